@@ -1,0 +1,23 @@
+// Helpers shared by the test programs: fixture and output paths, and one near-equality check.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pwtest {
+
+// Path of a file under tests/data.
+std::string dataPath(const std::string& name);
+
+// Path of a file under the build's test-output folder (created on first use), for pictures and
+// files a test writes so that a person can look at them.
+std::string outputPath(const std::string& name);
+
+// Succeeds when |actual - expected| <= tolerance; the message shows both values.
+::testing::AssertionResult near(double actual, double expected, double tolerance);
+
+} // namespace pwtest
+
+#define EXPECT_NEAR_TOL(actual, expected, tolerance)                                               \
+    EXPECT_TRUE(::pwtest::near((actual), (expected), (tolerance)))

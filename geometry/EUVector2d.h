@@ -115,6 +115,7 @@ constexpr EUVector2d operator-(const EUVector2d& a, const EUVector2d& b) {
 }
 constexpr EUVector2d operator*(double s, const EUVector2d& v) { return {s * v._x, s * v._y}; }
 constexpr EUVector2d operator*(const EUVector2d& v, double s) { return {s * v._x, s * v._y}; }
+constexpr EUVector2d operator/(const EUVector2d& v, double s) { return {v._x / s, v._y / s}; }
 
 // a + b.
 constexpr EUPoint2d euSumPoint(const EUPoint2d& a, const EUVector2d& b) { return a + b; }

@@ -322,8 +322,8 @@ double EUCubicBezier2d::parameterAtLength(double length) const {
     return t;
 }
 
-void EUCubicBezier2d::project(const EUPoint2d& q, const double* startParameter,
-                              EUPoint2d* nearest, double* parameter, double* distance) const {
+void EUCubicBezier2d::project(const EUPoint2d& q, const double* startParameter, EUPoint2d* nearest,
+                              double* parameter, double* distance) const {
     const double epsilon = EUTolerance::epsilon();
     const bool closed = isClosed(epsilon);
 

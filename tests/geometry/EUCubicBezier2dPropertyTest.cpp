@@ -59,8 +59,7 @@ TEST(EUCubicBezier2dProperty, HalvesLengthsAddUpToTheWhole) {
             EUCubicBezier2d left;
             EUCubicBezier2d right;
             c.split(t, left, right);
-            EXPECT_NEAR_TOL(left.length() + right.length(), c.length(),
-                            3 * EUTolerance::epsilon());
+            EXPECT_NEAR_TOL(left.length() + right.length(), c.length(), 3 * EUTolerance::epsilon());
         }
     }
 }

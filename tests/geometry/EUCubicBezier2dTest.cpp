@@ -1,7 +1,7 @@
 // Cubic segments: evaluation at and beyond the ends, split, flatness, length and its inverse,
 // Newton projection with wrapping and end snapping, crossings with lines and segments.
-#include "geometry/EUBox2d.h"
 #include "geometry/EUCubicBezier2d.h"
+#include "geometry/EUBox2d.h"
 #include "geometry/EULine2d.h"
 #include "geometry/EUResultCodes.h"
 #include "geometry/EUSegment2d.h"
@@ -62,10 +62,8 @@ TEST(EUCubicBezier2d, EvaluationClampsToTheEnds) {
         EUVector2d first, second;
     };
     const Case cases[] = {
-        {"before start", -1, {0, 0}, {3, 6}, {6, -12}},
-        {"start", 0, {0, 0}, {3, 6}, {6, -12}},
-        {"middle", 0.5, {2, 1.5}, {4.5, 0}, {0, -12}},
-        {"end", 1, {4, 0}, {3, -6}, {-6, -12}},
+        {"before start", -1, {0, 0}, {3, 6}, {6, -12}}, {"start", 0, {0, 0}, {3, 6}, {6, -12}},
+        {"middle", 0.5, {2, 1.5}, {4.5, 0}, {0, -12}},  {"end", 1, {4, 0}, {3, -6}, {-6, -12}},
         {"beyond end", 2, {4, 0}, {3, -6}, {-6, -12}},
     };
     for (const Case& c : cases) {
@@ -96,7 +94,10 @@ TEST(EUCubicBezier2d, SplitAtEndsAndMiddle) {
     const Case cases[] = {
         {"before start", -0.5, start, arch},
         {"start", 0, start, arch},
-        {"middle", 0.5, {{0, 0}, {0.5, 1}, {1.25, 1.5}, {2, 1.5}}, {{2, 1.5}, {2.75, 1.5}, {3.5, 1}, {4, 0}}},
+        {"middle",
+         0.5,
+         {{0, 0}, {0.5, 1}, {1.25, 1.5}, {2, 1.5}},
+         {{2, 1.5}, {2.75, 1.5}, {3.5, 1}, {4, 0}}},
         {"end", 1, arch, end},
         {"beyond end", 7, arch, end},
     };
@@ -140,7 +141,10 @@ TEST(EUCubicBezier2d, FlatnessAndChord) {
         {"straight, handles at thirds", {{0, 0}, {3, 0}, {7, 0}, {10, 0}}, 0.001, true},
         {"straight, handles beyond the ends", {{0, 0}, {-1, 0}, {11, 0}, {10, 0}}, 0.001, false},
         {"bump within the tolerance", {{0, 0}, {3, 0.0005}, {7, 0.0005}, {10, 0}}, 0.001, true},
-        {"the same bump, finer tolerance", {{0, 0}, {3, 0.0005}, {7, 0.0005}, {10, 0}}, 1e-4, false},
+        {"the same bump, finer tolerance",
+         {{0, 0}, {3, 0.0005}, {7, 0.0005}, {10, 0}},
+         1e-4,
+         false},
         {"arch", arch, 0.001, false},
         {"tiny closed loop", {{0, 0}, {0.0002, 0}, {0.0001, 0}, {0, 0}}, 0.001, true},
         {"closed loop", {{0, 0}, {5, 5}, {-5, 5}, {0, 0}}, 0.001, false},
@@ -249,12 +253,24 @@ TEST(EUCubicBezier2d, ProjectionNewtonAndEndSnapping) {
         {"below the top", open, {150, 50}, top, 0.5, 25},
         {"beyond the open end", open, {310, -20}, {300, 0}, 1, std::sqrt(500.0)},
         {"before the open start", open, {-10, -20}, {0, 0}, 0, std::sqrt(500.0)},
-        {"beyond the closed end goes to the start", closedBelow, {5, -20}, {0, 0}, 0,
+        {"beyond the closed end goes to the start",
+         closedBelow,
+         {5, -20},
+         {0, 0},
+         0,
          std::sqrt(425.0)},
-        {"within epsilon of the end snaps to it", open, {300.0004, 0.0005}, {300, 0}, 1,
+        {"within epsilon of the end snaps to it",
+         open,
+         {300.0004, 0.0005},
+         {300, 0},
+         1,
          std::sqrt(0.0004 * 0.0004 + 0.0005 * 0.0005)},
-        {"within epsilon of the closed end snaps to the start", closed, {0.0006, 0.0001}, {0, 0},
-         0, std::sqrt(0.0006 * 0.0006 + 0.0001 * 0.0001)},
+        {"within epsilon of the closed end snaps to the start",
+         closed,
+         {0.0006, 0.0001},
+         {0, 0},
+         0,
+         std::sqrt(0.0006 * 0.0006 + 0.0001 * 0.0001)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

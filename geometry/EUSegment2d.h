@@ -59,6 +59,8 @@ public:
     int intersectCircle(const EUCircle2d& circle, EUPoint2d& first, EUPoint2d& second) const;
     // The same, appending the retained points in that order; returns their number.
     int appendCircleIntersections(const EUCircle2d& circle, EUPoint2dArray& points) const;
+
+    friend constexpr bool operator==(const EUSegment2d&, const EUSegment2d&) = default;
 };
 
 // output = the nearest point of the segment to the point.

@@ -76,6 +76,19 @@ void BM_CubicLengthIntervals(benchmark::State& state) {
 }
 BENCHMARK(BM_CubicLengthIntervals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Worst case: at a cusp the speed has a kink, Simpson's rule converges slowly and the search runs
+// to its interval cap; length and inverse stay bounded by that cap.
+void BM_CubicLengthAndInverseAtCusp(benchmark::State& state) {
+    const EUCubicBezier2d cusp({0, 0}, {100, 100}, {0, 100}, {100, 0});
+    for (auto _ : state) {
+        int n = 0;
+        const double length = cusp.lengthWithIntervals(n);
+        benchmark::DoNotOptimize(cusp.parameterAtLength(length / 3));
+        state.counters["n"] = n;
+    }
+}
+BENCHMARK(BM_CubicLengthAndInverseAtCusp)->Unit(benchmark::kMillisecond);
+
 // The reference sum of the length with the speed from the Bernstein tables (speedAt) instead of
 // the power form the length uses: the ratio to BM_SimpsonPowerForm justifies the power form.
 void BM_SimpsonBernsteinSpeed(benchmark::State& state) {

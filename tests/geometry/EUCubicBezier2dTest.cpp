@@ -197,25 +197,37 @@ TEST(EUCubicBezier2d, LengthAndItsInverse) {
     EXPECT_EQ(point.parameterAtLength(1), 1);
 }
 
-TEST(EUCubicBezier2d, LengthStaysBoundedOnACusp) {
-    // The derivative vanishes at t = 0.5: the speed has a kink there and Simpson's rule converges
-    // slowly, so the interval count runs into its cap.
-    const EUCubicBezier2d cusp({0, 0}, {100, 100}, {0, 100}, {100, 0});
-    EUVector2d d;
-    cusp.derivativeAt(0.5, d);
-    ASSERT_EQ(d, EUVector2d(0, 0));
-    int intervals = 0;
-    const double length = cusp.lengthWithIntervals(intervals);
-    EXPECT_LE(intervals, 1000);
-    EXPECT_NEAR_TOL(length, polylineLength(cusp, 200000), 0.01);
-    EXPECT_NEAR_TOL(cusp.parameterAtLength(length / 2), 0.5, 1e-4);
-    double previous = 0;
-    for (int i = 1; i < 20; ++i) {
-        SCOPED_TRACE(i);
-        const double t = cusp.parameterAtLength(length * i / 20);
-        EXPECT_GT(t, previous);
-        EXPECT_LT(t, 1);
-        previous = t;
+TEST(EUCubicBezier2d, LengthAndInverseStayBoundedAtCusps) {
+    // The derivative vanishes inside each curve: the speed has a kink there, which slows
+    // Simpson's rule. The symmetric cusp has its kink on a sample point of every even count; the
+    // other one at t = 0.3183, between samples.
+    struct Case {
+        const char* name;
+        EUCubicBezier2d c;
+        double cuspT;
+    };
+    const Case cases[] = {
+        {"symmetric", {{0, 0}, {100, 100}, {0, 100}, {100, 0}}, 0.5},
+        {"asymmetric", {{0, 0}, {-31.83, 0}, {-13.66, -15.915}, {54.51, 52.255}}, 0.3183},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.c.speedAt(c.cuspT), 1e-9);
+        int intervals = 0;
+        const double length = c.c.lengthWithIntervals(intervals);
+        EXPECT_GE(intervals, 10);
+        EXPECT_LE(intervals, 1000);
+        EXPECT_NEAR_TOL(length, polylineLength(c.c, 2000000), 2 * EUTolerance::epsilon());
+        double previous = 0;
+        for (int i = 1; i < 20; ++i) {
+            SCOPED_TRACE(i);
+            const double t = c.c.parameterAtLength(length * i / 20);
+            EXPECT_GT(t, previous);
+            EXPECT_LT(t, 1);
+            EXPECT_NEAR_TOL(c.c.simpsonLength(intervals, 0, t), length * i / 20,
+                            EUTolerance::epsilon());
+            previous = t;
+        }
     }
 }
 

@@ -39,6 +39,12 @@ struct KVPathElement {
     KVPathElementType type = KVMoveToElement;
     std::array<pf::Point, 3> points{};
 
+    // Where a move, line or curve ends (points[0], or points[2] for a curve); a close has no
+    // point of its own and answers points[0].
+    constexpr pf::Point endPoint() const {
+        return type == KVCurveToElement ? points[2] : points[0];
+    }
+
     friend bool operator==(const KVPathElement&, const KVPathElement&) = default;
 };
 
@@ -59,6 +65,7 @@ enum KVWindingRule : uint32_t {
 // elements, a winding rule, and a platform path built on the first fill, clip, stroke, bounds or
 // containment test after a change. Paths are values: a copy shares no mutable state with its
 // original (it may share the immutable built platform path). Archived as "KVBezierPath".
+// Const calls may build the cached platform path: a path is used from one thread at a time.
 class KVBezierPath : public pf::Coding {
 public:
     // Empty path, non-zero rule.

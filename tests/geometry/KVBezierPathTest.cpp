@@ -24,11 +24,6 @@ int countOf(const KVBezierPath& path, KVPathElementType type) {
     return count;
 }
 
-// The point an element ends at: point 0 for move and line, point 2 for a curve.
-Point endOf(const KVPathElement& element) {
-    return element.type == KVCurveToElement ? element.points[2] : element.points[0];
-}
-
 void expectPointNear(Point actual, Point expected, double tolerance) {
     EXPECT_NEAR_TOL(actual.x, expected.x, tolerance);
     EXPECT_NEAR_TOL(actual.y, expected.y, tolerance);
@@ -209,7 +204,7 @@ TEST(KVBezierPath, ArcQuartersAndLastPiece) {
         expectPointNear(start, {center.x + radius * float(std::cos(c.start * pi / 180)),
                                 center.y + radius * float(std::sin(c.start * pi / 180))},
                         1e-5);
-        const Point end = endOf(path.elements().back());
+        const Point end = path.elements().back().endPoint();
         expectPointNear(end, {center.x + radius * float(std::cos(c.end * pi / 180)),
                               center.y + radius * float(std::sin(c.end * pi / 180))},
                         1e-5);
@@ -335,7 +330,7 @@ TEST(KVBezierPath, RoundedRectMasksAndRadiusClamp) {
     EXPECT_NEAR_TOL(bounds.size.width, 100, 1e-4);
     EXPECT_NEAR_TOL(bounds.size.height, 40, 1e-4);
     expectPointNear(stadium.elements()[0].points[0], {0, 20}, 1e-5);
-    expectPointNear(endOf(stadium.elements()[1]), {20, 0}, 1e-5);
+    expectPointNear(stadium.elements()[1].endPoint(), {20, 0}, 1e-5);
     EXPECT_TRUE(stadium.containsPoint({50, 20}));
     EXPECT_FALSE(stadium.containsPoint({1, 1}));
 

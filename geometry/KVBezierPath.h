@@ -115,8 +115,11 @@ public:
     // Replaces the used points of element index from points (one or three, by type). An index
     // outside 0..count-1 does nothing.
     void setAssociatedPoints(const pf::Point* points, int index);
-    // Appends the element unchanged: no move-to merging, the cache is left to the caller.
-    void appendElement(const KVPathElement& element) { _pathElements.push_back(element); }
+    // Appends the element unchanged (no move-to merging), for copying elements between paths.
+    void appendElement(const KVPathElement& element) {
+        _pathElements.push_back(element);
+        invalidateCache();
+    }
 
     KVWindingRule windingRule() const { return _windingRule; }
     void setWindingRule(KVWindingRule rule) { _windingRule = rule; }

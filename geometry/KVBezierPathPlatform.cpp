@@ -119,7 +119,9 @@ bool KVBezierPath::containsPoint(pf::Point point) const {
     return path.containsPoint(point, platformRule(_windingRule));
 }
 
-pf::Rect KVBezierPath::bounds() const { return cachedPath().bounds(); }
+pf::Rect KVBezierPath::bounds() const {
+    return cachedPath().bounds();
+}
 
 KVBezierPath KVBezierPath::bezierPathByReversingPath() const {
     return KVBezierPath(nsbezierPath().reversed());

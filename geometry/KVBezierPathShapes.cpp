@@ -101,9 +101,10 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
         if (clockwise ? next >= e : next <= e) {
             const double s = std::sin(a);
             const double c = std::cos(a);
-            curveToPoint(floatPoint(cx - r * s * sign, cy + r * c * sign),
-                         floatPoint(cx + r * (c - kappa * s * sign), cy + r * (s + kappa * c * sign)),
-                         floatPoint(cx + r * (kappa * c - s * sign), cy + r * (c * sign + kappa * s)));
+            curveToPoint(
+                floatPoint(cx - r * s * sign, cy + r * c * sign),
+                floatPoint(cx + r * (c - kappa * s * sign), cy + r * (s + kappa * c * sign)),
+                floatPoint(cx + r * (kappa * c - s * sign), cy + r * (c * sign + kappa * s)));
             a = next;
             continue;
         }

@@ -13,9 +13,13 @@ bool isWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool isCommandLetter(char c) { return c == 'M' || c == 'L' || c == 'C' || c == 'Z'; }
+bool isCommandLetter(char c) {
+    return c == 'M' || c == 'L' || c == 'C' || c == 'Z';
+}
 
 // Rough decimal magnitude of a number lexeme that from_chars found out of range: positive for an
 // overflow, negative for an underflow.

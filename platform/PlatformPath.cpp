@@ -361,7 +361,8 @@ PlatformPath PlatformPath::strokedOutline() const {
     stroker.setJoinStyle(_lineJoin == LineJoin::Round   ? Qt::RoundJoin
                          : _lineJoin == LineJoin::Bevel ? Qt::BevelJoin
                                                         : Qt::SvgMiterJoin);
-    stroker.setMiterLimit(StrokeOutlineMiterLimit * QtMiterLimitScale);
+    // Qt's limit is the same ratio of miter length to line width as the platform's.
+    stroker.setMiterLimit(StrokeOutlineMiterLimit);
     if (isValidDash(_dash)) {
         // Qt measures dashes in line widths.
         QList<qreal> pattern;

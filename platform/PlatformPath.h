@@ -146,9 +146,6 @@ public:
     static PlatformPath fromQPainterPath(const QPainterPath& path);
 
 private:
-    // Qt's miter limit is half the platform's (it measures from the join, in line widths).
-    static constexpr double QtMiterLimitScale = 0.5;
-
     void startSubpathAfterClose();
     PointD requireCurrentPoint(const char* message) const;
 

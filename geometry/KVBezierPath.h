@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace pf {
-class AffineTransform;
+struct AffineTransform;
 class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;

@@ -68,7 +68,7 @@ TEST(BitmapSurface, RefusesBadRequestsWithAnError) {
 }
 
 TEST(BitmapSurface, ResolutionScalesPointsToPixels) {
-    BitmapSurface surface(144, 144, 144); // one inch
+    BitmapSurface surface(144, 144, 144);           // one inch
     surface.context().fillRect(Rect(0, 0, 36, 36)); // bottom-left quarter inch
     EXPECT_EQ(premultiplied(surface.pixelAt(70, 73)).a, 255);
     EXPECT_EQ(premultiplied(surface.pixelAt(73, 73)).a, 0);
@@ -100,9 +100,8 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
     // Vectors: no image in the file, and the page draws the curve where it was put.
     EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     for (const char* name : {"/Multiply", "/Screen", "/Overlay", "/Darken", "/Lighten",
-                             "/ColorDodge", "/ColorBurn", "/SoftLight", "/HardLight",
-                             "/Difference", "/Exclusion", "/Hue", "/Saturation", "/Color",
-                             "/Luminosity"}) {
+                             "/ColorDodge", "/ColorBurn", "/SoftLight", "/HardLight", "/Difference",
+                             "/Exclusion", "/Hue", "/Saturation", "/Color", "/Luminosity"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(bytes.contains(QByteArray("/BM ") + name));
     }
@@ -157,9 +156,7 @@ TEST(EpsSurface, CarriesThePageBoundingBox) {
     EXPECT_TRUE(bytes.contains("\n%%HiResBoundingBox: 0 0 200 100.5\n"));
 
     const std::string path = pwtest::outputPath("surface.eps");
-    {
-        pf::EpsSurface file(path, pf::Size(50, 60));
-    }
+    { pf::EpsSurface file(path, pf::Size(50, 60)); }
     QFile written(QString::fromStdString(path));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("\n%%BoundingBox: 0 0 50 60\n"));

@@ -1,0 +1,73 @@
+// Soft-proofing one colour against its profile.
+#include "model/KVColor.h"
+
+#include "model/KVColorProfileBuiltins.h"
+
+namespace {
+
+// The space the platform colour's components are in.
+const KVColorProfile& srgbProfile() {
+    static const std::shared_ptr<KVColorProfile> profile = [] {
+        auto data = iterateDataFromMemory(genericRGBProfileBytes());
+        return data ? KVColorProfile::profileWithIterateData(*data)
+                    : std::make_shared<KVColorProfile>();
+    }();
+    return *profile;
+}
+
+QString describe(const pf::Color& c) {
+    return QStringLiteral("RGBA %1 %2 %3 %4")
+        .arg(double(c.red), 0, 'g', 6)
+        .arg(double(c.green), 0, 'g', 6)
+        .arg(double(c.blue), 0, 'g', 6)
+        .arg(double(c.alpha), 0, 'g', 6);
+}
+
+} // namespace
+
+KVColor::KVColor() : _originalColor(pf::Color::black()),
+                     _softProofProfile(KVColorProfile::profileGenericRGB()) {}
+
+KVColor::KVColor(const pf::Color& color, std::shared_ptr<KVColorProfile> profile)
+    : _originalColor(color), _softProofProfile(std::move(profile)) {}
+
+pf::Color KVColor::color() const {
+    if (!_softProofColor)
+        rebuildSoftproofColor();
+    return *_softProofColor;
+}
+
+void KVColor::rebuildSoftproofColor() const {
+    // A colour that cannot be proofed is shown as the user chose it, never as a colour built
+    // from components the match did not set.
+    _softProofColor = _originalColor;
+    void* device = _softProofProfile ? _softProofProfile->profileRef() : nullptr;
+    void* display = srgbProfile().profileRef();
+    if (!device || !display)
+        return;
+    const float original[3] = {_originalColor.red, _originalColor.green, _originalColor.blue};
+    float matched[4] = {};
+    float shown[3] = {};
+    if (!KVColorProfile::matchColorFromInputProfile(display, original, device, matched) ||
+        !KVColorProfile::matchColorFromInputProfile(device, matched, display, shown))
+        return;
+    _softProofColor = pf::Color(shown[0], shown[1], shown[2], _originalColor.alpha);
+}
+
+void KVColor::setColor(const pf::Color& color) {
+    _originalColor = color;
+    _softProofColor.reset();
+}
+
+void KVColor::setSoftproofProfile(std::shared_ptr<KVColorProfile> profile) {
+    if (profile == _softProofProfile)
+        return;
+    _softProofProfile = std::move(profile);
+    _softProofColor.reset();
+}
+
+QString KVColor::description() const {
+    return QStringLiteral("KVColor :Original Color=%1 Profile=%2 ")
+        .arg(describe(_originalColor),
+             _softProofProfile ? _softProofProfile->description() : QStringLiteral("(null)"));
+}

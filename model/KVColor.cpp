@@ -1,7 +1,13 @@
 // Soft-proofing one colour against its profile.
 #include "model/KVColor.h"
 
+#include "model/ArchivedColor.h"
 #include "model/KVColorProfileBuiltins.h"
+
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/SequentialArchiver.h"
+#include "platform/SequentialUnarchiver.h"
 
 namespace {
 
@@ -70,4 +76,29 @@ QString KVColor::description() const {
     return QStringLiteral("KVColor :Original Color=%1 Profile=%2 ")
         .arg(describe(_originalColor),
              _softProofProfile ? _softProofProfile->description() : QStringLiteral("(null)"));
+}
+
+std::shared_ptr<KVColorProfile> KVColor::profileNamed(const QString& name) {
+    auto profile = KVColorProfile::profileWithProfileName(name);
+    return profile ? profile : KVColorProfile::profileGenericRGB();
+}
+
+KVColor::KVColor(pf::KeyedUnarchiver& coder)
+    : _originalColor(ArchivedColor::decode(coder, "color", pf::Color::black())),
+      _softProofProfile(profileNamed(coder.decodeStringForKey("colorProfile"))) {}
+
+KVColor::KVColor(pf::SequentialUnarchiver& coder) {
+    const auto archived = coder.decodeObjectOfClass<ArchivedColor>();
+    _originalColor = archived ? archived->color : pf::Color::black();
+    _softProofProfile = profileNamed(coder.decodeString());
+}
+
+void KVColor::encodeWithCoder(pf::KeyedArchiver& coder) const {
+    ArchivedColor::encode(coder, _originalColor, "color");
+    coder.encodeString(_softProofProfile ? _softProofProfile->name() : QString(), "colorProfile");
+}
+
+void KVColor::encodeWithSequentialCoder(pf::SequentialArchiver& coder) const {
+    coder.encodeObject(std::make_shared<ArchivedColor>(_originalColor));
+    coder.encodeString(_softProofProfile ? _softProofProfile->name() : QString());
 }

@@ -3,21 +3,43 @@
 
 #include "model/KVColorProfile.h"
 
+#include "platform/Coding.h"
 #include "platform/Color.h"
 
 #include <memory>
 #include <optional>
+
+namespace pf {
+class KeyedUnarchiver;
+class SequentialUnarchiver;
+} // namespace pf
 
 // The colour stored in element styles. It keeps the user's colour (sRGB, as the platform colour
 // holds it) and the profile it is proofed against; the colour to draw with is that colour taken
 // into the profile's device space and shown back in RGB, computed on first need and kept until
 // the colour or the profile object changes. A colour always yields an RGB colour to draw with:
 // when it cannot be proofed (no profile, or the match fails) it is the user's colour itself.
-class KVColor {
+//
+// Archived as the user's colour under "color" and the profile's name (not the profile) under
+// "colorProfile"; reading looks the name up among the installed profiles and takes the generic
+// RGB profile when none has it.
+class KVColor : public pf::Coding {
 public:
+    static constexpr const char* ClassName = "KVColor";
+
     // Black, proofed against the generic RGB profile.
     KVColor();
     KVColor(const pf::Color& color, std::shared_ptr<KVColorProfile> profile);
+    // Throws pf::ArchiveError when "color" holds anything but a colour or "colorProfile"
+    // anything but a string; a missing colour reads as black.
+    explicit KVColor(pf::KeyedUnarchiver& coder);
+    // The sequential form: the colour, then the profile's name.
+    explicit KVColor(pf::SequentialUnarchiver& coder);
+
+    std::string_view archiveClassName() const override { return ClassName; }
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    void encodeWithSequentialCoder(pf::SequentialArchiver& coder) const override;
+
     static KVColor colorFromColor(const pf::Color& color, std::shared_ptr<KVColorProfile> profile) {
         return KVColor(color, std::move(profile));
     }
@@ -49,6 +71,8 @@ public:
     }
 
 private:
+    static std::shared_ptr<KVColorProfile> profileNamed(const QString& name);
+
     pf::Color _originalColor;
     std::shared_ptr<KVColorProfile> _softProofProfile; // shared between copies
     mutable std::optional<pf::Color> _softProofColor;  // dropped by every change

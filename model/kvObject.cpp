@@ -1,7 +1,17 @@
 // Key-based access, copying, description and attribute observation of model objects.
 #include "model/kvObject.h"
 
+#include "platform/KeyedArchiver.h"
+
 kvObject::~kvObject() = default;
+
+void kvObject::encodeWithCoder(pf::KeyedArchiver&) const {}
+
+QByteArray kvObject::packed() const {
+    // The archiver only reads the object while it runs: a non-owning pointer suffices.
+    const std::shared_ptr<const pf::Coding> self(std::shared_ptr<const pf::Coding>(), this);
+    return pf::KeyedArchiver::archivedDataWithRootObject(self);
+}
 
 const kvPropertyTable& kvObject::propertyTable() const {
     static const kvPropertyTable empty;

@@ -4,9 +4,15 @@
 #include "model/kvObservable.h"
 #include "model/kvPropertyTable.h"
 
+#include "platform/Coding.h"
+
 #include <QStringList>
 
 #include <memory>
+
+namespace pf {
+class KeyedUnarchiver;
+}
 
 // Each model class names its properties once, in its property table; from that list come
 // reading and writing by key, copies (through the setters, so whatever a setter does besides
@@ -23,14 +29,25 @@
 //         static const kvPropertyTable& properties();
 //         ...
 //     };
-class kvObject : public kvObservable {
+//
+// Archivable subclasses override encodeWithCoder and add a constructor taking
+// pf::KeyedUnarchiver&; the archive class name is the class name.
+class kvObject : public kvObservable, public pf::Coding {
 public:
     kvObject() = default;
+    // The base has no archived values.
+    explicit kvObject(pf::KeyedUnarchiver&) {}
     kvObject(const kvObject&) = default;
     kvObject& operator=(const kvObject&) = default;
     ~kvObject() override;
 
     virtual const char* className() const { return "kvObject"; }
+
+    std::string_view archiveClassName() const override { return className(); }
+    // Writes nothing: the base has no archived values.
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    // The object written as a keyed archive with itself as the root object.
+    QByteArray packed() const;
     // The class's keys with their accessors; empty for the base.
     virtual const kvPropertyTable& propertyTable() const;
     // The names of the properties that make up the object's value, in the class's fixed order.

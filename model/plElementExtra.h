@@ -13,6 +13,11 @@ public:
 
     // Radius 25, maximum radius 20, 5 polygon sides, 5 star points, inner radius 0.3.
     plElementExtra() = default;
+    // The five floats "RoundRectRadius", "RoundRectMaxRadius", "PolygonSides", "StarSides" and
+    // "StarInnerRadius" given through the setters; a missing key reads as 0 (not the default).
+    // Throws pf::ArchiveError on a value that is not a number.
+    explicit plElementExtra(pf::KeyedUnarchiver& coder);
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
 
     // Corner radius of a rounded rectangle, in the shape's local units.
     float roundRectRadius() const { return _roundRectRadius; }

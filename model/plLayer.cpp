@@ -1,6 +1,9 @@
 // Layer values and their keys.
 #include "model/plLayer.h"
 
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
 const kvPropertyTable& plLayer::properties() {
     static const kvPropertyTable table{
         kvProperty<plLayer>("name", &plLayer::name, &plLayer::setName),
@@ -25,4 +28,19 @@ void plLayer::setIdentifier(uint32_t identifier) {
 
 void plLayer::setLocked(bool locked) {
     changeValueForKey(u"locked", [&] { _locked = locked; });
+}
+
+plLayer::plLayer(pf::KeyedUnarchiver& coder) : kvModel(coder) {
+    setName(coder.decodeStringForKey("Name"));
+    setVisible(coder.decodeBoolForKey("Visible"));
+    setIdentifier(coder.decodeUInt32ForKey("Identifier"));
+    setLocked(coder.decodeBoolForKey("Locked"));
+}
+
+void plLayer::encodeWithCoder(pf::KeyedArchiver& coder) const {
+    coder.encodeString(_name, "Name");
+    coder.encodeBool(_visible, "Visible");
+    // A number object, as readers of older archives expect.
+    coder.encodeValue(pf::ArchiveValue(_identifier), "Identifier");
+    coder.encodeBool(_locked, "Locked");
 }

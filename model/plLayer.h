@@ -15,6 +15,11 @@ public:
 
     // Named "Layer" (the plain word, not translated), visible, identifier 0, unlocked.
     plLayer() = default;
+    // Given, through the setters, "Name" (none when missing), "Visible", "Identifier" (an
+    // unsigned 32-bit number) and "Locked" (NO or 0 when missing). Throws pf::ArchiveError on a
+    // value of the wrong kind or an identifier out of range.
+    explicit plLayer(pf::KeyedUnarchiver& coder);
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
 
     const QString& name() const { return _name; }
     void setName(const QString& name);

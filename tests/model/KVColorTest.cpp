@@ -2,6 +2,14 @@
 // user's colour when proofing fails.
 #include "model/KVColor.h"
 
+#include "model/ArchivedColor.h"
+#include "model/ModelArchiveClasses.h"
+#include "model/plLayer.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/SequentialArchiver.h"
+#include "platform/SequentialUnarchiver.h"
+#include "tests/model/ForgedArchive.h"
+
 #include "tests/model/ProfileFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,6 +33,15 @@ std::shared_ptr<KVColorProfile> unopenableProfile() {
     data.space = KVColorProfile::SpaceRGB;
     data.unicodeName = std::u16string(u"Missing") + u'\0';
     return KVColorProfile::profileWithIterateData(data);
+}
+
+std::shared_ptr<KVColor> readColor(const QByteArray& data, QString* error = nullptr) {
+    registerModelArchiveClasses();
+    return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVColor>(data, "root", error);
+}
+
+QByteArray archived(const KVColor& color) {
+    return pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVColor>(color));
 }
 
 } // namespace
@@ -95,4 +112,87 @@ TEST(KVColor, TheProofedColourIsCachedUntilColourOrProfileObjectChanges) {
     EXPECT_EQ(copy, color);
     EXPECT_TRUE(copy.description().startsWith("KVColor :Original Color="));
     EXPECT_TRUE(copy.description().contains("Profile=KVColorProfile :'Generic Gray Profile'"));
+}
+
+TEST(KVColor, ArchivedWithItsProfilesName) {
+    pwtest::useProfileFixture();
+    const auto office = KVColorProfile::profileWithProfileName(u"Office Gray");
+    ASSERT_NE(office, nullptr);
+    const pf::Color violet(0.5f, 0.25f, 1.0f, 0.5f);
+    struct Case {
+        const char* name;
+        std::shared_ptr<KVColorProfile> profile;
+        std::shared_ptr<KVColorProfile> expected;
+    };
+    const Case cases[] = {
+        {"installed profile", office, office},
+        {"profile not installed", unopenableProfile(), KVColorProfile::profileGenericRGB()},
+        {"no profile", nullptr, KVColorProfile::profileGenericRGB()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KVColor color(violet, c.profile);
+        const QByteArray data = archived(color);
+        if (c.profile) {
+            EXPECT_TRUE(data.contains(c.profile->name().toUtf8())) << "stored by name";
+        }
+        QString error;
+        const auto read = readColor(data, &error);
+        ASSERT_NE(read, nullptr) << error.toStdString();
+        EXPECT_EQ(read->originalColor(), violet);
+        EXPECT_EQ(read->softproofProfile(), c.expected);
+
+        registerModelArchiveClasses();
+        const QByteArray sequential =
+            pf::SequentialArchiver::archivedDataWithRootObject(std::make_shared<KVColor>(color));
+        pf::SequentialUnarchiver coder(sequential);
+        const auto back = coder.decodeObjectOfClass<KVColor>();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->originalColor(), violet);
+        EXPECT_EQ(back->softproofProfile(), c.expected);
+    }
+}
+
+TEST(KVColor, ArchivesWithMissingOrOddValues) {
+    pwtest::useProfileFixture();
+    const auto noColour = readColor(pwtest::forgedArchive(
+        "KVColor", [](auto& c) { c.encodeString("Office Gray", "colorProfile"); }));
+    ASSERT_NE(noColour, nullptr);
+    EXPECT_EQ(noColour->originalColor(), pf::Color::black());
+    EXPECT_EQ(noColour->softproofProfile()->name(), "Office Gray");
+
+    const auto outOfRange = readColor(pwtest::forgedArchive("KVColor", [](auto& c) {
+        ArchivedColor::encode(c, pf::Color(2.0f, -1.0f, std::nanf(""), 0.5f), "color");
+    }));
+    ASSERT_NE(outOfRange, nullptr);
+    EXPECT_EQ(outOfRange->originalColor(), pf::Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(outOfRange->softproofProfile(), KVColorProfile::profileGenericRGB());
+}
+
+TEST(KVColor, DamagedArchivesFailCleanly) {
+    pwtest::useProfileFixture();
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const QByteArray good = archived(KVColor(pf::Color(1, 0, 0), nullptr));
+    const Case cases[] = {
+        {"colour of another class", pwtest::forgedArchive("KVColor",
+                                                          [](auto& c) {
+                                                              c.encodeObject(
+                                                                  std::make_shared<plLayer>(),
+                                                                  "color");
+                                                          })},
+        {"colour as a string",
+         pwtest::forgedArchive("KVColor", [](auto& c) { c.encodeString("red", "color"); })},
+        {"profile name as a number",
+         pwtest::forgedArchive("KVColor", [](auto& c) { c.encodeInt32(1, "colorProfile"); })},
+        {"cut short", good.left(good.size() - 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_EQ(readColor(c.data, &error), nullptr);
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

@@ -11,13 +11,14 @@
 
 namespace {
 
-float component(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+float component(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
 
 } // namespace
 
 ArchivedColor::ArchivedColor(pf::KeyedUnarchiver& coder)
-    : color(component(coder.decodeFloatForKey("Red")),
-            component(coder.decodeFloatForKey("Green")),
+    : color(component(coder.decodeFloatForKey("Red")), component(coder.decodeFloatForKey("Green")),
             component(coder.decodeFloatForKey("Blue")),
             component(coder.decodeFloatForKey("Alpha", 1.0f))) {}
 
@@ -44,8 +45,7 @@ void ArchivedColor::encodeWithSequentialCoder(pf::SequentialArchiver& coder) con
     coder.encodeFloat(color.alpha);
 }
 
-void ArchivedColor::encode(pf::KeyedArchiver& coder, const pf::Color& color,
-                           std::string_view key) {
+void ArchivedColor::encode(pf::KeyedArchiver& coder, const pf::Color& color, std::string_view key) {
     coder.encodeObject(std::make_shared<ArchivedColor>(color), key);
 }
 

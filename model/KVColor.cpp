@@ -2,7 +2,6 @@
 #include "model/KVColor.h"
 
 #include "model/ArchivedColor.h"
-#include "model/KVColorProfileBuiltins.h"
 
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -10,16 +9,6 @@
 #include "platform/SequentialUnarchiver.h"
 
 namespace {
-
-// The space the platform colour's components are in.
-const KVColorProfile& srgbProfile() {
-    static const std::shared_ptr<KVColorProfile> profile = [] {
-        auto data = iterateDataFromMemory(genericRGBProfileBytes());
-        return data ? KVColorProfile::profileWithIterateData(*data)
-                    : std::make_shared<KVColorProfile>();
-    }();
-    return *profile;
-}
 
 QString describe(const pf::Color& c) {
     return QStringLiteral("RGBA %1 %2 %3 %4")
@@ -31,8 +20,8 @@ QString describe(const pf::Color& c) {
 
 } // namespace
 
-KVColor::KVColor() : _originalColor(pf::Color::black()),
-                     _softProofProfile(KVColorProfile::profileGenericRGB()) {}
+KVColor::KVColor()
+    : _originalColor(pf::Color::black()), _softProofProfile(KVColorProfile::profileGenericRGB()) {}
 
 KVColor::KVColor(const pf::Color& color, std::shared_ptr<KVColorProfile> profile)
     : _originalColor(color), _softProofProfile(std::move(profile)) {}
@@ -47,17 +36,12 @@ void KVColor::rebuildSoftproofColor() const {
     // A colour that cannot be proofed is shown as the user chose it, never as a colour built
     // from components the match did not set.
     _softProofColor = _originalColor;
-    void* device = _softProofProfile ? _softProofProfile->profileRef() : nullptr;
-    void* display = srgbProfile().profileRef();
-    if (!device || !display)
+    if (!_softProofProfile)
         return;
-    const float original[3] = {_originalColor.red, _originalColor.green, _originalColor.blue};
-    float matched[4] = {};
-    float shown[3] = {};
-    if (!KVColorProfile::matchColorFromInputProfile(display, original, device, matched) ||
-        !KVColorProfile::matchColorFromInputProfile(device, matched, display, shown))
-        return;
-    _softProofColor = pf::Color(shown[0], shown[1], shown[2], _originalColor.alpha);
+    const auto shown = _softProofProfile->softproofRGB(
+        {_originalColor.red, _originalColor.green, _originalColor.blue});
+    if (shown)
+        _softProofColor = pf::Color((*shown)[0], (*shown)[1], (*shown)[2], _originalColor.alpha);
 }
 
 void KVColor::setColor(const pf::Color& color) {

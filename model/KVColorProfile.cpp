@@ -54,10 +54,14 @@ KVColorProfile::KVColorProfile(const IterateData& data)
 }
 
 KVColorProfile::KVColorProfile(const KVColorProfile& other)
-    : _location(other._location), _class(other._class), _space(other._space),
-      _name(other._name), _type(other._type) {}
+    : _location(other._location), _class(other._class), _space(other._space), _name(other._name),
+      _type(other._type) {}
 
 KVColorProfile::~KVColorProfile() {
+    if (_toDevice)
+        cmsDeleteTransform(_toDevice);
+    if (_fromDevice)
+        cmsDeleteTransform(_fromDevice);
     if (_profileRef)
         cmsCloseProfile(_profileRef);
 }

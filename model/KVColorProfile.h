@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
 
     // Where the profile list comes from.
     struct Sources {
-        QStringList folders;    // searched recursively for .icc and .icm files, in this order
+        QStringList folders;     // searched recursively for .icc and .icm files, in this order
         QString genericCMYKFile; // becomes "Generic CMYK Profile"; none when empty or unreadable
     };
 
@@ -138,6 +139,13 @@ public:
     static void colorToComponents(const std::array<uint16_t, 4>& color, float* components,
                                   uint32_t space);
 
+    // A colour of the platform (sRGB components in 0..1) as this profile's device shows it:
+    // matched into the device space and back into sRGB, through 16-bit values as in
+    // matchColorFromInputProfile. The two transforms are built on first use and kept, so a
+    // drawing's colours are proofed for the cost of evaluating them. None when the profile
+    // cannot be opened or its data space is not gray, RGB or CMYK.
+    std::optional<std::array<float, 3>> softproofRGB(const std::array<float, 3>& rgb) const;
+
     // Matches one colour from the input profile's data space to the output profile's, with the
     // perceptual intent, through 16-bit values. False (the output untouched) when either profile
     // is null or of another space than gray, RGB or CMYK, or the transform cannot be built.
@@ -149,7 +157,11 @@ private:
     uint32_t _class = 0;
     uint32_t _space = 0;
     QString _name;
-    mutable void* _profileRef = nullptr;          // opened on first use
-    mutable std::vector<float> _filter;            // soft-proof cube, built on first use
+    mutable void* _profileRef = nullptr; // opened on first use
+    mutable std::vector<float> _filter;  // soft-proof cube, built on first use
+    // sRGB to device and back, built by the first softproofRGB; not shared with copies.
+    mutable void* _toDevice = nullptr;
+    mutable void* _fromDevice = nullptr;
+    mutable bool _proofTransformsTried = false;
     int _type = TypeOrdinary;
 };

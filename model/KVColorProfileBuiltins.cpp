@@ -52,8 +52,8 @@ std::optional<KVColorProfile::IterateData> iterateData(cmsHPROFILE profile) {
         std::wstring wide(bytes / sizeof(wchar_t), L'\0');
         cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", wide.data(), bytes);
         wide.resize(wcsnlen(wide.c_str(), wide.size()));
-        data.unicodeName = QString::fromWCharArray(wide.c_str(), qsizetype(wide.size()))
-                               .toStdU16String();
+        data.unicodeName =
+            QString::fromWCharArray(wide.c_str(), qsizetype(wide.size())).toStdU16String();
     }
     data.unicodeName.push_back(u'\0');
     cmsCloseProfile(profile);
@@ -97,8 +97,8 @@ const QByteArray& genericGrayProfileBytes() {
 std::optional<KVColorProfile::IterateData> iterateDataFromMemory(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return std::nullopt;
-    auto data = iterateData(
-        cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
+    auto data =
+        iterateData(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
     if (data) {
         data->location.kind = KVColorProfile::Location::KindMemory;
         data->location.data = bytes;

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The ICC bytes of the built-in profiles, made once with lcms2 and kept.
-const QByteArray& linearRGBProfileBytes();  // "linearRGB": sRGB primaries, linear response
+const QByteArray& linearRGBProfileBytes();   // "linearRGB": sRGB primaries, linear response
 const QByteArray& genericRGBProfileBytes();  // "Generic RGB Profile": sRGB
 const QByteArray& genericGrayProfileBytes(); // "Generic Gray Profile": D50, gamma 2.2
 

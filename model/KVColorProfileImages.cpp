@@ -36,8 +36,7 @@ const TransferTables& transferTables() {
 }
 
 // Trilinear lookup of linear (r, g, b) in an n-point cube of RGBA floats, red fastest.
-std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g,
-                            float b) {
+std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g, float b) {
     const float scale = float(n - 1);
     const float x = r * scale, y = g * scale, z = b * scale;
     const unsigned x0 = std::min(unsigned(x), n - 2), y0 = std::min(unsigned(y), n - 2),
@@ -46,8 +45,7 @@ std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r,
     std::array<float, 3> out{};
     for (unsigned corner = 0; corner < 8; ++corner) {
         const unsigned dx = corner & 1, dy = (corner >> 1) & 1, dz = (corner >> 2) & 1;
-        const float weight =
-            (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
+        const float weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
         const std::size_t at = ((std::size_t(z0 + dz) * n + (y0 + dy)) * n + (x0 + dx)) * 4;
         for (int c = 0; c < 3; ++c)
             out[std::size_t(c)] += weight * cube[at + std::size_t(c)];

@@ -49,15 +49,16 @@ std::vector<std::filesystem::path> profileFiles(const QString& folder) {
     std::vector<fs::path> files;
     std::error_code error;
     const fs::path root = QFile::encodeName(folder).toStdString();
-    fs::recursive_directory_iterator it(
-        root, fs::directory_options::follow_directory_symlink |
-                  fs::directory_options::skip_permission_denied,
-        error);
+    fs::recursive_directory_iterator it(root,
+                                        fs::directory_options::follow_directory_symlink |
+                                            fs::directory_options::skip_permission_denied,
+                                        error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         // Followed links may form a cycle: profile folders are never this deep.
         if (it.depth() >= MaxFolderDepth)
             it.disable_recursion_pending();
-        if (it->is_regular_file(error) && isProfileFile(it->path()))
+        std::error_code fileError; // a dangling link is skipped, not the end of the walk
+        if (it->is_regular_file(fileError) && isProfileFile(it->path()))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -100,14 +101,13 @@ std::vector<std::shared_ptr<KVColorProfile>> buildList(const KVColorProfile::Sou
 KVColorProfile::Sources KVColorProfile::systemSources() {
     Sources sources;
     const QString home = QDir::homePath();
-    sources.folders = {QStringLiteral("/usr/share/color/icc"),
-                       QStringLiteral("/usr/local/share/color/icc"),
-                       home + QStringLiteral("/.local/share/icc"),
-                       home + QStringLiteral("/.color/icc")};
+    sources.folders = {
+        QStringLiteral("/usr/share/color/icc"), QStringLiteral("/usr/local/share/color/icc"),
+        home + QStringLiteral("/.local/share/icc"), home + QStringLiteral("/.color/icc")};
     // Ghostscript keeps its profiles in a versioned folder.
     const QDir ghostscript(QStringLiteral("/usr/share/ghostscript"));
-    for (const QString& version : ghostscript.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                        QDir::Name | QDir::Reversed)) {
+    for (const QString& version :
+         ghostscript.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
         const QString folder = ghostscript.filePath(version + QStringLiteral("/iccprofiles"));
         if (!QFileInfo(folder).isDir())
             continue;

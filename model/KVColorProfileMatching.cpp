@@ -1,6 +1,8 @@
 // Colour matching between profiles and the soft-proof colour cube.
 #include "model/KVColorProfile.h"
 
+#include "model/KVColorProfileBuiltins.h"
+
 #include "platform/Logging.h"
 
 #include <lcms2.h>
@@ -33,6 +35,21 @@ int componentCount(uint32_t space) {
         return 0;
     }
 }
+
+// The space of the platform's colours, opened once for the process.
+void* srgbProfileRef() {
+    static void* const profile = [] {
+        const QByteArray& bytes = genericRGBProfileBytes();
+        return bytes.isEmpty()
+                   ? nullptr
+                   : cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    }();
+    return profile;
+}
+
+// One colour at a time: an unoptimised transform is far cheaper to build than the precalculated
+// table an optimised one would fill.
+constexpr cmsUInt32Number SingleColourFlags = cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE;
 
 } // namespace
 
@@ -74,11 +91,9 @@ bool KVColorProfile::matchColorFromInputProfile(void* inputProfile, const float*
         pf::logMessage(QStringLiteral("Colorspacetype NotSupported"));
         return false;
     }
-    // One colour: an unoptimised transform is far cheaper to build than the precalculated
-    // table an optimised one would fill.
     cmsHTRANSFORM transform =
         cmsCreateTransform(inputProfile, inputFormat, outputProfile, outputFormat,
-                           INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+                           INTENT_PERCEPTUAL, SingleColourFlags);
     if (!transform)
         return false;
     std::array<uint16_t, 4> input{}, output{};
@@ -87,6 +102,32 @@ bool KVColorProfile::matchColorFromInputProfile(void* inputProfile, const float*
     cmsDeleteTransform(transform);
     colorToComponents(output, outputComponents, outputSpace);
     return true;
+}
+
+std::optional<std::array<float, 3>>
+KVColorProfile::softproofRGB(const std::array<float, 3>& rgb) const {
+    if (!_proofTransformsTried) {
+        _proofTransformsTried = true;
+        void* device = profileRef();
+        void* display = srgbProfileRef();
+        const cmsUInt32Number deviceFormat =
+            device ? format16(uint32_t(cmsGetColorSpace(device))) : 0;
+        if (deviceFormat && display) {
+            _toDevice = cmsCreateTransform(display, TYPE_RGB_16, device, deviceFormat,
+                                           INTENT_PERCEPTUAL, SingleColourFlags);
+            _fromDevice = cmsCreateTransform(device, deviceFormat, display, TYPE_RGB_16,
+                                             INTENT_PERCEPTUAL, SingleColourFlags);
+        }
+    }
+    if (!_toDevice || !_fromDevice)
+        return std::nullopt;
+    std::array<uint16_t, 4> input{}, matched{}, shown{};
+    colorFromComponents(rgb.data(), SpaceRGB, input);
+    cmsDoTransform(_toDevice, input.data(), matched.data(), 1);
+    cmsDoTransform(_fromDevice, matched.data(), shown.data(), 1);
+    std::array<float, 3> result{};
+    colorToComponents(shown, result.data(), SpaceRGB);
+    return result;
 }
 
 std::vector<float> KVColorProfile::dataForCISoftproofTextureWithGridSize(unsigned n) const {
@@ -104,9 +145,8 @@ std::vector<float> KVColorProfile::dataForCISoftproofTextureWithGridSize(unsigne
     // Linear RGB into this profile's device space, back out of it, and into linear RGB again,
     // each step with the profile's own rendering intent.
     cmsHPROFILE chain[4] = {linear->profileRef(), self, self, linear->profileRef()};
-    cmsHTRANSFORM transform =
-        cmsCreateMultiprofileTransform(chain, 4, TYPE_RGB_8, TYPE_RGB_8,
-                                       cmsGetHeaderRenderingIntent(self), 0);
+    cmsHTRANSFORM transform = cmsCreateMultiprofileTransform(chain, 4, TYPE_RGB_8, TYPE_RGB_8,
+                                                             cmsGetHeaderRenderingIntent(self), 0);
     if (!transform)
         return cube;
     std::vector<uint8_t> grid(entries * 3), proofed(entries * 3);

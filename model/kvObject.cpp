@@ -29,9 +29,13 @@ void kvObject::setValueForKey(QStringView key, const kvValue& value) {
         entry->set(*this, value);
 }
 
-std::unique_ptr<kvObject> kvObject::newInstance() const { return std::make_unique<kvObject>(); }
+std::unique_ptr<kvObject> kvObject::newInstance() const {
+    return std::make_unique<kvObject>();
+}
 
-bool kvObject::isKindOfMyClass(const kvObject&) const { return true; }
+bool kvObject::isKindOfMyClass(const kvObject&) const {
+    return true;
+}
 
 std::unique_ptr<kvObject> kvObject::copyObject() const {
     std::unique_ptr<kvObject> copy = newInstance();

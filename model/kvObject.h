@@ -19,8 +19,9 @@ class KeyedUnarchiver;
 // storing also happens in the copy), copying into another object, observing every key with one
 // call, and a printable description.
 //
-// Setters of listed keys announce themselves with changeValueForKey(key, apply), so observers
-// hear of every change whoever makes it. Classes derive through kvModel, which supplies the
+// Setters of listed keys announce themselves, so observers hear of every change whoever makes
+// it: a plain setter is storeValue(u"key", _field, value); one that does more wraps its work in
+// changeValueForKey(u"key", [&] { ... }). Classes derive through kvModel, which supplies the
 // per-class parts from two members of the class:
 //
 //     class plLayer : public kvModel<plLayer> {

@@ -27,12 +27,14 @@ void kvObservable::removeObserver(kvObserver* observer, QStringView key) {
 }
 
 bool kvObservable::isObserved(QStringView key) const {
-    return _observation && std::any_of(_observation->registrations.begin(),
-                                       _observation->registrations.end(),
-                                       [&](const Registration& r) { return r.key == key; });
+    return _observation &&
+           std::any_of(_observation->registrations.begin(), _observation->registrations.end(),
+                       [&](const Registration& r) { return r.key == key; });
 }
 
-kvValue kvObservable::observedValue(QStringView) const { return {}; }
+kvValue kvObservable::observedValue(QStringView) const {
+    return {};
+}
 
 unsigned kvObservable::optionsFor(QStringView key) const {
     unsigned options = 0;
@@ -68,8 +70,8 @@ void kvObservable::didChangeValueForKey(QStringView key) {
 }
 
 void kvObservable::didChangeAtIndexes(QStringView key, kvChangeKind kind,
-                                      const std::vector<int>& indexes,
-                                      const kvValueList& oldValues, const kvValueList& newValues) {
+                                      const std::vector<int>& indexes, const kvValueList& oldValues,
+                                      const kvValueList& newValues) {
     if (!_observation)
         return;
     kvChange change;

@@ -54,6 +54,12 @@ protected:
         didChangeValueForKey(key);
     }
 
+    // The plain setter: stores `value` in `field`, which holds `key`, telling its observers.
+    template <class Field, class Value>
+    void storeValue(QStringView key, Field& field, Value&& value) {
+        changeValueForKey(key, [&] { field = std::forward<Value>(value); });
+    }
+
 private:
     struct Registration {
         kvObserver* observer;

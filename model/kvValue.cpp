@@ -5,7 +5,9 @@
 
 namespace {
 
-QString describeFloat(double v) { return QString::number(v, 'g', 7); }
+QString describeFloat(double v) {
+    return QString::number(v, 'g', 7);
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ QString kvValue::description() const {
             else if constexpr (std::is_same_v<H, pf::Point>)
                 return QStringLiteral("{%1, %2}").arg(describeFloat(held.x), describeFloat(held.y));
             else if constexpr (std::is_same_v<H, pf::Size>)
-                return QStringLiteral("{%1, %2}").arg(describeFloat(held.width),
-                                                      describeFloat(held.height));
+                return QStringLiteral("{%1, %2}")
+                    .arg(describeFloat(held.width), describeFloat(held.height));
             else if constexpr (std::is_same_v<H, pf::Rect>)
                 return QStringLiteral("{{%1, %2}, {%3, %4}}")
                     .arg(describeFloat(held.origin.x), describeFloat(held.origin.y),

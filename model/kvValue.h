@@ -41,13 +41,11 @@ public:
 
     // Boxes any other copyable value.
     template <class T>
-        requires(!std::is_arithmetic_v<std::remove_cvref_t<T>> &&
-                 !std::is_convertible_v<T, QString> &&
-                 !std::same_as<std::remove_cvref_t<T>, kvValue> &&
-                 !std::same_as<std::remove_cvref_t<T>, pf::Point> &&
-                 !std::same_as<std::remove_cvref_t<T>, pf::Size> &&
-                 !std::same_as<std::remove_cvref_t<T>, pf::Rect>)
-    kvValue(T&& v)
+    requires(!std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::is_convertible_v<T, QString> &&
+             !std::same_as<std::remove_cvref_t<T>, kvValue> &&
+             !std::same_as<std::remove_cvref_t<T>, pf::Point> &&
+             !std::same_as<std::remove_cvref_t<T>, pf::Size> &&
+             !std::same_as<std::remove_cvref_t<T>, pf::Rect>) kvValue(T&& v)
         : _value(std::shared_ptr<const Box>(
               std::make_shared<const Boxed<std::remove_cvref_t<T>>>(std::forward<T>(v)))) {}
 

@@ -19,23 +19,23 @@ const kvPropertyTable& plElementExtra::properties() {
 }
 
 void plElementExtra::setRoundRectRadius(float radius) {
-    changeValueForKey(u"roundRectRadius", [&] { _roundRectRadius = radius; });
+    storeValue(u"roundRectRadius", _roundRectRadius, radius);
 }
 
 void plElementExtra::setRoundRectMaxRadius(float radius) {
-    changeValueForKey(u"roundRectMaxRadius", [&] { _roundRectMaxRadius = radius; });
+    storeValue(u"roundRectMaxRadius", _roundRectMaxRadius, radius);
 }
 
 void plElementExtra::setPolygonSides(float sides) {
-    changeValueForKey(u"polygonSides", [&] { _polygonSides = sides; });
+    storeValue(u"polygonSides", _polygonSides, sides);
 }
 
 void plElementExtra::setStarSides(float sides) {
-    changeValueForKey(u"starSides", [&] { _starSides = sides; });
+    storeValue(u"starSides", _starSides, sides);
 }
 
 void plElementExtra::setStarInnerRadius(float radius) {
-    changeValueForKey(u"starInnerRadius", [&] { _starInnerRadius = radius; });
+    storeValue(u"starInnerRadius", _starInnerRadius, radius);
 }
 
 namespace {

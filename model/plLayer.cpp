@@ -15,19 +15,19 @@ const kvPropertyTable& plLayer::properties() {
 }
 
 void plLayer::setName(const QString& name) {
-    changeValueForKey(u"name", [&] { _name = name; });
+    storeValue(u"name", _name, name);
 }
 
 void plLayer::setVisible(bool visible) {
-    changeValueForKey(u"visible", [&] { _visible = visible; });
+    storeValue(u"visible", _visible, visible);
 }
 
 void plLayer::setIdentifier(uint32_t identifier) {
-    changeValueForKey(u"identifier", [&] { _identifier = identifier; });
+    storeValue(u"identifier", _identifier, identifier);
 }
 
 void plLayer::setLocked(bool locked) {
-    changeValueForKey(u"locked", [&] { _locked = locked; });
+    storeValue(u"locked", _locked, locked);
 }
 
 plLayer::plLayer(pf::KeyedUnarchiver& coder) : kvModel(coder) {

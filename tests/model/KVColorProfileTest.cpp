@@ -29,9 +29,13 @@ std::array<float, 3> cubeAt(const std::vector<float>& cube, unsigned n, unsigned
 TEST(KVColorProfile, ListHoldsTheGenericsThenTheUsableFolderProfiles) {
     pwtest::useProfileFixture();
     const auto& list = KVColorProfile::colorProfiles();
-    const QStringList expected = {
-        "Generic RGB Profile", "Generic Gray Profile", "Generic RGB Profile", "Office Gray",
-        "Unnamed",             QString(255, 'x'),      "Printer Gray"};
+    const QStringList expected = {"Generic RGB Profile",
+                                  "Generic Gray Profile",
+                                  "Generic RGB Profile",
+                                  "Office Gray",
+                                  "Unnamed",
+                                  QString(255, 'x'),
+                                  "Printer Gray"};
     EXPECT_EQ(names(list), expected);
     EXPECT_FALSE(names(list).contains("Scanner RGB")) << "input class is excluded";
     EXPECT_FALSE(names(list).contains("Lab Monitor")) << "Lab data is excluded";
@@ -145,7 +149,9 @@ TEST(KVColorProfile, ComponentConversion) {
     const Case cases[] = {
         {"gray uses one", KVColorProfile::SpaceGray, {0.5f, 1, 1, 1}, {32767, unset, unset, unset}},
         {"rgb uses three", KVColorProfile::SpaceRGB, {0, 1, 0.25f, 1}, {0, 65535, 16383, unset}},
-        {"cmyk uses four", KVColorProfile::SpaceCMYK, {0.1f, 0.2f, 0.3f, 0.4f},
+        {"cmyk uses four",
+         KVColorProfile::SpaceCMYK,
+         {0.1f, 0.2f, 0.3f, 0.4f},
          {6553, 13107, 19660, 26214}},
         {"out of range clamps", KVColorProfile::SpaceRGB, {-1, 2, 0, 0}, {0, 65535, 0, unset}},
         {"lab is not supported", fourCharCode("Lab "), {1, 1, 1, 1}, {unset, unset, unset, unset}},
@@ -174,8 +180,8 @@ TEST(KVColorProfile, MatchingBetweenProfiles) {
     EXPECT_EQ(out[1], -1) << "a gray colour has one component";
 
     float white[3] = {};
-    ASSERT_TRUE(KVColorProfile::matchColorFromInputProfile(gray, std::array{1.f}.data(), rgb,
-                                                           white));
+    ASSERT_TRUE(
+        KVColorProfile::matchColorFromInputProfile(gray, std::array{1.f}.data(), rgb, white));
     for (float c : white)
         EXPECT_NEAR_TOL(c, 1.0, 0.01);
 
@@ -203,7 +209,8 @@ TEST(KVColorProfile, SoftproofCube) {
     EXPECT_EQ(cube[3], 1.0f);
 
     // A gray profile takes every colour to a neutral.
-    const auto gray = KVColorProfile::profileGenericGray()->dataForCISoftproofTextureWithGridSize(4);
+    const auto gray =
+        KVColorProfile::profileGenericGray()->dataForCISoftproofTextureWithGridSize(4);
     ASSERT_EQ(gray.size(), 4u * 4 * 4 * 4);
     const std::array<float, 3> redAsGray = cubeAt(gray, 4, 3, 0, 0);
     EXPECT_NEAR_TOL(redAsGray[0], redAsGray[1], 0.01);

@@ -177,12 +177,9 @@ TEST(KVColor, DamagedArchivesFailCleanly) {
     };
     const QByteArray good = archived(KVColor(pf::Color(1, 0, 0), nullptr));
     const Case cases[] = {
-        {"colour of another class", pwtest::forgedArchive("KVColor",
-                                                          [](auto& c) {
-                                                              c.encodeObject(
-                                                                  std::make_shared<plLayer>(),
-                                                                  "color");
-                                                          })},
+        {"colour of another class",
+         pwtest::forgedArchive(
+             "KVColor", [](auto& c) { c.encodeObject(std::make_shared<plLayer>(), "color"); })},
         {"colour as a string",
          pwtest::forgedArchive("KVColor", [](auto& c) { c.encodeString("red", "color"); })},
         {"profile name as a number",

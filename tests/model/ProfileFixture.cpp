@@ -76,6 +76,8 @@ void useProfileFixture(const QString& genericCMYKFile) {
     KVColorProfile::setSources({{profileFixtureFolder()}, genericCMYKFile});
 }
 
-QString systemCMYKProfile() { return KVColorProfile::systemSources().genericCMYKFile; }
+QString systemCMYKProfile() {
+    return KVColorProfile::systemSources().genericCMYKFile;
+}
 
 } // namespace pwtest

@@ -1,7 +1,7 @@
 // Observable model objects: copies through setters, the copyInto class rule, observers with new
 // and old values, unknown keys, descriptions and observed list changes.
-#include "model/kvMutableArray.h"
 #include "model/kvObject.h"
+#include "model/kvMutableArray.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
@@ -132,8 +132,8 @@ TEST(kvObject, CopyIntoOnlyFromTheTargetsClassOrASubclass) {
     {
         auto base = std::make_unique<Probe>();
         base->setRadius(9);
-        cases.push_back({"base into subclass", std::move(base), std::make_unique<SubProbe>(),
-                         false});
+        cases.push_back(
+            {"base into subclass", std::move(base), std::make_unique<SubProbe>(), false});
     }
     {
         auto extra = std::make_unique<plElementExtra>();

@@ -1,6 +1,6 @@
 // Shape parameters: defaults, the archive round trip, missing keys and damaged archives.
-#include "model/ModelArchiveClasses.h"
 #include "model/plElementExtra.h"
+#include "model/ModelArchiveClasses.h"
 
 #include "platform/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"

@@ -1,6 +1,6 @@
 // Layers: defaults, independent copies, the archive round trip and damaged archives.
-#include "model/ModelArchiveClasses.h"
 #include "model/plLayer.h"
+#include "model/ModelArchiveClasses.h"
 
 #include "platform/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
@@ -63,8 +63,8 @@ TEST(plLayer, ArchiveRoundTrip) {
 }
 
 TEST(plLayer, MissingKeysReadAsNoneNoAndZero) {
-    const auto onlyName = readLayer(
-        pwtest::forgedArchive("plLayer", [](auto& c) { c.encodeString("Old", "Name"); }));
+    const auto onlyName =
+        readLayer(pwtest::forgedArchive("plLayer", [](auto& c) { c.encodeString("Old", "Name"); }));
     ASSERT_NE(onlyName, nullptr);
     EXPECT_EQ(onlyName->name(), "Old");
     EXPECT_FALSE(onlyName->visible());
@@ -88,10 +88,9 @@ TEST(plLayer, DamagedArchivesFailCleanly) {
          pwtest::forgedArchive("plLayer", [](auto& c) { c.encodeString("7", "Identifier"); })},
         {"identifier is negative",
          pwtest::forgedArchive("plLayer", [](auto& c) { c.encodeInt64(-1, "Identifier"); })},
-        {"identifier beyond 32 bits", pwtest::forgedArchive("plLayer",
-                                                            [](auto& c) {
-                                                                c.encodeInt64(4294967296, "Identifier");
-                                                            })},
+        {"identifier beyond 32 bits",
+         pwtest::forgedArchive("plLayer",
+                               [](auto& c) { c.encodeInt64(4294967296, "Identifier"); })},
         {"name is a number",
          pwtest::forgedArchive("plLayer", [](auto& c) { c.encodeInt32(3, "Name"); })},
         {"visible is a string",

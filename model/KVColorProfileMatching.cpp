@@ -7,6 +7,8 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+
 namespace {
 
 // The 16-bit lcms2 pixel format of a data space, or 0 for one the matching does not take.

@@ -1,10 +1,10 @@
 // Making the fixture folder of ICC profiles.
 #include "tests/model/ProfileFixture.h"
 
-#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <lcms2.h>
 
@@ -43,9 +43,7 @@ void write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-QString makeFolder() {
-    const QString folder = QString::fromStdString(outputPath("icc-fixture"));
-    QDir(folder).removeRecursively();
+void makeFolder(const QString& folder) {
     QDir().mkpath(folder + "/sub");
     save(rgbProfile(L"Generic RGB Profile"), folder + "/Generic CMYK Profile.icc");
     save(grayProfile(L"Office Gray"), folder + "/Generic Gray Profile.icc");
@@ -62,14 +60,16 @@ QString makeFolder() {
     cmsHPROFILE printer = grayProfile(L"Printer Gray");
     cmsSetDeviceClass(printer, cmsSigOutputClass);
     save(printer, folder + "/sub/printer.icc");
-    return folder;
 }
 
 } // namespace
 
 QString profileFixtureFolder() {
-    static const QString folder = makeFolder();
-    return folder;
+    // One folder per test process: ctest runs test processes side by side.
+    static QTemporaryDir folder;
+    static const bool made = (makeFolder(folder.path()), true);
+    (void)made;
+    return folder.path();
 }
 
 void useProfileFixture(const QString& genericCMYKFile) {

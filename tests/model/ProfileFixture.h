@@ -5,7 +5,7 @@
 
 namespace pwtest {
 
-// The folder (made once per test program, under the build's test output):
+// The folder (made once per test process, in a temporary folder removed at exit):
 //   "Generic CMYK Profile.icc"  RGB monitor profile described "Generic RGB Profile"
 //   "Generic Gray Profile.icc"  gray monitor profile described "Office Gray"
 //   "broken.icc"                not a profile

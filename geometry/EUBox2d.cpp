@@ -4,8 +4,8 @@
 #include "geometry/EULine2d.h"
 
 bool EUBox2d::crossesLine(const EULine2d& line) const {
-    const EUPoint2d corners[4] = {
-        _min, _max, EUPoint2d(_max._x, _min._y), EUPoint2d(_min._x, _max._y)};
+    const EUPoint2d corners[4] = {_min, _max, EUPoint2d(_max._x, _min._y),
+                                  EUPoint2d(_min._x, _max._y)};
     bool left = false;
     bool right = false;
     for (const EUPoint2d& corner : corners) {

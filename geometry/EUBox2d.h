@@ -47,4 +47,6 @@ public:
     // True when one corner lies strictly left of the line and one strictly right. A line that
     // only touches the box, or a flat box lying on the line, does not cross it.
     bool crossesLine(const EULine2d& line) const;
+
+    friend constexpr bool operator==(const EUBox2d&, const EUBox2d&) = default;
 };

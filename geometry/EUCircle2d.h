@@ -18,4 +18,6 @@ public:
     // epsilon outside the circle or touches it, the point being the foot of the perpendicular from
     // the centre; 2 in line direction order. Outputs not reported are left untouched.
     int intersectLine(const EULine2d& line, EUPoint2d& first, EUPoint2d& second) const;
+
+    friend constexpr bool operator==(const EUCircle2d&, const EUCircle2d&) = default;
 };

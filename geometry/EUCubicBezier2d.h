@@ -88,8 +88,9 @@ public:
     double distanceToPoint(const EUPoint2d& point) const;
 
     // Appends the crossings with the line in curve order, by subdividing to flat pieces (at most
-    // 150 levels); a crossing at a subdivision point may be appended twice. Returns how many were
-    // appended.
+    // 150 levels). A crossing at the curve's end or at a subdivision point is found, the latter
+    // possibly twice (no deduplication); a curve running along the line has no crossing.
+    // Returns how many were appended.
     int intersectLine(const EULine2d& line, EUPoint2dArray& points) const;
     // The same for a straight segment, keeping the crossings the segment contains; a degenerate
     // segment yields its midpoint when the curve passes within epsilon of it.

@@ -43,6 +43,8 @@ public:
     // Appends the crossings with the cubic in curve order (see EUCubicBezier2d::intersectLine);
     // returns how many were appended.
     int intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const;
+
+    friend constexpr bool operator==(const EULine2d&, const EULine2d&) = default;
 };
 
 // output = orthogonal projection of the point on the line.

@@ -27,4 +27,6 @@ public:
     // Solves M (x, y) = r: kEUSuccess and the solution; kEUSingularMatrix and solution untouched
     // when the determinant is 0.
     int solve(const EUColumn2d& r, EUColumn2d& solution) const;
+
+    friend constexpr bool operator==(const EUMatrix2d&, const EUMatrix2d&) = default;
 };

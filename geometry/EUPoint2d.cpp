@@ -18,7 +18,9 @@ bool EUPoint2d::coincides(const EUPoint2d& a, const EUPoint2d& b) {
     return EUTolerance::epsilon() > distance(a, b);
 }
 
-void EUPoint2d::projectOnLine(const EULine2d& line) { euProjectPointOnLine(*this, line, *this); }
+void EUPoint2d::projectOnLine(const EULine2d& line) {
+    euProjectPointOnLine(*this, line, *this);
+}
 
 void EUPoint2d::moveToClosestOnSegment(const EUSegment2d& segment) {
     euClosestPointOnSegment(*this, segment, *this);
@@ -32,7 +34,9 @@ pf::Point euPointToNSPoint(const EUPoint2d& p) {
     return {static_cast<float>(p._x), static_cast<float>(p._y)};
 }
 
-EUPoint2d euPointFromNSPoint(const pf::Point& p) { return {p.x, p.y}; }
+EUPoint2d euPointFromNSPoint(const pf::Point& p) {
+    return {p.x, p.y};
+}
 
 double nsPointsCoincide(const pf::Point& a, const pf::Point& b) {
     return 0.01 > EUPoint2d::distance(euPointFromNSPoint(a), euPointFromNSPoint(b)) ? 1.0 : 0.0;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-double EUSegment2d::length() const { return EUPoint2d::distance(_start, _end); }
+double EUSegment2d::length() const {
+    return EUPoint2d::distance(_start, _end);
+}
 
 void EUSegment2d::pointAt(double t, EUPoint2d& output) const {
     if (t <= 0.0)
@@ -65,7 +67,9 @@ double EUSegment2d::distanceToPoint(const EUPoint2d& point) const {
     return euDistancePointToSegment(point, *this);
 }
 
-void EUSegment2d::box(EUBox2d& output) const { output.setPoints(_start, _end); }
+void EUSegment2d::box(EUBox2d& output) const {
+    output.setPoints(_start, _end);
+}
 
 int EUSegment2d::intersectSegment(const EUSegment2d& a, const EUSegment2d& b, EUPoint2d& output) {
     EULine2d lineA;
@@ -101,8 +105,7 @@ int EUSegment2d::intersectCircle(const EUCircle2d& circle, EUPoint2d& first,
     return retained;
 }
 
-int EUSegment2d::appendCircleIntersections(const EUCircle2d& circle,
-                                           EUPoint2dArray& points) const {
+int EUSegment2d::appendCircleIntersections(const EUCircle2d& circle, EUPoint2dArray& points) const {
     EUPoint2d first;
     EUPoint2d second;
     const int count = intersectCircle(circle, first, second);

@@ -16,7 +16,8 @@ public:
     EUPoint2d _end;
 
     constexpr EUSegment2d() = default;
-    constexpr EUSegment2d(const EUPoint2d& start, const EUPoint2d& end) : _start(start), _end(end) {}
+    constexpr EUSegment2d(const EUPoint2d& start, const EUPoint2d& end)
+        : _start(start), _end(end) {}
 
     constexpr void set(const EUPoint2d& start, const EUPoint2d& end) {
         _start = start;
@@ -53,10 +54,13 @@ public:
     // how many were appended (see EUCubicBezier2d::intersectSegment).
     int intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const;
     // The crossings with the circle that the segment contains, in the carrier line's direction:
-    // returns 0, 1 or 2; the first retained point goes to `first`. Unreported outputs are untouched.
+    // returns 0, 1 or 2; the first retained point goes to `first`. Unreported outputs are
+    // untouched.
     int intersectCircle(const EUCircle2d& circle, EUPoint2d& first, EUPoint2d& second) const;
     // The same, appending the retained points in that order; returns their number.
     int appendCircleIntersections(const EUCircle2d& circle, EUPoint2dArray& points) const;
+
+    friend constexpr bool operator==(const EUSegment2d&, const EUSegment2d&) = default;
 };
 
 // output = the nearest point of the segment to the point.

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-double EUVector2d::length() const { return std::sqrt(_x * _x + _y * _y); }
+double EUVector2d::length() const {
+    return std::sqrt(_x * _x + _y * _y);
+}
 
 int EUVector2d::normalize() {
     const double l = length();
@@ -36,7 +38,9 @@ void EUVector2d::rotate(double angle, int direction) {
         set(x * c - y * s, x * s + y * c);
 }
 
-void EUVector2d::rotateCCW(double angle) { rotate(angle, kEUAngleCounterClockwise); }
+void EUVector2d::rotateCCW(double angle) {
+    rotate(angle, kEUAngleCounterClockwise);
+}
 
 double EUVector2d::angle(const EUVector2d& a, const EUVector2d& b, int mode) {
     const double n = a.length() * b.length();

@@ -7,7 +7,8 @@
 constexpr int kEUAngleUnsigned = 0;
 constexpr int kEUAngleCounterClockwise = 1;
 constexpr int kEUAngleClockwise = 2;
-// Direction code of EUVector2d::rotate that turns clockwise; any other code turns counter-clockwise.
+// Direction code of EUVector2d::rotate that turns clockwise; any other code turns
+// counter-clockwise.
 constexpr int kEURotateClockwise = 2;
 
 // A displacement in the caller's coordinates. Starts as the zero vector.
@@ -21,7 +22,8 @@ public:
     // The vector to the point from the origin.
     constexpr explicit EUVector2d(const EUPoint2d& p) : _x(p._x), _y(p._y) {}
     // The vector a - b (from b to a).
-    constexpr EUVector2d(const EUPoint2d& a, const EUPoint2d& b) : _x(a._x - b._x), _y(a._y - b._y) {}
+    constexpr EUVector2d(const EUPoint2d& a, const EUPoint2d& b)
+        : _x(a._x - b._x), _y(a._y - b._y) {}
 
     constexpr void set(double x, double y) {
         _x = x;
@@ -100,7 +102,9 @@ constexpr EUPoint2d& EUPoint2d::euAddXY(const EUVector2d& other) {
     return *this;
 }
 
-constexpr EUVector2d operator-(const EUPoint2d& a, const EUPoint2d& b) { return EUVector2d(a, b); }
+constexpr EUVector2d operator-(const EUPoint2d& a, const EUPoint2d& b) {
+    return EUVector2d(a, b);
+}
 constexpr EUPoint2d operator+(const EUPoint2d& p, const EUVector2d& v) {
     return {p._x + v._x, p._y + v._y};
 }
@@ -113,14 +117,27 @@ constexpr EUVector2d operator+(const EUVector2d& a, const EUVector2d& b) {
 constexpr EUVector2d operator-(const EUVector2d& a, const EUVector2d& b) {
     return {a._x - b._x, a._y - b._y};
 }
-constexpr EUVector2d operator*(double s, const EUVector2d& v) { return {s * v._x, s * v._y}; }
-constexpr EUVector2d operator*(const EUVector2d& v, double s) { return {s * v._x, s * v._y}; }
+constexpr EUVector2d operator*(double s, const EUVector2d& v) {
+    return {s * v._x, s * v._y};
+}
+constexpr EUVector2d operator*(const EUVector2d& v, double s) {
+    return {s * v._x, s * v._y};
+}
+constexpr EUVector2d operator/(const EUVector2d& v, double s) {
+    return {v._x / s, v._y / s};
+}
 
 // a + b.
-constexpr EUPoint2d euSumPoint(const EUPoint2d& a, const EUVector2d& b) { return a + b; }
+constexpr EUPoint2d euSumPoint(const EUPoint2d& a, const EUVector2d& b) {
+    return a + b;
+}
 // s * p, coordinate by coordinate.
-constexpr EUPoint2d euScaledPoint(double s, const EUPoint2d& p) { return {s * p._x, s * p._y}; }
-constexpr EUVector2d euScaledPoint(double s, const EUVector2d& p) { return s * p; }
+constexpr EUPoint2d euScaledPoint(double s, const EUPoint2d& p) {
+    return {s * p._x, s * p._y};
+}
+constexpr EUVector2d euScaledPoint(double s, const EUVector2d& p) {
+    return s * p;
+}
 // output = p + t * v.
 constexpr void euPointPlusScaledVector(const EUPoint2d& p, const EUVector2d& v, double t,
                                        EUPoint2d& output) {

@@ -28,7 +28,7 @@ KVPathElement makeElement(KVPathElementType type, pf::Point p0 = {}, pf::Point p
 
 } // namespace
 
-KVBezierPath::KVBezierPath() { _pathElements.reserve(1); }
+KVBezierPath::KVBezierPath() = default;
 
 KVBezierPath::KVBezierPath(const KVBezierPath& other) = default;
 KVBezierPath& KVBezierPath::operator=(const KVBezierPath& other) = default;

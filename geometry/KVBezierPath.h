@@ -1,6 +1,7 @@
 // KVBezierPath: the program's own path of move, line, curve and close elements in single precision.
 #pragma once
 
+#include "platform/Coding.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 
@@ -20,6 +21,8 @@ class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
 class PlatformPath;
+class SequentialArchiver;
+class SequentialUnarchiver;
 } // namespace pf
 
 // Element kinds. The integers are stored in documents and match the platform path's element kinds.
@@ -36,6 +39,12 @@ enum KVPathElementType : uint32_t {
 struct KVPathElement {
     KVPathElementType type = KVMoveToElement;
     std::array<pf::Point, 3> points{};
+
+    // Where a move, line or curve ends (points[0], or points[2] for a curve); a close has no
+    // point of its own and answers points[0].
+    constexpr pf::Point endPoint() const {
+        return type == KVCurveToElement ? points[2] : points[0];
+    }
 
     friend bool operator==(const KVPathElement&, const KVPathElement&) = default;
 };
@@ -56,8 +65,9 @@ enum KVWindingRule : uint32_t {
 // A path in the y-up document space (or any space its owner chooses): a flat array of fixed-size
 // elements, a winding rule, and a platform path built on the first fill, clip, stroke, bounds or
 // containment test after a change. Paths are values: a copy shares no mutable state with its
-// original (it may share the immutable built platform path).
-class KVBezierPath {
+// original (it may share the immutable built platform path). Archived as "KVBezierPath".
+// Const calls may build the cached platform path: a path is used from one thread at a time.
+class KVBezierPath : public pf::Coding {
 public:
     // Empty path, non-zero rule.
     KVBezierPath();
@@ -69,7 +79,16 @@ public:
     KVBezierPath& operator=(const KVBezierPath& other);
     KVBezierPath(KVBezierPath&& other) noexcept;
     KVBezierPath& operator=(KVBezierPath&& other) noexcept;
-    ~KVBezierPath();
+    ~KVBezierPath() override;
+
+    // Reads the keyed form: "count", "windingRule", then per element "type.%d" and its points
+    // "type.%d.0" .. "type.%d.2", appended unchanged. Reading stops at the first element whose
+    // type key is missing, so a damaged count can neither loop long nor allocate; an element type
+    // outside 0..3 throws pf::ArchiveError, as do values of the wrong kind.
+    explicit KVBezierPath(pf::KeyedUnarchiver& coder);
+    // Reads the form without keys (count, rule, then type and three points per element); throws
+    // pf::ArchiveError on damage, a count the data cannot hold or a type outside 0..3.
+    explicit KVBezierPath(pf::SequentialUnarchiver& coder);
 
     static KVBezierPath bezierPath() { return {}; }
     static KVBezierPath bezierPathFromNSBezierPath(const pf::PlatformPath& path);
@@ -187,10 +206,11 @@ public:
 
     // --- Archiving -----------------------------------------------------------------------------
 
-    void encodeWithCoder(pf::KeyedArchiver& coder) const;
-    // Reads the keyed form. Throws pf::DecodeError on an element type outside 0..3 or a count the
-    // archive cannot hold; stops at the first element whose type key is missing.
-    static KVBezierPath initWithCoder(pf::KeyedUnarchiver& coder);
+    std::string_view archiveClassName() const override { return "KVBezierPath"; }
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    void encodeWithSequentialCoder(pf::SequentialArchiver& coder) const override;
+    // Registers the archive class name with the coding registry; once, before decoding.
+    static void registerArchiveClass();
 
     // --- Hit testing and nearest points (KVBezierPathHitTesting.cpp) -------------------------
     // All of these measure the outline as drawn (a close adds the segment back to the subpath's

@@ -58,6 +58,12 @@ KVBezierPath KVBezierPath::bezierPathWithCGPath(const pf::PlatformPath& path) {
 pf::PlatformPath KVBezierPath::nsbezierPath() const {
     pf::PlatformPath path;
     for (const KVPathElement& element : _pathElements) {
+        // The platform path refuses a line or curve without a current point, while this path
+        // (read from a damaged file, say) may start with one: such a subpath starts at the
+        // origin, as this path's own current point and walkers assume.
+        const bool draws = element.type == KVLineToElement || element.type == KVCurveToElement;
+        if (draws && path.isEmpty())
+            path.moveTo({0.0, 0.0});
         pf::PathElement converted{static_cast<pf::PathElementType>(element.type), {}};
         for (size_t i = 0; i < 3; ++i)
             converted.points[i] = element.points[i];

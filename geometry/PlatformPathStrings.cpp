@@ -4,6 +4,8 @@
 #include "geometry/PathString.h"
 #include "platform/PlatformPath.h"
 
+#include <stdexcept>
+
 namespace {
 
 // The building words of the reader, in the platform path's vocabulary.
@@ -58,9 +60,15 @@ std::string stringPathDescription(const pf::PlatformPath& path) {
 pf::PlatformPath platformPathFromStringPathDescrition(std::string_view text) {
     pf::PlatformPath path;
     PlatformPathBuilder builder(path);
-    const auto error =
-        readPathString(text, builder, [](float x, float y) { return pf::PointD(x, y); });
-    if (error)
-        logPathStringError(*error);
+    // A line or curve before any move has no current point: the platform path refuses it, and
+    // the reader treats that like a malformed token rather than letting it escape.
+    try {
+        const auto error =
+            readPathString(text, builder, [](float x, float y) { return pf::PointD(x, y); });
+        if (error)
+            logPathStringError(*error);
+    } catch (const std::logic_error& refused) {
+        logPathStringError(refused.what());
+    }
     return path;
 }

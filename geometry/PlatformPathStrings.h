@@ -12,7 +12,7 @@ class PlatformPath;
 // float first, so the text equals that of the same path held as a KVBezierPath.
 std::string stringPathDescription(const pf::PlatformPath& path);
 
-// Reads a path string into a new platform path (whose own rules apply: consecutive move-tos
-// stay, a line or curve on an empty path starts at the origin). On a malformed token the error
-// is logged and the elements read before it are kept.
+// Reads a path string into a new platform path, whose own rules apply: consecutive move-tos
+// stay. On a malformed token, or a line or curve before any move, the error is logged and the
+// elements read before it are kept.
 pf::PlatformPath platformPathFromStringPathDescrition(std::string_view text);

@@ -1,6 +1,6 @@
 // Lines: construction through points, the relative determinant, crossings, projection, reflection.
-#include "geometry/EUAffine2d.h"
 #include "geometry/EULine2d.h"
+#include "geometry/EUAffine2d.h"
 #include "geometry/EUMatrix2d.h"
 #include "geometry/EUResultCodes.h"
 #include "tests/support/TestSupport.h"
@@ -70,7 +70,11 @@ TEST(EULine2d, IntersectReportsCrossingOrNothingForParallels) {
         {"diagonals", {{0, 0}, {r, r}}, {{4, 0}, {-r, r}}, 1, {2, 2}},
         {"parallel", {{0, 0}, {1, 0}}, {{0, 1}, {-1, 0}}, 0, untouched},
         {"coincident", {{0, 0}, {1, 0}}, {{5, 0}, {1, 0}}, 0, untouched},
-        {"nearly parallel counts as parallel", {{0, 0}, {1, 1}}, {{0, 1}, {1, 1 + 4e-16}}, 0, untouched},
+        {"nearly parallel counts as parallel",
+         {{0, 0}, {1, 1}},
+         {{0, 1}, {1, 1 + 4e-16}},
+         0,
+         untouched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // Segments: parameters, split, containment band, nearest point, crossings with lines, segments
 // and circles.
+#include "geometry/EUSegment2d.h"
 #include "geometry/EUBox2d.h"
 #include "geometry/EUCircle2d.h"
 #include "geometry/EULine2d.h"
-#include "geometry/EUSegment2d.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Points and vectors: tolerance record, value initialisation, normalisation, angles, rotation.
-#include "geometry/EUTolerance.h"
 #include "geometry/EUVector2d.h"
 #include "geometry/EUResultCodes.h"
+#include "geometry/EUTolerance.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>

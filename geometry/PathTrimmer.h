@@ -9,8 +9,7 @@
 // amount by which a measured curve piece may differ from its true length. The source path is never
 // changed, except by appendRemovingInitialMoveTo, whose receiver is the path appended to. Element
 // types outside move, line, curve and close are skipped.
-template <class Path>
-class PathTrimmer {
+template <class Path> class PathTrimmer {
 public:
     using Access = PathAccess<Path>;
     using Point = typename Access::Point;

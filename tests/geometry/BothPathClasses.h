@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-template <class Path>
-struct BothPathClasses;
+template <class Path> struct BothPathClasses;
 
-template <>
-struct BothPathClasses<KVBezierPath> {
+template <> struct BothPathClasses<KVBezierPath> {
     static constexpr bool mergesMoves = true;
     static KVBezierPath read(std::string_view text) {
         return KVBezierPath::bezierPathFromStringPathDescrition(text);
@@ -57,8 +55,7 @@ struct BothPathClasses<KVBezierPath> {
     }
 };
 
-template <>
-struct BothPathClasses<pf::PlatformPath> {
+template <> struct BothPathClasses<pf::PlatformPath> {
     static constexpr bool mergesMoves = false;
     static pf::PlatformPath read(std::string_view text) {
         return platformPathFromStringPathDescrition(text);
@@ -77,8 +74,7 @@ struct BothPathClasses<pf::PlatformPath> {
     static pf::PlatformPath trimmedFrom(const pf::PlatformPath& path, double length) {
         return bezierPathByTrimmingFromLength(path, length);
     }
-    static pf::PlatformPath trimmedFrom(const pf::PlatformPath& path, double length,
-                                        double error) {
+    static pf::PlatformPath trimmedFrom(const pf::PlatformPath& path, double length, double error) {
         return bezierPathByTrimmingFromLength(path, length, error);
     }
     static void appendRemovingInitialMove(pf::PlatformPath& path, const pf::PlatformPath& other) {
@@ -102,8 +98,7 @@ using BothPathClassTypes = ::testing::Types<KVBezierPath, pf::PlatformPath>;
 
 // Names the typed cases by class in the test output.
 struct PathClassName {
-    template <class Path>
-    static std::string GetName(int) {
+    template <class Path> static std::string GetName(int) {
         return std::is_same_v<Path, KVBezierPath> ? "KVBezierPath" : "PlatformPath";
     }
 };

@@ -3,8 +3,7 @@
 
 namespace {
 
-template <class Path>
-class PathSubpathsTest : public ::testing::Test {
+template <class Path> class PathSubpathsTest : public ::testing::Test {
 protected:
     using Ops = BothPathClasses<Path>;
 };
@@ -20,8 +19,7 @@ TYPED_TEST(PathSubpathsTest, OpeningTurnsClosesIntoLines) {
         {"triangle", "M 0 0 L 10 0 L 10 10 Z ", "M 0 0 L 10 0 L 10 10 L 0 0 "},
         {"a subpath already on its start still gets the line", "M 0 0 L 10 0 L 0 0 Z ",
          "M 0 0 L 10 0 L 0 0 L 0 0 "},
-        {"each close goes to its own subpath's start",
-         "M 0 0 C 5 5 5 5 10 0 Z M 20 20 L 30 20 Z ",
+        {"each close goes to its own subpath's start", "M 0 0 C 5 5 5 5 10 0 Z M 20 20 L 30 20 Z ",
          "M 0 0 C 5 5 5 5 10 0 L 0 0 M 20 20 L 30 20 L 20 20 "},
         {"open paths are copied", "M 1 2 L 3 4 ", "M 1 2 L 3 4 "},
         {"empty", "", ""},
@@ -39,10 +37,12 @@ TYPED_TEST(PathSubpathsTest, SplittingGivesOneOpenPathPerDrawnSubpath) {
         const char* path;
         std::vector<std::string> expected;
     } cases[] = {
-        {"two closed triangles", "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 L 30 10 Z ",
+        {"two closed triangles",
+         "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 L 30 10 Z ",
          {"M 0 0 L 10 0 L 10 10 L 0 0 ", "M 20 0 L 30 0 L 30 10 L 20 0 "}},
         {"a lone move is dropped", "M 5 5 ", {}},
-        {"lone moves between subpaths are dropped", "M 0 0 L 1 1 M 5 5 M 6 6 C 7 7 8 8 9 9 ",
+        {"lone moves between subpaths are dropped",
+         "M 0 0 L 1 1 M 5 5 M 6 6 C 7 7 8 8 9 9 ",
          {"M 0 0 L 1 1 ", "M 6 6 C 7 7 8 8 9 9 "}},
         {"empty", "", {}},
     };

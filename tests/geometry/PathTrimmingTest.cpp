@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class Path>
-class PathTrimming : public ::testing::Test {
+template <class Path> class PathTrimming : public ::testing::Test {
 protected:
     using Ops = BothPathClasses<Path>;
     static Path read(std::string_view text) { return Ops::read(text); }
@@ -18,16 +17,14 @@ protected:
 };
 TYPED_TEST_SUITE(PathTrimming, BothPathClassTypes, PathClassName);
 
-template <class Path>
-pf::PointD endOf(const Path& path) {
+template <class Path> pf::PointD endOf(const Path& path) {
     using Access = PathAccess<Path>;
     const int last = Access::count(path) - 1;
     return Access::point(path, last, Access::type(path, last) == KVCurveToElement ? 2 : 0);
 }
 
 // The point of the move that the first line or curve starts from.
-template <class Path>
-pf::PointD startOfFirstPiece(const Path& path) {
+template <class Path> pf::PointD startOfFirstPiece(const Path& path) {
     using Access = PathAccess<Path>;
     int index = 0;
     while (index + 1 < Access::count(path) && Access::type(path, index + 1) == KVMoveToElement)
@@ -93,10 +90,9 @@ TYPED_TEST(PathTrimming, TrimToLengthTable) {
         const char* expected;
     } cases[] = {
         {"at least the whole length copies everything, closes included",
-         "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 ", 100.0,
-         "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 "},
-        {"ending inside a closing segment ends with a line on it",
-         "M 0 0 L 10 0 L 10 10 L 0 10 Z ", 35.0, "M 0 0 L 10 0 L 10 10 L 0 10 L 0 5 "},
+         "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 ", 100.0, "M 0 0 L 10 0 L 10 10 Z M 20 0 L 30 0 "},
+        {"ending inside a closing segment ends with a line on it", "M 0 0 L 10 0 L 10 10 L 0 10 Z ",
+         35.0, "M 0 0 L 10 0 L 10 10 L 0 10 L 0 5 "},
         {"inside a line", "M 0 0 L 10 0 L 10 10 ", 12.5, "M 0 0 L 10 0 L 10 2.5 "},
         {"at an element's end keeps it whole", "M 0 0 L 10 0 L 10 10 ", 10.0,
          "M 0 0 L 10 0 L 10 0 "},

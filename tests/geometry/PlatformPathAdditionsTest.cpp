@@ -12,7 +12,9 @@
 
 namespace {
 
-pf::PlatformPath fromString(const char* text) { return platformPathFromStringPathDescrition(text); }
+pf::PlatformPath fromString(const char* text) {
+    return platformPathFromStringPathDescrition(text);
+}
 
 TEST(PlatformPathAdditions, QuartzPathIsClosedAtItsEnd) {
     const auto closed = quartzPath(fromString("M 0 0 L 10 0 L 10 10 "));
@@ -44,13 +46,19 @@ TEST(PlatformPathAdditions, ContainmentFollowsTheDrawingMode) {
         {"closing segment is stroked", polyline, {5, 5}, PathDrawingMode::Stroke, true},
         {"inside the fill but not the stroke", polyline, {8, 3}, PathDrawingMode::Stroke, false},
         {"inside the fill", polyline, {8, 3}, PathDrawingMode::Fill, true},
-        {"the stroke reaches past the fill", polyline, {5, -0.5}, PathDrawingMode::FillStroke,
+        {"the stroke reaches past the fill",
+         polyline,
+         {5, -0.5},
+         PathDrawingMode::FillStroke,
          true},
         {"non-zero fills the inner square", nested, {20, 20}, PathDrawingMode::Fill, true},
         {"even-odd leaves it out", nested, {20, 20}, PathDrawingMode::EvenOddFill, false},
         {"even-odd and stroke", nested, {20, 20}, PathDrawingMode::EvenOddFillStroke, false},
-        {"even-odd and stroke on the inner edge", nested, {20, 10.5},
-         PathDrawingMode::EvenOddFillStroke, true},
+        {"even-odd and stroke on the inner edge",
+         nested,
+         {20, 10.5},
+         PathDrawingMode::EvenOddFillStroke,
+         true},
         {"outside", nested, {50, 50}, PathDrawingMode::FillStroke, false},
     };
     for (const auto& c : cases) {
@@ -72,8 +80,8 @@ TEST(PlatformPathAdditions, ContainmentLeavesTheContextsPathAlone) {
     pf::GraphicsContext& context = surface.context();
     context.beginPath();
     context.addRect({10, 10, 20, 20});
-    ASSERT_TRUE(pathContainsPoint(fromString("M 50 50 L 60 50 "), {55, 50},
-                                  PathDrawingMode::Stroke, &context));
+    ASSERT_TRUE(pathContainsPoint(fromString("M 50 50 L 60 50 "), {55, 50}, PathDrawingMode::Stroke,
+                                  &context));
     context.setFillColor({1, 0, 0, 1});
     context.fillPath();
     EXPECT_EQ(surface.pixelAt(20, 99 - 20), 0xffff0000u);

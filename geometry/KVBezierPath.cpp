@@ -88,26 +88,24 @@ void KVBezierPath::setAssociatedPoints(const pf::Point* points, int index) {
 // --- Building -----------------------------------------------------------------------------------
 
 void KVBezierPath::moveToPoint(pf::Point point) {
-    if (!_pathElements.empty() && _pathElements.back().type == KVMoveToElement)
-        _pathElements.back().points[0] = point;
-    else
+    if (_pathElements.empty() || _pathElements.back().type != KVMoveToElement) {
         appendElement(makeElement(KVMoveToElement, point));
+        return;
+    }
+    _pathElements.back().points[0] = point;
     invalidateCache();
 }
 
 void KVBezierPath::lineToPoint(pf::Point point) {
     appendElement(makeElement(KVLineToElement, point));
-    invalidateCache();
 }
 
 void KVBezierPath::curveToPoint(pf::Point end, pf::Point controlPoint1, pf::Point controlPoint2) {
     appendElement(makeElement(KVCurveToElement, controlPoint1, controlPoint2, end));
-    invalidateCache();
 }
 
 void KVBezierPath::closePath() {
     appendElement(makeElement(KVClosePathElement));
-    invalidateCache();
 }
 
 void KVBezierPath::removeAllPoints() {
@@ -121,7 +119,6 @@ void KVBezierPath::appendBezierPath(const KVBezierPath& other) {
         appendBezierPath(copy);
         return;
     }
-    _pathElements.reserve(_pathElements.size() + other._pathElements.size());
     for (const KVPathElement& element : other._pathElements) {
         switch (element.type) {
         case KVMoveToElement:

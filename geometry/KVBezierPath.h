@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace pf {
-class AffineTransform;
+struct AffineTransform;
 class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -116,8 +116,11 @@ public:
     // Replaces the used points of element index from points (one or three, by type). An index
     // outside 0..count-1 does nothing.
     void setAssociatedPoints(const pf::Point* points, int index);
-    // Appends the element unchanged: no move-to merging, the cache is left to the caller.
-    void appendElement(const KVPathElement& element) { _pathElements.push_back(element); }
+    // Appends the element unchanged (no move-to merging), for copying elements between paths.
+    void appendElement(const KVPathElement& element) {
+        _pathElements.push_back(element);
+        invalidateCache();
+    }
 
     KVWindingRule windingRule() const { return _windingRule; }
     void setWindingRule(KVWindingRule rule) { _windingRule = rule; }
@@ -183,7 +186,8 @@ public:
 
     // --- Platform path and drawing -------------------------------------------------------------
 
-    // The path as a new platform path, with this path's winding rule.
+    // The path as a new platform path, with this path's winding rule. The platform path needs a
+    // current point for a line or curve: one before any move starts its subpath at the origin.
     pf::PlatformPath nsbezierPath() const;
     // Adds the cached platform path to the context and fills, clips to or strokes it (fill and
     // clip under this path's rule, stroke with the context's current line settings).

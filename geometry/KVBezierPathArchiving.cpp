@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string typeKey(int index) { return "type." + std::to_string(index); }
+std::string typeKey(int index) {
+    return "type." + std::to_string(index);
+}
 
 std::string pointKey(int index, int point) {
     return typeKey(index) + "." + std::to_string(point);

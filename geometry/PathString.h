@@ -39,8 +39,8 @@ std::optional<std::string_view> readPathString(std::string_view text, Builder& b
                                                MakePoint makePoint) {
     PathStringScanner scanner(text);
     float v[6];
-    auto scanValues = [&scanner, &v](int count, const char* const* messages)
-        -> std::optional<std::string_view> {
+    auto scanValues =
+        [&scanner, &v](int count, const char* const* messages) -> std::optional<std::string_view> {
         for (int i = 0; i < count; ++i) {
             const std::optional<float> value = scanner.scanFloat();
             if (!value)

@@ -102,9 +102,9 @@ TEST_F(KVBezierPathArchiving, SequentialRoundTrip) {
 }
 
 TEST_F(KVBezierPathArchiving, StoredKeysAndKinds) {
-    const QByteArray data = pf::KeyedArchiver::archivedDataWithRootObject(
-        std::make_shared<KVBezierPath>(KVBezierPath::bezierPathFromStringPathDescrition(
-            "M 1 2 C 3 4 5 6 7.5 8")));
+    const QByteArray data =
+        pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVBezierPath>(
+            KVBezierPath::bezierPathFromStringPathDescrition("M 1 2 C 3 4 5 6 7.5 8")));
     pf::CodingRegistry::registerClass<PathKeys>("KVBezierPath");
     const auto keys = pf::KeyedUnarchiver::unarchiveObjectOfClass<PathKeys>(data);
     KVBezierPath::registerArchiveClass();
@@ -205,8 +205,8 @@ TEST_F(KVBezierPathArchiving, WrongTypesAreErrors) {
              coder.encodeInt32(-1, "type.1");
          },
          "not 0 to 3"},
-        {"count as a string",
-         [](pf::KeyedArchiver& coder) { coder.encodeString("12", "count"); }, "count"},
+        {"count as a string", [](pf::KeyedArchiver& coder) { coder.encodeString("12", "count"); },
+         "count"},
         {"type as a NaN",
          [](pf::KeyedArchiver& coder) {
              coder.encodeInt32(1, "count");
@@ -267,8 +267,8 @@ TEST_F(KVBezierPathArchiving, SequentialDamageIsRefused) {
 
 // Flipped bytes in a real archive: every outcome is a path or a message, never a crash.
 TEST_F(KVBezierPathArchiving, CorruptedBytesNeverCrash) {
-    const QByteArray good = pf::KeyedArchiver::archivedDataWithRootObject(
-        std::make_shared<KVBezierPath>(samplePath()));
+    const QByteArray good =
+        pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVBezierPath>(samplePath()));
     std::mt19937 random(5);
     for (int round = 0; round < 2000; ++round) {
         QByteArray data = good;

@@ -170,7 +170,7 @@ struct ArcCase {
     float start;
     float end;
     bool clockwise;
-    int quarters;   // whole quarter curves
+    int quarters;    // whole quarter curves
     bool shortPiece; // one shorter last curve
 };
 
@@ -201,25 +201,46 @@ TEST(KVBezierPath, ArcQuartersAndLastPiece) {
 
         const double pi = 3.141592653589793;
         const Point start = path.elements()[0].points[0];
-        expectPointNear(start, {center.x + radius * float(std::cos(c.start * pi / 180)),
-                                center.y + radius * float(std::sin(c.start * pi / 180))},
+        expectPointNear(start,
+                        {center.x + radius * float(std::cos(c.start * pi / 180)),
+                         center.y + radius * float(std::sin(c.start * pi / 180))},
                         1e-5);
         const Point end = path.elements().back().endPoint();
-        expectPointNear(end, {center.x + radius * float(std::cos(c.end * pi / 180)),
-                              center.y + radius * float(std::sin(c.end * pi / 180))},
+        expectPointNear(end,
+                        {center.x + radius * float(std::cos(c.end * pi / 180)),
+                         center.y + radius * float(std::sin(c.end * pi / 180))},
                         1e-5);
         // Every curve stays on the circle at its middle (cubic approximation error < 0.03%).
         Point previous = start;
         for (size_t i = 1; i < path.elements().size(); ++i) {
             const KVPathElement& e = path.elements()[i];
-            const double mx = (previous.x + 3.0 * e.points[0].x + 3.0 * e.points[1].x +
-                               e.points[2].x) / 8.0;
-            const double my = (previous.y + 3.0 * e.points[0].y + 3.0 * e.points[1].y +
-                               e.points[2].y) / 8.0;
+            const double mx =
+                (previous.x + 3.0 * e.points[0].x + 3.0 * e.points[1].x + e.points[2].x) / 8.0;
+            const double my =
+                (previous.y + 3.0 * e.points[0].y + 3.0 * e.points[1].y + e.points[2].y) / 8.0;
             EXPECT_NEAR_TOL(std::hypot(mx - center.x, my - center.y), radius, radius * 3e-4);
             previous = e.points[2];
         }
     }
+}
+
+// The angles are floats but their sines and cosines are taken in double: on a large radius the
+// float functions land on other floats.
+TEST(KVBezierPath, ArcTrigonometryRunsInDouble) {
+    const double pi = 3.141592653589793;
+    const double r = 1e7;
+    const double quarter = static_cast<float>(90 * pi / 180);
+    const double eighth = static_cast<float>(45 * pi / 180);
+
+    KVBezierPath path;
+    path.appendBezierPathWithArcWithCenter({0, 0}, float(r), 90, 180);
+    EXPECT_EQ(path.elements()[0].points[0].x, static_cast<float>(r * std::cos(quarter)));
+
+    KVBezierPath shortPiece;
+    shortPiece.appendBezierPathWithArcWithCenter({0, 0}, float(r), 0, 45);
+    EXPECT_EQ(
+        shortPiece.elements().back().endPoint(),
+        Point(static_cast<float>(r * std::cos(eighth)), static_cast<float>(r * std::sin(eighth))));
 }
 
 TEST(KVBezierPath, ArcJoinsCurrentPointOnlyWhenItDiffers) {
@@ -303,12 +324,11 @@ TEST(KVBezierPath, ArcFromPointNeedsACurrentPoint) {
 }
 
 TEST(KVBezierPath, RoundedRectMasksAndRadiusClamp) {
-    const KVBezierPath square =
-        [] {
-            KVBezierPath p;
-            p.appendBezierPathWithRoundedRect({10, 20, 100, 40}, 5, 0);
-            return p;
-        }();
+    const KVBezierPath square = [] {
+        KVBezierPath p;
+        p.appendBezierPathWithRoundedRect({10, 20, 100, 40}, 5, 0);
+        return p;
+    }();
     EXPECT_EQ(square.stringPathDescription(), "M 10 20 L 110 20 L 110 60 L 10 60 Z ");
 
     // Mask 15: four corners, each a line from the previous one and one quarter.

@@ -38,8 +38,8 @@ TEST(PlatformPathRoundedRectangle, CornersFollowTheirBits) {
     };
     const pf::Rect rect{0, 0, 10, 10};
     const Case cases[] = {
-        {1, {0.1f, 9.9f}, false}, {1, {0.1f, 0.1f}, true},  {2, {0.1f, 0.1f}, false},
-        {4, {9.9f, 9.9f}, false}, {8, {9.9f, 0.1f}, false}, {8, {9.9f, 9.9f}, true},
+        {1, {0.1f, 9.9f}, false},  {1, {0.1f, 0.1f}, true},  {2, {0.1f, 0.1f}, false},
+        {4, {9.9f, 9.9f}, false},  {8, {9.9f, 0.1f}, false}, {8, {9.9f, 9.9f}, true},
         {15, {9.9f, 9.9f}, false},
     };
     for (const Case& c : cases) {

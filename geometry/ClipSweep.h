@@ -48,6 +48,7 @@ struct ClipEdge {
     std::uint8_t bside[2] = {};     // [kClip/kSubject]: 0 left, 1 right
     std::uint8_t bstate[2] = {};    // [kAbove/kBelow]
     int outp[2] = {kNoOutput, kNoOutput};
+    int slot = 0;             // position among the crossing edges of the current beam
     ClipEdge* prev = nullptr; // active edge table
     ClipEdge* next = nullptr;
     ClipEdge* pred = nullptr; // along the bound
@@ -103,6 +104,7 @@ private:
     void classifyEdges(double yb);
     void dropEndedEdges(double yb, double yt, bool last);
     void buildCrossings(double dy);
+    void orderCrossingsByAdjacency();
     void processCrossings(double yb);
     void swapBundles(ClipEdge* e0, ClipEdge* e1);
     void advanceEdges(double yt);
@@ -319,7 +321,8 @@ template <class Output> void ClipSweep<Output>::insertBounds(ClipEdge* bound) {
     ClipEdge* before = nullptr; // the edge the next insertion follows, or none for the head
     for (; bound; bound = bound->nextBound) {
         ClipEdge* after = before ? before->next : _aet;
-        while (after && !(bound->xb < after->xb || (bound->xb == after->xb && bound->dx < after->dx))) {
+        while (after &&
+               !(bound->xb < after->xb || (bound->xb == after->xb && bound->dx < after->dx))) {
             before = after;
             after = after->next;
         }
@@ -417,8 +420,9 @@ template <class Output> void ClipSweep<Output>::classifyEdges(double yb) {
             horizontal[kClip] =
                 kNextHorizontalState[horizontal[kClip]][2 * (existsClip - 1) + _parity[kClip]];
         if (existsSubject)
-            horizontal[kSubject] = kNextHorizontalState[horizontal[kSubject]]
-                                                       [2 * (existsSubject - 1) + _parity[kSubject]];
+            horizontal[kSubject] =
+                kNextHorizontalState[horizontal[kSubject]]
+                                    [2 * (existsSubject - 1) + _parity[kSubject]];
         if (contributing)
             _output.classify(*edge, w1 + 2 * w2 + 4 * w4 + 8 * w8, yb);
     }
@@ -437,7 +441,8 @@ template <class Output> void ClipSweep<Output>::dropEndedEdges(double yb, double
                 _aet = next;
             if (next)
                 next->prev = prev;
-            if (edge->bstate[kBelow] == kBundleHead && prev && prev->bstate[kBelow] == kBundleTail) {
+            if (edge->bstate[kBelow] == kBundleHead && prev &&
+                prev->bstate[kBelow] == kBundleTail) {
                 prev->outp[kBelow] = edge->outp[kBelow];
                 prev->bstate[kBelow] = kUnbundled;
                 if (prev->prev && prev->prev->bstate[kBelow] == kBundleTail)
@@ -460,23 +465,57 @@ template <class Output> void ClipSweep<Output>::buildCrossings(double dy) {
         if (!(edge->bstate[kAbove] == kBundleHead || edge->anyAbove()))
             continue;
         // Walk from the head (largest xt) to the entry in front of which the edge goes.
-        int* link = &head;
-        while (*link >= 0) {
-            const SortedEdge& entry = _sorted[*link];
+        int behind = -1; // the entry whose `prev` link the new edge takes, or -1 for the head
+        int at = head;
+        while (at >= 0) {
+            const SortedEdge& entry = _sorted[at];
             const double den = (entry.xt - entry.xb) - (edge->xt - edge->xb);
             if (edge->xt >= entry.xt || edge->dx == entry.dx || std::fabs(den) <= kTolerance)
                 break;
             const double r = (edge->xb - entry.xb) / den;
             const double x = entry.xb + r * (entry.xt - entry.xb);
             _crossings.push_back({entry.edge, edge, x, r * dy});
-            link = &_sorted[*link].prev;
+            behind = at;
+            at = entry.prev;
         }
-        _sorted.push_back({edge, edge->xb, edge->xt, edge->dx, *link});
-        *link = static_cast<int>(_sorted.size()) - 1;
+        const int added = static_cast<int>(_sorted.size());
+        _sorted.push_back({edge, edge->xb, edge->xt, edge->dx, at});
+        (behind >= 0 ? _sorted[behind].prev : head) = added;
     }
     // Ascending crossing height, crossings of equal height in the order they were found.
     std::stable_sort(_crossings.begin(), _crossings.end(),
                      [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
+    if (_crossings.size() > 1)
+        orderCrossingsByAdjacency();
+}
+
+// Each crossing swaps two neighbouring bundles, so its edges must stand side by side when it is
+// processed. Three or more edges through one point give crossings whose computed heights differ
+// only by rounding, and their order by height can pair edges that are not neighbours yet; such
+// a crossing waits until a later one has made them neighbours. Crossings already in a workable
+// order (every crossing not through a shared point) are left exactly as they are.
+template <class Output> void ClipSweep<Output>::orderCrossingsByAdjacency() {
+    int slot = 0;
+    for (ClipEdge* edge = _aet; edge; edge = edge->next) {
+        if (edge->bstate[kAbove] == kBundleHead || edge->anyAbove())
+            edge->slot = slot++;
+    }
+    const auto adjacent = [](const Crossing& c) { return c.e0->slot + 1 == c.e1->slot; };
+    for (std::size_t i = 0; i < _crossings.size(); ++i) {
+        if (!adjacent(_crossings[i])) {
+            for (std::size_t j = i + 1; j < _crossings.size(); ++j) {
+                if (adjacent(_crossings[j])) {
+                    std::rotate(_crossings.begin() + i, _crossings.begin() + j,
+                                _crossings.begin() + j + 1);
+                    break;
+                }
+            }
+        }
+        const Crossing& c = _crossings[i];
+        if (!adjacent(c))
+            continue; // cannot happen for crossings of straight edges; processing skips the swap
+        std::swap(c.e0->slot, c.e1->slot);
+    }
 }
 
 template <class Output>

@@ -45,15 +45,16 @@ enum class ClipStatus {
     Malformed,   // the polygon text is not valid; the polygon is left empty
 };
 
-// Fills `result` with `subject` `operation` `clip`. The inputs are never changed, so clips of
-// different polygons may run on different threads; `result` may be the same object as either
-// input. Contours need not be simple: self-intersecting, nested and touching contours are fine,
-// and a contour with fewer than three vertices off one horizontal line contributes nothing.
-// Output contours have at least three vertices: outer contours turn clockwise and holes
-// counter-clockwise in y-up space, and a contour may touch itself at a vertex. Coordinates are
-// compared exactly except that two edges whose bottom x and slope agree within the double machine
-// epsilon are treated as coincident. Cost: O((n + k) log n + s a) for n vertices, k crossings, s
-// distinct vertex heights and a edges active at once.
+// Fills `result` with `subject` `operation` `clip`. The inputs are only read, so any number of
+// clips may run at once on different threads; `result` may be the same object as either input.
+// Contours need not be simple: self-intersecting, nested and touching contours are fine, and a
+// contour with fewer than three vertices off one horizontal line contributes nothing. Output
+// contours have at least three vertices and combine by the even-odd rule; outer contours normally
+// turn clockwise and holes counter-clockwise in y-up space, but a contour may touch itself at a
+// vertex, and where edges of one polygon coincide it may run over itself. Coordinates are compared
+// exactly except that two edges whose bottom x and slope agree within the double machine epsilon
+// are treated as coincident. Cost: O((n + k) log n + s a) for n vertices, k crossings, s distinct
+// vertex heights and a edges active at once.
 ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, const ClipPolygon& clip,
                        ClipPolygon& result);
 

@@ -4,8 +4,10 @@
 #include "geometry/PolygonClipper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -58,14 +60,100 @@ struct ClipEdge {
     bool anyAbove() const { return bundle[kAbove][kClip] || bundle[kAbove][kSubject]; }
 };
 
-// Runs steps 1 to 9 of the sweep; `Output` supplies the actions at vertices and crossings:
+// Next horizontal-edge state for [state][2 * (exists - 1) + parity].
+inline constexpr std::uint8_t kNextHorizontalState[3][6] = {
+    {1, 2, 2, 1, 0, 0},
+    {0, 0, 0, 0, 2, 2},
+    {0, 0, 0, 0, 1, 1},
+};
+
+// Vertex class of an edge from the parities (pc, ps) and horizontal states (hc, hs) left of it
+// and its bundle flags above (ac, as) and below (bc, bs); kContributing marks an edge that
+// produces output.
+constexpr std::uint8_t kContributing = 0x80;
+
+inline std::uint8_t edgeClass(ClipOperation operation, int pc, int ps, int hc, int hs, int ac,
+                              int as, int bc, int bs) {
+    const bool existsClip = ac || bc;
+    const bool existsSubject = as || bs;
+    bool contributing = false;
+    int w1 = 0, w2 = 0, w4 = 0, w8 = 0;
+    switch (operation) {
+    case ClipDifference:
+    case ClipIntersection:
+        contributing = (existsClip && (ps || hs)) || (existsSubject && (pc || hc)) ||
+                       (existsClip && existsSubject && pc == ps);
+        w1 = (pc ^ hc) & (ps ^ hs);
+        w2 = (pc ^ hc ^ bc) & (ps ^ hs ^ bs);
+        w4 = pc & ps;
+        w8 = (pc ^ ac) & (ps ^ as);
+        break;
+    case ClipExclusiveOr:
+        contributing = true;
+        w1 = (pc ^ hc) ^ (ps ^ hs);
+        w2 = (pc ^ hc ^ bc) ^ (ps ^ hs ^ bs);
+        w4 = pc ^ ps;
+        w8 = (pc ^ ac) ^ (ps ^ as);
+        break;
+    case ClipUnion:
+        contributing = (existsClip && (!ps || hs)) || (existsSubject && (!pc || hc)) ||
+                       (existsClip && existsSubject && pc == ps);
+        w1 = (pc ^ hc) | (ps ^ hs);
+        w2 = (pc ^ hc ^ bc) | (ps ^ hs ^ bs);
+        w4 = pc | ps;
+        w8 = (pc ^ ac) | (ps ^ as);
+        break;
+    }
+    return static_cast<std::uint8_t>((contributing ? kContributing : 0) + w1 + 2 * w2 + 4 * w4 +
+                                     8 * w8);
+}
+
+// The classification walk is a state machine over the parities and horizontal states left of
+// an edge: state = pc + 2 ps + 4 (hc + 3 hs), with hc and hs the horizontal states 0..2. One
+// table entry per state and edge flag set (ac + 2 as + 4 bc + 8 bs) holds the next state
+// (bits 0..5) and the edge's class with its contributing mark (bits 8..15), so that classifying
+// an edge costs one lookup; the sweep classifies every active edge in every beam.
+inline std::uint16_t edgeTransition(ClipOperation operation, int state, int flags) {
+    const int pc = state & 1;
+    const int ps = state >> 1 & 1;
+    const int hc = (state >> 2) % 3;
+    const int hs = (state >> 2) / 3;
+    const int ac = flags & 1, as = flags >> 1 & 1, bc = flags >> 2 & 1, bs = flags >> 3 & 1;
+    const int existsClip = ac + 2 * bc;
+    const int existsSubject = as + 2 * bs;
+    const int nextPc = pc ^ ac;
+    const int nextPs = ps ^ as;
+    const int nextHc = existsClip ? kNextHorizontalState[hc][2 * (existsClip - 1) + nextPc] : hc;
+    const int nextHs =
+        existsSubject ? kNextHorizontalState[hs][2 * (existsSubject - 1) + nextPs] : hs;
+    const int next = nextPc + 2 * nextPs + 4 * (nextHc + 3 * nextHs);
+    const std::uint8_t vertexClass = edgeClass(operation, pc, ps, hc != 0, hs != 0, ac, as, bc, bs);
+    return static_cast<std::uint16_t>(next | vertexClass << 8);
+}
+
+// The four bundle flags of an edge (each 0 or 1) as ac + 2 as + 4 bc + 8 bs.
+inline int bundleFlags(const ClipEdge& edge) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, edge.bundle, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<int>((bytes * 0x01020408u) >> 24);
+    else
+        return edge.bundle[kAbove][kClip] | edge.bundle[kAbove][kSubject] << 1 |
+               edge.bundle[kBelow][kClip] << 2 | edge.bundle[kBelow][kSubject] << 3;
+}
+
+// Runs the sweep; `Output` supplies the actions at vertices and crossings:
 //   void classify(ClipEdge& edge, int vertexClass, double yb);
 //   void beginBeam();
 //   void cross(ClipEdge& e0, ClipEdge& e1, int vertexClass, double x, double y);
 // Scratch memory is owned here and freed in one place when the sweep goes away.
 template <class Output> class ClipSweep {
 public:
-    ClipSweep(ClipOperation operation, Output& output) : _operation(operation), _output(output) {}
+    ClipSweep(ClipOperation operation, Output& output) : _operation(operation), _output(output) {
+        for (int state = 0; state < kStates; ++state)
+            for (int flags = 0; flags < 16; ++flags)
+                _transitions[state * 16 + flags] = edgeTransition(operation, state, flags);
+    }
 
     // Builds the tables for the two polygons. False when nothing can contribute (the result is
     // empty); the inputs are only read.
@@ -100,9 +188,9 @@ private:
                     std::vector<ClipEdge>& edges);
     void fileBound(ClipEdge* first, int count);
     void insertBounds(ClipEdge* bound);
-    void bundleAbove(double yb);
-    void classifyEdges(double yb);
-    void dropEndedEdges(double yb, double yt, bool last);
+    bool sweepBottom(double yb, double yt, bool last);
+    void classifyEdge(ClipEdge& edge, int& state, double yb);
+    void dropEdge(ClipEdge* edge);
     void buildCrossings(double dy);
     void orderCrossingsByAdjacency();
     void processCrossings(double yb);
@@ -122,13 +210,8 @@ private:
     std::vector<SortedEdge> _sorted;
     ClipEdge* _aet = nullptr;
     int _parity[2] = {0, 0};
-};
-
-// Next horizontal-edge state for [state][2 * (exists - 1) + parity].
-inline constexpr std::uint8_t kNextHorizontalState[3][6] = {
-    {1, 2, 2, 1, 0, 0},
-    {0, 0, 0, 0, 2, 2},
-    {0, 0, 0, 0, 1, 1},
+    static constexpr int kStates = 36;
+    std::uint16_t _transitions[kStates * 16];
 };
 
 struct ContourBox {
@@ -338,10 +421,39 @@ template <class Output> void ClipSweep<Output>::insertBounds(ClipEdge* bound) {
     }
 }
 
-template <class Output> void ClipSweep<Output>::bundleAbove(double yb) {
+// One walk over the active edges at the bottom of a beam: bundles coincident edges that go on
+// above yb, classifies each edge as soon as its bundle is final (no edge further right can join
+// it any more), drops the edges that end at yb and finds every other edge's x at yt. Doing it
+// all in one walk rather than four keeps the sweep's cost per beam low, and answers whether two
+// edges that take part in crossings change order by yt, so that the crossing table is built
+// only when there are crossings to find.
+template <class Output> bool ClipSweep<Output>::sweepBottom(double yb, double yt, bool last) {
     ClipEdge* e0 = _aet;
     if (!e0)
-        return;
+        return false;
+    int state = _parity[kClip] + 2 * _parity[kSubject]; // horizontal states start at none
+    bool crossing = false;
+    double lastXt = -std::numeric_limits<double>::infinity();
+    ClipEdge* unsettled = e0;
+    const auto settleUpTo = [&](ClipEdge* end) {
+        while (unsettled != end) {
+            ClipEdge* edge = unsettled;
+            unsettled = edge->next;
+            classifyEdge(*edge, state, yb);
+            if (edge->topY == yb) {
+                dropEdge(edge);
+                continue;
+            }
+            if (last)
+                continue;
+            edge->xt = edge->topY == yt ? edge->topX : edge->botX + edge->dx * (yt - edge->botY);
+            if (edge->bstate[kAbove] == kBundleHead || edge->anyAbove()) {
+                crossing = crossing || edge->xt < lastXt;
+                lastXt = edge->xt;
+            }
+        }
+    };
+
     e0->bundle[kAbove][e0->type] = e0->topY != yb;
     e0->bundle[kAbove][!e0->type] = 0;
     e0->bstate[kAbove] = kUnbundled;
@@ -352,7 +464,7 @@ template <class Output> void ClipSweep<Output>::bundleAbove(double yb) {
         edge->bundle[kAbove][other] = 0;
         edge->bstate[kAbove] = kUnbundled;
         if (!edge->bundle[kAbove][own])
-            continue;
+            continue; // ends at yb: never joins a bundle, never takes one over
         if (std::fabs(e0->xb - edge->xb) <= kTolerance &&
             std::fabs(e0->dx - edge->dx) <= kTolerance && e0->topY != yb) {
             edge->bundle[kAbove][own] ^= e0->bundle[kAbove][own];
@@ -362,96 +474,46 @@ template <class Output> void ClipSweep<Output>::bundleAbove(double yb) {
             e0->bundle[kAbove][kSubject] = 0;
             e0->bstate[kAbove] = kBundleTail;
         }
+        settleUpTo(edge);
         e0 = edge;
     }
+    settleUpTo(nullptr);
+    _parity[kClip] = state & 1;
+    _parity[kSubject] = state >> 1 & 1;
+    return crossing;
 }
 
-template <class Output> void ClipSweep<Output>::classifyEdges(double yb) {
-    int horizontal[2] = {0, 0};
-    for (ClipEdge* edge = _aet; edge; edge = edge->next) {
-        const int ac = edge->bundle[kAbove][kClip];
-        const int as = edge->bundle[kAbove][kSubject];
-        const int bc = edge->bundle[kBelow][kClip];
-        const int bs = edge->bundle[kBelow][kSubject];
-        const int existsClip = ac + 2 * bc;
-        const int existsSubject = as + 2 * bs;
-        if (!existsClip && !existsSubject)
-            continue;
-
-        const int pc = _parity[kClip];
-        const int ps = _parity[kSubject];
-        edge->bside[kClip] = static_cast<std::uint8_t>(pc);
-        edge->bside[kSubject] = static_cast<std::uint8_t>(ps);
-        const int hc = horizontal[kClip] != 0;
-        const int hs = horizontal[kSubject] != 0;
-
-        bool contributing = false;
-        int w1 = 0, w2 = 0, w4 = 0, w8 = 0;
-        switch (_operation) {
-        case ClipDifference:
-        case ClipIntersection:
-            contributing = (existsClip && (ps || hs)) || (existsSubject && (pc || hc)) ||
-                           (existsClip && existsSubject && pc == ps);
-            w1 = (pc ^ hc) & (ps ^ hs);
-            w2 = (pc ^ hc ^ bc) & (ps ^ hs ^ bs);
-            w4 = pc & ps;
-            w8 = (pc ^ ac) & (ps ^ as);
-            break;
-        case ClipExclusiveOr:
-            contributing = true;
-            w1 = (pc ^ hc) ^ (ps ^ hs);
-            w2 = (pc ^ hc ^ bc) ^ (ps ^ hs ^ bs);
-            w4 = pc ^ ps;
-            w8 = (pc ^ ac) ^ (ps ^ as);
-            break;
-        case ClipUnion:
-            contributing = (existsClip && (!ps || hs)) || (existsSubject && (!pc || hc)) ||
-                           (existsClip && existsSubject && pc == ps);
-            w1 = (pc ^ hc) | (ps ^ hs);
-            w2 = (pc ^ hc ^ bc) | (ps ^ hs ^ bs);
-            w4 = pc | ps;
-            w8 = (pc ^ ac) | (ps ^ as);
-            break;
-        }
-
-        _parity[kClip] = pc ^ ac;
-        _parity[kSubject] = ps ^ as;
-        if (existsClip)
-            horizontal[kClip] =
-                kNextHorizontalState[horizontal[kClip]][2 * (existsClip - 1) + _parity[kClip]];
-        if (existsSubject)
-            horizontal[kSubject] =
-                kNextHorizontalState[horizontal[kSubject]]
-                                    [2 * (existsSubject - 1) + _parity[kSubject]];
-        if (contributing)
-            _output.classify(*edge, w1 + 2 * w2 + 4 * w4 + 8 * w8, yb);
-    }
+// Classifies one edge at yb and moves the walk's state past it.
+template <class Output>
+void ClipSweep<Output>::classifyEdge(ClipEdge& edge, int& state, double yb) {
+    const int flags = bundleFlags(edge);
+    if (!flags)
+        return;
+    edge.bside[kClip] = static_cast<std::uint8_t>(state & 1);
+    edge.bside[kSubject] = static_cast<std::uint8_t>(state >> 1 & 1);
+    const std::uint16_t transition = _transitions[state * 16 + flags];
+    state = transition & 0x3f;
+    const int vertexClass = transition >> 8;
+    if (vertexClass & kContributing)
+        _output.classify(edge, vertexClass & ~kContributing, yb);
 }
 
-// Drops the edges that end at yb (handing a bundle's output down to the edge below it) and
-// finds every other edge's x at the top of the beam.
-template <class Output> void ClipSweep<Output>::dropEndedEdges(double yb, double yt, bool last) {
-    for (ClipEdge* edge = _aet; edge;) {
-        ClipEdge* next = edge->next;
-        if (edge->topY == yb) {
-            ClipEdge* prev = edge->prev;
-            if (prev)
-                prev->next = next;
-            else
-                _aet = next;
-            if (next)
-                next->prev = prev;
-            if (edge->bstate[kBelow] == kBundleHead && prev &&
-                prev->bstate[kBelow] == kBundleTail) {
-                prev->outp[kBelow] = edge->outp[kBelow];
-                prev->bstate[kBelow] = kUnbundled;
-                if (prev->prev && prev->prev->bstate[kBelow] == kBundleTail)
-                    prev->bstate[kBelow] = kBundleHead;
-            }
-        } else if (!last) {
-            edge->xt = edge->topY == yt ? edge->topX : edge->botX + edge->dx * (yt - edge->botY);
-        }
-        edge = next;
+// Takes an edge that ends at yb out of the table; when it headed a bundle below, the edge
+// before it takes over the bundle's output.
+template <class Output> void ClipSweep<Output>::dropEdge(ClipEdge* edge) {
+    ClipEdge* prev = edge->prev;
+    ClipEdge* next = edge->next;
+    if (prev)
+        prev->next = next;
+    else
+        _aet = next;
+    if (next)
+        next->prev = prev;
+    if (edge->bstate[kBelow] == kBundleHead && prev && prev->bstate[kBelow] == kBundleTail) {
+        prev->outp[kBelow] = edge->outp[kBelow];
+        prev->bstate[kBelow] = kUnbundled;
+        if (prev->prev && prev->prev->bstate[kBelow] == kBundleTail)
+            prev->bstate[kBelow] = kBundleHead;
     }
 }
 
@@ -646,14 +708,14 @@ template <class Output> void ClipSweep<Output>::run() {
             insertBounds(_minima[nextMinimum].firstBound);
             ++nextMinimum;
         }
-        bundleAbove(yb);
         _output.beginBeam();
-        classifyEdges(yb);
-        dropEndedEdges(yb, yt, last);
+        const bool crossing = sweepBottom(yb, yt, last);
         if (last)
             break;
-        buildCrossings(yt - yb);
-        processCrossings(yb);
+        if (crossing) {
+            buildCrossings(yt - yb);
+            processCrossings(yb);
+        }
         advanceEdges(yt);
     }
 }

@@ -434,50 +434,52 @@ template <class Output> bool ClipSweep<Output>::sweepBottom(double yb, double yt
     int state = _parity[kClip] + 2 * _parity[kSubject]; // horizontal states start at none
     bool crossing = false;
     double lastXt = -std::numeric_limits<double>::infinity();
-    ClipEdge* unsettled = e0;
-    const auto settleUpTo = [&](ClipEdge* end) {
-        while (unsettled != end) {
-            ClipEdge* edge = unsettled;
-            unsettled = edge->next;
-            classifyEdge(*edge, state, yb);
-            if (edge->topY == yb) {
-                dropEdge(edge);
-                continue;
-            }
-            if (last)
-                continue;
-            edge->xt = edge->topY == yt ? edge->topX : edge->botX + edge->dx * (yt - edge->botY);
-            if (edge->bstate[kAbove] == kBundleHead || edge->anyAbove()) {
-                crossing = crossing || edge->xt < lastXt;
-                lastXt = edge->xt;
-            }
-        }
-    };
 
     e0->bundle[kAbove][e0->type] = e0->topY != yb;
     e0->bundle[kAbove][!e0->type] = 0;
     e0->bstate[kAbove] = kUnbundled;
-    for (ClipEdge* edge = e0->next; edge; edge = edge->next) {
-        const int own = edge->type;
-        const int other = !own;
-        edge->bundle[kAbove][own] = edge->topY != yb;
-        edge->bundle[kAbove][other] = 0;
-        edge->bstate[kAbove] = kUnbundled;
-        if (!edge->bundle[kAbove][own])
-            continue; // ends at yb: never joins a bundle, never takes one over
-        if (std::fabs(e0->xb - edge->xb) <= kTolerance &&
-            std::fabs(e0->dx - edge->dx) <= kTolerance && e0->topY != yb) {
-            edge->bundle[kAbove][own] ^= e0->bundle[kAbove][own];
-            edge->bundle[kAbove][other] = e0->bundle[kAbove][other];
-            edge->bstate[kAbove] = kBundleHead;
-            e0->bundle[kAbove][kClip] = 0;
-            e0->bundle[kAbove][kSubject] = 0;
-            e0->bstate[kAbove] = kBundleTail;
+    ClipEdge* unsettled = e0;
+    for (ClipEdge* edge = e0->next;; edge = edge->next) {
+        if (edge) {
+            const int own = edge->type;
+            const int other = !own;
+            edge->bundle[kAbove][own] = edge->topY != yb;
+            edge->bundle[kAbove][other] = 0;
+            edge->bstate[kAbove] = kUnbundled;
+            if (!edge->bundle[kAbove][own])
+                continue; // ends at yb: never joins a bundle, never takes one over
+            if (std::fabs(e0->xb - edge->xb) <= kTolerance &&
+                std::fabs(e0->dx - edge->dx) <= kTolerance && e0->topY != yb) {
+                edge->bundle[kAbove][own] ^= e0->bundle[kAbove][own];
+                edge->bundle[kAbove][other] = e0->bundle[kAbove][other];
+                edge->bstate[kAbove] = kBundleHead;
+                e0->bundle[kAbove][kClip] = 0;
+                e0->bundle[kAbove][kSubject] = 0;
+                e0->bstate[kAbove] = kBundleTail;
+            }
         }
-        settleUpTo(edge);
+        // Every edge left of `edge` is final now: settle them.
+        while (unsettled != edge) {
+            ClipEdge* settled = unsettled;
+            unsettled = settled->next;
+            classifyEdge(*settled, state, yb);
+            if (settled->topY == yb) {
+                dropEdge(settled);
+                continue;
+            }
+            if (last)
+                continue;
+            settled->xt = settled->topY == yt ? settled->topX
+                                              : settled->botX + settled->dx * (yt - settled->botY);
+            if (settled->bstate[kAbove] == kBundleHead || settled->anyAbove()) {
+                crossing = crossing || settled->xt < lastXt;
+                lastXt = settled->xt;
+            }
+        }
+        if (!edge)
+            break;
         e0 = edge;
     }
-    settleUpTo(nullptr);
     _parity[kClip] = state & 1;
     _parity[kSubject] = state >> 1 & 1;
     return crossing;

@@ -67,6 +67,63 @@ inline constexpr std::uint8_t kNextHorizontalState[3][6] = {
     {0, 0, 0, 0, 1, 1},
 };
 
+struct KeptVertex {
+    double x, y;
+};
+struct MinimumEntry {
+    double y, x, dx;
+    ClipEdge* bound;
+};
+struct LocalMinimum {
+    double y;
+    ClipEdge* firstBound;
+};
+struct Crossing {
+    ClipEdge* e0;
+    ClipEdge* e1;
+    double x, y; // y measured from the bottom of the beam
+};
+struct SortedEdge {
+    ClipEdge* edge;
+    double xb, xt, dx;
+    int prev; // index into the sorted edges, -1 at the end
+};
+
+// Clears the arrays for the next clip, or frees them when together they hold more than `limit`
+// bytes.
+template <class... Vector> void recycleVectors(std::size_t limit, Vector&... vectors) {
+    const std::size_t bytes =
+        (std::size_t{0} + ... + (vectors.capacity() * sizeof(typename Vector::value_type)));
+    if (bytes > limit)
+        ((vectors = Vector{}), ...);
+    else
+        (vectors.clear(), ...);
+}
+
+// Memory kept from one clip to the next on the same thread. A clip needs a few large arrays at
+// once; handed back to the allocator at its end they made the heap shrink, and every following
+// clip faulted the same pages in again, which cost more than the sweep itself (measured on a
+// pair of 1,000-vertex polygons: 2 ms a clip against 0.2 ms with the memory kept). Up to this
+// many bytes stay reserved per thread and per output form.
+constexpr std::size_t kRetainedScratchBytes = 8u << 20;
+
+// The sweep's arrays: skip marks and edges of both polygons and the sweep's tables.
+struct SweepStorage {
+    std::vector<char> skipSubject, skipClip;
+    std::vector<ClipEdge> subjectEdges, clipEdges;
+    std::vector<KeptVertex> kept;
+    std::vector<MinimumEntry> minimumEntries;
+    std::vector<LocalMinimum> minima;
+    std::vector<double> heights;
+    std::vector<Crossing> crossings;
+    std::vector<SortedEdge> sorted;
+
+    void recycle() {
+        recycleVectors(kRetainedScratchBytes, skipSubject, skipClip, subjectEdges, clipEdges, kept,
+                       minimumEntries, minima, heights, crossings, sorted);
+    }
+};
+
 // Vertex class of an edge from the parities (pc, ps) and horizontal states (hc, hs) left of it
 // and its bundle flags above (ac, as) and below (bc, bs); kContributing marks an edge that
 // produces output.
@@ -146,10 +203,16 @@ inline int bundleFlags(const ClipEdge& edge) {
 //   void classify(ClipEdge& edge, int vertexClass, double yb);
 //   void beginBeam();
 //   void cross(ClipEdge& e0, ClipEdge& e1, int vertexClass, double x, double y);
-// Scratch memory is owned here and freed in one place when the sweep goes away.
+// Its arrays live in a SweepStorage that the caller recycles after the clip.
 template <class Output> class ClipSweep {
 public:
-    ClipSweep(ClipOperation operation, Output& output) : _operation(operation), _output(output) {
+    // `storage` must be empty (recycled) and stays in use until the sweep goes away.
+    ClipSweep(ClipOperation operation, Output& output, SweepStorage& storage)
+        : _operation(operation), _output(output), _skipSubject(storage.skipSubject),
+          _skipClip(storage.skipClip), _subjectEdges(storage.subjectEdges),
+          _clipEdges(storage.clipEdges), _kept(storage.kept),
+          _minimumEntries(storage.minimumEntries), _minima(storage.minima),
+          _heights(storage.heights), _crossings(storage.crossings), _sorted(storage.sorted) {
         for (int state = 0; state < kStates; ++state)
             for (int flags = 0; flags < 16; ++flags)
                 _transitions[state * 16 + flags] = edgeTransition(operation, state, flags);
@@ -161,28 +224,6 @@ public:
     void run();
 
 private:
-    struct KeptVertex {
-        double x, y;
-    };
-    struct MinimumEntry {
-        double y, x, dx;
-        ClipEdge* bound;
-    };
-    struct LocalMinimum {
-        double y;
-        ClipEdge* firstBound;
-    };
-    struct Crossing {
-        ClipEdge* e0;
-        ClipEdge* e1;
-        double x, y; // y measured from the bottom of the beam
-    };
-    struct SortedEdge {
-        ClipEdge* edge;
-        double xb, xt, dx;
-        int prev; // index into _sorted, -1 at the end
-    };
-
     void markNonContributing(const ClipPolygon& subject, const ClipPolygon& clip);
     void buildEdges(const ClipPolygon& polygon, const std::vector<char>& skip, int type,
                     std::vector<ClipEdge>& edges);
@@ -200,14 +241,16 @@ private:
 
     ClipOperation _operation;
     Output& _output;
-    std::vector<char> _skipSubject, _skipClip;
-    std::vector<ClipEdge> _subjectEdges, _clipEdges;
-    std::vector<KeptVertex> _kept;
-    std::vector<MinimumEntry> _minimumEntries;
-    std::vector<LocalMinimum> _minima;
-    std::vector<double> _heights;
-    std::vector<Crossing> _crossings;
-    std::vector<SortedEdge> _sorted;
+    std::vector<char>& _skipSubject;
+    std::vector<char>& _skipClip;
+    std::vector<ClipEdge>& _subjectEdges;
+    std::vector<ClipEdge>& _clipEdges;
+    std::vector<KeptVertex>& _kept;
+    std::vector<MinimumEntry>& _minimumEntries;
+    std::vector<LocalMinimum>& _minima;
+    std::vector<double>& _heights;
+    std::vector<Crossing>& _crossings;
+    std::vector<SortedEdge>& _sorted;
     ClipEdge* _aet = nullptr;
     int _parity[2] = {0, 0};
     static constexpr int kStates = 36;
@@ -304,7 +347,7 @@ bool ClipSweep<Output>::build(const ClipPolygon& subject, const ClipPolygon& cli
         else
             _minimumEntries[i - 1].bound->nextBound = entry.bound;
     }
-    _minimumEntries = {};
+    _minimumEntries.clear();
 
     std::sort(_heights.begin(), _heights.end());
     _heights.erase(std::unique(_heights.begin(), _heights.end()), _heights.end());

@@ -13,24 +13,38 @@ namespace {
 // and a right end; contours joined at a maximum share one list, owned by a representative
 // (its "proxy"). Representatives are kept by union-find, so that a join costs next to nothing
 // however many contours are open: the representatives are exactly the contours still active.
+struct OutputVertex {
+    double x, y;
+    int next;
+};
+struct OutputContour {
+    int left, right; // ends of the vertex list (valid for representatives)
+    int proxy;       // union-find parent; a representative is its own proxy
+    int hole;
+    int count;
+};
+
+// The output's arrays, kept between clips on one thread like the sweep's.
+struct ContourStorage {
+    std::vector<OutputVertex> vertices;
+    std::vector<OutputContour> contours;
+
+    void recycle() { recycleVectors(kRetainedScratchBytes, vertices, contours); }
+};
+
 class ContourOutput {
 public:
+    explicit ContourOutput(ContourStorage& storage)
+        : _vertices(storage.vertices), _contours(storage.contours) {}
+
     void beginBeam() { _previousX = -std::numeric_limits<double>::max(); }
     void classify(ClipEdge& edge, int vertexClass, double yb);
     void cross(ClipEdge& e0, ClipEdge& e1, int vertexClass, double x, double y);
     ClipPolygon result();
 
 private:
-    struct Vertex {
-        double x, y;
-        int next;
-    };
-    struct Contour {
-        int left, right; // ends of the vertex list (valid for representatives)
-        int proxy;       // union-find parent; a representative is its own proxy
-        int hole;
-        int count;
-    };
+    using Vertex = OutputVertex;
+    using Contour = OutputContour;
 
     int representative(int contour);
     int newVertex(double x, double y);
@@ -44,8 +58,8 @@ private:
     void mergeRight(int p, int q);
     void join(int p, int q);
 
-    std::vector<Vertex> _vertices;
-    std::vector<Contour> _contours;
+    std::vector<Vertex>& _vertices;
+    std::vector<Contour>& _contours;
     int _pending = kNoOutput; // the contour awaiting its partner edge in the classification walk
     double _previousX = 0;
 };
@@ -318,20 +332,25 @@ ClipPolygon ContourOutput::result() {
 
 ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, const ClipPolygon& clip,
                        ClipPolygon& result) {
+    thread_local SweepStorage sweepStorage;
+    thread_local ContourStorage outputStorage;
+    ClipStatus status = ClipStatus::Ok;
     try {
-        ContourOutput output;
-        ClipSweep<ContourOutput> sweep(operation, output);
-        if (!sweep.build(subject, clip)) {
+        ContourOutput output(outputStorage);
+        ClipSweep<ContourOutput> sweep(operation, output, sweepStorage);
+        if (sweep.build(subject, clip)) {
+            sweep.run();
+            result = output.result();
+        } else {
             result = ClipPolygon{};
-            return ClipStatus::Ok;
         }
-        sweep.run();
-        result = output.result();
-        return ClipStatus::Ok;
     } catch (const std::bad_alloc&) {
         result = ClipPolygon{};
-        return ClipStatus::OutOfMemory;
+        status = ClipStatus::OutOfMemory;
     }
+    sweepStorage.recycle();
+    outputStorage.recycle();
+    return status;
 }
 
 void freeClipPolygon(ClipPolygon& polygon) {

@@ -312,20 +312,23 @@ ClipStripSet StripOutput::result() const {
 
 ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
                         const ClipPolygon& clip, ClipStripSet& result) {
+    thread_local SweepStorage sweepStorage;
+    ClipStatus status = ClipStatus::Ok;
     try {
         StripOutput output;
-        ClipSweep<StripOutput> sweep(operation, output);
-        if (!sweep.build(subject, clip)) {
+        ClipSweep<StripOutput> sweep(operation, output, sweepStorage);
+        if (sweep.build(subject, clip)) {
+            sweep.run();
+            result = output.result();
+        } else {
             result = ClipStripSet{};
-            return ClipStatus::Ok;
         }
-        sweep.run();
-        result = output.result();
-        return ClipStatus::Ok;
     } catch (const std::bad_alloc&) {
         result = ClipStripSet{};
-        return ClipStatus::OutOfMemory;
+        status = ClipStatus::OutOfMemory;
     }
+    sweepStorage.recycle();
+    return status;
 }
 
 ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result) {

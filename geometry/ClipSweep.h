@@ -374,10 +374,10 @@ void ClipSweep<Output>::buildEdges(const ClipPolygon& polygon, const std::vector
         }
     }
     // Every edge of a bound goes up from one kept vertex to the next, so there are never more
-    // edges than kept vertices; the array is allocated once and never moves.
-    edges.resize(keptTotal);
+    // edges than kept vertices; the array is reserved once and never moves.
+    edges.clear();
+    edges.reserve(keptTotal);
     _heights.reserve(_heights.size() + keptTotal);
-    std::size_t used = 0;
 
     for (std::size_t c = 0; c < polygon.contours.size(); ++c) {
         if (skip[c])
@@ -408,11 +408,11 @@ void ClipSweep<Output>::buildEdges(const ClipPolygon& polygon, const std::vector
                 if (!isMinimum)
                     continue;
                 const auto step = [&](std::size_t k) { return forward ? nextOf(k) : prevOf(k); };
-                ClipEdge* first = &edges[used];
+                ClipEdge* first = edges.data() + edges.size();
                 int count = 0;
                 std::size_t k = i;
                 for (std::size_t up = step(k); _kept[up].y > _kept[k].y; k = up, up = step(k)) {
-                    ClipEdge& e = edges[used + count];
+                    ClipEdge& e = edges.emplace_back();
                     e.botX = _kept[k].x;
                     e.botY = _kept[k].y;
                     e.topX = _kept[up].x;
@@ -424,12 +424,10 @@ void ClipSweep<Output>::buildEdges(const ClipPolygon& polygon, const std::vector
                     e.bside[kSubject] = 0;
                     ++count;
                 }
-                used += count;
                 fileBound(first, count);
             }
         }
     }
-    edges.resize(used);
 }
 
 template <class Output> void ClipSweep<Output>::fileBound(ClipEdge* first, int count) {

@@ -39,6 +39,13 @@ private:
         return edge ? edge->botX + edge->dx * (y - edge->botY) : 0.0;
     }
     static int outputAbove(const ClipEdge* edge) { return edge ? edge->outp[kAbove] : kNoOutput; }
+    // True when the last vertex on the strip's left side is (x, y).
+    bool endsLeftAt(int strip, double x, double y) const {
+        if (strip == kNoOutput || _strips[strip].tail[kLeft] < 0)
+            return false;
+        const Vertex& v = _vertices[_strips[strip].tail[kLeft]];
+        return v.x == x && v.y == y;
+    }
 
     std::vector<Vertex> _vertices;
     std::vector<Strip> _strips;
@@ -86,7 +93,12 @@ ClipEdge* StripOutput::nextWithOutput(ClipEdge& edge) {
 
 void StripOutput::classify(ClipEdge& edge, int vertexClass, double yb) {
     const double x = edge.xb;
-    const auto differsFromCf = [&] { return !_cf || x != _cf->xb; };
+    // A right vertex is left out where it would repeat the vertex that the strip's left side
+    // got at this height (a strip that ends or starts in a point). The strip's own left end is
+    // asked rather than the pending edge's x: at a vertex that two shapes share, the pending
+    // edge may already belong to another strip, and its x would drop the closing vertex of
+    // this one.
+    const auto needsRight = [&](int strip) { return !endsLeftAt(strip, x, yb); };
     switch (vertexClass) {
     case kExternalMinimum:
         newStrip(&edge, x, yb);
@@ -94,7 +106,7 @@ void StripOutput::classify(ClipEdge& edge, int vertexClass, double yb) {
         break;
     case kExternalRightIntermediate:
         edge.outp[kAbove] = outputAbove(_cf);
-        if (differsFromCf())
+        if (needsRight(edge.outp[kAbove]))
             vertex(&edge, kAbove, kRight, x, yb);
         _cf = nullptr;
         break;
@@ -104,7 +116,7 @@ void StripOutput::classify(ClipEdge& edge, int vertexClass, double yb) {
         _cf = &edge;
         break;
     case kExternalMaximum:
-        if (differsFromCf())
+        if (needsRight(edge.outp[kBelow]))
             vertex(&edge, kBelow, kRight, x, yb);
         edge.outp[kAbove] = kNoOutput;
         _cf = nullptr;
@@ -140,7 +152,7 @@ void StripOutput::classify(ClipEdge& edge, int vertexClass, double yb) {
     case kInternalMaximumAndMinimum:
         vertex(&edge, kBelow, kLeft, x, yb);
         edge.outp[kAbove] = outputAbove(_cf);
-        if (differsFromCf())
+        if (needsRight(outputAbove(_cf)))
             vertex(_cf, kAbove, kRight, x, yb);
         _cf = &edge;
         break;

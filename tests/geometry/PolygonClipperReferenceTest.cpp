@@ -187,10 +187,6 @@ TEST(PolygonClipperReference, AreasMatchClipperOnRandomPairs) {
                 << describe(subject) << "clip\n"
                 << describe(clip);
 
-            // The strip output is checked on pairs in general position only: where edges
-            // coincide or meet at vertices its triangles can miss part of the area.
-            if (onGrid)
-                continue;
             ClipStripSet strips;
             ASSERT_EQ(clipToStrips(operation, subject, clip, strips), ClipStatus::Ok);
             EXPECT_NEAR(stripArea(strips), expected, 1e-4)

@@ -219,6 +219,8 @@ TEST(PolygonClipper, StripsCoverTheResultArea) {
         {"union", ClipUnion, polygon({square(0, 0, 10, 10)}), polygon({square(5, 5, 15, 15)}), 175},
         {"intersection of triangles", ClipIntersection, polygon({{{0, 0}, {10, 0}, {5, 10}}}),
          polygon({{{0, 10}, {5, 0}, {10, 10}}}), 25},
+        {"a flat top meeting another shape's bottom vertex", ClipExclusiveOr,
+         polygon({{{8, 4}, {7, 6}, {6, 5}}}), polygon({{{8, 0}, {2, 4}, {8, 4}}}), 13.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

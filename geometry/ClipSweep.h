@@ -257,6 +257,16 @@ private:
     std::uint16_t _transitions[kStates * 16];
 };
 
+// True when every coordinate is a finite number. The sweep sorts heights and compares
+// coordinates, which a NaN or an infinity would make meaningless (or unsafe, for the sort).
+inline bool hasFiniteCoordinates(const ClipPolygon& polygon) {
+    for (const ClipVertexList& contour : polygon.contours)
+        for (const ClipVertex& v : contour)
+            if (!std::isfinite(v.x) || !std::isfinite(v.y))
+                return false;
+    return true;
+}
+
 struct ContourBox {
     double xmin = std::numeric_limits<double>::max();
     double ymin = std::numeric_limits<double>::max();

@@ -334,6 +334,10 @@ ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, cons
                        ClipPolygon& result) {
     thread_local SweepStorage sweepStorage;
     thread_local ContourStorage outputStorage;
+    if (!hasFiniteCoordinates(subject) || !hasFiniteCoordinates(clip)) {
+        result = ClipPolygon{};
+        return ClipStatus::Malformed;
+    }
     ClipStatus status = ClipStatus::Ok;
     try {
         ContourOutput output(outputStorage);

@@ -42,7 +42,8 @@ struct ClipStripSet {
 enum class ClipStatus {
     Ok,
     OutOfMemory, // the result is left empty
-    Malformed,   // the polygon text is not valid; the polygon is left empty
+    Malformed,   // a coordinate is not finite, or the polygon text is not valid; the result or
+                 // the polygon read is left empty
 };
 
 // Fills `result` with `subject` `operation` `clip`. The inputs are only read, so any number of

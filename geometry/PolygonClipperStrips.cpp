@@ -325,6 +325,10 @@ ClipStripSet StripOutput::result() const {
 ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
                         const ClipPolygon& clip, ClipStripSet& result) {
     thread_local SweepStorage sweepStorage;
+    if (!hasFiniteCoordinates(subject) || !hasFiniteCoordinates(clip)) {
+        result = ClipStripSet{};
+        return ClipStatus::Malformed;
+    }
     ClipStatus status = ClipStatus::Ok;
     try {
         StripOutput output;

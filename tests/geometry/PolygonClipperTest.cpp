@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -136,6 +137,24 @@ TEST(PolygonClipper, TrivialEmptyResults) {
         ClipPolygon result;
         clipPolygon(operation, {}, square10, result);
         EXPECT_EQ(describe(result), "outer (10,0) (0,0) (0,10) (10,10)\n");
+    }
+}
+
+TEST(PolygonClipper, NonFiniteCoordinatesAreRefused) {
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double value : bad) {
+        SCOPED_TRACE(value);
+        const ClipPolygon broken = polygon({{{0, 0}, {10, 0}, {5, value}}});
+        const ClipPolygon fine = polygon({square(0, 0, 10, 10)});
+        ClipPolygon result = fine;
+        EXPECT_EQ(clipPolygon(ClipUnion, broken, fine, result), ClipStatus::Malformed);
+        EXPECT_EQ(result.contourCount(), 0);
+        result = fine;
+        EXPECT_EQ(clipPolygon(ClipDifference, fine, broken, result), ClipStatus::Malformed);
+        EXPECT_EQ(result.contourCount(), 0);
+        ClipStripSet strips;
+        EXPECT_EQ(clipToStrips(ClipIntersection, fine, broken, strips), ClipStatus::Malformed);
+        EXPECT_EQ(strips.stripCount(), 0);
     }
 }
 

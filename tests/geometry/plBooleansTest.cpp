@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -85,6 +86,9 @@ TEST(plBooleans, NothingAgainstEmptyResults) {
         plBooleans::booleanOperation(1, tool, {{{{0, 0}, {4, 4}}}, {{{1, 1}, {9, 1}, {5, 1}}}}));
     EXPECT_FALSE(plBooleans::booleanOperation(4, tool, target));
     EXPECT_FALSE(plBooleans::booleanOperation(-1, tool, target));
+    // Nothing, too, for coordinates that are not numbers.
+    EXPECT_FALSE(plBooleans::booleanOperation(
+        0, {{{0, 0}, {10, 0}, {5, std::numeric_limits<float>::quiet_NaN()}}}, target));
 
     // An empty array: the result exists but has no area.
     const std::optional<ContourArray> inside =

@@ -295,26 +295,52 @@ inline bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
 
 // Contours whose box meets no box of the other polygon take no part: clip contours for both
 // operations, subject contours too for intersection. The marks stay in this sweep, never in
-// the caller's polygons.
+// the caller's polygons. The boxes are swept in order of their left sides, so that a box is
+// compared only with the other polygon's boxes that still reach it in x: traced drawings hand
+// in thousands of contours, which every-box-against-every-box would square.
 template <class Output>
 void ClipSweep<Output>::markNonContributing(const ClipPolygon& subject, const ClipPolygon& clip) {
-    const std::vector<ContourBox> subjectBoxes = contourBoxes(subject);
-    const std::vector<ContourBox> clipBoxes = contourBoxes(clip);
-    std::vector<char> subjectOverlaps(subjectBoxes.size(), 0);
-    std::vector<char> clipOverlaps(clipBoxes.size(), 0);
-    for (std::size_t s = 0; s < subjectBoxes.size(); ++s) {
-        for (std::size_t c = 0; c < clipBoxes.size(); ++c) {
-            if (boxesOverlap(subjectBoxes[s], clipBoxes[c])) {
-                subjectOverlaps[s] = 1;
-                clipOverlaps[c] = 1;
+    const std::vector<ContourBox> boxes[2] = {contourBoxes(clip), contourBoxes(subject)};
+    std::vector<char> overlaps[2] = {std::vector<char>(boxes[kClip].size(), 0),
+                                     std::vector<char>(boxes[kSubject].size(), 0)};
+    struct Entry {
+        double xmin;
+        int polygon;
+        std::size_t index;
+    };
+    std::vector<Entry> order;
+    order.reserve(boxes[0].size() + boxes[1].size());
+    for (int polygon = 0; polygon < 2; ++polygon)
+        for (std::size_t i = 0; i < boxes[polygon].size(); ++i)
+            order.push_back({boxes[polygon][i].xmin, polygon, i});
+    std::sort(order.begin(), order.end(),
+              [](const Entry& a, const Entry& b) { return a.xmin < b.xmin; });
+
+    std::vector<std::size_t> reaching[2]; // boxes already passed whose right side may still meet
+    for (const Entry& entry : order) {
+        const ContourBox& box = boxes[entry.polygon][entry.index];
+        std::vector<std::size_t>& others = reaching[!entry.polygon];
+        for (std::size_t k = 0; k < others.size();) {
+            const ContourBox& other = boxes[!entry.polygon][others[k]];
+            if (other.xmax <
+                box.xmin) { // left behind for good: every later box starts further right
+                others[k] = others.back();
+                others.pop_back();
+                continue;
             }
+            if (boxesOverlap(box, other)) {
+                overlaps[entry.polygon][entry.index] = 1;
+                overlaps[!entry.polygon][others[k]] = 1;
+            }
+            ++k;
         }
+        reaching[entry.polygon].push_back(entry.index);
     }
-    for (std::size_t c = 0; c < clipBoxes.size(); ++c)
-        _skipClip[c] = !clipOverlaps[c];
+    for (std::size_t c = 0; c < boxes[kClip].size(); ++c)
+        _skipClip[c] = !overlaps[kClip][c];
     if (_operation == ClipIntersection) {
-        for (std::size_t s = 0; s < subjectBoxes.size(); ++s)
-            _skipSubject[s] = !subjectOverlaps[s];
+        for (std::size_t s = 0; s < boxes[kSubject].size(); ++s)
+            _skipSubject[s] = !overlaps[kSubject][s];
     }
 }
 

@@ -17,8 +17,7 @@ constexpr double kClipperScale = 1 << 16;
 
 // A wavy closed outline like a flattened curve: `vertices` points around (cx, cy) with a radius
 // that undulates `waves` times and a little deterministic jitter, so that vertices never line up.
-ClipVertexList flower(int vertices, double cx, double cy, int waves, double phase,
-                      unsigned seed) {
+ClipVertexList flower(int vertices, double cx, double cy, int waves, double phase, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> jitter(-0.002, 0.002);
     ClipVertexList contour(vertices);
@@ -64,9 +63,8 @@ const Pair& pairOf(int vertices) {
     return pairs.emplace(vertices, std::move(pair)).first->second;
 }
 
-const ClipperLib::ClipType kClipperTypes[] = {ClipperLib::ctDifference,
-                                              ClipperLib::ctIntersection, ClipperLib::ctXor,
-                                              ClipperLib::ctUnion};
+const ClipperLib::ClipType kClipperTypes[] = {ClipperLib::ctDifference, ClipperLib::ctIntersection,
+                                              ClipperLib::ctXor, ClipperLib::ctUnion};
 
 void ours(benchmark::State& state) {
     const auto operation = static_cast<ClipOperation>(state.range(0));

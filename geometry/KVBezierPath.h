@@ -1,0 +1,229 @@
+// KVBezierPath: the program's own path of move, line, curve and close elements in single precision.
+#pragma once
+
+#include "platform/Coding.h"
+#include "platform/Point.h"
+#include "platform/Rect.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+class AffineTransform;
+class GraphicsContext;
+class KeyedArchiver;
+class KeyedUnarchiver;
+class PlatformPath;
+class SequentialArchiver;
+class SequentialUnarchiver;
+} // namespace pf
+
+// Element kinds. The integers are stored in documents and match the platform path's element kinds.
+enum KVPathElementType : uint32_t {
+    KVMoveToElement = 0,
+    KVLineToElement = 1,
+    KVCurveToElement = 2,
+    KVClosePathElement = 3,
+};
+
+// One element, stored by value. Move and line: points[0] is the target. Curve: control point 1,
+// control point 2, end point. Close: no point is used. Unused ("spare") points carry no meaning;
+// the building operations set them to zero and no operation reads them.
+struct KVPathElement {
+    KVPathElementType type = KVMoveToElement;
+    std::array<pf::Point, 3> points{};
+
+    // Where a move, line or curve ends (points[0], or points[2] for a curve); a close has no
+    // point of its own and answers points[0].
+    constexpr pf::Point endPoint() const {
+        return type == KVCurveToElement ? points[2] : points[0];
+    }
+
+    friend bool operator==(const KVPathElement&, const KVPathElement&) = default;
+};
+
+// Thrown when a path without elements is asked for its current point (a caller's mistake).
+class KVNoCurrentPointError : public std::logic_error {
+public:
+    KVNoCurrentPointError() : std::logic_error("No current Point in NSBezierPath") {}
+};
+
+// Winding rules, stored in documents: at fill, clip and containment any value other than
+// KVNonZeroWindingRule means even-odd.
+enum KVWindingRule : uint32_t {
+    KVNonZeroWindingRule = 0,
+    KVEvenOddWindingRule = 1,
+};
+
+// A path in the y-up document space (or any space its owner chooses): a flat array of fixed-size
+// elements, a winding rule, and a platform path built on the first fill, clip, stroke, bounds or
+// containment test after a change. Paths are values: a copy shares no mutable state with its
+// original (it may share the immutable built platform path). Archived as "KVBezierPath".
+// Const calls may build the cached platform path: a path is used from one thread at a time.
+class KVBezierPath : public pf::Coding {
+public:
+    // Empty path, non-zero rule.
+    KVBezierPath();
+    // Every element of the platform path as it stands (consecutive move-tos stay separate
+    // elements), then its winding rule.
+    explicit KVBezierPath(const pf::PlatformPath& path);
+
+    KVBezierPath(const KVBezierPath& other);
+    KVBezierPath& operator=(const KVBezierPath& other);
+    KVBezierPath(KVBezierPath&& other) noexcept;
+    KVBezierPath& operator=(KVBezierPath&& other) noexcept;
+    ~KVBezierPath() override;
+
+    // Reads the keyed form: "count", "windingRule", then per element "type.%d" and its points
+    // "type.%d.0" .. "type.%d.2", appended unchanged. Reading stops at the first element whose
+    // type key is missing, so a damaged count can neither loop long nor allocate; an element type
+    // outside 0..3 throws pf::ArchiveError, as do values of the wrong kind.
+    explicit KVBezierPath(pf::KeyedUnarchiver& coder);
+    // Reads the form without keys (count, rule, then type and three points per element); throws
+    // pf::ArchiveError on damage, a count the data cannot hold or a type outside 0..3.
+    explicit KVBezierPath(pf::SequentialUnarchiver& coder);
+
+    static KVBezierPath bezierPath() { return {}; }
+    static KVBezierPath bezierPathFromNSBezierPath(const pf::PlatformPath& path);
+    // Walks the platform path through the building operations, so consecutive move-tos merge.
+    static KVBezierPath bezierPathWithCGPath(const pf::PlatformPath& path);
+    static KVBezierPath bezierPathWithRect(pf::Rect rect);
+    static KVBezierPath bezierPathWithOvalInRect(pf::Rect rect);
+    static KVBezierPath bezierPathWithRoundedRect(pf::Rect rect, float cornerRadius);
+    // A new path has no current point, so this always throws KVNoCurrentPointError.
+    static KVBezierPath bezierPathWithArcFromPoint(pf::Point point1, pf::Point point2,
+                                                   float radius);
+
+    // --- Element store -------------------------------------------------------------------------
+
+    int elementCount() const { return static_cast<int>(_pathElements.size()); }
+    bool isEmpty() const { return _pathElements.empty(); }
+    // Direct read access to the elements, for code that walks a path.
+    std::span<const KVPathElement> elements() const { return _pathElements; }
+
+    // The element's type; copies its used points (one for move and line, three for a curve,
+    // none for a close) into associatedPoints when that is not null and leaves the rest of the
+    // caller's buffer alone. An index outside 0..count-1 answers KVClosePathElement and copies
+    // nothing.
+    KVPathElementType elementAtIndex(int index, pf::Point* associatedPoints = nullptr) const;
+    // Replaces the used points of element index from points (one or three, by type). An index
+    // outside 0..count-1 does nothing.
+    void setAssociatedPoints(const pf::Point* points, int index);
+    // Appends the element unchanged (no move-to merging), for copying elements between paths.
+    void appendElement(const KVPathElement& element) {
+        _pathElements.push_back(element);
+        invalidateCache();
+    }
+
+    KVWindingRule windingRule() const { return _windingRule; }
+    void setWindingRule(KVWindingRule rule) { _windingRule = rule; }
+
+    // --- Building ------------------------------------------------------------------------------
+
+    // A move directly after a move replaces the earlier one's point.
+    void moveToPoint(pf::Point point);
+    void lineToPoint(pf::Point point);
+    void curveToPoint(pf::Point end, pf::Point controlPoint1, pf::Point controlPoint2);
+    void closePath();
+    // Count 0; the array memory is kept for reuse.
+    void removeAllPoints();
+
+    // Replays the other path's elements through the building operations, so a leading move of
+    // other replaces a trailing move of this path.
+    void appendBezierPath(const KVBezierPath& other);
+    // The first point is a move when the path is empty, else a line; every further point a line.
+    void appendBezierPathWithPoints(const pf::Point* points, int count);
+    // Move to (x, y), lines round the rectangle counter-clockwise (y up), close.
+    void appendBezierPathWithRect(pf::Rect rect);
+    // A closed ellipse of four cubic quarters, starting at the top middle, counter-clockwise.
+    void appendBezierPathWithOvalInRect(pf::Rect rect);
+    // An arc of cubic quarters and one shorter last piece, angles in degrees. Starts with a move
+    // on an empty path, else with a line when the current point differs from the arc's start.
+    // Counter-clockwise the end angle is raised by whole turns until it is not below the start
+    // (clockwise lowered until not above). Angles that are not finite or beyond 16777216 degrees
+    // append nothing.
+    void appendBezierPathWithArcWithCenter(pf::Point center, float radius, float startAngle,
+                                           float endAngle, bool clockwise = false);
+    // A line from the current point towards point1 and an arc of the radius tangent to both
+    // lines point1-current and point1-point2. Coincident points, and directions that are
+    // (almost) opposite or the same, give a line to point1 only. Throws KVNoCurrentPointError
+    // on an empty path.
+    void appendBezierPathWithArcFromPoint(pf::Point point1, pf::Point point2, float radius);
+    // Corner mask bits (y up): 1 min x/max y, 2 min x/min y, 4 max x/max y, 8 max x/min y. The
+    // radius is limited to half the shorter side; a corner without its bit stays square.
+    void appendBezierPathWithRoundedRect(pf::Rect rect, float cornerRadius, int inCorners = 15);
+
+    // Maps every used point (point 0 of moves and lines, all three of curves) through the
+    // transform; spare points and close elements are untouched.
+    void transformUsingAffineTransform(const pf::AffineTransform& transform);
+
+    // --- Queries -------------------------------------------------------------------------------
+
+    // The end of the last element; after a close, the point of the nearest move before it (the
+    // zero point when there is none). Throws KVNoCurrentPointError on an empty path.
+    pf::Point currentPoint() const;
+    // True when any element is a close, wherever it stands.
+    bool isClosed() const;
+    // True when a used coordinate is NaN.
+    bool isNan() const;
+    // The extent of the drawn curves (not of the control points), as the platform path reports
+    // it; built from the cached platform path.
+    pf::Rect bounds() const;
+    // Fill containment under the winding rule, with the last subpath closed for the test. A path
+    // with a NaN coordinate contains nothing.
+    bool containsPoint(pf::Point point) const;
+    // The same subpaths in reverse order, each run backwards.
+    KVBezierPath bezierPathByReversingPath() const;
+    // One line per element, for diagnostics.
+    std::string description() const;
+
+    // --- Platform path and drawing -------------------------------------------------------------
+
+    // The path as a new platform path, with this path's winding rule.
+    pf::PlatformPath nsbezierPath() const;
+    // Adds the cached platform path to the context and fills, clips to or strokes it (fill and
+    // clip under this path's rule, stroke with the context's current line settings).
+    void fill(pf::GraphicsContext& context) const;
+    void addClip(pf::GraphicsContext& context) const;
+    void stroke(pf::GraphicsContext& context) const;
+    // Rebuilds the cached platform path from the elements.
+    void buildCGPath() const;
+    // Drops the cached platform path; every change of elements or points calls it.
+    void invalidateCache() { _pathRef.reset(); }
+
+    // --- Path strings --------------------------------------------------------------------------
+
+    // "M x y ", "L x y ", "C x1 y1 x2 y2 x y ", "Z " per element, numbers as "%lg" in the C
+    // locale whatever the process locale.
+    std::string stringPathDescription() const;
+    // Reads a path string. On a malformed token the error is logged and the elements read
+    // before it are kept; nothing after it is read.
+    static KVBezierPath bezierPathFromStringPathDescrition(std::string_view text);
+
+    // --- Archiving -----------------------------------------------------------------------------
+
+    std::string_view archiveClassName() const override { return "KVBezierPath"; }
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    void encodeWithSequentialCoder(pf::SequentialArchiver& coder) const override;
+    // Registers the archive class name with the coding registry; once, before decoding.
+    static void registerArchiveClass();
+
+    friend bool operator==(const KVBezierPath& a, const KVBezierPath& b) {
+        return a._windingRule == b._windingRule && a._pathElements == b._pathElements;
+    }
+
+private:
+    const pf::PlatformPath& cachedPath() const;
+
+    // Invariant: when not null, describes exactly the current elements (the winding rule is not
+    // part of it). Immutable once built, so copies may share it.
+    mutable std::shared_ptr<const pf::PlatformPath> _pathRef;
+    std::vector<KVPathElement> _pathElements;
+    KVWindingRule _windingRule = KVNonZeroWindingRule;
+};

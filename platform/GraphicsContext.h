@@ -1,0 +1,177 @@
+// A 2-D graphics context over cairo with the platform's drawing model: graphics state stack,
+// current transform, paths, colours, blend modes, gradients, transparency layers and shadows.
+#pragma once
+
+#include "platform/AffineTransform.h"
+#include "platform/BlendMode.h"
+#include "platform/Color.h"
+#include "platform/GradientStop.h"
+#include "platform/LineStyles.h"
+#include "platform/PointD.h"
+#include "platform/Rect.h"
+
+#include <cairo.h>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace pf {
+
+class Image;
+class PlatformPath;
+
+// Every call is safe on any input: a NaN or infinite coordinate, a singular transform or an
+// invalid dash is skipped (the call does nothing, or strokes solid for a dash) so that one bad
+// element cannot stop the rest of a drawing, and cairo never enters its error state through
+// this class. Colours are RGBA, not premultiplied. Lengths are in user space unless stated.
+class GraphicsContext {
+public:
+    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base.
+    explicit GraphicsContext(cairo_t* cr);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    cairo_t* cairoContext() const { return _cr; }
+    // False once cairo reports an error on the target (e.g. a failed surface).
+    bool isValid() const;
+
+    // Screen drawing may show editing aids; printing and export must not.
+    bool isDrawingToScreen() const { return _drawingToScreen; }
+    void setDrawingToScreen(bool toScreen) { _drawingToScreen = toScreen; }
+
+    // --- Graphics state: transform, clip, line settings, colours, alpha, blend, shadow. ---
+    void saveGState();
+    // A restore without a matching save is ignored.
+    void restoreGState();
+    // Ends every open transparency layer and restores every saved state, so that the target
+    // holds all that was drawn (surfaces call it before they finish).
+    void unwind();
+
+    // --- Transform (user space to device space). ---
+    // Applies `transform` before the current transform; a singular or non-finite one is skipped.
+    void concatCTM(const AffineTransform& transform);
+    void translateCTM(double tx, double ty);
+    void scaleCTM(double sx, double sy);
+    void rotateCTM(double radians);
+    AffineTransform getCTM() const;
+
+    // --- Path: built up, then consumed by fill, stroke or clip. ---
+    void beginPath();
+    // Adds the elements; a subpath holding a non-finite coordinate is left out whole.
+    void addPath(const PlatformPath& path);
+    void addRect(const Rect& rect);
+    void fillPath();
+    void eoFillPath();
+    void strokePath();
+    void clip();
+    void eoClip();
+
+    // Conveniences over one path: fill with its winding rule, stroke with its own line width,
+    // cap, join, miter limit and dash, clip with its winding rule. The context's path is
+    // replaced, and the context's own line settings are left as they were.
+    void fill(const PlatformPath& path);
+    void stroke(const PlatformPath& path);
+    void addClip(const PlatformPath& path);
+    void fillRect(const Rect& rect);
+    void strokeRect(const Rect& rect);
+    void clipToRect(const Rect& rect);
+    // Inside test of `point` (user space) against `path` filled under its winding rule.
+    bool pathContainsPoint(const PlatformPath& path, PointD point) const;
+
+    // --- Line settings. ---
+    // A width of 0 draws the thinnest line the device can show (one device pixel); negative
+    // or non-finite widths are ignored.
+    void setLineWidth(double width);
+    double lineWidth() const;
+    void setLineCap(LineCap cap);
+    void setLineJoin(LineJoin join);
+    void setMiterLimit(double limit);
+    // An empty pattern, a negative or non-finite entry or a zero sum strokes solid.
+    void setLineDash(double phase, std::span<const double> lengths);
+
+    // --- Colour and compositing. ---
+    void setFillColor(const Color& color);
+    void setStrokeColor(const Color& color);
+    const Color& fillColor() const;
+    const Color& strokeColor() const;
+    // Multiplies everything drawn; clamped to 0..1.
+    void setAlpha(double alpha);
+    double alpha() const;
+    void setBlendMode(BlendMode mode);
+    BlendMode blendMode() const;
+    void setShouldAntialias(bool antialias);
+
+    // --- Shadow: everything drawn later also casts a blurred copy of its alpha in `color`,
+    // composited under it. `offset` is in device pixels with y up (a positive height moves the
+    // shadow up) and ignores the current transform; `blur` is a blur radius in device pixels
+    // (the Gaussian's standard deviation is half of it), 0 giving a hard shadow. A shadow whose
+    // colour is fully transparent is no shadow. ---
+    void setShadow(Size offset, double blur, const Color& color);
+    void clearShadow();
+
+    // --- Gradients: fill the current clip; stops are sorted by location, and a single
+    // stop fills with its colour. Nothing is drawn for no stops or degenerate geometry. ---
+    void drawLinearGradient(std::span<const GradientStop> stops, PointD start, PointD end,
+                            bool extendStart, bool extendEnd);
+    void drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
+                            double startRadius, PointD endCenter, double endRadius,
+                            bool extendStart, bool extendEnd);
+
+    // --- Transparency layers: drawing between begin and end goes to a layer, which is then
+    // composited with the alpha, blend mode and shadow that were current at begin (the layer
+    // itself starts with alpha 1, normal blending and no shadow). Unbalanced ends are ignored.
+    void beginTransparencyLayer();
+    void endTransparencyLayer();
+
+    // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
+    // when the transform is y-up, as the platform does). A null image draws nothing.
+    void drawImage(const Rect& rect, const Image& image);
+
+private:
+    struct State {
+        Color fillColor = Color::black();
+        Color strokeColor = Color::black();
+        double alpha = 1.0;
+        BlendMode blendMode = BlendMode::Normal;
+        double lineWidth = 1.0; // 0 means a hairline
+        bool hasShadow = false;
+        Size shadowOffset;
+        double shadowBlur = 0.0;
+        Color shadowColor;
+    };
+    struct Layer {
+        size_t stateDepth = 0; // _states.size() just inside the layer
+    };
+    // A box in device pixels.
+    struct DeviceBox {
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    };
+
+    State& state() { return _states.back(); }
+    const State& state() const { return _states.back(); }
+    void setSourceColor(const Color& color, double alpha);
+    void applyOperator();
+    void fillCurrentPath(cairo_fill_rule_t rule);
+    void strokeCurrentPath();
+    void clipCurrentPath(cairo_fill_rule_t rule);
+    void paintSourceClipped(cairo_pattern_t* pattern);
+    void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+                      bool extendStart, bool extendEnd);
+
+    // Shadows (GraphicsContextShadow.cpp).
+    bool shadowActive() const;
+    DeviceBox userBoxToDevice(double x0, double y0, double x1, double y1) const;
+    DeviceBox clipDeviceBox() const;
+    // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
+    // context with this context's user transform), for a drawing inside `box`.
+    void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
+
+    cairo_t* _cr = nullptr;
+    bool _drawingToScreen = false;
+    std::vector<State> _states;
+    std::vector<Layer> _layers;
+};
+
+} // namespace pf

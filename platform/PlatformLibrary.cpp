@@ -1,1 +1,0 @@
-// Stand-ins for the platform services: graphics, paths, archives, undo, defaults, filters.

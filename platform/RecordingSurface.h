@@ -1,0 +1,31 @@
+// A surface that records drawing operations so that tests can inspect and replay them.
+#pragma once
+
+#include "platform/Image.h"
+#include "platform/Surface.h"
+
+#include <optional>
+#include <string>
+
+namespace pf {
+
+class RecordingSurface : public Surface {
+public:
+    // Records a page of `pageSize` points (y-up, as every surface); drawing outside is kept.
+    explicit RecordingSurface(Size pageSize);
+
+    // The box in page points (y-up) of everything drawn so far; nothing when nothing was drawn.
+    std::optional<Rect> inkExtents();
+    // The recorded operations in cairo's script form, one operation per line, for tests to
+    // search ("fill", "stroke", "set-operator" ...).
+    std::string operations();
+    // Replays everything into `target` at its current transform.
+    void replay(GraphicsContext& target);
+    // Renders the recording at `resolution` pixels per inch.
+    Image render(double resolution = 72.0);
+
+private:
+    Size _pageSize;
+};
+
+} // namespace pf

@@ -93,6 +93,20 @@ void BM_Fill(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill)->Args({2000, 0})->Args({2000, 1});
 
+// Many small paths appended one after another, as outlines and contours are gathered.
+void BM_AppendBezierPath(benchmark::State& state) {
+    const KVBezierPath piece = KVBezierPath::bezierPathWithRect({0, 0, 10, 10});
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        KVBezierPath path;
+        for (int i = 0; i < count; ++i)
+            path.appendBezierPath(piece);
+        benchmark::DoNotOptimize(path.elementCount());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AppendBezierPath)->Arg(2000);
+
 void BM_Bounds(benchmark::State& state) {
     const KVBezierPath path = curvePath(static_cast<int>(state.range(0)));
     for (auto _ : state)

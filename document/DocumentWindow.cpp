@@ -12,8 +12,7 @@
 DocumentWindow::DocumentWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(pf::localizedString("Untitled"));
     auto* fileMenu = menuBar()->addMenu(pf::localizedString("File"));
-    fileMenu->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp,
-                        &QApplication::quit);
+    fileMenu->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
 
     auto* scroller = new QScrollArea(this);
     // The canvas grows with the window beyond its minimum, so the desk fills the view.

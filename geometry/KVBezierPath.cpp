@@ -119,7 +119,6 @@ void KVBezierPath::appendBezierPath(const KVBezierPath& other) {
         appendBezierPath(copy);
         return;
     }
-    _pathElements.reserve(_pathElements.size() + other._pathElements.size());
     for (const KVPathElement& element : other._pathElements) {
         switch (element.type) {
         case KVMoveToElement:

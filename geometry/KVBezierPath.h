@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace pf {
-class AffineTransform;
+struct AffineTransform;
 class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -186,7 +186,8 @@ public:
 
     // --- Platform path and drawing -------------------------------------------------------------
 
-    // The path as a new platform path, with this path's winding rule.
+    // The path as a new platform path, with this path's winding rule. The platform path needs a
+    // current point for a line or curve: one before any move starts its subpath at the origin.
     pf::PlatformPath nsbezierPath() const;
     // Adds the cached platform path to the context and fills, clips to or strokes it (fill and
     // clip under this path's rule, stroke with the context's current line settings).

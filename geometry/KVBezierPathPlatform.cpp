@@ -6,8 +6,6 @@
 #include "platform/GraphicsContext.h"
 #include "platform/PlatformPath.h"
 
-#include <algorithm>
-
 namespace {
 
 pf::WindingRule platformRule(KVWindingRule rule) {
@@ -33,7 +31,7 @@ private:
 
 KVBezierPath::KVBezierPath(const pf::PlatformPath& path) {
     const std::vector<pf::PathElement>& elements = path.elements();
-    _pathElements.reserve(std::max<size_t>(1, elements.size()));
+    _pathElements.reserve(elements.size());
     for (const pf::PathElement& element : elements) {
         KVPathElement converted{static_cast<KVPathElementType>(element.type), {}};
         for (size_t i = 0; i < 3; ++i)

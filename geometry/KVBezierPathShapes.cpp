@@ -86,7 +86,8 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
     const double cx = center.x;
     const double cy = center.y;
     const double r = radius;
-    const pf::Point start = floatPoint(cx + r * std::cos(a), cy + r * std::sin(a));
+    // std::sin and std::cos of a float would compute in float: widen first.
+    const pf::Point start = floatPoint(cx + r * std::cos(double(a)), cy + r * std::sin(double(a)));
     if (isEmpty()) {
         moveToPoint(start);
     } else {
@@ -99,8 +100,8 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
     while (clockwise ? a > e : a < e) {
         const float next = a + step;
         if (clockwise ? next >= e : next <= e) {
-            const double s = std::sin(a);
-            const double c = std::cos(a);
+            const double s = std::sin(double(a));
+            const double c = std::cos(double(a));
             curveToPoint(
                 floatPoint(cx - r * s * sign, cy + r * c * sign),
                 floatPoint(cx + r * (c - kappa * s * sign), cy + r * (s + kappa * c * sign)),
@@ -112,9 +113,10 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
         // that makes the cubic meet the circle at the piece's middle.
         const pf::Point ps = currentPoint();
         const double t = std::tan((e - a) / 2.0);
-        const pf::Point q = floatPoint(ps.x - r * t * std::sin(a), ps.y + r * t * std::cos(a));
+        const pf::Point q =
+            floatPoint(ps.x - r * t * std::sin(double(a)), ps.y + r * t * std::cos(double(a)));
         const double f = (4.0 / 3.0) / (1.0 + std::sqrt(1.0 + t * t));
-        const pf::Point p3 = floatPoint(cx + r * std::cos(e), cy + r * std::sin(e));
+        const pf::Point p3 = floatPoint(cx + r * std::cos(double(e)), cy + r * std::sin(double(e)));
         curveToPoint(p3, floatPoint(ps.x + (q.x - ps.x) * f, ps.y + (q.y - ps.y) * f),
                      floatPoint(p3.x + (q.x - p3.x) * f, p3.y + (q.y - p3.y) * f));
         break;

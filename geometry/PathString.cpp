@@ -46,8 +46,8 @@ long decimalMagnitude(std::string_view mantissa, long exponent) {
 } // namespace
 
 void appendPathNumber(std::string& text, double value) {
-    // to_chars with the general format and a precision is specified as printf's "%.*g" in the C
-    // locale: the same text as "%lg" without depending on the process locale.
+    // to_chars with the general format and a precision of 6 gives printf's "%.6g" of the C
+    // locale, which is "%lg": the same text whatever locale the process runs in.
     char buffer[64];
     const std::to_chars_result result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);

@@ -38,9 +38,13 @@ EpsSurface::EpsSurface(const std::string& path, Size pageSize) : _path(path) {
     create(pageSize);
 }
 
-EpsSurface::EpsSurface(Size pageSize) { create(pageSize); }
+EpsSurface::EpsSurface(Size pageSize) {
+    create(pageSize);
+}
 
-EpsSurface::~EpsSurface() { finish(); }
+EpsSurface::~EpsSurface() {
+    finish();
+}
 
 void EpsSurface::create(Size pageSize) {
     if (!validPageSize(pageSize)) {
@@ -48,8 +52,8 @@ void EpsSurface::create(Size pageSize) {
         return;
     }
     _pageSize = pageSize;
-    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(
-        &EpsSurface::writeBytes, this, pageSize.width, pageSize.height);
+    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(&EpsSurface::writeBytes, this,
+                                                                  pageSize.width, pageSize.height);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
         cairo_ps_surface_set_eps(surface, true);
     attach(surface, pageSize.height, 1.0);

@@ -12,29 +12,51 @@ namespace pf {
 
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
+bool finite(PointD p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
-double clamp01(double v) { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; } // NaN gives 0
+double clamp01(double v) {
+    return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
+} // NaN gives 0
 
 cairo_operator_t cairoOperator(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -73,23 +95,35 @@ void addSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t be
 
 cairo_line_cap_t cairoCap(LineCap cap) {
     switch (cap) {
-    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
-    case LineCap::Butt: break;
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        break;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t cairoJoin(LineJoin join) {
     switch (join) {
-    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-    case LineJoin::Miter: break;
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        break;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
 
 } // namespace
+
+GraphicsContext* GraphicsContext::_current = nullptr;
+
+GraphicsContext* GraphicsContext::current() {
+    return _current;
+}
 
 GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairo_reference(cr)) {
     _states.emplace_back();
@@ -144,7 +178,9 @@ void GraphicsContext::translateCTM(double tx, double ty) {
     concatCTM(AffineTransform::translation(tx, ty));
 }
 
-void GraphicsContext::scaleCTM(double sx, double sy) { concatCTM(AffineTransform::scaling(sx, sy)); }
+void GraphicsContext::scaleCTM(double sx, double sy) {
+    concatCTM(AffineTransform::scaling(sx, sy));
+}
 
 void GraphicsContext::rotateCTM(double radians) {
     if (!finite(radians))
@@ -160,7 +196,9 @@ AffineTransform GraphicsContext::getCTM() const {
 
 // --- Path ---
 
-void GraphicsContext::beginPath() { cairo_new_path(_cr); }
+void GraphicsContext::beginPath() {
+    cairo_new_path(_cr);
+}
 
 void GraphicsContext::addPath(const PlatformPath& path) {
     const auto& elements = path.elements();
@@ -181,38 +219,55 @@ void GraphicsContext::addRect(const Rect& rect) {
     cairo_rectangle(_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
-void GraphicsContext::fillPath() { fillCurrentPath(CAIRO_FILL_RULE_WINDING); }
+void GraphicsContext::fillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
 
-void GraphicsContext::eoFillPath() { fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+void GraphicsContext::eoFillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
 
-void GraphicsContext::strokePath() { strokeCurrentPath(); }
+void GraphicsContext::strokePath() {
+    strokeCurrentPath();
+}
 
-void GraphicsContext::clip() { clipCurrentPath(CAIRO_FILL_RULE_WINDING); }
+void GraphicsContext::clip() {
+    clipCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
 
-void GraphicsContext::eoClip() { clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+void GraphicsContext::eoClip() {
+    clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
 
 void GraphicsContext::setSourceColor(const Color& color, double alpha) {
     cairo_set_source_rgba(_cr, clamp01(color.red), clamp01(color.green), clamp01(color.blue),
                           clamp01(color.alpha) * alpha);
 }
 
-void GraphicsContext::applyOperator() { cairo_set_operator(_cr, cairoOperator(state().blendMode)); }
+void GraphicsContext::applyOperator() {
+    cairo_set_operator(_cr, cairoOperator(state().blendMode));
+}
 
 void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
     cairo_set_fill_rule(_cr, rule);
-    if (shadowActive()) {
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
         cairo_fill_extents(_cr, &x0, &y0, &x1, &y1);
-        cairo_path_t* path = cairo_copy_path(_cr);
-        const double coverage = clamp01(state().fillColor.alpha);
-        drawShadow(userBoxToDevice(x0, y0, x1, y1), [&](cairo_t* mask) {
-            cairo_append_path(mask, path);
-            cairo_set_fill_rule(mask, rule);
-            cairo_set_antialias(mask, cairo_get_antialias(_cr));
-            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
-            cairo_fill(mask);
-        });
-        cairo_path_destroy(path);
+        const DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().fillColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_fill_rule(mask, rule);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                cairo_fill(mask);
+            });
+            cairo_path_destroy(path);
+        }
     }
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
@@ -234,7 +289,8 @@ void GraphicsContext::strokeCurrentPath() {
         cairo_stroke(cr);
         cairo_restore(cr);
     };
-    if (shadowActive()) {
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
         if (hairline)
             cairo_path_extents(_cr, &x0, &y0, &x1, &y1);
@@ -243,24 +299,27 @@ void GraphicsContext::strokeCurrentPath() {
         DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
         if (hairline)
             box = {box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0};
-        cairo_path_t* path = cairo_copy_path(_cr);
-        const double coverage = clamp01(state().strokeColor.alpha);
-        drawShadow(box, [&](cairo_t* mask) {
-            cairo_append_path(mask, path);
-            cairo_set_line_width(mask, cairo_get_line_width(_cr));
-            cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
-            cairo_set_line_join(mask, cairo_get_line_join(_cr));
-            cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
-            const int dashCount = cairo_get_dash_count(_cr);
-            std::vector<double> dashes(static_cast<size_t>(dashCount));
-            double offset = 0.0;
-            cairo_get_dash(_cr, dashes.data(), &offset);
-            cairo_set_dash(mask, dashes.data(), dashCount, offset);
-            cairo_set_antialias(mask, cairo_get_antialias(_cr));
-            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
-            strokeWith(mask);
-        });
-        cairo_path_destroy(path);
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().strokeColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_line_width(mask, cairo_get_line_width(_cr));
+                cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
+                cairo_set_line_join(mask, cairo_get_line_join(_cr));
+                cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
+                const int dashCount = cairo_get_dash_count(_cr);
+                std::vector<double> dashes(static_cast<size_t>(dashCount));
+                double offset = 0.0;
+                cairo_get_dash(_cr, dashes.data(), &offset);
+                cairo_set_dash(mask, dashes.data(), dashCount, offset);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                strokeWith(mask);
+            });
+            cairo_path_destroy(path);
+        }
     }
     setSourceColor(state().strokeColor, state().alpha);
     applyOperator();
@@ -317,8 +376,47 @@ void GraphicsContext::clipToRect(const Rect& rect) {
     clip();
 }
 
+void GraphicsContext::strokePath(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    strokeCurrentPath();
+}
+
 bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point) const {
     return path.containsPoint(point);
+}
+
+bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
+                                        PathDrawingMode mode) {
+    const bool evenOdd = mode == PathDrawingMode::EOFill || mode == PathDrawingMode::EOFillStroke;
+    const bool fills = mode != PathDrawingMode::Stroke;
+    const bool strokes = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke ||
+                         mode == PathDrawingMode::EOFillStroke;
+    if (fills && path.containsPoint(point, evenOdd ? WindingRule::EvenOdd : WindingRule::NonZero))
+        return true;
+    if (!strokes || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    // cairo answers stroke containment for its current path: lend it, then put the
+    // caller's path back.
+    cairo_path_t* saved = cairo_copy_path(_cr);
+    cairo_new_path(_cr);
+    addPath(path);
+    bool inside;
+    if (state().lineWidth == 0.0) {
+        cairo_save(_cr);
+        cairo_user_to_device(_cr, &point.x, &point.y);
+        cairo_identity_matrix(_cr);
+        cairo_set_line_width(_cr, 1.0);
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+        cairo_restore(_cr);
+    } else {
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+    }
+    cairo_new_path(_cr);
+    if (saved->status == CAIRO_STATUS_SUCCESS)
+        cairo_append_path(_cr, saved);
+    cairo_path_destroy(saved);
+    return inside;
 }
 
 // --- Line settings ---
@@ -331,11 +429,17 @@ void GraphicsContext::setLineWidth(double width) {
         cairo_set_line_width(_cr, width);
 }
 
-double GraphicsContext::lineWidth() const { return state().lineWidth; }
+double GraphicsContext::lineWidth() const {
+    return state().lineWidth;
+}
 
-void GraphicsContext::setLineCap(LineCap cap) { cairo_set_line_cap(_cr, cairoCap(cap)); }
+void GraphicsContext::setLineCap(LineCap cap) {
+    cairo_set_line_cap(_cr, cairoCap(cap));
+}
 
-void GraphicsContext::setLineJoin(LineJoin join) { cairo_set_line_join(_cr, cairoJoin(join)); }
+void GraphicsContext::setLineJoin(LineJoin join) {
+    cairo_set_line_join(_cr, cairoJoin(join));
+}
 
 void GraphicsContext::setMiterLimit(double limit) {
     if (finite(limit) && limit >= 1.0)
@@ -354,21 +458,37 @@ void GraphicsContext::setLineDash(double phase, std::span<const double> lengths)
 
 // --- Colour and compositing ---
 
-void GraphicsContext::setFillColor(const Color& color) { state().fillColor = color; }
+void GraphicsContext::setFillColor(const Color& color) {
+    state().fillColor = color;
+}
 
-void GraphicsContext::setStrokeColor(const Color& color) { state().strokeColor = color; }
+void GraphicsContext::setStrokeColor(const Color& color) {
+    state().strokeColor = color;
+}
 
-const Color& GraphicsContext::fillColor() const { return state().fillColor; }
+const Color& GraphicsContext::fillColor() const {
+    return state().fillColor;
+}
 
-const Color& GraphicsContext::strokeColor() const { return state().strokeColor; }
+const Color& GraphicsContext::strokeColor() const {
+    return state().strokeColor;
+}
 
-void GraphicsContext::setAlpha(double alpha) { state().alpha = clamp01(alpha); }
+void GraphicsContext::setAlpha(double alpha) {
+    state().alpha = clamp01(alpha);
+}
 
-double GraphicsContext::alpha() const { return state().alpha; }
+double GraphicsContext::alpha() const {
+    return state().alpha;
+}
 
-void GraphicsContext::setBlendMode(BlendMode mode) { state().blendMode = mode; }
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    state().blendMode = mode;
+}
 
-BlendMode GraphicsContext::blendMode() const { return state().blendMode; }
+BlendMode GraphicsContext::blendMode() const {
+    return state().blendMode;
+}
 
 void GraphicsContext::setShouldAntialias(bool antialias) {
     cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -387,8 +507,8 @@ void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, Po
 void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
                                          double startRadius, PointD endCenter, double endRadius,
                                          bool extendStart, bool extendEnd) {
-    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) ||
-        !finite(endRadius) || startRadius < 0.0 || endRadius < 0.0 ||
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
+        startRadius < 0.0 || endRadius < 0.0 ||
         (startCenter == endCenter && startRadius == endRadius))
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_radial(
@@ -407,10 +527,9 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
         cairo_pattern_destroy(pattern);
         return;
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const GradientStop& a, const GradientStop& b) {
-                         return a.location < b.location;
-                     });
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
     auto addStop = [pattern](double location, const Color& c) {
         cairo_pattern_add_color_stop_rgba(pattern, location, clamp01(c.red), clamp01(c.green),
                                           clamp01(c.blue), clamp01(c.alpha));
@@ -424,16 +543,16 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
         addStop(stop.location, stop.color);
     if (mixed && !extendEnd)
         addStop(1.0, Color::clear());
-    cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD
-                                                               : CAIRO_EXTEND_NONE);
-    paintSourceClipped(pattern);
+    cairo_pattern_set_extend(pattern,
+                             extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    paintSourceClipped(pattern, clipDeviceBox());
     cairo_pattern_destroy(pattern);
 }
 
-// Paints `pattern` over the clip with the current alpha, blend mode and shadow.
-void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern) {
+void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn) {
+    noteInk(drawn);
     if (shadowActive()) {
-        drawShadow(clipDeviceBox(), [&](cairo_t* mask) {
+        drawShadow(drawn, [&](cairo_t* mask) {
             cairo_set_source(mask, pattern);
             cairo_paint(mask);
         });
@@ -444,6 +563,18 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern) {
 }
 
 // --- Transparency layers ---
+
+void GraphicsContext::DeviceBox::unite(const DeviceBox& other) {
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+void GraphicsContext::noteInk(const DeviceBox& box) {
+    if (!_layers.empty())
+        _layers.back().inked.unite(box);
+}
 
 void GraphicsContext::beginTransparencyLayer() {
     saveGState();
@@ -460,13 +591,14 @@ void GraphicsContext::endTransparencyLayer() {
     if (_layers.empty())
         return;
     const size_t depth = _layers.back().stateDepth;
+    const DeviceBox inked = _layers.back().inked;
     _layers.pop_back();
     while (_states.size() >= depth) {
         cairo_restore(_cr);
         _states.pop_back();
     }
     cairo_pattern_t* layer = cairo_pop_group(_cr);
-    paintSourceClipped(layer);
+    paintSourceClipped(layer, inked);
     cairo_pattern_destroy(layer);
     restoreGState();
 }
@@ -497,7 +629,7 @@ void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     saveGState();
     clipToRect(rect);
-    paintSourceClipped(pattern);
+    paintSourceClipped(pattern, clipDeviceBox());
     restoreGState();
     cairo_pattern_destroy(pattern);
 }

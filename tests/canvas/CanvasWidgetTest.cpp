@@ -5,7 +5,9 @@
 
 namespace {
 
-int red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xff); }
+int red(uint32_t pixel) {
+    return static_cast<int>((pixel >> 16) & 0xff);
+}
 
 } // namespace
 

@@ -224,6 +224,25 @@ TEST(KVBezierPath, ArcQuartersAndLastPiece) {
     }
 }
 
+// The angles are floats but their sines and cosines are taken in double: on a large radius the
+// float functions land on other floats.
+TEST(KVBezierPath, ArcTrigonometryRunsInDouble) {
+    const double pi = 3.141592653589793;
+    const double r = 1e7;
+    const double quarter = static_cast<float>(90 * pi / 180);
+    const double eighth = static_cast<float>(45 * pi / 180);
+
+    KVBezierPath path;
+    path.appendBezierPathWithArcWithCenter({0, 0}, float(r), 90, 180);
+    EXPECT_EQ(path.elements()[0].points[0].x, static_cast<float>(r * std::cos(quarter)));
+
+    KVBezierPath shortPiece;
+    shortPiece.appendBezierPathWithArcWithCenter({0, 0}, float(r), 0, 45);
+    EXPECT_EQ(
+        shortPiece.elements().back().endPoint(),
+        Point(static_cast<float>(r * std::cos(eighth)), static_cast<float>(r * std::sin(eighth))));
+}
+
 TEST(KVBezierPath, ArcJoinsCurrentPointOnlyWhenItDiffers) {
     KVBezierPath path;
     path.moveToPoint({10, 0});

@@ -1,7 +1,7 @@
 // The cairo graphics context: hairlines, dashes, blend modes, layers, shadows, gradients,
 // images and the guards against bad input.
-#include "platform/BitmapSurface.h"
 #include "platform/GraphicsContext.h"
+#include "platform/BitmapSurface.h"
 #include "platform/PlatformPath.h"
 
 #include "tests/platform/PixelProbe.h"
@@ -62,8 +62,7 @@ TEST(GraphicsContext, WidthZeroStrokesOneDevicePixel) {
 }
 
 TEST(GraphicsContext, BadDashStrokesSolidAndLeavesTheContextUsable) {
-    const std::vector<std::vector<double>> dashes = {
-        {-1, 2}, {0, 0}, {NaN, 1}, {1, Inf}, {}};
+    const std::vector<std::vector<double>> dashes = {{-1, 2}, {0, 0}, {NaN, 1}, {1, Inf}, {}};
     for (const auto& dash : dashes) {
         SCOPED_TRACE(dash.size());
         BitmapSurface surface(40, 10);
@@ -94,14 +93,14 @@ TEST(GraphicsContext, EachBlendModeMixesAsItShould) {
         BlendMode mode;
         Rgba expected;
     } cases[] = {
-        {BlendMode::Normal, {76, 115, 166, 255}},     {BlendMode::Multiply, {46, 40, 33, 255}},
-        {BlendMode::Screen, {184, 164, 184, 255}},    {BlendMode::Overlay, {112, 80, 66, 255}},
-        {BlendMode::Darken, {76, 89, 51, 255}},       {BlendMode::Lighten, {153, 115, 166, 255}},
+        {BlendMode::Normal, {76, 115, 166, 255}},      {BlendMode::Multiply, {46, 40, 33, 255}},
+        {BlendMode::Screen, {184, 164, 184, 255}},     {BlendMode::Overlay, {112, 80, 66, 255}},
+        {BlendMode::Darken, {76, 89, 51, 255}},        {BlendMode::Lighten, {153, 115, 166, 255}},
         {BlendMode::ColorDodge, {219, 162, 146, 255}}, {BlendMode::ColorBurn, {0, 0, 0, 255}},
-        {BlendMode::SoftLight, {129, 83, 70, 255}},   {BlendMode::HardLight, {92, 80, 112, 255}},
-        {BlendMode::Difference, {76, 26, 115, 255}},  {BlendMode::Exclusion, {138, 124, 150, 255}},
-        {BlendMode::Hue, {67, 111, 169, 255}},        {BlendMode::Saturation, {147, 91, 58, 255}},
-        {BlendMode::Color, {72, 110, 161, 255}},      {BlendMode::Luminosity, {158, 94, 56, 255}},
+        {BlendMode::SoftLight, {129, 83, 70, 255}},    {BlendMode::HardLight, {92, 80, 112, 255}},
+        {BlendMode::Difference, {76, 26, 115, 255}},   {BlendMode::Exclusion, {138, 124, 150, 255}},
+        {BlendMode::Hue, {67, 111, 169, 255}},         {BlendMode::Saturation, {147, 91, 58, 255}},
+        {BlendMode::Color, {72, 110, 161, 255}},       {BlendMode::Luminosity, {158, 94, 56, 255}},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(pf::BlendModeCount));
     for (const Case& c : cases) {
@@ -187,8 +186,8 @@ TEST(GraphicsContext, GradientExtendsOnlyTheAskedEnds) {
     struct Case {
         bool extendStart, extendEnd;
         int alphaBefore, alphaAfter;
-    } cases[] = {{false, false, 0, 0}, {true, false, 255, 0}, {false, true, 0, 255},
-                 {true, true, 255, 255}};
+    } cases[] = {
+        {false, false, 0, 0}, {true, false, 255, 0}, {false, true, 0, 255}, {true, true, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.extendStart << c.extendEnd);
         BitmapSurface surface(40, 4);
@@ -218,8 +217,8 @@ TEST(GraphicsContext, ImageLandsUprightInItsRect) {
     BitmapSurface surface(20, 20);
     surface.context().drawImage(Rect(0, 0, 20, 20), image);
     surface.context().drawImage(Rect(0, 0, 20, 20), pf::Image()); // null: nothing
-    EXPECT_EQ(surface.pixelAt(2, 2), 0xffff0000u);    // device top left
-    EXPECT_EQ(surface.pixelAt(2, 17), 0xff0000ffu);   // device bottom left
+    EXPECT_EQ(surface.pixelAt(2, 2), 0xffff0000u);                // device top left
+    EXPECT_EQ(surface.pixelAt(2, 17), 0xff0000ffu);               // device bottom left
 }
 
 TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
@@ -246,7 +245,8 @@ TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
 
 TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
     const std::vector<std::pair<const char*, std::function<void(GraphicsContext&)>>> bad = {
-        {"singular concat", [](GraphicsContext& gc) { gc.concatCTM(pf::AffineTransform(1, 2, 2, 4, 0, 0)); }},
+        {"singular concat",
+         [](GraphicsContext& gc) { gc.concatCTM(pf::AffineTransform(1, 2, 2, 4, 0, 0)); }},
         {"zero scale", [](GraphicsContext& gc) { gc.scaleCTM(0, 1); }},
         {"tiny scale", [](GraphicsContext& gc) { gc.scaleCTM(1e-200, 1e-200); }},
         {"NaN translate", [](GraphicsContext& gc) { gc.translateCTM(NaN, 0); }},
@@ -254,7 +254,8 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
         {"NaN rotate", [](GraphicsContext& gc) { gc.rotateCTM(NaN); }},
         {"NaN line width", [](GraphicsContext& gc) { gc.setLineWidth(NaN); }},
         {"NaN miter", [](GraphicsContext& gc) { gc.setMiterLimit(NaN); }},
-        {"NaN path", [](GraphicsContext& gc) {
+        {"NaN path",
+         [](GraphicsContext& gc) {
              PlatformPath path = segment({0, 0}, {NaN, 5});
              path.lineTo({3, 3});
              gc.fill(path);
@@ -265,25 +266,29 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
              gc.restoreGState();
          }},
         {"NaN rect", [](GraphicsContext& gc) { gc.fillRect(Rect(NAN, 0, 5, 5)); }},
-        {"NaN gradient", [](GraphicsContext& gc) {
+        {"NaN gradient",
+         [](GraphicsContext& gc) {
              const pf::GradientStop stops[] = {{NaN, Color::black()}};
              gc.drawLinearGradient(stops, {0, 0}, {NaN, 1}, true, true);
              gc.drawRadialGradient(stops, {0, 0}, -1, {0, 0}, NaN, true, true);
              gc.drawLinearGradient({}, {0, 0}, {1, 1}, true, true);
          }},
-        {"NaN shadow", [](GraphicsContext& gc) {
+        {"NaN shadow",
+         [](GraphicsContext& gc) {
              gc.setShadow(pf::Size(NAN, INFINITY), NaN, Color(NAN, 0, 0, 1));
              gc.fillRect(Rect(1, 1, 2, 2));
              gc.clearShadow();
          }},
-        {"NaN colour and alpha", [](GraphicsContext& gc) {
+        {"NaN colour and alpha",
+         [](GraphicsContext& gc) {
              gc.setFillColor(Color(NAN, NAN, NAN, NAN));
              gc.setAlpha(NaN);
              gc.fillRect(Rect(1, 1, 2, 2));
              gc.setAlpha(1);
              gc.setFillColor(Color::black());
          }},
-        {"NaN image rect", [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
+        {"NaN image rect",
+         [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
     };
     for (const auto& [name, call] : bad) {
         SCOPED_TRACE(name);
@@ -302,4 +307,73 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
         EXPECT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
         EXPECT_EQ(alphaAt(surface, 8, 1), 255);
     }
+}
+
+TEST(GraphicsContext, ContainmentUnderEachDrawingMode) {
+    BitmapSurface surface(10, 10);
+    GraphicsContext& gc = surface.context();
+    // A ring: two concentric squares wound the same way, so the rules disagree inside.
+    PlatformPath ring = PlatformPath::rect(Rect(0, 0, 100, 100));
+    ring.appendRect(Rect(25, 25, 50, 50));
+    gc.setLineWidth(10);
+    gc.beginPath();
+    gc.addRect(Rect(1, 1, 2, 2)); // the caller's path survives the tests
+    struct Case {
+        pf::PathDrawingMode mode;
+        PointD point;
+        bool inside;
+    } cases[] = {
+        {pf::PathDrawingMode::Fill, {50, 50}, true},
+        {pf::PathDrawingMode::EOFill, {50, 50}, false},
+        {pf::PathDrawingMode::EOFill, {10, 50}, true},
+        {pf::PathDrawingMode::Stroke, {50, 50}, false},
+        {pf::PathDrawingMode::Stroke, {104, 50}, true},
+        {pf::PathDrawingMode::Stroke, {106, 50}, false},
+        {pf::PathDrawingMode::Fill, {104, 50}, false},
+        {pf::PathDrawingMode::FillStroke, {104, 50}, true},
+        {pf::PathDrawingMode::EOFillStroke, {50, 50}, false},
+        {pf::PathDrawingMode::EOFillStroke, {77, 50}, true},
+        {pf::PathDrawingMode::Stroke, {NaN, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " at " << c.point.x);
+        EXPECT_EQ(gc.pathContainsPoint(ring, c.point, c.mode), c.inside);
+    }
+    // A hairline is one device pixel wide whatever the scale.
+    gc.scaleCTM(10, 10);
+    gc.setLineWidth(0);
+    EXPECT_TRUE(gc.pathContainsPoint(ring, {100.04, 50}, pf::PathDrawingMode::Stroke));
+    EXPECT_FALSE(gc.pathContainsPoint(ring, {100.2, 50}, pf::PathDrawingMode::Stroke));
+    // The path was built before the scale, so it stays the small square.
+    gc.fillPath();
+    EXPECT_EQ(alphaAt(surface, 2, 2), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 0);
+}
+
+TEST(GraphicsContext, StrokeUsesThePathsSettingsStrokePathTheContexts) {
+    PlatformPath thin = segment({0, 10}, {20, 10});
+    thin.setLineWidth(2);
+    BitmapSurface surface(20, 20);
+    GraphicsContext& gc = surface.context();
+    gc.setLineWidth(10);
+    gc.stroke(thin);
+    EXPECT_EQ(alphaAt(surface, 5, 10), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 13), 0);
+    EXPECT_EQ(gc.lineWidth(), 10.0);
+    gc.strokePath(thin);
+    EXPECT_EQ(alphaAt(surface, 5, 13), 255);
+}
+
+TEST(GraphicsContext, CurrentContextFollowsScopes) {
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    BitmapSurface a(1, 1), b(1, 1);
+    {
+        GraphicsContext::CurrentContextScope outer(&a.context());
+        {
+            GraphicsContext::CurrentContextScope inner(&b.context());
+            EXPECT_EQ(GraphicsContext::current(), &b.context());
+        }
+        EXPECT_EQ(GraphicsContext::current(), &a.context());
+    }
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
 }

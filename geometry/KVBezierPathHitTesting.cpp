@@ -3,8 +3,6 @@
 
 #include "geometry/PathPiece.h"
 
-#include <cfloat>
-
 bool KVBezierPath::pick(pf::Point point, float withinGravityField) const {
     const EUPoint2d query = euPointFromNSPoint(point);
     const double gravity = withinGravityField;
@@ -46,23 +44,9 @@ std::optional<pf::Point> KVBezierPath::nearestPathPoint(pf::Point point) const {
 }
 
 pf::Point KVBezierPath::projectPointOnPath(pf::Point point) const {
-    const EUPoint2d query = euPointFromNSPoint(point);
-    double bestDistance = DBL_MAX;
-    EUPoint2d best(0.0, 0.0);
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        if (piece.isCurve && piece.distanceBoundTo(query) >= bestDistance)
-            return false;
-        EUPoint2d nearest;
-        double parameter = 0.0;
-        double distance = 0.0;
-        piece.project(query, nearest, parameter, distance);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = nearest;
-        }
-        return false;
-    });
-    return euPointToNSPoint(best);
+    const PathProjection nearest =
+        projectOntoOutline(*this, ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
+    return euPointToNSPoint(nearest.point);
 }
 
 bool KVBezierPath::inside(pf::Rect rect) const {
@@ -84,8 +68,9 @@ bool KVBezierPath::inside(pf::Rect rect) const {
         for (const EUSegment2d& edge : edges) {
             EUPoint2d crossing;
             crossings.clear();
-            crosses = piece.isCurve ? edge.intersectCubic(piece.cubic, crossings) > 0
-                                    : EUSegment2d::intersectSegment(piece.segment, edge, crossing) != 0;
+            crosses = piece.isCurve
+                          ? edge.intersectCubic(piece.cubic, crossings) > 0
+                          : EUSegment2d::intersectSegment(piece.segment, edge, crossing) != 0;
             if (crosses)
                 return true;
         }

@@ -6,8 +6,6 @@
 #include "geometry/PathPiece.h"
 #include "geometry/PathSubpaths.h"
 
-#include <cfloat>
-
 namespace {
 
 // The piece that takes arc length `length`, walking lines and curves only, with the point there
@@ -95,38 +93,18 @@ std::vector<pf::Point> KVBezierPath::intersectWithLinePoint(pf::Point point,
 }
 
 double KVBezierPath::projectPointOnPathAndComputeLength(pf::Point point) const {
-    const EUPoint2d query = euPointFromNSPoint(point);
-    // First the nearest piece, skipping cubics whose control box is farther than the best so
-    // far; then the lengths of the pieces before it. Lengths are the costly part, and only those
-    // up to the nearest piece count.
-    double bestDistance = DBL_MAX;
-    int bestPiece = -1;
-    double bestParameter = 0.0;
-    int pieceIndex = 0;
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        const int index = pieceIndex++;
-        if (piece.isCurve && piece.distanceBoundTo(query) >= bestDistance)
-            return false;
-        EUPoint2d nearest;
-        double parameter = 0.0;
-        double distance = 0.0;
-        piece.project(query, nearest, parameter, distance);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestPiece = index;
-            bestParameter = parameter;
-        }
-        return false;
-    });
-    if (bestPiece < 0)
+    // Lengths are the costly part, and only those of the pieces up to the nearest one count.
+    const PathProjection nearest =
+        projectOntoOutline(*this, ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
+    if (nearest.piece < 0)
         return 0.0;
     double walked = 0.0;
     double result = 0.0;
-    pieceIndex = 0;
+    int pieceIndex = 0;
     forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
         const double pieceLength = piece.length();
-        if (pieceIndex++ == bestPiece) {
-            result = walked + bestParameter * pieceLength;
+        if (pieceIndex++ == nearest.piece) {
+            result = walked + nearest.parameter * pieceLength;
             return true;
         }
         walked += pieceLength;

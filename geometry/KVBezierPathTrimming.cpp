@@ -19,7 +19,9 @@ void KVBezierPath::appendBezierPathRemovingInitialMoveToPoint(const KVBezierPath
     Trimmer::appendRemovingInitialMoveTo(*this, other);
 }
 
-pf::Point KVBezierPath::firstPoint() const { return Trimmer::firstPoint(*this); }
+pf::Point KVBezierPath::firstPoint() const {
+    return Trimmer::firstPoint(*this);
+}
 
 KVBezierPath KVBezierPath::bezierPathByTrimmingFromLength(double length) const {
     return Trimmer::trimmedFromLength(*this, length, Trimmer::kDefaultMaximumError);

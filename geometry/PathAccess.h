@@ -6,12 +6,10 @@
 #include "platform/AffineTransform.h"
 #include "platform/PlatformPath.h"
 
-template <class Path>
-struct PathAccess;
+template <class Path> struct PathAccess;
 
 // KVBezierPath: single-precision points; moveTo merges a move directly after a move.
-template <>
-struct PathAccess<KVBezierPath> {
+template <> struct PathAccess<KVBezierPath> {
     using Point = pf::Point;
     // Arithmetic on new points runs in the precision the path stores.
     using Scalar = float;
@@ -43,8 +41,7 @@ struct PathAccess<KVBezierPath> {
 
 // The platform path: double-precision points; consecutive move-tos stay separate elements, and a
 // line or curve on an empty path throws std::logic_error.
-template <>
-struct PathAccess<pf::PlatformPath> {
+template <> struct PathAccess<pf::PlatformPath> {
     using Point = pf::PointD;
     using Scalar = double;
 

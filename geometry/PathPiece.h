@@ -6,6 +6,8 @@
 #include "geometry/EUSegment2d.h"
 #include "geometry/KVBezierPath.h"
 
+#include <cfloat>
+
 // One drawn piece: the segment from the current point to a line's point (or to the subpath's
 // start for a closing piece), or the cubic from the current point through a curve's points.
 struct PathPiece {
@@ -61,9 +63,8 @@ void forEachPathPiece(const KVBezierPath& path, ClosingPiece closing, Visitor&& 
             break;
         case KVClosePathElement: {
             const bool adds =
-                closing == ClosingPiece::Always ||
-                (closing == ClosingPiece::UnlessCoincident &&
-                 nsPointsCoincide(current, subpathStart) == 0.0);
+                closing == ClosingPiece::Always || (closing == ClosingPiece::UnlessCoincident &&
+                                                    nsPointsCoincide(current, subpathStart) == 0.0);
             const pf::Point from = current;
             current = subpathStart;
             if (!adds)
@@ -79,3 +80,18 @@ void forEachPathPiece(const KVBezierPath& path, ClosingPiece closing, Visitor&& 
             return;
     }
 }
+
+// The outline point nearest to a point: the index of its piece in walk order (-1 when the path
+// draws nothing), the point, its parameter on the piece and its distance.
+struct PathProjection {
+    int piece = -1;
+    EUPoint2d point{0.0, 0.0};
+    double parameter = 0.0;
+    double distance = DBL_MAX;
+};
+
+// The nearest point over the pieces that `closing` gives, the earliest piece winning a tie.
+// Projects the piece whose control box lies nearest first, so that the box bound can skip most
+// others.
+PathProjection projectOntoOutline(const KVBezierPath& path, ClosingPiece closing,
+                                  const EUPoint2d& point);

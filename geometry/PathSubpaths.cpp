@@ -1,8 +1,7 @@
 // Opening a path and splitting it into its subpaths, for both path classes.
 #include "geometry/PathSubpaths.h"
 
-template <class Path>
-Path PathSubpaths<Path>::opened(const Path& path) {
+template <class Path> Path PathSubpaths<Path>::opened(const Path& path) {
     using Point = typename Access::Point;
     Path result;
     Point subpathStart{};
@@ -27,8 +26,7 @@ Path PathSubpaths<Path>::opened(const Path& path) {
     return result;
 }
 
-template <class Path>
-std::vector<Path> PathSubpaths<Path>::split(const Path& path) {
+template <class Path> std::vector<Path> PathSubpaths<Path>::split(const Path& path) {
     using Point = typename Access::Point;
     std::vector<Path> subpaths;
     Path filling;

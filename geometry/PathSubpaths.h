@@ -10,8 +10,7 @@
 // building calls (so KVBezierPath merges consecutive moves and the platform path keeps them) and
 // have the default winding rule, not the source's. Element types outside move, line, curve and
 // close are skipped.
-template <class Path>
-class PathSubpaths {
+template <class Path> class PathSubpaths {
 public:
     using Access = PathAccess<Path>;
 

@@ -6,21 +6,16 @@
 namespace {
 
 // A cubic piece in the precision of its path: start, control 1, control 2, end.
-template <class Scalar>
-struct CubicPiece {
-    Scalar x0, y0, x1, y1, x2, y2, x3, y3;
-};
+template <class Scalar> struct CubicPiece { Scalar x0, y0, x1, y1, x2, y2, x3, y3; };
 
 // Distance of two points given in the path's precision, taken in double.
-template <class Scalar>
-double distance(Scalar ax, Scalar ay, Scalar bx, Scalar by) {
+template <class Scalar> double distance(Scalar ax, Scalar ay, Scalar bx, Scalar by) {
     const double dx = static_cast<double>(bx) - static_cast<double>(ax);
     const double dy = static_cast<double>(by) - static_cast<double>(ay);
     return std::sqrt(dx * dx + dy * dy);
 }
 
-template <class Point>
-double distance(const Point& a, const Point& b) {
+template <class Point> double distance(const Point& a, const Point& b) {
     return distance(a.x, a.y, b.x, b.y);
 }
 
@@ -74,8 +69,8 @@ double pieceLength(const CubicPiece<Scalar>& c, double error, int depth) {
 // Bisection on t for the split whose left part measures `length` within the error; ends when t
 // can no longer change in the path's precision, so it is bounded whatever the error.
 template <class Scalar, int MaximumDepth>
-void cutAtLength(const CubicPiece<Scalar>& c, double length, double error,
-                 CubicPiece<Scalar>& left, CubicPiece<Scalar>& right) {
+void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, CubicPiece<Scalar>& left,
+                 CubicPiece<Scalar>& right) {
     Scalar low = 0, high = 1, t = Scalar(0.5);
     for (;;) {
         split(c, t, left, right);
@@ -93,7 +88,9 @@ void cutAtLength(const CubicPiece<Scalar>& c, double length, double error,
     }
 }
 
-double nonNegative(double length) { return length >= 0.0 ? length : 0.0; }
+double nonNegative(double length) {
+    return length >= 0.0 ? length : 0.0;
+}
 
 } // namespace
 
@@ -106,8 +103,7 @@ typename PathTrimmer<Path>::Point PathTrimmer<Path>::firstPoint(const Path& path
 
 // The walk that every operation below shares: the current point and the start of the current
 // subpath, both at the origin before the first element.
-template <class Path>
-struct TrimWalk {
+template <class Path> struct TrimWalk {
     using Access = PathAccess<Path>;
     using Point = typename Access::Point;
     using Scalar = typename Access::Scalar;
@@ -169,7 +165,8 @@ Path PathTrimmer<Path>::trimmedToLength(const Path& path, double length, double 
             const Point point = Access::point(path, i, 0);
             const double d = distance(walk.current, point);
             if (!(length >= walked + d)) {
-                Access::lineTo(result, interpolate<Point, Scalar>(walk.current, point, remaining, d));
+                Access::lineTo(result,
+                               interpolate<Point, Scalar>(walk.current, point, remaining, d));
                 return result;
             }
             Access::lineTo(result, point);
@@ -182,8 +179,7 @@ Path PathTrimmer<Path>::trimmedToLength(const Path& path, double length, double 
             const double d = pieceLength<Scalar, kMaximumSubdivisionDepth>(piece, error, 0);
             if (!(length >= walked + d)) {
                 CubicPiece<Scalar> left, right;
-                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left,
-                                                              right);
+                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left, right);
                 Access::curveTo(result, Point(left.x3, left.y3), Point(left.x1, left.y1),
                                 Point(left.x2, left.y2));
                 return result;
@@ -231,7 +227,8 @@ Path PathTrimmer<Path>::trimmedFromLength(const Path& path, double length, doubl
             if (walked > length) {
                 Access::lineTo(result, point);
             } else if (walked + d > length) {
-                Access::moveTo(result, interpolate<Point, Scalar>(walk.current, point, remaining, d));
+                Access::moveTo(result,
+                               interpolate<Point, Scalar>(walk.current, point, remaining, d));
                 Access::lineTo(result, point);
             }
             walked += d;
@@ -246,8 +243,7 @@ Path PathTrimmer<Path>::trimmedFromLength(const Path& path, double length, doubl
                 Access::curveTo(result, end, Access::point(path, i, 0), Access::point(path, i, 1));
             } else if (walked + d > length) {
                 CubicPiece<Scalar> left, right;
-                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left,
-                                                              right);
+                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left, right);
                 Access::moveTo(result, Point(right.x0, right.y0));
                 Access::curveTo(result, Point(right.x3, right.y3), Point(right.x1, right.y1),
                                 Point(right.x2, right.y2));

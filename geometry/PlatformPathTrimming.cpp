@@ -31,14 +31,16 @@ pf::PlatformPath bezierPathByTrimmingFromLength(const pf::PlatformPath& path, do
     return Trimmer::trimmedFromLength(path, length, withMaximumError);
 }
 
-pf::PointD firstPoint(const pf::PlatformPath& path) { return Trimmer::firstPoint(path); }
+pf::PointD firstPoint(const pf::PlatformPath& path) {
+    return Trimmer::firstPoint(path);
+}
 
 pf::PlatformPath bezierPathWithArrowHeadForStartOfLength(const pf::PlatformPath& path,
                                                          double length, double angle) {
     return Trimmer::arrowHeadForStart(path, length, angle);
 }
 
-pf::PlatformPath bezierPathWithArrowHeadForEndOfLength(const pf::PlatformPath& path,
-                                                       double length, double angle) {
+pf::PlatformPath bezierPathWithArrowHeadForEndOfLength(const pf::PlatformPath& path, double length,
+                                                       double angle) {
     return Trimmer::arrowHeadForEnd(path, length, angle);
 }

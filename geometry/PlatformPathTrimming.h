@@ -24,5 +24,5 @@ pf::PointD firstPoint(const pf::PlatformPath& path);
 // Two barbs of `length` along the start (end) of the path, turned by +-angle degrees about it.
 pf::PlatformPath bezierPathWithArrowHeadForStartOfLength(const pf::PlatformPath& path,
                                                          double length, double angle);
-pf::PlatformPath bezierPathWithArrowHeadForEndOfLength(const pf::PlatformPath& path,
-                                                       double length, double angle);
+pf::PlatformPath bezierPathWithArrowHeadForEndOfLength(const pf::PlatformPath& path, double length,
+                                                       double angle);

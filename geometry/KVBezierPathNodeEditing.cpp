@@ -7,9 +7,73 @@
 #include "geometry/EUTolerance.h"
 #include "geometry/KVLinearBezierPath.h"
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
+
+// Counts points, merging each into the first counted point it coincides with (closer than
+// epsilon). Points are found through a grid of epsilon-wide cells, so only the 3 x 3 cells around a
+// point can hold its matches: linear time for a path instead of quadratic.
+class CoincidentPointCounter {
+public:
+    void add(const EUPoint2d& point) {
+        const int64_t cx = cell(point._x);
+        const int64_t cy = cell(point._y);
+        int first = -1;
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto found = _grid.find(key(cx + dx, cy + dy));
+                if (found == _grid.end())
+                    continue;
+                for (int index : found->second) {
+                    if ((first < 0 || index < first) &&
+                        EUPoint2d::coincides(_points[static_cast<size_t>(index)].first, point))
+                        first = index;
+                }
+            }
+        }
+        if (first >= 0) {
+            ++_points[static_cast<size_t>(first)].second;
+            return;
+        }
+        _grid[key(cx, cy)].push_back(static_cast<int>(_points.size()));
+        _points.emplace_back(point, 1);
+    }
+
+    // The points counted exactly once, in the order they were first added.
+    std::vector<pf::Point> single() const {
+        std::vector<pf::Point> points;
+        for (const auto& [point, count] : _points) {
+            if (count == 1)
+                points.push_back(euPointToNSPoint(point));
+        }
+        return points;
+    }
+
+private:
+    static int64_t cell(double coordinate) {
+        // Far-away (and NaN) coordinates share the outermost cells; their distance still decides.
+        constexpr double kLimit = 4e18;
+        const double c = std::floor(coordinate / EUTolerance::epsilon());
+        if (!(std::abs(c) < kLimit))
+            return c > 0 ? static_cast<int64_t>(kLimit) : -static_cast<int64_t>(kLimit);
+        return static_cast<int64_t>(c);
+    }
+    // Cells that share a key only add candidates; the distance test sorts them out.
+    static uint64_t key(int64_t cx, int64_t cy) {
+        return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+    }
+
+    std::vector<std::pair<EUPoint2d, int>> _points;
+    std::unordered_map<uint64_t, std::vector<int>> _grid;
+};
+
+// The left span (ending at a node) and the right span (starting at it); -1 where there is none.
+using NodeSpans = std::pair<int, int>;
 
 // Handle length changes of bezierPathBySmoothingMore / Less: a twentieth of the handle's length.
 constexpr double kLengthenHandles = 20.0;
@@ -53,10 +117,8 @@ void changeHandleLengths(KVLinearBezierPath& linear, double factor) {
 
 // Retracts the handles at `node`. Each span is read just before it is changed, so a closed
 // subpath of one span (left and right the same) keeps both edits.
-void sharpenNode(KVLinearBezierPath& linear, int node) {
-    int left = -1;
-    int right = -1;
-    linear.spanForIndex(node, left, right);
+void sharpenNode(KVLinearBezierPath& linear, NodeSpans spans) {
+    const auto [left, right] = spans;
     if (left >= 0) {
         LinearPathElement span = spanAt(linear, left);
         if (span.type == kLinearCurve) {
@@ -89,10 +151,8 @@ void makeCurve(KVLinearBezierPath& linear, int index) {
 // Lines up the handles at `node` along the mean of its two chord directions; false, and nothing
 // changed, when the node lacks a span on either side. A zero-length chord has no direction and
 // contributes none, so the handles follow the other chord (or stay on the node).
-bool smoothNode(KVLinearBezierPath& linear, int node) {
-    int left = -1;
-    int right = -1;
-    linear.spanForIndex(node, left, right);
+bool smoothNode(KVLinearBezierPath& linear, NodeSpans spans) {
+    const auto [left, right] = spans;
     if (left < 0 || right < 0)
         return false;
     makeCurve(linear, left);
@@ -116,18 +176,25 @@ bool smoothNode(KVLinearBezierPath& linear, int node) {
     return true;
 }
 
-// One flag per element of the source: set for every node a span carries.
-std::vector<bool> carriedNodes(const KVLinearBezierPath& linear, int elementCount) {
-    std::vector<bool> flags(static_cast<size_t>(elementCount), false);
-    auto flag = [&](int node) {
-        if (node >= 0 && node < elementCount)
-            flags[static_cast<size_t>(node)] = true;
-    };
-    for (const LinearPathElement& span : linear.spans()) {
-        flag(span.li);
-        flag(span.ri);
+// The left and right span of every node of the source, as spanForIndex finds them, in one pass;
+// -1 where a node has no such span. The whole-path edits change no span index, so it holds
+// throughout.
+std::vector<NodeSpans> spansOfEveryNode(const KVLinearBezierPath& linear, int elementCount) {
+    std::vector<NodeSpans> table(static_cast<size_t>(elementCount), NodeSpans{-1, -1});
+    for (int i = 0; i < linear.count(); ++i) {
+        const LinearPathElement& span = linear.spans()[static_cast<size_t>(i)];
+        if (span.li >= 0 && span.li < elementCount)
+            table[static_cast<size_t>(span.li)].first = i;
+        if (span.ri >= 0 && span.ri < elementCount)
+            table[static_cast<size_t>(span.ri)].second = i;
     }
-    return flags;
+    return table;
+}
+
+NodeSpans spansOf(const KVLinearBezierPath& linear, int node) {
+    NodeSpans spans;
+    linear.spanForIndex(node, spans.first, spans.second);
+    return spans;
 }
 
 double distanceToSpan(const LinearPathElement& span, const EUPoint2d& point) {
@@ -245,31 +312,13 @@ std::optional<KVBezierPath> joinEnds(const KVBezierPath& a, const KVBezierPath& 
 } // namespace
 
 std::vector<pf::Point> KVBezierPath::endPoints() const {
-    struct Counted {
-        EUPoint2d point;
-        int count;
-    };
-    std::vector<Counted> points;
-    auto add = [&points](const EUPoint2d& point) {
-        for (Counted& counted : points) {
-            if (EUPoint2d::coincides(counted.point, point)) {
-                ++counted.count;
-                return;
-            }
-        }
-        points.push_back({point, 1});
-    };
     const KVLinearBezierPath linear(*this);
+    CoincidentPointCounter counter;
     for (const LinearPathElement& span : linear.spans()) {
-        add(span.s);
-        add(span.e);
+        counter.add(span.s);
+        counter.add(span.e);
     }
-    std::vector<pf::Point> ends;
-    for (const Counted& counted : points) {
-        if (counted.count == 1)
-            ends.push_back(euPointToNSPoint(counted.point));
-    }
-    return ends;
+    return counter.single();
 }
 
 KVBezierPath KVBezierPath::bezierPathBySmoothingLess() const {
@@ -289,12 +338,11 @@ KVBezierPath KVBezierPath::bezierPathBySmoothingMore() const {
 // a curve (and gained a close element), so nodes would be missed.
 KVBezierPath KVBezierPath::bezierPathBySharpeningPath() const {
     KVLinearBezierPath linear(*this);
-    const std::vector<bool> nodes = carriedNodes(linear, elementCount());
     bool changed = false;
-    for (int node = 0; node < elementCount(); ++node) {
-        if (!nodes[static_cast<size_t>(node)])
+    for (const NodeSpans& spans : spansOfEveryNode(linear, elementCount())) {
+        if (spans.first < 0 && spans.second < 0)
             continue;
-        sharpenNode(linear, node);
+        sharpenNode(linear, spans);
         changed = true;
     }
     return changed ? linear.bezierPath() : *this;
@@ -302,12 +350,9 @@ KVBezierPath KVBezierPath::bezierPathBySharpeningPath() const {
 
 KVBezierPath KVBezierPath::bezierPathBySmoothingPath() const {
     KVLinearBezierPath linear(*this);
-    const std::vector<bool> nodes = carriedNodes(linear, elementCount());
     bool changed = false;
-    for (int node = 0; node < elementCount(); ++node) {
-        if (nodes[static_cast<size_t>(node)] && smoothNode(linear, node))
-            changed = true;
-    }
+    for (const NodeSpans& spans : spansOfEveryNode(linear, elementCount()))
+        changed = smoothNode(linear, spans) || changed;
     return changed ? linear.bezierPath() : *this;
 }
 
@@ -355,13 +400,13 @@ bool KVBezierPath::isSmooth(int node) const {
 
 KVBezierPath KVBezierPath::bezierPathBySharpenPoint(int node) const {
     KVLinearBezierPath linear(*this);
-    sharpenNode(linear, node);
+    sharpenNode(linear, spansOf(linear, node));
     return linear.bezierPath();
 }
 
 std::optional<KVBezierPath> KVBezierPath::bezierPathBySmoothingPoint(int node) const {
     KVLinearBezierPath linear(*this);
-    if (!smoothNode(linear, node))
+    if (!smoothNode(linear, spansOf(linear, node)))
         return std::nullopt;
     return linear.bezierPath();
 }

@@ -47,6 +47,10 @@ TEST(KVBezierPathNodeEditing, EndPoints) {
          {{0, 0}, {10, 10}, {20, 0}, {30, 0}}},
         // The second polyline starts within epsilon of the first one's end: no free end there.
         {"touching polylines", "M 0 0 L 10 0 M 10.0005 0 L 20 0", {{0, 0}, {20, 0}}},
+        // A start within epsilon of two distinct ends counts for the first of them only.
+        {"near two ends",
+         "M 0 0 L 10 0 M 0.0015 0 L 10 10 M 0.00075 0 L 0 10",
+         {{10, 0}, {0.0015f, 0}, {10, 10}, {0, 10}}},
         {"closed and open", "M 0 0 L 10 0 L 10 10 Z M 20 0 C 20 5 30 5 30 0", {{20, 0}, {30, 0}}},
         {"empty", "", {}},
     };

@@ -8,37 +8,7 @@
 #include "platform/PlatformPath.h"
 
 #include <algorithm>
-#include <cairo.h>
-#include <cmath>
 #include <limits>
-
-namespace {
-
-// Asks cairo whether the point lies in the stroke of the path under the context's line settings,
-// keeping the caller's current path: cairo's saved state does not hold the path.
-bool strokeContainsPoint(const pf::PlatformPath& path, pf::PointD point,
-                         pf::GraphicsContext& context) {
-    cairo_t* cr = context.cairoContext();
-    cairo_path_t* callersPath = cairo_copy_path(cr);
-    cairo_save(cr);
-    context.beginPath();
-    context.addPath(path);
-    if (!(context.lineWidth() > 0.0)) {
-        // A width of 0 is a hairline: one device pixel.
-        double dx = 1.0, dy = 0.0;
-        cairo_device_to_user_distance(cr, &dx, &dy);
-        cairo_set_line_width(cr, std::hypot(dx, dy));
-    }
-    const bool inside = cairo_in_stroke(cr, point.x, point.y);
-    cairo_restore(cr);
-    cairo_new_path(cr);
-    if (callersPath->status == CAIRO_STATUS_SUCCESS)
-        cairo_append_path(cr, callersPath);
-    cairo_path_destroy(callersPath);
-    return inside;
-}
-
-} // namespace
 
 std::unique_ptr<const pf::PlatformPath> quartzPath(const pf::PlatformPath& path) {
     if (path.elementCount() <= 0)
@@ -50,28 +20,15 @@ std::unique_ptr<const pf::PlatformPath> quartzPath(const pf::PlatformPath& path)
     return closed;
 }
 
-bool pathContainsPoint(const pf::PlatformPath& path, pf::PointD point, PathDrawingMode forMode,
-                       pf::GraphicsContext* context) {
+bool pathContainsPoint(const pf::PlatformPath& path, pf::PointD point,
+                       pf::PathDrawingMode forMode) {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
     if (!context)
         return false;
     const std::unique_ptr<const pf::PlatformPath> closed = quartzPath(path);
     if (!closed)
         return false;
-    switch (forMode) {
-    case PathDrawingMode::Fill:
-        return closed->containsPoint(point, pf::WindingRule::NonZero);
-    case PathDrawingMode::EvenOddFill:
-        return closed->containsPoint(point, pf::WindingRule::EvenOdd);
-    case PathDrawingMode::Stroke:
-        return strokeContainsPoint(*closed, point, *context);
-    case PathDrawingMode::FillStroke:
-        return closed->containsPoint(point, pf::WindingRule::NonZero) ||
-               strokeContainsPoint(*closed, point, *context);
-    case PathDrawingMode::EvenOddFillStroke:
-        return closed->containsPoint(point, pf::WindingRule::EvenOdd) ||
-               strokeContainsPoint(*closed, point, *context);
-    }
-    return false;
+    return context->pathContainsPoint(*closed, point, forMode);
 }
 
 pf::Rect computeBounds(const pf::PlatformPath& path) {

@@ -3,6 +3,7 @@
 // test, appending without the first move, and the opened and split copies.
 #pragma once
 
+#include "platform/PathDrawingMode.h"
 #include "platform/PointD.h"
 #include "platform/Rect.h"
 
@@ -10,31 +11,19 @@
 #include <vector>
 
 namespace pf {
-class GraphicsContext;
 class PlatformPath;
-} // namespace pf
-
-// How a path is drawn, and so which of its points count as inside it. The integers are the
-// platform's drawing-mode codes.
-enum class PathDrawingMode : int {
-    Fill = 0,
-    EvenOddFill = 1,
-    Stroke = 2,
-    FillStroke = 3,
-    EvenOddFillStroke = 4,
-};
+}
 
 // A new path of the same elements with its last subpath closed once more, whether it ended open
 // or not (so stroking it draws the segment back to the start); default line settings. Nothing
 // for a path without elements.
 std::unique_ptr<const pf::PlatformPath> quartzPath(const pf::PlatformPath& path);
 
-// True when `point` (the context's user space) lies inside what `forMode` would draw of the path's
-// quartzPath: the fill under the mode's rule, the stroke under the context's line width, cap,
-// join and dash, or either. False without a context or for an empty path. The context's current
-// path and state are left as they were.
-bool pathContainsPoint(const pf::PlatformPath& path, pf::PointD point, PathDrawingMode forMode,
-                       pf::GraphicsContext* context);
+// True when `point` (user space of the current graphics context) lies inside what `forMode`
+// would draw of the path's quartzPath: the fill under the mode's rule, the stroke under the
+// context's line settings, or either. False without a current context or for an empty path.
+// The context's path and state are left as they were.
+bool pathContainsPoint(const pf::PlatformPath& path, pf::PointD point, pf::PathDrawingMode forMode);
 
 // The box of the points the flattened path reaches by a line or a close (a close counts the point
 // of the element before it); move points are not counted. Origin (+inf, +inf) and size

@@ -30,6 +30,7 @@ TEST(PlatformPathAdditions, QuartzPathIsClosedAtItsEnd) {
 TEST(PlatformPathAdditions, ContainmentFollowsTheDrawingMode) {
     pf::BitmapSurface surface{100, 100};
     pf::GraphicsContext& context = surface.context();
+    const pf::GraphicsContext::CurrentContextScope current(&context);
     context.setLineWidth(2.0);
     // An open polyline: its quartz path closes it, so (5, 5) lies on the stroked closing diagonal.
     const pf::PlatformPath polyline = fromString("M 0 0 L 10 0 L 10 10 ");
@@ -40,48 +41,56 @@ TEST(PlatformPathAdditions, ContainmentFollowsTheDrawingMode) {
         const char* name;
         const pf::PlatformPath& path;
         pf::PointD point;
-        PathDrawingMode mode;
+        pf::PathDrawingMode mode;
         bool inside;
     } cases[] = {
-        {"closing segment is stroked", polyline, {5, 5}, PathDrawingMode::Stroke, true},
-        {"inside the fill but not the stroke", polyline, {8, 3}, PathDrawingMode::Stroke, false},
-        {"inside the fill", polyline, {8, 3}, PathDrawingMode::Fill, true},
+        {"closing segment is stroked", polyline, {5, 5}, pf::PathDrawingMode::Stroke, true},
+        {"inside the fill but not the stroke",
+         polyline,
+         {8, 3},
+         pf::PathDrawingMode::Stroke,
+         false},
+        {"inside the fill", polyline, {8, 3}, pf::PathDrawingMode::Fill, true},
         {"the stroke reaches past the fill",
          polyline,
          {5, -0.5},
-         PathDrawingMode::FillStroke,
+         pf::PathDrawingMode::FillStroke,
          true},
-        {"non-zero fills the inner square", nested, {20, 20}, PathDrawingMode::Fill, true},
-        {"even-odd leaves it out", nested, {20, 20}, PathDrawingMode::EvenOddFill, false},
-        {"even-odd and stroke", nested, {20, 20}, PathDrawingMode::EvenOddFillStroke, false},
+        {"non-zero fills the inner square", nested, {20, 20}, pf::PathDrawingMode::Fill, true},
+        {"even-odd leaves it out", nested, {20, 20}, pf::PathDrawingMode::EOFill, false},
+        {"even-odd and stroke", nested, {20, 20}, pf::PathDrawingMode::EOFillStroke, false},
         {"even-odd and stroke on the inner edge",
          nested,
          {20, 10.5},
-         PathDrawingMode::EvenOddFillStroke,
+         pf::PathDrawingMode::EOFillStroke,
          true},
-        {"outside", nested, {50, 50}, PathDrawingMode::FillStroke, false},
+        {"outside", nested, {50, 50}, pf::PathDrawingMode::FillStroke, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(pathContainsPoint(c.path, c.point, c.mode, &context), c.inside);
+        EXPECT_EQ(pathContainsPoint(c.path, c.point, c.mode), c.inside);
     }
 }
 
-TEST(PlatformPathAdditions, ContainmentNeedsAContextAndAPath) {
+TEST(PlatformPathAdditions, ContainmentNeedsACurrentContextAndAPath) {
+    const pf::PlatformPath triangle = fromString("M 0 0 L 10 0 L 10 10 Z ");
+    ASSERT_EQ(pf::GraphicsContext::current(), nullptr);
+    EXPECT_FALSE(pathContainsPoint(triangle, {8, 3}, pf::PathDrawingMode::Fill));
+
     pf::BitmapSurface surface{10, 10};
-    EXPECT_FALSE(pathContainsPoint(pf::PlatformPath(), {0, 0}, PathDrawingMode::FillStroke,
-                                   &surface.context()));
-    EXPECT_FALSE(pathContainsPoint(fromString("M 0 0 L 10 0 L 10 10 Z "), {8, 3},
-                                   PathDrawingMode::Fill, nullptr));
+    const pf::GraphicsContext::CurrentContextScope current(&surface.context());
+    EXPECT_TRUE(pathContainsPoint(triangle, {8, 3}, pf::PathDrawingMode::Fill));
+    EXPECT_FALSE(pathContainsPoint(pf::PlatformPath(), {0, 0}, pf::PathDrawingMode::FillStroke));
 }
 
 TEST(PlatformPathAdditions, ContainmentLeavesTheContextsPathAlone) {
     pf::BitmapSurface surface{100, 100};
     pf::GraphicsContext& context = surface.context();
+    const pf::GraphicsContext::CurrentContextScope current(&context);
     context.beginPath();
     context.addRect({10, 10, 20, 20});
-    ASSERT_TRUE(pathContainsPoint(fromString("M 50 50 L 60 50 "), {55, 50}, PathDrawingMode::Stroke,
-                                  &context));
+    ASSERT_TRUE(
+        pathContainsPoint(fromString("M 50 50 L 60 50 "), {55, 50}, pf::PathDrawingMode::Stroke));
     context.setFillColor({1, 0, 0, 1});
     context.fillPath();
     EXPECT_EQ(surface.pixelAt(20, 99 - 20), 0xffff0000u);

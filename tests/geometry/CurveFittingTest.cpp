@@ -212,6 +212,26 @@ TEST(CurveFitter, DegenerateRunsGiveFiniteChains) {
     }
 }
 
+// A loop whose points all lie behind both end tangents gets no handles: its first cubic shrinks
+// to the loop's start point, where Newton steps have no derivative to divide by. They must leave
+// the parameters alone, so that the worst point still shows and the loop is split.
+TEST(CurveFitter, NewtonStepsWithoutDerivativeKeepTheParameters) {
+    const std::vector<PointD> loop = {{0, 0}, {1, 0}, {-20, 5}, {-20, -5}, {1, 0.5}, {0, 0}};
+    const double maxError = 21.0; // the collapsed cubic misses by 425, between 21 and 21 squared
+    const std::vector<PointD> result = fitted(loop, maxError);
+    expectChain(result, loop.front(), loop.back());
+    EXPECT_GT(result.size(), 4u);
+    for (const PointD& p : loop) {
+        double best = std::numeric_limits<double>::max();
+        for (size_t k = 0; k < result.size(); k += 4) {
+            const EUCubicBezier2d piece(eu(result[k]), eu(result[k + 1]), eu(result[k + 2]),
+                                        eu(result[k + 3]));
+            best = std::min(best, piece.distanceToPoint(eu(p)));
+        }
+        EXPECT_LT(best, std::sqrt(maxError));
+    }
+}
+
 // Long strokes are fitted whole.
 TEST(CurveFitter, LongRunIsFittedToItsLastPoint) {
     std::vector<PointD> run;

@@ -115,8 +115,8 @@ void changeHandleLengths(KVLinearBezierPath& linear, double factor) {
     }
 }
 
-// Retracts the handles at `node`. Each span is read just before it is changed, so a closed
-// subpath of one span (left and right the same) keeps both edits.
+// Retracts the handles at the node between the two spans onto it. Each span is read just before
+// it is changed, so a closed subpath of one span (left and right the same) keeps both edits.
 void sharpenNode(KVLinearBezierPath& linear, NodeSpans spans) {
     const auto [left, right] = spans;
     if (left >= 0) {
@@ -148,9 +148,10 @@ void makeCurve(KVLinearBezierPath& linear, int index) {
     linear.replacePathElement(span, index);
 }
 
-// Lines up the handles at `node` along the mean of its two chord directions; false, and nothing
-// changed, when the node lacks a span on either side. A zero-length chord has no direction and
-// contributes none, so the handles follow the other chord (or stay on the node).
+// Lines up the handles at the node between the two spans along the mean of their chord
+// directions; false, and nothing changed, when the node lacks a span on either side. A zero-length
+// chord has no direction and contributes none, so the handles follow the other chord (or stay on
+// the node).
 bool smoothNode(KVLinearBezierPath& linear, NodeSpans spans) {
     const auto [left, right] = spans;
     if (left < 0 || right < 0)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -38,7 +39,10 @@ public:
     ArchiveValue(QByteArray value) : _value(std::move(value)) {}
     ArchiveValue(Array value) : _value(std::move(value)) {}
     ArchiveValue(Dictionary value) : _value(std::move(value)) {}
-    ArchiveValue(Object value) : _value(std::move(value)) {
+    // Any archivable object (nullptr gives Null).
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Coding, T>>>
+    ArchiveValue(std::shared_ptr<T> value)
+        : _value(Object(std::const_pointer_cast<std::remove_const_t<T>>(std::move(value)))) {
         if (!std::get<Object>(_value))
             _value = std::monostate{};
     }

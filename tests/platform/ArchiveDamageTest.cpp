@@ -130,6 +130,25 @@ protected:
     }
 };
 
+// The hand-built archives below come from libplist's writer; a sound one must read.
+TEST_F(ArchiveDamageTest, SoundArchiveFromAnotherWriterReads) {
+    RawArchive raw;
+    const uint64_t child = raw.add(raw.node({{"point", plist_new_string("{1, 2}")}}));
+    const uint64_t members = raw.add(raw.array({child, child}));
+    raw.setTop("root", plist_new_uid(raw.add(raw.node({{"child", plist_new_uid(child)},
+                                                        {"members", plist_new_uid(members)},
+                                                        {"count", plist_new_uint(1)},
+                                                        {"item.0", plist_new_real(0.5)},
+                                                        {"int", plist_new_uint(70000)}}))));
+    QString error;
+    const auto root = KeyedUnarchiver::unarchiveObjectOfClass<Node>(raw.data(), "root", &error);
+    ASSERT_TRUE(root) << error.toStdString();
+    EXPECT_EQ(root->child->point, (Point{1, 2}));
+    ASSERT_EQ(root->members.size(), 2u);
+    EXPECT_EQ(root->members[1], root->child);
+    EXPECT_EQ(root->count, 1);
+}
+
 TEST_F(ArchiveDamageTest, EveryTruncationFailsCleanly) {
     auto root = std::make_shared<Node>();
     root->child = std::make_shared<Node>();

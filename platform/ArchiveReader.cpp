@@ -75,9 +75,11 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
         if (top == kMissing || objectOf(top, {}).type != Type::Array)
             fail({}, "not an archive: no \"$values\" array in \"$top\"");
     }
-    // Each member costs at least one byte of data; four times the size leaves room for arrays
-    // that are legitimately shared a few times.
-    _budget = size_t(data.size()) * 4 + 4096;
+    // Every key, value and member costs at least one byte of data: a sound archive reads within
+    // these limits (each object's keys are counted twice: once to find its class, once to frame
+    // it), and only the members of shared collections can go beyond.
+    _workBudget = size_t(data.size()) * 4 + 4096;
+    _memberBudget = size_t(data.size()) + 4096;
     auto frame = std::make_unique<Frame>();
     frame->className = "the archive root";
     openFrame(*frame, objectOf(top, {}), {});
@@ -295,10 +297,10 @@ std::string ArchiveReader::className(const Object& dictionary, std::string_view 
     return _plist.stringValue(objectOf(name, key));
 }
 
-void ArchiveReader::spend(size_t count, std::string_view key) {
-    if (count > _budget)
+void ArchiveReader::spend(size_t& budget, size_t count, std::string_view key) const {
+    if (count > budget)
         fail(key, "the archive expands beyond what its size can hold");
-    _budget -= count;
+    budget -= count;
 }
 
 std::shared_ptr<Coding> ArchiveReader::toObject(Ref ref, std::string_view key) {
@@ -352,7 +354,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
         fail(key, "objects nested too deeply");
     // Reading the entry's keys is work too: charge it, so that no archive makes the decoder scan
     // a large dictionary once per reference to it.
-    spend(size_t(entry.count), key);
+    spend(_workBudget, size_t(entry.count), key);
     const std::string name = className(entry, key);
 
     _inProgress.insert(uid);
@@ -371,7 +373,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
         if (list == kMissing || objectOf(list, key).type != Type::Array)
             fail(key, name + " without \"NS.objects\"");
         const std::vector<Ref> items = members(objectOf(list, key), key);
-        spend(items.size(), key);
+        spend(_memberBudget, items.size(), key);
         std::vector<Ref> names;
         if (isDictionaryClass(name)) {
             const Ref keys = itemOf(entry, "NS.keys", key);
@@ -422,7 +424,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
     auto frame = std::make_unique<Frame>();
     frame->className = name;
     openFrame(*frame, container, key);
-    spend(frame->entries.size() + frame->values.size(), key);
+    spend(_workBudget, frame->entries.size() + frame->values.size(), key);
     _frames.push_back(std::move(frame));
     std::shared_ptr<Coding> object;
     {

@@ -68,6 +68,10 @@ void KeyedUnarchiver::failWrongType(std::string_view key, std::string_view expec
     _reader->fail(key, "expected " + std::string(expected));
 }
 
+void KeyedUnarchiver::failWithError(std::string_view key, const std::string& problem) const {
+    _reader->fail(key, problem);
+}
+
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
     return _reader->valueForKey(key) != detail::ArchiveReader::kMissing;
 }

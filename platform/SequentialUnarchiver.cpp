@@ -58,6 +58,10 @@ void SequentialUnarchiver::failWrongClass(std::string_view found) const {
     _reader->fail(kNoKey, "unexpected class \"" + std::string(found) + "\"");
 }
 
+void SequentialUnarchiver::failWithError(const std::string& problem) const {
+    _reader->fail(kNoKey, problem);
+}
+
 bool SequentialUnarchiver::atEnd() const { return _reader->valuesLeft() == 0; }
 
 bool SequentialUnarchiver::decodeBool() { return _reader->toBool(_reader->nextValue(), kNoKey); }

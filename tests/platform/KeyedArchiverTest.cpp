@@ -218,6 +218,12 @@ TEST_F(KeyedArchiverTest, ObjectOfAnotherClassIsAnError) {
     EXPECT_THROW(coder.decodeObjectOfClass<Sample>("root"), ArchiveError);
     EXPECT_THROW(coder.decodeArrayOfClass<Sample>("mixed"), ArchiveError);
     EXPECT_EQ(coder.decodeArrayOfClass<Coding>("mixed").size(), 2u);
+    try {
+        coder.failWithError("Id3", "missing element");
+        FAIL();
+    } catch (const ArchiveError& e) {
+        EXPECT_STREQ(e.what(), "key \"Id3\" of the archive root: missing element");
+    }
 }
 
 TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {

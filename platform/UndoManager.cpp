@@ -11,6 +11,13 @@
 
 namespace pf {
 
+namespace {
+
+// The program translates every text in one context, keyed by the English text.
+constexpr const char* kTextContext = "Plotwright";
+
+} // namespace
+
 UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
 UndoManager::~UndoManager() = default;
@@ -114,15 +121,15 @@ QString UndoManager::redoActionName() const {
 QString UndoManager::undoMenuItemTitle() const {
     const QString name = undoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Undo");
-    return QCoreApplication::translate("UndoManager", "Undo %1").arg(name);
+        return QCoreApplication::translate(kTextContext, "Undo");
+    return QCoreApplication::translate(kTextContext, "Undo %1").arg(name);
 }
 
 QString UndoManager::redoMenuItemTitle() const {
     const QString name = redoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Redo");
-    return QCoreApplication::translate("UndoManager", "Redo %1").arg(name);
+        return QCoreApplication::translate(kTextContext, "Redo");
+    return QCoreApplication::translate(kTextContext, "Redo %1").arg(name);
 }
 
 bool UndoManager::canUndo() const {

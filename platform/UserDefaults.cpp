@@ -101,8 +101,9 @@ QString UserDefaults::standardFilePath() {
 }
 
 UserDefaults& UserDefaults::standardUserDefaults() {
-    static UserDefaults* shared = new UserDefaults(standardFilePath());
-    return *shared;
+    // Destroyed at exit, which writes whatever the settings have not written yet.
+    static UserDefaults shared(standardFilePath());
+    return shared;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {

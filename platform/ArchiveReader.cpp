@@ -42,7 +42,9 @@ const char* typeName(BinaryPlistReader::Type type) {
     return "an unknown value";
 }
 
-bool isArrayClass(std::string_view name) { return name == "NSArray" || name == "NSMutableArray"; }
+bool isArrayClass(std::string_view name) {
+    return name == "NSArray" || name == "NSMutableArray";
+}
 
 bool isDictionaryClass(std::string_view name) {
     return name == "NSDictionary" || name == "NSMutableDictionary";
@@ -150,7 +152,9 @@ ArchiveReader::Ref ArchiveReader::valueForKey(std::string_view key) const {
     return kMissing;
 }
 
-size_t ArchiveReader::keyCount() const { return _frames.back()->entries.size(); }
+size_t ArchiveReader::keyCount() const {
+    return _frames.back()->entries.size();
+}
 
 ArchiveReader::Ref ArchiveReader::nextValue() {
     Frame& frame = *_frames.back();
@@ -408,8 +412,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             const std::string memberName = toText(names[i], key, &isNull);
             if (isNull || objectOf(names[i], key).type != Type::Uid)
                 fail(key, "dictionary key is not a string reference");
-            dictionary.insert_or_assign(QString::fromStdString(memberName),
-                                        memberValue(items[i]));
+            dictionary.insert_or_assign(QString::fromStdString(memberName), memberValue(items[i]));
         }
         return dictionary;
     }

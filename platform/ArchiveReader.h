@@ -64,9 +64,9 @@ public:
 private:
     struct Frame {
         std::string className;
-        std::vector<std::pair<std::string, Ref>> entries;  // keyed form
-        std::unordered_map<std::string_view, Ref> index;   // keyed form, large objects
-        std::vector<Ref> values;                           // sequential form
+        std::vector<std::pair<std::string, Ref>> entries; // keyed form
+        std::unordered_map<std::string_view, Ref> index;  // keyed form, large objects
+        std::vector<Ref> values;                          // sequential form
         size_t next = 0;
     };
 
@@ -95,6 +95,25 @@ private:
     // work or allocate far beyond its own size.
     size_t _workBudget = 0;
     size_t _memberBudget = 0;
+};
+
+// Looks each class name up in the registry once per archive rather than once per object.
+// Factory is CodingRegistry::KeyedFactory or SequentialFactory.
+template <class Factory> class FactoryCache {
+public:
+    using Lookup = Factory (*)(std::string_view);
+    explicit FactoryCache(Lookup lookup) : _lookup(lookup) {}
+
+    const Factory& find(std::string_view name) {
+        auto found = _factories.find(std::string(name));
+        if (found == _factories.end())
+            found = _factories.emplace(std::string(name), _lookup(name)).first;
+        return found->second;
+    }
+
+private:
+    Lookup _lookup;
+    std::unordered_map<std::string, Factory> _factories;
 };
 
 } // namespace pf::detail

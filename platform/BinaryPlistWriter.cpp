@@ -20,7 +20,9 @@ unsigned widthFor(uint64_t value) {
     return 8;
 }
 
-unsigned log2Width(unsigned width) { return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3; }
+unsigned log2Width(unsigned width) {
+    return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+}
 
 void putBigEndian(std::string& out, uint64_t value, unsigned width) {
     char bytes[8];
@@ -55,11 +57,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::add(Object object) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::unique(Kind kind, uint64_t bits) {
-    std::unordered_map<uint64_t, Ref>& table =
-        kind == Kind::Real ? _reals : _scalars[kind == Kind::Bool     ? 0
-                                               : kind == Kind::Signed ? 1
-                                               : kind == Kind::Unsigned ? 2
-                                                                        : 3];
+    std::unordered_map<uint64_t, Ref>& table = kind == Kind::Real
+                                                   ? _reals
+                                                   : _scalars[kind == Kind::Bool       ? 0
+                                                              : kind == Kind::Signed   ? 1
+                                                              : kind == Kind::Unsigned ? 2
+                                                                                       : 3];
     const auto found = table.find(bits);
     if (found != table.end())
         return found->second;
@@ -68,7 +71,9 @@ BinaryPlistWriter::Ref BinaryPlistWriter::unique(Kind kind, uint64_t bits) {
     return ref;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) { return unique(Kind::Bool, value); }
+BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) {
+    return unique(Kind::Bool, value);
+}
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addSigned(int64_t value) {
     if (value >= 0)

@@ -38,7 +38,18 @@ public:
     QByteArray serialize(Ref top) const;
 
 private:
-    enum class Kind : uint8_t { Bool, Signed, Unsigned, Real, Ascii, Utf16, Data, Uid, Array, Dict };
+    enum class Kind : uint8_t {
+        Bool,
+        Signed,
+        Unsigned,
+        Real,
+        Ascii,
+        Utf16,
+        Data,
+        Uid,
+        Array,
+        Dict
+    };
     struct Object {
         Kind kind;
         // Bool, integers, real bits, UID; for text and data an index into _blobs; for arrays
@@ -55,7 +66,7 @@ private:
 
     std::vector<Object> _objects;
     std::vector<Container> _containers;
-    std::vector<std::string> _blobs; // string bytes (ASCII or UTF-16BE) and data
+    std::vector<std::string> _blobs;               // string bytes (ASCII or UTF-16BE) and data
     std::unordered_map<uint64_t, Ref> _scalars[4]; // bool, signed, unsigned, UID
     std::unordered_map<uint64_t, Ref> _reals;
     // Looked up by string_view, so that setting a key costs no allocation.

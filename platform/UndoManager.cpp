@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace pf {
 
@@ -46,7 +46,9 @@ void UndoManager::openGroup(bool automatic) {
     _openGroups.push_back(std::move(group));
 }
 
-void UndoManager::beginUndoGrouping() { openGroup(false); }
+void UndoManager::beginUndoGrouping() {
+    openGroup(false);
+}
 
 void UndoManager::endUndoGrouping() {
     if (_openGroups.empty())
@@ -96,7 +98,9 @@ void UndoManager::endOfEvent() {
         endUndoGrouping();
 }
 
-void UndoManager::setGroupsByEvent(bool groupsByEvent) { _groupsByEvent = groupsByEvent; }
+void UndoManager::setGroupsByEvent(bool groupsByEvent) {
+    _groupsByEvent = groupsByEvent;
+}
 
 void UndoManager::setActionName(const QString& actionName) {
     if (_openGroups.empty()) {
@@ -222,7 +226,9 @@ void UndoManager::removeAllActionsWithTarget(const void* target) {
     Q_EMIT changed();
 }
 
-void UndoManager::disableUndoRegistration() { ++_disableCount; }
+void UndoManager::disableUndoRegistration() {
+    ++_disableCount;
+}
 
 void UndoManager::enableUndoRegistration() {
     if (_disableCount == 0)

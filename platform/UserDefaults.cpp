@@ -122,7 +122,9 @@ QVariant UserDefaults::objectForKey(const QString& key) const {
     return _registered.value(key);
 }
 
-bool UserDefaults::boolForKey(const QString& key) const { return boolOf(objectForKey(key)); }
+bool UserDefaults::boolForKey(const QString& key) const {
+    return boolOf(objectForKey(key));
+}
 
 int UserDefaults::integerForKey(const QString& key) const {
     const double number = numberOf(objectForKey(key));
@@ -161,8 +163,7 @@ std::optional<QColor> UserDefaults::colorForKey(const QString& key) const {
     float components[4];
     for (int i = 0; i < 4; ++i) {
         const std::string text = parts[i].toStdString();
-        const auto result =
-            std::from_chars(text.data(), text.data() + text.size(), components[i]);
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), components[i]);
         if (result.ec != std::errc{} || result.ptr != text.data() + text.size() ||
             !(components[i] >= 0.0f && components[i] <= 1.0f))
             return std::nullopt;
@@ -185,11 +186,21 @@ void UserDefaults::setObject(const QVariant& value, const QString& key) {
     store(key, value);
 }
 
-void UserDefaults::setBool(bool value, const QString& key) { store(key, value); }
-void UserDefaults::setInteger(int value, const QString& key) { store(key, value); }
-void UserDefaults::setFloat(float value, const QString& key) { store(key, value); }
-void UserDefaults::setDouble(double value, const QString& key) { store(key, value); }
-void UserDefaults::setString(const QString& value, const QString& key) { store(key, value); }
+void UserDefaults::setBool(bool value, const QString& key) {
+    store(key, value);
+}
+void UserDefaults::setInteger(int value, const QString& key) {
+    store(key, value);
+}
+void UserDefaults::setFloat(float value, const QString& key) {
+    store(key, value);
+}
+void UserDefaults::setDouble(double value, const QString& key) {
+    store(key, value);
+}
+void UserDefaults::setString(const QString& value, const QString& key) {
+    store(key, value);
+}
 
 void UserDefaults::setColor(const QColor& color, const QString& key) {
     const QRgba64 rgb = color.toRgb().rgba64();
@@ -207,7 +218,9 @@ void UserDefaults::removeObjectForKey(const QString& key) {
         Q_EMIT valueChanged(key);
 }
 
-void UserDefaults::synchronize() { _settings->sync(); }
+void UserDefaults::synchronize() {
+    _settings->sync();
+}
 
 QMetaObject::Connection UserDefaults::observeKey(const QString& key, QObject* context,
                                                  std::function<void()> observer) {

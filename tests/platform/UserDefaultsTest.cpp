@@ -61,14 +61,17 @@ TEST_F(UserDefaultsTest, TypedGettersCoerceEveryStoredForm) {
         double asDouble;
     };
     const Case cases[] = {
-        {"YES", true, 1, 1.0},     {"yes", true, 1, 1.0},     {"true", true, 1, 1.0},
-        {"TRUE", true, 1, 1.0},    {"NO", false, 0, 0.0},     {"false", false, 0, 0.0},
-        {"1", true, 1, 1.0},       {"0", false, 0, 0.0},      {"007", true, 7, 7.0},
-        {"12abc", true, 12, 12.0}, {"abc", false, 0, 0.0},    {" 3.5", true, 3, 3.5},
-        {"-2", true, -2, -2.0},    {"1e3", true, 1000, 1000}, {"", false, 0, 0.0},
-        {"0.5", false, 0, 0.5},    {1, true, 1, 1.0},         {0, false, 0, 0.0},
-        {0.25, true, 0, 0.25},     {true, true, 1, 1.0},      {false, false, 0, 0.0},
-        {"1e300", true, 2147483647, 1e300},
+        {"YES", true, 1, 1.0},  {"yes", true, 1, 1.0},
+        {"true", true, 1, 1.0}, {"TRUE", true, 1, 1.0},
+        {"NO", false, 0, 0.0},  {"false", false, 0, 0.0},
+        {"1", true, 1, 1.0},    {"0", false, 0, 0.0},
+        {"007", true, 7, 7.0},  {"12abc", true, 12, 12.0},
+        {"abc", false, 0, 0.0}, {" 3.5", true, 3, 3.5},
+        {"-2", true, -2, -2.0}, {"1e3", true, 1000, 1000},
+        {"", false, 0, 0.0},    {"0.5", false, 0, 0.5},
+        {1, true, 1, 1.0},      {0, false, 0, 0.0},
+        {0.25, true, 0, 0.25},  {true, true, 1, 1.0},
+        {false, false, 0, 0.0}, {"1e300", true, 2147483647, 1e300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());

@@ -1,6 +1,8 @@
 // Undo and redo by registered inverse operations, grouped per user event or per gesture.
 #include "platform/UndoManager.h"
 
+#include "platform/Localization.h"
+
 #include <QAction>
 #include <QCoreApplication>
 
@@ -10,13 +12,6 @@
 #include <utility>
 
 namespace pf {
-
-namespace {
-
-// The program translates every text in one context, keyed by the English text.
-constexpr const char* kTextContext = "Plotwright";
-
-} // namespace
 
 UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
@@ -125,15 +120,15 @@ QString UndoManager::redoActionName() const {
 QString UndoManager::undoMenuItemTitle() const {
     const QString name = undoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate(kTextContext, "Undo");
-    return QCoreApplication::translate(kTextContext, "Undo %1").arg(name);
+        return localizedString("Undo");
+    return localizedString("Undo %1").arg(name);
 }
 
 QString UndoManager::redoMenuItemTitle() const {
     const QString name = redoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate(kTextContext, "Redo");
-    return QCoreApplication::translate(kTextContext, "Redo %1").arg(name);
+        return localizedString("Redo");
+    return localizedString("Redo %1").arg(name);
 }
 
 bool UndoManager::canUndo() const {

@@ -22,8 +22,8 @@ public:
     int pixelsWide() const { return _pixelsWide; }
     int pixelsHigh() const { return _pixelsHigh; }
     double resolution() const { return _resolution; }
-    // The pixels drawn so far, shared with the surface without copying (later drawing detaches
-    // nothing: take the image when done). Null for an invalid surface.
+    // The pixels, shared with the surface without copying: later drawing into the surface shows
+    // in the image (writing through the image copies first). Null for an invalid surface.
     Image image();
     // The pixel at (x, y) from the top left; 0 outside or when invalid.
     uint32_t pixelAt(int x, int y);

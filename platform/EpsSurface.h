@@ -10,7 +10,8 @@ namespace pf {
 
 class EpsSurface : public Surface {
 public:
-    // Writes to the file at `path`; the bounding box is 0 0 width height (points).
+    // Writes to the file at `path` when finished; the bounding box is the page, 0 0 width
+    // height in points, whatever was drawn.
     EpsSurface(const std::string& path, Size pageSize);
     // Collects the file in memory; read it with `bytes` after `finish`.
     explicit EpsSurface(Size pageSize);
@@ -22,8 +23,10 @@ public:
 
 private:
     static cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length);
-    void create(cairo_surface_t* surface, Size pageSize);
+    void create(Size pageSize);
 
+    std::string _path; // empty when writing to memory
+    Size _pageSize;
     QByteArray _bytes;
     bool _finished = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/Rect.h"
 
 #include <cairo.h>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     void saveGState();
     // A restore without a matching save is ignored.
     void restoreGState();
+    // Ends every open transparency layer and restores every saved state, so that the target
+    // holds all that was drawn (surfaces call it before they finish).
+    void unwind();
 
     // --- Transform (user space to device space). ---
     // Applies `transform` before the current transform; a singular or non-finite one is skipped.
@@ -100,8 +104,10 @@ public:
     void setShouldAntialias(bool antialias);
 
     // --- Shadow: everything drawn later also casts a blurred copy of its alpha in `color`,
-    // offset in DEVICE space (y down, pixels), composited under the drawing. `blur` is the
-    // blur radius in device pixels; 0 gives a hard shadow. ---
+    // composited under it. `offset` is in device pixels with y up (a positive height moves the
+    // shadow up) and ignores the current transform; `blur` is a blur radius in device pixels
+    // (the Gaussian's standard deviation is half of it), 0 giving a hard shadow. A shadow whose
+    // colour is fully transparent is no shadow. ---
     void setShadow(Size offset, double blur, const Color& color);
     void clearShadow();
 
@@ -124,10 +130,43 @@ public:
     void drawImage(const Rect& rect, const Image& image);
 
 private:
-    struct State;
-    struct Layer;
-    State& state();
-    const State& state() const;
+    struct State {
+        Color fillColor = Color::black();
+        Color strokeColor = Color::black();
+        double alpha = 1.0;
+        BlendMode blendMode = BlendMode::Normal;
+        double lineWidth = 1.0; // 0 means a hairline
+        bool hasShadow = false;
+        Size shadowOffset;
+        double shadowBlur = 0.0;
+        Color shadowColor;
+    };
+    struct Layer {
+        size_t stateDepth = 0; // _states.size() just inside the layer
+    };
+    // A box in device pixels.
+    struct DeviceBox {
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    };
+
+    State& state() { return _states.back(); }
+    const State& state() const { return _states.back(); }
+    void setSourceColor(const Color& color, double alpha);
+    void applyOperator();
+    void fillCurrentPath(cairo_fill_rule_t rule);
+    void strokeCurrentPath();
+    void clipCurrentPath(cairo_fill_rule_t rule);
+    void paintSourceClipped(cairo_pattern_t* pattern);
+    void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+                      bool extendStart, bool extendEnd);
+
+    // Shadows (GraphicsContextShadow.cpp).
+    bool shadowActive() const;
+    DeviceBox userBoxToDevice(double x0, double y0, double x1, double y1) const;
+    DeviceBox clipDeviceBox() const;
+    // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
+    // context with this context's user transform), for a drawing inside `box`.
+    void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
 
     cairo_t* _cr = nullptr;
     bool _drawingToScreen = false;

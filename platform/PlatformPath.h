@@ -38,6 +38,8 @@ public:
     static constexpr double DefaultLineWidth = 1.0;
     static constexpr double DefaultMiterLimit = 10.0;
     static constexpr double DefaultFlatness = 0.6;
+    // The miter limit of stroke outlines, whatever the path's own.
+    static constexpr double StrokeOutlineMiterLimit = 10.0;
 
     PlatformPath() = default;
 
@@ -46,12 +48,14 @@ public:
 
     // --- Construction. Coordinates are used as given; a NaN is stored (drawing skips it). ---
     void moveTo(PointD point);
-    // A line or curve on an empty path starts the subpath at the origin first; after a close
-    // path the new segment starts at the closed subpath's start point, as on the platform.
+    // A line or curve needs a current point: on an empty path they throw std::logic_error
+    // ("No current point for line" / "... for curve"). After a close path a move to the closed
+    // subpath's start is inserted first, so every subpath begins with an explicit move.
     void lineTo(PointD point);
     void curveTo(PointD end, PointD controlPoint1, PointD controlPoint2);
     // Does nothing on an empty path or right after another close path.
     void closePath();
+    // Offsets from the current point; they throw std::logic_error on an empty path.
     void relativeMoveTo(PointD delta);
     void relativeLineTo(PointD delta);
     void relativeCurveTo(PointD end, PointD controlPoint1, PointD controlPoint2);
@@ -67,7 +71,8 @@ public:
     // start on an empty path.
     void appendArc(PointD center, double radius, double startAngle, double endAngle,
                    bool clockwise = false);
-    // A move to the first point, then lines through the rest; nothing for an empty span.
+    // Lines through the points: the first continues an open subpath with a line, or starts a
+    // new subpath with a move on an empty path or after a close. Nothing for an empty span.
     void appendPoints(std::span<const PointD> points);
     // Every element of `other`, in order (its settings are not taken).
     void appendPath(const PlatformPath& other);
@@ -106,8 +111,8 @@ public:
     void setLineDash(std::vector<double> pattern, double phase);
 
     // --- Geometry. ---
-    // The tight box of what the elements draw: curve extrema, not control points. Zero rect
-    // for an empty path; a path of lone move-tos gives the box of those points.
+    // The tight box of the path: every end point (move-tos included) and the extrema of the
+    // curves, not their control points. The zero rect for an empty path.
     Rect bounds() const;
     // The box of every point, control points included.
     Rect controlPointBounds() const;
@@ -132,11 +137,18 @@ public:
     // empty path or a width <= 0.
     PlatformPath strokedOutline() const;
 
+    // A dash pattern strokes dashed only when it has an entry, no negative or non-finite entry
+    // and a positive finite sum; any other pattern strokes solid.
+    static bool isValidDash(std::span<const double> pattern);
+
     QPainterPath toQPainterPath() const;
     // Elements of `path` (quadratic pieces become cubics); fill rule to winding rule.
     static PlatformPath fromQPainterPath(const QPainterPath& path);
 
 private:
+    void startSubpathAfterClose();
+    PointD requireCurrentPoint(const char* message) const;
+
     std::vector<PathElement> _elements;
     WindingRule _windingRule = WindingRule::NonZero;
     double _lineWidth = DefaultLineWidth;

@@ -31,7 +31,8 @@ protected:
     void attach(cairo_surface_t* surface, double pageHeight, double pixelsPerPoint);
     // Marks the surface invalid (the first error wins) and gives it a context drawing nowhere.
     void fail(const std::string& message);
-    // Flushes and finishes the cairo surface; records a cairo error as this surface's error.
+    // Unwinds the context, then flushes and finishes the cairo surface; records a cairo error
+    // as this surface's error. False when invalid before or after.
     bool finishSurface();
 
     cairo_surface_t* _surface = nullptr;

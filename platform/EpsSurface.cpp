@@ -1,0 +1,85 @@
+// The Encapsulated PostScript surface: cairo's PostScript surface in EPS mode, its bounding
+// box set to the page.
+#include "platform/EpsSurface.h"
+
+#include <QFile>
+#include <cairo-ps.h>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+bool validPageSize(Size size) {
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0.0f &&
+           size.height > 0.0f;
+}
+
+// Replaces the value of the DSC comment `key` (e.g. "%%BoundingBox:") in the header.
+void replaceComment(QByteArray& eps, const QByteArray& key, const QByteArray& value) {
+    const qsizetype header = eps.indexOf("%%EndComments");
+    const qsizetype at = eps.indexOf("\n" + key);
+    if (at < 0 || (header >= 0 && at > header))
+        return;
+    const qsizetype start = at + 1 + key.size();
+    const qsizetype end = eps.indexOf('\n', start);
+    if (end < 0)
+        return;
+    eps.replace(start, end - start, " " + value);
+}
+
+} // namespace
+
+EpsSurface::EpsSurface(const std::string& path, Size pageSize) : _path(path) {
+    create(pageSize);
+}
+
+EpsSurface::EpsSurface(Size pageSize) { create(pageSize); }
+
+EpsSurface::~EpsSurface() { finish(); }
+
+void EpsSurface::create(Size pageSize) {
+    if (!validPageSize(pageSize)) {
+        fail("EPS page size must be positive");
+        return;
+    }
+    _pageSize = pageSize;
+    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(
+        &EpsSurface::writeBytes, this, pageSize.width, pageSize.height);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        cairo_ps_surface_set_eps(surface, true);
+    attach(surface, pageSize.height, 1.0);
+}
+
+cairo_status_t EpsSurface::writeBytes(void* closure, const unsigned char* data,
+                                      unsigned int length) {
+    static_cast<EpsSurface*>(closure)->_bytes.append(reinterpret_cast<const char*>(data),
+                                                     static_cast<qsizetype>(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+bool EpsSurface::finish() {
+    if (_finished)
+        return isValid();
+    _finished = true;
+    if (!finishSurface())
+        return false;
+    // cairo bounds an EPS by the ink drawn; placing programs expect the page.
+    const QByteArray w = QByteArray::number(_pageSize.width, 'g', 9);
+    const QByteArray h = QByteArray::number(_pageSize.height, 'g', 9);
+    const QByteArray wi = QByteArray::number(static_cast<int>(std::ceil(_pageSize.width)));
+    const QByteArray hi = QByteArray::number(static_cast<int>(std::ceil(_pageSize.height)));
+    replaceComment(_bytes, "%%BoundingBox:", "0 0 " + wi + " " + hi);
+    replaceComment(_bytes, "%%HiResBoundingBox:", "0 0 " + w + " " + h);
+    if (_path.empty())
+        return true;
+    QFile file(QString::fromStdString(_path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(_bytes) != _bytes.size() || !file.flush()) {
+        fail("Cannot write " + _path + ": " + file.errorString().toStdString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace pf

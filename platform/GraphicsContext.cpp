@@ -1,0 +1,505 @@
+// The graphics context over cairo: state, transform, paths, colours, blend modes, gradients,
+// images and transparency layers. Shadows are in GraphicsContextShadow.cpp.
+#include "platform/GraphicsContext.h"
+
+#include "platform/Image.h"
+#include "platform/PlatformPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+bool finite(double v) { return std::isfinite(v); }
+bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double clamp01(double v) { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; } // NaN gives 0
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+// Adds one subpath of `elements` [begin, end) unless a coordinate is not finite.
+void addSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        const PathElement& e = elements[i];
+        const int points = e.type == PathElementType::CurveTo     ? 3
+                           : e.type == PathElementType::ClosePath ? 0
+                                                                  : 1;
+        for (int k = 0; k < points; ++k) {
+            if (!finite(e.points[static_cast<size_t>(k)]))
+                return;
+        }
+    }
+    for (size_t i = begin; i < end; ++i) {
+        const PathElement& e = elements[i];
+        const auto& p = e.points;
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            cairo_move_to(cr, p[0].x, p[0].y);
+            break;
+        case PathElementType::LineTo:
+            cairo_line_to(cr, p[0].x, p[0].y);
+            break;
+        case PathElementType::CurveTo:
+            cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            break;
+        case PathElementType::ClosePath:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+cairo_line_cap_t cairoCap(LineCap cap) {
+    switch (cap) {
+    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt: break;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t cairoJoin(LineJoin join) {
+    switch (join) {
+    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter: break;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
+
+} // namespace
+
+GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairo_reference(cr)) {
+    _states.emplace_back();
+    cairo_set_line_width(_cr, 1.0);
+    cairo_set_miter_limit(_cr, PlatformPath::DefaultMiterLimit);
+}
+
+GraphicsContext::~GraphicsContext() {
+    unwind();
+    cairo_destroy(_cr);
+}
+
+void GraphicsContext::unwind() {
+    while (!_layers.empty())
+        endTransparencyLayer();
+    while (_states.size() > 1)
+        restoreGState();
+}
+
+bool GraphicsContext::isValid() const {
+    return cairo_status(_cr) == CAIRO_STATUS_SUCCESS &&
+           cairo_surface_status(cairo_get_target(_cr)) == CAIRO_STATUS_SUCCESS;
+}
+
+// --- State ---
+
+void GraphicsContext::saveGState() {
+    cairo_save(_cr);
+    _states.push_back(_states.back());
+}
+
+void GraphicsContext::restoreGState() {
+    const size_t floor = _layers.empty() ? 1 : _layers.back().stateDepth;
+    if (_states.size() <= floor)
+        return;
+    cairo_restore(_cr);
+    _states.pop_back();
+}
+
+// --- Transform ---
+
+void GraphicsContext::concatCTM(const AffineTransform& transform) {
+    // Compose here and check the product: cairo fails on a singular matrix for good.
+    const AffineTransform product = concatenated(transform, getCTM());
+    if (!transform.isInvertible() || !product.isInvertible())
+        return;
+    const cairo_matrix_t matrix = product.toCairoMatrix();
+    cairo_set_matrix(_cr, &matrix);
+}
+
+void GraphicsContext::translateCTM(double tx, double ty) {
+    concatCTM(AffineTransform::translation(tx, ty));
+}
+
+void GraphicsContext::scaleCTM(double sx, double sy) { concatCTM(AffineTransform::scaling(sx, sy)); }
+
+void GraphicsContext::rotateCTM(double radians) {
+    if (!finite(radians))
+        return;
+    concatCTM(AffineTransform::rotationByRadians(radians));
+}
+
+AffineTransform GraphicsContext::getCTM() const {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(_cr, &matrix);
+    return AffineTransform::fromCairoMatrix(matrix);
+}
+
+// --- Path ---
+
+void GraphicsContext::beginPath() { cairo_new_path(_cr); }
+
+void GraphicsContext::addPath(const PlatformPath& path) {
+    const auto& elements = path.elements();
+    size_t begin = 0;
+    while (begin < elements.size()) {
+        size_t end = begin + 1;
+        while (end < elements.size() && elements[end].type != PathElementType::MoveTo)
+            ++end;
+        addSubpath(_cr, elements, begin, end);
+        begin = end;
+    }
+}
+
+void GraphicsContext::addRect(const Rect& rect) {
+    if (!finite(rect.origin.x) || !finite(rect.origin.y) || !finite(rect.size.width) ||
+        !finite(rect.size.height))
+        return;
+    cairo_rectangle(_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+}
+
+void GraphicsContext::fillPath() { fillCurrentPath(CAIRO_FILL_RULE_WINDING); }
+
+void GraphicsContext::eoFillPath() { fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+
+void GraphicsContext::strokePath() { strokeCurrentPath(); }
+
+void GraphicsContext::clip() { clipCurrentPath(CAIRO_FILL_RULE_WINDING); }
+
+void GraphicsContext::eoClip() { clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+
+void GraphicsContext::setSourceColor(const Color& color, double alpha) {
+    cairo_set_source_rgba(_cr, clamp01(color.red), clamp01(color.green), clamp01(color.blue),
+                          clamp01(color.alpha) * alpha);
+}
+
+void GraphicsContext::applyOperator() { cairo_set_operator(_cr, cairoOperator(state().blendMode)); }
+
+void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
+    cairo_set_fill_rule(_cr, rule);
+    if (shadowActive()) {
+        double x0, y0, x1, y1;
+        cairo_fill_extents(_cr, &x0, &y0, &x1, &y1);
+        cairo_path_t* path = cairo_copy_path(_cr);
+        const double coverage = clamp01(state().fillColor.alpha);
+        drawShadow(userBoxToDevice(x0, y0, x1, y1), [&](cairo_t* mask) {
+            cairo_append_path(mask, path);
+            cairo_set_fill_rule(mask, rule);
+            cairo_set_antialias(mask, cairo_get_antialias(_cr));
+            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+            cairo_fill(mask);
+        });
+        cairo_path_destroy(path);
+    }
+    setSourceColor(state().fillColor, state().alpha);
+    applyOperator();
+    cairo_fill(_cr);
+}
+
+void GraphicsContext::strokeCurrentPath() {
+    const bool hairline = state().lineWidth == 0.0;
+    // Stroke a hairline in device space: the path is already stored in device coordinates,
+    // so changing the matrix now changes only the pen.
+    auto strokeWith = [hairline](cairo_t* cr) {
+        if (!hairline) {
+            cairo_stroke(cr);
+            return;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    };
+    if (shadowActive()) {
+        double x0, y0, x1, y1;
+        if (hairline)
+            cairo_path_extents(_cr, &x0, &y0, &x1, &y1);
+        else
+            cairo_stroke_extents(_cr, &x0, &y0, &x1, &y1);
+        DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+        if (hairline)
+            box = {box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0};
+        cairo_path_t* path = cairo_copy_path(_cr);
+        const double coverage = clamp01(state().strokeColor.alpha);
+        drawShadow(box, [&](cairo_t* mask) {
+            cairo_append_path(mask, path);
+            cairo_set_line_width(mask, cairo_get_line_width(_cr));
+            cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
+            cairo_set_line_join(mask, cairo_get_line_join(_cr));
+            cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
+            const int dashCount = cairo_get_dash_count(_cr);
+            std::vector<double> dashes(static_cast<size_t>(dashCount));
+            double offset = 0.0;
+            cairo_get_dash(_cr, dashes.data(), &offset);
+            cairo_set_dash(mask, dashes.data(), dashCount, offset);
+            cairo_set_antialias(mask, cairo_get_antialias(_cr));
+            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+            strokeWith(mask);
+        });
+        cairo_path_destroy(path);
+    }
+    setSourceColor(state().strokeColor, state().alpha);
+    applyOperator();
+    strokeWith(_cr);
+}
+
+void GraphicsContext::clipCurrentPath(cairo_fill_rule_t rule) {
+    cairo_set_fill_rule(_cr, rule);
+    cairo_clip(_cr);
+}
+
+void GraphicsContext::fill(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    fillCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                               : CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::stroke(const PlatformPath& path) {
+    saveGState();
+    setLineWidth(path.lineWidth());
+    setLineCap(path.lineCapStyle());
+    setLineJoin(path.lineJoinStyle());
+    setMiterLimit(path.miterLimit());
+    setLineDash(path.lineDashPhase(), path.lineDash());
+    beginPath();
+    addPath(path);
+    strokeCurrentPath();
+    restoreGState();
+}
+
+void GraphicsContext::addClip(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    clipCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                               : CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::fillRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    fillPath();
+}
+
+void GraphicsContext::strokeRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    strokePath();
+}
+
+void GraphicsContext::clipToRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    clip();
+}
+
+bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point) const {
+    return path.containsPoint(point);
+}
+
+// --- Line settings ---
+
+void GraphicsContext::setLineWidth(double width) {
+    if (!finite(width) || width < 0.0)
+        return;
+    state().lineWidth = width;
+    if (width > 0.0)
+        cairo_set_line_width(_cr, width);
+}
+
+double GraphicsContext::lineWidth() const { return state().lineWidth; }
+
+void GraphicsContext::setLineCap(LineCap cap) { cairo_set_line_cap(_cr, cairoCap(cap)); }
+
+void GraphicsContext::setLineJoin(LineJoin join) { cairo_set_line_join(_cr, cairoJoin(join)); }
+
+void GraphicsContext::setMiterLimit(double limit) {
+    if (finite(limit) && limit >= 1.0)
+        cairo_set_miter_limit(_cr, limit);
+}
+
+void GraphicsContext::setLineDash(double phase, std::span<const double> lengths) {
+    // cairo enters its error state for a bad dash: only a valid one reaches it.
+    if (!PlatformPath::isValidDash(lengths)) {
+        cairo_set_dash(_cr, nullptr, 0, 0.0);
+        return;
+    }
+    cairo_set_dash(_cr, lengths.data(), static_cast<int>(lengths.size()),
+                   finite(phase) ? phase : 0.0);
+}
+
+// --- Colour and compositing ---
+
+void GraphicsContext::setFillColor(const Color& color) { state().fillColor = color; }
+
+void GraphicsContext::setStrokeColor(const Color& color) { state().strokeColor = color; }
+
+const Color& GraphicsContext::fillColor() const { return state().fillColor; }
+
+const Color& GraphicsContext::strokeColor() const { return state().strokeColor; }
+
+void GraphicsContext::setAlpha(double alpha) { state().alpha = clamp01(alpha); }
+
+double GraphicsContext::alpha() const { return state().alpha; }
+
+void GraphicsContext::setBlendMode(BlendMode mode) { state().blendMode = mode; }
+
+BlendMode GraphicsContext::blendMode() const { return state().blendMode; }
+
+void GraphicsContext::setShouldAntialias(bool antialias) {
+    cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+// --- Gradients ---
+
+void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, PointD start,
+                                         PointD end, bool extendStart, bool extendEnd) {
+    if (!finite(start) || !finite(end) || start == end)
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    drawGradient(pattern, stops, extendStart, extendEnd);
+}
+
+void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
+                                         double startRadius, PointD endCenter, double endRadius,
+                                         bool extendStart, bool extendEnd) {
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) ||
+        !finite(endRadius) || startRadius < 0.0 || endRadius < 0.0 ||
+        (startCenter == endCenter && startRadius == endRadius))
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(
+        startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    drawGradient(pattern, stops, extendStart, extendEnd);
+}
+
+void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+                                   bool extendStart, bool extendEnd) {
+    std::vector<GradientStop> sorted;
+    for (const GradientStop& stop : stops) {
+        if (finite(stop.location))
+            sorted.push_back({std::clamp(stop.location, 0.0, 1.0), stop.color});
+    }
+    if (sorted.empty()) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const GradientStop& a, const GradientStop& b) {
+                         return a.location < b.location;
+                     });
+    auto addStop = [pattern](double location, const Color& c) {
+        cairo_pattern_add_color_stop_rgba(pattern, location, clamp01(c.red), clamp01(c.green),
+                                          clamp01(c.blue), clamp01(c.alpha));
+    };
+    // cairo extends both ends or neither; one extended end is padding with a transparent hard
+    // stop at the other.
+    const bool mixed = extendStart != extendEnd;
+    if (mixed && !extendStart)
+        addStop(0.0, Color::clear());
+    for (const GradientStop& stop : sorted)
+        addStop(stop.location, stop.color);
+    if (mixed && !extendEnd)
+        addStop(1.0, Color::clear());
+    cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD
+                                                               : CAIRO_EXTEND_NONE);
+    paintSourceClipped(pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+// Paints `pattern` over the clip with the current alpha, blend mode and shadow.
+void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern) {
+    if (shadowActive()) {
+        drawShadow(clipDeviceBox(), [&](cairo_t* mask) {
+            cairo_set_source(mask, pattern);
+            cairo_paint(mask);
+        });
+    }
+    cairo_set_source(_cr, pattern);
+    applyOperator();
+    cairo_paint_with_alpha(_cr, state().alpha);
+}
+
+// --- Transparency layers ---
+
+void GraphicsContext::beginTransparencyLayer() {
+    saveGState();
+    cairo_push_group(_cr);
+    _layers.push_back({_states.size() + 1});
+    // The layer draws plainly; its alpha, blend mode and shadow apply when it ends.
+    saveGState();
+    state().alpha = 1.0;
+    state().blendMode = BlendMode::Normal;
+    state().hasShadow = false;
+}
+
+void GraphicsContext::endTransparencyLayer() {
+    if (_layers.empty())
+        return;
+    const size_t depth = _layers.back().stateDepth;
+    _layers.pop_back();
+    while (_states.size() >= depth) {
+        cairo_restore(_cr);
+        _states.pop_back();
+    }
+    cairo_pattern_t* layer = cairo_pop_group(_cr);
+    paintSourceClipped(layer);
+    cairo_pattern_destroy(layer);
+    restoreGState();
+}
+
+// --- Images ---
+
+void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
+    if (image.isNull() || isEmpty(rect) || !finite(rect.origin.x) || !finite(rect.origin.y) ||
+        !finite(rect.size.width) || !finite(rect.size.height))
+        return;
+    cairo_surface_t* surface = image.createCairoSurface();
+    if (!surface)
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    // Image space: pixel rows from the top, mapped onto the rect with the top row at max y.
+    AffineTransform imageToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
+    imageToUser.scale(rect.size.width / image.pixelsWide(), -rect.size.height / image.pixelsHigh());
+    const auto userToImage = imageToUser.inverted();
+    if (!userToImage) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    const cairo_matrix_t matrix = userToImage->toCairoMatrix();
+    cairo_pattern_set_matrix(pattern, &matrix);
+    // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    saveGState();
+    clipToRect(rect);
+    paintSourceClipped(pattern);
+    restoreGState();
+    cairo_pattern_destroy(pattern);
+}
+
+} // namespace pf

@@ -1,0 +1,79 @@
+// The recording surface: cairo's recording surface, inspected through its script form.
+#include "platform/RecordingSurface.h"
+
+#include "platform/BitmapSurface.h"
+
+#include <cairo-script.h>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+cairo_status_t appendText(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+RecordingSurface::RecordingSurface(Size pageSize) : _pageSize(pageSize) {
+    if (!std::isfinite(pageSize.width) || !std::isfinite(pageSize.height) ||
+        pageSize.width <= 0.0f || pageSize.height <= 0.0f) {
+        fail("Recording page size must be positive");
+        return;
+    }
+    const cairo_rectangle_t extents{0.0, 0.0, pageSize.width, pageSize.height};
+    attach(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents), pageSize.height,
+           1.0);
+}
+
+std::optional<Rect> RecordingSurface::inkExtents() {
+    if (!isValid())
+        return std::nullopt;
+    double x, y, w, h;
+    cairo_recording_surface_ink_extents(_surface, &x, &y, &w, &h);
+    if (!(w > 0.0 && h > 0.0))
+        return std::nullopt;
+    // Device space is y-down from the page's top: flip back to page points.
+    return Rect(static_cast<float>(x), static_cast<float>(_pageSize.height - (y + h)),
+                static_cast<float>(w), static_cast<float>(h));
+}
+
+std::string RecordingSurface::operations() {
+    std::string text;
+    if (!isValid())
+        return text;
+    cairo_surface_flush(_surface);
+    cairo_device_t* script = cairo_script_create_for_stream(&appendText, &text);
+    cairo_script_from_recording_surface(script, _surface);
+    cairo_device_finish(script);
+    cairo_device_destroy(script);
+    return text;
+}
+
+void RecordingSurface::replay(GraphicsContext& target) {
+    if (!isValid())
+        return;
+    cairo_t* cr = target.cairoContext();
+    cairo_save(cr);
+    // The recording is in device units of a y-down page; map that onto the target's y-up user
+    // space.
+    cairo_translate(cr, 0.0, _pageSize.height);
+    cairo_scale(cr, 1.0, -1.0);
+    cairo_set_source_surface(cr, _surface, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+Image RecordingSurface::render(double resolution) {
+    const double scale = resolution / 72.0;
+    BitmapSurface bitmap(static_cast<int>(std::ceil(_pageSize.width * scale)),
+                         static_cast<int>(std::ceil(_pageSize.height * scale)), resolution);
+    if (!bitmap.isValid() || !isValid())
+        return {};
+    replay(bitmap.context());
+    return bitmap.image();
+}
+
+} // namespace pf

@@ -1,0 +1,191 @@
+// Reads an object graph from a keyed archive, trusting nothing in it.
+#include "platform/KeyedUnarchiver.h"
+
+#include "platform/ArchiveReader.h"
+#include "platform/CodingRegistry.h"
+#include "platform/GeometryText.h"
+
+#include <limits>
+#include <unordered_map>
+
+namespace pf {
+
+namespace {
+
+// Looks each class name up once per archive rather than once per object.
+class FactoryCache {
+public:
+    std::shared_ptr<Coding> decode(std::string_view name, KeyedUnarchiver& coder) {
+        auto found = _factories.find(std::string(name));
+        if (found == _factories.end())
+            found = _factories.emplace(std::string(name), CodingRegistry::keyedFactory(name)).first;
+        if (!found->second)
+            return nullptr;
+        return found->second(coder);
+    }
+
+private:
+    std::unordered_map<std::string, CodingRegistry::KeyedFactory> _factories;
+};
+
+} // namespace
+
+KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
+    : _reader(std::make_unique<detail::ArchiveReader>(
+          data, detail::ArchiveReader::Form::Keyed,
+          [this, cache = std::make_shared<FactoryCache>()](std::string_view name) {
+              return cache->decode(name, *this);
+          })) {}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+std::shared_ptr<Coding> KeyedUnarchiver::unarchiveObject(const QByteArray& data,
+                                                         std::string_view key, QString* error) {
+    try {
+        KeyedUnarchiver coder(data);
+        std::shared_ptr<Coding> object = coder.decodeObjectForKey(key);
+        if (!object && error)
+            *error = QStringLiteral("the archive has no object under \"%1\"")
+                         .arg(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        return object;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return nullptr;
+    }
+}
+
+std::string KeyedUnarchiver::rootClassMessage(std::string_view key, std::string_view found) {
+    return "key \"" + std::string(key) + "\" of the archive root: unexpected class \"" +
+           std::string(found) + "\"";
+}
+
+void KeyedUnarchiver::failWrongClass(std::string_view key, std::string_view found) const {
+    _reader->fail(key, "unexpected class \"" + std::string(found) + "\"");
+}
+
+void KeyedUnarchiver::failWrongType(std::string_view key, std::string_view expected) const {
+    _reader->fail(key, "expected " + std::string(expected));
+}
+
+bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
+    return _reader->valueForKey(key) != nullptr;
+}
+
+bool KeyedUnarchiver::decodeBoolForKey(std::string_view key, bool defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    return node ? _reader->toBool(node, key) : defaultValue;
+}
+
+int32_t KeyedUnarchiver::decodeInt32ForKey(std::string_view key, int32_t defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    return int32_t(_reader->toSigned(node, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max(), key));
+}
+
+int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key, int64_t defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    return _reader->toSigned(node, std::numeric_limits<int64_t>::min(),
+                             std::numeric_limits<int64_t>::max(), key);
+}
+
+uint32_t KeyedUnarchiver::decodeUInt32ForKey(std::string_view key, uint32_t defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    return uint32_t(_reader->toUnsigned(node, std::numeric_limits<uint32_t>::max(), key));
+}
+
+uint64_t KeyedUnarchiver::decodeUInt64ForKey(std::string_view key, uint64_t defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    return _reader->toUnsigned(node, std::numeric_limits<uint64_t>::max(), key);
+}
+
+float KeyedUnarchiver::decodeFloatForKey(std::string_view key, float defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    return node ? float(_reader->toReal(node, key)) : defaultValue;
+}
+
+double KeyedUnarchiver::decodeDoubleForKey(std::string_view key, double defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    return node ? _reader->toReal(node, key) : defaultValue;
+}
+
+Point KeyedUnarchiver::decodePointForKey(std::string_view key, Point defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    const std::optional<Point> point = pointFromString(_reader->toText(node, key));
+    if (!point)
+        _reader->fail(key, "not a point");
+    return *point;
+}
+
+Size KeyedUnarchiver::decodeSizeForKey(std::string_view key, Size defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    const std::optional<Size> size = sizeFromString(_reader->toText(node, key));
+    if (!size)
+        _reader->fail(key, "not a size");
+    return *size;
+}
+
+Rect KeyedUnarchiver::decodeRectForKey(std::string_view key, Rect defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    const std::optional<Rect> rect = rectFromString(_reader->toText(node, key));
+    if (!rect)
+        _reader->fail(key, "not a rectangle");
+    return *rect;
+}
+
+QByteArray KeyedUnarchiver::decodeBytesForKey(std::string_view key,
+                                              const QByteArray& defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    bool isNull = false;
+    QByteArray bytes = _reader->toBytes(node, key, &isNull);
+    return isNull ? defaultValue : bytes;
+}
+
+QString KeyedUnarchiver::decodeStringForKey(std::string_view key, const QString& defaultValue) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return defaultValue;
+    bool isNull = false;
+    const std::string text = _reader->toText(node, key, &isNull);
+    return isNull ? defaultValue : QString::fromUtf8(text);
+}
+
+int32_t KeyedUnarchiver::decodeCountForKey(std::string_view key, int32_t keysPerItem) {
+    const void* node = _reader->valueForKey(key);
+    if (!node)
+        return 0;
+    const int64_t limit = int64_t(_reader->keyCount()) / std::max<int32_t>(keysPerItem, 1);
+    const int64_t count = _reader->toSigned(node, std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max(), key);
+    if (count < 0 || count > limit)
+        _reader->fail(key, "count " + std::to_string(count) + " does not fit the data");
+    return int32_t(count);
+}
+
+std::shared_ptr<Coding> KeyedUnarchiver::decodeObjectForKey(std::string_view key) {
+    const void* node = _reader->valueForKey(key);
+    return node ? _reader->toObject(node, key) : nullptr;
+}
+
+ArchiveValue KeyedUnarchiver::decodeValueForKey(std::string_view key) {
+    const void* node = _reader->valueForKey(key);
+    return node ? _reader->toValue(node, key) : ArchiveValue();
+}
+
+} // namespace pf

@@ -1,0 +1,241 @@
+// Keyed archives: round trips of every value kind, shared references, defaults and layout.
+#include "platform/CodingRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace pf;
+
+namespace {
+
+// One object holding a value of every kind the keyed coder carries.
+struct Sample : Coding {
+    bool flag = false;
+    int32_t i32 = 0;
+    int64_t i64 = 0;
+    uint32_t u32 = 0;
+    uint64_t u64 = 0;
+    float f = 0;
+    double d = 0;
+    Point point;
+    Size size;
+    Rect rect;
+    QByteArray bytes;
+    QString text;
+    std::shared_ptr<Sample> child;
+    std::vector<std::shared_ptr<Sample>> children;
+    std::map<QString, std::shared_ptr<Sample>> named;
+
+    Sample() = default;
+    explicit Sample(KeyedUnarchiver& coder)
+        : flag(coder.decodeBoolForKey("flag")), i32(coder.decodeInt32ForKey("i32")),
+          i64(coder.decodeInt64ForKey("i64")), u32(coder.decodeUInt32ForKey("u32")),
+          u64(coder.decodeUInt64ForKey("u64")), f(coder.decodeFloatForKey("f")),
+          d(coder.decodeDoubleForKey("d")), point(coder.decodePointForKey("point")),
+          size(coder.decodeSizeForKey("size")), rect(coder.decodeRectForKey("rect")),
+          bytes(coder.decodeBytesForKey("bytes")), text(coder.decodeStringForKey("text")),
+          child(coder.decodeObjectOfClass<Sample>("child")),
+          children(coder.decodeArrayOfClass<Sample>("children")),
+          named(coder.decodeDictionaryOfClass<Sample>("named")) {}
+
+    std::string_view archiveClassName() const override { return "Sample"; }
+
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encodeBool(flag, "flag");
+        coder.encodeInt32(i32, "i32");
+        coder.encodeInt64(i64, "i64");
+        coder.encodeUInt32(u32, "u32");
+        coder.encodeUInt64(u64, "u64");
+        coder.encodeFloat(f, "f");
+        coder.encodeDouble(d, "d");
+        coder.encodePoint(point, "point");
+        coder.encodeSize(size, "size");
+        coder.encodeRect(rect, "rect");
+        coder.encodeBytes(bytes, "bytes");
+        coder.encodeString(text, "text");
+        coder.encodeObject(child, "child");
+        coder.encodeArray(children, "children");
+        coder.encodeDictionary(named, "named");
+    }
+};
+
+struct Other : Coding {
+    Other() = default;
+    explicit Other(KeyedUnarchiver&) {}
+    std::string_view archiveClassName() const override { return "Other"; }
+    void encodeWithCoder(KeyedArchiver&) const override {}
+};
+
+class KeyedArchiverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CodingRegistry::registerClass<Sample>("Sample");
+        CodingRegistry::registerClass<Other>("Other");
+    }
+
+    static std::shared_ptr<Sample> roundTrip(const std::shared_ptr<Sample>& sample) {
+        QString error;
+        auto result = KeyedUnarchiver::unarchiveObjectOfClass<Sample>(
+            KeyedArchiver::archivedDataWithRootObject(sample), "root", &error);
+        EXPECT_TRUE(result) << error.toStdString();
+        return result;
+    }
+};
+
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips) {
+    auto sample = std::make_shared<Sample>();
+    sample->flag = true;
+    sample->i32 = std::numeric_limits<int32_t>::min();
+    sample->i64 = std::numeric_limits<int64_t>::min();
+    sample->u32 = std::numeric_limits<uint32_t>::max();
+    sample->u64 = std::numeric_limits<uint64_t>::max();
+    sample->f = 0.1f;
+    sample->d = 1.0 / 3.0;
+    sample->point = {1.0f / 3.0f, -2.5e-7f};
+    sample->size = {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+    sample->rect = {-0.0f, 16777217.0f, std::numeric_limits<float>::infinity(), 3.4028e38f};
+    sample->bytes = QByteArray("\0\1\2\xff", 4);
+    sample->text = QString::fromUtf8("Calque 1 \xe2\x80\x94 \xf0\x9f\x96\x8c");
+    sample->child = std::make_shared<Sample>();
+    sample->child->i32 = 7;
+    sample->children = {std::make_shared<Sample>(), std::make_shared<Sample>()};
+    sample->children[1]->text = "second";
+    sample->named = {{"a", std::make_shared<Sample>()}};
+    sample->named["a"]->d = -4.0;
+
+    const auto back = roundTrip(sample);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->flag);
+    EXPECT_EQ(back->i32, sample->i32);
+    EXPECT_EQ(back->i64, sample->i64);
+    EXPECT_EQ(back->u32, sample->u32);
+    EXPECT_EQ(back->u64, sample->u64);
+    EXPECT_TRUE(sameFloat(back->f, sample->f));
+    EXPECT_EQ(back->d, sample->d);
+    EXPECT_EQ(back->point, sample->point);
+    EXPECT_EQ(back->size, sample->size);
+    EXPECT_TRUE(sameFloat(back->rect.origin.x, -0.0f));
+    EXPECT_EQ(back->rect, sample->rect);
+    EXPECT_EQ(back->bytes, sample->bytes);
+    EXPECT_EQ(back->text, sample->text);
+    ASSERT_TRUE(back->child);
+    EXPECT_EQ(back->child->i32, 7);
+    ASSERT_EQ(back->children.size(), 2u);
+    EXPECT_EQ(back->children[1]->text, "second");
+    ASSERT_EQ(back->named.count("a"), 1u);
+    EXPECT_EQ(back->named["a"]->d, -4.0);
+}
+
+TEST_F(KeyedArchiverTest, FloatsRoundTripExactlyInTextForms) {
+    const float values[] = {0.1f, 1e-45f, 3.4028235e38f, -1.17549435e-38f, 123456.789f,
+                            std::nanf("")};
+    for (float value : values) {
+        SCOPED_TRACE(value);
+        auto sample = std::make_shared<Sample>();
+        sample->point = {value, -value};
+        sample->rect = {value, value, value, value};
+        const auto back = roundTrip(sample);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(sameFloat(back->point.x, value));
+        EXPECT_TRUE(sameFloat(back->point.y, -value));
+        EXPECT_TRUE(sameFloat(back->rect.size.height, value));
+    }
+}
+
+TEST_F(KeyedArchiverTest, SharedObjectsStayShared) {
+    auto shared = std::make_shared<Sample>();
+    shared->i32 = 42;
+    auto sample = std::make_shared<Sample>();
+    sample->child = shared;
+    sample->children = {shared, std::make_shared<Sample>(), shared};
+    sample->named = {{"x", shared}};
+
+    const auto back = roundTrip(sample);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->child->i32, 42);
+    EXPECT_EQ(back->children[0], back->child);
+    EXPECT_EQ(back->children[2], back->child);
+    EXPECT_NE(back->children[1], back->child);
+    EXPECT_EQ(back->named["x"], back->child);
+}
+
+TEST_F(KeyedArchiverTest, MissingKeysGiveTheCallersDefault) {
+    KeyedArchiver archiver;
+    archiver.encodeObject(std::make_shared<Other>(), "root");
+    archiver.encodeInt32(5, "count");
+    KeyedUnarchiver coder(archiver.encodedData());
+    EXPECT_TRUE(coder.containsValueForKey("count"));
+    EXPECT_FALSE(coder.containsValueForKey("StrokeWidth"));
+    EXPECT_EQ(coder.decodeFloatForKey("StrokeWidth", 1.0f), 1.0f);
+    EXPECT_EQ(coder.decodeInt32ForKey("count", 9), 5);
+    EXPECT_EQ(coder.decodeInt32ForKey("other", 9), 9);
+    EXPECT_EQ(coder.decodeStringForKey("Name", "none"), "none");
+    EXPECT_EQ(coder.decodePointForKey("p", Point{1, 2}), (Point{1, 2}));
+    EXPECT_EQ(coder.decodeObjectForKey("absent"), nullptr);
+    EXPECT_TRUE(coder.decodeArrayOfClass<Sample>("absent").empty());
+    EXPECT_TRUE(coder.decodeValueForKey("absent").isNull());
+}
+
+TEST_F(KeyedArchiverTest, NumbersConvertBetweenKindsWithinRange) {
+    KeyedArchiver archiver;
+    archiver.encodeInt64(3, "int");
+    archiver.encodeDouble(2.75, "real");
+    archiver.encodeBool(true, "bool");
+    archiver.encodeInt64(-1, "negative");
+    archiver.encodeInt64(int64_t(1) << 40, "large");
+    archiver.encodeValue(ArchiveValue(uint32_t(7)), "number object");
+    KeyedUnarchiver coder(archiver.encodedData());
+    EXPECT_EQ(coder.decodeFloatForKey("int"), 3.0f);
+    EXPECT_EQ(coder.decodeInt32ForKey("real"), 2);
+    EXPECT_EQ(coder.decodeInt32ForKey("bool"), 1);
+    EXPECT_TRUE(coder.decodeBoolForKey("int"));
+    EXPECT_EQ(coder.decodeInt32ForKey("negative"), -1);
+    EXPECT_EQ(coder.decodeUInt32ForKey("number object"), 7u);
+    EXPECT_THROW(coder.decodeUInt32ForKey("negative"), ArchiveError);
+    EXPECT_THROW(coder.decodeInt32ForKey("large"), ArchiveError);
+    EXPECT_EQ(coder.decodeInt64ForKey("large"), int64_t(1) << 40);
+}
+
+TEST_F(KeyedArchiverTest, ObjectOfAnotherClassIsAnError) {
+    KeyedArchiver archiver;
+    archiver.encodeObject(std::make_shared<Other>(), "root");
+    archiver.encodeArray(std::vector<std::shared_ptr<Coding>>{std::make_shared<Sample>(),
+                                                             std::make_shared<Other>()},
+                         "mixed");
+    const QByteArray data = archiver.encodedData();
+    QString error;
+    EXPECT_FALSE(KeyedUnarchiver::unarchiveObjectOfClass<Sample>(data, "root", &error));
+    EXPECT_TRUE(error.contains("Other")) << error.toStdString();
+    KeyedUnarchiver coder(data);
+    EXPECT_THROW(coder.decodeObjectOfClass<Sample>("root"), ArchiveError);
+    EXPECT_THROW(coder.decodeArrayOfClass<Sample>("mixed"), ArchiveError);
+    EXPECT_EQ(coder.decodeArrayOfClass<Coding>("mixed").size(), 2u);
+}
+
+TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {
+    ArchiveValue::Dictionary photo{{"id", "123"}, {"farm", int32_t(4)}, {"ratio", 1.5},
+                                   {"tags", ArchiveValue::Array{"a", "b", ArchiveValue()}},
+                                   {"thumb", QByteArray("png")}, {"ok", true}};
+    KeyedArchiver archiver;
+    archiver.encodeValue(photo, "photo");
+    KeyedUnarchiver coder(archiver.encodedData());
+    EXPECT_EQ(coder.decodeValueForKey("photo"), ArchiveValue(photo));
+}
+
+TEST_F(KeyedArchiverTest, LayoutFollowsThePlatformsKeyedArchives) {
+    auto sample = std::make_shared<Sample>();
+    const QByteArray data = KeyedArchiver::archivedDataWithRootObject(sample);
+    ASSERT_TRUE(data.startsWith("bplist00"));
+    EXPECT_TRUE(data.contains("NSKeyedArchiver"));
+    EXPECT_TRUE(data.contains("$classname"));
+    EXPECT_TRUE(data.contains("$null"));
+}
+
+} // namespace

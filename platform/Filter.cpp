@@ -47,7 +47,7 @@ std::unique_ptr<Filter> Filter::copy() const {
     if (!twin)
         throw FilterError("no filter named " + name().toStdString());
     for (const auto& [key, value] : _values)
-        twin->_values[key] = value;
+        twin->storeValue(key, value);
     return twin;
 }
 

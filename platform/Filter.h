@@ -1,6 +1,8 @@
 // One image filter: named inputs described by attributes, and an output image computed lazily.
 #pragma once
 
+#include "platform/ArchiveValue.h"
+#include "platform/Coding.h"
 #include "platform/FilterDescription.h"
 #include "platform/FilterError.h"
 #include "platform/FilterImage.h"
@@ -16,9 +18,17 @@
 
 namespace pf {
 
+class KeyedUnarchiver;
+
 // Filters are made by name through FilterRegistry. Inputs start empty until `setDefaults`; the
 // output is computed from the inputs on each call and describes pixels without rendering them.
-class Filter {
+//
+// Archived as class "CIFilter": the name under "CIAttributeFilterName", the input keys under
+// "inputKeys", and each set input but "inputImage" (which a chain sets on every run) under its
+// key. A name no filter is registered under decodes to an inert filter (InertFilter) keeping the
+// name and the stored values, so a document made with filters this build lacks still opens and
+// saves them back.
+class Filter : public Coding {
 public:
     using Observer = std::function<void(const QString& key)>;
 
@@ -47,12 +57,24 @@ public:
     // A filter of the same name with the same input values, sharing nothing mutable.
     virtual std::unique_ptr<Filter> copy() const;
 
+    std::string_view archiveClassName() const override { return "CIFilter"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    // Reads a filter written by encodeWithCoder. Throws ArchiveError for a value of the wrong
+    // kind for its input, or an image that cannot be decoded or is too large.
+    static std::shared_ptr<Filter> decode(KeyedUnarchiver& coder);
+    // Registers "CIFilter" with the CodingRegistry (once; later calls do nothing).
+    static void registerCodingClass();
+
     // Observers hear the key of every input set. Returns a token for removeObserver.
     int addObserver(Observer observer);
     void removeObserver(int token);
 
 protected:
     virtual FilterImage makeOutputImage() const = 0;
+    // How one input is written; the base converts the value by its kind.
+    virtual ArchiveValue archivedValue(const QString& key) const;
+    // Stores a value without telling observers (decoding and copying).
+    void storeValue(const QString& key, const FilterValue& value) { _values[key] = value; }
 
     // Typed readers: throw FilterError naming the key when the input is missing or of the
     // wrong kind.

@@ -2,6 +2,7 @@
 #include "platform/FilterRegistry.h"
 
 #include "platform/BuiltinFilters.h"
+#include "platform/Localization.h"
 
 #include <mutex>
 #include <vector>
@@ -90,7 +91,9 @@ QString FilterRegistry::localizedNameForFilterName(const QString& name) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
     const Entry* entry = t.find(name);
-    return entry && !entry->attributes.displayName.isEmpty() ? entry->attributes.displayName : name;
+    if (!entry || entry->attributes.displayName.isEmpty())
+        return name;
+    return localizedString(entry->attributes.displayName.toUtf8().constData());
 }
 
 } // namespace pf

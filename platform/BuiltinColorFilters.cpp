@@ -118,9 +118,11 @@ FilterImage sharpenLuminance(const ComputedFilter& f) {
     if (sharpness == 0.0f)
         return image;
     const int margin = gaussianBlurMargin(radius);
-    return image.withNeighbourhood(margin, image.extent(), [=](const FilterRaster& in, FilterRaster& out) {
-        FilterRaster blurred(out.region());
-        gaussianBlur(in, blurred, radius);
+    return image.withNeighbourhood(margin, image.extent(), [=](FilterRaster& in, FilterRaster& out) {
+        // The blur uses its input as scratch space: give it a copy.
+        FilterRaster scratch = in;
+        FilterRaster blurred = FilterRaster::uninitialized(out.region());
+        gaussianBlur(scratch, blurred, radius);
         parallelFor(out.height(), int64_t{out.width()} * 16, [&](int begin, int end) {
             for (int index = begin; index < end; ++index) {
                 const int y = out.region().y + index;

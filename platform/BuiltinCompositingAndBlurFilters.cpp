@@ -29,7 +29,7 @@ FilterImage gaussianBlurFilter(const ComputedFilter& f) {
         return image;
     const int margin = gaussianBlurMargin(sigma);
     return image.withNeighbourhood(margin, outset(image.extent(), margin),
-                                   [sigma](const FilterRaster& in, FilterRaster& out) {
+                                   [sigma](FilterRaster& in, FilterRaster& out) {
                                        gaussianBlur(in, out, sigma);
                                    });
 }

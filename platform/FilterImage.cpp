@@ -97,24 +97,29 @@ public:
     FilterRect extent() const override {
         return {0.0, 0.0, double(_image.pixelsWide()), double(_image.pixelsHigh())};
     }
-    void render(FilterRaster& out) const override {
-        const PixelRegion& region = out.region();
+    FilterRaster render(const PixelRegion& region) const override {
         const int x0 = std::max(region.x, 0);
         const int x1 = std::min(region.maxX(), _image.pixelsWide());
         if (x1 <= x0)
-            return;
+            return FilterRaster(region);
+        FilterRaster out = FilterRaster::uninitialized(region);
         forEachRow(out, 8, [&](int index) {
             const int y = region.y + index;
-            if (y < 0 || y >= _image.pixelsHigh())
+            if (y < 0 || y >= _image.pixelsHigh()) {
+                std::fill(out.row(index), out.row(index) + region.width, Pixel{});
                 return;
+            }
             // The bitmap's rows run top down; the working space is y up.
             const int imageRow = _image.pixelsHigh() - 1 - y;
             const auto* words = reinterpret_cast<const uint32_t*>(
                 _image.constBits() + static_cast<size_t>(imageRow) * _image.bytesPerRow());
             Pixel* line = out.row(index);
+            std::fill(line, line + (x0 - region.x), Pixel{});
+            std::fill(line + (x1 - region.x), line + region.width, Pixel{});
             for (int x = x0; x < x1; ++x)
                 line[x - region.x] = fromArgb32(words[x]);
         });
+        return out;
     }
 
 private:
@@ -125,7 +130,13 @@ class RasterSource final : public FilterImage::Source {
 public:
     explicit RasterSource(FilterRaster raster) : _raster(std::move(raster)) {}
     FilterRect extent() const override { return _raster.region().toRect(); }
-    void render(FilterRaster& out) const override { out.copyFrom(_raster); }
+    FilterRaster render(const PixelRegion& region) const override {
+        if (region == _raster.region())
+            return _raster;
+        FilterRaster out(region);
+        out.copyFrom(_raster);
+        return out;
+    }
 
 private:
     FilterRaster _raster;
@@ -136,14 +147,15 @@ public:
     GeneratedSource(std::function<Pixel(double, double)> generator, int cost)
         : _generator(std::move(generator)), _cost(cost) {}
     FilterRect extent() const override { return FilterRect::infinite(); }
-    void render(FilterRaster& out) const override {
-        const PixelRegion& region = out.region();
+    FilterRaster render(const PixelRegion& region) const override {
+        FilterRaster out = FilterRaster::uninitialized(region);
         forEachRow(out, _cost, [&](int index) {
             Pixel* line = out.row(index);
             const double y = region.y + index + 0.5;
             for (int i = 0; i < out.width(); ++i)
                 line[i] = _generator(region.x + i + 0.5, y);
         });
+        return out;
     }
 
 private:
@@ -159,10 +171,10 @@ public:
         const FilterRect e = _input.extent();
         return e.isInfinite() ? e : FilterRect{e.x + _dx, e.y + _dy, e.width, e.height};
     }
-    void render(FilterRaster& out) const override {
-        const PixelRegion& r = out.region();
+    FilterRaster render(const PixelRegion& r) const override {
         FilterRaster moved = _input.render({r.x - _dx, r.y - _dy, r.width, r.height});
-        out.pixels().swap(moved.pixels());
+        moved.translate(_dx, _dy);
+        return moved;
     }
 
 private:
@@ -177,8 +189,7 @@ public:
                  const AffineTransform& inverse)
         : _input(std::move(input)), _transform(transform), _inverse(inverse) {}
     FilterRect extent() const override { return mappedBounds(_transform, _input.extent()); }
-    void render(FilterRaster& out) const override {
-        const PixelRegion& region = out.region();
+    FilterRaster render(const PixelRegion& region) const override {
         // Shrinking by 2^k or more first averages the source k times, so that every source
         // pixel contributes (bilinear sampling alone would skip most of them).
         int levels = 0;
@@ -191,7 +202,7 @@ public:
         PixelRegion sourceRegion = coveringRegion(
             available.isInfinite() ? needed : intersection(needed, outset(available, 1.0)));
         if (sourceRegion.isEmpty())
-            return;
+            return FilterRaster(region);
         // Align the region to the pyramid's blocks.
         const int block = 1 << levels;
         const auto alignDown = [block](int v) { return v >= 0 ? v / block * block : -((-v + block - 1) / block) * block; };
@@ -203,6 +214,7 @@ public:
             level = halved(level);
         const SampleGrid grid{&level, double(x0), double(y0), step};
         const AffineTransform& t = _inverse;
+        FilterRaster out = FilterRaster::uninitialized(region);
         forEachRow(out, 48, [&](int index) {
             Pixel* line = out.row(index);
             const double y = region.y + index + 0.5;
@@ -211,6 +223,7 @@ public:
                 line[i] = grid.sample(t.m11 * x + t.m21 * y + t.tX, t.m12 * x + t.m22 * y + t.tY);
             }
         });
+        return out;
     }
 
 private:
@@ -223,11 +236,10 @@ class CropSource final : public FilterImage::Source {
 public:
     CropSource(FilterImage input, const FilterRect& rect) : _input(std::move(input)), _rect(rect) {}
     FilterRect extent() const override { return intersection(_input.extent(), _rect); }
-    void render(FilterRaster& out) const override {
-        FilterRaster in = _input.render(out.region());
-        out.pixels().swap(in.pixels());
+    FilterRaster render(const PixelRegion& region) const override {
+        FilterRaster out = _input.render(region);
         if (_rect.isInfinite())
-            return;
+            return out;
         // Keep the pixels whose centres lie in the rectangle (half open, like the extent).
         const auto first = [](double edge) {
             return static_cast<int>(std::clamp(std::ceil(edge - 0.5), -1e9, 1e9));
@@ -235,6 +247,7 @@ public:
         const int x0 = first(_rect.x), x1 = first(_rect.maxX());
         const int y0 = first(_rect.y), y1 = first(_rect.maxY());
         out.clearOutside({x0, y0, x1 - x0, y1 - y0});
+        return out;
     }
 
 private:
@@ -249,12 +262,12 @@ public:
     WrapSource(FilterImage input, const AffineTransform& inverse, Mode mode)
         : _input(std::move(input)), _inverse(inverse), _mode(mode) {}
     FilterRect extent() const override { return FilterRect::infinite(); }
-    void render(FilterRaster& out) const override {
+    FilterRaster render(const PixelRegion& region) const override {
         const FilterRect e = _input.extent();
         const FilterRaster tile = _input.render(coveringRegion(e));
         if (tile.isEmpty())
-            return;
-        const PixelRegion& region = out.region();
+            return FilterRaster(region);
+        FilterRaster out = FilterRaster::uninitialized(region);
         const PixelRegion& tileRegion = tile.region();
         const AffineTransform& t = _inverse;
         const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
@@ -296,6 +309,7 @@ public:
                 line[i] = fy == 0.0f ? bottom : added(scaled(bottom, 1.0f - fy), scaled(top, fy));
             }
         });
+        return out;
     }
 
 private:
@@ -309,14 +323,14 @@ public:
     MappedSource(FilterImage input, std::function<Pixel(const Pixel&)> map, int cost)
         : _input(std::move(input)), _map(std::move(map)), _cost(cost) {}
     FilterRect extent() const override { return _input.extent(); }
-    void render(FilterRaster& out) const override {
-        FilterRaster in = _input.render(out.region());
-        out.pixels().swap(in.pixels());
+    FilterRaster render(const PixelRegion& region) const override {
+        FilterRaster out = _input.render(region);
         forEachRow(out, _cost, [&](int index) {
             Pixel* line = out.row(index);
             for (int i = 0; i < out.width(); ++i)
                 line[i] = _map(line[i]);
         });
+        return out;
     }
 
 private:
@@ -337,16 +351,16 @@ public:
                    ? unite(_mine.extent(), _theirs.extent())
                    : intersection(_mine.extent(), _theirs.extent());
     }
-    void render(FilterRaster& out) const override {
-        FilterRaster mine = _mine.render(out.region());
-        const FilterRaster theirs = _theirs.render(out.region());
-        out.pixels().swap(mine.pixels());
+    FilterRaster render(const PixelRegion& region) const override {
+        FilterRaster out = _mine.render(region);
+        const FilterRaster theirs = _theirs.render(region);
         forEachRow(out, _cost, [&](int index) {
             Pixel* line = out.row(index);
             const Pixel* other = theirs.row(index);
             for (int i = 0; i < out.width(); ++i)
                 line[i] = _combine(line[i], other[i]);
         });
+        return out;
     }
 
 private:
@@ -359,13 +373,15 @@ private:
 
 class NeighbourhoodSource final : public FilterImage::Source {
 public:
-    using Process = std::function<void(const FilterRaster&, FilterRaster&)>;
+    using Process = std::function<void(FilterRaster&, FilterRaster&)>;
     NeighbourhoodSource(FilterImage input, int margin, const FilterRect& extent, Process process)
         : _input(std::move(input)), _margin(margin), _extent(extent), _process(std::move(process)) {}
     FilterRect extent() const override { return _extent; }
-    void render(FilterRaster& out) const override {
-        const FilterRaster in = _input.render(outset(out.region(), _margin));
+    FilterRaster render(const PixelRegion& region) const override {
+        FilterRaster in = _input.render(outset(region, _margin));
+        FilterRaster out = FilterRaster::uninitialized(region);
         _process(in, out);
+        return out;
     }
 
 private:
@@ -399,20 +415,15 @@ FilterImage FilterImage::generated(std::function<FilterPixel(double, double)> ge
 }
 
 FilterRaster FilterImage::render(const PixelRegion& region) const {
-    FilterRaster out(region);
     if (!_source || region.isEmpty())
-        return out;
-    const FilterRect e = _source->extent();
-    const PixelRegion inside = intersection(region, coveringRegion(e));
+        return FilterRaster(region);
+    const PixelRegion inside = intersection(region, coveringRegion(_source->extent()));
     if (inside.isEmpty())
-        return out;
-    if (inside == region) {
-        _source->render(out);
-        return out;
-    }
-    FilterRaster part(inside);
-    _source->render(part);
-    out.copyFrom(part);
+        return FilterRaster(region);
+    if (inside == region)
+        return _source->render(region);
+    FilterRaster out(region);
+    out.copyFrom(_source->render(inside));
     return out;
 }
 
@@ -482,7 +493,7 @@ FilterImage FilterImage::over(const FilterImage& background) const {
 
 FilterImage FilterImage::withNeighbourhood(
     int margin, const FilterRect& extent,
-    std::function<void(const FilterRaster&, FilterRaster&)> process) const {
+    std::function<void(FilterRaster&, FilterRaster&)> process) const {
     return FilterImage(
         std::make_shared<NeighbourhoodSource>(*this, margin, extent, std::move(process)));
 }

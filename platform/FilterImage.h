@@ -24,9 +24,9 @@ public:
         virtual ~Source() = default;
         // Where the step's pixels can be non-transparent; may be infinite.
         virtual FilterRect extent() const = 0;
-        // Fills `out`, transparent on entry, over its region. Throws FilterError when the work
-        // needs more memory than a raster may hold.
-        virtual void render(FilterRaster& out) const = 0;
+        // The pixels of `region` (which the caller has limited to the extent's pixels). Throws
+        // FilterError when the work needs more memory than a raster may hold.
+        virtual FilterRaster render(const PixelRegion& region) const = 0;
     };
 
     // Pairwise pixel operations for `combined`.
@@ -78,9 +78,10 @@ public:
     // This image drawn over `background` (source-over).
     FilterImage over(const FilterImage& background) const;
     // A neighbourhood step: `process` gets this image rendered over the output region grown by
-    // `margin` pixels and fills the output raster; `extent` is the step's extent.
+    // `margin` pixels (its own copy, free to be used as scratch space) and must write every
+    // pixel of the output raster; `extent` is the step's extent.
     FilterImage withNeighbourhood(int margin, const FilterRect& extent,
-                                  std::function<void(const FilterRaster& in, FilterRaster& out)>
+                                  std::function<void(FilterRaster& in, FilterRaster& out)>
                                       process) const;
 
     const std::shared_ptr<const Source>& source() const { return _source; }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace pf {
 
@@ -48,19 +50,123 @@ PixelRegion outset(const PixelRegion& r, int d) {
     return {r.x - d, r.y - d, r.width + 2 * d, r.height + 2 * d};
 }
 
-FilterRaster::FilterRaster(const PixelRegion& region) {
+namespace {
+
+// Blocks below this many pixels come and go through the ordinary allocator.
+constexpr size_t RecycledMinimum = size_t{1} << 18;
+// How many freed blocks wait for reuse; enough for the rasters alive in one filter step.
+constexpr size_t RecycledCount = 6;
+
+struct Recycler {
+    std::mutex mutex;
+    std::vector<std::pair<FilterPixel*, size_t>> blocks;
+
+    ~Recycler() {
+        for (auto& block : blocks)
+            delete[] block.first;
+    }
+    // A recycled block of at least `count` pixels (and not wastefully larger), or a new one.
+    FilterPixel* take(size_t count, size_t& capacity) {
+        if (count >= RecycledMinimum) {
+            std::lock_guard lock(mutex);
+            for (auto it = blocks.begin(); it != blocks.end(); ++it)
+                if (it->second >= count && it->second <= 2 * count) {
+                    FilterPixel* block = it->first;
+                    capacity = it->second;
+                    blocks.erase(it);
+                    return block;
+                }
+        }
+        capacity = count;
+        return new FilterPixel[count];
+    }
+    void give(FilterPixel* block, size_t capacity) {
+        if (capacity >= RecycledMinimum) {
+            std::lock_guard lock(mutex);
+            if (blocks.size() < RecycledCount) {
+                blocks.emplace_back(block, capacity);
+                return;
+            }
+        }
+        delete[] block;
+    }
+};
+
+Recycler& recycler() {
+    static Recycler instance;
+    return instance;
+}
+
+} // namespace
+
+void FilterRaster::allocate(const PixelRegion& region) {
     if (region.isEmpty())
         return;
     if (region.pixelCount() > MaxPixelCount)
         throw FilterError("image of " + std::to_string(region.width) + " x " +
                           std::to_string(region.height) + " pixels is too large to filter");
+    _pixels = recycler().take(static_cast<size_t>(region.pixelCount()), _capacity);
     _region = region;
-    _pixels.resize(static_cast<size_t>(region.pixelCount()));
 }
+
+void FilterRaster::release() {
+    if (_pixels)
+        recycler().give(_pixels, _capacity);
+    _pixels = nullptr;
+    _capacity = 0;
+    _region = {};
+}
+
+FilterRaster::FilterRaster(const PixelRegion& region) {
+    allocate(region);
+    if (_pixels)
+        std::memset(static_cast<void*>(_pixels), 0,
+                    sizeof(FilterPixel) * static_cast<size_t>(region.pixelCount()));
+}
+
+FilterRaster FilterRaster::uninitialized(const PixelRegion& region) {
+    FilterRaster raster;
+    raster.allocate(region);
+    return raster;
+}
+
+FilterRaster::FilterRaster(const FilterRaster& other) {
+    allocate(other._region);
+    if (_pixels)
+        std::memcpy(static_cast<void*>(_pixels), other._pixels,
+                    sizeof(FilterPixel) * static_cast<size_t>(_region.pixelCount()));
+}
+
+FilterRaster& FilterRaster::operator=(const FilterRaster& other) {
+    if (this != &other) {
+        FilterRaster copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+FilterRaster::FilterRaster(FilterRaster&& other) noexcept
+    : _region(other._region), _pixels(other._pixels), _capacity(other._capacity) {
+    other._pixels = nullptr;
+    other._capacity = 0;
+    other._region = {};
+}
+
+FilterRaster& FilterRaster::operator=(FilterRaster&& other) noexcept {
+    if (this != &other) {
+        release();
+        std::swap(_region, other._region);
+        std::swap(_pixels, other._pixels);
+        std::swap(_capacity, other._capacity);
+    }
+    return *this;
+}
+
+FilterRaster::~FilterRaster() { release(); }
 
 FilterPixel FilterRaster::pixelAt(int x, int y) const {
     if (x < _region.x || y < _region.y || x >= _region.maxX() || y >= _region.maxY())
-        return {};
+        return FilterPixel{};
     return at(x, y);
 }
 

@@ -4,17 +4,18 @@
 #include "platform/FilterRect.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace pf {
 
 // One premultiplied pixel in the linear working space; colour components lie in 0..alpha for
 // ordinary pixels, though filters may overshoot before the final conversion clamps them.
+// `FilterPixel{}` is transparent; a pixel declared without an initialiser is not initialised,
+// so that large rasters can be allocated without touching their memory.
 struct FilterPixel {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 0.0f;
+    float r;
+    float g;
+    float b;
+    float a;
 
     friend constexpr bool operator==(const FilterPixel&, const FilterPixel&) = default;
 };
@@ -45,8 +46,10 @@ PixelRegion intersection(const PixelRegion& a, const PixelRegion& b);
 // Grown by `d` pixels on every side.
 PixelRegion outset(const PixelRegion& r, int d);
 
-// A transparent-initialised raster covering one region. Row 0 is the BOTTOM row (y = region.y),
-// as the working space is y up. Copies copy the pixels.
+// A raster covering one region. Row 0 is the BOTTOM row (y = region.y), as the working space is
+// y up. Copies copy the pixels. Large pixel blocks are recycled between rasters: filter steps
+// allocate and drop rasters of the same size over and over, and fresh pages cost more than the
+// work done in them (measured: two thirds of a colour pass on a 2,000 x 2,000 image).
 class FilterRaster {
 public:
     // Largest raster any filter step allocates: 8192 x 8192 pixels (1 GiB of floats). Asking for
@@ -54,8 +57,17 @@ public:
     static constexpr int64_t MaxPixelCount = int64_t{8192} * 8192;
 
     FilterRaster() = default;
-    // Throws FilterError when the region holds more than MaxPixelCount pixels.
+    // A transparent raster. Throws FilterError when the region holds more than MaxPixelCount
+    // pixels.
     explicit FilterRaster(const PixelRegion& region);
+    // A raster whose pixels the caller will all write before reading (same limit).
+    static FilterRaster uninitialized(const PixelRegion& region);
+
+    FilterRaster(const FilterRaster& other);
+    FilterRaster& operator=(const FilterRaster& other);
+    FilterRaster(FilterRaster&& other) noexcept;
+    FilterRaster& operator=(FilterRaster&& other) noexcept;
+    ~FilterRaster();
 
     const PixelRegion& region() const { return _region; }
     int width() const { return _region.width; }
@@ -63,9 +75,9 @@ public:
     bool isEmpty() const { return _region.isEmpty(); }
 
     // Row by index from the bottom (0 .. height - 1).
-    FilterPixel* row(int index) { return _pixels.data() + static_cast<size_t>(index) * width(); }
+    FilterPixel* row(int index) { return _pixels + static_cast<size_t>(index) * width(); }
     const FilterPixel* row(int index) const {
-        return _pixels.data() + static_cast<size_t>(index) * width();
+        return _pixels + static_cast<size_t>(index) * width();
     }
     // Pixel by working-space coordinates; must lie inside the region.
     FilterPixel& at(int x, int y) { return row(y - _region.y)[x - _region.x]; }
@@ -83,12 +95,13 @@ public:
     // Sets every pixel outside `keep` (working-space coordinates) to transparent.
     void clearOutside(const PixelRegion& keep);
 
-    std::vector<FilterPixel>& pixels() { return _pixels; }
-    const std::vector<FilterPixel>& pixels() const { return _pixels; }
-
 private:
+    void allocate(const PixelRegion& region);
+    void release();
+
     PixelRegion _region;
-    std::vector<FilterPixel> _pixels;
+    FilterPixel* _pixels = nullptr;
+    size_t _capacity = 0;
 };
 
 } // namespace pf

@@ -164,30 +164,32 @@ int gaussianBlurMargin(double sigma) {
     return margin;
 }
 
-void gaussianBlur(const FilterRaster& in, FilterRaster& out, double sigma) {
+void gaussianBlur(FilterRaster& in, FilterRaster& out, double sigma) {
     if (out.isEmpty())
         return;
     if (!(sigma > 0.0)) {
         out.copyFrom(in);
         return;
     }
-    FilterRaster work = in;
-    FilterRaster scratch(in.region());
+    // Rows are blurred in place; columns go back and forth between `in` and one scratch raster.
+    FilterRaster scratch = FilterRaster::uninitialized(in.region());
+    FilterRaster* source = &in;
+    FilterRaster* target = &scratch;
     if (sigma < BoxThreshold) {
         const std::vector<float> weights = kernel(sigma);
-        kernelRows(work, weights);
-        kernelColumns(work, scratch, weights);
-        std::swap(work, scratch);
+        kernelRows(in, weights);
+        kernelColumns(in, scratch, weights);
+        std::swap(source, target);
     } else {
         const std::vector<int> radii = boxRadii(sigma);
         for (int r : radii)
-            boxRows(work, r);
+            boxRows(in, r);
         for (int r : radii) {
-            boxColumns(work, scratch, r);
-            std::swap(work, scratch);
+            boxColumns(*source, *target, r);
+            std::swap(source, target);
         }
     }
-    out.copyFrom(work);
+    out.copyFrom(*source);
 }
 
 } // namespace pf

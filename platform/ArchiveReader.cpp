@@ -385,9 +385,10 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             fail(key, name + " without \"NS.objects\"");
         const std::vector<const void*> items = arrayItems(members);
         spend(items.size(), key);
-        // Members are decoded one level down, so nesting counts against the depth limit.
+        // Members are decoded one level down, so nesting counts against the depth limit; errors
+        // still name the object that holds the collection.
         auto frame = std::make_unique<Frame>();
-        frame->className = name;
+        frame->className = _frames.back()->className;
         _frames.push_back(std::move(frame));
         struct Pop {
             std::vector<std::unique_ptr<Frame>>& frames;

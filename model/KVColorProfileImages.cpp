@@ -1,0 +1,97 @@
+// Soft-proofing images through the profile's colour cube.
+#include "model/KVColorProfile.h"
+
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+float srgbToLinear(float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float linearToSrgb(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+// 8-bit sRGB to linear light, and linear light (in 4096 steps) back to 8-bit sRGB.
+struct TransferTables {
+    std::array<float, 256> toLinear;
+    std::array<uint8_t, 4097> toSrgb;
+    TransferTables() {
+        for (int i = 0; i < 256; ++i)
+            toLinear[std::size_t(i)] = srgbToLinear(float(i) / 255.0f);
+        for (int i = 0; i <= 4096; ++i)
+            toSrgb[std::size_t(i)] = uint8_t(linearToSrgb(float(i) / 4096.0f) * 255.0f + 0.5f);
+    }
+};
+
+const TransferTables& transferTables() {
+    static const TransferTables tables;
+    return tables;
+}
+
+// Trilinear lookup of linear (r, g, b) in an n-point cube of RGBA floats, red fastest.
+std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g, float b) {
+    const float scale = float(n - 1);
+    const float x = r * scale, y = g * scale, z = b * scale;
+    const unsigned x0 = std::min(unsigned(x), n - 2), y0 = std::min(unsigned(y), n - 2),
+                   z0 = std::min(unsigned(z), n - 2);
+    const float fx = x - float(x0), fy = y - float(y0), fz = z - float(z0);
+    std::array<float, 3> out{};
+    for (unsigned corner = 0; corner < 8; ++corner) {
+        const unsigned dx = corner & 1, dy = (corner >> 1) & 1, dz = (corner >> 2) & 1;
+        const float weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
+        const std::size_t at = ((std::size_t(z0 + dz) * n + (y0 + dy)) * n + (x0 + dx)) * 4;
+        for (int c = 0; c < 3; ++c)
+            out[std::size_t(c)] += weight * cube[at + std::size_t(c)];
+    }
+    return out;
+}
+
+} // namespace
+
+pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
+    if (image.isNull())
+        return {};
+    const std::vector<float>& cube = filterToColorProofImages();
+    const unsigned n = SoftproofCubeSize;
+    if (cube.size() != std::size_t(n) * n * n * 4)
+        return image;
+    const TransferTables& tables = transferTables();
+    pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
+    if (result.isNull())
+        return image;
+    for (int y = 0; y < image.pixelsHigh(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(image.constBits() +
+                                                           std::ptrdiff_t(y) * image.bytesPerRow());
+        auto* out =
+            reinterpret_cast<uint32_t*>(result.bits() + std::ptrdiff_t(y) * result.bytesPerRow());
+        for (int x = 0; x < image.pixelsWide(); ++x) {
+            const uint32_t pixel = in[x];
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) {
+                out[x] = 0;
+                continue;
+            }
+            // Unpremultiply, proof in linear light, premultiply again.
+            auto channel = [&](int shift) {
+                const uint32_t v = (pixel >> shift) & 0xff;
+                return tables.toLinear[std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)];
+            };
+            const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
+            uint32_t word = alpha << 24;
+            for (int c = 0; c < 3; ++c) {
+                const float linear = std::clamp(proofed[std::size_t(c)], 0.0f, 1.0f);
+                const uint32_t encoded = tables.toSrgb[std::size_t(linear * 4096.0f + 0.5f)];
+                word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
+            }
+            out[x] = word;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,17 @@
+// The model classes the archive decoder can make, by archive class name.
+#include "model/ModelArchiveClasses.h"
+
+#include "model/ArchivedColor.h"
+#include "model/KVColor.h"
+#include "model/plElementExtra.h"
+#include "model/plLayer.h"
+
+#include "platform/CodingRegistry.h"
+
+void registerModelArchiveClasses() {
+    using pf::CodingRegistry;
+    CodingRegistry::registerClass<ArchivedColor>(ArchivedColor::ClassName);
+    CodingRegistry::registerClass<KVColor>(KVColor::ClassName);
+    CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
+    CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
+}

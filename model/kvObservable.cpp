@@ -1,0 +1,112 @@
+// Observer registry and change notices of observable model objects.
+#include "model/kvObservable.h"
+
+#include <algorithm>
+
+kvObservable::~kvObservable() = default;
+
+void kvObservable::addObserver(kvObserver* observer, const QString& key, unsigned options,
+                               void* context) {
+    if (!observer)
+        return;
+    if (!_observation)
+        _observation = std::make_unique<Observation>();
+    _observation->registrations.push_back(
+        {observer, key, options, context, _observation->nextSerial++});
+}
+
+void kvObservable::removeObserver(kvObserver* observer, QStringView key) {
+    if (!_observation)
+        return;
+    auto& list = _observation->registrations;
+    auto found = std::find_if(list.rbegin(), list.rend(), [&](const Registration& r) {
+        return r.observer == observer && r.key == key;
+    });
+    if (found != list.rend())
+        list.erase(std::next(found).base());
+}
+
+bool kvObservable::isObserved(QStringView key) const {
+    return _observation &&
+           std::any_of(_observation->registrations.begin(), _observation->registrations.end(),
+                       [&](const Registration& r) { return r.key == key; });
+}
+
+kvValue kvObservable::observedValue(QStringView) const {
+    return {};
+}
+
+unsigned kvObservable::optionsFor(QStringView key) const {
+    unsigned options = 0;
+    if (_observation)
+        for (const Registration& r : _observation->registrations)
+            if (r.key == key)
+                options |= r.options;
+    return options;
+}
+
+void kvObservable::willChangeValueForKey(QStringView key) {
+    if (!_observation)
+        return;
+    // A pending record is kept even when nobody wants the old value, so that will and did pair.
+    const bool wantsOld = optionsFor(key) & kvObservingOptionOld;
+    _observation->pending.push_back({key.toString(), wantsOld ? observedValue(key) : kvValue()});
+}
+
+void kvObservable::didChangeValueForKey(QStringView key) {
+    if (!_observation)
+        return;
+    auto& pending = _observation->pending;
+    auto found = std::find_if(pending.rbegin(), pending.rend(),
+                              [&](const Pending& p) { return p.key == key; });
+    if (found == pending.rend())
+        return; // a did-notice without its will-notice tells nobody
+    kvChange change;
+    change.oldValue = std::move(found->oldValue);
+    pending.erase(std::next(found).base());
+    if (optionsFor(key) & kvObservingOptionNew)
+        change.newValue = observedValue(key);
+    deliver(key, change);
+}
+
+void kvObservable::didChangeAtIndexes(QStringView key, kvChangeKind kind,
+                                      const std::vector<int>& indexes, const kvValueList& oldValues,
+                                      const kvValueList& newValues) {
+    if (!_observation)
+        return;
+    kvChange change;
+    change.kind = kind;
+    change.indexes = indexes;
+    if (kind != kvChangeKind::Insertion)
+        change.oldValue = kvValue(oldValues);
+    if (kind != kvChangeKind::Removal)
+        change.newValue = kvValue(newValues);
+    deliver(key, change);
+}
+
+void kvObservable::deliver(QStringView key, const kvChange& change) {
+    // Observers may add or remove registrations while being told: walk a snapshot and skip any
+    // registration that has gone since.
+    std::vector<Registration> targets;
+    for (const Registration& r : _observation->registrations)
+        if (r.key == key)
+            targets.push_back(r);
+    for (const Registration& target : targets) {
+        if (!_observation)
+            return;
+        const auto& now = _observation->registrations;
+        const bool stillThere = std::any_of(now.begin(), now.end(), [&](const Registration& r) {
+            return r.serial == target.serial;
+        });
+        if (!stillThere)
+            continue;
+        kvChange told;
+        told.kind = change.kind;
+        told.indexes = change.indexes;
+        if (target.options & kvObservingOptionNew)
+            told.newValue = change.newValue;
+        if (target.options & kvObservingOptionOld)
+            told.oldValue = change.oldValue;
+        target.observer->observeValueForKeyPath(key, *this, told, target.context);
+    }
+}

@@ -22,9 +22,13 @@ void AffineTransform::translate(double x, double y) {
     tY += m12 * x + m22 * y;
 }
 
-void AffineTransform::rotateByRadians(double radians) { prepend(rotationByRadians(radians)); }
+void AffineTransform::rotateByRadians(double radians) {
+    prepend(rotationByRadians(radians));
+}
 
-void AffineTransform::rotateByDegrees(double degrees) { prepend(rotationByDegrees(degrees)); }
+void AffineTransform::rotateByDegrees(double degrees) {
+    prepend(rotationByDegrees(degrees));
+}
 
 void AffineTransform::scale(double sx, double sy) {
     m11 *= sx;
@@ -33,9 +37,13 @@ void AffineTransform::scale(double sx, double sy) {
     m22 *= sy;
 }
 
-void AffineTransform::append(const AffineTransform& other) { *this = concatenated(*this, other); }
+void AffineTransform::append(const AffineTransform& other) {
+    *this = concatenated(*this, other);
+}
 
-void AffineTransform::prepend(const AffineTransform& other) { *this = concatenated(other, *this); }
+void AffineTransform::prepend(const AffineTransform& other) {
+    *this = concatenated(other, *this);
+}
 
 bool AffineTransform::isFinite() const {
     return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) && std::isfinite(m22) &&
@@ -76,7 +84,9 @@ AffineTransform AffineTransform::fromCairoMatrix(const cairo_matrix_t& matrix) {
     return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
 }
 
-QTransform AffineTransform::toQTransform() const { return QTransform(m11, m12, m21, m22, tX, tY); }
+QTransform AffineTransform::toQTransform() const {
+    return QTransform(m11, m12, m21, m22, tX, tY);
+}
 
 AffineTransform AffineTransform::fromQTransform(const QTransform& transform) {
     return {transform.m11(), transform.m12(), transform.m21(),

@@ -36,9 +36,8 @@ uint32_t BitmapSurface::pixelAt(int x, int y) {
     if (!isValid() || x < 0 || y < 0 || x >= _pixelsWide || y >= _pixelsHigh)
         return 0;
     cairo_surface_flush(_surface);
-    const unsigned char* row =
-        cairo_image_surface_get_data(_surface) + static_cast<ptrdiff_t>(y) *
-                                                     cairo_image_surface_get_stride(_surface);
+    const unsigned char* row = cairo_image_surface_get_data(_surface) +
+                               static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(_surface);
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 

@@ -15,17 +15,21 @@ bool validPageSize(Size size) {
            size.height > 0.0f;
 }
 
-// Replaces the value of the DSC comment `key` (e.g. "%%BoundingBox:") in the header.
-void replaceComment(QByteArray& eps, const QByteArray& key, const QByteArray& value) {
+// Sets the header's bounding box comments to `box` and `hiResBox`, adding the high-resolution
+// one after the other when cairo left it out.
+void setBoundingBox(QByteArray& eps, const QByteArray& box, const QByteArray& hiResBox) {
+    const QByteArray key = "\n%%BoundingBox:";
     const qsizetype header = eps.indexOf("%%EndComments");
-    const qsizetype at = eps.indexOf("\n" + key);
+    const qsizetype at = eps.indexOf(key);
     if (at < 0 || (header >= 0 && at > header))
         return;
-    const qsizetype start = at + 1 + key.size();
-    const qsizetype end = eps.indexOf('\n', start);
+    const qsizetype end = eps.indexOf('\n', at + key.size());
     if (end < 0)
         return;
-    eps.replace(start, end - start, " " + value);
+    QByteArray lines = key + " " + box;
+    if (!eps.contains("%%HiResBoundingBox:"))
+        lines += "\n%%HiResBoundingBox: " + hiResBox;
+    eps.replace(at, end - at, lines);
 }
 
 } // namespace
@@ -34,9 +38,13 @@ EpsSurface::EpsSurface(const std::string& path, Size pageSize) : _path(path) {
     create(pageSize);
 }
 
-EpsSurface::EpsSurface(Size pageSize) { create(pageSize); }
+EpsSurface::EpsSurface(Size pageSize) {
+    create(pageSize);
+}
 
-EpsSurface::~EpsSurface() { finish(); }
+EpsSurface::~EpsSurface() {
+    finish();
+}
 
 void EpsSurface::create(Size pageSize) {
     if (!validPageSize(pageSize)) {
@@ -44,8 +52,8 @@ void EpsSurface::create(Size pageSize) {
         return;
     }
     _pageSize = pageSize;
-    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(
-        &EpsSurface::writeBytes, this, pageSize.width, pageSize.height);
+    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(&EpsSurface::writeBytes, this,
+                                                                  pageSize.width, pageSize.height);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
         cairo_ps_surface_set_eps(surface, true);
     attach(surface, pageSize.height, 1.0);
@@ -69,8 +77,7 @@ bool EpsSurface::finish() {
     const QByteArray h = QByteArray::number(_pageSize.height, 'g', 9);
     const QByteArray wi = QByteArray::number(static_cast<int>(std::ceil(_pageSize.width)));
     const QByteArray hi = QByteArray::number(static_cast<int>(std::ceil(_pageSize.height)));
-    replaceComment(_bytes, "%%BoundingBox:", "0 0 " + wi + " " + hi);
-    replaceComment(_bytes, "%%HiResBoundingBox:", "0 0 " + w + " " + h);
+    setBoundingBox(_bytes, "0 0 " + wi + " " + hi, "0 0 " + w + " " + h);
     if (_path.empty())
         return true;
     QFile file(QString::fromStdString(_path));

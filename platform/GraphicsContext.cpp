@@ -12,29 +12,51 @@ namespace pf {
 
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
-bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
+bool finite(PointD p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
-double clamp01(double v) { return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0; } // NaN gives 0
+double clamp01(double v) {
+    return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
+} // NaN gives 0
 
 cairo_operator_t cairoOperator(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -73,18 +95,24 @@ void addSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t be
 
 cairo_line_cap_t cairoCap(LineCap cap) {
     switch (cap) {
-    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
-    case LineCap::Butt: break;
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        break;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t cairoJoin(LineJoin join) {
     switch (join) {
-    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
-    case LineJoin::Miter: break;
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        break;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
@@ -144,7 +172,9 @@ void GraphicsContext::translateCTM(double tx, double ty) {
     concatCTM(AffineTransform::translation(tx, ty));
 }
 
-void GraphicsContext::scaleCTM(double sx, double sy) { concatCTM(AffineTransform::scaling(sx, sy)); }
+void GraphicsContext::scaleCTM(double sx, double sy) {
+    concatCTM(AffineTransform::scaling(sx, sy));
+}
 
 void GraphicsContext::rotateCTM(double radians) {
     if (!finite(radians))
@@ -160,7 +190,9 @@ AffineTransform GraphicsContext::getCTM() const {
 
 // --- Path ---
 
-void GraphicsContext::beginPath() { cairo_new_path(_cr); }
+void GraphicsContext::beginPath() {
+    cairo_new_path(_cr);
+}
 
 void GraphicsContext::addPath(const PlatformPath& path) {
     const auto& elements = path.elements();
@@ -181,22 +213,34 @@ void GraphicsContext::addRect(const Rect& rect) {
     cairo_rectangle(_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
-void GraphicsContext::fillPath() { fillCurrentPath(CAIRO_FILL_RULE_WINDING); }
+void GraphicsContext::fillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
 
-void GraphicsContext::eoFillPath() { fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+void GraphicsContext::eoFillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
 
-void GraphicsContext::strokePath() { strokeCurrentPath(); }
+void GraphicsContext::strokePath() {
+    strokeCurrentPath();
+}
 
-void GraphicsContext::clip() { clipCurrentPath(CAIRO_FILL_RULE_WINDING); }
+void GraphicsContext::clip() {
+    clipCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
 
-void GraphicsContext::eoClip() { clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD); }
+void GraphicsContext::eoClip() {
+    clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
 
 void GraphicsContext::setSourceColor(const Color& color, double alpha) {
     cairo_set_source_rgba(_cr, clamp01(color.red), clamp01(color.green), clamp01(color.blue),
                           clamp01(color.alpha) * alpha);
 }
 
-void GraphicsContext::applyOperator() { cairo_set_operator(_cr, cairoOperator(state().blendMode)); }
+void GraphicsContext::applyOperator() {
+    cairo_set_operator(_cr, cairoOperator(state().blendMode));
+}
 
 void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
     cairo_set_fill_rule(_cr, rule);
@@ -331,11 +375,17 @@ void GraphicsContext::setLineWidth(double width) {
         cairo_set_line_width(_cr, width);
 }
 
-double GraphicsContext::lineWidth() const { return state().lineWidth; }
+double GraphicsContext::lineWidth() const {
+    return state().lineWidth;
+}
 
-void GraphicsContext::setLineCap(LineCap cap) { cairo_set_line_cap(_cr, cairoCap(cap)); }
+void GraphicsContext::setLineCap(LineCap cap) {
+    cairo_set_line_cap(_cr, cairoCap(cap));
+}
 
-void GraphicsContext::setLineJoin(LineJoin join) { cairo_set_line_join(_cr, cairoJoin(join)); }
+void GraphicsContext::setLineJoin(LineJoin join) {
+    cairo_set_line_join(_cr, cairoJoin(join));
+}
 
 void GraphicsContext::setMiterLimit(double limit) {
     if (finite(limit) && limit >= 1.0)
@@ -354,21 +404,37 @@ void GraphicsContext::setLineDash(double phase, std::span<const double> lengths)
 
 // --- Colour and compositing ---
 
-void GraphicsContext::setFillColor(const Color& color) { state().fillColor = color; }
+void GraphicsContext::setFillColor(const Color& color) {
+    state().fillColor = color;
+}
 
-void GraphicsContext::setStrokeColor(const Color& color) { state().strokeColor = color; }
+void GraphicsContext::setStrokeColor(const Color& color) {
+    state().strokeColor = color;
+}
 
-const Color& GraphicsContext::fillColor() const { return state().fillColor; }
+const Color& GraphicsContext::fillColor() const {
+    return state().fillColor;
+}
 
-const Color& GraphicsContext::strokeColor() const { return state().strokeColor; }
+const Color& GraphicsContext::strokeColor() const {
+    return state().strokeColor;
+}
 
-void GraphicsContext::setAlpha(double alpha) { state().alpha = clamp01(alpha); }
+void GraphicsContext::setAlpha(double alpha) {
+    state().alpha = clamp01(alpha);
+}
 
-double GraphicsContext::alpha() const { return state().alpha; }
+double GraphicsContext::alpha() const {
+    return state().alpha;
+}
 
-void GraphicsContext::setBlendMode(BlendMode mode) { state().blendMode = mode; }
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    state().blendMode = mode;
+}
 
-BlendMode GraphicsContext::blendMode() const { return state().blendMode; }
+BlendMode GraphicsContext::blendMode() const {
+    return state().blendMode;
+}
 
 void GraphicsContext::setShouldAntialias(bool antialias) {
     cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -387,8 +453,8 @@ void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, Po
 void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
                                          double startRadius, PointD endCenter, double endRadius,
                                          bool extendStart, bool extendEnd) {
-    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) ||
-        !finite(endRadius) || startRadius < 0.0 || endRadius < 0.0 ||
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
+        startRadius < 0.0 || endRadius < 0.0 ||
         (startCenter == endCenter && startRadius == endRadius))
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_radial(
@@ -407,10 +473,9 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
         cairo_pattern_destroy(pattern);
         return;
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const GradientStop& a, const GradientStop& b) {
-                         return a.location < b.location;
-                     });
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
     auto addStop = [pattern](double location, const Color& c) {
         cairo_pattern_add_color_stop_rgba(pattern, location, clamp01(c.red), clamp01(c.green),
                                           clamp01(c.blue), clamp01(c.alpha));
@@ -424,8 +489,8 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
         addStop(stop.location, stop.color);
     if (mixed && !extendEnd)
         addStop(1.0, Color::clear());
-    cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD
-                                                               : CAIRO_EXTEND_NONE);
+    cairo_pattern_set_extend(pattern,
+                             extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     paintSourceClipped(pattern);
     cairo_pattern_destroy(pattern);
 }

@@ -31,7 +31,8 @@ void boxBlurLine(uint8_t* data, int count, int stride, int radius, std::vector<u
             sum += scratch[static_cast<size_t>(entering)];
         if (leaving >= 0)
             sum -= scratch[static_cast<size_t>(leaving)];
-        data[static_cast<ptrdiff_t>(i) * stride] = static_cast<uint8_t>((sum + window / 2) / window);
+        data[static_cast<ptrdiff_t>(i) * stride] =
+            static_cast<uint8_t>((sum + window / 2) / window);
     }
 }
 
@@ -68,7 +69,9 @@ void GraphicsContext::setShadow(Size offset, double blur, const Color& color) {
     s.shadowColor = color;
 }
 
-void GraphicsContext::clearShadow() { state().hasShadow = false; }
+void GraphicsContext::clearShadow() {
+    state().hasShadow = false;
+}
 
 bool GraphicsContext::shadowActive() const {
     const State& s = state();
@@ -113,8 +116,8 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
     if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > MaxShadowMaskPixels)
         return;
 
-    cairo_surface_t* mask = cairo_image_surface_create(
-        CAIRO_FORMAT_A8, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(x1 - x0),
+                                                       static_cast<int>(y1 - y0));
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;

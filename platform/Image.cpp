@@ -11,7 +11,9 @@ namespace {
 
 constexpr double InchesPerMetre = 39.37007874015748;
 
-bool validResolution(double resolution) { return std::isfinite(resolution) && resolution > 0.0; }
+bool validResolution(double resolution) {
+    return std::isfinite(resolution) && resolution > 0.0;
+}
 
 } // namespace
 
@@ -33,7 +35,9 @@ Image::Image(const QImage& image) {
     setResolution(dotsPerMetre > 0 ? dotsPerMetre / InchesPerMetre : DefaultResolution);
 }
 
-Image::Image(const QImage& image, double resolution) : Image(image) { setResolution(resolution); }
+Image::Image(const QImage& image, double resolution) : Image(image) {
+    setResolution(resolution);
+}
 
 void Image::setResolution(double resolution) {
     _resolution = validResolution(resolution) ? resolution : DefaultResolution;

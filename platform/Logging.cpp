@@ -9,6 +9,8 @@ namespace {
 Q_LOGGING_CATEGORY(plotwrightLog, "plotwright")
 }
 
-void logMessage(const QString& message) { qCInfo(plotwrightLog).noquote() << message; }
+void logMessage(const QString& message) {
+    qCInfo(plotwrightLog).noquote() << message;
+}
 
 } // namespace pf

@@ -33,7 +33,9 @@ PdfSurface::PdfSurface(Size pageSize) {
            pageSize);
 }
 
-PdfSurface::~PdfSurface() { finish(); }
+PdfSurface::~PdfSurface() {
+    finish();
+}
 
 void PdfSurface::create(cairo_surface_t* surface, Size pageSize) {
     attach(surface, pageSize.height, 1.0);

@@ -15,7 +15,9 @@ namespace {
 // Control-point distance of a quarter-circle cubic on the unit circle.
 constexpr double QuarterArcKappa = 0.55228474983079339840;
 
-constexpr double degreesToRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+constexpr double degreesToRadians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 PathElement makeElement(PathElementType type, PointD p0 = {}, PointD p1 = {}, PointD p2 = {}) {
     return PathElement{type, {p0, p1, p2}};
@@ -189,7 +191,9 @@ void PlatformPath::appendPath(const PlatformPath& other) {
     }
 }
 
-void PlatformPath::removeAllPoints() { _elements.clear(); }
+void PlatformPath::removeAllPoints() {
+    _elements.clear();
+}
 
 void PlatformPath::setAssociatedPoints(int index, const std::array<PointD, 3>& points) {
     if (index < 0 || index >= elementCount())
@@ -297,8 +301,8 @@ QPainterPath PlatformPath::toQPainterPath() const {
             path.lineTo(e.points[0].x, e.points[0].y);
             break;
         case PathElementType::CurveTo:
-            path.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y,
-                         e.points[2].x, e.points[2].y);
+            path.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                         e.points[2].y);
             break;
         case PathElementType::ClosePath:
             path.closeSubpath();

@@ -206,11 +206,17 @@ std::optional<std::array<double, 4>> PlatformPath::controlPointBoundsD() const {
     return box.result();
 }
 
-Rect PlatformPath::bounds() const { return toRect(boundsD()); }
+Rect PlatformPath::bounds() const {
+    return toRect(boundsD());
+}
 
-Rect PlatformPath::controlPointBounds() const { return toRect(controlPointBoundsD()); }
+Rect PlatformPath::controlPointBounds() const {
+    return toRect(controlPointBoundsD());
+}
 
-bool PlatformPath::containsPoint(PointD point) const { return containsPoint(point, _windingRule); }
+bool PlatformPath::containsPoint(PointD point) const {
+    return containsPoint(point, _windingRule);
+}
 
 bool PlatformPath::containsPoint(PointD point, WindingRule rule) const {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))

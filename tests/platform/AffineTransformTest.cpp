@@ -39,9 +39,9 @@ TEST(AffineTransform, InvertRoundTripsAndRefusesSingular) {
     EXPECT_NEAR_TOL(p.y, -2.25, 1e-12);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const AffineTransform bad[] = {AffineTransform::scaling(0, 1), AffineTransform(1, 2, 2, 4, 0, 0),
-                                   AffineTransform(nan, 0, 0, 1, 0, 0),
-                                   AffineTransform(1e-320, 0, 0, 1e-320, 0, 0)};
+    const AffineTransform bad[] = {
+        AffineTransform::scaling(0, 1), AffineTransform(1, 2, 2, 4, 0, 0),
+        AffineTransform(nan, 0, 0, 1, 0, 0), AffineTransform(1e-320, 0, 0, 1e-320, 0, 0)};
     for (AffineTransform singular : bad) {
         SCOPED_TRACE(singular.m11);
         const AffineTransform before = singular;

@@ -16,10 +16,18 @@ using pf::WindingRule;
 
 namespace {
 
-PathElement move(double x, double y) { return {PathElementType::MoveTo, {PointD{x, y}, {}, {}}}; }
-PathElement line(double x, double y) { return {PathElementType::LineTo, {PointD{x, y}, {}, {}}}; }
-PathElement curve(PointD c1, PointD c2, PointD end) { return {PathElementType::CurveTo, {c1, c2, end}}; }
-PathElement close() { return {PathElementType::ClosePath, {}}; }
+PathElement move(double x, double y) {
+    return {PathElementType::MoveTo, {PointD{x, y}, {}, {}}};
+}
+PathElement line(double x, double y) {
+    return {PathElementType::LineTo, {PointD{x, y}, {}, {}}};
+}
+PathElement curve(PointD c1, PointD c2, PointD end) {
+    return {PathElementType::CurveTo, {c1, c2, end}};
+}
+PathElement close() {
+    return {PathElementType::ClosePath, {}};
+}
 
 PlatformPath pathOf(std::initializer_list<PathElement> elements) {
     PlatformPath path;
@@ -45,8 +53,8 @@ TEST(PlatformPath, ElementRules) {
     path.closePath();
     path.closePath();
     path.lineTo({20, 20});
-    const std::vector<PathElement> expected = {move(0, 0), move(5, 5), line(10, 5), close(),
-                                               move(5, 5), line(20, 20)};
+    const std::vector<PathElement> expected = {move(0, 0), move(5, 5), line(10, 5),
+                                               close(),    move(5, 5), line(20, 20)};
     EXPECT_EQ(path.elements(), expected);
     EXPECT_EQ(path.currentPoint(), (PointD{20, 20}));
 }
@@ -110,13 +118,13 @@ TEST(PlatformPath, ContainmentUnderBothRules) {
 
 TEST(PlatformPath, ReversalOfTwoSubpaths) {
     const PlatformPath path =
-        pathOf({move(0, 0), line(10, 0), curve({12, 3}, {12, 7}, {10, 10}), close(),
-                move(20, 20), line(30, 20), line(30, 30), move(50, 50)});
+        pathOf({move(0, 0), line(10, 0), curve({12, 3}, {12, 7}, {10, 10}), close(), move(20, 20),
+                line(30, 20), line(30, 30), move(50, 50)});
     const PlatformPath reversed = path.reversed();
-    const std::vector<PathElement> expected = {
-        move(50, 50),
-        move(30, 30), line(30, 20), line(20, 20),
-        move(10, 10), curve({12, 7}, {12, 3}, {10, 0}), line(0, 0), close()};
+    const std::vector<PathElement> expected = {move(50, 50), move(30, 30),
+                                               line(30, 20), line(20, 20),
+                                               move(10, 10), curve({12, 7}, {12, 3}, {10, 0}),
+                                               line(0, 0),   close()};
     EXPECT_EQ(reversed.elements(), expected);
     EXPECT_EQ(reversed.reversed().elements(), path.elements());
     EXPECT_TRUE(PlatformPath().reversed().isEmpty());
@@ -187,11 +195,13 @@ TEST(PlatformPath, StrokeOutline) {
     for (const auto& [degrees, mitered] : {std::pair{12.0, true}, std::pair{11.0, false}}) {
         SCOPED_TRACE(degrees);
         const double a = degrees * M_PI / 180;
-        PlatformPath wedge = pathOf({move(-100, 0), line(0, 0), line(-100 * std::cos(a), 100 * std::sin(a))});
+        PlatformPath wedge =
+            pathOf({move(-100, 0), line(0, 0), line(-100 * std::cos(a), 100 * std::sin(a))});
         wedge.setLineWidth(10);
         wedge.setMiterLimit(2); // the outline ignores the path's own limit
         EXPECT_EQ(wedge.strokedOutline().bounds().origin.x +
-                          wedge.strokedOutline().bounds().size.width > 40.0f,
+                          wedge.strokedOutline().bounds().size.width >
+                      40.0f,
                   mitered);
     }
 

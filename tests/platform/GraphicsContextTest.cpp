@@ -1,0 +1,310 @@
+// The cairo graphics context: hairlines, dashes, blend modes, layers, shadows, gradients,
+// images and the guards against bad input.
+#include "platform/GraphicsContext.h"
+#include "platform/BitmapSurface.h"
+#include "platform/PlatformPath.h"
+
+#include "tests/platform/PixelProbe.h"
+#include "tests/support/TestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+using pf::BitmapSurface;
+using pf::BlendMode;
+using pf::Color;
+using pf::GraphicsContext;
+using pf::PlatformPath;
+using pf::PointD;
+using pf::Rect;
+using pwtest::premultiplied;
+using pwtest::Rgba;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+PlatformPath segment(PointD a, PointD b) {
+    PlatformPath path;
+    path.moveTo(a);
+    path.lineTo(b);
+    return path;
+}
+
+// Alpha of the pixel at page point (x, y) of a 72-dpi surface (y up from the bottom row).
+int alphaAt(BitmapSurface& s, int x, int y) {
+    return premultiplied(s.pixelAt(x, s.pixelsHigh() - 1 - y)).a;
+}
+
+} // namespace
+
+TEST(GraphicsContext, WidthZeroStrokesOneDevicePixel) {
+    for (double scale : {1.0, 10.0}) {
+        SCOPED_TRACE(scale);
+        BitmapSurface surface(40, 40);
+        GraphicsContext& gc = surface.context();
+        gc.scaleCTM(scale, scale);
+        gc.setLineWidth(0);
+        EXPECT_EQ(gc.lineWidth(), 0.0);
+        // A horizontal line through the middle of device row 19 (page y 20.5).
+        gc.stroke(PlatformPath()); // an empty path draws nothing and changes nothing
+        gc.beginPath();
+        PlatformPath line = segment({5 / scale, 20.5 / scale}, {35 / scale, 20.5 / scale});
+        gc.addPath(line);
+        gc.strokePath();
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            inked += alphaAt(surface, 20, y) > 0;
+        EXPECT_EQ(inked, 1);
+        EXPECT_EQ(alphaAt(surface, 20, 20), 255);
+    }
+}
+
+TEST(GraphicsContext, BadDashStrokesSolidAndLeavesTheContextUsable) {
+    const std::vector<std::vector<double>> dashes = {{-1, 2}, {0, 0}, {NaN, 1}, {1, Inf}, {}};
+    for (const auto& dash : dashes) {
+        SCOPED_TRACE(dash.size());
+        BitmapSurface surface(40, 10);
+        GraphicsContext& gc = surface.context();
+        gc.setLineWidth(4);
+        gc.setLineDash(0, dash);
+        gc.beginPath();
+        gc.addPath(segment({0, 5}, {40, 5}));
+        gc.strokePath();
+        EXPECT_TRUE(gc.isValid());
+        for (int x = 0; x < 40; x += 3)
+            EXPECT_EQ(alphaAt(surface, x, 5), 255) << "x " << x;
+        // The same context still dashes with a valid pattern.
+        gc.setLineWidth(1);
+        gc.setLineDash(0, std::vector<double>{4, 4});
+        gc.beginPath();
+        gc.addPath(segment({0, 0.5}, {40, 0.5}));
+        gc.strokePath();
+        EXPECT_EQ(alphaAt(surface, 2, 0), 255);
+        EXPECT_EQ(alphaAt(surface, 6, 0), 0);
+    }
+}
+
+TEST(GraphicsContext, EachBlendModeMixesAsItShould) {
+    // Backdrop (0.6, 0.35, 0.2) under source (0.3, 0.45, 0.65), both opaque; expected values
+    // from the separable and non-separable blend formulas.
+    struct Case {
+        BlendMode mode;
+        Rgba expected;
+    } cases[] = {
+        {BlendMode::Normal, {76, 115, 166, 255}},      {BlendMode::Multiply, {46, 40, 33, 255}},
+        {BlendMode::Screen, {184, 164, 184, 255}},     {BlendMode::Overlay, {112, 80, 66, 255}},
+        {BlendMode::Darken, {76, 89, 51, 255}},        {BlendMode::Lighten, {153, 115, 166, 255}},
+        {BlendMode::ColorDodge, {219, 162, 146, 255}}, {BlendMode::ColorBurn, {0, 0, 0, 255}},
+        {BlendMode::SoftLight, {129, 83, 70, 255}},    {BlendMode::HardLight, {92, 80, 112, 255}},
+        {BlendMode::Difference, {76, 26, 115, 255}},   {BlendMode::Exclusion, {138, 124, 150, 255}},
+        {BlendMode::Hue, {67, 111, 169, 255}},         {BlendMode::Saturation, {147, 91, 58, 255}},
+        {BlendMode::Color, {72, 110, 161, 255}},       {BlendMode::Luminosity, {158, 94, 56, 255}},
+    };
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(pf::BlendModeCount));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        BitmapSurface surface(4, 4);
+        GraphicsContext& gc = surface.context();
+        gc.setFillColor(Color(0.6f, 0.35f, 0.2f));
+        gc.fillRect(Rect(0, 0, 4, 4));
+        gc.setBlendMode(c.mode);
+        gc.setFillColor(Color(0.3f, 0.45f, 0.65f));
+        gc.fillRect(Rect(0, 0, 4, 4));
+        const Rgba actual = premultiplied(surface.pixelAt(1, 1));
+        EXPECT_TRUE(pwtest::near(actual, c.expected, 2)) << actual << " expected " << c.expected;
+    }
+    EXPECT_EQ(pf::blendModeFromCode(15), BlendMode::Luminosity);
+    EXPECT_EQ(pf::blendModeFromCode(16), BlendMode::Normal);
+    EXPECT_EQ(pf::blendModeFromCode(-1), BlendMode::Normal);
+}
+
+TEST(GraphicsContext, ShadowIsOffsetUpwardsBlurredAndUnderTheDrawing) {
+    BitmapSurface surface(60, 60);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(10, 10), 0, Color(0, 0, 1, 1));
+    gc.setFillColor(Color(1, 0, 0));
+    gc.fillRect(Rect(10, 10, 20, 20));
+    // The drawing covers its own shadow; the shadow shows up and to the right.
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(20, 60 - 1 - 20)), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(35, 60 - 1 - 35)), {0, 0, 255, 255}, 0));
+    EXPECT_EQ(alphaAt(surface, 35, 5), 0);
+
+    // A blurred shadow fades across its edge.
+    BitmapSurface blurred(60, 60);
+    blurred.context().setShadow(pf::Size(0, -30), 8, Color(0, 0, 0, 1));
+    blurred.context().fillRect(Rect(20, 35, 20, 20));
+    const int inside = alphaAt(blurred, 30, 15);
+    const int edge = alphaAt(blurred, 40, 15);
+    const int outside = alphaAt(blurred, 44, 15);
+    EXPECT_GT(inside, 240);
+    EXPECT_NEAR(edge, 128, 20);
+    EXPECT_GT(outside, 0);
+    EXPECT_LT(outside, edge);
+}
+
+TEST(GraphicsContext, TransparencyLayerCastsOneShadowWithItsAlphaAndBlend) {
+    BitmapSurface surface(60, 60);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(15, -15), 0, Color(0, 0, 0, 0.5f));
+    gc.setAlpha(0.5);
+    gc.beginTransparencyLayer();
+    EXPECT_EQ(gc.alpha(), 1.0);
+    gc.setFillColor(Color(1, 0, 0));
+    gc.fillRect(Rect(10, 10, 20, 20));
+    gc.fillRect(Rect(20, 20, 20, 20));
+    gc.restoreGState(); // unbalanced inside the layer: ignored
+    gc.endTransparencyLayer();
+    gc.endTransparencyLayer(); // unbalanced: ignored
+    EXPECT_EQ(gc.alpha(), 0.5);
+
+    // Where the two squares' shadows would overlap, one shadow: 0.5 * 0.5 alpha, not more.
+    EXPECT_NEAR(alphaAt(surface, 40, 10), 64, 1);
+    EXPECT_NEAR(alphaAt(surface, 28, 3), 64, 1);
+    // The overlap of the squares is drawn once at the layer's alpha.
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(25, 60 - 1 - 25)), {128, 0, 0, 128}, 1));
+    EXPECT_TRUE(gc.isValid());
+}
+
+TEST(GraphicsContext, LayerBlendsWhenItEnds) {
+    BitmapSurface surface(4, 4);
+    GraphicsContext& gc = surface.context();
+    gc.setFillColor(Color(0.5f, 0.5f, 0.5f));
+    gc.fillRect(Rect(0, 0, 4, 4));
+    gc.setBlendMode(BlendMode::Multiply);
+    gc.beginTransparencyLayer();
+    EXPECT_EQ(gc.blendMode(), BlendMode::Normal);
+    gc.setFillColor(Color(1, 0, 0));
+    gc.fillRect(Rect(0, 0, 4, 4));
+    gc.endTransparencyLayer();
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(1, 1)), {128, 0, 0, 255}, 1));
+}
+
+TEST(GraphicsContext, GradientExtendsOnlyTheAskedEnds) {
+    const std::vector<pf::GradientStop> stops = {{1.0, Color(1, 1, 1)}, {0.0, Color(0, 0, 0)}};
+    struct Case {
+        bool extendStart, extendEnd;
+        int alphaBefore, alphaAfter;
+    } cases[] = {
+        {false, false, 0, 0}, {true, false, 255, 0}, {false, true, 0, 255}, {true, true, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extendStart << c.extendEnd);
+        BitmapSurface surface(40, 4);
+        GraphicsContext& gc = surface.context();
+        gc.drawLinearGradient(stops, {10, 0}, {30, 0}, c.extendStart, c.extendEnd);
+        EXPECT_EQ(alphaAt(surface, 3, 1), c.alphaBefore);
+        EXPECT_EQ(alphaAt(surface, 36, 1), c.alphaAfter);
+        // Stops were sorted: dark at the start, light at the end.
+        const Rgba mid = premultiplied(surface.pixelAt(20, 1));
+        EXPECT_NEAR(mid.r, 128, 8);
+        EXPECT_LT(premultiplied(surface.pixelAt(12, 1)).r, mid.r);
+    }
+    BitmapSurface radial(40, 40);
+    radial.context().drawRadialGradient(stops, {20, 20}, 0, {20, 20}, 10, false, false);
+    EXPECT_EQ(alphaAt(radial, 20, 20), 255);
+    EXPECT_EQ(premultiplied(radial.pixelAt(20, 19)).r < 30, true);
+    EXPECT_EQ(alphaAt(radial, 35, 20), 0);
+}
+
+TEST(GraphicsContext, ImageLandsUprightInItsRect) {
+    pf::Image image(2, 2);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(image.bits());
+    pixels[0] = 0xffff0000; // top left red
+    pixels[1] = 0xff00ff00;
+    pixels[image.bytesPerRow() / 4] = 0xff0000ff; // bottom left blue
+    pixels[image.bytesPerRow() / 4 + 1] = 0xffffffff;
+    BitmapSurface surface(20, 20);
+    surface.context().drawImage(Rect(0, 0, 20, 20), image);
+    surface.context().drawImage(Rect(0, 0, 20, 20), pf::Image()); // null: nothing
+    EXPECT_EQ(surface.pixelAt(2, 2), 0xffff0000u);                // device top left
+    EXPECT_EQ(surface.pixelAt(2, 17), 0xff0000ffu);               // device bottom left
+}
+
+TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
+    BitmapSurface surface(10, 10);
+    GraphicsContext& gc = surface.context();
+    const pf::AffineTransform base = gc.getCTM();
+    gc.saveGState();
+    gc.translateCTM(5, 5);
+    gc.setFillColor(Color(1, 0, 0));
+    gc.setAlpha(0.25);
+    gc.setBlendMode(BlendMode::Screen);
+    gc.setShadow(pf::Size(1, 1), 1, Color::black());
+    gc.setLineWidth(0);
+    gc.restoreGState();
+    gc.restoreGState(); // unbalanced: ignored
+    EXPECT_EQ(gc.getCTM(), base);
+    EXPECT_EQ(gc.fillColor(), Color::black());
+    EXPECT_EQ(gc.alpha(), 1.0);
+    EXPECT_EQ(gc.blendMode(), BlendMode::Normal);
+    EXPECT_EQ(gc.lineWidth(), 1.0);
+    gc.setAlpha(2.0);
+    EXPECT_EQ(gc.alpha(), 1.0);
+}
+
+TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
+    const std::vector<std::pair<const char*, std::function<void(GraphicsContext&)>>> bad = {
+        {"singular concat",
+         [](GraphicsContext& gc) { gc.concatCTM(pf::AffineTransform(1, 2, 2, 4, 0, 0)); }},
+        {"zero scale", [](GraphicsContext& gc) { gc.scaleCTM(0, 1); }},
+        {"tiny scale", [](GraphicsContext& gc) { gc.scaleCTM(1e-200, 1e-200); }},
+        {"NaN translate", [](GraphicsContext& gc) { gc.translateCTM(NaN, 0); }},
+        {"infinite scale", [](GraphicsContext& gc) { gc.scaleCTM(Inf, 1); }},
+        {"NaN rotate", [](GraphicsContext& gc) { gc.rotateCTM(NaN); }},
+        {"NaN line width", [](GraphicsContext& gc) { gc.setLineWidth(NaN); }},
+        {"NaN miter", [](GraphicsContext& gc) { gc.setMiterLimit(NaN); }},
+        {"NaN path",
+         [](GraphicsContext& gc) {
+             PlatformPath path = segment({0, 0}, {NaN, 5});
+             path.lineTo({3, 3});
+             gc.fill(path);
+             gc.stroke(path);
+             // Clipping to nothing hides everything until the state is restored.
+             gc.saveGState();
+             gc.addClip(path);
+             gc.restoreGState();
+         }},
+        {"NaN rect", [](GraphicsContext& gc) { gc.fillRect(Rect(NAN, 0, 5, 5)); }},
+        {"NaN gradient",
+         [](GraphicsContext& gc) {
+             const pf::GradientStop stops[] = {{NaN, Color::black()}};
+             gc.drawLinearGradient(stops, {0, 0}, {NaN, 1}, true, true);
+             gc.drawRadialGradient(stops, {0, 0}, -1, {0, 0}, NaN, true, true);
+             gc.drawLinearGradient({}, {0, 0}, {1, 1}, true, true);
+         }},
+        {"NaN shadow",
+         [](GraphicsContext& gc) {
+             gc.setShadow(pf::Size(NAN, INFINITY), NaN, Color(NAN, 0, 0, 1));
+             gc.fillRect(Rect(1, 1, 2, 2));
+             gc.clearShadow();
+         }},
+        {"NaN colour and alpha",
+         [](GraphicsContext& gc) {
+             gc.setFillColor(Color(NAN, NAN, NAN, NAN));
+             gc.setAlpha(NaN);
+             gc.fillRect(Rect(1, 1, 2, 2));
+             gc.setAlpha(1);
+             gc.setFillColor(Color::black());
+         }},
+        {"NaN image rect",
+         [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
+    };
+    for (const auto& [name, call] : bad) {
+        SCOPED_TRACE(name);
+        BitmapSurface surface(10, 10);
+        GraphicsContext& gc = surface.context();
+        call(gc);
+        // A subpath that is sound still draws next to the bad one.
+        PlatformPath path = segment({0, 0}, {NaN, 0});
+        path.moveTo({0, 0});
+        path.lineTo({10, 0});
+        path.lineTo({10, 10});
+        path.lineTo({0, 10});
+        gc.setFillColor(Color::black());
+        gc.fill(path);
+        EXPECT_TRUE(gc.isValid());
+        EXPECT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(alphaAt(surface, 8, 1), 255);
+    }
+}

@@ -1,0 +1,213 @@
+// Surfaces: bitmap limits, PDF and EPS output read back, the recording surface, and the image
+// shared with QImage and cairo.
+#include "platform/BitmapSurface.h"
+#include "platform/EpsSurface.h"
+#include "platform/PdfSurface.h"
+#include "platform/PlatformPath.h"
+#include "platform/RecordingSurface.h"
+
+#include "tests/platform/PixelProbe.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <poppler.h>
+
+#include <memory>
+
+using pf::BitmapSurface;
+using pf::BlendMode;
+using pf::Color;
+using pf::Rect;
+using pwtest::premultiplied;
+
+namespace {
+
+// The bytes of a PDF rendered by poppler at 72 dpi into an opaque white bitmap.
+struct ReadBackPdf {
+    std::unique_ptr<PopplerDocument, decltype(&g_object_unref)> document{nullptr, g_object_unref};
+    std::unique_ptr<PopplerPage, decltype(&g_object_unref)> page{nullptr, g_object_unref};
+
+    explicit ReadBackPdf(const QByteArray& pdf) {
+        GBytes* bytes = g_bytes_new(pdf.constData(), static_cast<gsize>(pdf.size()));
+        GError* error = nullptr;
+        document.reset(poppler_document_new_from_bytes(bytes, nullptr, &error));
+        g_bytes_unref(bytes);
+        if (error)
+            g_error_free(error);
+        if (document && poppler_document_get_n_pages(document.get()) > 0)
+            page.reset(poppler_document_get_page(document.get(), 0));
+    }
+};
+
+} // namespace
+
+TEST(BitmapSurface, RefusesBadRequestsWithAnError) {
+    struct Case {
+        int width, height;
+        double resolution;
+        const char* message;
+    } cases[] = {
+        {100000, 100000, 72, "exceeds the limit"},
+        {2147483647, 2, 72, "exceeds the limit"},
+        {0, 10, 72, "empty"},
+        {-5, 10, 72, "empty"},
+        {10, 10, 0, "resolution"},
+        {10, 10, std::nan(""), "resolution"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " @ " << c.resolution);
+        BitmapSurface surface(c.width, c.height, c.resolution);
+        EXPECT_FALSE(surface.isValid());
+        EXPECT_NE(surface.errorMessage().find(c.message), std::string::npos)
+            << surface.errorMessage();
+        // Its context accepts drawing and does nothing.
+        surface.context().fillRect(Rect(0, 0, 10, 10));
+        EXPECT_TRUE(surface.image().isNull());
+        EXPECT_EQ(surface.pixelAt(0, 0), 0u);
+    }
+}
+
+TEST(BitmapSurface, ResolutionScalesPointsToPixels) {
+    BitmapSurface surface(144, 144, 144);           // one inch
+    surface.context().fillRect(Rect(0, 0, 36, 36)); // bottom-left quarter inch
+    EXPECT_EQ(premultiplied(surface.pixelAt(70, 73)).a, 255);
+    EXPECT_EQ(premultiplied(surface.pixelAt(73, 73)).a, 0);
+    EXPECT_EQ(premultiplied(surface.pixelAt(70, 70)).a, 0);
+    EXPECT_EQ(surface.image().size(), pf::Size(72, 72));
+    EXPECT_EQ(surface.image().resolution(), 144.0);
+}
+
+TEST(PdfSurface, KeepsVectorsAndBlendModes) {
+    pf::PdfSurface pdf(pf::Size(612, 792));
+    ASSERT_TRUE(pdf.isValid());
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(Color(0.5f, 0.5f, 0.5f));
+    gc.fillRect(Rect(0, 0, 612, 100));
+    // One square per blend mode over the grey band; multiply of red on grey is dark red.
+    for (int mode = 0; mode < pf::BlendModeCount; ++mode) {
+        gc.setBlendMode(static_cast<BlendMode>(mode));
+        gc.setFillColor(Color(1, 0, 0));
+        gc.fillRect(Rect(10 + 36 * mode, 10, 30, 30));
+    }
+    gc.setBlendMode(BlendMode::Normal);
+    pf::PlatformPath curve = pf::PlatformPath::oval(Rect(200, 400, 200, 100));
+    curve.setLineWidth(4);
+    gc.setStrokeColor(Color(0, 0, 1));
+    gc.stroke(curve);
+    ASSERT_TRUE(pdf.finish());
+    const QByteArray bytes = pdf.bytes();
+
+    // Vectors: no image in the file, and the page draws the curve where it was put.
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    for (const char* name : {"/Multiply", "/Screen", "/Overlay", "/Darken", "/Lighten",
+                             "/ColorDodge", "/ColorBurn", "/SoftLight", "/HardLight", "/Difference",
+                             "/Exclusion", "/Hue", "/Saturation", "/Color", "/Luminosity"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(bytes.contains(QByteArray("/BM ") + name));
+    }
+
+    ReadBackPdf read(bytes);
+    ASSERT_TRUE(read.page);
+    double width = 0, height = 0;
+    poppler_page_get_size(read.page.get(), &width, &height);
+    EXPECT_EQ(width, 612);
+    EXPECT_EQ(height, 792);
+    BitmapSurface bitmap(612, 792);
+    cairo_t* cr = cairo_create(bitmap.cairoSurface());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    poppler_page_render(read.page.get(), cr);
+    cairo_destroy(cr);
+    auto at = [&](int x, int y) { return premultiplied(bitmap.pixelAt(x, 791 - y)); };
+    EXPECT_TRUE(pwtest::near(at(25, 25), {255, 0, 0, 255}, 2)) << at(25, 25);         // normal
+    EXPECT_TRUE(pwtest::near(at(61, 25), {128, 0, 0, 255}, 3)) << at(61, 25);         // multiply
+    EXPECT_TRUE(pwtest::near(at(400, 450), {0, 0, 255, 255}, 40)) << at(400, 450);    // the stroke
+    EXPECT_TRUE(pwtest::near(at(300, 450), {255, 255, 255, 255}, 0)) << at(300, 450); // its inside
+}
+
+TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {
+    const std::string path = pwtest::outputPath("surface-two-pages.pdf");
+    {
+        pf::PdfSurface pdf(path, pf::Size(100, 50));
+        pdf.context().fillRect(Rect(10, 10, 20, 20));
+        pdf.showPage();
+        pdf.context().fillRect(Rect(10, 10, 20, 20));
+    } // the destructor finishes the file
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ReadBackPdf read(file.readAll());
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 2);
+
+    pf::PdfSurface bad("/nonexistent-folder/x.pdf", pf::Size(100, 50));
+    bad.context().fillRect(Rect(0, 0, 10, 10));
+    EXPECT_FALSE(bad.finish());
+    EXPECT_FALSE(bad.errorMessage().empty());
+    EXPECT_FALSE(pf::PdfSurface(pf::Size(0, 10)).isValid());
+}
+
+TEST(EpsSurface, CarriesThePageBoundingBox) {
+    pf::EpsSurface eps(pf::Size(200, 100.5f));
+    eps.context().fillRect(Rect(90, 40, 20, 20)); // ink far from the page's edges
+    ASSERT_TRUE(eps.finish());
+    const QByteArray bytes = eps.bytes();
+    EXPECT_TRUE(bytes.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+    EXPECT_TRUE(bytes.contains("\n%%BoundingBox: 0 0 200 101\n")) << bytes.left(400).constData();
+    EXPECT_TRUE(bytes.contains("\n%%HiResBoundingBox: 0 0 200 100.5\n"));
+
+    const std::string path = pwtest::outputPath("surface.eps");
+    { pf::EpsSurface file(path, pf::Size(50, 60)); }
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\n%%BoundingBox: 0 0 50 60\n"));
+}
+
+TEST(RecordingSurface, RecordsWhatWasDrawn) {
+    pf::RecordingSurface recording(pf::Size(100, 100));
+    EXPECT_FALSE(recording.inkExtents().has_value());
+    pf::GraphicsContext& gc = recording.context();
+    gc.setBlendMode(BlendMode::Multiply);
+    gc.setFillColor(Color(1, 0, 0));
+    gc.fillRect(Rect(10, 20, 30, 40));
+    EXPECT_EQ(recording.inkExtents(), Rect(10, 20, 30, 40));
+    const std::string ops = recording.operations();
+    EXPECT_NE(ops.find("fill"), std::string::npos) << ops;
+    EXPECT_NE(ops.find("MULTIPLY"), std::string::npos) << ops;
+
+    const pf::Image image = recording.render(72);
+    ASSERT_EQ(image.pixelsWide(), 100);
+    EXPECT_EQ(image.pixelAt(20, 100 - 30), 0xffff0000u);
+    EXPECT_EQ(image.pixelAt(5, 5), 0u);
+}
+
+TEST(Image, SharesPixelsWithQtAndCairo) {
+    QImage q(8, 4, QImage::Format_ARGB32_Premultiplied);
+    q.fill(0xff336699);
+    q.setDotsPerMeterX(5906); // 150 dpi
+    const pf::Image image(q);
+    EXPECT_EQ(image.constBits(), q.constBits());
+    EXPECT_NEAR(image.resolution(), 150.0, 0.02); // dots per metre are whole numbers
+    EXPECT_NEAR(image.size().width, 8 * 72 / 150.0, 1e-3);
+
+    cairo_surface_t* surface = image.createCairoSurface();
+    EXPECT_EQ(cairo_image_surface_get_data(surface), image.constBits());
+    cairo_surface_destroy(surface);
+
+    BitmapSurface bitmap(4, 4);
+    bitmap.context().fillRect(Rect(0, 0, 4, 4));
+    pf::Image drawn = bitmap.image();
+    EXPECT_EQ(drawn.constBits(), cairo_image_surface_get_data(bitmap.cairoSurface()));
+    EXPECT_EQ(drawn.qImage().constBits(), drawn.constBits());
+    // Writing copies first: the surface keeps its pixels.
+    drawn.bits()[0] = 0;
+    EXPECT_NE(drawn.constBits(), cairo_image_surface_get_data(bitmap.cairoSurface()));
+    EXPECT_EQ(bitmap.pixelAt(0, 0), 0xff000000u);
+
+    // Other formats are converted; the null image stays null everywhere.
+    const pf::Image converted(QImage(2, 2, QImage::Format_RGB888));
+    EXPECT_EQ(converted.qImage().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pf::Image().createCairoSurface(), nullptr);
+    EXPECT_TRUE(pf::Image(0, 5).isNull());
+    EXPECT_TRUE(pf::Image(100000, 100000).isNull());
+    EXPECT_EQ(pf::Image(2, 2).pixelAt(5, 0), 0u);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ArchiveValue.h"
+#include "platform/BinaryPlistReader.h"
 #include "platform/Coding.h"
 
 #include <QByteArray>
@@ -18,12 +19,14 @@
 
 namespace pf::detail {
 
-// Owns the parsed property list and the stack of objects being decoded. Every step checks what
-// it reads and reports damage by throwing ArchiveError with the location (key or position, and
-// the class being decoded). Nodes are libplist nodes, passed as opaque pointers.
+// Reads the archive's property list and keeps the stack of objects being decoded. Every step
+// checks what it reads and reports damage by throwing ArchiveError with the location (key or
+// position, and the class being decoded). A Ref names one object of the property list.
 class ArchiveReader {
 public:
     enum class Form { Keyed, Sequential };
+    using Ref = uint64_t;
+    static constexpr Ref kMissing = ~Ref(0);
     // Decodes the body of an object of the named class from the frame just opened for it;
     // returns nullptr when no class of that name is registered.
     using DecodeBody = std::function<std::shared_ptr<Coding>(std::string_view className)>;
@@ -36,48 +39,54 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Keyed form: the node under key in the current object; nullptr when missing.
-    const void* valueForKey(std::string_view key) const;
+    // Keyed form: the value under key in the current object; kMissing when there is none.
+    Ref valueForKey(std::string_view key) const;
     size_t keyCount() const;
 
     // Sequential form: the next value of the current object (throws past the end).
-    const void* nextValue();
+    Ref nextValue();
     size_t valuesLeft() const;
 
-    // Typed readings of a node (inline, or one reference to a number, string or data object).
+    // Typed readings of a value (inline, or one UID reference to a number, string or data).
     // `key` names the location in messages; empty in the sequential form.
-    bool toBool(const void* node, std::string_view key);
-    int64_t toSigned(const void* node, int64_t min, int64_t max, std::string_view key);
-    uint64_t toUnsigned(const void* node, uint64_t max, std::string_view key);
-    double toReal(const void* node, std::string_view key);
+    bool toBool(Ref node, std::string_view key);
+    int64_t toSigned(Ref node, int64_t min, int64_t max, std::string_view key);
+    uint64_t toUnsigned(Ref node, uint64_t max, std::string_view key);
+    double toReal(Ref node, std::string_view key);
     // The text of a string node; *isNull set when the node is the archive's null.
-    std::string toText(const void* node, std::string_view key, bool* isNull = nullptr);
-    QByteArray toBytes(const void* node, std::string_view key, bool* isNull);
-    std::shared_ptr<Coding> toObject(const void* node, std::string_view key);
-    ArchiveValue toValue(const void* node, std::string_view key);
+    std::string toText(Ref node, std::string_view key, bool* isNull = nullptr);
+    QByteArray toBytes(Ref node, std::string_view key, bool* isNull);
+    std::shared_ptr<Coding> toObject(Ref node, std::string_view key);
+    ArchiveValue toValue(Ref node, std::string_view key);
 
     [[noreturn]] void fail(std::string_view key, const std::string& problem) const;
 
 private:
     struct Frame {
         std::string className;
-        std::vector<std::pair<std::string, const void*>> entries; // keyed form
-        std::unordered_map<std::string_view, const void*> index;  // keyed form, large objects
-        std::vector<const void*> values;                          // sequential form
+        std::vector<std::pair<std::string, Ref>> entries;  // keyed form
+        std::unordered_map<std::string_view, Ref> index;   // keyed form, large objects
+        std::vector<Ref> values;                           // sequential form
         size_t next = 0;
     };
 
-    void openFrame(Frame& frame, const void* container);
-    const void* objectAt(uint64_t uid, std::string_view key) const;
-    const void* followReference(const void* node, std::string_view key) const;
-    std::string className(const void* dictionary, std::string_view key) const;
+    using Object = BinaryPlistReader::Object;
+    using Type = BinaryPlistReader::Type;
+
+    Object objectOf(Ref ref, std::string_view key) const;
+    void openFrame(Frame& frame, const Object& container, std::string_view key);
+    std::vector<Ref> members(const Object& array, std::string_view key) const;
+    Ref itemOf(const Object& dictionary, std::string_view name, std::string_view key) const;
+    Ref entryRef(uint64_t uid, std::string_view key) const;
+    Object followReference(Ref ref, std::string_view key) const;
+    std::string className(const Object& dictionary, std::string_view key) const;
     ArchiveValue decodeEntry(uint64_t uid, std::string_view key);
     void spend(size_t members, std::string_view key);
 
     Form _form;
     DecodeBody _decodeBody;
-    void* _root = nullptr;
-    std::vector<const void*> _objects;
+    BinaryPlistReader _plist;
+    std::vector<Ref> _objects; // "$objects": UID i names _objects[i]
     std::vector<std::unique_ptr<Frame>> _frames;
     std::unordered_map<uint64_t, std::shared_ptr<Coding>> _decoded;
     std::unordered_set<uint64_t> _inProgress;

@@ -1,8 +1,6 @@
 // The object table and value containers shared by the keyed and the sequential archivers.
 #include "platform/ArchiveWriter.h"
 
-#include <plist/plist.h>
-
 #include <stdexcept>
 
 namespace pf::detail {
@@ -11,73 +9,57 @@ namespace {
 
 constexpr uint64_t kArchiveVersion = 100000;
 
-plist_t classRecord(std::string_view name) {
-    plist_t record = plist_new_dict();
-    const std::string text(name);
-    plist_dict_set_item(record, "$classname", plist_new_string(text.c_str()));
-    plist_t classes = plist_new_array();
-    plist_array_append_item(classes, plist_new_string(text.c_str()));
-    plist_array_append_item(classes, plist_new_string("NSObject"));
-    plist_dict_set_item(record, "$classes", classes);
-    return record;
-}
-
 } // namespace
 
 ArchiveWriter::ArchiveWriter(Form form, EncodeBody encodeBody)
     : _form(form), _encodeBody(std::move(encodeBody)) {
-    _root = plist_new_dict();
-    plist_dict_set_item(_root, "$version", plist_new_uint(kArchiveVersion));
-    plist_dict_set_item(_root, "$archiver", plist_new_string(form == Form::Keyed
-                                                                 ? "NSKeyedArchiver"
-                                                                 : "SequentialArchiver"));
-    plist_t top = plist_new_dict();
-    plist_dict_set_item(_root, "$top", top);
-    _objects = plist_new_array();
-    plist_dict_set_item(_root, "$objects", _objects);
-    appendObject(plist_new_string("$null"));
+    _root = _plist.addDictionary();
+    _plist.set(_root, "$version", _plist.addUnsigned(kArchiveVersion));
+    _plist.set(_root, "$archiver",
+               _plist.addString(form == Form::Keyed ? "NSKeyedArchiver" : "SequentialArchiver"));
+    const Ref top = _plist.addDictionary();
+    _plist.set(_root, "$top", top);
+    _objects = _plist.addArray();
+    _plist.set(_root, "$objects", _objects);
+    appendObject(_plist.addString("$null"));
     if (form == Form::Keyed) {
         _containers.push_back(top);
     } else {
-        plist_t values = plist_new_array();
-        plist_dict_set_item(top, "$values", values);
+        const Ref values = _plist.addArray();
+        _plist.set(top, "$values", values);
         _containers.push_back(values);
     }
 }
 
-ArchiveWriter::~ArchiveWriter() { plist_free(_root); }
+ArchiveWriter::~ArchiveWriter() = default;
 
-void ArchiveWriter::put(std::string_view key, void* node) {
-    plist_t container = _containers.back();
-    if (_form == Form::Sequential) {
-        plist_array_append_item(container, node);
-        return;
-    }
-    const std::string keyText(key);
-    plist_dict_set_item(container, keyText.c_str(), node);
+void ArchiveWriter::put(std::string_view key, Ref value) {
+    if (_form == Form::Sequential)
+        _plist.append(_containers.back(), value);
+    else
+        _plist.set(_containers.back(), key, value);
 }
 
-void ArchiveWriter::putBool(std::string_view key, bool value) { put(key, plist_new_bool(value)); }
+void ArchiveWriter::putBool(std::string_view key, bool value) { put(key, _plist.addBool(value)); }
 
 void ArchiveWriter::putSigned(std::string_view key, int64_t value) {
-    // Property-list integers are 64-bit two's complement; a negative number keeps its bits.
-    put(key, plist_new_uint(uint64_t(value)));
+    put(key, _plist.addSigned(value));
 }
 
 void ArchiveWriter::putUnsigned(std::string_view key, uint64_t value) {
-    put(key, plist_new_uint(value));
+    put(key, _plist.addUnsigned(value));
 }
 
 void ArchiveWriter::putReal(std::string_view key, double value) {
-    put(key, plist_new_real(value));
+    put(key, _plist.addReal(value));
 }
 
 void ArchiveWriter::putText(std::string_view key, const std::string& utf8) {
-    put(key, plist_new_string(utf8.c_str()));
+    put(key, _plist.addString(utf8));
 }
 
 void ArchiveWriter::putBytes(std::string_view key, const QByteArray& value) {
-    put(key, plist_new_data(value.constData(), uint64_t(value.size())));
+    put(key, _plist.addData(value));
 }
 
 void ArchiveWriter::putString(std::string_view key, const QString& value) {
@@ -92,12 +74,12 @@ void ArchiveWriter::putValue(std::string_view key, const ArchiveValue& value) {
     put(key, uidNode(valueReference(value)));
 }
 
-uint64_t ArchiveWriter::appendObject(void* node) {
-    plist_array_append_item(_objects, node);
+uint64_t ArchiveWriter::appendObject(Ref object) {
+    _plist.append(_objects, object);
     return _objectCount++;
 }
 
-void* ArchiveWriter::uidNode(uint64_t uid) { return plist_new_uid(uid); }
+ArchiveWriter::Ref ArchiveWriter::uidNode(uint64_t uid) { return _plist.addUid(uid); }
 
 uint64_t ArchiveWriter::stringReference(const QString& value) {
     if (value.isNull())
@@ -105,7 +87,7 @@ uint64_t ArchiveWriter::stringReference(const QString& value) {
     const auto found = _stringUids.constFind(value);
     if (found != _stringUids.constEnd())
         return found.value();
-    const uint64_t uid = appendObject(plist_new_string(value.toUtf8().constData()));
+    const uint64_t uid = appendObject(_plist.addString(value.toStdString()));
     _stringUids.insert(value, uid);
     return uid;
 }
@@ -115,7 +97,13 @@ uint64_t ArchiveWriter::classReference(std::string_view name) {
     const auto found = _classUids.find(key);
     if (found != _classUids.end())
         return found->second;
-    const uint64_t uid = appendObject(classRecord(name));
+    const Ref record = _plist.addDictionary();
+    _plist.set(record, "$classname", _plist.addString(name));
+    const Ref classes = _plist.addArray();
+    _plist.append(classes, _plist.addString(name));
+    _plist.append(classes, _plist.addString("NSObject"));
+    _plist.set(record, "$classes", classes);
+    const uint64_t uid = appendObject(record);
     _classUids.emplace(key, uid);
     return uid;
 }
@@ -131,27 +119,27 @@ uint64_t ArchiveWriter::objectReference(const std::shared_ptr<const Coding>& sha
                                    std::string(object->archiveClassName()));
         return found->second;
     }
-    plist_t dictionary = plist_new_dict();
+    const Ref dictionary = _plist.addDictionary();
     const uint64_t uid = appendObject(dictionary);
     _objectUids.emplace(object, uid);
     _archived.push_back(shared);
-    plist_dict_set_item(dictionary, "$class", uidNode(classReference(object->archiveClassName())));
-    plist_t container = dictionary;
+    _plist.set(dictionary, "$class", uidNode(classReference(object->archiveClassName())));
+    Ref container = dictionary;
     if (_form == Form::Sequential) {
-        container = plist_new_array();
-        plist_dict_set_item(dictionary, "$values", container);
+        container = _plist.addArray();
+        _plist.set(dictionary, "$values", container);
     }
     _inProgress.insert(object);
     _containers.push_back(container);
-    try {
-        _encodeBody(*object);
-    } catch (...) {
-        _containers.pop_back();
-        _inProgress.erase(object);
-        throw;
-    }
-    _containers.pop_back();
-    _inProgress.erase(object);
+    struct Leave {
+        ArchiveWriter& writer;
+        const Coding* object;
+        ~Leave() {
+            writer._containers.pop_back();
+            writer._inProgress.erase(object);
+        }
+    } leave{*this, object};
+    _encodeBody(*object);
     return uid;
 }
 
@@ -160,54 +148,45 @@ uint64_t ArchiveWriter::valueReference(const ArchiveValue& value) {
     case ArchiveValue::Kind::Null:
         return 0;
     case ArchiveValue::Kind::Bool:
-        return appendObject(plist_new_bool(*value.get<bool>()));
+        return appendObject(_plist.addBool(*value.get<bool>()));
     case ArchiveValue::Kind::Integer:
-        return appendObject(plist_new_uint(uint64_t(*value.get<int64_t>())));
+        return appendObject(_plist.addSigned(*value.get<int64_t>()));
     case ArchiveValue::Kind::Real:
-        return appendObject(plist_new_real(*value.get<double>()));
+        return appendObject(_plist.addReal(*value.get<double>()));
     case ArchiveValue::Kind::String:
         return stringReference(*value.get<QString>());
-    case ArchiveValue::Kind::Bytes: {
-        const QByteArray& bytes = *value.get<QByteArray>();
-        return appendObject(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
-    }
+    case ArchiveValue::Kind::Bytes:
+        return appendObject(_plist.addData(*value.get<QByteArray>()));
     case ArchiveValue::Kind::Object:
         return objectReference(*value.get<ArchiveValue::Object>());
     case ArchiveValue::Kind::Array: {
-        plist_t dictionary = plist_new_dict();
+        const Ref dictionary = _plist.addDictionary();
         const uint64_t uid = appendObject(dictionary);
-        plist_dict_set_item(dictionary, "$class", uidNode(classReference("NSArray")));
-        plist_t members = plist_new_array();
+        _plist.set(dictionary, "$class", uidNode(classReference("NSArray")));
+        const Ref members = _plist.addArray();
         for (const ArchiveValue& member : *value.get<ArchiveValue::Array>())
-            plist_array_append_item(members, uidNode(valueReference(member)));
-        plist_dict_set_item(dictionary, "NS.objects", members);
+            _plist.append(members, uidNode(valueReference(member)));
+        _plist.set(dictionary, "NS.objects", members);
         return uid;
     }
     case ArchiveValue::Kind::Dictionary: {
-        plist_t dictionary = plist_new_dict();
+        const Ref dictionary = _plist.addDictionary();
         const uint64_t uid = appendObject(dictionary);
-        plist_dict_set_item(dictionary, "$class", uidNode(classReference("NSDictionary")));
-        plist_t keys = plist_new_array();
-        plist_t members = plist_new_array();
+        _plist.set(dictionary, "$class", uidNode(classReference("NSDictionary")));
+        const Ref keys = _plist.addArray();
+        const Ref members = _plist.addArray();
         for (const auto& [name, member] : *value.get<ArchiveValue::Dictionary>()) {
-            plist_array_append_item(keys, uidNode(stringReference(name)));
-            plist_array_append_item(members, uidNode(valueReference(member)));
+            _plist.append(keys, uidNode(stringReference(name)));
+            _plist.append(members, uidNode(valueReference(member)));
         }
-        plist_dict_set_item(dictionary, "NS.keys", keys);
-        plist_dict_set_item(dictionary, "NS.objects", members);
+        _plist.set(dictionary, "NS.keys", keys);
+        _plist.set(dictionary, "NS.objects", members);
         return uid;
     }
     }
     return 0;
 }
 
-QByteArray ArchiveWriter::data() const {
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(_root, &bytes, &length);
-    QByteArray result(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
-    return result;
-}
+QByteArray ArchiveWriter::data() const { return _plist.serialize(_root); }
 
 } // namespace pf::detail

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ArchiveValue.h"
+#include "platform/BinaryPlistWriter.h"
 #include "platform/Coding.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ namespace pf::detail {
 
 // Builds the property list of an archive: "$top" and the "$objects" table. Values go into the
 // current container: the dictionary of the object being encoded (keyed form) or its "$values"
-// array (sequential form). Nodes are libplist nodes; this header does not expose libplist.
+// array (sequential form).
 class ArchiveWriter {
 public:
     enum class Form { Keyed, Sequential };
@@ -45,20 +46,23 @@ public:
     QByteArray data() const;
 
 private:
-    void put(std::string_view key, void* node);
-    uint64_t appendObject(void* node);
+    using Ref = BinaryPlistWriter::Ref;
+
+    void put(std::string_view key, Ref value);
+    uint64_t appendObject(Ref object);
     uint64_t stringReference(const QString& value);
     uint64_t objectReference(const std::shared_ptr<const Coding>& object);
     uint64_t valueReference(const ArchiveValue& value);
     uint64_t classReference(std::string_view name);
-    void* uidNode(uint64_t uid);
+    Ref uidNode(uint64_t uid);
 
     Form _form;
     EncodeBody _encodeBody;
-    void* _root = nullptr;
-    void* _objects = nullptr;
+    BinaryPlistWriter _plist;
+    Ref _root = 0;
+    Ref _objects = 0;
     uint64_t _objectCount = 0;
-    std::vector<void*> _containers; // innermost last
+    std::vector<Ref> _containers; // innermost last
     // Holding every archived object keeps its address from being reused by another object while
     // this archive identifies objects by address.
     std::vector<std::shared_ptr<const Coding>> _archived;

@@ -69,57 +69,57 @@ void KeyedUnarchiver::failWrongType(std::string_view key, std::string_view expec
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
-    return _reader->valueForKey(key) != nullptr;
+    return _reader->valueForKey(key) != detail::ArchiveReader::kMissing;
 }
 
 bool KeyedUnarchiver::decodeBoolForKey(std::string_view key, bool defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    return node ? _reader->toBool(node, key) : defaultValue;
+    const auto node = _reader->valueForKey(key);
+    return node != detail::ArchiveReader::kMissing ? _reader->toBool(node, key) : defaultValue;
 }
 
 int32_t KeyedUnarchiver::decodeInt32ForKey(std::string_view key, int32_t defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     return int32_t(_reader->toSigned(node, std::numeric_limits<int32_t>::min(),
                                      std::numeric_limits<int32_t>::max(), key));
 }
 
 int64_t KeyedUnarchiver::decodeInt64ForKey(std::string_view key, int64_t defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     return _reader->toSigned(node, std::numeric_limits<int64_t>::min(),
                              std::numeric_limits<int64_t>::max(), key);
 }
 
 uint32_t KeyedUnarchiver::decodeUInt32ForKey(std::string_view key, uint32_t defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     return uint32_t(_reader->toUnsigned(node, std::numeric_limits<uint32_t>::max(), key));
 }
 
 uint64_t KeyedUnarchiver::decodeUInt64ForKey(std::string_view key, uint64_t defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     return _reader->toUnsigned(node, std::numeric_limits<uint64_t>::max(), key);
 }
 
 float KeyedUnarchiver::decodeFloatForKey(std::string_view key, float defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    return node ? float(_reader->toReal(node, key)) : defaultValue;
+    const auto node = _reader->valueForKey(key);
+    return node != detail::ArchiveReader::kMissing ? float(_reader->toReal(node, key)) : defaultValue;
 }
 
 double KeyedUnarchiver::decodeDoubleForKey(std::string_view key, double defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    return node ? _reader->toReal(node, key) : defaultValue;
+    const auto node = _reader->valueForKey(key);
+    return node != detail::ArchiveReader::kMissing ? _reader->toReal(node, key) : defaultValue;
 }
 
 Point KeyedUnarchiver::decodePointForKey(std::string_view key, Point defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     const std::optional<Point> point = pointFromString(_reader->toText(node, key));
     if (!point)
@@ -128,8 +128,8 @@ Point KeyedUnarchiver::decodePointForKey(std::string_view key, Point defaultValu
 }
 
 Size KeyedUnarchiver::decodeSizeForKey(std::string_view key, Size defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     const std::optional<Size> size = sizeFromString(_reader->toText(node, key));
     if (!size)
@@ -138,8 +138,8 @@ Size KeyedUnarchiver::decodeSizeForKey(std::string_view key, Size defaultValue) 
 }
 
 Rect KeyedUnarchiver::decodeRectForKey(std::string_view key, Rect defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     const std::optional<Rect> rect = rectFromString(_reader->toText(node, key));
     if (!rect)
@@ -149,8 +149,8 @@ Rect KeyedUnarchiver::decodeRectForKey(std::string_view key, Rect defaultValue) 
 
 QByteArray KeyedUnarchiver::decodeBytesForKey(std::string_view key,
                                               const QByteArray& defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     bool isNull = false;
     QByteArray bytes = _reader->toBytes(node, key, &isNull);
@@ -158,8 +158,8 @@ QByteArray KeyedUnarchiver::decodeBytesForKey(std::string_view key,
 }
 
 QString KeyedUnarchiver::decodeStringForKey(std::string_view key, const QString& defaultValue) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     bool isNull = false;
     const std::string text = _reader->toText(node, key, &isNull);
@@ -167,8 +167,8 @@ QString KeyedUnarchiver::decodeStringForKey(std::string_view key, const QString&
 }
 
 int32_t KeyedUnarchiver::decodeCountForKey(std::string_view key, int32_t keysPerItem) {
-    const void* node = _reader->valueForKey(key);
-    if (!node)
+    const auto node = _reader->valueForKey(key);
+    if (node == detail::ArchiveReader::kMissing)
         return 0;
     const int64_t limit = int64_t(_reader->keyCount()) / std::max<int32_t>(keysPerItem, 1);
     const int64_t count = _reader->toSigned(node, std::numeric_limits<int32_t>::min(),
@@ -179,13 +179,13 @@ int32_t KeyedUnarchiver::decodeCountForKey(std::string_view key, int32_t keysPer
 }
 
 std::shared_ptr<Coding> KeyedUnarchiver::decodeObjectForKey(std::string_view key) {
-    const void* node = _reader->valueForKey(key);
-    return node ? _reader->toObject(node, key) : nullptr;
+    const auto node = _reader->valueForKey(key);
+    return node != detail::ArchiveReader::kMissing ? _reader->toObject(node, key) : nullptr;
 }
 
 ArchiveValue KeyedUnarchiver::decodeValueForKey(std::string_view key) {
-    const void* node = _reader->valueForKey(key);
-    return node ? _reader->toValue(node, key) : ArchiveValue();
+    const auto node = _reader->valueForKey(key);
+    return node != detail::ArchiveReader::kMissing ? _reader->toValue(node, key) : ArchiveValue();
 }
 
 } // namespace pf

@@ -4,6 +4,7 @@
 #include "platform/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <cmath>
 #include <cstring>
@@ -229,13 +230,49 @@ TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {
     EXPECT_EQ(coder.decodeValueForKey("photo"), ArchiveValue(photo));
 }
 
-TEST_F(KeyedArchiverTest, LayoutFollowsThePlatformsKeyedArchives) {
+// Reads the archive back with libplist, an independent reader of the container.
+TEST_F(KeyedArchiverTest, LayoutIsTheKeyedArchiveLayoutInAStandardBinaryPlist) {
     auto sample = std::make_shared<Sample>();
+    sample->text = QString::fromUtf8("Ebene \xc3\xa9");
+    sample->u64 = std::numeric_limits<uint64_t>::max();
+    sample->children = {sample->child = std::make_shared<Sample>()};
     const QByteArray data = KeyedArchiver::archivedDataWithRootObject(sample);
-    ASSERT_TRUE(data.startsWith("bplist00"));
-    EXPECT_TRUE(data.contains("NSKeyedArchiver"));
-    EXPECT_TRUE(data.contains("$classname"));
-    EXPECT_TRUE(data.contains("$null"));
+
+    plist_t root = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    ASSERT_TRUE(root);
+    char* text = nullptr;
+    plist_get_string_val(plist_dict_get_item(root, "$archiver"), &text);
+    EXPECT_STREQ(text, "NSKeyedArchiver");
+    free(text);
+    uint64_t number = 0;
+    plist_get_uint_val(plist_dict_get_item(root, "$version"), &number);
+    EXPECT_EQ(number, 100000u);
+    plist_t objects = plist_dict_get_item(root, "$objects");
+    plist_get_string_val(plist_array_get_item(objects, 0), &text);
+    EXPECT_STREQ(text, "$null");
+    free(text);
+
+    uint64_t uid = 0;
+    plist_get_uid_val(plist_dict_get_item(plist_dict_get_item(root, "$top"), "root"), &uid);
+    plist_t object = plist_array_get_item(objects, uint32_t(uid));
+    plist_get_uid_val(plist_dict_get_item(object, "$class"), &uid);
+    plist_t record = plist_array_get_item(objects, uint32_t(uid));
+    plist_get_string_val(plist_dict_get_item(record, "$classname"), &text);
+    EXPECT_STREQ(text, "Sample");
+    free(text);
+    EXPECT_EQ(plist_array_get_size(plist_dict_get_item(record, "$classes")), 2u);
+
+    plist_get_string_val(plist_dict_get_item(object, "rect"), &text);
+    EXPECT_STREQ(text, "{{0, 0}, {0, 0}}");
+    free(text);
+    plist_get_uid_val(plist_dict_get_item(object, "text"), &uid);
+    plist_get_string_val(plist_array_get_item(objects, uint32_t(uid)), &text);
+    EXPECT_STREQ(text, "Ebene \xc3\xa9");
+    free(text);
+    plist_get_uint_val(plist_dict_get_item(object, "u64"), &number);
+    EXPECT_EQ(number, std::numeric_limits<uint64_t>::max());
+    plist_free(root);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+// A bounds-checked reader of binary property lists that parses objects on demand.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <string>
+
+namespace pf::detail {
+
+// Reads the "bplist00" format straight from the bytes: the trailer, the offset table and each
+// object when asked for it. Every length, count, offset and reference is checked against the
+// data before use, so damaged input gives ArchiveError and never a read out of bounds, a large
+// allocation or a recursion (containers are only ever read one level at a time).
+class BinaryPlistReader {
+public:
+    enum class Type { Null, Bool, Integer, Real, Date, Data, String, Uid, Array, Dictionary, Other };
+
+    // One object's header: its type, and where its content starts and how long it is.
+    struct Object {
+        Type type = Type::Other;
+        uint64_t count = 0; // bytes of data, characters of a string, members of a container
+        size_t content = 0; // offset of the content in the data
+        uint8_t width = 0;  // bytes of an integer, real or UID; 2 for UTF-16 strings
+    };
+
+    // Checks the header and the trailer; throws ArchiveError when they are damaged.
+    explicit BinaryPlistReader(const QByteArray& data);
+
+    uint64_t topObject() const { return _topObject; }
+    uint64_t objectCount() const { return _objectCount; }
+
+    // The object under a reference; throws ArchiveError when the reference or the object's
+    // extent is out of range.
+    Object object(uint64_t ref) const;
+
+    bool boolValue(const Object& object) const;
+    // The integer's 64 bits (8-byte integers are signed; 16-byte ones keep their low 64 bits).
+    uint64_t integerBits(const Object& object) const;
+    double realValue(const Object& object) const;
+    uint64_t uidValue(const Object& object) const;
+    // A string's text in UTF-8.
+    std::string stringValue(const Object& object) const;
+    QByteArray dataValue(const Object& object) const;
+    // Member i of an array, or key i / value i of a dictionary, as a reference.
+    uint64_t memberRef(const Object& container, uint64_t i) const;
+    uint64_t keyRef(const Object& dictionary, uint64_t i) const;
+    uint64_t valueRef(const Object& dictionary, uint64_t i) const;
+
+private:
+    uint64_t readUnsigned(size_t offset, unsigned width) const;
+    void require(bool condition, const char* problem) const;
+
+    QByteArray _data;
+    unsigned _offsetWidth = 0;
+    unsigned _refWidth = 0;
+    uint64_t _objectCount = 0;
+    uint64_t _topObject = 0;
+    size_t _offsetTable = 0;
+};
+
+} // namespace pf::detail

@@ -1,0 +1,76 @@
+// libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
+// or throw ArchiveError.
+#include "platform/CodingRegistry.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/SequentialArchiver.h"
+#include "platform/SequentialUnarchiver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Reads every kind of value, nested objects, arrays, dictionaries and counted key runs.
+struct Probe : pf::Coding {
+    Probe() = default;
+    explicit Probe(pf::KeyedUnarchiver& coder) {
+        coder.decodeBoolForKey("b");
+        coder.decodeInt32ForKey("i");
+        coder.decodeInt64ForKey("l");
+        coder.decodeUInt32ForKey("u");
+        coder.decodeUInt64ForKey("q");
+        coder.decodeFloatForKey("f", 1.0f);
+        coder.decodeDoubleForKey("d");
+        coder.decodePointForKey("p");
+        coder.decodeSizeForKey("s");
+        coder.decodeRectForKey("r");
+        coder.decodeBytesForKey("data");
+        coder.decodeStringForKey("name");
+        coder.decodeObjectOfClass<Probe>("child");
+        coder.decodeArrayOfClass<Probe>("members");
+        coder.decodeDictionaryOfClass<Probe>("named");
+        coder.decodeValueForKey("value");
+        const int32_t count = coder.decodeCountForKey("count");
+        for (int32_t i = 0; i < count; ++i)
+            coder.decodePointForKey("pt." + std::to_string(i));
+    }
+    explicit Probe(pf::SequentialUnarchiver& coder) {
+        const int32_t count = coder.decodeCount(2);
+        for (int32_t i = 0; i < count; ++i) {
+            coder.decodeInt32();
+            coder.decodePoint();
+        }
+        coder.decodeObjectOfClass<Probe>();
+        coder.decodeValue();
+    }
+    std::string_view archiveClassName() const override { return "Probe"; }
+    void encodeWithCoder(pf::KeyedArchiver&) const override {}
+};
+
+const bool registered = [] {
+    pf::CodingRegistry::registerClass<Probe>("Probe");
+    return true;
+}();
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                     qsizetype(size));
+    try {
+        pf::KeyedUnarchiver coder(bytes);
+        coder.decodeObjectForKey("root");
+        coder.decodeValueForKey("value");
+        coder.decodeRectForKey("r");
+    } catch (const pf::ArchiveError&) {
+    }
+    try {
+        pf::SequentialUnarchiver coder(bytes);
+        while (!coder.atEnd())
+            coder.decodeValue();
+    } catch (const pf::ArchiveError&) {
+    }
+    return 0;
+}

@@ -28,11 +28,13 @@ FilterValue Filter::value(const QString& key) const {
 void Filter::setValue(const QString& key, const FilterValue& value) {
     if (!hasInputKey(key))
         throw FilterError(name().toStdString() + " has no input " + key.toStdString());
-    _values[key] = value;
     // Observers may remove themselves while being told.
     const auto observers = _observers;
     for (const auto& [token, observer] : observers)
-        observer(key);
+        observer(key, true);
+    _values[key] = value;
+    for (const auto& [token, observer] : observers)
+        observer(key, false);
 }
 
 void Filter::setDefaults() {

@@ -30,7 +30,8 @@ class KeyedUnarchiver;
 // saves them back.
 class Filter : public Coding {
 public:
-    using Observer = std::function<void(const QString& key)>;
+    // Told twice per set input: before the value changes (`before` true) and after.
+    using Observer = std::function<void(const QString& key, bool before)>;
 
     explicit Filter(std::shared_ptr<const FilterDescription> description);
     virtual ~Filter();
@@ -65,7 +66,7 @@ public:
     // Registers "CIFilter" with the CodingRegistry (once; later calls do nothing).
     static void registerCodingClass();
 
-    // Observers hear the key of every input set. Returns a token for removeObserver.
+    // Observers hear of every input set. Returns a token for removeObserver.
     int addObserver(Observer observer);
     void removeObserver(int token);
 

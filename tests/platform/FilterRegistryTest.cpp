@@ -89,11 +89,14 @@ TEST(FilterRegistry, CategoriesAndRegistration) {
 TEST(FilterRegistry, ObserversHearEverySetInput) {
     std::unique_ptr<Filter> filter = makeFilter("CIGaussianBlur");
     QStringList heard;
-    const int token = filter->addObserver([&](const QString& key) { heard.append(key); });
+    const int token = filter->addObserver([&](const QString& key, bool before) {
+        heard.append(key + (before ? " before " : " after ") +
+                     describeFilterValue(filter->value(key)));
+    });
     filter->setValue("inputRadius", 3.0);
     filter->removeObserver(token);
     filter->setValue("inputRadius", 4.0);
-    EXPECT_EQ(heard, QStringList{"inputRadius"});
+    EXPECT_EQ(heard, (QStringList{"inputRadius before 10", "inputRadius after 3"}));
 }
 
 TEST(BuiltinFilters, IdentitySettingsLeaveAnImageUnchanged) {

@@ -136,8 +136,12 @@ std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboar
     return nullptr;
 }
 
-void KVImage::cacheImages(bool cache) { imageCacheSwitch = cache; }
-bool KVImage::cachesImages() { return imageCacheSwitch; }
+void KVImage::cacheImages(bool cache) {
+    imageCacheSwitch = cache;
+}
+bool KVImage::cachesImages() {
+    return imageCacheSwitch;
+}
 
 std::shared_ptr<KVImage> KVImage::copy() const {
     std::shared_ptr<KVImage> twin(new KVImage(*this));
@@ -197,7 +201,8 @@ bool KVImage::originalImageFromData(QString* error) {
     reader.setDecideFormatFromContent(true);
     const QImage decoded = reader.read();
     if (decoded.isNull())
-        return failed(QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
+        return failed(
+            QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
     _image = pf::Image(decoded);
     _originalSize = pf::Size(float(decoded.width()), float(decoded.height()));
     _metadata = {{"PixelWidth", decoded.width()}, {"PixelHeight", decoded.height()}};

@@ -52,7 +52,8 @@ public:
     // EPS cannot be converted, or a PDF has no page with a size.
     static std::shared_ptr<KVImage> imageWithData(const QByteArray& data, QString* error = nullptr);
     // The whole contents of a local file URL or file; nullptr when unreadable or undecodable.
-    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url, QString* error = nullptr);
+    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url,
+                                                           QString* error = nullptr);
     static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
                                                             QString* error = nullptr);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap.

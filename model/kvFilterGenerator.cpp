@@ -126,7 +126,8 @@ pf::FilterImage kvFilterGenerator::outputImageAtDpi(float dpi) {
         }
         return scaled(image, scale);
     } catch (const std::exception& problem) {
-        pf::logMessage(QStringLiteral("InputGenerator problem %1").arg(QString::fromUtf8(problem.what())));
+        pf::logMessage(
+            QStringLiteral("InputGenerator problem %1").arg(QString::fromUtf8(problem.what())));
         return _inputImage;
     }
 }

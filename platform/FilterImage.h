@@ -71,18 +71,18 @@ public:
     FilterImage mapped(std::function<FilterPixel(const FilterPixel&)> map,
                        int costPerPixel = 16) const;
     // Pixels of this image and `other` at the same point combined into one.
-    FilterImage combined(const FilterImage& other,
-                         std::function<FilterPixel(const FilterPixel& mine,
-                                                   const FilterPixel& theirs)> combine,
-                         ExtentRule rule, int costPerPixel = 8) const;
+    FilterImage
+    combined(const FilterImage& other,
+             std::function<FilterPixel(const FilterPixel& mine, const FilterPixel& theirs)> combine,
+             ExtentRule rule, int costPerPixel = 8) const;
     // This image drawn over `background` (source-over).
     FilterImage over(const FilterImage& background) const;
     // A neighbourhood step: `process` gets this image rendered over the output region grown by
     // `margin` pixels (its own copy, free to be used as scratch space) and must write every
     // pixel of the output raster; `extent` is the step's extent.
-    FilterImage withNeighbourhood(int margin, const FilterRect& extent,
-                                  std::function<void(FilterRaster& in, FilterRaster& out)>
-                                      process) const;
+    FilterImage
+    withNeighbourhood(int margin, const FilterRect& extent,
+                      std::function<void(FilterRaster& in, FilterRaster& out)> process) const;
 
     const std::shared_ptr<const Source>& source() const { return _source; }
 

@@ -162,7 +162,9 @@ FilterRaster& FilterRaster::operator=(FilterRaster&& other) noexcept {
     return *this;
 }
 
-FilterRaster::~FilterRaster() { release(); }
+FilterRaster::~FilterRaster() {
+    release();
+}
 
 FilterPixel FilterRaster::pixelAt(int x, int y) const {
     if (x < _region.x || y < _region.y || x >= _region.maxX() || y >= _region.maxY())

@@ -47,7 +47,8 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     if (!gs.waitForFinished(timeoutMs)) {
         gs.kill();
         gs.waitForFinished();
-        return failed(QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
+        return failed(
+            QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
     }
     if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0)
         return failed(QStringLiteral("ghostscript could not convert the EPS data: %1")

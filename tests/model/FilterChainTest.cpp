@@ -62,12 +62,11 @@ TEST(FilterChain, MovingEntries) {
         QStringList expected;
     };
     const Case cases[] = {
-        {2, 0, {R, P, Q}}, {0, 2, {Q, P, R}}, {1, 0, {Q, P, R}},
+        {2, 0, {R, P, Q}},  {0, 2, {Q, P, R}}, {1, 0, {Q, P, R}},
         {0, 1, {P, Q, R}}, // before itself, seen from the entry after it: no change
         {1, 1, {P, Q, R}}, // onto itself: nothing
         {0, 3, {Q, R, P}}, // past the end: appended, never dropped
-        {0, 99, {Q, R, P}},
-        {5, 0, {P, Q, R}}, // no such entry: nothing
+        {0, 99, {Q, R, P}}, {5, 0, {P, Q, R}}, // no such entry: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << " before " << c.before);
@@ -152,22 +151,23 @@ TEST(FilterChain, DamagedArchivesFailWithAMessage) {
         {"chain of text", [](pf::KeyedArchiver& c) { c.encodeString("x", "FilterChain"); }},
         {"entry of a colour",
          [](pf::KeyedArchiver& c) {
-             c.encodeArray(std::vector<std::shared_ptr<pf::Coding>>{std::make_shared<pwtest::Forged>(
-                               "KvFilter", [](pf::KeyedArchiver& e) {
-                                   e.encodeString("CIColorControls", "Filter");
-                               })},
-                           "FilterChain");
+             c.encodeArray(
+                 std::vector<std::shared_ptr<pf::Coding>>{std::make_shared<pwtest::Forged>(
+                     "KvFilter",
+                     [](pf::KeyedArchiver& e) { e.encodeString("CIColorControls", "Filter"); })},
+                 "FilterChain");
          }},
         {"filter without a name",
          [](pf::KeyedArchiver& c) {
-             c.encodeArray(std::vector<std::shared_ptr<pf::Coding>>{std::make_shared<pwtest::Forged>(
-                               "KvFilter",
-                               [](pf::KeyedArchiver& e) {
-                                   e.encodeObject(std::make_shared<pwtest::Forged>(
-                                                      "CIFilter", [](pf::KeyedArchiver&) {}),
-                                                  "Filter");
-                               })},
-                           "FilterChain");
+             c.encodeArray(
+                 std::vector<std::shared_ptr<pf::Coding>>{std::make_shared<pwtest::Forged>(
+                     "KvFilter",
+                     [](pf::KeyedArchiver& e) {
+                         e.encodeObject(std::make_shared<pwtest::Forged>("CIFilter",
+                                                                         [](pf::KeyedArchiver&) {}),
+                                        "Filter");
+                     })},
+                 "FilterChain");
          }},
     };
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST(FilterChain, RunningAtAResolution) {
     const pf::FilterRaster pixels = painted.render({0, 0, 16, 12});
     const pf::FilterRaster original = input.render({0, 0, 16, 12});
     EXPECT_EQ(pf::toArgb32(pixels.at(5, 5)), pf::toArgb32(original.at(5, 5))); // clear square
-    EXPECT_EQ(painted.render({5, 85, 1, 1}).at(5, 85).a, 0.5f); // the next square
+    EXPECT_EQ(painted.render({5, 85, 1, 1}).at(5, 85).a, 0.5f);                // the next square
 
     // A failure answers the unfiltered input.
     auto failing = chainOf({"CIGammaAdjust"});

@@ -44,7 +44,8 @@ TEST(OwnImageFilters, GeometryFiltersAtIdentityAndElsewhere) {
         {"KvAffineTranslationFilter", "inputPoint", pf::FilterVector{3, -5}, {3, -5, 6, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.filter << " " << pf::describeFilterValue(c.value).toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << c.filter << " " << pf::describeFilterValue(c.value).toStdString());
         std::unique_ptr<pf::Filter> filter = own(c.filter);
         filter->setValue("inputImage", image);
         filter->setValue(c.key, c.value);
@@ -76,8 +77,8 @@ TEST(OwnImageFilters, MaskScalesAlphaAndKeepsColour) {
         float maskAlpha;
         float expectedAlpha;
     };
-    const Case cases[] = {{"opaque mask", 1.0f, 0.8f}, {"clear mask", 0.0f, 0.0f},
-                          {"half mask", 0.5f, 0.4f}};
+    const Case cases[] = {
+        {"opaque mask", 1.0f, 0.8f}, {"clear mask", 0.0f, 0.0f}, {"half mask", 0.5f, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<pf::Filter> mask = own("KvMaskToImageTransparency");

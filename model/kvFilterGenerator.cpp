@@ -117,6 +117,8 @@ pf::FilterImage kvFilterGenerator::outputImageAtDpi(float dpi) {
             if (filter->hasInputKey("inputImage")) {
                 filter->setValue("inputImage", image);
                 image = filter->outputImage();
+                // The output holds what it needs; the entry need not keep the element's pixels.
+                filter->setValue("inputImage", pf::FilterValue{});
                 continue;
             }
             std::unique_ptr<pf::Filter> over = builtin("CISourceOverCompositing");

@@ -119,6 +119,12 @@ cairo_line_join_t cairoJoin(LineJoin join) {
 
 } // namespace
 
+GraphicsContext* GraphicsContext::_current = nullptr;
+
+GraphicsContext* GraphicsContext::current() {
+    return _current;
+}
+
 GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairo_reference(cr)) {
     _states.emplace_back();
     cairo_set_line_width(_cr, 1.0);
@@ -244,19 +250,24 @@ void GraphicsContext::applyOperator() {
 
 void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
     cairo_set_fill_rule(_cr, rule);
-    if (shadowActive()) {
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
         cairo_fill_extents(_cr, &x0, &y0, &x1, &y1);
-        cairo_path_t* path = cairo_copy_path(_cr);
-        const double coverage = clamp01(state().fillColor.alpha);
-        drawShadow(userBoxToDevice(x0, y0, x1, y1), [&](cairo_t* mask) {
-            cairo_append_path(mask, path);
-            cairo_set_fill_rule(mask, rule);
-            cairo_set_antialias(mask, cairo_get_antialias(_cr));
-            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
-            cairo_fill(mask);
-        });
-        cairo_path_destroy(path);
+        const DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().fillColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_fill_rule(mask, rule);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                cairo_fill(mask);
+            });
+            cairo_path_destroy(path);
+        }
     }
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
@@ -278,7 +289,8 @@ void GraphicsContext::strokeCurrentPath() {
         cairo_stroke(cr);
         cairo_restore(cr);
     };
-    if (shadowActive()) {
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
         if (hairline)
             cairo_path_extents(_cr, &x0, &y0, &x1, &y1);
@@ -287,24 +299,27 @@ void GraphicsContext::strokeCurrentPath() {
         DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
         if (hairline)
             box = {box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0};
-        cairo_path_t* path = cairo_copy_path(_cr);
-        const double coverage = clamp01(state().strokeColor.alpha);
-        drawShadow(box, [&](cairo_t* mask) {
-            cairo_append_path(mask, path);
-            cairo_set_line_width(mask, cairo_get_line_width(_cr));
-            cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
-            cairo_set_line_join(mask, cairo_get_line_join(_cr));
-            cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
-            const int dashCount = cairo_get_dash_count(_cr);
-            std::vector<double> dashes(static_cast<size_t>(dashCount));
-            double offset = 0.0;
-            cairo_get_dash(_cr, dashes.data(), &offset);
-            cairo_set_dash(mask, dashes.data(), dashCount, offset);
-            cairo_set_antialias(mask, cairo_get_antialias(_cr));
-            cairo_set_source_rgba(mask, 0, 0, 0, coverage);
-            strokeWith(mask);
-        });
-        cairo_path_destroy(path);
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().strokeColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_line_width(mask, cairo_get_line_width(_cr));
+                cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
+                cairo_set_line_join(mask, cairo_get_line_join(_cr));
+                cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
+                const int dashCount = cairo_get_dash_count(_cr);
+                std::vector<double> dashes(static_cast<size_t>(dashCount));
+                double offset = 0.0;
+                cairo_get_dash(_cr, dashes.data(), &offset);
+                cairo_set_dash(mask, dashes.data(), dashCount, offset);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                strokeWith(mask);
+            });
+            cairo_path_destroy(path);
+        }
     }
     setSourceColor(state().strokeColor, state().alpha);
     applyOperator();
@@ -361,8 +376,47 @@ void GraphicsContext::clipToRect(const Rect& rect) {
     clip();
 }
 
+void GraphicsContext::strokePath(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    strokeCurrentPath();
+}
+
 bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point) const {
     return path.containsPoint(point);
+}
+
+bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
+                                        PathDrawingMode mode) {
+    const bool evenOdd = mode == PathDrawingMode::EOFill || mode == PathDrawingMode::EOFillStroke;
+    const bool fills = mode != PathDrawingMode::Stroke;
+    const bool strokes = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke ||
+                         mode == PathDrawingMode::EOFillStroke;
+    if (fills && path.containsPoint(point, evenOdd ? WindingRule::EvenOdd : WindingRule::NonZero))
+        return true;
+    if (!strokes || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    // cairo answers stroke containment for its current path: lend it, then put the
+    // caller's path back.
+    cairo_path_t* saved = cairo_copy_path(_cr);
+    cairo_new_path(_cr);
+    addPath(path);
+    bool inside;
+    if (state().lineWidth == 0.0) {
+        cairo_save(_cr);
+        cairo_user_to_device(_cr, &point.x, &point.y);
+        cairo_identity_matrix(_cr);
+        cairo_set_line_width(_cr, 1.0);
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+        cairo_restore(_cr);
+    } else {
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+    }
+    cairo_new_path(_cr);
+    if (saved->status == CAIRO_STATUS_SUCCESS)
+        cairo_append_path(_cr, saved);
+    cairo_path_destroy(saved);
+    return inside;
 }
 
 // --- Line settings ---
@@ -491,14 +545,14 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
         addStop(1.0, Color::clear());
     cairo_pattern_set_extend(pattern,
                              extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    paintSourceClipped(pattern);
+    paintSourceClipped(pattern, clipDeviceBox());
     cairo_pattern_destroy(pattern);
 }
 
-// Paints `pattern` over the clip with the current alpha, blend mode and shadow.
-void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern) {
+void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn) {
+    noteInk(drawn);
     if (shadowActive()) {
-        drawShadow(clipDeviceBox(), [&](cairo_t* mask) {
+        drawShadow(drawn, [&](cairo_t* mask) {
             cairo_set_source(mask, pattern);
             cairo_paint(mask);
         });
@@ -509,6 +563,18 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern) {
 }
 
 // --- Transparency layers ---
+
+void GraphicsContext::DeviceBox::unite(const DeviceBox& other) {
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+void GraphicsContext::noteInk(const DeviceBox& box) {
+    if (!_layers.empty())
+        _layers.back().inked.unite(box);
+}
 
 void GraphicsContext::beginTransparencyLayer() {
     saveGState();
@@ -525,13 +591,14 @@ void GraphicsContext::endTransparencyLayer() {
     if (_layers.empty())
         return;
     const size_t depth = _layers.back().stateDepth;
+    const DeviceBox inked = _layers.back().inked;
     _layers.pop_back();
     while (_states.size() >= depth) {
         cairo_restore(_cr);
         _states.pop_back();
     }
     cairo_pattern_t* layer = cairo_pop_group(_cr);
-    paintSourceClipped(layer);
+    paintSourceClipped(layer, inked);
     cairo_pattern_destroy(layer);
     restoreGState();
 }
@@ -562,7 +629,7 @@ void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     saveGState();
     clipToRect(rect);
-    paintSourceClipped(pattern);
+    paintSourceClipped(pattern, clipDeviceBox());
     restoreGState();
     cairo_pattern_destroy(pattern);
 }

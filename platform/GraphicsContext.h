@@ -7,10 +7,12 @@
 #include "platform/Color.h"
 #include "platform/GradientStop.h"
 #include "platform/LineStyles.h"
+#include "platform/PathDrawingMode.h"
 #include "platform/PointD.h"
 #include "platform/Rect.h"
 
 #include <cairo.h>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <span>
@@ -27,7 +29,8 @@ class PlatformPath;
 // this class. Colours are RGBA, not premultiplied. Lengths are in user space unless stated.
 class GraphicsContext {
 public:
-    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base.
+    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base; its
+    // line width becomes 1 and its miter limit 10, the platform's defaults.
     explicit GraphicsContext(cairo_t* cr);
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
@@ -57,7 +60,8 @@ public:
     void rotateCTM(double radians);
     AffineTransform getCTM() const;
 
-    // --- Path: built up, then consumed by fill, stroke or clip. ---
+    // --- Path: built up, then consumed by fill, stroke or clip. Points are mapped by the
+    // transform current when they are added, so a later transform change does not move them. ---
     void beginPath();
     // Adds the elements; a subpath holding a non-finite coordinate is left out whole.
     void addPath(const PlatformPath& path);
@@ -68,17 +72,28 @@ public:
     void clip();
     void eoClip();
 
-    // Conveniences over one path: fill with its winding rule, stroke with its own line width,
-    // cap, join, miter limit and dash, clip with its winding rule. The context's path is
-    // replaced, and the context's own line settings are left as they were.
+    // Conveniences over one path, each replacing the context's path: fill with the path's
+    // winding rule; stroke with the path's OWN line width, cap, join, miter limit and dash
+    // (leaving the context's settings as they were); clip with the path's winding rule.
     void fill(const PlatformPath& path);
     void stroke(const PlatformPath& path);
     void addClip(const PlatformPath& path);
+    // Strokes `path` with the CONTEXT's current line settings, ignoring the path's own.
+    void strokePath(const PlatformPath& path);
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);
     void clipToRect(const Rect& rect);
     // Inside test of `point` (user space) against `path` filled under its winding rule.
     bool pathContainsPoint(const PlatformPath& path, PointD point) const;
+    // Inside test under a drawing mode: the fill modes use their rule, the stroke modes the
+    // context's current line settings and transform (a hairline counts one device pixel);
+    // the combined modes answer true for either. The context's path is left as it was.
+    bool pathContainsPoint(const PlatformPath& path, PointD point, PathDrawingMode mode);
+
+    // The context that drawing code without a context argument draws into (a view's paint,
+    // an element's preview), or null. Set it for a scope with CurrentContextScope.
+    static GraphicsContext* current();
+    class CurrentContextScope;
 
     // --- Line settings. ---
     // A width of 0 draws the thinnest line the device can show (one device pixel); negative
@@ -141,12 +156,15 @@ private:
         double shadowBlur = 0.0;
         Color shadowColor;
     };
-    struct Layer {
-        size_t stateDepth = 0; // _states.size() just inside the layer
-    };
-    // A box in device pixels.
+    // A box in device pixels; empty when x1 <= x0 or y1 <= y0.
     struct DeviceBox {
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        void unite(const DeviceBox& other);
+    };
+    struct Layer {
+        size_t stateDepth = 0; // _states.size() just inside the layer
+        // What the layer's drawing covers so far: its shadow is computed over this box only.
+        DeviceBox inked{INFINITY, INFINITY, -INFINITY, -INFINITY};
     };
 
     State& state() { return _states.back(); }
@@ -156,7 +174,11 @@ private:
     void fillCurrentPath(cairo_fill_rule_t rule);
     void strokeCurrentPath();
     void clipCurrentPath(cairo_fill_rule_t rule);
-    void paintSourceClipped(cairo_pattern_t* pattern);
+    // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
+    // bounds what the pattern covers.
+    void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
+    // Records drawing over `box` in the innermost open layer.
+    void noteInk(const DeviceBox& box);
     void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
                       bool extendStart, bool extendEnd);
 
@@ -168,10 +190,26 @@ private:
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
 
+    static GraphicsContext* _current;
+
     cairo_t* _cr = nullptr;
     bool _drawingToScreen = false;
     std::vector<State> _states;
     std::vector<Layer> _layers;
+};
+
+// Makes a context the current one while it lives, then restores the one before.
+class GraphicsContext::CurrentContextScope {
+public:
+    explicit CurrentContextScope(GraphicsContext* context) : _previous(_current) {
+        _current = context;
+    }
+    ~CurrentContextScope() { _current = _previous; }
+    CurrentContextScope(const CurrentContextScope&) = delete;
+    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
+
+private:
+    GraphicsContext* _previous;
 };
 
 } // namespace pf

@@ -13,6 +13,9 @@ namespace {
 
 // Shadow masks larger than this are skipped rather than allocated.
 constexpr double MaxShadowMaskPixels = 64.0 * 1024 * 1024;
+// Mask pixels per device unit on vector targets (PDF, PostScript, recordings), whose device
+// unit is a point: the shadow stays smooth when the page is enlarged.
+constexpr double VectorShadowMaskScale = 4.0;
 
 // One box-blur pass of `radius` along a line of `count` samples `stride` bytes apart;
 // samples outside the line are transparent.
@@ -113,15 +116,20 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
     const double y0 = std::floor(std::max(drawn.y0, clip.y0 - dy - margin) - margin);
     const double x1 = std::ceil(std::min(drawn.x1, clip.x1 - dx + margin) + margin);
     const double y1 = std::ceil(std::min(drawn.y1, clip.y1 - dy + margin) + margin);
-    if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > MaxShadowMaskPixels)
+    const double scale = cairo_surface_get_type(cairo_get_target(_cr)) == CAIRO_SURFACE_TYPE_IMAGE
+                             ? 1.0
+                             : VectorShadowMaskScale;
+    if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) * scale * scale > MaxShadowMaskPixels)
         return;
 
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(x1 - x0),
-                                                       static_cast<int>(y1 - y0));
+    cairo_surface_t* mask = cairo_image_surface_create(
+        CAIRO_FORMAT_A8, static_cast<int>((x1 - x0) * scale), static_cast<int>((y1 - y0) * scale));
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;
     }
+    // With a device scale the mask is drawn and composited in device units whatever its pixels.
+    cairo_surface_set_device_scale(mask, scale, scale);
     cairo_t* m = cairo_create(mask);
     cairo_matrix_t ctm;
     cairo_get_matrix(_cr, &ctm);
@@ -129,7 +137,7 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
     cairo_transform(m, &ctm);
     drawMask(m);
     cairo_destroy(m);
-    blurAlpha(mask, sigma);
+    blurAlpha(mask, sigma * scale);
 
     cairo_save(_cr);
     cairo_identity_matrix(_cr);

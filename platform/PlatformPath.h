@@ -142,7 +142,8 @@ public:
     static bool isValidDash(std::span<const double> pattern);
 
     QPainterPath toQPainterPath() const;
-    // Elements of `path` (quadratic pieces become cubics); fill rule to winding rule.
+    // Elements of `path` (Qt keeps curves as cubics only); a subpath ending on its start gets
+    // a close element; the fill rule becomes the winding rule.
     static PlatformPath fromQPainterPath(const QPainterPath& path);
 
 private:

@@ -265,6 +265,13 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
              gc.addClip(path);
              gc.restoreGState();
          }},
+        {"overflowing scales",
+         [](GraphicsContext& gc) {
+             gc.scaleCTM(1e200, 1e200);
+             gc.scaleCTM(1e200, 1e200);
+             gc.fillRect(Rect(1e30f, 0, 5, 5));
+             gc.scaleCTM(1e-200, 1e-200);
+         }},
         {"NaN rect", [](GraphicsContext& gc) { gc.fillRect(Rect(NAN, 0, 5, 5)); }},
         {"NaN gradient",
          [](GraphicsContext& gc) {
@@ -307,4 +314,73 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
         EXPECT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
         EXPECT_EQ(alphaAt(surface, 8, 1), 255);
     }
+}
+
+TEST(GraphicsContext, ContainmentUnderEachDrawingMode) {
+    BitmapSurface surface(10, 10);
+    GraphicsContext& gc = surface.context();
+    // A ring: two concentric squares wound the same way, so the rules disagree inside.
+    PlatformPath ring = PlatformPath::rect(Rect(0, 0, 100, 100));
+    ring.appendRect(Rect(25, 25, 50, 50));
+    gc.setLineWidth(10);
+    gc.beginPath();
+    gc.addRect(Rect(1, 1, 2, 2)); // the caller's path survives the tests
+    struct Case {
+        pf::PathDrawingMode mode;
+        PointD point;
+        bool inside;
+    } cases[] = {
+        {pf::PathDrawingMode::Fill, {50, 50}, true},
+        {pf::PathDrawingMode::EOFill, {50, 50}, false},
+        {pf::PathDrawingMode::EOFill, {10, 50}, true},
+        {pf::PathDrawingMode::Stroke, {50, 50}, false},
+        {pf::PathDrawingMode::Stroke, {104, 50}, true},
+        {pf::PathDrawingMode::Stroke, {106, 50}, false},
+        {pf::PathDrawingMode::Fill, {104, 50}, false},
+        {pf::PathDrawingMode::FillStroke, {104, 50}, true},
+        {pf::PathDrawingMode::EOFillStroke, {50, 50}, false},
+        {pf::PathDrawingMode::EOFillStroke, {77, 50}, true},
+        {pf::PathDrawingMode::Stroke, {NaN, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " at " << c.point.x);
+        EXPECT_EQ(gc.pathContainsPoint(ring, c.point, c.mode), c.inside);
+    }
+    // A hairline is one device pixel wide whatever the scale.
+    gc.scaleCTM(10, 10);
+    gc.setLineWidth(0);
+    EXPECT_TRUE(gc.pathContainsPoint(ring, {100.04, 50}, pf::PathDrawingMode::Stroke));
+    EXPECT_FALSE(gc.pathContainsPoint(ring, {100.2, 50}, pf::PathDrawingMode::Stroke));
+    // The path was built before the scale, so it stays the small square.
+    gc.fillPath();
+    EXPECT_EQ(alphaAt(surface, 2, 2), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 0);
+}
+
+TEST(GraphicsContext, StrokeUsesThePathsSettingsStrokePathTheContexts) {
+    PlatformPath thin = segment({0, 10}, {20, 10});
+    thin.setLineWidth(2);
+    BitmapSurface surface(20, 20);
+    GraphicsContext& gc = surface.context();
+    gc.setLineWidth(10);
+    gc.stroke(thin);
+    EXPECT_EQ(alphaAt(surface, 5, 10), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 13), 0);
+    EXPECT_EQ(gc.lineWidth(), 10.0);
+    gc.strokePath(thin);
+    EXPECT_EQ(alphaAt(surface, 5, 13), 255);
+}
+
+TEST(GraphicsContext, CurrentContextFollowsScopes) {
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    BitmapSurface a(1, 1), b(1, 1);
+    {
+        GraphicsContext::CurrentContextScope outer(&a.context());
+        {
+            GraphicsContext::CurrentContextScope inner(&b.context());
+            EXPECT_EQ(GraphicsContext::current(), &b.context());
+        }
+        EXPECT_EQ(GraphicsContext::current(), &a.context());
+    }
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
 }

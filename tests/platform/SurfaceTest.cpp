@@ -90,6 +90,14 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
         gc.fillRect(Rect(10 + 36 * mode, 10, 30, 30));
     }
     gc.setBlendMode(BlendMode::Normal);
+    // A layer with a shadow: the shadow is a smooth mask under vector shapes.
+    gc.saveGState();
+    gc.setShadow(pf::Size(20, -20), 4, Color(0, 1, 0, 1));
+    gc.beginTransparencyLayer();
+    gc.setFillColor(Color(0, 0, 0));
+    gc.fillRect(Rect(400, 600, 50, 50));
+    gc.endTransparencyLayer();
+    gc.restoreGState();
     pf::PlatformPath curve = pf::PlatformPath::oval(Rect(200, 400, 200, 100));
     curve.setLineWidth(4);
     gc.setStrokeColor(Color(0, 0, 1));
@@ -97,8 +105,9 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
     ASSERT_TRUE(pdf.finish());
     const QByteArray bytes = pdf.bytes();
 
-    // Vectors: no image in the file, and the page draws the curve where it was put.
-    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    // Vectors: the only image in the file is the shadow's mask (cairo writes it as a grey image
+    // with a soft mask); the page draws the curve where it was put.
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 2);
     for (const char* name : {"/Multiply", "/Screen", "/Overlay", "/Darken", "/Lighten",
                              "/ColorDodge", "/ColorBurn", "/SoftLight", "/HardLight", "/Difference",
                              "/Exclusion", "/Hue", "/Saturation", "/Color", "/Luminosity"}) {
@@ -123,6 +132,8 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
     EXPECT_TRUE(pwtest::near(at(61, 25), {128, 0, 0, 255}, 3)) << at(61, 25);         // multiply
     EXPECT_TRUE(pwtest::near(at(400, 450), {0, 0, 255, 255}, 40)) << at(400, 450);    // the stroke
     EXPECT_TRUE(pwtest::near(at(300, 450), {255, 255, 255, 255}, 0)) << at(300, 450); // its inside
+    EXPECT_TRUE(pwtest::near(at(425, 625), {0, 0, 0, 255}, 0)) << at(425, 625);       // the layer
+    EXPECT_TRUE(pwtest::near(at(460, 590), {0, 255, 0, 255}, 2)) << at(460, 590);     // its shadow
 }
 
 TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {

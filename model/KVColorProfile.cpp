@@ -24,7 +24,10 @@ QString profileName(const std::u16string& unicodeName) {
     // The last code unit is the terminator; names are cut at 255 units.
     if (unicodeName.size() < 2)
         return QStringLiteral("Unnamed");
-    const std::size_t count = std::min<std::size_t>(unicodeName.size() - 1, 255);
+    std::size_t count = std::min<std::size_t>(unicodeName.size() - 1, 255);
+    // A cut must not leave half of a surrogate pair behind.
+    if (count == 255 && QChar::isHighSurrogate(unicodeName[count - 1]))
+        --count;
     return QString::fromUtf16(unicodeName.data(), qsizetype(count));
 }
 

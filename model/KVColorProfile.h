@@ -127,7 +127,8 @@ public:
     // default CMYK profile.
     static Sources systemSources();
     // Replaces the sources and drops the list, so the next use builds it again from them. For
-    // the program's start-up and for tests; profiles already handed out stay valid.
+    // the program's start-up and for tests; profiles already handed out stay valid, references
+    // to the old list do not.
     static void setSources(Sources sources);
 
     // Component conversion of the colour matching: 16-bit values are component * 65535

@@ -9,8 +9,9 @@
 #include <vector>
 
 // Observation that survives value semantics: copying or assigning an observable object copies
-// none of its observers (a copy is a new object nobody watches yet) and assignment keeps the
-// target's own. Observers are not owned; each must be removed, with the same key, before it dies.
+// none of its observers (a copy is a new object nobody watches yet); assignment keeps the
+// target's own observers and tells them nothing (replace through a setter or a kvMutableArray to
+// be heard). Observers are not owned; each must be removed, with the same key, before it dies.
 // An object that nobody observes pays one null test per change.
 //
 // Main thread only.

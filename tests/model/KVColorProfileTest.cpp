@@ -104,6 +104,9 @@ TEST(KVColorProfile, NamesFromTheWalkRecord) {
         {"one letter", std::u16string(u"A") + u'\0', "a.icc", "A", 0},
         {"file name gives the type", std::u16string(u"Mine") + u'\0', "Generic CMYK Profile.icc",
          "Mine", 2},
+        {"cut at 255 units", std::u16string(300, u'n') + u'\0', "a.icc", QString(255, 'n'), 0},
+        {"cut before a split pair", std::u16string(254, u'n') + u"\U0001F600" + u'\0', "a.icc",
+         QString(254, 'n'), 0},
         {"display name wins", std::u16string(u"Generic RGB Profile") + u'\0',
          "Generic Gray Profile.icc", "Generic RGB Profile", 1},
     };

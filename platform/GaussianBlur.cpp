@@ -16,8 +16,12 @@ namespace {
 // pass ran scalar, two thirds of the blur). Unaligned, as rasters only align floats.
 typedef float Pixel4 __attribute__((vector_size(16), aligned(4)));
 
-Pixel4* vectors(FilterPixel* p) { return reinterpret_cast<Pixel4*>(p); }
-const Pixel4* vectors(const FilterPixel* p) { return reinterpret_cast<const Pixel4*>(p); }
+Pixel4* vectors(FilterPixel* p) {
+    return reinterpret_cast<Pixel4*>(p);
+}
+const Pixel4* vectors(const FilterPixel* p) {
+    return reinterpret_cast<const Pixel4*>(p);
+}
 
 constexpr double BoxThreshold = 2.0;
 // Narrowest band of columns one thread blurs down the image.

@@ -252,11 +252,17 @@ void KVImage::scaleToSize(pf::Size size, float dpi) {
 bool KVImage::setNSImage(const pf::Image& image) {
     if (image.isNull())
         return false;
-    const QByteArray tiff = tiffData(image);
     KVImage replacement;
-    if (!replacement.initWithData(tiff, nullptr))
+    if (!replacement.initWithData(tiffData(image), nullptr))
         return false;
-    return initWithData(tiff, nullptr);
+    _imageData = std::move(replacement._imageData);
+    _image = std::move(replacement._image);
+    _dpi = replacement._dpi;
+    _originalSize = replacement._originalSize;
+    _metadata = std::move(replacement._metadata);
+    _isPdf = replacement._isPdf;
+    _pdfDocument = std::move(replacement._pdfDocument);
+    return true;
 }
 
 pf::Image KVImage::NSImage() const {

@@ -234,3 +234,17 @@ TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
     EXPECT_FALSE(out.bytes().contains("/Subtype /Image"));
     EXPECT_TRUE(out.bytes().contains("%PDF-"));
 }
+
+TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({30, 20}));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->setNSImage(pf::Image())); // a null bitmap changes nothing
+    EXPECT_TRUE(image->isPdf());
+
+    const pf::Image bitmap = pwtest::variedBitmap(5, 3);
+    ASSERT_TRUE(image->setNSImage(bitmap));
+    EXPECT_FALSE(image->isPdf());
+    EXPECT_EQ(image->originalSize(), pf::Size(5, 3));
+    EXPECT_TRUE(image->imageData().startsWith("II") || image->imageData().startsWith("MM"));
+    EXPECT_TRUE(pwtest::samePixels(image->NSImage(), bitmap)); // LZW is lossless
+}

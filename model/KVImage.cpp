@@ -97,6 +97,11 @@ std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, Q
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return nullptr;
     }
+    if (file.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is too large to be an image").arg(path);
+        return nullptr;
+    }
     return imageWithData(file.readAll(), error);
 }
 

@@ -56,6 +56,9 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("ghostscript produced no PDF"));
+    if (result.size() > MaxPdfBytes)
+        return failed(QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
+                          .arg(MaxPdfBytes >> 20));
     const QByteArray pdf = result.readAll();
     if (!PdfDocument::looksLikePdf(pdf))
         return failed(QStringLiteral("ghostscript produced no PDF"));

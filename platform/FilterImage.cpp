@@ -456,6 +456,10 @@ FilterImage FilterImage::transformed(const AffineTransform& transform) const {
 }
 
 FilterImage FilterImage::cropped(const FilterRect& rect) const {
+    if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+          std::isfinite(rect.height)) ||
+        rect.isEmpty())
+        return {};
     const FilterRect e = extent();
     if (!e.isInfinite() && !rect.isEmpty() && rect.x <= e.x && rect.y <= e.y &&
         rect.maxX() >= e.maxX() && rect.maxY() >= e.maxY())

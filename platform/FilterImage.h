@@ -60,7 +60,8 @@ public:
     // more). The identity gives this very image and whole-pixel translations move it exactly.
     // A singular or non-finite transform gives the empty image.
     FilterImage transformed(const AffineTransform& transform) const;
-    // Limited to `rect`: pixels whose centre lies outside become transparent.
+    // Limited to `rect`: pixels whose centre lies outside become transparent. An empty or
+    // non-finite rectangle gives the empty image.
     FilterImage cropped(const FilterRect& rect) const;
     // The plane tiled with copies of this image's extent, placed through `transform`. An empty
     // or infinite image cannot be tiled and gives itself.

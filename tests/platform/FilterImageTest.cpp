@@ -97,6 +97,8 @@ TEST(FilterImage, CropTileAndClampExtents) {
         {"crop inside", image.cropped({1, 1, 2, 2}), {1, 1, 2, 2}},
         {"crop overlapping", image.cropped({-5, 2, 7, 10}), {0, 2, 2, 2}},
         {"crop disjoint", image.cropped({10, 10, 2, 2}), {}},
+        {"crop not a number", image.cropped({std::nan(""), 0, 2, 2}), {}},
+        {"crop infinite", image.cropped({0, 0, INFINITY, 2}), {}},
         {"tile", image.tiled(shift), FilterRect::infinite()},
         {"tile cropped", image.tiled(shift).cropped({-10, -10, 30, 25}), {-10, -10, 30, 25}},
         {"clamp", image.clamped(AffineTransform{}), FilterRect::infinite()},

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -214,6 +215,77 @@ public:
     void encodeWithSequentialCoder(pf::SequentialArchiver& coder) const override;
     // Registers the archive class name with the coding registry; once, before decoding.
     static void registerArchiveClass();
+
+    // --- Hit testing and nearest points (KVBezierPathHitTesting.cpp) -------------------------
+    // All of these measure the outline as drawn (a close adds the segment back to the subpath's
+    // start unless its ends lie within 0.01), never the filled area, in the path's own space.
+
+    // The point of the outline nearest to `point`; the origin for a path that draws nothing.
+    pf::Point projectPointOnPath(pf::Point point) const;
+    // The node (end point of a move, line or curve; never a control point) nearest to `point`,
+    // the first in element order on a tie; nothing when the path has no node.
+    std::optional<pf::Point> nearestPathPoint(pf::Point point) const;
+    // True when a piece of the outline, closing segments included, crosses the rectangle's
+    // border. A path wholly inside or wholly outside the rectangle answers false.
+    bool inside(pf::Rect rect) const;
+    // True when a piece of the outline lies closer to `point` than the gravity (path units); a
+    // distance equal to the gravity misses. Nodes, control points and the fill play no part.
+    bool pick(pf::Point point, float withinGravityField) const;
+
+    // --- Metrics and queries (KVBezierPathMetrics.cpp) -----------------------------------------
+
+    // The point at arc length `length` along the lines and curves (closing segments are not
+    // walked here); false, and nothing written, when no piece takes the length (below 0, at or
+    // beyond the walked total, an empty path).
+    bool evaluatePathAtLength(double length, pf::Point& computePoint) const;
+    // The same, with the direction there: a line's unit vector, a curve's first derivative (not
+    // normalised).
+    bool evaluatePathAtLength(double length, pf::Point& computePoint, pf::Point& direction) const;
+    // The same, with the direction's angle counter-clockwise from the x axis (y up), radians in
+    // [0, 2 pi); 0 for a zero direction.
+    bool evaluatePathAtLength(double length, pf::Point& computePoint, double& angle) const;
+    // Arc length of the outline, closing segments included (each curve to the tolerance epsilon).
+    double length() const;
+    // Crossings of the outline with the line through `point` along `vector`, in element order; a
+    // close tests its segment even when it has no length. A crossing at a node shared by two
+    // pieces may appear twice.
+    std::vector<pf::Point> intersectWithLinePoint(pf::Point point, pf::Point vector) const;
+    // Arc length from the start to the outline point nearest to `point` (on a curve the
+    // parameter stands for the fraction of its length); 0 for a path that draws nothing.
+    double projectPointOnPathAndComputeLength(pf::Point point) const;
+    // The end of the last element; after a close the start of that subpath (the origin when it
+    // has no move); the origin for an empty path.
+    pf::Point endPoint() const;
+    // The point of element 0 when it is a move; the origin otherwise.
+    pf::Point startPoint() const;
+    // A copy without lines and curves that end within 0.01 of the move they follow, and without
+    // trailing moves; it keeps the source's winding rule.
+    static KVBezierPath bezierByRemovingRedundantPathElements(const KVBezierPath& path);
+    // One open path per subpath that draws something (closes become lines to the start).
+    static std::vector<KVBezierPath> arrayOfBezierSubPath(const KVBezierPath& path);
+    // The same outline with every close replaced by a line to its subpath's start.
+    static KVBezierPath bezierPathOpen(const KVBezierPath& path);
+
+    // --- Trimming by length (KVBezierPathTrimming.cpp) -----------------------------------------
+    // Curve lengths here are estimates by recursive halving in single precision within an error
+    // (0.1 where none is given), apart from length() above.
+
+    // Two barbs of `length` at the end of the path, turned by +-angle degrees about its end.
+    KVBezierPath bezierPathWithArrowHeadForEndOfLength(double length, double angle) const;
+    // Two barbs of `length` along the start, turned by +-angle degrees about firstPoint.
+    KVBezierPath bezierPathWithArrowHeadForStartOfLength(double length, double angle) const;
+    // Appends other's elements through the building operations, except a move at index 0.
+    void appendBezierPathRemovingInitialMoveToPoint(const KVBezierPath& other);
+    // The point of element 0 when it is a move; the origin otherwise.
+    pf::Point firstPoint() const;
+    // The path beyond `length`: every move kept (consecutive ones merge), the piece where the
+    // length runs out starting at its cut point.
+    KVBezierPath bezierPathByTrimmingFromLength(double length) const;
+    KVBezierPath bezierPathByTrimmingFromLength(double length, double withMaximumError) const;
+    // The first `length` of the path; a copy of the whole when the length is at least its own.
+    KVBezierPath bezierPathByTrimmingToLength(double length) const;
+    KVBezierPath bezierPathByTrimmingToLength(double length, double withMaximumError) const;
+    double lengthWithMaximumError(double error) const;
 
     friend bool operator==(const KVBezierPath& a, const KVBezierPath& b) {
         return a._windingRule == b._windingRule && a._pathElements == b._pathElements;

@@ -1,0 +1,66 @@
+// Opening a path and splitting it into its subpaths, for both path classes.
+#include "geometry/PathSubpaths.h"
+
+template <class Path> Path PathSubpaths<Path>::opened(const Path& path) {
+    using Point = typename Access::Point;
+    Path result;
+    Point subpathStart{};
+    for (int i = 0; i < Access::count(path); ++i) {
+        switch (Access::type(path, i)) {
+        case KVMoveToElement:
+            subpathStart = Access::point(path, i, 0);
+            Access::moveTo(result, subpathStart);
+            break;
+        case KVLineToElement:
+            Access::lineTo(result, Access::point(path, i, 0));
+            break;
+        case KVCurveToElement:
+            Access::curveTo(result, Access::point(path, i, 2), Access::point(path, i, 0),
+                            Access::point(path, i, 1));
+            break;
+        case KVClosePathElement:
+            Access::lineTo(result, subpathStart);
+            break;
+        }
+    }
+    return result;
+}
+
+template <class Path> std::vector<Path> PathSubpaths<Path>::split(const Path& path) {
+    using Point = typename Access::Point;
+    std::vector<Path> subpaths;
+    Path filling;
+    bool draws = false;
+    Point subpathStart{};
+    for (int i = 0; i < Access::count(path); ++i) {
+        switch (Access::type(path, i)) {
+        case KVMoveToElement:
+            if (draws)
+                subpaths.push_back(std::move(filling));
+            filling = Path();
+            draws = false;
+            subpathStart = Access::point(path, i, 0);
+            Access::moveTo(filling, subpathStart);
+            break;
+        case KVLineToElement:
+            Access::lineTo(filling, Access::point(path, i, 0));
+            draws = true;
+            break;
+        case KVCurveToElement:
+            Access::curveTo(filling, Access::point(path, i, 2), Access::point(path, i, 0),
+                            Access::point(path, i, 1));
+            draws = true;
+            break;
+        case KVClosePathElement:
+            Access::lineTo(filling, subpathStart);
+            draws = true;
+            break;
+        }
+    }
+    if (draws)
+        subpaths.push_back(std::move(filling));
+    return subpaths;
+}
+
+template class PathSubpaths<KVBezierPath>;
+template class PathSubpaths<pf::PlatformPath>;

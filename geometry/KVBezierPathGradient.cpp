@@ -54,8 +54,8 @@ void KVBezierPath::fillGradient(pf::GraphicsContext& context, pf::Point from, pf
     context.saveGState();
     addClip(context);
     const pf::PointD center(from);
-    const double radius = std::hypot(static_cast<double>(to.x) - from.x,
-                                     static_cast<double>(to.y) - from.y);
+    const double radius =
+        std::hypot(static_cast<double>(to.x) - from.x, static_cast<double>(to.y) - from.y);
     if (from == to) {
         // A gradient without extent leaves only the colour found everywhere off its centre.
         context.setFillColor(endColor);
@@ -68,8 +68,7 @@ void KVBezierPath::fillGradient(pf::GraphicsContext& context, pf::Point from, pf
         context.drawRadialGradient(stops, center, 0.0, center, radius, true, true);
     } else {
         const auto stops = gaussianStops(startColor, endColor);
-        context.drawRadialGradient(stops, center, 0.0, center, radius * kGaussianReach, true,
-                                   true);
+        context.drawRadialGradient(stops, center, 0.0, center, radius * kGaussianReach, true, true);
     }
     context.restoreGState();
 }

@@ -29,52 +29,52 @@ constexpr int kChevrons = 40;
 constexpr int kChevronsOnStem = 43;
 
 constexpr std::array<TypeRule, kvArrowGenerator::kArrowTypeCount> kTypeRules{{
-    {Rule::Base, kNoArrow},         // 0
-    {Rule::Base, 1},                // 1
-    {Rule::Closed, 1},              // 2
-    {Rule::Barred, 1},              // 3
-    {Rule::Barred, 2},              // 4
-    {Rule::FlippedShorter, 1},      // 5
-    {Rule::FlippedShorter, 2},      // 6
-    {Rule::Flipped, 3},             // 7
-    {Rule::Flipped, 4},             // 8
-    {Rule::Base, 9},                // 9
-    {Rule::Closed, 9},              // 10
-    {Rule::Barred, 9},              // 11
-    {Rule::Barred, 10},             // 12
-    {Rule::Flipped, 9},             // 13
-    {Rule::Flipped, 10},            // 14
-    {Rule::Flipped, 11},            // 15
-    {Rule::Flipped, 12},            // 16
-    {Rule::Base, 17},               // 17
-    {Rule::Closed, 17},             // 18
-    {Rule::Barred, 17},             // 19
-    {Rule::Barred, 18},             // 20
-    {Rule::Flipped, 17},            // 21
-    {Rule::Flipped, 18},            // 22
-    {Rule::Flipped, 19},            // 23
-    {Rule::Flipped, 20},            // 24
-    {Rule::Base, 25},               // 25
-    {Rule::Closed, 25},             // 26
-    {Rule::Base, 27},               // 27
-    {Rule::Closed, 27},             // 28
-    {Rule::Barred, 27},             // 29
-    {Rule::Barred, 28},             // 30
-    {Rule::Base, 31},               // 31
-    {Rule::Closed, 31},             // 32
-    {Rule::Barred, 31},             // 33
-    {Rule::Barred, 32},             // 34
-    {Rule::Flipped, 31},            // 35
-    {Rule::Flipped, 32},            // 36
-    {Rule::Flipped, 33},            // 37
-    {Rule::Flipped, 34},            // 38
-    {Rule::Base, 39},               // 39
-    {Rule::Base, 40},               // 40
-    {Rule::Barred, 40},             // 41
-    {Rule::Flipped, 40},            // 42
-    {Rule::Base, 43},               // 43
-    {Rule::Barred, 43},             // 44
-    {Rule::Flipped, 43},            // 45
+    {Rule::Base, kNoArrow},    // 0
+    {Rule::Base, 1},           // 1
+    {Rule::Closed, 1},         // 2
+    {Rule::Barred, 1},         // 3
+    {Rule::Barred, 2},         // 4
+    {Rule::FlippedShorter, 1}, // 5
+    {Rule::FlippedShorter, 2}, // 6
+    {Rule::Flipped, 3},        // 7
+    {Rule::Flipped, 4},        // 8
+    {Rule::Base, 9},           // 9
+    {Rule::Closed, 9},         // 10
+    {Rule::Barred, 9},         // 11
+    {Rule::Barred, 10},        // 12
+    {Rule::Flipped, 9},        // 13
+    {Rule::Flipped, 10},       // 14
+    {Rule::Flipped, 11},       // 15
+    {Rule::Flipped, 12},       // 16
+    {Rule::Base, 17},          // 17
+    {Rule::Closed, 17},        // 18
+    {Rule::Barred, 17},        // 19
+    {Rule::Barred, 18},        // 20
+    {Rule::Flipped, 17},       // 21
+    {Rule::Flipped, 18},       // 22
+    {Rule::Flipped, 19},       // 23
+    {Rule::Flipped, 20},       // 24
+    {Rule::Base, 25},          // 25
+    {Rule::Closed, 25},        // 26
+    {Rule::Base, 27},          // 27
+    {Rule::Closed, 27},        // 28
+    {Rule::Barred, 27},        // 29
+    {Rule::Barred, 28},        // 30
+    {Rule::Base, 31},          // 31
+    {Rule::Closed, 31},        // 32
+    {Rule::Barred, 31},        // 33
+    {Rule::Barred, 32},        // 34
+    {Rule::Flipped, 31},       // 35
+    {Rule::Flipped, 32},       // 36
+    {Rule::Flipped, 33},       // 37
+    {Rule::Flipped, 34},       // 38
+    {Rule::Base, 39},          // 39
+    {Rule::Base, 40},          // 40
+    {Rule::Barred, 40},        // 41
+    {Rule::Flipped, 40},       // 42
+    {Rule::Base, 43},          // 43
+    {Rule::Barred, 43},        // 44
+    {Rule::Flipped, 43},       // 45
 }};
 
 constexpr const char* kNarrowTriangleOutline = "M 0 -1 L -0.3 -1 L 0 0 L 0.3 -1 L 0 -1";
@@ -102,9 +102,8 @@ KVBezierPath halfDiscOutline() {
 
 // The unit outline scaled to the arrow width s about the origin, then pushed back down the axis.
 KVBezierPath placed(KVBezierPath outline, float s, double pushBack) {
-    outline.transformUsingAffineTransform(
-        pf::concatenated(pf::AffineTransform::scaling(s, s),
-                         pf::AffineTransform::translation(0.0, -pushBack)));
+    outline.transformUsingAffineTransform(pf::concatenated(
+        pf::AffineTransform::scaling(s, s), pf::AffineTransform::translation(0.0, -pushBack)));
     return outline;
 }
 

@@ -72,7 +72,8 @@ TEST(KVBezierPathOutline, JoinsShapeTheCorner) {
     } cases[] = {{"miter", 0, true}, {"round", 1, false}, {"bevel", 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const KVBezierPath outline = *KVBezierPath::bezierPathFromStrokePath(&corner, 2.0f, 0, c.join);
+        const KVBezierPath outline =
+            *KVBezierPath::bezierPathFromStrokePath(&corner, 2.0f, 0, c.join);
         EXPECT_EQ(outline.containsPoint(miterCorner), c.coversMiterCorner);
         EXPECT_TRUE(outline.containsPoint({10.4f, -0.4f})); // inside the round join too
         expectRectNear(outline.bounds(), {0, -1, 11, 11}, 1e-3);

@@ -18,6 +18,30 @@ namespace {
 // the curve within a tenth of a unit.
 constexpr double kDistanceSearchFlatness = 0.1;
 
+// The straight distances from node to node: never more than the arc length, and far cheaper.
+double nodeChordLength(const KVBezierPath& path) {
+    double total = 0.0;
+    pf::Point current{};
+    for (const KVPathElement& element : path.elements()) {
+        if (element.type == KVClosePathElement)
+            continue;
+        const pf::Point next = element.endPoint();
+        if (element.type != KVMoveToElement)
+            total += EUPoint2d::distance(euPointFromNSPoint(current), euPointFromNSPoint(next));
+        current = next;
+    }
+    return total;
+}
+
+// The smaller of half the path's arc length and `headLength`. The arc length of curves is
+// costly (most of the time of a computePath went there), and it is needed only when the path
+// may be shorter than two heads: the node chords bound it from below.
+double halfLengthOrHead(const KVBezierPath& path, double headLength) {
+    if (nodeChordLength(path) / 2.0 >= headLength)
+        return headLength;
+    return std::min(path.length() / 2.0, headLength);
+}
+
 } // namespace
 
 kvArrowGenerator kvArrowGenerator::arrowGeneratorWithPath(const KVBezierPath& path) {
@@ -72,15 +96,17 @@ kvArrowGenerator::ArrowEnd kvArrowGenerator::computeFromBezierPath(const KVBezie
     if (arrowStyle == 0)
         return uncut;
     const double epsilon = EUTolerance::epsilon();
-    const double pathLength = path.length();
     const float s = computeArrowWidthForStrokeSize(_width, size);
     ArrowHead head = arrowBezierPath(arrowStyle, s);
     // A head without length (a bar on a hairline) or a path without length has no scale to
     // take: leave the end bare rather than divide by nothing.
-    if (!head.path || !(pathLength >= epsilon) || !(head.length >= epsilon))
+    if (!head.path || !(head.length >= epsilon))
+        return uncut;
+    const double reach = halfLengthOrHead(path, head.length);
+    if (!(reach >= epsilon / 2.0))
         return uncut;
 
-    const float radius = static_cast<float>(std::min(pathLength / 2.0, head.length));
+    const float radius = static_cast<float>(reach);
     const float cut = findCurveDistanceFromStartToRadius(radius, path);
     KVBezierPath trimmed = path.bezierPathByTrimmingFromLength(cut);
 
@@ -102,41 +128,108 @@ kvArrowGenerator::ArrowEnd kvArrowGenerator::computeFromBezierPath(const KVBezie
     return {std::move(trimmed), std::move(head.path)};
 }
 
+namespace {
+
+// The walk of the distance search over the flattened outline. A move starts the measure afresh
+// about its point; so does a line or curve after a close, which the platform path starts with a
+// move back to the subpath's start.
+class RadiusWalk {
+public:
+    explicit RadiusWalk(double radius) : _radius(radius) {}
+
+    void moveTo(const EUPoint2d& point) {
+        _center = _previous = _subpathStart = point;
+        _walked = 0.0;
+        _closed = false;
+    }
+    void close() {
+        piece(_previous); // ends where it starts: no length, no crossing
+        _closed = true;
+    }
+    // A straight piece from the previous point; true, with `found` set, once the outline
+    // leaves the circle on it.
+    bool lineTo(const EUPoint2d& next, double& found) {
+        restartAfterClose();
+        return piece(next, &found);
+    }
+    bool curveTo(const KVPathElement& curve, double& found) {
+        restartAfterClose();
+        // Curves are flattened one at a time (each on its own, as whole-path flattening does),
+        // so the walk stops at the crossing without flattening the rest of a long path.
+        pf::PlatformPath single;
+        single.moveTo({_previous._x, _previous._y});
+        single.curveTo(curve.points[2], curve.points[0], curve.points[1]);
+        const pf::PlatformPath flat = single.flattened(kDistanceSearchFlatness);
+        for (const pf::PathElement& element : flat.elements()) {
+            if (element.type != pf::PathElementType::LineTo)
+                continue;
+            if (piece(EUPoint2d(element.points[0].x, element.points[0].y), &found))
+                return true;
+        }
+        return false;
+    }
+    // The length at the vertex farthest from the start, for an outline that never leaves.
+    double farthestAt() const { return _farthestAt; }
+
+private:
+    void restartAfterClose() {
+        if (_closed)
+            moveTo(_subpathStart);
+    }
+    bool piece(const EUPoint2d& next, double* found = nullptr) {
+        const double fromCenter = EUPoint2d::distance(next, _center);
+        if (found && EUPoint2d::distance(_previous, _center) <= _radius && _radius <= fromCenter) {
+            EUPoint2dArray crossings;
+            const EUSegment2d segment(_previous, next);
+            if (segment.appendCircleIntersections(EUCircle2d(_center, _radius), crossings) == 1) {
+                *found = _walked + EUPoint2d::distance(crossings[0], _previous);
+                return true;
+            }
+        }
+        _walked += EUPoint2d::distance(next, _previous);
+        if (fromCenter > _farthest) {
+            _farthest = fromCenter;
+            _farthestAt = _walked;
+        }
+        _previous = next;
+        return false;
+    }
+
+    double _radius;
+    EUPoint2d _center, _previous, _subpathStart; // the origin before any move
+    double _walked = 0.0;
+    double _farthest = 0.0;
+    double _farthestAt = 0.0;
+    bool _closed = false;
+};
+
+} // namespace
+
 float kvArrowGenerator::findCurveDistanceFromStartToRadius(float radius,
                                                            const KVBezierPath& inBezierPath) {
-    const pf::PlatformPath flat = inBezierPath.nsbezierPath().flattened(kDistanceSearchFlatness);
-    EUPoint2d center;
-    EUPoint2d previous;
-    double walked = 0.0;
-    double farthest = 0.0;
-    double farthestAt = 0.0;
-    for (const pf::PathElement& element : flat.elements()) {
-        if (element.type == pf::PathElementType::MoveTo) {
-            center = previous = EUPoint2d(element.points[0].x, element.points[0].y);
-            walked = 0.0;
-            continue;
+    RadiusWalk walk(radius);
+    double found = 0.0;
+    for (const KVPathElement& element : inBezierPath.elements()) {
+        const EUPoint2d point = euPointFromNSPoint(element.points[0]);
+        bool crossed = false;
+        switch (element.type) {
+        case KVMoveToElement:
+            walk.moveTo(point);
+            break;
+        case KVLineToElement:
+            crossed = walk.lineTo(point, found);
+            break;
+        case KVCurveToElement:
+            crossed = walk.curveTo(element, found);
+            break;
+        case KVClosePathElement:
+            walk.close();
+            break;
         }
-        if (element.type == pf::PathElementType::CurveTo)
-            continue; // none remain after flattening
-        // A close ends where it starts: the closing edge is not measured.
-        const EUPoint2d next = element.type == pf::PathElementType::LineTo
-                                   ? EUPoint2d(element.points[0].x, element.points[0].y)
-                                   : previous;
-        const double fromCenter = EUPoint2d::distance(next, center);
-        if (EUPoint2d::distance(previous, center) <= radius && radius <= fromCenter) {
-            EUPoint2dArray crossings;
-            const EUSegment2d piece(previous, next);
-            if (piece.appendCircleIntersections(EUCircle2d(center, radius), crossings) == 1)
-                return static_cast<float>(walked + EUPoint2d::distance(crossings[0], previous));
-        }
-        walked += EUPoint2d::distance(next, previous);
-        if (fromCenter > farthest) {
-            farthest = fromCenter;
-            farthestAt = walked;
-        }
-        previous = next;
+        if (crossed)
+            return static_cast<float>(found);
     }
-    return static_cast<float>(farthestAt);
+    return static_cast<float>(walk.farthestAt());
 }
 
 float kvArrowGenerator::arrowExtentSize(const KVBezierPath& path) {

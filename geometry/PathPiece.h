@@ -22,7 +22,7 @@ struct PathPiece {
     void project(const EUPoint2d& point, EUPoint2d& nearest, double& parameter,
                  double& distance) const;
     // A lower bound of distanceTo: the distance to the box of the piece's control points, which
-    // holds the piece. Lets a query skip a cubic that cannot be nearer than what it has.
+    // holds the piece. Lets a query skip a piece that cannot be nearer than what it has.
     double distanceBoundTo(const EUPoint2d& point) const;
     double length() const;
 };

@@ -51,7 +51,7 @@ void split(const CubicPiece<Scalar>& c, Scalar t, CubicPiece<Scalar>& left,
 }
 
 // Halves the piece while its control polygon exceeds its chord by more than the error, then takes
-// the mean of the two (each within the error of the true length, which lies between them).
+// their mean: the true length lies between the two, so the mean is within half the error of it.
 template <class Scalar, int MaximumDepth>
 double pieceLength(const CubicPiece<Scalar>& c, double error, int depth) {
     const double chord = distance(c.x0, c.y0, c.x3, c.y3);
@@ -92,16 +92,7 @@ double nonNegative(double length) {
     return length >= 0.0 ? length : 0.0;
 }
 
-} // namespace
-
-template <class Path>
-typename PathTrimmer<Path>::Point PathTrimmer<Path>::firstPoint(const Path& path) {
-    if (Access::count(path) > 0 && Access::type(path, 0) == KVMoveToElement)
-        return Access::point(path, 0, 0);
-    return Point();
-}
-
-// The walk that every operation below shares: the current point and the start of the current
+// The walk of the length and trimming operations: the current point and the start of the current
 // subpath, both at the origin before the first element.
 template <class Path> struct TrimWalk {
     using Access = PathAccess<Path>;
@@ -119,6 +110,15 @@ template <class Path> struct TrimWalk {
         return {current.x, current.y, c1.x, c1.y, c2.x, c2.y, end.x, end.y};
     }
 };
+
+} // namespace
+
+template <class Path>
+typename PathTrimmer<Path>::Point PathTrimmer<Path>::firstPoint(const Path& path) {
+    if (Access::count(path) > 0 && Access::type(path, 0) == KVMoveToElement)
+        return Access::point(path, 0, 0);
+    return Point();
+}
 
 template <class Path>
 double PathTrimmer<Path>::lengthWithMaximumError(const Path& path, double error) {

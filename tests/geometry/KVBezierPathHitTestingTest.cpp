@@ -92,6 +92,8 @@ TEST(KVBezierPathHitTesting, ProjectionFindsTheNearestOutlinePoint) {
         {"on the closing segment", "M 0 0 L 10 0 L 10 10 Z ", {3, 5}, {4, 4}, 1e-6},
         {"the curve's top", kTallCurve, {50, 190}, {50, 150}, 1e-3},
         {"empty path", "", {7, 7}, {0, 0}, 0.0},
+        // Both pieces lie 5 away; the later one's box is nearer (3.6) and is projected first.
+        {"a tie goes to the earlier piece", "M -1 5 L 1 5 M 3 4 L 6 2 ", {0, 0}, {0, 5}, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,6 +288,42 @@ public:
     KVBezierPath bezierPathByTrimmingToLength(double length, double withMaximumError) const;
     double lengthWithMaximumError(double error) const;
 
+    // --- Node editing (KVBezierPathNodeEditing.cpp) --------------------------------------------
+    // Nodes are numbered by element index (a move's point, the end of a line or curve); each edit
+    // works on the span form (KVLinearBezierPath) and returns a new path, nothing when the edit
+    // does not apply. Points coincide within EUTolerance::epsilon() unless a distance is named.
+
+    // The points where an open subpath ends: every span end point met exactly once.
+    std::vector<pf::Point> endPoints() const;
+    // Every curve handle shortened (Less) or lengthened (More) by 5 % along its own direction.
+    KVBezierPath bezierPathBySmoothingLess() const;
+    KVBezierPath bezierPathBySmoothingMore() const;
+    // bezierPathBySharpenPoint on every node; a copy when no node qualifies.
+    KVBezierPath bezierPathBySharpeningPath() const;
+    // bezierPathBySmoothingPoint on every node with spans on both sides; a copy when none has.
+    KVBezierPath bezierPathBySmoothingPath() const;
+    // Splits the span nearest to `point` where the point projects onto it; nothing for a path
+    // without spans or when a half would not be longer than epsilon.
+    std::optional<KVBezierPath> bezierPathByAddingPoint(pf::Point point) const;
+    // Removes the span nearest to `point`: its subpath reopens at the removed span (a closed one
+    // becomes open from the span's end round to its start; an open one falls in two, the part
+    // after the span first); other subpaths stay as they were. Nothing for one span or none.
+    std::optional<KVBezierPath> bezierPathByRemovingElementNearPoint(pf::Point point) const;
+    // True when the tangents on both sides of the node are parallel within 0.01 radians.
+    bool isSmooth(int node) const;
+    // Retracts both handles at the node onto it (segments are left alone).
+    KVBezierPath bezierPathBySharpenPoint(int node) const;
+    // Makes both spans at the node curves whose handles there lie on one line, along the mean of
+    // the two chord directions, each a third of its chord long; nothing for a node without a span
+    // on either side.
+    std::optional<KVBezierPath> bezierPathBySmoothingPoint(int node) const;
+    // Joins the first subpath of `path` and the first of `withPath` that have a free end within
+    // 0.01 of `atPoint`, end to start (reversing one when their ends or starts meet), and appends
+    // the other subpaths of both; nothing when either has no such end or the ends do not meet.
+    static std::optional<KVBezierPath> bezierPathByJoiningPath(const KVBezierPath& path,
+                                                               const KVBezierPath& withPath,
+                                                               pf::Point atPoint);
+
     // --- Gradient fill and stroke outline (KVBezierPathGradient.cpp, KVBezierPathOutline.cpp) --
 
     // Fills the path (under its winding rule) with a two-colour gradient in the path's own

@@ -1,11 +1,15 @@
 // Undo and redo by registered inverse operations, grouped per user event or per gesture.
 #include "platform/UndoManager.h"
 
+#include "platform/Localization.h"
+
 #include <QAction>
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace pf {
 
@@ -37,7 +41,9 @@ void UndoManager::openGroup(bool automatic) {
     _openGroups.push_back(std::move(group));
 }
 
-void UndoManager::beginUndoGrouping() { openGroup(false); }
+void UndoManager::beginUndoGrouping() {
+    openGroup(false);
+}
 
 void UndoManager::endUndoGrouping() {
     if (_openGroups.empty())
@@ -87,7 +93,9 @@ void UndoManager::endOfEvent() {
         endUndoGrouping();
 }
 
-void UndoManager::setGroupsByEvent(bool groupsByEvent) { _groupsByEvent = groupsByEvent; }
+void UndoManager::setGroupsByEvent(bool groupsByEvent) {
+    _groupsByEvent = groupsByEvent;
+}
 
 void UndoManager::setActionName(const QString& actionName) {
     if (_openGroups.empty()) {
@@ -112,15 +120,15 @@ QString UndoManager::redoActionName() const {
 QString UndoManager::undoMenuItemTitle() const {
     const QString name = undoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Undo");
-    return QCoreApplication::translate("UndoManager", "Undo %1").arg(name);
+        return localizedString("Undo");
+    return localizedString("Undo %1").arg(name);
 }
 
 QString UndoManager::redoMenuItemTitle() const {
     const QString name = redoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Redo");
-    return QCoreApplication::translate("UndoManager", "Redo %1").arg(name);
+        return localizedString("Redo");
+    return localizedString("Redo %1").arg(name);
 }
 
 bool UndoManager::canUndo() const {
@@ -213,7 +221,9 @@ void UndoManager::removeAllActionsWithTarget(const void* target) {
     Q_EMIT changed();
 }
 
-void UndoManager::disableUndoRegistration() { ++_disableCount; }
+void UndoManager::disableUndoRegistration() {
+    ++_disableCount;
+}
 
 void UndoManager::enableUndoRegistration() {
     if (_disableCount == 0)

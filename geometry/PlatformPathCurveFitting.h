@@ -1,0 +1,32 @@
+// Curve fitting on the platform path: cubic chains through point runs, and polygonal outlines
+// smoothed between their corners.
+#pragma once
+
+#include "platform/PlatformPath.h"
+#include "platform/Point.h"
+#include "platform/PointD.h"
+
+#include <optional>
+#include <span>
+
+// The cubic chain of CurveFitter through the points, within maxError (compared with squared
+// distances, see CurveFitter): a move to the first point, then one curve per fitted cubic.
+// Nothing for an empty run.
+std::optional<pf::PlatformPath> bezierPathPointFit(std::span<const pf::PointD> points,
+                                                   double maxError);
+// The same for points in single precision, as the drawing tools collect them.
+std::optional<pf::PlatformPath> bezierPathPointFitNSArray(std::span<const pf::Point> points,
+                                                          double maxError);
+
+// A path of fewer than three elements comes back as it is; otherwise the cubic chain through the
+// first point of every move, line and curve (a curve's first control point), in element order.
+pf::PlatformPath curveFitPath(const pf::PlatformPath& path, float error);
+
+// The outline with every run of straight segments between corners replaced by fitted curves
+// (curveFitPath with `error`); curves, moves and closes are kept. A vertex is a corner when the
+// direction turns there by more than cornerAngleThreshold radians, the turn being the raw
+// difference of the two directions' atan2 angles (so heading along the negative x axis, a
+// wiggle across the angle pi counts as a corner). A run of one segment stays straight, so a
+// polygon whose every vertex is a corner keeps its shape. The winding rule is kept.
+pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float error,
+                                         float cornerAngleThreshold);

@@ -42,6 +42,79 @@ double halfLengthOrHead(const KVBezierPath& path, double headLength) {
     return std::min(path.length() / 2.0, headLength);
 }
 
+// The walk of the distance search over the flattened outline. A move starts the measure afresh
+// about its point; so does a line or curve after a close, which the platform path starts with a
+// move back to the subpath's start.
+class RadiusWalk {
+public:
+    explicit RadiusWalk(double radius) : _radius(radius) {}
+
+    void moveTo(const EUPoint2d& point) {
+        _center = _previous = _subpathStart = point;
+        _walked = 0.0;
+        _closed = false;
+    }
+    void close() {
+        piece(_previous); // ends where it starts: no length, no crossing
+        _closed = true;
+    }
+    // A straight piece from the previous point; true, with `found` set, once the outline
+    // leaves the circle on it.
+    bool lineTo(const EUPoint2d& next, double& found) {
+        restartAfterClose();
+        return piece(next, &found);
+    }
+    bool curveTo(const KVPathElement& curve, double& found) {
+        restartAfterClose();
+        // Curves are flattened one at a time (each on its own, as whole-path flattening does),
+        // so the walk stops at the crossing without flattening the rest of a long path.
+        pf::PlatformPath single;
+        single.moveTo({_previous._x, _previous._y});
+        single.curveTo(curve.points[2], curve.points[0], curve.points[1]);
+        const pf::PlatformPath flat = single.flattened(kDistanceSearchFlatness);
+        for (const pf::PathElement& element : flat.elements()) {
+            if (element.type != pf::PathElementType::LineTo)
+                continue;
+            if (piece(EUPoint2d(element.points[0].x, element.points[0].y), &found))
+                return true;
+        }
+        return false;
+    }
+    // The length at the vertex farthest from the start, for an outline that never leaves.
+    double farthestAt() const { return _farthestAt; }
+
+private:
+    void restartAfterClose() {
+        if (_closed)
+            moveTo(_subpathStart);
+    }
+    bool piece(const EUPoint2d& next, double* found = nullptr) {
+        const double fromCenter = EUPoint2d::distance(next, _center);
+        if (found && EUPoint2d::distance(_previous, _center) <= _radius && _radius <= fromCenter) {
+            EUPoint2dArray crossings;
+            const EUSegment2d segment(_previous, next);
+            if (segment.appendCircleIntersections(EUCircle2d(_center, _radius), crossings) == 1) {
+                *found = _walked + EUPoint2d::distance(crossings[0], _previous);
+                return true;
+            }
+        }
+        _walked += EUPoint2d::distance(next, _previous);
+        if (fromCenter > _farthest) {
+            _farthest = fromCenter;
+            _farthestAt = _walked;
+        }
+        _previous = next;
+        return false;
+    }
+
+    double _radius;
+    EUPoint2d _center, _previous, _subpathStart; // the origin before any move
+    double _walked = 0.0;
+    double _farthest = 0.0;
+    double _farthestAt = 0.0;
+    bool _closed = false;
+};
+
 } // namespace
 
 kvArrowGenerator kvArrowGenerator::arrowGeneratorWithPath(const KVBezierPath& path) {
@@ -127,83 +200,6 @@ kvArrowGenerator::ArrowEnd kvArrowGenerator::computeFromBezierPath(const KVBezie
     head.path->transformUsingAffineTransform(placement);
     return {std::move(trimmed), std::move(head.path)};
 }
-
-namespace {
-
-// The walk of the distance search over the flattened outline. A move starts the measure afresh
-// about its point; so does a line or curve after a close, which the platform path starts with a
-// move back to the subpath's start.
-class RadiusWalk {
-public:
-    explicit RadiusWalk(double radius) : _radius(radius) {}
-
-    void moveTo(const EUPoint2d& point) {
-        _center = _previous = _subpathStart = point;
-        _walked = 0.0;
-        _closed = false;
-    }
-    void close() {
-        piece(_previous); // ends where it starts: no length, no crossing
-        _closed = true;
-    }
-    // A straight piece from the previous point; true, with `found` set, once the outline
-    // leaves the circle on it.
-    bool lineTo(const EUPoint2d& next, double& found) {
-        restartAfterClose();
-        return piece(next, &found);
-    }
-    bool curveTo(const KVPathElement& curve, double& found) {
-        restartAfterClose();
-        // Curves are flattened one at a time (each on its own, as whole-path flattening does),
-        // so the walk stops at the crossing without flattening the rest of a long path.
-        pf::PlatformPath single;
-        single.moveTo({_previous._x, _previous._y});
-        single.curveTo(curve.points[2], curve.points[0], curve.points[1]);
-        const pf::PlatformPath flat = single.flattened(kDistanceSearchFlatness);
-        for (const pf::PathElement& element : flat.elements()) {
-            if (element.type != pf::PathElementType::LineTo)
-                continue;
-            if (piece(EUPoint2d(element.points[0].x, element.points[0].y), &found))
-                return true;
-        }
-        return false;
-    }
-    // The length at the vertex farthest from the start, for an outline that never leaves.
-    double farthestAt() const { return _farthestAt; }
-
-private:
-    void restartAfterClose() {
-        if (_closed)
-            moveTo(_subpathStart);
-    }
-    bool piece(const EUPoint2d& next, double* found = nullptr) {
-        const double fromCenter = EUPoint2d::distance(next, _center);
-        if (found && EUPoint2d::distance(_previous, _center) <= _radius && _radius <= fromCenter) {
-            EUPoint2dArray crossings;
-            const EUSegment2d segment(_previous, next);
-            if (segment.appendCircleIntersections(EUCircle2d(_center, _radius), crossings) == 1) {
-                *found = _walked + EUPoint2d::distance(crossings[0], _previous);
-                return true;
-            }
-        }
-        _walked += EUPoint2d::distance(next, _previous);
-        if (fromCenter > _farthest) {
-            _farthest = fromCenter;
-            _farthestAt = _walked;
-        }
-        _previous = next;
-        return false;
-    }
-
-    double _radius;
-    EUPoint2d _center, _previous, _subpathStart; // the origin before any move
-    double _walked = 0.0;
-    double _farthest = 0.0;
-    double _farthestAt = 0.0;
-    bool _closed = false;
-};
-
-} // namespace
 
 float kvArrowGenerator::findCurveDistanceFromStartToRadius(float radius,
                                                            const KVBezierPath& inBezierPath) {

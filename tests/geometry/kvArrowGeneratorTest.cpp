@@ -207,6 +207,8 @@ TEST(kvArrowGenerator, DistanceSearchFindsWhereThePathLeavesTheCircle) {
         {"a return towards the start is passed over", "M 0 0 L 8 0 L 1 0 L 1 30", 9,
          15.0 + std::sqrt(80.0)},
         {"each move measures from its own point", "M 0 0 L 3 0 M 100 0 L 100 20", 10, 10.0},
+        {"a line after a close measures afresh from the subpath's start", "M 0 0 L 4 0 Z L 0 20",
+         10, 10.0},
         // Straight on a quarter circle of radius 100: the chord of 30 meets it at an angle of
         // 2 asin(0.15), an arc of 30.11.
         {"curve", "M 100 0 C 100 55.2285 55.2285 100 0 100", 30, 100 * 2 * std::asin(0.15)},

@@ -17,6 +17,7 @@
 
 namespace pf {
 struct AffineTransform;
+struct Color;
 class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -322,6 +323,27 @@ public:
     static std::optional<KVBezierPath> bezierPathByJoiningPath(const KVBezierPath& path,
                                                                const KVBezierPath& withPath,
                                                                pf::Point atPoint);
+
+    // --- Gradient fill and stroke outline (KVBezierPathGradient.cpp, KVBezierPathOutline.cpp) --
+
+    // Fills the path (under its winding rule) with a two-colour gradient in the path's own
+    // coordinates; the context's state is left as it was. Type 0: linear, endColor at `from` and
+    // startColor at `to`, constant beyond both. Type 1: radial about `from`, startColor at the
+    // centre and endColor from the distance |to - from| on. Any other type: Gaussian about
+    // `from`, startColor at the centre fading to endColor with a standard deviation of a third
+    // of |to - from|. When `from` equals `to` the whole path takes endColor.
+    void fillGradient(pf::GraphicsContext& context, pf::Point from, pf::Point to,
+                      const pf::Color& startColor, const pf::Color& endColor, int type) const;
+    // The outline of `path` stroked with `width` and the cap (0 butt, 1 round, 2 square) and join
+    // (0 miter, 1 round, 2 bevel; miter limit 10) codes, unknown codes counting as 0, no dash,
+    // as a new fillable path with the non-zero rule; curves stay curves. Nothing for a null
+    // path; an empty path when nothing would be stroked: an empty source, a NaN coordinate, a
+    // width that is not positive and finite, or a box grown by 2 x width on every side that
+    // rounds to no width or height. Computed on the geometry alone, so its cost follows the
+    // element count, never the path's extent.
+    static std::optional<KVBezierPath> bezierPathFromStrokePath(const KVBezierPath* path,
+                                                                float width, int lineCap,
+                                                                int lineJoin);
 
     friend bool operator==(const KVBezierPath& a, const KVBezierPath& b) {
         return a._windingRule == b._windingRule && a._pathElements == b._pathElements;

@@ -500,3 +500,34 @@ TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
         ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
     }
 }
+
+// Geometry far beyond cairo's coordinate range still draws its visible part correctly.
+TEST(GraphicsContext, FarGeometryDrawsItsVisiblePart) {
+    BitmapSurface surface(20, 20);
+    GraphicsContext& gc = surface.context();
+    // Even-odd over two huge overlapping squares: the strip where both lie stays empty.
+    PlatformPath squares = PlatformPath::rect(Rect(-1e9f, -1e9f, 2e9f, 2e9f));
+    squares.appendRect(Rect(-1e9f, 10, 2e9f, 2e9f));
+    squares.setWindingRule(pf::WindingRule::EvenOdd);
+    gc.fill(squares);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 15), 0);
+
+    // A line across the page from far away on both sides, stroked 2 wide.
+    BitmapSurface lines(20, 20);
+    lines.context().setLineWidth(2);
+    lines.context().strokePath(segment({-1e12, 5}, {1e12, 5}));
+    // A closed triangle whose far corner is out of range keeps its join where it shows.
+    PlatformPath wedge;
+    wedge.moveTo({2, 12});
+    wedge.lineTo({1e12, 14});
+    wedge.lineTo({2, 16});
+    wedge.closePath();
+    lines.context().strokePath(wedge);
+    EXPECT_EQ(alphaAt(lines, 10, 5), 255);
+    EXPECT_EQ(alphaAt(lines, 10, 9), 0);
+    EXPECT_EQ(alphaAt(lines, 10, 12), 255);
+    EXPECT_EQ(alphaAt(lines, 10, 14), 0);  // inside the wedge: stroked, not filled
+    EXPECT_EQ(alphaAt(lines, 2, 14), 255); // the closing side
+    EXPECT_TRUE(lines.context().isValid());
+}

@@ -61,38 +61,6 @@ cairo_operator_t cairoOperator(BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
-// Adds one subpath of `elements` [begin, end) unless a coordinate is not finite.
-void addSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-        const PathElement& e = elements[i];
-        const int points = e.type == PathElementType::CurveTo     ? 3
-                           : e.type == PathElementType::ClosePath ? 0
-                                                                  : 1;
-        for (int k = 0; k < points; ++k) {
-            if (!finite(e.points[static_cast<size_t>(k)]))
-                return;
-        }
-    }
-    for (size_t i = begin; i < end; ++i) {
-        const PathElement& e = elements[i];
-        const auto& p = e.points;
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            cairo_move_to(cr, p[0].x, p[0].y);
-            break;
-        case PathElementType::LineTo:
-            cairo_line_to(cr, p[0].x, p[0].y);
-            break;
-        case PathElementType::CurveTo:
-            cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-            break;
-        case PathElementType::ClosePath:
-            cairo_close_path(cr);
-            break;
-        }
-    }
-}
-
 cairo_line_cap_t cairoCap(LineCap cap) {
     switch (cap) {
     case LineCap::Round:
@@ -115,6 +83,23 @@ cairo_line_join_t cairoJoin(LineJoin join) {
         break;
     }
     return CAIRO_LINE_JOIN_MITER;
+}
+
+// Transforms cairo computes with safely: each axis scaled by between a millionth and a
+// million device pixels per unit (the singular values), translations within a billion pixels.
+// Nothing drawn beyond these shows anyway, and cairo's pattern arithmetic fails past them.
+bool isDrawableTransform(const AffineTransform& t) {
+    constexpr double MinScale = 1e-6, MaxScale = 1e6, MaxTranslation = 1e9;
+    if (!t.isFinite() || std::fabs(t.tX) > MaxTranslation || std::fabs(t.tY) > MaxTranslation)
+        return false;
+    const double a = t.m11 * t.m11 + t.m12 * t.m12;
+    const double b = t.m11 * t.m21 + t.m12 * t.m22;
+    const double c = t.m21 * t.m21 + t.m22 * t.m22;
+    const double mean = (a + c) / 2.0;
+    const double spread = std::hypot((a - c) / 2.0, b);
+    const double largest = std::sqrt(mean + spread);
+    const double smallest = std::fabs(t.determinant()) / largest;
+    return largest <= MaxScale && smallest >= MinScale;
 }
 
 } // namespace
@@ -166,9 +151,10 @@ void GraphicsContext::restoreGState() {
 // --- Transform ---
 
 void GraphicsContext::concatCTM(const AffineTransform& transform) {
-    // Compose here and check the product: cairo fails on a singular matrix for good.
+    // Compose here and check the product: cairo fails on a singular matrix for good, and
+    // overflows computing with matrices near singular or vast.
     const AffineTransform product = concatenated(transform, getCTM());
-    if (!transform.isInvertible() || !product.isInvertible())
+    if (!transform.isInvertible() || !isDrawableTransform(product))
         return;
     const cairo_matrix_t matrix = product.toCairoMatrix();
     cairo_set_matrix(_cr, &matrix);
@@ -195,29 +181,6 @@ AffineTransform GraphicsContext::getCTM() const {
 }
 
 // --- Path ---
-
-void GraphicsContext::beginPath() {
-    cairo_new_path(_cr);
-}
-
-void GraphicsContext::addPath(const PlatformPath& path) {
-    const auto& elements = path.elements();
-    size_t begin = 0;
-    while (begin < elements.size()) {
-        size_t end = begin + 1;
-        while (end < elements.size() && elements[end].type != PathElementType::MoveTo)
-            ++end;
-        addSubpath(_cr, elements, begin, end);
-        begin = end;
-    }
-}
-
-void GraphicsContext::addRect(const Rect& rect) {
-    if (!finite(rect.origin.x) || !finite(rect.origin.y) || !finite(rect.size.width) ||
-        !finite(rect.size.height))
-        return;
-    cairo_rectangle(_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-}
 
 void GraphicsContext::fillPath() {
     fillCurrentPath(CAIRO_FILL_RULE_WINDING);
@@ -249,6 +212,7 @@ void GraphicsContext::applyOperator() {
 }
 
 void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
+    emitPath(PathUse::Area);
     cairo_set_fill_rule(_cr, rule);
     const bool shadow = shadowActive();
     if (shadow || !_layers.empty()) {
@@ -275,7 +239,12 @@ void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
 }
 
 void GraphicsContext::strokeCurrentPath() {
+    emitPath(PathUse::Outline);
     const bool hairline = state().lineWidth == 0.0;
+    if (!hairline && !penFitsDevice()) {
+        cairo_new_path(_cr);
+        return;
+    }
     // Stroke a hairline in device space: the path is already stored in device coordinates,
     // so changing the matrix now changes only the pen.
     auto strokeWith = [hairline](cairo_t* cr) {
@@ -327,6 +296,7 @@ void GraphicsContext::strokeCurrentPath() {
 }
 
 void GraphicsContext::clipCurrentPath(cairo_fill_rule_t rule) {
+    emitPath(PathUse::Area);
     cairo_set_fill_rule(_cr, rule);
     cairo_clip(_cr);
 }
@@ -396,12 +366,14 @@ bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
         return true;
     if (!strokes || !std::isfinite(point.x) || !std::isfinite(point.y))
         return false;
-    // cairo answers stroke containment for its current path: lend it, then put the
-    // caller's path back.
-    cairo_path_t* saved = cairo_copy_path(_cr);
-    cairo_new_path(_cr);
+    // cairo answers stroke containment for its current path: lend it this path, then take
+    // the caller's back.
+    PlatformPath saved = std::move(_path);
+    _path = PlatformPath();
     addPath(path);
-    bool inside;
+    emitPath(PathUse::Outline);
+    _path = std::move(saved);
+    bool inside = false;
     if (state().lineWidth == 0.0) {
         cairo_save(_cr);
         cairo_user_to_device(_cr, &point.x, &point.y);
@@ -409,13 +381,10 @@ bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
         cairo_set_line_width(_cr, 1.0);
         inside = cairo_in_stroke(_cr, point.x, point.y);
         cairo_restore(_cr);
-    } else {
+    } else if (penFitsDevice()) {
         inside = cairo_in_stroke(_cr, point.x, point.y);
     }
     cairo_new_path(_cr);
-    if (saved->status == CAIRO_STATUS_SUCCESS)
-        cairo_append_path(_cr, saved);
-    cairo_path_destroy(saved);
     return inside;
 }
 
@@ -498,7 +467,8 @@ void GraphicsContext::setShouldAntialias(bool antialias) {
 
 void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, PointD start,
                                          PointD end, bool extendStart, bool extendEnd) {
-    if (!finite(start) || !finite(end) || start == end)
+    if (!finite(start) || !finite(end) || start == end || !withinDevice(start) ||
+        !withinDevice(end))
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     drawGradient(pattern, stops, extendStart, extendEnd);
@@ -509,7 +479,9 @@ void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, Po
                                          bool extendStart, bool extendEnd) {
     if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
         startRadius < 0.0 || endRadius < 0.0 ||
-        (startCenter == endCenter && startRadius == endRadius))
+        (startCenter == endCenter && startRadius == endRadius) || !withinDevice(startCenter) ||
+        !withinDevice(endCenter) || !withinDevice({startRadius, 0}, false) ||
+        !withinDevice({endRadius, 0}, false))
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_radial(
         startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
@@ -550,6 +522,10 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
 }
 
 void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn) {
+    // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
+    const DeviceBox clip = clipDeviceBox();
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+        return;
     noteInk(drawn);
     if (shadowActive()) {
         drawShadow(drawn, [&](cairo_t* mask) {
@@ -560,6 +536,15 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
     cairo_set_source(_cr, pattern);
     applyOperator();
     cairo_paint_with_alpha(_cr, state().alpha);
+}
+
+bool GraphicsContext::withinDevice(PointD user, bool asPoint) const {
+    // Farther than this, cairo's gradient arithmetic overflows; nothing so far can show.
+    constexpr double Limit = 1e9;
+    const AffineTransform ctm = getCTM();
+    const PointD d = asPoint ? ctm.transformPoint(user)
+                             : PointD{std::hypot(ctm.m11, ctm.m12) * std::fabs(user.x), 0.0};
+    return std::fabs(d.x) <= Limit && std::fabs(d.y) <= Limit;
 }
 
 // --- Transparency layers ---
@@ -618,7 +603,7 @@ void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     AffineTransform imageToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
     imageToUser.scale(rect.size.width / image.pixelsWide(), -rect.size.height / image.pixelsHigh());
     const auto userToImage = imageToUser.inverted();
-    if (!userToImage) {
+    if (!userToImage || !isDrawableTransform(concatenated(imageToUser, getCTM()))) {
         cairo_pattern_destroy(pattern);
         return;
     }
@@ -626,7 +611,14 @@ void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     cairo_pattern_set_matrix(pattern, &matrix);
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // cairo's good filter averages every source pixel under a device pixel, with a kernel as
+    // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that
+    // costs more than it shows, and absurd reductions exhaust memory.
+    const AffineTransform imageToDevice = concatenated(imageToUser, getCTM());
+    const double pixelScale = std::min(std::hypot(imageToDevice.m11, imageToDevice.m12),
+                                       std::hypot(imageToDevice.m21, imageToDevice.m22));
+    cairo_pattern_set_filter(pattern,
+                             pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
     saveGState();
     clipToRect(rect);
     paintSourceClipped(pattern, clipDeviceBox());

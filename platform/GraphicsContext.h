@@ -8,6 +8,7 @@
 #include "platform/GradientStop.h"
 #include "platform/LineStyles.h"
 #include "platform/PathDrawingMode.h"
+#include "platform/PlatformPath.h"
 #include "platform/PointD.h"
 #include "platform/Rect.h"
 
@@ -21,7 +22,6 @@
 namespace pf {
 
 class Image;
-class PlatformPath;
 
 // Every call is safe on any input: a NaN or infinite coordinate, a singular transform or an
 // invalid dash is skipped (the call does nothing, or strokes solid for a dash) so that one bad
@@ -53,7 +53,9 @@ public:
     void unwind();
 
     // --- Transform (user space to device space). ---
-    // Applies `transform` before the current transform; a singular or non-finite one is skipped.
+    // Applies `transform` before the current transform. Skipped when singular or non-finite, or
+    // when the result would scale an axis beyond 1e6 or below 1e-6 device pixels per unit, or
+    // translate beyond 1e9 pixels (cairo cannot compute safely with such matrices).
     void concatCTM(const AffineTransform& transform);
     void translateCTM(double tx, double ty);
     void scaleCTM(double sx, double sy);
@@ -167,6 +169,9 @@ private:
         DeviceBox inked{INFINITY, INFINITY, -INFINITY, -INFINITY};
     };
 
+    // What an emitted path is for: an area (fill, clip) or an outline to stroke.
+    enum class PathUse { Area, Outline };
+
     State& state() { return _states.back(); }
     const State& state() const { return _states.back(); }
     void setSourceColor(const Color& color, double alpha);
@@ -177,10 +182,19 @@ private:
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
     // bounds what the pattern covers.
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
+    // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
+    // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
+    bool withinDevice(PointD user, bool asPoint = true) const;
     // Records drawing over `box` in the innermost open layer.
     void noteInk(const DeviceBox& box);
     void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
                       bool extendStart, bool extendEnd);
+
+    // Path (GraphicsContextPath.cpp).
+    // Hands `_path` to cairo as its current path and empties it.
+    void emitPath(PathUse use);
+    // False when the line width in device pixels is beyond what cairo can stroke.
+    bool penFitsDevice() const;
 
     // Shadows (GraphicsContextShadow.cpp).
     bool shadowActive() const;
@@ -194,6 +208,9 @@ private:
 
     cairo_t* _cr = nullptr;
     bool _drawingToScreen = false;
+    // The path being built, in device space (points are mapped when added, as on the
+    // platform); cairo receives it only when it is filled, stroked or clipped.
+    PlatformPath _path;
     std::vector<State> _states;
     std::vector<Layer> _layers;
 };

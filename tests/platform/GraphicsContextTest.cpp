@@ -2,6 +2,7 @@
 // images and the guards against bad input.
 #include "platform/GraphicsContext.h"
 #include "platform/BitmapSurface.h"
+#include "platform/PdfSurface.h"
 #include "platform/PlatformPath.h"
 
 #include "tests/platform/PixelProbe.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using pf::BitmapSurface;
 using pf::BlendMode;
@@ -383,4 +385,149 @@ TEST(GraphicsContext, CurrentContextFollowsScopes) {
         EXPECT_EQ(GraphicsContext::current(), &a.context());
     }
     EXPECT_EQ(GraphicsContext::current(), nullptr);
+}
+
+// Seeded sequences of every kind of call with extreme arguments (NaN, infinities, 1e300,
+// 1e-300, ...) must never put cairo into its error state, on a bitmap or a PDF page.
+TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
+    const double values[] = {0,     1,   -1,  0.5,  1e-300, 1e300, 1e30, -1e30,
+                             1e-30, NaN, Inf, -Inf, 3,      100,   1e10, 1e-10};
+    std::mt19937 random(7);
+    auto pick = [&] { return values[random() % std::size(values)]; };
+    auto point = [&] { return PointD{pick(), pick()}; };
+    auto rect = [&] {
+        const double x = pick(), y = pick(), w = pick(), h = pick();
+        return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                    static_cast<float>(h));
+    };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        BitmapSurface bitmap(32, 32);
+        pf::PdfSurface pdf(pf::Size(50, 50));
+        GraphicsContext& gc = round % 5 == 0 ? pdf.context() : bitmap.context();
+        for (int step = 0; step < 40; ++step) {
+            const int call = static_cast<int>(random() % 20);
+            switch (call) {
+            case 0:
+                gc.saveGState();
+                break;
+            case 1:
+                gc.restoreGState();
+                break;
+            case 2:
+                gc.concatCTM(pf::AffineTransform(pick(), pick(), pick(), pick(), pick(), pick()));
+                break;
+            case 3:
+                gc.translateCTM(pick(), pick());
+                break;
+            case 4:
+                gc.scaleCTM(pick(), pick());
+                break;
+            case 5:
+                gc.rotateCTM(pick());
+                break;
+            case 6: {
+                PlatformPath path;
+                path.moveTo(point());
+                path.curveTo(point(), point(), point());
+                path.lineTo(point());
+                path.closePath();
+                path.setLineWidth(pick());
+                path.setLineDash({pick(), pick()}, pick());
+                random() % 2 ? gc.fill(path) : gc.stroke(path);
+                break;
+            }
+            case 7:
+                gc.setLineWidth(pick());
+                break;
+            case 8: {
+                const double dash[] = {pick(), pick()};
+                gc.setLineDash(pick(), dash);
+                break;
+            }
+            case 9: {
+                const double w = pick(), h = pick(), blur = pick();
+                gc.setShadow(pf::Size(static_cast<float>(w), static_cast<float>(h)), blur,
+                             Color(0, 0, 0, static_cast<float>(pick())));
+                break;
+            }
+            case 10:
+                gc.setAlpha(pick());
+                break;
+            case 11:
+                gc.setBlendMode(pf::blendModeFromCode(static_cast<int>(random() % 17)));
+                break;
+            case 12: {
+                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)},
+                                                  {pick(), Color(0, 0, 1)}};
+                const PointD a = point(), b = point();
+                gc.drawLinearGradient(stops, a, b, random() % 2, random() % 2);
+                break;
+            }
+            case 13: {
+                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}};
+                const PointD a = point(), b = point();
+                const double ra = pick(), rb = pick();
+                gc.drawRadialGradient(stops, a, ra, b, rb, random() % 2, random() % 2);
+                break;
+            }
+            case 14:
+                gc.beginTransparencyLayer();
+                break;
+            case 15:
+                gc.endTransparencyLayer();
+                break;
+            case 16:
+                gc.drawImage(rect(), pf::Image(3, 3));
+                break;
+            case 17:
+                gc.fillRect(rect());
+                break;
+            case 18:
+                gc.clipToRect(rect());
+                break;
+            case 19: {
+                const PointD p = point();
+                gc.pathContainsPoint(segment(point(), point()), p,
+                                     static_cast<pf::PathDrawingMode>(random() % 5));
+                break;
+            }
+            }
+            ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS)
+                << "step " << step << ", call " << call;
+        }
+        gc.unwind();
+        ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
+    }
+}
+
+// Geometry far beyond cairo's coordinate range still draws its visible part correctly.
+TEST(GraphicsContext, FarGeometryDrawsItsVisiblePart) {
+    BitmapSurface surface(20, 20);
+    GraphicsContext& gc = surface.context();
+    // Even-odd over two huge overlapping squares: the strip where both lie stays empty.
+    PlatformPath squares = PlatformPath::rect(Rect(-1e9f, -1e9f, 2e9f, 2e9f));
+    squares.appendRect(Rect(-1e9f, 10, 2e9f, 2e9f));
+    squares.setWindingRule(pf::WindingRule::EvenOdd);
+    gc.fill(squares);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 255);
+    EXPECT_EQ(alphaAt(surface, 5, 15), 0);
+
+    // A line across the page from far away on both sides, stroked 2 wide.
+    BitmapSurface lines(20, 20);
+    lines.context().setLineWidth(2);
+    lines.context().strokePath(segment({-1e12, 5}, {1e12, 5}));
+    // A closed triangle whose far corner is out of range keeps its join where it shows.
+    PlatformPath wedge;
+    wedge.moveTo({2, 12});
+    wedge.lineTo({1e12, 14});
+    wedge.lineTo({2, 16});
+    wedge.closePath();
+    lines.context().strokePath(wedge);
+    EXPECT_EQ(alphaAt(lines, 10, 5), 255);
+    EXPECT_EQ(alphaAt(lines, 10, 9), 0);
+    EXPECT_EQ(alphaAt(lines, 10, 12), 255);
+    EXPECT_EQ(alphaAt(lines, 10, 14), 0);  // inside the wedge: stroked, not filled
+    EXPECT_EQ(alphaAt(lines, 2, 14), 255); // the closing side
+    EXPECT_TRUE(lines.context().isValid());
 }

@@ -3,6 +3,8 @@
 
 #include "model/ArchivedColor.h"
 #include "model/KVColor.h"
+#include "model/KVImage.h"
+#include "model/KvFilter.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
@@ -12,6 +14,8 @@ void registerModelArchiveClasses() {
     using pf::CodingRegistry;
     CodingRegistry::registerClass<ArchivedColor>(ArchivedColor::ClassName);
     CodingRegistry::registerClass<KVColor>(KVColor::ClassName);
+    CodingRegistry::registerClass<KVImage>(KVImage::ClassName);
+    KvFilter::registerClasses(); // entries, chains, filters and the program's own filters
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
 }

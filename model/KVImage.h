@@ -1,0 +1,127 @@
+// KVImage: a picture kept as its original encoded bytes, with a raster made from them at the
+// size and resolution the drawing needs.
+#pragma once
+
+#include "platform/Coding.h"
+#include "platform/FilterImage.h"
+#include "platform/Image.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class QMimeData;
+class QUrl;
+
+namespace pf {
+class GraphicsContext;
+class KeyedUnarchiver;
+class PdfDocument;
+class SequentialUnarchiver;
+} // namespace pf
+
+// The image fill of a shape, and every picture placed from files, the pasteboard or drops. Its
+// bytes are what documents store, exactly as they came (for EPS: the PDF ghostscript made of it).
+// Bitmaps are decoded once and scaled when drawn; PDF pages are drawn again by scaleToSize at
+// the size and resolution asked for. Raster sizes are bounded: a size that would need more
+// pixels than an offscreen surface may hold is drawn at a lower resolution, and one that comes
+// to no pixel at all leaves the raster as it was.
+//
+// Rasters of PDF pages are stored top down (the page's top in the last row), as CIImage() wants
+// them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only.
+class KVImage : public pf::Coding {
+public:
+    static constexpr const char* ClassName = "KVImage";
+
+    // Resolution 72, no size, no raster, no bytes.
+    KVImage();
+    // Reads the bytes under "image". Throws pf::ArchiveError when the key holds something else.
+    // Bytes that no longer decode are kept (and written back) with no raster, and logged, so
+    // that a document with one damaged picture still opens and loses nothing.
+    explicit KVImage(pf::KeyedUnarchiver& coder);
+    // The sequential form: the bytes as one value.
+    explicit KVImage(pf::SequentialUnarchiver& coder);
+    ~KVImage() override;
+
+    // An image of the bytes, or nullptr (with the reason in *error) when they do not decode, an
+    // EPS cannot be converted, or a PDF has no page with a size.
+    static std::shared_ptr<KVImage> imageWithData(const QByteArray& data, QString* error = nullptr);
+    // The whole contents of a local file URL or file; nullptr when unreadable or undecodable.
+    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url, QString* error = nullptr);
+    static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
+                                                            QString* error = nullptr);
+    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap.
+    static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
+
+    // The MIME types an image is read from: PDF first, then every bitmap type the image reader
+    // knows.
+    static QStringList imagePasteboardTypes();
+    static bool canInitWithPasteboard(const QMimeData& pasteboard);
+    // PDF data wins over any bitmap offered with it; nullptr when nothing usable is offered.
+    static std::shared_ptr<KVImage> imageWithPasteboard(const QMimeData& pasteboard);
+
+    // The process-wide decoding cache switch (on at start). Decoded rasters are always kept by
+    // the image itself; the switch is recorded for the decoders that honour it.
+    static void cacheImages(bool cache);
+    static bool cachesImages();
+
+    // A new image sharing these bytes and raster, with the same original size and kind, no
+    // metadata, scaled to its original size at 72 dpi.
+    std::shared_ptr<KVImage> copy() const;
+
+    std::string_view archiveClassName() const override { return ClassName; }
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    void encodeWithSequentialCoder(pf::SequentialArchiver& coder) const override;
+
+    // The resolution last asked of scaleToSize (72 after loading).
+    float dpi() const { return _dpi; }
+    // Stores the resolution; for a PDF, draws the first page again into a raster of
+    // size x dpi / 72 pixels (each side rounded), stretched to that size. Bitmaps keep theirs.
+    void scaleToSize(pf::Size size, float dpi);
+    // Pixel size as first decoded; for a PDF its first page's media box rounded to whole points.
+    pf::Size originalSize() const { return _originalSize; }
+    // The current raster's pixel size.
+    pf::Size size() const;
+    bool isPdf() const { return _isPdf; }
+    // True when the image has a raster (false only for undecodable bytes read from an archive).
+    bool hasRaster() const { return !_image.isNull(); }
+    const QByteArray& imageData() const { return _imageData; }
+    // What the image reader tells of the first image: "PixelWidth", "PixelHeight" and, when
+    // known, "DPIWidth" and "DPIHeight", plus any text entries of the file.
+    const QVariantMap& metadata() const { return _metadata; }
+
+    // Re-initialises the image from the bitmap's LZW-compressed TIFF form; false (unchanged)
+    // for a null bitmap.
+    bool setNSImage(const pf::Image& image);
+    // A bitmap decoded anew from the original bytes (a PDF's first page at 72 dpi).
+    pf::Image NSImage() const;
+    // The current raster as a filter image, top down: a bitmap is flipped within its original
+    // height, a PDF raster already is. The empty image when there is no raster.
+    pf::FilterImage CIImage() const;
+
+    // Draws the picture stretched into `rect` (user space, y up, upright): a PDF as vectors
+    // (it stays vector in PDF output), a bitmap from its raster.
+    void drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) const;
+
+private:
+    KVImage(const KVImage& other);
+    KVImage& operator=(const KVImage&) = delete;
+
+    bool initWithData(const QByteArray& data, QString* error);
+    bool originalImageFromData(QString* error);
+    const pf::PdfDocument* pdfDocument() const;
+
+    QByteArray _imageData;
+    pf::Image _image;
+    float _dpi = 72.0f;
+    pf::Size _originalSize;
+    QVariantMap _metadata;
+    bool _isPdf = false;
+    // The parsed PDF of _imageData, opened on first need; shared by copies (same bytes).
+    mutable std::shared_ptr<pf::PdfDocument> _pdfDocument;
+};

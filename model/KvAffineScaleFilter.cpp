@@ -1,0 +1,50 @@
+// KvAffineScaleFilter: uniform scaling about the origin by "inputScale".
+#include "model/KvAffineScaleFilter.h"
+
+#include "platform/FilterRegistry.h"
+
+#include <mutex>
+
+using namespace pf;
+
+const std::shared_ptr<const FilterDescription>& KvAffineScaleFilter::customAttributes() {
+    static const auto description = [] {
+        FilterDescription d;
+        d.name = "KvAffineScaleFilter";
+        d.displayName = "Scale";
+        d.categories = {FilterCategory::StillImage, FilterCategory::Video,
+                        FilterCategory::GeometryAdjustment};
+        d.inputs = {FilterInputs::image(),
+                    FilterInputs::number("inputScale", FilterAttributeType::Scalar, "Scale", 1, 1,
+                                         {}, {}, 0.001, 100)};
+        return std::make_shared<const FilterDescription>(std::move(d));
+    }();
+    return description;
+}
+
+KvAffineScaleFilter::KvAffineScaleFilter()
+    : Filter(customAttributes()),
+      _affineTransformation(FilterRegistry::filterWithName("CIAffineTransform")) {}
+
+KvAffineScaleFilter::~KvAffineScaleFilter() = default;
+
+void KvAffineScaleFilter::initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const FilterDescription& d = *customAttributes();
+        FilterRegistry::registerFilterName(
+            d.name, [] { return std::make_unique<KvAffineScaleFilter>(); },
+            {d.displayName, d.categories});
+    });
+}
+
+std::unique_ptr<Filter> KvAffineScaleFilter::filterWithName(const QString&) {
+    return std::make_unique<KvAffineScaleFilter>();
+}
+
+FilterImage KvAffineScaleFilter::makeOutputImage() const {
+    const double scale = numberInput("inputScale");
+    _affineTransformation->setValue("inputTransform", AffineTransform::scaling(scale, scale));
+    _affineTransformation->setValue("inputImage", imageInput("inputImage"));
+    return _affineTransformation->outputImage();
+}

@@ -1,0 +1,164 @@
+// KvFilter: the filter entry, its copies, defaults, observation and archive.
+#include "model/KvFilter.h"
+
+#include "model/KvAffineRotationFilter.h"
+#include "model/KvAffineScaleFilter.h"
+#include "model/KvAffineTranslationFilter.h"
+#include "model/KvMaskToImageTransparency.h"
+#include "model/kvFilterGenerator.h"
+
+#include "platform/CodingRegistry.h"
+#include "platform/FilterRegistry.h"
+#include "platform/Image.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Localization.h"
+
+#include <mutex>
+
+namespace {
+
+const QString InputImageKey = QStringLiteral("inputImage");
+
+void registerOwnFilters() {
+    KvAffineRotationFilter::initialize();
+    KvAffineScaleFilter::initialize();
+    KvAffineTranslationFilter::initialize();
+    KvMaskToImageTransparency::initialize();
+}
+
+} // namespace
+
+const kvPropertyTable& KvFilter::properties() {
+    static const kvPropertyTable table{
+        kvProperty<KvFilter>("filter", &KvFilter::filter, &KvFilter::setFilter),
+        kvProperty<KvFilter>("enable", &KvFilter::enable, &KvFilter::setEnable),
+    };
+    return table;
+}
+
+KvFilter::KvFilter() = default;
+
+KvFilter::KvFilter(pf::KeyedUnarchiver& coder) : kvModel(coder) {
+    setFilter(coder.decodeObjectOfClass<pf::Filter>("Filter"));
+    setEnable(coder.decodeBoolForKey("Enable", false));
+}
+
+KvFilter::~KvFilter() {
+    if (_filter && _filterObserverToken)
+        _filter->removeObserver(_filterObserverToken);
+}
+
+std::shared_ptr<KvFilter> KvFilter::filterWithName(const QString& name) {
+    registerOwnFilters();
+    std::unique_ptr<pf::Filter> filter = pf::FilterRegistry::filterWithName(name);
+    if (!filter)
+        return nullptr;
+    auto entry = std::make_shared<KvFilter>();
+    // The new filter is this entry's own: no copy needed.
+    entry->_filter = std::move(filter);
+    entry->watchFilter();
+    return entry;
+}
+
+void KvFilter::registerClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerOwnFilters();
+        pf::Filter::registerCodingClass();
+        pf::CodingRegistry::registerClass<KvFilter>(KvFilter::ClassName);
+        pf::CodingRegistry::registerClass<kvFilterGenerator>(kvFilterGenerator::ClassName);
+    });
+}
+
+void KvFilter::encodeWithCoder(pf::KeyedArchiver& coder) const {
+    coder.encodeObject(_filter, "Filter");
+    coder.encodeBool(_enable, "Enable");
+}
+
+void KvFilter::setFilter(const std::shared_ptr<pf::Filter>& filter) {
+    changeValueForKey(u"filter", [&] {
+        if (_filter && _filterObserverToken)
+            _filter->removeObserver(_filterObserverToken);
+        _filterObserverToken = 0;
+        _filter = filter ? std::shared_ptr<pf::Filter>(filter->copy()) : nullptr;
+        watchFilter();
+    });
+}
+
+void KvFilter::setEnable(bool enable) { storeValue(u"enable", _enable, enable); }
+
+void KvFilter::watchFilter() {
+    if (!_filter)
+        return;
+    // Changes of the filter's inputs are announced as changes of this entry's keys of the same
+    // names, so one observer of the entry hears of everything the panel edits.
+    _filterObserverToken = _filter->addObserver([this](const QString& key, bool before) {
+        if (key == InputImageKey)
+            return;
+        if (before)
+            willChangeValueForKey(key);
+        else
+            didChangeValueForKey(key);
+    });
+}
+
+kvValue KvFilter::observedValue(QStringView key) const {
+    if (_filter && key != u"filter" && key != u"enable" && _filter->hasInputKey(key.toString()))
+        return kvValue(describeFilterValue(_filter->value(key.toString())));
+    return kvModel::observedValue(key);
+}
+
+QString KvFilter::filterName() const { return _filter ? _filter->name() : QString(); }
+
+QString KvFilter::localizedFilterName() const {
+    const QString name = filterName();
+    if (name == QLatin1String("KvAffineScaleFilter"))
+        return pf::localizedString("Scale");
+    if (name == QLatin1String("KvAffineRotationFilter"))
+        return pf::localizedString("Rotation");
+    if (name == QLatin1String("KvAffineTranslationFilter"))
+        return pf::localizedString("Translation");
+    return pf::FilterRegistry::localizedNameForFilterName(name);
+}
+
+QString KvFilter::description() const {
+    QString text = QStringLiteral("%1 => Enable %2 ").arg(filterName()).arg(_enable ? 1 : 0);
+    if (!_filter)
+        return text;
+    for (const QString& key : _filter->inputKeys())
+        if (key != InputImageKey)
+            text += QStringLiteral("%1=%2 ").arg(key, pf::describeFilterValue(_filter->value(key)));
+    return text;
+}
+
+bool KvFilter::supportKey(const QString& key) const { return _filter && _filter->hasInputKey(key); }
+
+void KvFilter::setDefaults() {
+    if (!_filter)
+        return;
+    _filter->setDefaults();
+    for (const pf::FilterInputAttribute& input : _filter->attributes().inputs) {
+        if (input.key == InputImageKey || input.className != pf::FilterAttributeClass::Image)
+            continue;
+        // Premultiplied, transparent white is the transparent pixel a new bitmap holds.
+        const pf::Image clearWhite(1, 1);
+        _filter->setValue(input.key, pf::FilterImage::fromImage(clearWhite));
+    }
+}
+
+void KvFilter::addAttributeObserver(kvObserver* observer, unsigned options, void* context) {
+    if (_filter)
+        for (const QString& key : _filter->inputKeys())
+            if (key != InputImageKey)
+                addObserver(observer, key, options, context);
+    addObserver(observer, QStringLiteral("enable"), options, context);
+}
+
+void KvFilter::removeAttributeObserver(kvObserver* observer) {
+    if (_filter)
+        for (const QString& key : _filter->inputKeys())
+            if (key != InputImageKey)
+                removeObserver(observer, key);
+    removeObserver(observer, u"enable");
+}

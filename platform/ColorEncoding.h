@@ -1,0 +1,31 @@
+// Conversions between 8-bit sRGB-encoded ARGB32 pixels and the linear float working space.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/FilterRaster.h"
+
+#include <cstdint>
+
+namespace pf {
+
+// sRGB transfer curve, both directions, on 0..1 (values outside are clamped).
+float srgbToLinear(float encoded);
+float linearToSrgb(float linear);
+
+// A premultiplied ARGB32 word (0xAARRGGBB) as a premultiplied linear pixel, and back. The round
+// trip of every 8-bit pixel whose colour does not exceed its alpha is exact; `toArgb32` clamps
+// alpha to 0..1 and colour to 0..alpha.
+FilterPixel fromArgb32(uint32_t argb);
+uint32_t toArgb32(const FilterPixel& pixel);
+
+// A non-premultiplied sRGB colour as a premultiplied linear pixel, and back.
+FilterPixel fromColor(const Color& color);
+Color toColor(const FilterPixel& pixel);
+
+// Luminance of linear RGB (Rec. 709 weights); applied to a premultiplied pixel it gives the
+// premultiplied luminance.
+constexpr float luminance(float r, float g, float b) {
+    return 0.2126f * r + 0.7152f * g + 0.0722f * b;
+}
+
+} // namespace pf

@@ -1,0 +1,64 @@
+// The ghostscript child process behind PostScriptConverter.
+#include "platform/PostScriptConverter.h"
+
+#include "platform/PdfDocument.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace pf {
+
+bool PostScriptConverter::looksLikeEps(const QByteArray& data) {
+    if (data.startsWith(QByteArray::fromHex("c5d0d3c6")))
+        return true;
+    if (!data.startsWith("%!PS-Adobe-"))
+        return false;
+    const qsizetype lineEnd = data.indexOf('\n');
+    const QByteArray firstLine = data.left(lineEnd < 0 ? 256 : std::min<qsizetype>(lineEnd, 256));
+    return firstLine.contains("EPSF");
+}
+
+std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& eps, QString* error,
+                                                            int timeoutMs) {
+    const auto failed = [error](const QString& message) -> std::optional<QByteArray> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return failed(QStringLiteral("No temporary folder for the EPS conversion"));
+    const QString input = folder.filePath(QStringLiteral("input.eps"));
+    const QString output = folder.filePath(QStringLiteral("output.pdf"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(eps) != eps.size())
+        return failed(QStringLiteral("Cannot write the EPS data for conversion"));
+    file.close();
+
+    QProcess gs;
+    gs.setProcessChannelMode(QProcess::MergedChannels);
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+              QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=pdfwrite"),
+              QStringLiteral("-dEPSCrop"), QStringLiteral("-sOutputFile=") + output, input});
+    if (!gs.waitForStarted())
+        return failed(QStringLiteral("ghostscript (gs) cannot be started"));
+    if (!gs.waitForFinished(timeoutMs)) {
+        gs.kill();
+        gs.waitForFinished();
+        return failed(QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
+    }
+    if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0)
+        return failed(QStringLiteral("ghostscript could not convert the EPS data: %1")
+                          .arg(QString::fromLocal8Bit(gs.readAll().left(400)).trimmed()));
+    QFile result(output);
+    if (!result.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("ghostscript produced no PDF"));
+    const QByteArray pdf = result.readAll();
+    if (!PdfDocument::looksLikePdf(pdf))
+        return failed(QStringLiteral("ghostscript produced no PDF"));
+    return pdf;
+}
+
+} // namespace pf

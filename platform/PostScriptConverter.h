@@ -1,0 +1,27 @@
+// Converts EPS data to PDF with ghostscript, run as a child process under a time limit.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace pf {
+
+class PostScriptConverter {
+public:
+    // Longest a conversion may run: EPS is a program, and an untrusted one may never end.
+    static constexpr int DefaultTimeoutMs = 30000;
+
+    // True when the data is Encapsulated PostScript: the text form ("%!PS-Adobe-" with "EPSF"
+    // on the first line) or the binary DOS form (header C5 D0 D3 C6).
+    static bool looksLikeEps(const QByteArray& data);
+
+    // The PDF made from the EPS data (one page cropped to its bounding box), or nothing with the
+    // reason in *error when ghostscript is missing, fails, produces no PDF or runs out of time.
+    // ghostscript runs with -dSAFER, so the program cannot touch files.
+    static std::optional<QByteArray> convertToPdf(const QByteArray& eps, QString* error = nullptr,
+                                                  int timeoutMs = DefaultTimeoutMs);
+};
+
+} // namespace pf

@@ -1,0 +1,235 @@
+// KVImage: bytes kept exactly, EPS stored as PDF, vector re-rendering, bounds and damage.
+#include "tests/model/ForgedArchive.h"
+#include "tests/platform/FilterTestImages.h"
+
+#include "model/KVImage.h"
+#include "model/ModelArchiveClasses.h"
+
+#include "platform/ColorEncoding.h"
+#include "platform/GraphicsContext.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/OffscreenSurface.h"
+#include "platform/PdfSurface.h"
+#include "platform/PostScriptConverter.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An 8 x 8 JPEG whose top half is red and bottom half blue (whole 2 x 2 chroma blocks).
+QByteArray jpegBytes() {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.write(image);
+    return bytes;
+}
+
+// A one-page PDF of `size` points, red over its top quarter, blue elsewhere.
+QByteArray pdfBytes(pf::Size size) {
+    pf::PdfSurface surface(size);
+    pf::GraphicsContext& context = surface.context();
+    context.setFillColor(pf::Color(0, 0, 1));
+    context.fillRect({0, 0, size.width, size.height});
+    context.setFillColor(pf::Color(1, 0, 0));
+    context.fillRect({0, size.height * 0.75f, size.width, size.height * 0.25f});
+    surface.finish();
+    return surface.bytes();
+}
+
+const QByteArray epsBytes = "%!PS-Adobe-3.0 EPSF-3.0\n"
+                            "%%BoundingBox: 0 0 40 20\n"
+                            "0 0 1 setrgbcolor 0 0 40 20 rectfill\n"
+                            "showpage\n";
+
+std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image, QString* error = nullptr) {
+    registerModelArchiveClasses();
+    return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
+        pf::KeyedArchiver::archivedDataWithRootObject(image), "root", error);
+}
+
+// The colour of the working-space pixel (x, y) of the image's filter form.
+pf::Color colorAt(const KVImage& image, int x, int y) {
+    return pf::toColor(image.CIImage().render({x, y, 1, 1}).at(x, y));
+}
+
+} // namespace
+
+TEST(KVImage, JpegBytesSurviveAnArchiveRoundTripExactly) {
+    const QByteArray jpeg = jpegBytes();
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(jpeg);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isPdf());
+    EXPECT_EQ(image->originalSize(), pf::Size(8, 8));
+    EXPECT_EQ(image->metadata().value("PixelWidth").toInt(), 8);
+    const std::shared_ptr<KVImage> back = roundTrip(image);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->imageData(), jpeg);
+    EXPECT_EQ(back->size(), pf::Size(8, 8));
+    EXPECT_EQ(back->dpi(), 72.0f);
+}
+
+TEST(KVImage, EpsIsStoredAsPdf) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(epsBytes);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isPdf());
+    EXPECT_TRUE(image->imageData().startsWith("%PDF-"));
+    EXPECT_EQ(image->originalSize(), pf::Size(40, 20));
+    const std::shared_ptr<KVImage> back = roundTrip(image);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->imageData(), image->imageData());
+}
+
+TEST(KVImage, VectorImagesRenderAtTheResolutionAskedBitmapsKeepTheirPixels) {
+    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({50, 30}));
+    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes());
+    ASSERT_TRUE(vector && bitmap);
+    struct Case {
+        std::shared_ptr<KVImage> image;
+        float dpi;
+        pf::Size expected;
+    };
+    const Case cases[] = {{vector, 72, {50, 30}},  {vector, 144, {100, 60}},
+                          {vector, 36, {25, 15}},  {bitmap, 144, {8, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        c.image->scaleToSize(c.image->originalSize(), c.dpi);
+        EXPECT_EQ(c.image->size(), c.expected);
+        EXPECT_EQ(c.image->dpi(), c.dpi);
+    }
+}
+
+TEST(KVImage, BothKindsComeOutTopDown) {
+    // The red band is at the top of both pictures: in the filter form it must lie at low y.
+    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({40, 40}));
+    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes());
+    ASSERT_TRUE(vector && bitmap);
+    EXPECT_GT(colorAt(*vector, 20, 2).red, 0.9f);
+    EXPECT_GT(colorAt(*vector, 20, 37).blue, 0.9f);
+    EXPECT_GT(colorAt(*bitmap, 3, 0).red, 0.8f);
+    EXPECT_GT(colorAt(*bitmap, 3, 7).blue, 0.8f);
+    EXPECT_EQ(bitmap->CIImage().extent(), (pf::FilterRect{0, 0, 8, 8}));
+}
+
+TEST(KVImage, CopiesShareBytesButNotMetadataAndStartAt72Dpi) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({20, 10}));
+    ASSERT_TRUE(image);
+    image->scaleToSize({20, 10}, 300);
+    const std::shared_ptr<KVImage> copy = image->copy();
+    EXPECT_EQ(copy->imageData(), image->imageData());
+    EXPECT_TRUE(copy->metadata().isEmpty());
+    EXPECT_EQ(copy->dpi(), 72.0f);
+    EXPECT_EQ(copy->size(), pf::Size(20, 10));
+    EXPECT_TRUE(copy->isPdf());
+}
+
+TEST(KVImage, HostileSizesAreBoundedAndZeroSizesSkipped) {
+    // The largest media box PDF allows, asked for at 300 dpi: far beyond any bitmap.
+    const std::shared_ptr<KVImage> huge = KVImage::imageWithData(pdfBytes({14400, 14400}));
+    ASSERT_TRUE(huge);
+    huge->scaleToSize(huge->originalSize(), 300);
+    const pf::Size pixels = huge->size();
+    EXPECT_GT(pixels.width, 1000);
+    EXPECT_LE(double(pixels.width) * pixels.height, double(pf::OffscreenSurface::MaxPixelCount));
+    EXPECT_EQ(pixels.width, pixels.height); // lowered resolution, same area
+
+    const std::shared_ptr<KVImage> small = KVImage::imageWithData(pdfBytes({30, 20}));
+    small->scaleToSize({0, 20}, 72);
+    EXPECT_EQ(small->size(), pf::Size(30, 20)); // the raster stays
+}
+
+TEST(KVImage, DamagedDataFailsCleanly) {
+    const QByteArray jpeg = jpegBytes();
+    const QByteArray pdf = pdfBytes({10, 10});
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"noise", QByteArray(300, '\x5a')},
+        {"pdf header only", "%PDF-1.4\n%%EOF\n"},
+        {"truncated pdf", pdf.left(pdf.size() / 3)},
+        {"jpeg header only", jpeg.left(20)},
+        {"eps that is not PostScript", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n)(\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(KVImage::imageWithData(c.data, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(KVImage::imageWithContentsOfFile("/no/such/file.png"));
+}
+
+TEST(KVImage, EndlessPostScriptIsStoppedByTheTimeLimit) {
+    QString error;
+    const QByteArray endless = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(endless, &error, 1500));
+    EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+}
+
+TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
+    QString error;
+    const QByteArray wrongType =
+        pwtest::forgedArchive(KVImage::ClassName, [](pf::KeyedArchiver& coder) {
+            coder.encodeString("not bytes", "image");
+        });
+    registerModelArchiveClasses();
+    EXPECT_FALSE(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(wrongType, "root", &error));
+    EXPECT_TRUE(error.contains("image")) << error.toStdString();
+
+    // Bytes that no longer decode are kept, so saving the document again loses nothing.
+    const QByteArray noise(64, '\x13');
+    const QByteArray undecodable =
+        pwtest::forgedArchive(KVImage::ClassName, [&](pf::KeyedArchiver& coder) {
+            coder.encodeBytes(noise, "image");
+        });
+    const auto kept = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(undecodable);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->hasRaster());
+    EXPECT_EQ(kept->imageData(), noise);
+    EXPECT_TRUE(kept->CIImage().isEmpty());
+}
+
+TEST(KVImage, PdfOnThePasteboardWinsOverBitmaps) {
+    QMimeData both;
+    both.setImageData(QImage(3, 3, QImage::Format_ARGB32_Premultiplied));
+    both.setData("application/pdf", pdfBytes({12, 8}));
+    ASSERT_TRUE(KVImage::canInitWithPasteboard(both));
+    const std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(both);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isPdf());
+
+    QMimeData bitmapOnly;
+    bitmapOnly.setImageData(QImage(3, 2, QImage::Format_ARGB32_Premultiplied));
+    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithPasteboard(bitmapOnly);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->originalSize(), pf::Size(3, 2));
+    EXPECT_TRUE(bitmap->imageData().startsWith("II") || bitmap->imageData().startsWith("MM"));
+
+    EXPECT_FALSE(KVImage::canInitWithPasteboard(QMimeData()));
+}
+
+TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({40, 20}));
+    ASSERT_TRUE(image);
+    pf::PdfSurface out(pf::Size(100, 100));
+    image->drawInRect(out.context(), {10, 10, 80, 40});
+    out.finish();
+    // Vector content: filled rectangles, no image object.
+    EXPECT_FALSE(out.bytes().contains("/Subtype /Image"));
+    EXPECT_TRUE(out.bytes().contains("%PDF-"));
+}

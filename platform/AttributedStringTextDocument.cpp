@@ -11,9 +11,16 @@ namespace pf {
 
 namespace {
 
-// Qt keeps the baseline offset as a percentage of the font's height; the exact points travel in
-// a property of our own so that a round trip gives back the very number.
-constexpr int BaselineOffsetPoints = QTextFormat::UserProperty + 1;
+// Qt keeps colours in 16 bits per component and the baseline offset as a percentage of the
+// font's height. The exact values travel in properties of our own so that a round trip gives
+// back the very numbers; they are believed only while Qt's own value still matches them, so an
+// edit made in the document wins.
+constexpr int ExactColor = QTextFormat::UserProperty + 1;
+constexpr int ExactBaselineOffset = QTextFormat::UserProperty + 2;
+
+QColor qtColor(const Color& c) {
+    return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
+}
 
 Qt::Alignment qtAlignment(TextAlignment alignment) {
     switch (alignment) {
@@ -46,14 +53,16 @@ QTextCharFormat charFormat(const TextAttributes& a) {
     if (!a.fontFace.isEmpty())
         format.setFontStyleName(a.fontFace);
     format.setFontPointSize(a.fontSize);
-    format.setForeground(QColor::fromRgbF(a.color.red, a.color.green, a.color.blue, a.color.alpha));
+    format.setForeground(qtColor(a.color));
+    format.setProperty(ExactColor, QVariantList{a.color.red, a.color.green, a.color.blue,
+                                                a.color.alpha});
     if (a.kern != 0.0) {
         format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         format.setFontLetterSpacing(a.kern);
     }
     if (a.baselineOffset != 0.0) {
         format.setBaselineOffset(a.baselineOffset / a.fontSize * 100.0);
-        format.setProperty(BaselineOffsetPoints, a.baselineOffset);
+        format.setProperty(ExactBaselineOffset, a.baselineOffset);
     }
     format.setFontUnderline(a.underline);
     if (!a.link.isEmpty()) {
@@ -80,14 +89,23 @@ TextAttributes attributesFromFormats(const QTextCharFormat& chars, const QTextBl
     if (chars.foreground().style() != Qt::NoBrush) {
         const QColor c = chars.foreground().color();
         a.color = Color(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
+        const QVariantList exact = chars.property(ExactColor).toList();
+        if (exact.size() == 4) {
+            const Color e(exact[0].toFloat(), exact[1].toFloat(), exact[2].toFloat(),
+                          exact[3].toFloat());
+            if (qtColor(e) == c)
+                a.color = e;
+        }
     }
     if (chars.hasProperty(QTextFormat::FontLetterSpacing) &&
         chars.fontLetterSpacingType() == QFont::AbsoluteSpacing)
         a.kern = chars.fontLetterSpacing();
-    if (chars.hasProperty(BaselineOffsetPoints))
-        a.baselineOffset = chars.doubleProperty(BaselineOffsetPoints);
-    else if (chars.baselineOffset() != 0.0)
+    if (chars.baselineOffset() != 0.0) {
         a.baselineOffset = chars.baselineOffset() * a.fontSize / 100.0;
+        const double exact = chars.doubleProperty(ExactBaselineOffset);
+        if (std::fabs(exact / a.fontSize * 100.0 - chars.baselineOffset()) < 1e-9)
+            a.baselineOffset = exact;
+    }
     a.underline = chars.fontUnderline();
     if (chars.isAnchor())
         a.link = chars.anchorHref();

@@ -35,7 +35,8 @@ std::optional<float> plistNumber(plist_t node) {
         plist_get_uint_val(node, &value);
         return float(int64_t(value));
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -73,15 +74,15 @@ std::optional<std::vector<DashPattern>> dashPatternsFromPropertyList(const QByte
         if (!segments)
             continue;
         if (plist_get_node_type(segments) != PLIST_ARRAY)
-            return fail(error, QStringLiteral("the segments of dash pattern %1 are not an array")
-                                   .arg(i));
+            return fail(error,
+                        QStringLiteral("the segments of dash pattern %1 are not an array").arg(i));
         const uint32_t lengths = plist_array_get_size(segments);
         for (uint32_t j = 0; j < lengths; ++j) {
             const std::optional<float> length = plistNumber(plist_array_get_item(segments, j));
             if (!length)
-                return fail(error, QStringLiteral("segment %1 of dash pattern %2 is not a number")
-                                       .arg(j)
-                                       .arg(i));
+                return fail(
+                    error,
+                    QStringLiteral("segment %1 of dash pattern %2 is not a number").arg(j).arg(i));
             pattern.push_back(*length);
         }
     }
@@ -107,8 +108,8 @@ bool fillDashPatternTableFromResource() {
     std::optional<std::vector<DashPattern>> patterns =
         dashPatternsFromPropertyList(file.readAll(), &error);
     if (!patterns) {
-        pf::logMessage(QStringLiteral("Cannot use the dash patterns %1: %2")
-                           .arg(file.fileName(), error));
+        pf::logMessage(
+            QStringLiteral("Cannot use the dash patterns %1: %2").arg(file.fileName(), error));
         return false;
     }
     return fillDashPatternTable(std::move(*patterns));

@@ -13,9 +13,8 @@ bool isColorKey(QStringView key) {
            key == u"tintedImageColor" || key == u"gradientColor1" || key == u"gradientColor2";
 }
 
-constexpr const char16_t* ColorKeys[] = {u"shadowColor",      u"fillColor",
-                                         u"strokeColor",      u"tintedImageColor",
-                                         u"gradientColor1",   u"gradientColor2"};
+constexpr const char16_t* ColorKeys[] = {u"shadowColor",      u"fillColor",      u"strokeColor",
+                                         u"tintedImageColor", u"gradientColor1", u"gradientColor2"};
 
 } // namespace
 
@@ -330,8 +329,8 @@ void plAttribute::setComposition(const QString& composition) {
 }
 
 bool plAttribute::validateGradientWeight(kvValue& value, QString* /*error*/) {
-    const bool isNumber = value.getIf<int>() || value.getIf<unsigned>() ||
-                          value.getIf<float>() || value.getIf<double>() || value.getIf<bool>();
+    const bool isNumber = value.getIf<int>() || value.getIf<unsigned>() || value.getIf<float>() ||
+                          value.getIf<double>() || value.getIf<bool>();
     if (isNumber && std::fabs(value.value<double>()) < 0.1)
         value = kvValue(0);
     return true;

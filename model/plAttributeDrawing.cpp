@@ -30,8 +30,8 @@ std::vector<double> scaledDashPattern(int style, float width) {
     return lengths;
 }
 
-std::shared_ptr<KvFilter> imageControl(const char* name,
-                                       std::initializer_list<std::pair<const char*, float>> inputs) {
+std::shared_ptr<KvFilter>
+imageControl(const char* name, std::initializer_list<std::pair<const char*, float>> inputs) {
     std::shared_ptr<KvFilter> entry = KvFilter::filterWithName(QString::fromLatin1(name));
     entry->setDefaults();
     for (const auto& [key, value] : inputs)

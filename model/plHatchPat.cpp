@@ -43,7 +43,8 @@ std::vector<double> numbersOfLine(QStringView line) {
 }
 
 std::unique_ptr<plHatchPat> refuse(const QString& path, const QString& reason, QString* error) {
-    const QString message = QStringLiteral("Cannot read the hatch pattern %1: %2").arg(path, reason);
+    const QString message =
+        QStringLiteral("Cannot read the hatch pattern %1: %2").arg(path, reason);
     if (error)
         *error = message;
     return nullptr;
@@ -113,10 +114,10 @@ std::unique_ptr<plHatchPat> plHatchPat::loadHatchFromPatFile(const QString& path
         // A family of four numbers has no spacing and is kept undrawn; from five numbers on,
         // a family that drawing could never finish is an error in the file.
         if (numbers.size() >= 5 && !isDrawableFamily(numbers))
-            return refuse(path,
-                          QStringLiteral("line %1 has no positive spacing or no dash length")
-                              .arg(i + 1),
-                          error);
+            return refuse(
+                path,
+                QStringLiteral("line %1 has no positive spacing or no dash length").arg(i + 1),
+                error);
         families.push_back(std::move(numbers));
     }
     if (families.empty())
@@ -139,8 +140,9 @@ pf::PlatformPath plHatchPat::familyPath(const Family& family, double diagonal) {
 
     const double lines = std::ceil(diagonal / spacing);
     const double elementsPerLine =
-        dashes.empty() ? 2.0
-                       : 1.0 + std::ceil(diagonal / dashCycleLength(dashes)) * double(dashes.size());
+        dashes.empty()
+            ? 2.0
+            : 1.0 + std::ceil(diagonal / dashCycleLength(dashes)) * double(dashes.size());
     if (lines * elementsPerLine > MaximumElementsPerFamily) {
         pf::logMessage(QStringLiteral("A hatch line family is too fine to draw"));
         return path;

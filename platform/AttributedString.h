@@ -22,16 +22,16 @@ enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3,
 // The attributes of one run. Lengths are in points. A paragraph (text up to and including a
 // "\n") takes its alignment and line spacing from its first character.
 struct TextAttributes {
-    QString fontFamily;          // empty: the application's font
-    QString fontFace;            // style within the family ("Bold", "Italic"); empty: regular
-    double fontSize = 12.0;      // > 0
+    QString fontFamily;     // empty: the application's font
+    QString fontFace;       // style within the family ("Bold", "Italic"); empty: regular
+    double fontSize = 12.0; // > 0
     Color color = Color::black();
     TextAlignment alignment = TextAlignment::Natural;
     double lineSpacing = 0.0;    // extra space between the lines of a paragraph, >= 0
     double kern = 0.0;           // extra space after each character; may be negative
     double baselineOffset = 0.0; // positive raises the text
     bool underline = false;
-    QString link;                // a URL; empty: none
+    QString link; // a URL; empty: none
 
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };

@@ -24,11 +24,16 @@ QColor qtColor(const Color& c) {
 
 Qt::Alignment qtAlignment(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
-    case TextAlignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Justified: return Qt::AlignJustify;
-    case TextAlignment::Natural: break;
+    case TextAlignment::Left:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    case TextAlignment::Right:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Justified:
+        return Qt::AlignJustify;
+    case TextAlignment::Natural:
+        break;
     }
     return Qt::AlignLeading;
 }
@@ -54,8 +59,8 @@ QTextCharFormat charFormat(const TextAttributes& a) {
         format.setFontStyleName(a.fontFace);
     format.setFontPointSize(a.fontSize);
     format.setForeground(qtColor(a.color));
-    format.setProperty(ExactColor, QVariantList{a.color.red, a.color.green, a.color.blue,
-                                                a.color.alpha});
+    format.setProperty(ExactColor,
+                       QVariantList{a.color.red, a.color.green, a.color.blue, a.color.alpha});
     if (a.kern != 0.0) {
         format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         format.setFontLetterSpacing(a.kern);

@@ -55,9 +55,9 @@ TEST(plHatchPat, ReadsPatternFiles) {
                                                   "; a comment line\n"
                                                   "\n"
                                                   "90, 0,0, 0,1\n"
-                                                  "45, 1, 2\n"          // three numbers: dropped
+                                                  "45, 1, 2\n"            // three numbers: dropped
                                                   "  30, +1.5e0, x, 4 \n" // four: kept
-                                                  "0, 0,0, 0,.5, 1,\n"); // trailing comma
+                                                  "0, 0,0, 0,.5, 1,\n");  // trailing comma
     QString error;
     const auto pattern = plHatchPat::loadHatchFromPatFile(path, &error);
     ASSERT_NE(pattern, nullptr) << error.toStdString();

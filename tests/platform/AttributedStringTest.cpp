@@ -53,7 +53,8 @@ QByteArray archived(const pf::AttributedString& text) {
 }
 
 QByteArray forged(std::function<void(pf::KeyedArchiver&)> write) {
-    return pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<Forged>(std::move(write)));
+    return pf::KeyedArchiver::archivedDataWithRootObject(
+        std::make_shared<Forged>(std::move(write)));
 }
 
 // Two paragraphs in which every attribute differs from its default somewhere.
@@ -126,9 +127,9 @@ TEST(AttributedString, ArchivesWithoutRunsOrAttributesReadDefaults) {
     ASSERT_NE(noRuns, nullptr);
     EXPECT_EQ(*noRuns, pf::AttributedString("abc"));
 
-    pf::ArchiveValue::Dictionary run{{"Length", pf::ArchiveValue(int32_t(3))},
-                                     {"Color", pf::ArchiveValue(pf::ArchiveValue::Array{
-                                                   2.0, -1.0, 0.5, 1.0})}};
+    pf::ArchiveValue::Dictionary run{
+        {"Length", pf::ArchiveValue(int32_t(3))},
+        {"Color", pf::ArchiveValue(pf::ArchiveValue::Array{2.0, -1.0, 0.5, 1.0})}};
     const auto clamped = read(forged([&](auto& c) {
         c.encodeString("abc", "String");
         c.encodeValue(pf::ArchiveValue(pf::ArchiveValue::Array{run}), "Runs");

@@ -97,6 +97,11 @@ std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, Q
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return nullptr;
     }
+    if (file.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is too large to be an image").arg(path);
+        return nullptr;
+    }
     return imageWithData(file.readAll(), error);
 }
 
@@ -136,8 +141,12 @@ std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboar
     return nullptr;
 }
 
-void KVImage::cacheImages(bool cache) { imageCacheSwitch = cache; }
-bool KVImage::cachesImages() { return imageCacheSwitch; }
+void KVImage::cacheImages(bool cache) {
+    imageCacheSwitch = cache;
+}
+bool KVImage::cachesImages() {
+    return imageCacheSwitch;
+}
 
 std::shared_ptr<KVImage> KVImage::copy() const {
     std::shared_ptr<KVImage> twin(new KVImage(*this));
@@ -197,7 +206,8 @@ bool KVImage::originalImageFromData(QString* error) {
     reader.setDecideFormatFromContent(true);
     const QImage decoded = reader.read();
     if (decoded.isNull())
-        return failed(QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
+        return failed(
+            QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
     _image = pf::Image(decoded);
     _originalSize = pf::Size(float(decoded.width()), float(decoded.height()));
     _metadata = {{"PixelWidth", decoded.width()}, {"PixelHeight", decoded.height()}};
@@ -247,11 +257,17 @@ void KVImage::scaleToSize(pf::Size size, float dpi) {
 bool KVImage::setNSImage(const pf::Image& image) {
     if (image.isNull())
         return false;
-    const QByteArray tiff = tiffData(image);
     KVImage replacement;
-    if (!replacement.initWithData(tiff, nullptr))
+    if (!replacement.initWithData(tiffData(image), nullptr))
         return false;
-    return initWithData(tiff, nullptr);
+    _imageData = std::move(replacement._imageData);
+    _image = std::move(replacement._image);
+    _dpi = replacement._dpi;
+    _originalSize = replacement._originalSize;
+    _metadata = std::move(replacement._metadata);
+    _isPdf = replacement._isPdf;
+    _pdfDocument = std::move(replacement._pdfDocument);
+    return true;
 }
 
 pf::Image KVImage::NSImage() const {

@@ -51,8 +51,12 @@ public:
     // An image of the bytes, or nullptr (with the reason in *error) when they do not decode, an
     // EPS cannot be converted, or a PDF has no page with a size.
     static std::shared_ptr<KVImage> imageWithData(const QByteArray& data, QString* error = nullptr);
-    // The whole contents of a local file URL or file; nullptr when unreadable or undecodable.
-    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url, QString* error = nullptr);
+    // Largest file read as an image.
+    static constexpr qint64 MaxFileBytes = qint64{1} << 30;
+    // The whole contents of a local file URL or file; nullptr when unreadable, larger than
+    // MaxFileBytes or undecodable.
+    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url,
+                                                           QString* error = nullptr);
     static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
                                                             QString* error = nullptr);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap.

@@ -30,7 +30,9 @@ KVLayer::KVLayer(pf::Size size, const std::shared_ptr<KVColorProfile>& colorProf
     _scale = static_cast<float>(_surface->scale());
 }
 
-pf::GraphicsContext* KVLayer::context() { return _surface ? &_surface->context() : nullptr; }
+pf::GraphicsContext* KVLayer::context() {
+    return _surface ? &_surface->context() : nullptr;
+}
 
 void KVLayer::clipToRect(const pf::Rect& rect) {
     _clipRect = rect;

@@ -1,4 +1,5 @@
-// KvAffineRotationFilter: the program's own geometry filter for a rotation by an angle, registered by its class name.
+// KvAffineRotationFilter: the program's own geometry filter for a rotation by an angle, registered
+// by its class name.
 #pragma once
 
 #include "platform/Filter.h"
@@ -6,7 +7,8 @@
 #include <memory>
 
 // Runs its input through an inner "CIAffineTransform" filter. Registered with the filter
-// registry under "KvAffineRotationFilter" by initialize(), so that chains can make, list and archive it by name.
+// registry under "KvAffineRotationFilter" by initialize(), so that chains can make, list and
+// archive it by name.
 class KvAffineRotationFilter final : public pf::Filter {
 public:
     KvAffineRotationFilter();

@@ -32,9 +32,9 @@ void KvAffineScaleFilter::initialize() {
     static std::once_flag once;
     std::call_once(once, [] {
         const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvAffineScaleFilter>(); },
-            {d.displayName, d.categories});
+        FilterRegistry::registerFilterName(d.name,
+                                           [] { return std::make_unique<KvAffineScaleFilter>(); },
+                                           {d.displayName, d.categories});
     });
 }
 

@@ -1,4 +1,5 @@
-// KvAffineScaleFilter: the program's own geometry filter for a uniform scaling, registered by its class name.
+// KvAffineScaleFilter: the program's own geometry filter for a uniform scaling, registered by its
+// class name.
 #pragma once
 
 #include "platform/Filter.h"
@@ -6,7 +7,8 @@
 #include <memory>
 
 // Runs its input through an inner "CIAffineTransform" filter. Registered with the filter
-// registry under "KvAffineScaleFilter" by initialize(), so that chains can make, list and archive it by name.
+// registry under "KvAffineScaleFilter" by initialize(), so that chains can make, list and archive
+// it by name.
 class KvAffineScaleFilter final : public pf::Filter {
 public:
     KvAffineScaleFilter();

@@ -14,9 +14,9 @@ const std::shared_ptr<const FilterDescription>& KvAffineTranslationFilter::custo
         d.displayName = "Translation";
         d.categories = {FilterCategory::StillImage, FilterCategory::Video,
                         FilterCategory::GeometryAdjustment};
-        d.inputs = {FilterInputs::image(),
-                    FilterInputs::vector("inputPoint", FilterAttributeType::Position, "Point",
-                                         {0, 0})};
+        d.inputs = {
+            FilterInputs::image(),
+            FilterInputs::vector("inputPoint", FilterAttributeType::Position, "Point", {0, 0})};
         return std::make_shared<const FilterDescription>(std::move(d));
     }();
     return description;

@@ -1,4 +1,5 @@
-// KvAffineTranslationFilter: the program's own geometry filter for a translation by a vector, registered by its class name.
+// KvAffineTranslationFilter: the program's own geometry filter for a translation by a vector,
+// registered by its class name.
 #pragma once
 
 #include "platform/Filter.h"
@@ -6,7 +7,8 @@
 #include <memory>
 
 // Runs its input through an inner "CIAffineTransform" filter. Registered with the filter
-// registry under "KvAffineTranslationFilter" by initialize(), so that chains can make, list and archive it by name.
+// registry under "KvAffineTranslationFilter" by initialize(), so that chains can make, list and
+// archive it by name.
 class KvAffineTranslationFilter final : public pf::Filter {
 public:
     KvAffineTranslationFilter();

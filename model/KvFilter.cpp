@@ -86,7 +86,9 @@ void KvFilter::setFilter(const std::shared_ptr<pf::Filter>& filter) {
     });
 }
 
-void KvFilter::setEnable(bool enable) { storeValue(u"enable", _enable, enable); }
+void KvFilter::setEnable(bool enable) {
+    storeValue(u"enable", _enable, enable);
+}
 
 void KvFilter::watchFilter() {
     if (!_filter)
@@ -109,7 +111,9 @@ kvValue KvFilter::observedValue(QStringView key) const {
     return kvModel::observedValue(key);
 }
 
-QString KvFilter::filterName() const { return _filter ? _filter->name() : QString(); }
+QString KvFilter::filterName() const {
+    return _filter ? _filter->name() : QString();
+}
 
 QString KvFilter::localizedFilterName() const {
     const QString name = filterName();
@@ -132,7 +136,9 @@ QString KvFilter::description() const {
     return text;
 }
 
-bool KvFilter::supportKey(const QString& key) const { return _filter && _filter->hasInputKey(key); }
+bool KvFilter::supportKey(const QString& key) const {
+    return _filter && _filter->hasInputKey(key);
+}
 
 void KvFilter::setDefaults() {
     if (!_filter)

@@ -117,6 +117,8 @@ pf::FilterImage kvFilterGenerator::outputImageAtDpi(float dpi) {
             if (filter->hasInputKey("inputImage")) {
                 filter->setValue("inputImage", image);
                 image = filter->outputImage();
+                // The output holds what it needs; the entry need not keep the element's pixels.
+                filter->setValue("inputImage", pf::FilterValue{});
                 continue;
             }
             std::unique_ptr<pf::Filter> over = builtin("CISourceOverCompositing");
@@ -126,7 +128,8 @@ pf::FilterImage kvFilterGenerator::outputImageAtDpi(float dpi) {
         }
         return scaled(image, scale);
     } catch (const std::exception& problem) {
-        pf::logMessage(QStringLiteral("InputGenerator problem %1").arg(QString::fromUtf8(problem.what())));
+        pf::logMessage(
+            QStringLiteral("InputGenerator problem %1").arg(QString::fromUtf8(problem.what())));
         return _inputImage;
     }
 }

@@ -51,19 +51,26 @@ bool AffineTransform::isFinite() const {
 }
 
 bool AffineTransform::isInvertible() const {
-    const double det = determinant();
-    return isFinite() && det != 0.0 && std::isfinite(1.0 / det);
+    return inverted().has_value();
 }
 
 std::optional<AffineTransform> AffineTransform::inverted() const {
-    if (!isInvertible())
+    if (!isFinite())
         return std::nullopt;
-    const double inv = 1.0 / determinant();
+    const double det = determinant();
+    // The determinant overflows or underflows long before the entries do; either way the
+    // inverse would carry infinities or NaNs.
+    if (det == 0.0 || !std::isfinite(det))
+        return std::nullopt;
+    const double inv = 1.0 / det;
     const double a = m22 * inv;
     const double b = -m12 * inv;
     const double c = -m21 * inv;
     const double d = m11 * inv;
-    return AffineTransform{a, b, c, d, -(tX * a + tY * c), -(tX * b + tY * d)};
+    const AffineTransform inverse{a, b, c, d, -(tX * a + tY * c), -(tX * b + tY * d)};
+    if (!inverse.isFinite())
+        return std::nullopt;
+    return inverse;
 }
 
 bool AffineTransform::invert() {

@@ -55,6 +55,8 @@ struct AffineTransform {
     std::optional<AffineTransform> inverted() const;
 
     constexpr double determinant() const { return m11 * m22 - m12 * m21; }
+    // True when the entries, the determinant and the inverse are all finite and the
+    // determinant is not zero.
     bool isInvertible() const;
     // True when all six entries are finite.
     bool isFinite() const;

@@ -42,7 +42,9 @@ const char* typeName(BinaryPlistReader::Type type) {
     return "an unknown value";
 }
 
-bool isArrayClass(std::string_view name) { return name == "NSArray" || name == "NSMutableArray"; }
+bool isArrayClass(std::string_view name) {
+    return name == "NSArray" || name == "NSMutableArray";
+}
 
 bool isDictionaryClass(std::string_view name) {
     return name == "NSDictionary" || name == "NSMutableDictionary";
@@ -75,9 +77,11 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
         if (top == kMissing || objectOf(top, {}).type != Type::Array)
             fail({}, "not an archive: no \"$values\" array in \"$top\"");
     }
-    // Each member costs at least one byte of data; four times the size leaves room for arrays
-    // that are legitimately shared a few times.
-    _budget = size_t(data.size()) * 4 + 4096;
+    // Every key, value and member costs at least one byte of data: a sound archive reads within
+    // these limits (each object's keys are counted twice: once to find its class, once to frame
+    // it), and only the members of shared collections can go beyond.
+    _workBudget = size_t(data.size()) * 4 + 4096;
+    _memberBudget = size_t(data.size()) + 4096;
     auto frame = std::make_unique<Frame>();
     frame->className = "the archive root";
     openFrame(*frame, objectOf(top, {}), {});
@@ -148,7 +152,9 @@ ArchiveReader::Ref ArchiveReader::valueForKey(std::string_view key) const {
     return kMissing;
 }
 
-size_t ArchiveReader::keyCount() const { return _frames.back()->entries.size(); }
+size_t ArchiveReader::keyCount() const {
+    return _frames.back()->entries.size();
+}
 
 ArchiveReader::Ref ArchiveReader::nextValue() {
     Frame& frame = *_frames.back();
@@ -295,10 +301,10 @@ std::string ArchiveReader::className(const Object& dictionary, std::string_view 
     return _plist.stringValue(objectOf(name, key));
 }
 
-void ArchiveReader::spend(size_t count, std::string_view key) {
-    if (count > _budget)
+void ArchiveReader::spend(size_t& budget, size_t count, std::string_view key) const {
+    if (count > budget)
         fail(key, "the archive expands beyond what its size can hold");
-    _budget -= count;
+    budget -= count;
 }
 
 std::shared_ptr<Coding> ArchiveReader::toObject(Ref ref, std::string_view key) {
@@ -352,7 +358,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
         fail(key, "objects nested too deeply");
     // Reading the entry's keys is work too: charge it, so that no archive makes the decoder scan
     // a large dictionary once per reference to it.
-    spend(size_t(entry.count), key);
+    spend(_workBudget, size_t(entry.count), key);
     const std::string name = className(entry, key);
 
     _inProgress.insert(uid);
@@ -371,7 +377,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
         if (list == kMissing || objectOf(list, key).type != Type::Array)
             fail(key, name + " without \"NS.objects\"");
         const std::vector<Ref> items = members(objectOf(list, key), key);
-        spend(items.size(), key);
+        spend(_memberBudget, items.size(), key);
         std::vector<Ref> names;
         if (isDictionaryClass(name)) {
             const Ref keys = itemOf(entry, "NS.keys", key);
@@ -406,8 +412,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             const std::string memberName = toText(names[i], key, &isNull);
             if (isNull || objectOf(names[i], key).type != Type::Uid)
                 fail(key, "dictionary key is not a string reference");
-            dictionary.insert_or_assign(QString::fromStdString(memberName),
-                                        memberValue(items[i]));
+            dictionary.insert_or_assign(QString::fromStdString(memberName), memberValue(items[i]));
         }
         return dictionary;
     }
@@ -422,7 +427,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
     auto frame = std::make_unique<Frame>();
     frame->className = name;
     openFrame(*frame, container, key);
-    spend(frame->entries.size() + frame->values.size(), key);
+    spend(_workBudget, frame->entries.size() + frame->values.size(), key);
     _frames.push_back(std::move(frame));
     std::shared_ptr<Coding> object;
     {

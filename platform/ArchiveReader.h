@@ -64,9 +64,9 @@ public:
 private:
     struct Frame {
         std::string className;
-        std::vector<std::pair<std::string, Ref>> entries;  // keyed form
-        std::unordered_map<std::string_view, Ref> index;   // keyed form, large objects
-        std::vector<Ref> values;                           // sequential form
+        std::vector<std::pair<std::string, Ref>> entries; // keyed form
+        std::unordered_map<std::string_view, Ref> index;  // keyed form, large objects
+        std::vector<Ref> values;                          // sequential form
         size_t next = 0;
     };
 
@@ -81,7 +81,7 @@ private:
     Object followReference(Ref ref, std::string_view key) const;
     std::string className(const Object& dictionary, std::string_view key) const;
     ArchiveValue decodeEntry(uint64_t uid, std::string_view key);
-    void spend(size_t members, std::string_view key);
+    void spend(size_t& budget, size_t count, std::string_view key) const;
 
     Form _form;
     DecodeBody _decodeBody;
@@ -90,8 +90,30 @@ private:
     std::vector<std::unique_ptr<Frame>> _frames;
     std::unordered_map<uint64_t, std::shared_ptr<Coding>> _decoded;
     std::unordered_set<uint64_t> _inProgress;
-    // Members left to read: arrays shared many times could otherwise expand without bound.
-    size_t _budget = 0;
+    // Work left (keys scanned, values framed), and collection members left to build: an archive
+    // that refers to one large dictionary or array many times could otherwise make the decoder
+    // work or allocate far beyond its own size.
+    size_t _workBudget = 0;
+    size_t _memberBudget = 0;
+};
+
+// Looks each class name up in the registry once per archive rather than once per object.
+// Factory is CodingRegistry::KeyedFactory or SequentialFactory.
+template <class Factory> class FactoryCache {
+public:
+    using Lookup = Factory (*)(std::string_view);
+    explicit FactoryCache(Lookup lookup) : _lookup(lookup) {}
+
+    const Factory& find(std::string_view name) {
+        auto found = _factories.find(std::string(name));
+        if (found == _factories.end())
+            found = _factories.emplace(std::string(name), _lookup(name)).first;
+        return found->second;
+    }
+
+private:
+    Lookup _lookup;
+    std::unordered_map<std::string, Factory> _factories;
 };
 
 } // namespace pf::detail

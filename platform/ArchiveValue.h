@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -38,7 +40,10 @@ public:
     ArchiveValue(QByteArray value) : _value(std::move(value)) {}
     ArchiveValue(Array value) : _value(std::move(value)) {}
     ArchiveValue(Dictionary value) : _value(std::move(value)) {}
-    ArchiveValue(Object value) : _value(std::move(value)) {
+    // Any archivable object (nullptr gives Null).
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Coding, T>>>
+    ArchiveValue(std::shared_ptr<T> value)
+        : _value(Object(std::const_pointer_cast<std::remove_const_t<T>>(std::move(value)))) {
         if (!std::get<Object>(_value))
             _value = std::monostate{};
     }
@@ -49,6 +54,17 @@ public:
     // The stored value when it has exactly the type T (bool, int64_t, double, QString,
     // QByteArray, Array, Dictionary, Object); nullptr otherwise.
     template <class T> const T* get() const { return std::get_if<T>(&_value); }
+
+    // The value of a bool (1 or 0), an integer or a real as a double; nullopt for other kinds.
+    std::optional<double> number() const {
+        if (const double* real = get<double>())
+            return *real;
+        if (const int64_t* integer = get<int64_t>())
+            return double(*integer);
+        if (const bool* flag = get<bool>())
+            return *flag ? 1.0 : 0.0;
+        return std::nullopt;
+    }
 
     friend bool operator==(const ArchiveValue& a, const ArchiveValue& b) {
         return a._value == b._value;

@@ -40,7 +40,9 @@ void ArchiveWriter::put(std::string_view key, Ref value) {
         _plist.set(_containers.back(), key, value);
 }
 
-void ArchiveWriter::putBool(std::string_view key, bool value) { put(key, _plist.addBool(value)); }
+void ArchiveWriter::putBool(std::string_view key, bool value) {
+    put(key, _plist.addBool(value));
+}
 
 void ArchiveWriter::putSigned(std::string_view key, int64_t value) {
     put(key, _plist.addSigned(value));
@@ -79,7 +81,9 @@ uint64_t ArchiveWriter::appendObject(Ref object) {
     return _objectCount++;
 }
 
-ArchiveWriter::Ref ArchiveWriter::uidNode(uint64_t uid) { return _plist.addUid(uid); }
+ArchiveWriter::Ref ArchiveWriter::uidNode(uint64_t uid) {
+    return _plist.addUid(uid);
+}
 
 uint64_t ArchiveWriter::stringReference(const QString& value) {
     if (value.isNull())
@@ -187,6 +191,8 @@ uint64_t ArchiveWriter::valueReference(const ArchiveValue& value) {
     return 0;
 }
 
-QByteArray ArchiveWriter::data() const { return _plist.serialize(_root); }
+QByteArray ArchiveWriter::data() const {
+    return _plist.serialize(_root);
+}
 
 } // namespace pf::detail

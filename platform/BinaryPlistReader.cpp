@@ -134,7 +134,9 @@ BinaryPlistReader::Object BinaryPlistReader::object(uint64_t ref) const {
     return result;
 }
 
-bool BinaryPlistReader::boolValue(const Object& object) const { return object.width == 0x9; }
+bool BinaryPlistReader::boolValue(const Object& object) const {
+    return object.width == 0x9;
+}
 
 uint64_t BinaryPlistReader::integerBits(const Object& object) const {
     if (object.width == 16)

@@ -14,7 +14,19 @@ namespace pf::detail {
 // allocation or a recursion (containers are only ever read one level at a time).
 class BinaryPlistReader {
 public:
-    enum class Type { Null, Bool, Integer, Real, Date, Data, String, Uid, Array, Dictionary, Other };
+    enum class Type {
+        Null,
+        Bool,
+        Integer,
+        Real,
+        Date,
+        Data,
+        String,
+        Uid,
+        Array,
+        Dictionary,
+        Other
+    };
 
     // One object's header: its type, and where its content starts and how long it is.
     struct Object {

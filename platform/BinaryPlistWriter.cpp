@@ -20,11 +20,15 @@ unsigned widthFor(uint64_t value) {
     return 8;
 }
 
-unsigned log2Width(unsigned width) { return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3; }
+unsigned log2Width(unsigned width) {
+    return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+}
 
 void putBigEndian(std::string& out, uint64_t value, unsigned width) {
-    for (unsigned i = width; i-- > 0;)
-        out.push_back(char((value >> (8 * i)) & 0xff));
+    char bytes[8];
+    for (unsigned i = 0; i < width; ++i)
+        bytes[i] = char((value >> (8 * (width - 1 - i))) & 0xff);
+    out.append(bytes, width);
 }
 
 void putMarker(std::string& out, unsigned high, uint64_t count) {
@@ -53,11 +57,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::add(Object object) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::unique(Kind kind, uint64_t bits) {
-    std::unordered_map<uint64_t, Ref>& table =
-        kind == Kind::Real ? _reals : _scalars[kind == Kind::Bool     ? 0
-                                               : kind == Kind::Signed ? 1
-                                               : kind == Kind::Unsigned ? 2
-                                                                        : 3];
+    std::unordered_map<uint64_t, Ref>& table = kind == Kind::Real
+                                                   ? _reals
+                                                   : _scalars[kind == Kind::Bool       ? 0
+                                                              : kind == Kind::Signed   ? 1
+                                                              : kind == Kind::Unsigned ? 2
+                                                                                       : 3];
     const auto found = table.find(bits);
     if (found != table.end())
         return found->second;
@@ -66,7 +71,9 @@ BinaryPlistWriter::Ref BinaryPlistWriter::unique(Kind kind, uint64_t bits) {
     return ref;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) { return unique(Kind::Bool, value); }
+BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value) {
+    return unique(Kind::Bool, value);
+}
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addSigned(int64_t value) {
     if (value >= 0)
@@ -89,7 +96,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(uint64_t value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
-    const auto found = _strings.find(std::string(utf8));
+    const auto found = _strings.find(utf8);
     if (found != _strings.end())
         return found->second;
     Kind kind = Kind::Ascii;
@@ -158,6 +165,10 @@ void BinaryPlistWriter::set(Ref dictionary, std::string_view key, Ref value) {
 QByteArray BinaryPlistWriter::serialize(Ref top) const {
     const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
     std::string out = "bplist00";
+    size_t estimate = _objects.size() * (10 + 2 * refWidth);
+    for (const std::string& blob : _blobs)
+        estimate += blob.size();
+    out.reserve(estimate);
     std::vector<uint64_t> offsets;
     offsets.reserve(_objects.size());
     for (const Object& object : _objects) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,7 +38,18 @@ public:
     QByteArray serialize(Ref top) const;
 
 private:
-    enum class Kind : uint8_t { Bool, Signed, Unsigned, Real, Ascii, Utf16, Data, Uid, Array, Dict };
+    enum class Kind : uint8_t {
+        Bool,
+        Signed,
+        Unsigned,
+        Real,
+        Ascii,
+        Utf16,
+        Data,
+        Uid,
+        Array,
+        Dict
+    };
     struct Object {
         Kind kind;
         // Bool, integers, real bits, UID; for text and data an index into _blobs; for arrays
@@ -54,10 +66,17 @@ private:
 
     std::vector<Object> _objects;
     std::vector<Container> _containers;
-    std::vector<std::string> _blobs; // string bytes (ASCII or UTF-16BE) and data
+    std::vector<std::string> _blobs;               // string bytes (ASCII or UTF-16BE) and data
     std::unordered_map<uint64_t, Ref> _scalars[4]; // bool, signed, unsigned, UID
     std::unordered_map<uint64_t, Ref> _reals;
-    std::unordered_map<std::string, Ref> _strings;
+    // Looked up by string_view, so that setting a key costs no allocation.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> _strings;
     // For dictionaries with many keys: key -> position, so that set() stays constant time.
     std::unordered_map<Ref, std::unordered_map<Ref, size_t>> _keyPositions;
 };

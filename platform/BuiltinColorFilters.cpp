@@ -41,7 +41,9 @@ FilterImage colorControls(const ComputedFilter& f) {
         [=](const Pixel& p) {
             const float gray = luminance(p.r, p.g, p.b) * (1.0f - saturation);
             const float offset = (brightness * contrast + 0.5f * (1.0f - contrast)) * p.a;
-            const auto channel = [&](float c) { return (c * saturation + gray) * contrast + offset; };
+            const auto channel = [&](float c) {
+                return (c * saturation + gray) * contrast + offset;
+            };
             return clampedToAlpha({channel(p.r), channel(p.g), channel(p.b), p.a});
         },
         12);
@@ -53,9 +55,11 @@ FilterImage exposureAdjust(const ComputedFilter& f) {
     if (ev == 0.0)
         return image;
     const float gain = static_cast<float>(std::exp2(std::clamp(ev, -64.0, 64.0)));
-    return image.mapped([gain](const Pixel& p) {
-        return Pixel{p.r * gain, p.g * gain, p.b * gain, p.a};
-    }, 4);
+    return image.mapped(
+        [gain](const Pixel& p) {
+            return Pixel{p.r * gain, p.g * gain, p.b * gain, p.a};
+        },
+        4);
 }
 
 FilterImage gammaAdjust(const ComputedFilter& f) {
@@ -79,22 +83,24 @@ FilterImage gammaAdjust(const ComputedFilter& f) {
 FilterImage colorMonochrome(const ComputedFilter& f) {
     const FilterImage image = f.imageInput("inputImage");
     const Pixel tint = fromColor(f.colorInput("inputColor").withAlpha(1.0f));
-    const float intensity = static_cast<float>(std::clamp(f.numberInput("inputIntensity"), 0.0, 1.0));
+    const float intensity =
+        static_cast<float>(std::clamp(f.numberInput("inputIntensity"), 0.0, 1.0));
     if (intensity == 0.0f)
         return image;
     return image.mapped(
         [=](const Pixel& p) {
             const float gray = luminance(p.r, p.g, p.b) * intensity;
             const float keep = 1.0f - intensity;
-            return clampedToAlpha(
-                {p.r * keep + gray * tint.r, p.g * keep + gray * tint.g, p.b * keep + gray * tint.b, p.a});
+            return clampedToAlpha({p.r * keep + gray * tint.r, p.g * keep + gray * tint.g,
+                                   p.b * keep + gray * tint.b, p.a});
         },
         12);
 }
 
 FilterImage sepiaTone(const ComputedFilter& f) {
     const FilterImage image = f.imageInput("inputImage");
-    const float intensity = static_cast<float>(std::clamp(f.numberInput("inputIntensity"), 0.0, 1.0));
+    const float intensity =
+        static_cast<float>(std::clamp(f.numberInput("inputIntensity"), 0.0, 1.0));
     if (intensity == 0.0f)
         return image;
     return image.mapped(
@@ -118,25 +124,27 @@ FilterImage sharpenLuminance(const ComputedFilter& f) {
     if (sharpness == 0.0f)
         return image;
     const int margin = gaussianBlurMargin(radius);
-    return image.withNeighbourhood(margin, image.extent(), [=](FilterRaster& in, FilterRaster& out) {
-        // The blur uses its input as scratch space: give it a copy.
-        FilterRaster scratch = in;
-        FilterRaster blurred = FilterRaster::uninitialized(out.region());
-        gaussianBlur(scratch, blurred, radius);
-        parallelFor(out.height(), int64_t{out.width()} * 16, [&](int begin, int end) {
-            for (int index = begin; index < end; ++index) {
-                const int y = out.region().y + index;
-                const Pixel* soft = blurred.row(index);
-                Pixel* line = out.row(index);
-                for (int i = 0; i < out.width(); ++i) {
-                    const Pixel p = in.at(out.region().x + i, y);
-                    const float detail = sharpness * (luminance(p.r, p.g, p.b) -
-                                                      luminance(soft[i].r, soft[i].g, soft[i].b));
-                    line[i] = clampedToAlpha({p.r + detail, p.g + detail, p.b + detail, p.a});
+    return image.withNeighbourhood(
+        margin, image.extent(), [=](FilterRaster& in, FilterRaster& out) {
+            // The blur uses its input as scratch space: give it a copy.
+            FilterRaster scratch = in;
+            FilterRaster blurred = FilterRaster::uninitialized(out.region());
+            gaussianBlur(scratch, blurred, radius);
+            parallelFor(out.height(), int64_t{out.width()} * 16, [&](int begin, int end) {
+                for (int index = begin; index < end; ++index) {
+                    const int y = out.region().y + index;
+                    const Pixel* soft = blurred.row(index);
+                    Pixel* line = out.row(index);
+                    for (int i = 0; i < out.width(); ++i) {
+                        const Pixel p = in.at(out.region().x + i, y);
+                        const float detail =
+                            sharpness *
+                            (luminance(p.r, p.g, p.b) - luminance(soft[i].r, soft[i].g, soft[i].b));
+                        line[i] = clampedToAlpha({p.r + detail, p.g + detail, p.b + detail, p.a});
+                    }
                 }
-            }
+            });
         });
-    });
 }
 
 QByteArray identityCube(int dimension) {
@@ -185,7 +193,8 @@ FilterImage colorCube(const ComputedFilter& f) {
             float result[4] = {0, 0, 0, 0};
             for (int corner = 0; corner < 8; ++corner) {
                 const int dr = corner & 1, dg = (corner >> 1) & 1, db = (corner >> 2) & 1;
-                const float w = (dr ? t[0] : 1 - t[0]) * (dg ? t[1] : 1 - t[1]) * (db ? t[2] : 1 - t[2]);
+                const float w =
+                    (dr ? t[0] : 1 - t[0]) * (dg ? t[1] : 1 - t[1]) * (db ? t[2] : 1 - t[2]);
                 const float* entry =
                     cube->data() + 4 * (((lo[2] + db) * n + (lo[1] + dg)) * n + (lo[0] + dr));
                 for (int c = 0; c < 4; ++c)
@@ -233,14 +242,14 @@ std::vector<BuiltinFilter> builtinColorFilters() {
     FilterInputAttribute gradientImage = image("inputGradientImage", "Gradient Image");
     gradientImage.type = Type::Gradient;
     return {
-        makeBuiltin({"CIColorControls",
-                     "Color Controls",
-                     adjustment,
-                     {image(),
-                      number("inputSaturation", Type::Scalar, "Saturation", 1, 1, 0, {}, 0, 2),
-                      number("inputBrightness", Type::Scalar, "Brightness", 0, 0, -1, {}, -1, 1),
-                      number("inputContrast", Type::Scalar, "Contrast", 1, 1, 0.25, {}, 0.25, 4)}},
-                    colorControls),
+        makeBuiltin(
+            {"CIColorControls",
+             "Color Controls",
+             adjustment,
+             {image(), number("inputSaturation", Type::Scalar, "Saturation", 1, 1, 0, {}, 0, 2),
+              number("inputBrightness", Type::Scalar, "Brightness", 0, 0, -1, {}, -1, 1),
+              number("inputContrast", Type::Scalar, "Contrast", 1, 1, 0.25, {}, 0.25, 4)}},
+            colorControls),
         makeBuiltin({"CIExposureAdjust",
                      "Exposure Adjust",
                      adjustment,
@@ -257,26 +266,26 @@ std::vector<BuiltinFilter> builtinColorFilters() {
                      {image(), color("inputColor", "Color", Color(0.6f, 0.45f, 0.3f, 1.0f)),
                       number("inputIntensity", Type::Scalar, "Intensity", 1, 0, 0, 1, 0, 1)}},
                     colorMonochrome),
-        makeBuiltin({"CISepiaTone",
-                     "Sepia Tone",
-                     effect,
-                     {image(),
-                      number("inputIntensity", Type::Scalar, "Intensity", 1, 0, 0, 1, 0, 1)}},
-                    sepiaTone),
-        makeBuiltin({"CISharpenLuminance",
-                     "Sharpen Luminance",
-                     {Category::Sharpen, Category::Video, Category::StillImage, Category::BuiltIn},
-                     {image(),
-                      number("inputSharpness", Type::Scalar, "Sharpness", 0.4, 0, 0, {}, 0, 2)}},
-                    sharpenLuminance),
-        makeBuiltin({"CIColorCube",
-                     "Color Cube",
-                     effect,
-                     {image(),
-                      number("inputCubeDimension", Type::Count, "Cube Dimension", 2, {}, 2, 128, 2,
-                             64),
-                      cubeData}},
-                    colorCube),
+        makeBuiltin(
+            {"CISepiaTone",
+             "Sepia Tone",
+             effect,
+             {image(), number("inputIntensity", Type::Scalar, "Intensity", 1, 0, 0, 1, 0, 1)}},
+            sepiaTone),
+        makeBuiltin(
+            {"CISharpenLuminance",
+             "Sharpen Luminance",
+             {Category::Sharpen, Category::Video, Category::StillImage, Category::BuiltIn},
+             {image(), number("inputSharpness", Type::Scalar, "Sharpness", 0.4, 0, 0, {}, 0, 2)}},
+            sharpenLuminance),
+        makeBuiltin(
+            {"CIColorCube",
+             "Color Cube",
+             effect,
+             {image(),
+              number("inputCubeDimension", Type::Count, "Cube Dimension", 2, {}, 2, 128, 2, 64),
+              cubeData}},
+            colorCube),
         makeBuiltin({"CIColorMap", "Color Map", effect, {image(), gradientImage}}, colorMap),
     };
 }

@@ -28,10 +28,9 @@ FilterImage gaussianBlurFilter(const ComputedFilter& f) {
     if (!(sigma > 0.0) || image.isEmpty())
         return image;
     const int margin = gaussianBlurMargin(sigma);
-    return image.withNeighbourhood(margin, outset(image.extent(), margin),
-                                   [sigma](FilterRaster& in, FilterRaster& out) {
-                                       gaussianBlur(in, out, sigma);
-                                   });
+    return image.withNeighbourhood(
+        margin, outset(image.extent(), margin),
+        [sigma](FilterRaster& in, FilterRaster& out) { gaussianBlur(in, out, sigma); });
 }
 
 } // namespace
@@ -44,11 +43,12 @@ std::vector<BuiltinFilter> builtinCompositingAndBlurFilters() {
                       Category::BuiltIn},
                      {image(), image("inputBackgroundImage", "Background Image")}},
                     sourceOver),
-        makeBuiltin({"CIGaussianBlur",
-                     "Gaussian Blur",
-                     {Category::Blur, Category::Video, Category::StillImage, Category::BuiltIn},
-                     {image(), number("inputRadius", Type::Distance, "Radius", 10, 0, 0, {}, 0, 100)}},
-                    gaussianBlurFilter),
+        makeBuiltin(
+            {"CIGaussianBlur",
+             "Gaussian Blur",
+             {Category::Blur, Category::Video, Category::StillImage, Category::BuiltIn},
+             {image(), number("inputRadius", Type::Distance, "Radius", 10, 0, 0, {}, 0, 100)}},
+            gaussianBlurFilter),
     };
 }
 

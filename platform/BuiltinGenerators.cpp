@@ -69,8 +69,8 @@ FilterImage gaussianGradient(const ComputedFilter& f) {
     return FilterImage::generated(
         [=](double x, double y) {
             const double d2 = (x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]);
-            const double weight = radius > 0.0 ? std::exp(-4.5 * d2 / (radius * radius))
-                                               : (d2 == 0.0 ? 1.0 : 0.0);
+            const double weight =
+                radius > 0.0 ? std::exp(-4.5 * d2 / (radius * radius)) : (d2 == 0.0 ? 1.0 : 0.0);
             return mix(c1, c0, static_cast<float>(weight));
         },
         40);
@@ -93,7 +93,8 @@ FilterImage checkerboard(const ComputedFilter& f) {
             const double v = (y - c[1]) / width;
             if (band <= 0.0) {
                 const bool odd = (static_cast<long long>(std::floor(u)) +
-                                  static_cast<long long>(std::floor(v))) & 1;
+                                  static_cast<long long>(std::floor(v))) &
+                                 1;
                 return odd ? c1 : c0;
             }
             const double su = std::clamp(std::sin(std::numbers::pi * u) / band, -1.0, 1.0);
@@ -111,21 +112,23 @@ std::vector<BuiltinFilter> builtinGenerators() {
     const Color white = Color::white();
     const Color black = Color::black();
     return {
-        makeBuiltin({"CILinearGradient",
-                     "Linear Gradient",
-                     gradient,
-                     {vector("inputPoint0", Type::Position, "Point 0", {0, 0}),
-                      vector("inputPoint1", Type::Position, "Point 1", {200, 200}),
-                      color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black)}},
-                    linearGradient),
-        makeBuiltin({"CIRadialGradient",
-                     "Radial Gradient",
-                     gradient,
-                     {vector("inputCenter", Type::Position, "Center", {150, 150}),
-                      number("inputRadius0", Type::Distance, "Radius 0", 5, {}, 0, {}, 0, 800),
-                      number("inputRadius1", Type::Distance, "Radius 1", 100, {}, 0, {}, 0, 800),
-                      color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black)}},
-                    radialGradient),
+        makeBuiltin(
+            {"CILinearGradient",
+             "Linear Gradient",
+             gradient,
+             {vector("inputPoint0", Type::Position, "Point 0", {0, 0}),
+              vector("inputPoint1", Type::Position, "Point 1", {200, 200}),
+              color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black)}},
+            linearGradient),
+        makeBuiltin(
+            {"CIRadialGradient",
+             "Radial Gradient",
+             gradient,
+             {vector("inputCenter", Type::Position, "Center", {150, 150}),
+              number("inputRadius0", Type::Distance, "Radius 0", 5, {}, 0, {}, 0, 800),
+              number("inputRadius1", Type::Distance, "Radius 1", 100, {}, 0, {}, 0, 800),
+              color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black)}},
+            radialGradient),
         makeBuiltin({"CIGaussianGradient",
                      "Gaussian Gradient",
                      gradient,
@@ -134,14 +137,15 @@ std::vector<BuiltinFilter> builtinGenerators() {
                       color("inputColor1", "Color 1", Color::clear()),
                       number("inputRadius", Type::Distance, "Radius", 300, {}, 0, {}, 0, 800)}},
                     gaussianGradient),
-        makeBuiltin({"CICheckerboardGenerator",
-                     "Checkerboard",
-                     {Category::Generator, Category::Video, Category::StillImage, Category::BuiltIn},
-                     {vector("inputCenter", Type::Position, "Center", {150, 150}),
-                      color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black),
-                      number("inputWidth", Type::Distance, "Width", 80, {}, 0, {}, 0, 800),
-                      number("inputSharpness", Type::Scalar, "Sharpness", 1, {}, 0, 1, 0, 1)}},
-                    checkerboard),
+        makeBuiltin(
+            {"CICheckerboardGenerator",
+             "Checkerboard",
+             {Category::Generator, Category::Video, Category::StillImage, Category::BuiltIn},
+             {vector("inputCenter", Type::Position, "Center", {150, 150}),
+              color("inputColor0", "Color 0", white), color("inputColor1", "Color 1", black),
+              number("inputWidth", Type::Distance, "Width", 80, {}, 0, {}, 0, 800),
+              number("inputSharpness", Type::Scalar, "Sharpness", 1, {}, 0, 1, 0, 1)}},
+            checkerboard),
     };
 }
 

@@ -18,6 +18,22 @@ class SequentialArchiver;
 //
 // Objects travel as std::shared_ptr: an object encoded twice in one archive is stored once, and
 // decoding gives back one shared object for it.
+//
+//     class plLayer : public pf::Coding {
+//     public:
+//         explicit plLayer(pf::KeyedUnarchiver& coder)
+//             : _name(coder.decodeStringForKey("Name")),
+//               _visible(coder.decodeBoolForKey("Visible")) {}
+//         std::string_view archiveClassName() const override { return "plLayer"; }
+//         void encodeWithCoder(pf::KeyedArchiver& coder) const override {
+//             coder.encodeString(_name, "Name");
+//             coder.encodeBool(_visible, "Visible");
+//         }
+//     };
+//     pf::CodingRegistry::registerClass<plLayer>("plLayer");   // once, at start-up
+//
+// Decoding errors are exceptions (pf::ArchiveError, see KeyedUnarchiver.h): constructors simply
+// let them pass, and the archive's reader receives them.
 class Coding {
 public:
     virtual ~Coding() = default;

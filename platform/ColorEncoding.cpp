@@ -71,7 +71,9 @@ FilterPixel fromArgb32(uint32_t argb) {
     if (a == 255)
         return {table[r], table[g], table[b], 1.0f};
     // Un-premultiply to the nearest code, decode, premultiply again in linear light.
-    const auto unpremultiplied = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    const auto unpremultiplied = [a](uint32_t c) {
+        return std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+    };
     const float alpha = a / 255.0f;
     return {table[unpremultiplied(r)] * alpha, table[unpremultiplied(g)] * alpha,
             table[unpremultiplied(b)] * alpha, alpha};

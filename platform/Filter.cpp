@@ -42,7 +42,9 @@ void Filter::setDefaults() {
         setValue(input.key, input.defaultValue);
 }
 
-FilterImage Filter::outputImage() const { return makeOutputImage(); }
+FilterImage Filter::outputImage() const {
+    return makeOutputImage();
+}
 
 std::unique_ptr<Filter> Filter::copy() const {
     std::unique_ptr<Filter> twin = FilterRegistry::filterWithName(name());
@@ -101,7 +103,8 @@ Color Filter::colorInput(const QString& key) const {
 
 AffineTransform Filter::transformInput(const QString& key) const {
     const FilterValue v = value(key);
-    if (const auto* transform = std::get_if<AffineTransform>(&v); transform && transform->isFinite())
+    if (const auto* transform = std::get_if<AffineTransform>(&v);
+        transform && transform->isFinite())
         return *transform;
     missing(name(), key, "is not a finite transform");
 }

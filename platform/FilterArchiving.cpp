@@ -56,8 +56,8 @@ ArchiveValue archivedImage(const FilterImage& image) {
 }
 
 [[noreturn]] void fail(const QString& filter, const QString& key, const char* what) {
-    throw ArchiveError("CIFilter " + filter.toStdString() + ": value for key " +
-                       key.toStdString() + " " + what);
+    throw ArchiveError("CIFilter " + filter.toStdString() + ": value for key " + key.toStdString() +
+                       " " + what);
 }
 
 std::optional<std::vector<double>> numberArray(const ArchiveValue& value) {
@@ -294,8 +294,7 @@ FilterImage InertFilter::makeOutputImage() const {
 ArchiveValue InertFilter::archivedValue(const QString& key) const {
     const auto stored = _storedValues.find(key);
     // A value set since decoding (or never stored) is written from its current value.
-    if (stored == _storedValues.end() ||
-        !sameFilterValue(value(key), guessedValue(stored->second)))
+    if (stored == _storedValues.end() || !sameFilterValue(value(key), guessedValue(stored->second)))
         return Filter::archivedValue(key);
     return stored->second;
 }

@@ -33,7 +33,8 @@ std::optional<Image> FilterContext::createImage(const FilterImage& image,
         });
         return bitmap;
     } catch (const FilterError& error) {
-        logMessage(QStringLiteral("Filter rendering failed: %1").arg(QString::fromStdString(error.what())));
+        logMessage(QStringLiteral("Filter rendering failed: %1")
+                       .arg(QString::fromStdString(error.what())));
         return std::nullopt;
     }
 }
@@ -51,7 +52,8 @@ bool FilterContext::drawImage(GraphicsContext& context, const FilterImage& image
     const double sy = inRect.size.height / fromRect.height;
     const Rect placed(static_cast<float>(inRect.origin.x + (region.x - fromRect.x) * sx),
                       static_cast<float>(inRect.origin.y + (region.y - fromRect.y) * sy),
-                      static_cast<float>(region.width * sx), static_cast<float>(region.height * sy));
+                      static_cast<float>(region.width * sx),
+                      static_cast<float>(region.height * sy));
     context.saveGState();
     context.clipToRect(inRect);
     context.drawImage(placed, *bitmap);

@@ -16,11 +16,16 @@ namespace {
 
 using Pixel = FilterPixel;
 
-Pixel scaled(const Pixel& p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
-Pixel added(const Pixel& p, const Pixel& q) { return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a}; }
+Pixel scaled(const Pixel& p, float k) {
+    return {p.r * k, p.g * k, p.b * k, p.a * k};
+}
+Pixel added(const Pixel& p, const Pixel& q) {
+    return {p.r + q.r, p.g + q.g, p.b + q.b, p.a + q.a};
+}
 
 // Runs `rowWork(index)` for every row of `out`, spread over threads when it pays.
-void forEachRow(const FilterRaster& out, int costPerPixel, const std::function<void(int)>& rowWork) {
+void forEachRow(const FilterRaster& out, int costPerPixel,
+                const std::function<void(int)>& rowWork) {
     parallelFor(out.height(), int64_t{out.width()} * costPerPixel, [&](int begin, int end) {
         for (int index = begin; index < end; ++index)
             rowWork(index);
@@ -70,7 +75,8 @@ struct SampleGrid {
         const float fx = static_cast<float>(u - fi);
         const float fy = static_cast<float>(v - fj);
         const Pixel bottom = added(scaled(fetch(i, j), 1.0f - fx), scaled(fetch(i + 1, j), fx));
-        const Pixel top = added(scaled(fetch(i, j + 1), 1.0f - fx), scaled(fetch(i + 1, j + 1), fx));
+        const Pixel top =
+            added(scaled(fetch(i, j + 1), 1.0f - fx), scaled(fetch(i + 1, j + 1), fx));
         return added(scaled(bottom, 1.0f - fy), scaled(top, fy));
     }
 };
@@ -82,9 +88,9 @@ FilterRaster halved(const FilterRaster& source) {
     forEachRow(half, 16, [&](int j) {
         Pixel* line = half.row(j);
         for (int i = 0; i < half.width(); ++i) {
-            const Pixel sum = added(added(grid.fetch(2 * i, 2 * j), grid.fetch(2 * i + 1, 2 * j)),
-                                    added(grid.fetch(2 * i, 2 * j + 1),
-                                          grid.fetch(2 * i + 1, 2 * j + 1)));
+            const Pixel sum =
+                added(added(grid.fetch(2 * i, 2 * j), grid.fetch(2 * i + 1, 2 * j)),
+                      added(grid.fetch(2 * i, 2 * j + 1), grid.fetch(2 * i + 1, 2 * j + 1)));
             line[i] = scaled(sum, 0.25f);
         }
     });
@@ -193,8 +199,8 @@ public:
         // Shrinking by 2^k or more first averages the source k times, so that every source
         // pixel contributes (bilinear sampling alone would skip most of them).
         int levels = 0;
-        for (double shrink = std::sqrt(std::abs(_inverse.determinant())); shrink >= 2.0 && levels < 12;
-             shrink /= 2.0)
+        for (double shrink = std::sqrt(std::abs(_inverse.determinant()));
+             shrink >= 2.0 && levels < 12; shrink /= 2.0)
             ++levels;
         const double step = std::ldexp(1.0, levels);
         const FilterRect needed = outset(mappedBounds(_inverse, region.toRect()), step + 1.0);
@@ -205,7 +211,9 @@ public:
             return FilterRaster(region);
         // Align the region to the pyramid's blocks.
         const int block = 1 << levels;
-        const auto alignDown = [block](int v) { return v >= 0 ? v / block * block : -((-v + block - 1) / block) * block; };
+        const auto alignDown = [block](int v) {
+            return v >= 0 ? v / block * block : -((-v + block - 1) / block) * block;
+        };
         const int x0 = alignDown(sourceRegion.x);
         const int y0 = alignDown(sourceRegion.y);
         sourceRegion = {x0, y0, sourceRegion.maxX() - x0, sourceRegion.maxY() - y0};
@@ -297,8 +305,10 @@ public:
                     i0 = wrap(i0, tile.width()), i1 = wrap(i1, tile.width());
                     j0 = wrap(j0, tile.height()), j1 = wrap(j1, tile.height());
                 } else {
-                    i0 = std::clamp(i0, 0, tile.width() - 1), i1 = std::clamp(i1, 0, tile.width() - 1);
-                    j0 = std::clamp(j0, 0, tile.height() - 1), j1 = std::clamp(j1, 0, tile.height() - 1);
+                    i0 = std::clamp(i0, 0, tile.width() - 1),
+                    i1 = std::clamp(i1, 0, tile.width() - 1);
+                    j0 = std::clamp(j0, 0, tile.height() - 1),
+                    j1 = std::clamp(j1, 0, tile.height() - 1);
                 }
                 const Pixel bottom = fx == 0.0f ? tile.row(j0)[i0]
                                                 : added(scaled(tile.row(j0)[i0], 1.0f - fx),
@@ -375,7 +385,8 @@ class NeighbourhoodSource final : public FilterImage::Source {
 public:
     using Process = std::function<void(FilterRaster&, FilterRaster&)>;
     NeighbourhoodSource(FilterImage input, int margin, const FilterRect& extent, Process process)
-        : _input(std::move(input)), _margin(margin), _extent(extent), _process(std::move(process)) {}
+        : _input(std::move(input)), _margin(margin), _extent(extent), _process(std::move(process)) {
+    }
     FilterRect extent() const override { return _extent; }
     FilterRaster render(const PixelRegion& region) const override {
         FilterRaster in = _input.render(outset(region, _margin));
@@ -391,7 +402,9 @@ private:
     Process _process;
 };
 
-bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < (1 << 30); }
+bool isWhole(double v) {
+    return std::isfinite(v) && v == std::floor(v) && std::abs(v) < (1 << 30);
+}
 
 } // namespace
 
@@ -437,12 +450,16 @@ FilterImage FilterImage::transformed(const AffineTransform& transform) const {
         return *this;
     if (transform.m11 == 1.0 && transform.m12 == 0.0 && transform.m21 == 0.0 &&
         transform.m22 == 1.0 && isWhole(transform.tX) && isWhole(transform.tY))
-        return FilterImage(std::make_shared<TranslatedSource>(
-            *this, static_cast<int>(transform.tX), static_cast<int>(transform.tY)));
+        return FilterImage(std::make_shared<TranslatedSource>(*this, static_cast<int>(transform.tX),
+                                                              static_cast<int>(transform.tY)));
     return FilterImage(std::make_shared<AffineSource>(*this, transform, *inverse));
 }
 
 FilterImage FilterImage::cropped(const FilterRect& rect) const {
+    if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+          std::isfinite(rect.height)) ||
+        rect.isEmpty())
+        return {};
     const FilterRect e = extent();
     if (!e.isInfinite() && !rect.isEmpty() && rect.x <= e.x && rect.y <= e.y &&
         rect.maxX() >= e.maxX() && rect.maxY() >= e.maxY())
@@ -469,10 +486,10 @@ FilterImage FilterImage::mapped(std::function<FilterPixel(const FilterPixel&)> m
     return FilterImage(std::make_shared<MappedSource>(*this, std::move(map), costPerPixel));
 }
 
-FilterImage FilterImage::combined(
-    const FilterImage& other,
-    std::function<FilterPixel(const FilterPixel&, const FilterPixel&)> combine, ExtentRule rule,
-    int costPerPixel) const {
+FilterImage
+FilterImage::combined(const FilterImage& other,
+                      std::function<FilterPixel(const FilterPixel&, const FilterPixel&)> combine,
+                      ExtentRule rule, int costPerPixel) const {
     return FilterImage(
         std::make_shared<CombinedSource>(*this, other, std::move(combine), rule, costPerPixel));
 }
@@ -491,9 +508,9 @@ FilterImage FilterImage::over(const FilterImage& background) const {
         ExtentRule::Union);
 }
 
-FilterImage FilterImage::withNeighbourhood(
-    int margin, const FilterRect& extent,
-    std::function<void(FilterRaster&, FilterRaster&)> process) const {
+FilterImage
+FilterImage::withNeighbourhood(int margin, const FilterRect& extent,
+                               std::function<void(FilterRaster&, FilterRaster&)> process) const {
     return FilterImage(
         std::make_shared<NeighbourhoodSource>(*this, margin, extent, std::move(process)));
 }

@@ -60,7 +60,8 @@ public:
     // more). The identity gives this very image and whole-pixel translations move it exactly.
     // A singular or non-finite transform gives the empty image.
     FilterImage transformed(const AffineTransform& transform) const;
-    // Limited to `rect`: pixels whose centre lies outside become transparent.
+    // Limited to `rect`: pixels whose centre lies outside become transparent. An empty or
+    // non-finite rectangle gives the empty image.
     FilterImage cropped(const FilterRect& rect) const;
     // The plane tiled with copies of this image's extent, placed through `transform`. An empty
     // or infinite image cannot be tiled and gives itself.
@@ -71,18 +72,18 @@ public:
     FilterImage mapped(std::function<FilterPixel(const FilterPixel&)> map,
                        int costPerPixel = 16) const;
     // Pixels of this image and `other` at the same point combined into one.
-    FilterImage combined(const FilterImage& other,
-                         std::function<FilterPixel(const FilterPixel& mine,
-                                                   const FilterPixel& theirs)> combine,
-                         ExtentRule rule, int costPerPixel = 8) const;
+    FilterImage
+    combined(const FilterImage& other,
+             std::function<FilterPixel(const FilterPixel& mine, const FilterPixel& theirs)> combine,
+             ExtentRule rule, int costPerPixel = 8) const;
     // This image drawn over `background` (source-over).
     FilterImage over(const FilterImage& background) const;
     // A neighbourhood step: `process` gets this image rendered over the output region grown by
     // `margin` pixels (its own copy, free to be used as scratch space) and must write every
     // pixel of the output raster; `extent` is the step's extent.
-    FilterImage withNeighbourhood(int margin, const FilterRect& extent,
-                                  std::function<void(FilterRaster& in, FilterRaster& out)>
-                                      process) const;
+    FilterImage
+    withNeighbourhood(int margin, const FilterRect& extent,
+                      std::function<void(FilterRaster& in, FilterRaster& out)> process) const;
 
     const std::shared_ptr<const Source>& source() const { return _source; }
 

@@ -61,10 +61,6 @@ struct Recycler {
     std::mutex mutex;
     std::vector<std::pair<FilterPixel*, size_t>> blocks;
 
-    ~Recycler() {
-        for (auto& block : blocks)
-            delete[] block.first;
-    }
     // A recycled block of at least `count` pixels (and not wastefully larger), or a new one.
     FilterPixel* take(size_t count, size_t& capacity) {
         if (count >= RecycledMinimum) {
@@ -92,9 +88,10 @@ struct Recycler {
     }
 };
 
+// Never destroyed: rasters held by static objects may be dropped after it would have been.
 Recycler& recycler() {
-    static Recycler instance;
-    return instance;
+    static Recycler* instance = new Recycler;
+    return *instance;
 }
 
 } // namespace
@@ -162,7 +159,9 @@ FilterRaster& FilterRaster::operator=(FilterRaster&& other) noexcept {
     return *this;
 }
 
-FilterRaster::~FilterRaster() { release(); }
+FilterRaster::~FilterRaster() {
+    release();
+}
 
 FilterPixel FilterRaster::pixelAt(int x, int y) const {
     if (x < _region.x || y < _region.y || x >= _region.maxX() || y >= _region.maxY())

@@ -33,7 +33,9 @@ struct PixelRegion {
     constexpr int64_t pixelCount() const {
         return isEmpty() ? 0 : static_cast<int64_t>(width) * height;
     }
-    constexpr FilterRect toRect() const { return {double(x), double(y), double(width), double(height)}; }
+    constexpr FilterRect toRect() const {
+        return {double(x), double(y), double(width), double(height)};
+    }
 
     friend constexpr bool operator==(const PixelRegion&, const PixelRegion&) = default;
 };

@@ -1,11 +1,13 @@
 // Text forms and comparison of filter values, and the builders of input descriptors.
-#include "platform/FilterDescription.h"
 #include "platform/FilterValue.h"
+#include "platform/FilterDescription.h"
 
 namespace pf {
 
 namespace {
-QString number(double v) { return QString::number(v, 'g', 9); }
+QString number(double v) {
+    return QString::number(v, 'g', 9);
+}
 } // namespace
 
 QString describeFilterValue(const FilterValue& value) {
@@ -26,8 +28,8 @@ QString describeFilterValue(const FilterValue& value) {
                     .arg(number(v.red), number(v.green), number(v.blue), number(v.alpha));
             else if constexpr (std::is_same_v<T, AffineTransform>)
                 return QStringLiteral("[%1 %2 %3 %4 %5 %6]")
-                    .arg(number(v.m11), number(v.m12), number(v.m21), number(v.m22),
-                         number(v.tX), number(v.tY));
+                    .arg(number(v.m11), number(v.m12), number(v.m21), number(v.m22), number(v.tX),
+                         number(v.tY));
             else if constexpr (std::is_same_v<T, FilterImage>) {
                 const FilterRect e = v.extent();
                 return QStringLiteral("<image %1 %2 %3 %4>")

@@ -1,4 +1,4 @@
-// Separable Gaussian blur over rows and column strips, spread over the thread pool.
+// Separable Gaussian blur over rows and column bands, spread over the thread pool.
 #include "platform/GaussianBlur.h"
 
 #include "platform/ParallelFor.h"
@@ -11,18 +11,21 @@ namespace pf {
 
 namespace {
 
-constexpr double BoxThreshold = 2.0;
-// Columns handled together by one vertical pass: wide enough for whole cache lines.
-constexpr int StripWidth = 64;
+// One pixel as a 4-float vector (GCC and clang vector extension): the passes below add and
+// scale whole pixels, and -O2 does not vectorise those loops by itself (measured: the column
+// pass ran scalar, two thirds of the blur). Unaligned, as rasters only align floats.
+typedef float Pixel4 __attribute__((vector_size(16), aligned(4)));
 
-struct Accumulator {
-    double r = 0, g = 0, b = 0, a = 0;
-    void add(const FilterPixel& p) { r += p.r, g += p.g, b += p.b, a += p.a; }
-    void subtract(const FilterPixel& p) { r -= p.r, g -= p.g, b -= p.b, a -= p.a; }
-    FilterPixel scaled(double k) const {
-        return {float(r * k), float(g * k), float(b * k), float(a * k)};
-    }
-};
+Pixel4* vectors(FilterPixel* p) {
+    return reinterpret_cast<Pixel4*>(p);
+}
+const Pixel4* vectors(const FilterPixel* p) {
+    return reinterpret_cast<const Pixel4*>(p);
+}
+
+constexpr double BoxThreshold = 2.0;
+// Narrowest band of columns one thread blurs down the image.
+constexpr int MinBandWidth = 128;
 
 std::vector<int> boxRadii(double sigma) {
     constexpr int passes = 3;
@@ -56,52 +59,57 @@ void boxRows(FilterRaster& raster, int r) {
     const int n = raster.width();
     parallelFor(raster.height(), int64_t{n} * 16, [&](int begin, int end) {
         std::vector<FilterPixel> line(n);
-        const double inverse = 1.0 / (2 * r + 1);
+        const float inverse = 1.0f / float(2 * r + 1);
         for (int index = begin; index < end; ++index) {
-            FilterPixel* row = raster.row(index);
-            std::copy(row, row + n, line.begin());
-            Accumulator acc;
+            Pixel4* row = vectors(raster.row(index));
+            std::copy(raster.row(index), raster.row(index) + n, line.begin());
+            const Pixel4* in = vectors(line.data());
+            Pixel4 sum = {0, 0, 0, 0};
             for (int i = 0; i <= std::min(r, n - 1); ++i)
-                acc.add(line[i]);
+                sum += in[i];
             for (int i = 0; i < n; ++i) {
-                row[i] = acc.scaled(inverse);
+                row[i] = sum * inverse;
                 if (i + r + 1 < n)
-                    acc.add(line[i + r + 1]);
+                    sum += in[i + r + 1];
                 if (i - r >= 0)
-                    acc.subtract(line[i - r]);
+                    sum -= in[i - r];
             }
         }
     });
 }
 
-// Box average of radius r down each column, from `source` into `target` (same region).
+// Box average of radius r down each column, from `source` into `target` (same region). Each
+// thread takes a wide band of columns and walks it row by row, so every step reads and writes
+// long contiguous runs (narrow strips cost a page per row). Float sums drift far below what an
+// 8-bit result can show over a few thousand rows.
 void boxColumns(const FilterRaster& source, FilterRaster& target, int r) {
     const int h = source.height();
-    const int strips = (source.width() + StripWidth - 1) / StripWidth;
-    parallelFor(strips, int64_t{h} * StripWidth * 16, [&](int begin, int end) {
-        std::vector<Accumulator> acc(StripWidth);
-        const double inverse = 1.0 / (2 * r + 1);
-        for (int strip = begin; strip < end; ++strip) {
-            const int c0 = strip * StripWidth;
-            const int count = std::min(StripWidth, source.width() - c0);
-            std::fill(acc.begin(), acc.end(), Accumulator{});
-            for (int j = 0; j <= std::min(r, h - 1); ++j)
-                for (int c = 0; c < count; ++c)
-                    acc[c].add(source.row(j)[c0 + c]);
-            for (int j = 0; j < h; ++j) {
-                FilterPixel* out = target.row(j) + c0;
-                for (int c = 0; c < count; ++c)
-                    out[c] = acc[c].scaled(inverse);
-                if (j + r + 1 < h) {
-                    const FilterPixel* entering = source.row(j + r + 1) + c0;
-                    for (int c = 0; c < count; ++c)
-                        acc[c].add(entering[c]);
-                }
-                if (j - r >= 0) {
-                    const FilterPixel* leaving = source.row(j - r) + c0;
-                    for (int c = 0; c < count; ++c)
-                        acc[c].subtract(leaving[c]);
-                }
+    const int w = source.width();
+    const int bands = std::clamp(w / MinBandWidth, 1, 2 * parallelThreadCount());
+    parallelFor(bands, int64_t{h} * (w / bands) * 12, [&](int begin, int end) {
+        const int c0 = int(int64_t{w} * begin / bands);
+        const int n = int(int64_t{w} * end / bands) - c0;
+        std::vector<FilterPixel> sums(n, FilterPixel{});
+        Pixel4* sum = vectors(sums.data());
+        const float inverse = 1.0f / float(2 * r + 1);
+        for (int j = 0; j <= std::min(r, h - 1); ++j) {
+            const Pixel4* in = vectors(source.row(j) + c0);
+            for (int k = 0; k < n; ++k)
+                sum[k] += in[k];
+        }
+        for (int j = 0; j < h; ++j) {
+            Pixel4* out = vectors(target.row(j) + c0);
+            for (int k = 0; k < n; ++k)
+                out[k] = sum[k] * inverse;
+            if (j + r + 1 < h) {
+                const Pixel4* entering = vectors(source.row(j + r + 1) + c0);
+                for (int k = 0; k < n; ++k)
+                    sum[k] += entering[k];
+            }
+            if (j - r >= 0) {
+                const Pixel4* leaving = vectors(source.row(j - r) + c0);
+                for (int k = 0; k < n; ++k)
+                    sum[k] -= leaving[k];
             }
         }
     });
@@ -111,18 +119,16 @@ void kernelRows(FilterRaster& raster, const std::vector<float>& weights) {
     const int n = raster.width();
     const int radius = static_cast<int>(weights.size() / 2);
     parallelFor(raster.height(), int64_t{n} * 8 * int64_t(weights.size()), [&](int begin, int end) {
-        std::vector<FilterPixel> line(n + 2 * radius);
+        std::vector<FilterPixel> line(n + 2 * radius, FilterPixel{});
         for (int index = begin; index < end; ++index) {
-            FilterPixel* row = raster.row(index);
-            std::copy(row, row + n, line.begin() + radius);
+            std::copy(raster.row(index), raster.row(index) + n, line.begin() + radius);
+            const Pixel4* in = vectors(line.data());
+            Pixel4* row = vectors(raster.row(index));
             for (int i = 0; i < n; ++i) {
-                float r = 0, g = 0, b = 0, a = 0;
-                for (size_t k = 0; k < weights.size(); ++k) {
-                    const FilterPixel& p = line[i + k];
-                    r += p.r * weights[k], g += p.g * weights[k];
-                    b += p.b * weights[k], a += p.a * weights[k];
-                }
-                row[i] = {r, g, b, a};
+                Pixel4 sum = {0, 0, 0, 0};
+                for (size_t k = 0; k < weights.size(); ++k)
+                    sum += in[i + k] * weights[k];
+                row[i] = sum;
             }
         }
     });
@@ -135,17 +141,15 @@ void kernelColumns(const FilterRaster& source, FilterRaster& target,
     const int radius = static_cast<int>(weights.size() / 2);
     parallelFor(h, int64_t{w} * 8 * int64_t(weights.size()), [&](int begin, int end) {
         for (int j = begin; j < end; ++j) {
-            FilterPixel* out = target.row(j);
-            std::fill(out, out + w, FilterPixel{});
+            Pixel4* out = vectors(target.row(j));
+            std::fill(target.row(j), target.row(j) + w, FilterPixel{});
             for (int k = -radius; k <= radius; ++k) {
                 if (j + k < 0 || j + k >= h)
                     continue;
                 const float weight = weights[k + radius];
-                const FilterPixel* in = source.row(j + k);
-                for (int i = 0; i < w; ++i) {
-                    out[i].r += in[i].r * weight, out[i].g += in[i].g * weight;
-                    out[i].b += in[i].b * weight, out[i].a += in[i].a * weight;
-                }
+                const Pixel4* in = vectors(source.row(j + k));
+                for (int i = 0; i < w; ++i)
+                    out[i] += in[i] * weight;
             }
         }
     });

@@ -65,9 +65,13 @@ private:
 
 } // namespace
 
-std::string stringFromPoint(Point point) { return pairText(point.x, point.y); }
+std::string stringFromPoint(Point point) {
+    return pairText(point.x, point.y);
+}
 
-std::string stringFromSize(Size size) { return pairText(size.width, size.height); }
+std::string stringFromSize(Size size) {
+    return pairText(size.width, size.height);
+}
 
 std::string stringFromRect(Rect rect) {
     return "{" + stringFromPoint(rect.origin) + ", " + stringFromSize(rect.size) + "}";

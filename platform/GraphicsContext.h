@@ -30,7 +30,8 @@ class PlatformPath;
 // this class. Colours are RGBA, not premultiplied. Lengths are in user space unless stated.
 class GraphicsContext {
 public:
-    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base.
+    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base; its
+    // line width becomes 1 and its miter limit 10, the platform's defaults.
     explicit GraphicsContext(cairo_t* cr);
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
@@ -60,7 +61,8 @@ public:
     void rotateCTM(double radians);
     AffineTransform getCTM() const;
 
-    // --- Path: built up, then consumed by fill, stroke or clip. ---
+    // --- Path: built up, then consumed by fill, stroke or clip. Points are mapped by the
+    // transform current when they are added, so a later transform change does not move them. ---
     void beginPath();
     // Adds the elements; a subpath holding a non-finite coordinate is left out whole.
     void addPath(const PlatformPath& path);

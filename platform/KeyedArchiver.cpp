@@ -19,7 +19,9 @@ QByteArray KeyedArchiver::archivedDataWithRootObject(const std::shared_ptr<const
     return archiver.encodedData();
 }
 
-void KeyedArchiver::encodeBool(bool value, std::string_view key) { _writer->putBool(key, value); }
+void KeyedArchiver::encodeBool(bool value, std::string_view key) {
+    _writer->putBool(key, value);
+}
 
 void KeyedArchiver::encodeInt32(int32_t value, std::string_view key) {
     _writer->putSigned(key, value);
@@ -74,6 +76,8 @@ void KeyedArchiver::encodeValue(const ArchiveValue& value, std::string_view key)
     _writer->putValue(key, value);
 }
 
-QByteArray KeyedArchiver::encodedData() const { return _writer->data(); }
+QByteArray KeyedArchiver::encodedData() const {
+    return _writer->data();
+}
 
 } // namespace pf

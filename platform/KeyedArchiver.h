@@ -74,8 +74,7 @@ public:
         ArchiveValue::Array array;
         array.reserve(objects.size());
         for (const auto& object : objects)
-            array.emplace_back(std::const_pointer_cast<Coding>(
-                std::static_pointer_cast<const Coding>(object)));
+            array.emplace_back(object);
         encodeValue(ArchiveValue(std::move(array)), key);
     }
 
@@ -85,8 +84,7 @@ public:
                           std::string_view key) {
         ArchiveValue::Dictionary dictionary;
         for (const auto& [name, object] : objects)
-            dictionary.emplace(name, std::const_pointer_cast<Coding>(
-                                         std::static_pointer_cast<const Coding>(object)));
+            dictionary.emplace(name, ArchiveValue(object));
         encodeValue(ArchiveValue(std::move(dictionary)), key);
     }
 

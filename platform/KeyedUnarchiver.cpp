@@ -10,31 +10,14 @@
 
 namespace pf {
 
-namespace {
-
-// Looks each class name up once per archive rather than once per object.
-class FactoryCache {
-public:
-    std::shared_ptr<Coding> decode(std::string_view name, KeyedUnarchiver& coder) {
-        auto found = _factories.find(std::string(name));
-        if (found == _factories.end())
-            found = _factories.emplace(std::string(name), CodingRegistry::keyedFactory(name)).first;
-        if (!found->second)
-            return nullptr;
-        return found->second(coder);
-    }
-
-private:
-    std::unordered_map<std::string, CodingRegistry::KeyedFactory> _factories;
-};
-
-} // namespace
-
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
     : _reader(std::make_unique<detail::ArchiveReader>(
           data, detail::ArchiveReader::Form::Keyed,
-          [this, cache = std::make_shared<FactoryCache>()](std::string_view name) {
-              return cache->decode(name, *this);
+          [this,
+           cache = std::make_shared<detail::FactoryCache<CodingRegistry::KeyedFactory>>(
+               &CodingRegistry::keyedFactory)](std::string_view name) -> std::shared_ptr<Coding> {
+              const auto& factory = cache->find(name);
+              return factory ? factory(*this) : nullptr;
           })) {}
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
@@ -66,6 +49,10 @@ void KeyedUnarchiver::failWrongClass(std::string_view key, std::string_view foun
 
 void KeyedUnarchiver::failWrongType(std::string_view key, std::string_view expected) const {
     _reader->fail(key, "expected " + std::string(expected));
+}
+
+void KeyedUnarchiver::failWithError(std::string_view key, const std::string& problem) const {
+    _reader->fail(key, problem);
 }
 
 bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
@@ -109,7 +96,8 @@ uint64_t KeyedUnarchiver::decodeUInt64ForKey(std::string_view key, uint64_t defa
 
 float KeyedUnarchiver::decodeFloatForKey(std::string_view key, float defaultValue) {
     const auto node = _reader->valueForKey(key);
-    return node != detail::ArchiveReader::kMissing ? float(_reader->toReal(node, key)) : defaultValue;
+    return node != detail::ArchiveReader::kMissing ? float(_reader->toReal(node, key))
+                                                   : defaultValue;
 }
 
 double KeyedUnarchiver::decodeDoubleForKey(std::string_view key, double defaultValue) {

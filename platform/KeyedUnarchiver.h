@@ -137,6 +137,10 @@ public:
     // Any value under key, following references; Null when the key is missing.
     ArchiveValue decodeValueForKey(std::string_view key);
 
+    // Reports a fault the decoding class finds itself (a required key missing, a value out of
+    // its range) the same way as every other: throws ArchiveError naming the key and the class.
+    [[noreturn]] void failWithError(std::string_view key, const std::string& problem) const;
+
 private:
     template <class T>
     std::shared_ptr<T> memberOfClass(std::string_view key, const ArchiveValue& member) {

@@ -34,9 +34,9 @@ OffscreenSurface::OffscreenSurface(Size size, double scale, Content content)
         fail("Offscreen surface of no pixels");
         return;
     }
-    create(cairo_image_surface_create(
-        content == Content::Color ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, _pixelsWide,
-        _pixelsHigh));
+    create(cairo_image_surface_create(content == Content::Color ? CAIRO_FORMAT_RGB24
+                                                                : CAIRO_FORMAT_ARGB32,
+                                      _pixelsWide, _pixelsHigh));
 }
 
 OffscreenSurface::OffscreenSurface(const GraphicsContext& destination, Size size, double scale)
@@ -48,8 +48,8 @@ OffscreenSurface::OffscreenSurface(const GraphicsContext& destination, Size size
         return;
     }
     cairo_surface_t* target = cairo_get_target(destination.cairoContext());
-    create(cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA, _pixelsWide,
-                                        _pixelsHigh));
+    create(
+        cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA, _pixelsWide, _pixelsHigh));
 }
 
 void OffscreenSurface::create(cairo_surface_t* surface) {

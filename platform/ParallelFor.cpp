@@ -31,7 +31,7 @@ struct Job {
     std::mutex doneMutex;
     std::condition_variable done;
 
-    // Takes chunks until none are left; true when this call finished the last item.
+    // Takes chunks until none are left; the call finishing the last item wakes the caller.
     void runChunks() {
         for (;;) {
             const int begin = nextBegin.fetch_add(chunkSize);
@@ -53,16 +53,6 @@ public:
         for (int i = 0; i < workers; ++i)
             _threads.emplace_back([this] { loop(); });
     }
-    ~Pool() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _wake.notify_all();
-        for (auto& thread : _threads)
-            thread.join();
-    }
-
     int workerCount() const { return static_cast<int>(_threads.size()); }
 
     void run(const std::shared_ptr<Job>& job) {
@@ -84,9 +74,7 @@ private:
             std::shared_ptr<Job> job;
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
-                if (_stopping)
-                    return;
+                _wake.wait(lock, [&] { return !_queue.empty(); });
                 job = std::move(_queue.front());
                 _queue.pop_front();
             }
@@ -98,12 +86,13 @@ private:
     std::deque<std::shared_ptr<Job>> _queue;
     std::mutex _mutex;
     std::condition_variable _wake;
-    bool _stopping = false;
 };
 
+// Never destroyed: work may still be spread while static objects are torn down at exit, and
+// the workers end with the process.
 Pool& pool() {
-    static Pool instance(parallelThreadCount() - 1);
-    return instance;
+    static Pool* instance = new Pool(parallelThreadCount() - 1);
+    return *instance;
 }
 
 } // namespace

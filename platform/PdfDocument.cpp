@@ -48,7 +48,9 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray& data, QStri
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(handle)));
 }
 
-int PdfDocument::pageCount() const { return poppler_document_get_n_pages(_handle->document); }
+int PdfDocument::pageCount() const {
+    return poppler_document_get_n_pages(_handle->document);
+}
 
 std::optional<Size> PdfDocument::pageSize(int index) const {
     if (index < 0 || index >= pageCount())
@@ -59,8 +61,8 @@ std::optional<Size> PdfDocument::pageSize(int index) const {
     double width = 0, height = 0;
     poppler_page_get_size(page, &width, &height);
     g_object_unref(page);
-    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 &&
-          width < 1e7 && height < 1e7))
+    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && width < 1e7 &&
+          height < 1e7))
         return std::nullopt;
     return Size(static_cast<float>(width), static_cast<float>(height));
 }

@@ -47,7 +47,8 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     if (!gs.waitForFinished(timeoutMs)) {
         gs.kill();
         gs.waitForFinished();
-        return failed(QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
+        return failed(
+            QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
     }
     if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0)
         return failed(QStringLiteral("ghostscript could not convert the EPS data: %1")
@@ -55,6 +56,9 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("ghostscript produced no PDF"));
+    if (result.size() > MaxPdfBytes)
+        return failed(QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
+                          .arg(MaxPdfBytes >> 20));
     const QByteArray pdf = result.readAll();
     if (!PdfDocument::looksLikePdf(pdf))
         return failed(QStringLiteral("ghostscript produced no PDF"));

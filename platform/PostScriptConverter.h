@@ -12,13 +12,16 @@ class PostScriptConverter {
 public:
     // Longest a conversion may run: EPS is a program, and an untrusted one may never end.
     static constexpr int DefaultTimeoutMs = 30000;
+    // Largest PDF accepted from a conversion: a small program can write a huge document.
+    static constexpr qint64 MaxPdfBytes = qint64{256} << 20;
 
     // True when the data is Encapsulated PostScript: the text form ("%!PS-Adobe-" with "EPSF"
     // on the first line) or the binary DOS form (header C5 D0 D3 C6).
     static bool looksLikeEps(const QByteArray& data);
 
     // The PDF made from the EPS data (one page cropped to its bounding box), or nothing with the
-    // reason in *error when ghostscript is missing, fails, produces no PDF or runs out of time.
+    // reason in *error when ghostscript is missing, fails, produces no PDF (or one larger than
+    // MaxPdfBytes) or runs out of time.
     // ghostscript runs with -dSAFER, so the program cannot touch files.
     static std::optional<QByteArray> convertToPdf(const QByteArray& eps, QString* error = nullptr,
                                                   int timeoutMs = DefaultTimeoutMs);

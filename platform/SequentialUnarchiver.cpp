@@ -13,23 +13,7 @@ namespace pf {
 
 namespace {
 
-// Looks each class name up once per archive rather than once per object.
-class FactoryCache {
-public:
-    std::shared_ptr<Coding> decode(std::string_view name, SequentialUnarchiver& coder) {
-        auto found = _factories.find(std::string(name));
-        if (found == _factories.end())
-            found = _factories.emplace(std::string(name), CodingRegistry::sequentialFactory(name))
-                        .first;
-        if (!found->second)
-            return nullptr;
-        return found->second(coder);
-    }
-
-private:
-    std::unordered_map<std::string, CodingRegistry::SequentialFactory> _factories;
-};
-
+// Values of the sequential form have positions, not keys.
 constexpr std::string_view kNoKey{};
 
 } // namespace
@@ -37,8 +21,11 @@ constexpr std::string_view kNoKey{};
 SequentialUnarchiver::SequentialUnarchiver(const QByteArray& data)
     : _reader(std::make_unique<detail::ArchiveReader>(
           data, detail::ArchiveReader::Form::Sequential,
-          [this, cache = std::make_shared<FactoryCache>()](std::string_view name) {
-              return cache->decode(name, *this);
+          [this, cache = std::make_shared<detail::FactoryCache<CodingRegistry::SequentialFactory>>(
+                     &CodingRegistry::sequentialFactory)](
+              std::string_view name) -> std::shared_ptr<Coding> {
+              const auto& factory = cache->find(name);
+              return factory ? factory(*this) : nullptr;
           })) {}
 
 SequentialUnarchiver::~SequentialUnarchiver() = default;
@@ -58,9 +45,17 @@ void SequentialUnarchiver::failWrongClass(std::string_view found) const {
     _reader->fail(kNoKey, "unexpected class \"" + std::string(found) + "\"");
 }
 
-bool SequentialUnarchiver::atEnd() const { return _reader->valuesLeft() == 0; }
+void SequentialUnarchiver::failWithError(const std::string& problem) const {
+    _reader->fail(kNoKey, problem);
+}
 
-bool SequentialUnarchiver::decodeBool() { return _reader->toBool(_reader->nextValue(), kNoKey); }
+bool SequentialUnarchiver::atEnd() const {
+    return _reader->valuesLeft() == 0;
+}
+
+bool SequentialUnarchiver::decodeBool() {
+    return _reader->toBool(_reader->nextValue(), kNoKey);
+}
 
 int32_t SequentialUnarchiver::decodeInt32() {
     return int32_t(_reader->toSigned(_reader->nextValue(), std::numeric_limits<int32_t>::min(),
@@ -90,7 +85,8 @@ double SequentialUnarchiver::decodeDouble() {
 }
 
 Point SequentialUnarchiver::decodePoint() {
-    const std::optional<Point> point = pointFromString(_reader->toText(_reader->nextValue(), kNoKey));
+    const std::optional<Point> point =
+        pointFromString(_reader->toText(_reader->nextValue(), kNoKey));
     if (!point)
         _reader->fail(kNoKey, "not a point");
     return *point;
@@ -122,9 +118,9 @@ QString SequentialUnarchiver::decodeString() {
 }
 
 int32_t SequentialUnarchiver::decodeCount(int32_t valuesPerItem) {
-    const int64_t count = _reader->toSigned(_reader->nextValue(),
-                                            std::numeric_limits<int32_t>::min(),
-                                            std::numeric_limits<int32_t>::max(), kNoKey);
+    const int64_t count =
+        _reader->toSigned(_reader->nextValue(), std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max(), kNoKey);
     const int64_t limit = int64_t(_reader->valuesLeft()) / std::max<int32_t>(valuesPerItem, 1);
     if (count < 0 || count > limit)
         _reader->fail(kNoKey, "count " + std::to_string(count) + " does not fit the data");

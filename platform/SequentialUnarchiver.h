@@ -72,6 +72,10 @@ public:
 
     ArchiveValue decodeValue();
 
+    // Reports a fault the decoding class finds itself, as every other: throws ArchiveError
+    // naming the position and the class.
+    [[noreturn]] void failWithError(const std::string& problem) const;
+
 private:
     [[noreturn]] void failWrongClass(std::string_view found) const;
 

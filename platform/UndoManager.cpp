@@ -5,9 +5,18 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace pf {
+
+namespace {
+
+// The program translates every text in one context, keyed by the English text.
+constexpr const char* kTextContext = "Plotwright";
+
+} // namespace
 
 UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
@@ -37,7 +46,9 @@ void UndoManager::openGroup(bool automatic) {
     _openGroups.push_back(std::move(group));
 }
 
-void UndoManager::beginUndoGrouping() { openGroup(false); }
+void UndoManager::beginUndoGrouping() {
+    openGroup(false);
+}
 
 void UndoManager::endUndoGrouping() {
     if (_openGroups.empty())
@@ -87,7 +98,9 @@ void UndoManager::endOfEvent() {
         endUndoGrouping();
 }
 
-void UndoManager::setGroupsByEvent(bool groupsByEvent) { _groupsByEvent = groupsByEvent; }
+void UndoManager::setGroupsByEvent(bool groupsByEvent) {
+    _groupsByEvent = groupsByEvent;
+}
 
 void UndoManager::setActionName(const QString& actionName) {
     if (_openGroups.empty()) {
@@ -112,15 +125,15 @@ QString UndoManager::redoActionName() const {
 QString UndoManager::undoMenuItemTitle() const {
     const QString name = undoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Undo");
-    return QCoreApplication::translate("UndoManager", "Undo %1").arg(name);
+        return QCoreApplication::translate(kTextContext, "Undo");
+    return QCoreApplication::translate(kTextContext, "Undo %1").arg(name);
 }
 
 QString UndoManager::redoMenuItemTitle() const {
     const QString name = redoActionName();
     if (name.isEmpty())
-        return QCoreApplication::translate("UndoManager", "Redo");
-    return QCoreApplication::translate("UndoManager", "Redo %1").arg(name);
+        return QCoreApplication::translate(kTextContext, "Redo");
+    return QCoreApplication::translate(kTextContext, "Redo %1").arg(name);
 }
 
 bool UndoManager::canUndo() const {
@@ -213,7 +226,9 @@ void UndoManager::removeAllActionsWithTarget(const void* target) {
     Q_EMIT changed();
 }
 
-void UndoManager::disableUndoRegistration() { ++_disableCount; }
+void UndoManager::disableUndoRegistration() {
+    ++_disableCount;
+}
 
 void UndoManager::enableUndoRegistration() {
     if (_disableCount == 0)

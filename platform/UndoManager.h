@@ -122,8 +122,8 @@ private:
     void replay(std::vector<Group>& from, std::vector<Group>& to, Mode mode);
     void trim(std::vector<Group>& stack) const;
 
-    std::vector<Group> _undoStack; // newest last
-    std::vector<Group> _redoStack; // newest last
+    std::vector<Group> _undoStack;  // newest last
+    std::vector<Group> _redoStack;  // newest last
     std::vector<Group> _openGroups; // outermost first
     Mode _mode = Mode::Normal;
     bool _groupsByEvent = true;

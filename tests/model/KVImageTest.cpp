@@ -54,7 +54,8 @@ const QByteArray epsBytes = "%!PS-Adobe-3.0 EPSF-3.0\n"
                             "0 0 1 setrgbcolor 0 0 40 20 rectfill\n"
                             "showpage\n";
 
-std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image, QString* error = nullptr) {
+std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image,
+                                   QString* error = nullptr) {
     registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
         pf::KeyedArchiver::archivedDataWithRootObject(image), "root", error);
@@ -101,8 +102,10 @@ TEST(KVImage, VectorImagesRenderAtTheResolutionAskedBitmapsKeepTheirPixels) {
         float dpi;
         pf::Size expected;
     };
-    const Case cases[] = {{vector, 72, {50, 30}},  {vector, 144, {100, 60}},
-                          {vector, 36, {25, 15}},  {bitmap, 144, {8, 8}}};
+    const Case cases[] = {{vector, 72, {50, 30}},
+                          {vector, 144, {100, 60}},
+                          {vector, 36, {25, 15}},
+                          {bitmap, 144, {8, 8}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         c.image->scaleToSize(c.image->originalSize(), c.dpi);
@@ -193,10 +196,8 @@ TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
 
     // Bytes that no longer decode are kept, so saving the document again loses nothing.
     const QByteArray noise(64, '\x13');
-    const QByteArray undecodable =
-        pwtest::forgedArchive(KVImage::ClassName, [&](pf::KeyedArchiver& coder) {
-            coder.encodeBytes(noise, "image");
-        });
+    const QByteArray undecodable = pwtest::forgedArchive(
+        KVImage::ClassName, [&](pf::KeyedArchiver& coder) { coder.encodeBytes(noise, "image"); });
     const auto kept = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(undecodable);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->hasRaster());
@@ -232,4 +233,18 @@ TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
     // Vector content: filled rectangles, no image object.
     EXPECT_FALSE(out.bytes().contains("/Subtype /Image"));
     EXPECT_TRUE(out.bytes().contains("%PDF-"));
+}
+
+TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({30, 20}));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->setNSImage(pf::Image())); // a null bitmap changes nothing
+    EXPECT_TRUE(image->isPdf());
+
+    const pf::Image bitmap = pwtest::variedBitmap(5, 3);
+    ASSERT_TRUE(image->setNSImage(bitmap));
+    EXPECT_FALSE(image->isPdf());
+    EXPECT_EQ(image->originalSize(), pf::Size(5, 3));
+    EXPECT_TRUE(image->imageData().startsWith("II") || image->imageData().startsWith("MM"));
+    EXPECT_TRUE(pwtest::samePixels(image->NSImage(), bitmap)); // LZW is lossless
 }

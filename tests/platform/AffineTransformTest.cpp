@@ -41,7 +41,9 @@ TEST(AffineTransform, InvertRoundTripsAndRefusesSingular) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const AffineTransform bad[] = {
         AffineTransform::scaling(0, 1), AffineTransform(1, 2, 2, 4, 0, 0),
-        AffineTransform(nan, 0, 0, 1, 0, 0), AffineTransform(1e-320, 0, 0, 1e-320, 0, 0)};
+        AffineTransform(nan, 0, 0, 1, 0, 0), AffineTransform(1e-320, 0, 0, 1e-320, 0, 0),
+        // A determinant that overflows, and an inverse whose translation does.
+        AffineTransform(1e200, 0, 0, 1e200, 0, 0), AffineTransform(1e-200, 0, 0, 1e-100, 1e300, 0)};
     for (AffineTransform singular : bad) {
         SCOPED_TRACE(singular.m11);
         const AffineTransform before = singular;

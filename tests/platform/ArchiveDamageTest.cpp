@@ -130,6 +130,25 @@ protected:
     }
 };
 
+// The hand-built archives below come from libplist's writer; a sound one must read.
+TEST_F(ArchiveDamageTest, SoundArchiveFromAnotherWriterReads) {
+    RawArchive raw;
+    const uint64_t child = raw.add(raw.node({{"point", plist_new_string("{1, 2}")}}));
+    const uint64_t members = raw.add(raw.array({child, child}));
+    raw.setTop("root", plist_new_uid(raw.add(raw.node({{"child", plist_new_uid(child)},
+                                                       {"members", plist_new_uid(members)},
+                                                       {"count", plist_new_uint(1)},
+                                                       {"item.0", plist_new_real(0.5)},
+                                                       {"int", plist_new_uint(70000)}}))));
+    QString error;
+    const auto root = KeyedUnarchiver::unarchiveObjectOfClass<Node>(raw.data(), "root", &error);
+    ASSERT_TRUE(root) << error.toStdString();
+    EXPECT_EQ(root->child->point, (Point{1, 2}));
+    ASSERT_EQ(root->members.size(), 2u);
+    EXPECT_EQ(root->members[1], root->child);
+    EXPECT_EQ(root->count, 1);
+}
+
 TEST_F(ArchiveDamageTest, EveryTruncationFailsCleanly) {
     auto root = std::make_shared<Node>();
     root->child = std::make_shared<Node>();
@@ -154,8 +173,7 @@ TEST_F(ArchiveDamageTest, DamagedContainersAreRejected) {
     const Case cases[] = {
         {"empty", [] { return QByteArray(); }, "not an archive"},
         {"text", [] { return QByteArray("<plist>hello</plist>"); }, "not an archive"},
-        {"other archiver", [] { return RawArchive().data("SequentialArchiver"); },
-         "$archiver"},
+        {"other archiver", [] { return RawArchive().data("SequentialArchiver"); }, "$archiver"},
         {"no null first",
          [] {
              RawArchive raw;
@@ -179,8 +197,8 @@ TEST_F(ArchiveDamageTest, DamagedObjectsAreRejected) {
     const Case cases[] = {
         {"root out of range", [](RawArchive& raw) { raw.setTop("root", plist_new_uid(999)); },
          "out of range"},
-        {"root not a reference",
-         [](RawArchive& raw) { raw.setTop("root", plist_new_string("x")); }, "expected an object"},
+        {"root not a reference", [](RawArchive& raw) { raw.setTop("root", plist_new_string("x")); },
+         "expected an object"},
         {"unknown class",
          [](RawArchive& raw) {
              plist_t dict = plist_new_dict();
@@ -252,8 +270,8 @@ TEST_F(ArchiveDamageTest, DamagedObjectsAreRejected) {
          "does not fit"},
         {"negative count",
          [](RawArchive& raw) {
-             raw.setTop("root",
-                        plist_new_uid(raw.add(raw.node({{"count", plist_new_uint(uint64_t(-5))}}))));
+             raw.setTop("root", plist_new_uid(
+                                    raw.add(raw.node({{"count", plist_new_uint(uint64_t(-5))}}))));
          },
          "does not fit"},
         {"object that contains itself",
@@ -292,7 +310,8 @@ TEST_F(ArchiveDamageTest, DeepNestingIsRefused) {
     previous = 0;
     for (int i = 0; i < 5000; ++i)
         previous = arrays.add(arrays.array({previous}));
-    arrays.setTop("root", plist_new_uid(arrays.add(arrays.node({{"value", plist_new_uid(previous)}}))));
+    arrays.setTop("root",
+                  plist_new_uid(arrays.add(arrays.node({{"value", plist_new_uid(previous)}}))));
     expectFailure(arrays.data(), "nested too deeply");
 }
 

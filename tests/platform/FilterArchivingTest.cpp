@@ -54,13 +54,14 @@ TEST(FilterArchiving, EveryKindOfValueRoundTrips) {
             if (key == "inputImage")
                 EXPECT_TRUE(isEmptyValue(back->value(key))); // set by the chain on each run
             else
-                EXPECT_TRUE(sameFilterValue(back->value(key), filter->value(key))) << key.toStdString();
+                EXPECT_TRUE(sameFilterValue(back->value(key), filter->value(key)))
+                    << key.toStdString();
         }
     }
     // Images come back with their pixels and their place.
     std::shared_ptr<Filter> map = named("CIColorMap");
-    map->setValue("inputGradientImage",
-                  FilterImage::fromImage(gradient).transformed(AffineTransform::translation(-3, 7)));
+    map->setValue("inputGradientImage", FilterImage::fromImage(gradient).transformed(
+                                            AffineTransform::translation(-3, 7)));
     const std::shared_ptr<Filter> back = roundTrip(map);
     ASSERT_TRUE(back);
     const FilterValue stored = back->value("inputGradientImage");
@@ -78,8 +79,8 @@ TEST(FilterArchiving, UnknownNameStaysInertAndWritesBackWhatItRead) {
     stored.emplace("inputMode", ArchiveValue(QStringLiteral("swirl")));
     stored.emplace("inputNested", ArchiveValue(ArchiveValue::Dictionary{{"a", ArchiveValue(1.0)}}));
     auto original = std::make_shared<InertFilter>(
-        "FilterFromANewerVersion", QStringList{"inputImage", "inputAmount", "inputMode", "inputNested"},
-        stored);
+        "FilterFromANewerVersion",
+        QStringList{"inputImage", "inputAmount", "inputMode", "inputNested"}, stored);
     const std::shared_ptr<Filter> back = roundTrip(original);
     ASSERT_TRUE(dynamic_cast<InertFilter*>(back.get()));
     EXPECT_EQ(back->name(), "FilterFromANewerVersion");
@@ -117,8 +118,8 @@ TEST(FilterArchiving, DamagedValuesFailWithAMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // An inert filter under a known name writes whatever it was given.
-        auto forged = std::make_shared<InertFilter>(owners[index++], QStringList{c.key},
-                                                    std::map<QString, ArchiveValue>{{c.key, c.value}});
+        auto forged = std::make_shared<InertFilter>(
+            owners[index++], QStringList{c.key}, std::map<QString, ArchiveValue>{{c.key, c.value}});
         QString error;
         EXPECT_FALSE(roundTrip(forged, &error));
         EXPECT_TRUE(error.contains(c.key)) << error.toStdString();

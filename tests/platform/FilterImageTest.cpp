@@ -1,6 +1,7 @@
 // Filter images: colour round trips, orientation, resampling and the extents of crop and tile.
 #include "FilterTestImages.h"
 
+#include "platform/BitmapSurface.h"
 #include "platform/ColorEncoding.h"
 #include "platform/FilterContext.h"
 #include "platform/FilterError.h"
@@ -96,6 +97,8 @@ TEST(FilterImage, CropTileAndClampExtents) {
         {"crop inside", image.cropped({1, 1, 2, 2}), {1, 1, 2, 2}},
         {"crop overlapping", image.cropped({-5, 2, 7, 10}), {0, 2, 2, 2}},
         {"crop disjoint", image.cropped({10, 10, 2, 2}), {}},
+        {"crop not a number", image.cropped({std::nan(""), 0, 2, 2}), {}},
+        {"crop infinite", image.cropped({0, 0, INFINITY, 2}), {}},
         {"tile", image.tiled(shift), FilterRect::infinite()},
         {"tile cropped", image.tiled(shift).cropped({-10, -10, 30, 25}), {-10, -10, 30, 25}},
         {"clamp", image.clamped(AffineTransform{}), FilterRect::infinite()},
@@ -131,4 +134,20 @@ TEST(FilterImage, OversizedRenderingFailsCleanly) {
     // Shrinking a plane by a thousand needs a thousand times more source than output.
     const FilterImage tiny = plane.transformed(AffineTransform::scaling(0.001, 0.001));
     EXPECT_FALSE(FilterContext::createImage(tiny, {0, 0, 100, 100}));
+}
+
+TEST(FilterContext, DrawsUprightIntoAContextAtItsResolution) {
+    // 2 x 2 working pixels drawn into 2 x 2 points of a bitmap at 144 dpi: 4 x 4 pixels, the
+    // image's top row (highest y) at the top of the bitmap.
+    FilterRaster raster(PixelRegion{0, 0, 2, 2});
+    raster.at(0, 1) = {1, 0, 0, 1}; // top left red
+    raster.at(1, 0) = {0, 0, 1, 1}; // bottom right blue
+    BitmapSurface surface(4, 4, 144);
+    ASSERT_TRUE(FilterContext::drawImage(surface.context(), FilterImage::fromRaster(raster),
+                                         Rect(0, 0, 2, 2), FilterRect{0, 0, 2, 2}));
+    EXPECT_EQ(surface.pixelAt(0, 0), 0xffff0000u);
+    EXPECT_EQ(surface.pixelAt(3, 3), 0xff0000ffu);
+    EXPECT_EQ(surface.pixelAt(3, 0), 0u);
+    EXPECT_FALSE(FilterContext::drawImage(surface.context(), FilterImage(), Rect(0, 0, 2, 2),
+                                          FilterRect{0, 0, 0, 2}));
 }

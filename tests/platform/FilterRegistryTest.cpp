@@ -29,11 +29,23 @@ FilterPixel pixelOf(const FilterImage& image, int x, int y) {
 
 TEST(FilterRegistry, EveryBuiltinFilterWorksFromItsDefaults) {
     const FilterImage image = FilterImage::fromImage(pwtest::variedBitmap(8, 8));
-    const char* names[] = {"CIAffineTransform", "CIAffineTile", "CIAffineClamp", "CICrop",
-                           "CIColorMonochrome", "CIColorControls", "CIExposureAdjust",
-                           "CIGammaAdjust", "CISepiaTone", "CISharpenLuminance", "CIColorCube",
-                           "CIColorMap", "CISourceOverCompositing", "CILinearGradient",
-                           "CIRadialGradient", "CIGaussianGradient", "CICheckerboardGenerator",
+    const char* names[] = {"CIAffineTransform",
+                           "CIAffineTile",
+                           "CIAffineClamp",
+                           "CICrop",
+                           "CIColorMonochrome",
+                           "CIColorControls",
+                           "CIExposureAdjust",
+                           "CIGammaAdjust",
+                           "CISepiaTone",
+                           "CISharpenLuminance",
+                           "CIColorCube",
+                           "CIColorMap",
+                           "CISourceOverCompositing",
+                           "CILinearGradient",
+                           "CIRadialGradient",
+                           "CIGaussianGradient",
+                           "CICheckerboardGenerator",
                            "CIGaussianBlur"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -62,7 +74,8 @@ TEST(FilterRegistry, UnknownNamesKeysAndMissingInputs) {
 }
 
 TEST(FilterRegistry, CategoriesAndRegistration) {
-    const QStringList geometry = FilterRegistry::filterNamesInCategory(FilterCategory::GeometryAdjustment);
+    const QStringList geometry =
+        FilterRegistry::filterNamesInCategory(FilterCategory::GeometryAdjustment);
     EXPECT_TRUE(geometry.contains("CIAffineTransform"));
     EXPECT_TRUE(geometry.contains("CICrop"));
     EXPECT_FALSE(geometry.contains("CIGaussianBlur"));
@@ -77,7 +90,8 @@ TEST(FilterRegistry, CategoriesAndRegistration) {
     FilterRegistry::registerFilterName(
         "TestPassThrough", [description] { return std::make_unique<PassThrough>(description); },
         {"Pass Through", {FilterCategory::Stylize}});
-    EXPECT_EQ(FilterRegistry::filterNamesInCategory(FilterCategory::Stylize).last(), "TestPassThrough");
+    EXPECT_EQ(FilterRegistry::filterNamesInCategory(FilterCategory::Stylize).last(),
+              "TestPassThrough");
     EXPECT_EQ(FilterRegistry::localizedNameForFilterName("TestPassThrough"), "Pass Through");
     std::unique_ptr<Filter> filter = FilterRegistry::filterWithName("TestPassThrough");
     ASSERT_TRUE(filter);

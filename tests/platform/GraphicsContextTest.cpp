@@ -265,6 +265,13 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
              gc.addClip(path);
              gc.restoreGState();
          }},
+        {"overflowing scales",
+         [](GraphicsContext& gc) {
+             gc.scaleCTM(1e200, 1e200);
+             gc.scaleCTM(1e200, 1e200);
+             gc.fillRect(Rect(1e30f, 0, 5, 5));
+             gc.scaleCTM(1e-200, 1e-200);
+         }},
         {"NaN rect", [](GraphicsContext& gc) { gc.fillRect(Rect(NAN, 0, 5, 5)); }},
         {"NaN gradient",
          [](GraphicsContext& gc) {

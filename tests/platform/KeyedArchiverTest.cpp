@@ -1,6 +1,6 @@
 // Keyed archives: round trips of every value kind, shared references, defaults and layout.
-#include "platform/CodingRegistry.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/CodingRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,9 @@ protected:
     }
 };
 
-bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips) {
     auto sample = std::make_shared<Sample>();
@@ -135,8 +137,8 @@ TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips) {
 }
 
 TEST_F(KeyedArchiverTest, FloatsRoundTripExactlyInTextForms) {
-    const float values[] = {0.1f, 1e-45f, 3.4028235e38f, -1.17549435e-38f, 123456.789f,
-                            std::nanf("")};
+    const float values[] = {0.1f,        1e-45f,       3.4028235e38f, -1.17549435e-38f,
+                            123456.789f, std::nanf("")};
     for (float value : values) {
         SCOPED_TRACE(value);
         auto sample = std::make_shared<Sample>();
@@ -207,9 +209,9 @@ TEST_F(KeyedArchiverTest, NumbersConvertBetweenKindsWithinRange) {
 TEST_F(KeyedArchiverTest, ObjectOfAnotherClassIsAnError) {
     KeyedArchiver archiver;
     archiver.encodeObject(std::make_shared<Other>(), "root");
-    archiver.encodeArray(std::vector<std::shared_ptr<Coding>>{std::make_shared<Sample>(),
-                                                             std::make_shared<Other>()},
-                         "mixed");
+    archiver.encodeArray(
+        std::vector<std::shared_ptr<Coding>>{std::make_shared<Sample>(), std::make_shared<Other>()},
+        "mixed");
     const QByteArray data = archiver.encodedData();
     QString error;
     EXPECT_FALSE(KeyedUnarchiver::unarchiveObjectOfClass<Sample>(data, "root", &error));
@@ -218,12 +220,21 @@ TEST_F(KeyedArchiverTest, ObjectOfAnotherClassIsAnError) {
     EXPECT_THROW(coder.decodeObjectOfClass<Sample>("root"), ArchiveError);
     EXPECT_THROW(coder.decodeArrayOfClass<Sample>("mixed"), ArchiveError);
     EXPECT_EQ(coder.decodeArrayOfClass<Coding>("mixed").size(), 2u);
+    try {
+        coder.failWithError("Id3", "missing element");
+        FAIL();
+    } catch (const ArchiveError& e) {
+        EXPECT_STREQ(e.what(), "key \"Id3\" of the archive root: missing element");
+    }
 }
 
 TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {
-    ArchiveValue::Dictionary photo{{"id", "123"}, {"farm", int32_t(4)}, {"ratio", 1.5},
+    ArchiveValue::Dictionary photo{{"id", "123"},
+                                   {"farm", int32_t(4)},
+                                   {"ratio", 1.5},
                                    {"tags", ArchiveValue::Array{"a", "b", ArchiveValue()}},
-                                   {"thumb", QByteArray("png")}, {"ok", true}};
+                                   {"thumb", QByteArray("png")},
+                                   {"ok", true}};
     KeyedArchiver archiver;
     archiver.encodeValue(photo, "photo");
     KeyedUnarchiver coder(archiver.encodedData());

@@ -1,7 +1,7 @@
 // Sequential archives: values in order, objects with a form without keys, shared references.
+#include "platform/SequentialArchiver.h"
 #include "platform/CodingRegistry.h"
 #include "platform/KeyedArchiver.h"
-#include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,8 @@ TEST_F(SequentialArchiverTest, ClassesWithoutASequentialFormCannotBeWrittenOrRea
     SequentialArchiver archiver;
     EXPECT_THROW(archiver.encodeObject(std::make_shared<KeyedOnly>()), std::logic_error);
 
-    const QByteArray keyed = KeyedArchiver::archivedDataWithRootObject(std::make_shared<KeyedOnly>());
+    const QByteArray keyed =
+        KeyedArchiver::archivedDataWithRootObject(std::make_shared<KeyedOnly>());
     EXPECT_THROW(SequentialUnarchiver{keyed}, ArchiveError);
     QString error;
     EXPECT_TRUE(SequentialUnarchiver::unarchiveRootValue(keyed, &error).isNull());

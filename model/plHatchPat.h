@@ -51,8 +51,8 @@ public:
     const QString& name() const { return _name; }
     const std::vector<Family>& commands() const { return _commands; }
 
-    // Whether a family can be drawn: at least five numbers, a positive spacing, and dash
-    // lengths whose magnitudes do not all come to zero (a family without dash lengths draws
+    // Whether a family can be drawn: at least five numbers, all finite, a positive spacing, and
+    // dash lengths whose magnitudes do not all come to zero (a family without dash lengths draws
     // continuous lines). Drawing any other family would never end; it is skipped.
     static bool isDrawableFamily(const Family& family);
 

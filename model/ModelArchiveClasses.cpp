@@ -5,9 +5,11 @@
 #include "model/KVColor.h"
 #include "model/KVImage.h"
 #include "model/KvFilter.h"
+#include "model/plAttribute.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
+#include "platform/AttributedString.h"
 #include "platform/CodingRegistry.h"
 
 void registerModelArchiveClasses() {
@@ -16,6 +18,8 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<KVColor>(KVColor::ClassName);
     CodingRegistry::registerClass<KVImage>(KVImage::ClassName);
     KvFilter::registerClasses(); // entries, chains, filters and the program's own filters
+    pf::AttributedString::registerCodingClass();
+    CodingRegistry::registerClass<plAttribute>(plAttribute::ClassName);
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
 }

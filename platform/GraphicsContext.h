@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -127,6 +128,13 @@ public:
     // colour is fully transparent is no shadow. ---
     void setShadow(Size offset, double blur, const Color& color);
     void clearShadow();
+    struct Shadow {
+        Size offset;
+        double blur = 0.0;
+        Color color;
+    };
+    // The shadow as set (non-finite parts read as 0); nothing after clearShadow or before any.
+    std::optional<Shadow> shadow() const;
 
     // --- Gradients: fill the current clip; stops are sorted by location, and a single
     // stop fills with its colour. Nothing is drawn for no stops or degenerate geometry. ---

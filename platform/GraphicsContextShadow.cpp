@@ -76,6 +76,13 @@ void GraphicsContext::clearShadow() {
     state().hasShadow = false;
 }
 
+std::optional<GraphicsContext::Shadow> GraphicsContext::shadow() const {
+    const State& s = state();
+    if (!s.hasShadow)
+        return std::nullopt;
+    return Shadow{s.shadowOffset, s.shadowBlur, s.shadowColor};
+}
+
 bool GraphicsContext::shadowActive() const {
     const State& s = state();
     return s.hasShadow && s.shadowColor.alpha > 0.0f && s.alpha > 0.0;

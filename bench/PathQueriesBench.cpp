@@ -108,4 +108,12 @@ void BM_TrimToHalfLength(benchmark::State& state) {
 }
 BENCHMARK(BM_TrimToHalfLength);
 
+// An arrow head's cut: a few units from the start, the rest of the wave copied.
+void BM_TrimFromShortLength(benchmark::State& state) {
+    const KVBezierPath path = wave();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(path.bezierPathByTrimmingFromLength(15.0).elementCount());
+}
+BENCHMARK(BM_TrimFromShortLength);
+
 } // namespace

@@ -66,3 +66,24 @@ template <> struct PathAccess<pf::PlatformPath> {
         path.transform(transform);
     }
 };
+
+// Appends element `index` of `from` to `to` as it is, through `to`'s own building calls. Element
+// types outside move, line, curve and close are skipped.
+template <class Path> void appendPathElement(Path& to, const Path& from, int index) {
+    using Access = PathAccess<Path>;
+    switch (Access::type(from, index)) {
+    case KVMoveToElement:
+        Access::moveTo(to, Access::point(from, index, 0));
+        break;
+    case KVLineToElement:
+        Access::lineTo(to, Access::point(from, index, 0));
+        break;
+    case KVCurveToElement:
+        Access::curveTo(to, Access::point(from, index, 2), Access::point(from, index, 0),
+                        Access::point(from, index, 1));
+        break;
+    case KVClosePathElement:
+        Access::closePath(to);
+        break;
+    }
+}

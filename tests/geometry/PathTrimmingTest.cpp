@@ -127,6 +127,10 @@ TYPED_TEST(PathTrimming, TrimFromLengthTable) {
         {"later closes are copied", "M 0 0 L 10 0 L 10 10 Z ", 5.0, "M 5 0 L 10 0 L 10 10 Z ",
          "M 0 0 M 5 0 L 10 0 L 10 10 Z "},
         {"beyond the end only moves remain", "M 0 0 L 10 0 ", 20.0, "M 0 0 ", "M 0 0 "},
+        {"curves, moves and closes after the cut are copied as they are",
+         "M 0 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 ", 5.0,
+         "M 5 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 ",
+         "M 0 0 M 5 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

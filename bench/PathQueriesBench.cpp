@@ -86,6 +86,16 @@ void BM_Length(benchmark::State& state) {
 }
 BENCHMARK(BM_Length);
 
+// Half way along: the curves up to the middle are measured once each.
+void BM_EvaluatePathAtLength(benchmark::State& state) {
+    const KVBezierPath path = wave();
+    const double half = path.length() / 2.0;
+    pf::Point point;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(path.evaluatePathAtLength(half, point));
+}
+BENCHMARK(BM_EvaluatePathAtLength)->Unit(benchmark::kMicrosecond);
+
 void BM_LengthWithMaximumError(benchmark::State& state) {
     const KVBezierPath path = wave();
     for (auto _ : state)

@@ -293,8 +293,12 @@ double EUCubicBezier2d::length() const {
 }
 
 double EUCubicBezier2d::parameterAtLength(double length) const {
-    int n;
-    const double total = lengthWithIntervals(n);
+    int intervals;
+    const double total = lengthWithIntervals(intervals);
+    return parameterAtLength(length, total, intervals);
+}
+
+double EUCubicBezier2d::parameterAtLength(double length, double total, int intervals) const {
     if (length <= 0.0)
         return 0.0;
     // Written so that a NaN length or curve also ends here rather than in the iteration.
@@ -308,7 +312,7 @@ double EUCubicBezier2d::parameterAtLength(double length) const {
     double t = 0.0;
     for (int step = 0; step < kMaxFalsePositionSteps; ++step) {
         t = (length - lowLength) * (highT - lowT) / (highLength - lowLength) + lowT;
-        const double s = simpson(speed, n, 0.0, t);
+        const double s = simpson(speed, intervals, 0.0, t);
         if (length > s) {
             lowT = t;
             lowLength = s;

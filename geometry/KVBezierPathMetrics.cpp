@@ -19,8 +19,8 @@ bool evaluateAt(const KVBezierPath& path, double length, EUPoint2d& point, EUVec
     forEachPathPiece(path, ClosingPiece::None, [&](const PathPiece& piece) {
         // A curve is measured once: its length and intervals also serve the inverse.
         int intervals = 0;
-        const double pieceLength = piece.isCurve ? piece.cubic.lengthWithIntervals(intervals)
-                                                 : piece.segment.length();
+        const double pieceLength =
+            piece.isCurve ? piece.cubic.lengthWithIntervals(intervals) : piece.segment.length();
         if (walked <= length && length < walked + pieceLength) {
             if (piece.isCurve) {
                 const double t =

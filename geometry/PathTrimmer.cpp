@@ -151,7 +151,7 @@ template <class Path> struct TrimWalk {
             return distance(current, endOf(index));
         case KVCurveToElement:
             return pieceLength<Scalar, PathTrimmer<Path>::kMaximumSubdivisionDepth>(curve(index),
-                                                                                  error, 0);
+                                                                                    error, 0);
         default:
             return 0.0;
         }
@@ -262,7 +262,8 @@ void PathTrimmer<Path>::appendRemovingInitialMoveTo(Path& path, const Path& othe
         appendRemovingInitialMoveTo(path, copy);
         return;
     }
-    const bool startsWithMove = Access::count(other) > 0 && Access::type(other, 0) == KVMoveToElement;
+    const bool startsWithMove =
+        Access::count(other) > 0 && Access::type(other, 0) == KVMoveToElement;
     for (int i = startsWithMove ? 1 : 0; i < Access::count(other); ++i)
         appendPathElement(path, other, i);
 }

@@ -17,10 +17,10 @@ constexpr double kSmoothAngle = 0.01;
 // The span's direction at its start (t = 0) or end (t = 1): the cubic's derivative for a curve,
 // the chord otherwise.
 EUVector2d tangentAt(const LinearPathElement& span, double t) {
-    if (span.type != kLinearCurve)
+    if (!span.isCurve())
         return span.e - span.s;
     EUVector2d tangent;
-    EUCubicBezier2d(span.s, span.c1, span.c2, span.e).derivativeAt(t, tangent);
+    span.cubic().derivativeAt(t, tangent);
     return tangent;
 }
 
@@ -143,7 +143,7 @@ EUPoint2d KVLinearBezierPath::getPointForIndex(int node) const {
 std::string KVLinearBezierPath::description() const {
     std::string text = "KvLinearBezierPath\n";
     for (const LinearPathElement& span : _pointArray) {
-        text += span.type != kLinearSegment ? "Curve" : "Segment";
+        text += span.isCurve() ? "Curve" : "Segment";
         appendPoint(text, " s:", span.s);
         appendPoint(text, " e:", span.e);
         appendPoint(text, " c1:", span.c1);
@@ -205,7 +205,7 @@ KVBezierPath KVLinearBezierPath::bezierPath() const {
             subpathStart = span.s;
         }
         const bool closes = EUPoint2d::coincides(span.e, subpathStart);
-        if (span.type != kLinearSegment) {
+        if (span.isCurve()) {
             path.curveToPoint(euPointToNSPoint(span.e), euPointToNSPoint(span.c1),
                               euPointToNSPoint(span.c2));
             if (closes)

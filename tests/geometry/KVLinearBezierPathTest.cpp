@@ -198,6 +198,17 @@ TEST(KVLinearBezierPath, SmoothNodes) {
     }
 }
 
+TEST(KVLinearBezierPath, AnySpanTypeOtherThanSegmentIsACurve) {
+    // Two spans meeting at (10, 0) whose chords turn a right angle but whose handles line up.
+    // The type 2 is taken as a curve like 1, so its handles decide the tangent.
+    for (const int32_t curveType : {kLinearCurve, 2}) {
+        SCOPED_TRACE(curveType);
+        const LinearPathElement left{curveType, {0, 0}, {10, 0}, {3, 5}, {5, 0}, 1, 0};
+        const LinearPathElement right{curveType, {10, 0}, {10, 10}, {15, 0}, {10, 7}, 2, 1};
+        EXPECT_TRUE(KVLinearBezierPath({left, right}).isSmooth(1));
+    }
+}
+
 TEST(KVLinearBezierPath, RemoveCornerJoinsSpansAndRenumbers) {
     struct Case {
         const char* name;

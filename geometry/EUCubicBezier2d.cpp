@@ -1,5 +1,4 @@
-// Cubic Bezier segments: evaluation, de Casteljau split, flatness, Simpson arc length and its
-// inverse, Newton projection and subdivision crossings.
+// Cubic Bezier segments: evaluation, split, flatness, Simpson length, projection, crossings.
 #include "geometry/EUCubicBezier2d.h"
 
 #include "geometry/EUBox2d.h"

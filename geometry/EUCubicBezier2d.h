@@ -1,5 +1,4 @@
-// A cubic Bezier segment in double precision: evaluation, splitting, flatness, arc length and its
-// inverse, nearest point, and crossings with lines and segments.
+// A cubic Bezier segment in double precision: evaluation, length, nearest point, crossings.
 #pragma once
 
 #include "geometry/EUPoint2d.h"

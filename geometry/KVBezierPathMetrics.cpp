@@ -1,5 +1,4 @@
-// KVBezierPath: arc lengths, evaluation at a length, line crossings, end points, and the cleaned,
-// opened and split copies of a path.
+// KVBezierPath: arc lengths, evaluation at a length, crossings, end points, cleaned copies.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EULine2d.h"

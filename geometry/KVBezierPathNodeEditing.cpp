@@ -1,5 +1,4 @@
-// KVBezierPath node editing: free ends, handle lengths, sharpening and smoothing nodes, adding and
-// removing spans, joining paths at a shared end.
+// KVBezierPath node editing: handles, sharp and smooth nodes, spans added and removed, joins.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EUCubicBezier2d.h"

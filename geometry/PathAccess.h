@@ -1,5 +1,4 @@
-// One element view and one set of building calls over both path classes, so that an algorithm
-// they share is written once as a template.
+// One element view and one set of building calls over both path classes, for shared templates.
 #pragma once
 
 #include "geometry/KVBezierPath.h"

@@ -1,5 +1,4 @@
-// The path string, the text form of a path shared by both path classes: number formatting, the
-// scanner and the reader that feeds any path builder.
+// The path string, the text form of both path classes: number formatting, scanner and reader.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,4 @@
-// Cubic segments: evaluation at and beyond the ends, split, flatness, length and its inverse,
-// Newton projection with wrapping and end snapping, crossings with lines and segments.
+// Cubic segments: evaluation, split, flatness, length and inverse, projection, crossings.
 #include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUBox2d.h"
 #include "geometry/EULine2d.h"

@@ -1,5 +1,4 @@
-// KVBezierPath: hit tests of the outline, nearest node, nearest outline point and rectangle
-// crossing.
+// KVBezierPath: outline hit tests, nearest node and outline point, rectangle crossing.
 #include "geometry/KVBezierPath.h"
 
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,4 @@
-// KVBezierPath: arc length, evaluation at a length, length at a projection, line crossings, end
-// points and cleaning.
+// KVBezierPath: arc length, evaluation at a length, projections, crossings, ends, cleaning.
 #include "geometry/KVBezierPath.h"
 
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,4 @@
-// KVBezierPath node editing: free ends, sharpening and smoothing nodes and whole paths, handle
-// lengths, adding and removing spans, joining paths.
+// KVBezierPath node editing: free ends, sharp and smooth nodes, handles, spans, joins.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EUCubicBezier2d.h"

@@ -1,5 +1,4 @@
-// The outline of a stroked path as a fillable path: boxes per cap and join, curves, degenerate
-// and huge input.
+// Stroke outlines as fillable paths: boxes per cap and join, curves, degenerate input.
 #include "geometry/KVBezierPath.h"
 
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,4 @@
-// KVLinearBezierPath: building spans from paths, node numbers, conversion back, span access,
-// smoothness and node removal.
+// KVLinearBezierPath: spans and node numbers, conversion back, access, smoothness, removal.
 #include "geometry/KVLinearBezierPath.h"
 
 #include "tests/support/TestSupport.h"

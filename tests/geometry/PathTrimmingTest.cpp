@@ -1,5 +1,4 @@
-// Length estimates, trimming at a length, appending without the first move and arrow heads, on
-// both path classes.
+// Length estimates, trimming, appending without the first move and arrow heads, both classes.
 #include "geometry/PathAccess.h"
 #include "tests/geometry/BothPathClasses.h"
 #include "tests/support/TestSupport.h"

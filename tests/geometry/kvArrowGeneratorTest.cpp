@@ -1,5 +1,4 @@
-// Arrow heads: widths, lengths and push-backs of the types, how the derived types are made,
-// heads placed on path ends with the stroke cut back, degenerate ends, and a contact sheet.
+// Arrow heads: type sizes, derived types, heads on path ends, cut-back strokes, contact sheet.
 #include "geometry/kvArrowGenerator.h"
 
 #include "platform/BitmapSurface.h"

@@ -2,6 +2,7 @@
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EUCubicBezier2d.h"
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -11,10 +12,6 @@
 namespace {
 
 using pf::Point;
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 std::string text(const std::optional<KVBezierPath>& path) {
     return path ? path->stringPathDescription() : "none";

@@ -1,16 +1,13 @@
 // KVLinearBezierPath: spans and node numbers, conversion back, access, smoothness, removal.
 #include "geometry/KVLinearBezierPath.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 struct SpanShape {
     int type;

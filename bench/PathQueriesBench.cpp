@@ -118,6 +118,17 @@ void BM_TrimToHalfLength(benchmark::State& state) {
 }
 BENCHMARK(BM_TrimToHalfLength);
 
+// A cut next to the start of one curve with no error to meet: the bisection of the cut is
+// bounded by the precision of its parameter, every measure runs at full depth.
+void BM_PlatformPathTrimWithoutErrorNearTheStart(benchmark::State& state) {
+    pf::PlatformPath arch;
+    arch.moveTo(pf::PointD(0, 0));
+    arch.curveTo(pf::PointD(10, 0), pf::PointD(0, 10), pf::PointD(10, 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bezierPathByTrimmingToLength(arch, 1e-300, -1.0).elementCount());
+}
+BENCHMARK(BM_PlatformPathTrimWithoutErrorNearTheStart)->Unit(benchmark::kMillisecond);
+
 // An arrow head's cut: a few units from the start, the rest of the wave copied.
 void BM_TrimFromShortLength(benchmark::State& state) {
     const KVBezierPath path = wave();

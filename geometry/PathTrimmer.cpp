@@ -4,6 +4,7 @@
 #include "geometry/EUPoint2d.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,8 +67,10 @@ double pieceLength(const CubicPiece<Scalar>& c, double error, int depth) {
     return (polygon + chord) / 2.0;
 }
 
-// Bisection on t for the split whose left part measures `length` within the error; ends when t
-// can no longer change in the path's precision, so it is bounded whatever the error.
+// Bisection on t for the split whose left part measures `length` within the error. Ends at the
+// latest when the bracket of t is as narrow as the precision's epsilon: without that, an error
+// of 0 or less and a length near 0 would bisect down through the subnormal numbers (some 1,000
+// steps in double, each measuring at full depth).
 template <class Scalar, int MaximumDepth>
 void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, CubicPiece<Scalar>& left,
                  CubicPiece<Scalar>& right) {
@@ -82,7 +85,7 @@ void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, Cubic
         else if (leftLength > length)
             high = t;
         const Scalar next = (low + high) / Scalar(2);
-        if (next == t)
+        if (next == t || high - low <= std::numeric_limits<Scalar>::epsilon())
             return;
         t = next;
     }

@@ -78,6 +78,10 @@ TYPED_TEST(PathTrimming, LengthStaysBoundedForErrorsOfZeroOrLess) {
     }
     const auto half = Ops::trimmedTo(arch, reference / 2.0, 0.0);
     EXPECT_NEAR_TOL(endOf(half).x, 5.0, 1e-3);
+    // A cut next to the start with no error to meet ends at the resolution of the parameter.
+    const auto start = Ops::trimmedTo(arch, 1e-300, -1.0);
+    EXPECT_NEAR_TOL(endOf(start).x, 0.0, 1e-5);
+    EXPECT_NEAR_TOL(endOf(start).y, 0.0, 1e-5);
 }
 
 TYPED_TEST(PathTrimming, TrimToLengthTable) {

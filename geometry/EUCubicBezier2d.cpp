@@ -275,6 +275,12 @@ double EUCubicBezier2d::lengthWithIntervals(int& intervals) const {
     const SpeedPolynomial speed(*this);
     const double epsilon = EUTolerance::epsilon();
     const double reference = simpson(speed, kReferenceIntervals, 0.0, 1.0);
+    // No sum comes near a NaN or infinite reference: answer what the search would end with
+    // without running it (half a million speed samples).
+    if (!std::isfinite(reference)) {
+        intervals = kReferenceIntervals;
+        return simpson(speed, kReferenceIntervals - 1, 0.0, 1.0);
+    }
     double length = 0.0;
     int n = kFirstIntervals;
     for (; n < kReferenceIntervals; ++n) {

@@ -196,6 +196,21 @@ TEST(EUCubicBezier2d, LengthAndItsInverse) {
     EXPECT_EQ(point.parameterAtLength(1), 1);
 }
 
+TEST(EUCubicBezier2d, LengthOfDamagedCoordinatesIsNotANumber) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double huge = std::numeric_limits<double>::max();
+    const EUCubicBezier2d cases[] = {
+        {{0, 0}, {nan, 100}, {0, 100}, {100, 0}},
+        {{-huge, 0}, {huge, 100}, {-huge, 100}, {huge, 0}},
+    };
+    for (const EUCubicBezier2d& c : cases) {
+        int intervals = 0;
+        EXPECT_FALSE(std::isfinite(c.lengthWithIntervals(intervals)));
+        EXPECT_EQ(intervals, 1000);
+        EXPECT_EQ(c.parameterAtLength(5.0), 1.0);
+    }
+}
+
 TEST(EUCubicBezier2d, LengthAndInverseStayBoundedAtCusps) {
     // The derivative vanishes inside each curve: the speed has a kink there, which slows
     // Simpson's rule. The symmetric cusp has its kink on a sample point of every even count; the

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -88,6 +89,14 @@ void BM_CubicLengthAndInverseAtCusp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CubicLengthAndInverseAtCusp)->Unit(benchmark::kMillisecond);
+
+// A cubic with a NaN coordinate, as damaged input brings: no sum can converge.
+void BM_CubicLengthOfNaN(benchmark::State& state) {
+    const EUCubicBezier2d damaged({0, 0}, {std::nan(""), 100}, {0, 100}, {100, 0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(damaged.length());
+}
+BENCHMARK(BM_CubicLengthOfNaN)->Unit(benchmark::kMicrosecond);
 
 // The reference sum of the length with the speed from the Bernstein tables (speedAt) instead of
 // the power form the length uses: the ratio to BM_SimpsonPowerForm justifies the power form.

@@ -86,6 +86,16 @@ void BM_Length(benchmark::State& state) {
 }
 BENCHMARK(BM_Length);
 
+// Half way along: the curves up to the middle are measured once each.
+void BM_EvaluatePathAtLength(benchmark::State& state) {
+    const KVBezierPath path = wave();
+    const double half = path.length() / 2.0;
+    pf::Point point;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(path.evaluatePathAtLength(half, point));
+}
+BENCHMARK(BM_EvaluatePathAtLength)->Unit(benchmark::kMicrosecond);
+
 void BM_LengthWithMaximumError(benchmark::State& state) {
     const KVBezierPath path = wave();
     for (auto _ : state)
@@ -107,5 +117,24 @@ void BM_TrimToHalfLength(benchmark::State& state) {
         benchmark::DoNotOptimize(path.bezierPathByTrimmingToLength(half).elementCount());
 }
 BENCHMARK(BM_TrimToHalfLength);
+
+// A cut next to the start of one curve with no error to meet: the bisection of the cut is
+// bounded by the precision of its parameter, every measure runs at full depth.
+void BM_PlatformPathTrimWithoutErrorNearTheStart(benchmark::State& state) {
+    pf::PlatformPath arch;
+    arch.moveTo(pf::PointD(0, 0));
+    arch.curveTo(pf::PointD(10, 0), pf::PointD(0, 10), pf::PointD(10, 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bezierPathByTrimmingToLength(arch, 1e-300, -1.0).elementCount());
+}
+BENCHMARK(BM_PlatformPathTrimWithoutErrorNearTheStart)->Unit(benchmark::kMillisecond);
+
+// An arrow head's cut: a few units from the start, the rest of the wave copied.
+void BM_TrimFromShortLength(benchmark::State& state) {
+    const KVBezierPath path = wave();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(path.bezierPathByTrimmingFromLength(15.0).elementCount());
+}
+BENCHMARK(BM_TrimFromShortLength);
 
 } // namespace

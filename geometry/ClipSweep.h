@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace clipsweep {
@@ -797,6 +798,34 @@ template <class Output> void ClipSweep<Output>::run() {
         }
         advanceEdges(yt);
     }
+}
+
+// One clip from start to end: `output` (fresh) collects the sweep of subject and clip, and
+// `result` receives output.result(). A non-finite coordinate gives Malformed and memory running
+// out gives OutOfMemory, both with an empty result; a pair without edges gives Ok and an empty
+// result. `result` may be the subject or the clip: it is written only once they are read.
+template <class Output, class Result>
+ClipStatus runClip(ClipOperation operation, const ClipPolygon& subject, const ClipPolygon& clip,
+                   Output& output, SweepStorage& storage, Result& result) {
+    if (!hasFiniteCoordinates(subject) || !hasFiniteCoordinates(clip)) {
+        result = Result{};
+        return ClipStatus::Malformed;
+    }
+    ClipStatus status = ClipStatus::Ok;
+    try {
+        ClipSweep<Output> sweep(operation, output, storage);
+        if (sweep.build(subject, clip)) {
+            sweep.run();
+            result = output.result();
+        } else {
+            result = Result{};
+        }
+    } catch (const std::bad_alloc&) {
+        result = Result{};
+        status = ClipStatus::OutOfMemory;
+    }
+    storage.recycle();
+    return status;
 }
 
 } // namespace clipsweep

@@ -1,5 +1,4 @@
-// Cubic Bezier segments: evaluation, de Casteljau split, flatness, Simpson arc length and its
-// inverse, Newton projection and subdivision crossings.
+// Cubic Bezier segments: evaluation, split, flatness, Simpson length, projection, crossings.
 #include "geometry/EUCubicBezier2d.h"
 
 #include "geometry/EUBox2d.h"
@@ -276,6 +275,12 @@ double EUCubicBezier2d::lengthWithIntervals(int& intervals) const {
     const SpeedPolynomial speed(*this);
     const double epsilon = EUTolerance::epsilon();
     const double reference = simpson(speed, kReferenceIntervals, 0.0, 1.0);
+    // No sum comes near a NaN or infinite reference: answer what the search would end with
+    // without running it (half a million speed samples).
+    if (!std::isfinite(reference)) {
+        intervals = kReferenceIntervals;
+        return simpson(speed, kReferenceIntervals - 1, 0.0, 1.0);
+    }
     double length = 0.0;
     int n = kFirstIntervals;
     for (; n < kReferenceIntervals; ++n) {
@@ -293,8 +298,12 @@ double EUCubicBezier2d::length() const {
 }
 
 double EUCubicBezier2d::parameterAtLength(double length) const {
-    int n;
-    const double total = lengthWithIntervals(n);
+    int intervals;
+    const double total = lengthWithIntervals(intervals);
+    return parameterAtLength(length, total, intervals);
+}
+
+double EUCubicBezier2d::parameterAtLength(double length, double total, int intervals) const {
     if (length <= 0.0)
         return 0.0;
     // Written so that a NaN length or curve also ends here rather than in the iteration.
@@ -308,7 +317,7 @@ double EUCubicBezier2d::parameterAtLength(double length) const {
     double t = 0.0;
     for (int step = 0; step < kMaxFalsePositionSteps; ++step) {
         t = (length - lowLength) * (highT - lowT) / (highLength - lowLength) + lowT;
-        const double s = simpson(speed, n, 0.0, t);
+        const double s = simpson(speed, intervals, 0.0, t);
         if (length > s) {
             lowT = t;
             lowLength = s;

@@ -1,5 +1,4 @@
-// A cubic Bezier segment in double precision: evaluation, splitting, flatness, arc length and its
-// inverse, nearest point, and crossings with lines and segments.
+// A cubic Bezier segment in double precision: evaluation, length, nearest point, crossings.
 #pragma once
 
 #include "geometry/EUPoint2d.h"
@@ -77,6 +76,9 @@ public:
     // The parameter at which the arc length from P0 reaches L: 0 for L <= 0, 1 for L at or beyond
     // the length, else found by false position to within epsilon of L (at most 200 steps).
     double parameterAtLength(double length) const;
+    // The same for a caller that already measured the curve: `total` and `intervals` as
+    // lengthWithIntervals gave them.
+    double parameterAtLength(double length, double total, int intervals) const;
 
     // The nearest point of the curve to q by Newton's method from the given start parameter or a
     // coarse guess among 11 samples, snapped to an end point when that is nearer or within

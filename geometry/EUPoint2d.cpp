@@ -6,13 +6,6 @@
 #include "geometry/EUSegment2d.h"
 #include "geometry/EUTolerance.h"
 
-#include <cmath>
-
-double EUPoint2d::distance(const EUPoint2d& a, const EUPoint2d& b) {
-    const double dx = a._x - b._x;
-    const double dy = a._y - b._y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 bool EUPoint2d::coincides(const EUPoint2d& a, const EUPoint2d& b) {
     return EUTolerance::epsilon() > distance(a, b);

@@ -3,6 +3,7 @@
 
 #include "platform/Point.h"
 
+#include <cmath>
 #include <vector>
 
 class EUVector2d;
@@ -49,8 +50,12 @@ public:
         _y = (a._y + b._y) / 2.0;
     }
 
-    // Euclidean distance.
-    static double distance(const EUPoint2d& a, const EUPoint2d& b);
+    // Euclidean distance. Inline: the arc length and hit-test walks call it per point.
+    static double distance(const EUPoint2d& a, const EUPoint2d& b) {
+        const double dx = a._x - b._x;
+        const double dy = a._y - b._y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
     // True when the points are closer than the tolerance epsilon.
     static bool coincides(const EUPoint2d& a, const EUPoint2d& b);
 

@@ -1,6 +1,7 @@
 // KVBezierPath: the element store, the building operations and the queries on the elements.
 #include "geometry/KVBezierPath.h"
 
+#include "geometry/PathAccess.h"
 #include "geometry/PathString.h"
 
 #include <cmath>
@@ -119,22 +120,8 @@ void KVBezierPath::appendBezierPath(const KVBezierPath& other) {
         appendBezierPath(copy);
         return;
     }
-    for (const KVPathElement& element : other._pathElements) {
-        switch (element.type) {
-        case KVMoveToElement:
-            moveToPoint(element.points[0]);
-            break;
-        case KVLineToElement:
-            lineToPoint(element.points[0]);
-            break;
-        case KVCurveToElement:
-            curveToPoint(element.points[2], element.points[0], element.points[1]);
-            break;
-        case KVClosePathElement:
-            closePath();
-            break;
-        }
-    }
+    for (int i = 0; i < other.elementCount(); ++i)
+        appendPathElement(*this, other, i);
 }
 
 void KVBezierPath::appendBezierPathWithPoints(const pf::Point* points, int count) {

@@ -1,5 +1,4 @@
-// KVBezierPath: arc lengths, evaluation at a length, line crossings, end points, and the cleaned,
-// opened and split copies of a path.
+// KVBezierPath: arc lengths, evaluation at a length, crossings, end points, cleaned copies.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EULine2d.h"
@@ -11,13 +10,20 @@ namespace {
 // The piece that takes arc length `length`, walking lines and curves only, with the point there
 // and the direction (a line's unit vector, a curve's first derivative).
 bool evaluateAt(const KVBezierPath& path, double length, EUPoint2d& point, EUVector2d& direction) {
+    // No piece takes a length below 0 (or NaN): answer before measuring every curve.
+    if (!(length >= 0.0))
+        return false;
     double walked = 0.0;
     bool found = false;
     forEachPathPiece(path, ClosingPiece::None, [&](const PathPiece& piece) {
-        const double pieceLength = piece.length();
+        // A curve is measured once: its length and intervals also serve the inverse.
+        int intervals = 0;
+        const double pieceLength =
+            piece.isCurve ? piece.cubic.lengthWithIntervals(intervals) : piece.segment.length();
         if (walked <= length && length < walked + pieceLength) {
             if (piece.isCurve) {
-                const double t = piece.cubic.parameterAtLength(length - walked);
+                const double t =
+                    piece.cubic.parameterAtLength(length - walked, pieceLength, intervals);
                 piece.cubic.pointAt(t, point);
                 piece.cubic.derivativeAt(t, direction);
             } else {

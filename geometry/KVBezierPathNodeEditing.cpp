@@ -1,5 +1,4 @@
-// KVBezierPath node editing: free ends, handle lengths, sharpening and smoothing nodes, adding and
-// removing spans, joining paths at a shared end.
+// KVBezierPath node editing: handles, sharp and smooth nodes, spans added and removed, joins.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EUCubicBezier2d.h"
@@ -79,10 +78,6 @@ using NodeSpans = std::pair<int, int>;
 constexpr double kLengthenHandles = 20.0;
 constexpr double kShortenHandles = -20.0;
 
-EUCubicBezier2d cubicOf(const LinearPathElement& span) {
-    return {span.s, span.c1, span.c2, span.e};
-}
-
 LinearPathElement spanAt(const KVLinearBezierPath& linear, int index) {
     LinearPathElement span;
     linear.pathElement(span, index);
@@ -107,7 +102,7 @@ void changeHandle(EUPoint2d& handle, const EUPoint2d& end, double factor) {
 void changeHandleLengths(KVLinearBezierPath& linear, double factor) {
     for (int i = 0; i < linear.count(); ++i) {
         LinearPathElement span = spanAt(linear, i);
-        if (span.type != kLinearCurve)
+        if (!span.isCurve())
             continue;
         changeHandle(span.c1, span.s, factor);
         changeHandle(span.c2, span.e, factor);
@@ -121,14 +116,14 @@ void sharpenNode(KVLinearBezierPath& linear, NodeSpans spans) {
     const auto [left, right] = spans;
     if (left >= 0) {
         LinearPathElement span = spanAt(linear, left);
-        if (span.type == kLinearCurve) {
+        if (span.isCurve()) {
             span.c2 = span.e;
             linear.replacePathElement(span, left);
         }
     }
     if (right >= 0) {
         LinearPathElement span = spanAt(linear, right);
-        if (span.type == kLinearCurve) {
+        if (span.isCurve()) {
             span.c1 = span.s;
             linear.replacePathElement(span, right);
         }
@@ -138,7 +133,7 @@ void sharpenNode(KVLinearBezierPath& linear, NodeSpans spans) {
 // Makes the span a curve with handles at the thirds of its chord, unless it is one already.
 void makeCurve(KVLinearBezierPath& linear, int index) {
     LinearPathElement span = spanAt(linear, index);
-    if (span.type == kLinearCurve)
+    if (span.isCurve())
         return;
     EUCubicBezier2d cubic;
     cubic.setFromSegment(EUSegment2d(span.s, span.e));
@@ -199,8 +194,8 @@ NodeSpans spansOf(const KVLinearBezierPath& linear, int node) {
 }
 
 double distanceToSpan(const LinearPathElement& span, const EUPoint2d& point) {
-    if (span.type != kLinearSegment)
-        return euDistancePointToCubic(point, cubicOf(span));
+    if (span.isCurve())
+        return euDistancePointToCubic(point, span.cubic());
     return euDistancePointToSegment(point, EUSegment2d(span.s, span.e));
 }
 
@@ -225,8 +220,8 @@ splitSpan(const LinearPathElement& span, const EUPoint2d& point) {
     const double epsilon = EUTolerance::epsilon();
     LinearPathElement first = span;
     LinearPathElement second = span;
-    if (span.type != kLinearSegment) {
-        const EUCubicBezier2d cubic = cubicOf(span);
+    if (span.isCurve()) {
+        const EUCubicBezier2d cubic = span.cubic();
         EUCubicBezier2d left;
         EUCubicBezier2d right;
         cubic.split(cubic.projectParameter(point), left, right);

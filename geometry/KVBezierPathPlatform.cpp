@@ -1,5 +1,4 @@
-// KVBezierPath: conversion to and from the platform path, the cached platform path, drawing,
-// containment, bounds, reversal and transforms.
+// KVBezierPath: the platform path and its cache, drawing, containment, bounds, transforms.
 #include "geometry/KVBezierPath.h"
 
 #include "platform/AffineTransform.h"

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 // Control-point distance of a cubic quarter circle of radius 1.
-constexpr double kappa = 0.5522847498;
-constexpr double pi = 3.141592653589793;
+constexpr double kKappa = 0.5522847498;
 // Beyond this many degrees a float no longer holds whole degrees: the angle normalisation could
 // not step by 360 and the quarter loop could not advance.
-constexpr float largestAngle = 16777216.0f;
+constexpr float kLargestAngle = 16777216.0f;
 
 pf::Point floatPoint(double x, double y) {
     return {static_cast<float>(x), static_cast<float>(y)};
@@ -23,7 +23,7 @@ double directionAngle(pf::Point unit) {
     if (unit.x < -1.0f)
         degrees = 180.0;
     else if (unit.x <= 1.0f)
-        degrees = std::acos(static_cast<double>(unit.x)) * 180.0 / pi;
+        degrees = std::acos(static_cast<double>(unit.x)) * 180.0 / std::numbers::pi;
     return unit.y < 0.0f ? -degrees : degrees;
 }
 
@@ -52,8 +52,8 @@ void KVBezierPath::appendBezierPathWithOvalInRect(pf::Rect rect) {
     const double y = rect.origin.y;
     const double w = rect.size.width;
     const double h = rect.size.height;
-    const double hx = (w / 2.0) * kappa;
-    const double hy = (h / 2.0) * kappa;
+    const double hx = (w / 2.0) * kKappa;
+    const double hy = (h / 2.0) * kKappa;
     const double mx = x + w / 2.0;
     const double my = y + h / 2.0;
     moveToPoint(floatPoint(mx, y + h));
@@ -70,7 +70,7 @@ void KVBezierPath::appendBezierPathWithOvalInRect(pf::Rect rect) {
 void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float radius,
                                                      float startAngle, float endAngle,
                                                      bool clockwise) {
-    if (!(std::fabs(startAngle) <= largestAngle && std::fabs(endAngle) <= largestAngle))
+    if (!(std::fabs(startAngle) <= kLargestAngle && std::fabs(endAngle) <= kLargestAngle))
         return;
     if (!clockwise) {
         while (endAngle < startAngle)
@@ -79,9 +79,10 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
         while (startAngle < endAngle)
             endAngle -= 360.0f;
     }
-    const float step = static_cast<float>(clockwise ? -pi / 2.0 : pi / 2.0);
-    float a = static_cast<float>(startAngle * pi / 180.0);
-    const float e = static_cast<float>(endAngle * pi / 180.0);
+    const float step =
+        static_cast<float>(clockwise ? -std::numbers::pi / 2.0 : std::numbers::pi / 2.0);
+    float a = static_cast<float>(startAngle * std::numbers::pi / 180.0);
+    const float e = static_cast<float>(endAngle * std::numbers::pi / 180.0);
 
     const double cx = center.x;
     const double cy = center.y;
@@ -104,8 +105,8 @@ void KVBezierPath::appendBezierPathWithArcWithCenter(pf::Point center, float rad
             const double c = std::cos(double(a));
             curveToPoint(
                 floatPoint(cx - r * s * sign, cy + r * c * sign),
-                floatPoint(cx + r * (c - kappa * s * sign), cy + r * (s + kappa * c * sign)),
-                floatPoint(cx + r * (kappa * c - s * sign), cy + r * (c * sign + kappa * s)));
+                floatPoint(cx + r * (c - kKappa * s * sign), cy + r * (s + kKappa * c * sign)),
+                floatPoint(cx + r * (kKappa * c - s * sign), cy + r * (c * sign + kKappa * s)));
             a = next;
             continue;
         }

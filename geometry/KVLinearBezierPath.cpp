@@ -14,29 +14,13 @@ namespace {
 // Two tangents within this many radians of parallel (either way) make a smooth node.
 constexpr double kSmoothAngle = 0.01;
 
-bool coincide(const EUPoint2d& a, const EUPoint2d& b) {
-    return EUPoint2d::coincides(a, b);
-}
-
-EUCubicBezier2d cubicOf(const LinearPathElement& span) {
-    return {span.s, span.c1, span.c2, span.e};
-}
-
-// The span's direction where it ends: the cubic's derivative for a curve, the chord otherwise.
-EUVector2d tangentAtEnd(const LinearPathElement& span) {
-    if (span.type != kLinearCurve)
+// The span's direction at its start (t = 0) or end (t = 1): the cubic's derivative for a curve,
+// the chord otherwise.
+EUVector2d tangentAt(const LinearPathElement& span, double t) {
+    if (!span.isCurve())
         return span.e - span.s;
     EUVector2d tangent;
-    cubicOf(span).derivativeAt(1.0, tangent);
-    return tangent;
-}
-
-// The span's direction where it starts.
-EUVector2d tangentAtStart(const LinearPathElement& span) {
-    if (span.type != kLinearCurve)
-        return span.e - span.s;
-    EUVector2d tangent;
-    cubicOf(span).derivativeAt(0.0, tangent);
+    span.cubic().derivativeAt(t, tangent);
     return tangent;
 }
 
@@ -56,52 +40,44 @@ KVLinearBezierPath::KVLinearBezierPath(const KVBezierPath& path)
     EUPoint2d subpathStart;
     int32_t previousNode = -1;
     int32_t moveNode = -1;
+    // A span from the current point; `leftNode` is the element that ends it.
+    const auto addSpan = [&](LinearPathElement span, int32_t leftNode) {
+        span.s = current;
+        span.li = leftNode;
+        span.ri = previousNode;
+        _pointArray.push_back(span);
+        current = span.e;
+    };
     const auto elements = path.elements();
     for (int32_t i = 0; i < static_cast<int32_t>(elements.size()); ++i) {
         const KVPathElement& element = elements[static_cast<size_t>(i)];
+        LinearPathElement span;
         switch (element.type) {
         case KVMoveToElement:
             current = subpathStart = euPointFromNSPoint(element.points[0]);
             previousNode = moveNode = i;
             break;
-        case KVLineToElement: {
-            LinearPathElement span;
-            span.type = kLinearSegment;
-            span.s = current;
+        case KVLineToElement:
             span.e = euPointFromNSPoint(element.points[0]);
-            span.li = i;
-            span.ri = previousNode;
-            _pointArray.push_back(span);
-            current = span.e;
+            addSpan(span, i);
             previousNode = i;
             break;
-        }
         case KVCurveToElement: {
-            LinearPathElement span;
-            span.s = current;
             span.c1 = euPointFromNSPoint(element.points[0]);
             span.c2 = euPointFromNSPoint(element.points[1]);
             span.e = euPointFromNSPoint(element.points[2]);
             // Retracted handles draw a straight line: editing treats the span as a segment.
-            const bool straight = coincide(span.s, span.c1) && coincide(span.e, span.c2);
+            const bool straight =
+                EUPoint2d::coincides(current, span.c1) && EUPoint2d::coincides(span.e, span.c2);
             span.type = straight ? kLinearSegment : kLinearCurve;
-            span.li = i;
-            span.ri = previousNode;
-            _pointArray.push_back(span);
-            current = span.e;
+            addSpan(span, i);
             previousNode = i;
             break;
         }
         case KVClosePathElement:
-            if (!coincide(current, subpathStart)) {
-                LinearPathElement span;
-                span.type = kLinearSegment;
-                span.s = current;
+            if (!EUPoint2d::coincides(current, subpathStart)) {
                 span.e = subpathStart;
-                span.li = moveNode;
-                span.ri = previousNode;
-                _pointArray.push_back(span);
-                current = subpathStart;
+                addSpan(span, moveNode);
             } else if (!_pointArray.empty()) {
                 // The last span already ends at the start: it becomes the move node's left span.
                 _pointArray.back().li = moveNode;
@@ -123,7 +99,7 @@ void KVLinearBezierPath::removeCorner(int node) {
     edited.spanForIndex(node, left, right);
     if (left >= 0 && right >= 0) {
         LinearPathElement joined = edited._pointArray[static_cast<size_t>(right)];
-        if (!coincide(edited._pointArray[static_cast<size_t>(left)].s, joined.e)) {
+        if (!EUPoint2d::coincides(edited._pointArray[static_cast<size_t>(left)].s, joined.e)) {
             joined.s = edited._pointArray[static_cast<size_t>(left)].s;
             edited.replacePathElement(joined, right);
         }
@@ -143,8 +119,8 @@ bool KVLinearBezierPath::isSmooth(int node) const {
     spanForIndex(node, left, right);
     if (left < 0 || right < 0)
         return false;
-    EUVector2d incoming = tangentAtEnd(_pointArray[static_cast<size_t>(left)]);
-    EUVector2d outgoing = tangentAtStart(_pointArray[static_cast<size_t>(right)]);
+    EUVector2d incoming = tangentAt(_pointArray[static_cast<size_t>(left)], 1.0);
+    EUVector2d outgoing = tangentAt(_pointArray[static_cast<size_t>(right)], 0.0);
     const double epsilon = EUTolerance::epsilon();
     if (incoming.length() <= epsilon || outgoing.length() <= epsilon)
         return false;
@@ -167,7 +143,7 @@ EUPoint2d KVLinearBezierPath::getPointForIndex(int node) const {
 std::string KVLinearBezierPath::description() const {
     std::string text = "KvLinearBezierPath\n";
     for (const LinearPathElement& span : _pointArray) {
-        text += span.type != kLinearSegment ? "Curve" : "Segment";
+        text += span.isCurve() ? "Curve" : "Segment";
         appendPoint(text, " s:", span.s);
         appendPoint(text, " e:", span.e);
         appendPoint(text, " c1:", span.c1);
@@ -224,12 +200,12 @@ KVBezierPath KVLinearBezierPath::bezierPath() const {
     EUPoint2d lastEnd(kFar, kFar);
     EUPoint2d subpathStart;
     for (const LinearPathElement& span : _pointArray) {
-        if (!coincide(span.s, lastEnd)) {
+        if (!EUPoint2d::coincides(span.s, lastEnd)) {
             path.moveToPoint(euPointToNSPoint(span.s));
             subpathStart = span.s;
         }
-        const bool closes = coincide(span.e, subpathStart);
-        if (span.type != kLinearSegment) {
+        const bool closes = EUPoint2d::coincides(span.e, subpathStart);
+        if (span.isCurve()) {
             path.curveToPoint(euPointToNSPoint(span.e), euPointToNSPoint(span.c1),
                               euPointToNSPoint(span.c2));
             if (closes)

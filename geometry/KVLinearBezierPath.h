@@ -1,6 +1,7 @@
 // KVLinearBezierPath: the editable span form of a KVBezierPath that node editing works on.
 #pragma once
 
+#include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUPoint2d.h"
 #include "geometry/KVBezierPath.h"
 
@@ -24,6 +25,10 @@ struct LinearPathElement {
     EUPoint2d c2;
     int32_t li = -1;
     int32_t ri = -1;
+
+    bool isCurve() const { return type != kLinearSegment; }
+    // The span as a cubic, handles included (zero for a segment made from a line).
+    EUCubicBezier2d cubic() const { return {s, c1, c2, e}; }
 
     friend bool operator==(const LinearPathElement&, const LinearPathElement&) = default;
 };

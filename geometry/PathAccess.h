@@ -1,5 +1,4 @@
-// One element view and one set of building calls over both path classes, so that an algorithm
-// they share is written once as a template.
+// One element view and one set of building calls over both path classes, for shared templates.
 #pragma once
 
 #include "geometry/KVBezierPath.h"
@@ -66,3 +65,24 @@ template <> struct PathAccess<pf::PlatformPath> {
         path.transform(transform);
     }
 };
+
+// Appends element `index` of `from` to `to` as it is, through `to`'s own building calls. Element
+// types outside move, line, curve and close are skipped.
+template <class Path> void appendPathElement(Path& to, const Path& from, int index) {
+    using Access = PathAccess<Path>;
+    switch (Access::type(from, index)) {
+    case KVMoveToElement:
+        Access::moveTo(to, Access::point(from, index, 0));
+        break;
+    case KVLineToElement:
+        Access::lineTo(to, Access::point(from, index, 0));
+        break;
+    case KVCurveToElement:
+        Access::curveTo(to, Access::point(from, index, 2), Access::point(from, index, 0),
+                        Access::point(from, index, 1));
+        break;
+    case KVClosePathElement:
+        Access::closePath(to);
+        break;
+    }
+}

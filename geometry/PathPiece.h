@@ -1,5 +1,4 @@
-// The outline of a KVBezierPath as a walk of straight and cubic pieces in double precision, shared
-// by its hit tests, nearest-point queries and metrics.
+// A KVBezierPath's outline as a walk of straight and cubic pieces in double precision.
 #pragma once
 
 #include "geometry/EUCubicBezier2d.h"

@@ -1,6 +1,7 @@
-// The path string, the text form of a path shared by both path classes: number formatting, the
-// scanner and the reader that feeds any path builder.
+// The path string, the text form of both path classes: number formatting, scanner and reader.
 #pragma once
+
+#include "geometry/PathAccess.h"
 
 #include <optional>
 #include <string>
@@ -9,6 +10,42 @@
 // Appends the value as printf's "%lg" does in the C locale (six significant digits, the shorter of
 // fixed and exponent notation, trailing zeros dropped), whatever the process locale.
 void appendPathNumber(std::string& text, double value);
+
+// The path string of either path class: "M x y ",
+// "L x y ", "C x1 y1 x2 y2 x y ", "Z " per element, each coordinate rounded to a float first so
+// that both classes write the same text for the same path. Other element types are skipped.
+template <class Path> std::string writePathString(const Path& path) {
+    using Access = PathAccess<Path>;
+    std::string text;
+    text.reserve(static_cast<size_t>(Access::count(path)) * 24);
+    auto appendPoint = [&text](const typename Access::Point& p) {
+        appendPathNumber(text, static_cast<float>(p.x));
+        text += ' ';
+        appendPathNumber(text, static_cast<float>(p.y));
+        text += ' ';
+    };
+    for (int i = 0; i < Access::count(path); ++i) {
+        switch (Access::type(path, i)) {
+        case KVMoveToElement:
+            text += "M ";
+            appendPoint(Access::point(path, i, 0));
+            break;
+        case KVLineToElement:
+            text += "L ";
+            appendPoint(Access::point(path, i, 0));
+            break;
+        case KVCurveToElement:
+            text += "C ";
+            for (int which = 0; which < 3; ++which)
+                appendPoint(Access::point(path, i, which));
+            break;
+        case KVClosePathElement:
+            text += "Z ";
+            break;
+        }
+    }
+    return text;
+}
 
 // Reads the tokens of a path string: command runs and numbers, each after any white space.
 class PathStringScanner {

@@ -12,11 +12,8 @@ template <class Path> Path PathSubpaths<Path>::opened(const Path& path) {
             Access::moveTo(result, subpathStart);
             break;
         case KVLineToElement:
-            Access::lineTo(result, Access::point(path, i, 0));
-            break;
         case KVCurveToElement:
-            Access::curveTo(result, Access::point(path, i, 2), Access::point(path, i, 0),
-                            Access::point(path, i, 1));
+            appendPathElement(result, path, i);
             break;
         case KVClosePathElement:
             Access::lineTo(result, subpathStart);
@@ -43,12 +40,8 @@ template <class Path> std::vector<Path> PathSubpaths<Path>::split(const Path& pa
             Access::moveTo(filling, subpathStart);
             break;
         case KVLineToElement:
-            Access::lineTo(filling, Access::point(path, i, 0));
-            draws = true;
-            break;
         case KVCurveToElement:
-            Access::curveTo(filling, Access::point(path, i, 2), Access::point(path, i, 0),
-                            Access::point(path, i, 1));
+            appendPathElement(filling, path, i);
             draws = true;
             break;
         case KVClosePathElement:

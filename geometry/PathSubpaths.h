@@ -1,5 +1,4 @@
-// Opening a path and splitting it into its subpaths, written once for KVBezierPath and the
-// platform path.
+// Opening a path and splitting it into its subpaths, written once for both path classes.
 #pragma once
 
 #include "geometry/PathAccess.h"

@@ -1,7 +1,10 @@
 // Arc length by recursive subdivision, trimming at a length and arrow heads for both path classes.
 #include "geometry/PathTrimmer.h"
 
+#include "geometry/EUPoint2d.h"
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -10,9 +13,7 @@ template <class Scalar> struct CubicPiece { Scalar x0, y0, x1, y1, x2, y2, x3, y
 
 // Distance of two points given in the path's precision, taken in double.
 template <class Scalar> double distance(Scalar ax, Scalar ay, Scalar bx, Scalar by) {
-    const double dx = static_cast<double>(bx) - static_cast<double>(ax);
-    const double dy = static_cast<double>(by) - static_cast<double>(ay);
-    return std::sqrt(dx * dx + dy * dy);
+    return EUPoint2d::distance(EUPoint2d(ax, ay), EUPoint2d(bx, by));
 }
 
 template <class Point> double distance(const Point& a, const Point& b) {
@@ -66,8 +67,10 @@ double pieceLength(const CubicPiece<Scalar>& c, double error, int depth) {
     return (polygon + chord) / 2.0;
 }
 
-// Bisection on t for the split whose left part measures `length` within the error; ends when t
-// can no longer change in the path's precision, so it is bounded whatever the error.
+// Bisection on t for the split whose left part measures `length` within the error. Ends at the
+// latest when the bracket of t is as narrow as the precision's epsilon: without that, an error
+// of 0 or less and a length near 0 would bisect down through the subnormal numbers (some 1,000
+// steps in double, each measuring at full depth).
 template <class Scalar, int MaximumDepth>
 void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, CubicPiece<Scalar>& left,
                  CubicPiece<Scalar>& right) {
@@ -82,7 +85,7 @@ void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, Cubic
         else if (leftLength > length)
             high = t;
         const Scalar next = (low + high) / Scalar(2);
-        if (next == t)
+        if (next == t || high - low <= std::numeric_limits<Scalar>::epsilon())
             return;
         t = next;
     }
@@ -90,6 +93,26 @@ void cutAtLength(const CubicPiece<Scalar>& c, double length, double error, Cubic
 
 double nonNegative(double length) {
     return length >= 0.0 ? length : 0.0;
+}
+
+// An element cut in two where the length runs out. A curve gives both halves; a line or closing
+// segment gives the pieces from its start to the cut point and from there to its end, with
+// control points that are never read.
+template <class Scalar> struct CutElement {
+    bool isCurve = false;
+    CubicPiece<Scalar> before;
+    CubicPiece<Scalar> after;
+};
+
+// Appends the piece as a line or curve from the current point of `path` to the piece's end.
+template <class Path, class Scalar>
+void appendPiece(Path& path, const CubicPiece<Scalar>& piece, bool isCurve) {
+    using Point = typename PathAccess<Path>::Point;
+    if (isCurve)
+        PathAccess<Path>::curveTo(path, Point(piece.x3, piece.y3), Point(piece.x1, piece.y1),
+                                  Point(piece.x2, piece.y2));
+    else
+        PathAccess<Path>::lineTo(path, Point(piece.x3, piece.y3));
 }
 
 // The walk of the length and trimming operations: the current point and the start of the current
@@ -109,6 +132,64 @@ template <class Path> struct TrimWalk {
         const Point end = Access::point(path, index, 2);
         return {current.x, current.y, c1.x, c1.y, c2.x, c2.y, end.x, end.y};
     }
+
+    // Where a line, curve or close ends: a line at its point, a curve at its end point, a close at
+    // the subpath's start.
+    Point endOf(int index) const {
+        switch (Access::type(path, index)) {
+        case KVCurveToElement:
+            return Access::point(path, index, 2);
+        case KVClosePathElement:
+            return subpathStart;
+        default:
+            return Access::point(path, index, 0);
+        }
+    }
+
+    // The length element `index` draws from the current point: 0 for a move.
+    double length(int index, double error) const {
+        switch (Access::type(path, index)) {
+        case KVLineToElement:
+        case KVClosePathElement:
+            return distance(current, endOf(index));
+        case KVCurveToElement:
+            return pieceLength<Scalar, PathTrimmer<Path>::kMaximumSubdivisionDepth>(curve(index),
+                                                                                    error, 0);
+        default:
+            return 0.0;
+        }
+    }
+
+    // Element `index` (a line, curve or close, of `length` > 0) cut at `at` along it.
+    CutElement<Scalar> cut(int index, double at, double length, double error) const {
+        CutElement<Scalar> result;
+        if (Access::type(path, index) == KVCurveToElement) {
+            result.isCurve = true;
+            cutAtLength<Scalar, PathTrimmer<Path>::kMaximumSubdivisionDepth>(
+                curve(index), at, error, result.before, result.after);
+            return result;
+        }
+        const Point end = endOf(index);
+        const Point point = interpolate<Point, Scalar>(current, end, at, length);
+        result.before = {current.x, current.y, current.x, current.y,
+                         point.x,   point.y,   point.x,   point.y};
+        result.after = {point.x, point.y, point.x, point.y, end.x, end.y, end.x, end.y};
+        return result;
+    }
+
+    // Moves past element `index`.
+    void advance(int index) {
+        switch (Access::type(path, index)) {
+        case KVMoveToElement:
+            current = subpathStart = Access::point(path, index, 0);
+            break;
+        case KVLineToElement:
+        case KVCurveToElement:
+        case KVClosePathElement:
+            current = endOf(index);
+            break;
+        }
+    }
 };
 
 } // namespace
@@ -122,151 +203,58 @@ typename PathTrimmer<Path>::Point PathTrimmer<Path>::firstPoint(const Path& path
 
 template <class Path>
 double PathTrimmer<Path>::lengthWithMaximumError(const Path& path, double error) {
-    using Scalar = typename Access::Scalar;
     TrimWalk<Path> walk{path};
     double total = 0.0;
     for (int i = 0; i < Access::count(path); ++i) {
-        switch (Access::type(path, i)) {
-        case KVMoveToElement:
-            walk.current = walk.subpathStart = Access::point(path, i, 0);
-            break;
-        case KVLineToElement:
-            total += distance(walk.current, Access::point(path, i, 0));
-            walk.current = Access::point(path, i, 0);
-            break;
-        case KVCurveToElement:
-            total += pieceLength<Scalar, kMaximumSubdivisionDepth>(walk.curve(i), error, 0);
-            walk.current = Access::point(path, i, 2);
-            break;
-        case KVClosePathElement:
-            total += distance(walk.current, walk.subpathStart);
-            walk.current = walk.subpathStart;
-            break;
-        }
+        total += walk.length(i, error);
+        walk.advance(i);
     }
     return total;
 }
 
 template <class Path>
 Path PathTrimmer<Path>::trimmedToLength(const Path& path, double length, double error) {
-    using Scalar = typename Access::Scalar;
     length = nonNegative(length);
     Path result;
     TrimWalk<Path> walk{path};
     double walked = 0.0;
     for (int i = 0; i < Access::count(path); ++i) {
-        const double remaining = length - walked;
-        switch (Access::type(path, i)) {
-        case KVMoveToElement:
-            walk.current = walk.subpathStart = Access::point(path, i, 0);
-            Access::moveTo(result, walk.current);
-            break;
-        case KVLineToElement: {
-            const Point point = Access::point(path, i, 0);
-            const double d = distance(walk.current, point);
-            if (!(length >= walked + d)) {
-                Access::lineTo(result,
-                               interpolate<Point, Scalar>(walk.current, point, remaining, d));
-                return result;
-            }
-            Access::lineTo(result, point);
-            walked += d;
-            walk.current = point;
-            break;
+        const double d = walk.length(i, error);
+        if (!(length >= walked + d)) {
+            const auto cut = walk.cut(i, length - walked, d, error);
+            appendPiece(result, cut.before, cut.isCurve);
+            return result;
         }
-        case KVCurveToElement: {
-            const CubicPiece<Scalar> piece = walk.curve(i);
-            const double d = pieceLength<Scalar, kMaximumSubdivisionDepth>(piece, error, 0);
-            if (!(length >= walked + d)) {
-                CubicPiece<Scalar> left, right;
-                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left, right);
-                Access::curveTo(result, Point(left.x3, left.y3), Point(left.x1, left.y1),
-                                Point(left.x2, left.y2));
-                return result;
-            }
-            const Point end = Access::point(path, i, 2);
-            Access::curveTo(result, end, Access::point(path, i, 0), Access::point(path, i, 1));
-            walked += d;
-            walk.current = end;
-            break;
-        }
-        case KVClosePathElement: {
-            const double d = distance(walk.current, walk.subpathStart);
-            if (!(length >= walked + d)) {
-                Access::lineTo(result, interpolate<Point, Scalar>(walk.current, walk.subpathStart,
-                                                                  remaining, d));
-                return result;
-            }
-            Access::closePath(result);
-            walked += d;
-            walk.current = walk.subpathStart;
-            break;
-        }
-        }
+        appendPathElement(result, path, i);
+        walked += d;
+        walk.advance(i);
     }
     return result;
 }
 
 template <class Path>
 Path PathTrimmer<Path>::trimmedFromLength(const Path& path, double length, double error) {
-    using Scalar = typename Access::Scalar;
     length = nonNegative(length);
     Path result;
     TrimWalk<Path> walk{path};
     double walked = 0.0;
-    for (int i = 0; i < Access::count(path); ++i) {
-        const double remaining = length - walked;
-        switch (Access::type(path, i)) {
-        case KVMoveToElement:
-            walk.current = walk.subpathStart = Access::point(path, i, 0);
-            Access::moveTo(result, walk.current);
-            break;
-        case KVLineToElement: {
-            const Point point = Access::point(path, i, 0);
-            const double d = distance(walk.current, point);
-            if (walked > length) {
-                Access::lineTo(result, point);
-            } else if (walked + d > length) {
-                Access::moveTo(result,
-                               interpolate<Point, Scalar>(walk.current, point, remaining, d));
-                Access::lineTo(result, point);
-            }
-            walked += d;
-            walk.current = point;
-            break;
+    int i = 0;
+    // Up to the element where the length runs out only moves are kept.
+    for (; i < Access::count(path) && !(walked > length); ++i) {
+        const double d = walk.length(i, error);
+        if (Access::type(path, i) == KVMoveToElement) {
+            appendPathElement(result, path, i);
+        } else if (walked + d > length) {
+            const auto cut = walk.cut(i, length - walked, d, error);
+            Access::moveTo(result, Point(cut.after.x0, cut.after.y0));
+            appendPiece(result, cut.after, cut.isCurve);
         }
-        case KVCurveToElement: {
-            const CubicPiece<Scalar> piece = walk.curve(i);
-            const double d = pieceLength<Scalar, kMaximumSubdivisionDepth>(piece, error, 0);
-            const Point end = Access::point(path, i, 2);
-            if (walked > length) {
-                Access::curveTo(result, end, Access::point(path, i, 0), Access::point(path, i, 1));
-            } else if (walked + d > length) {
-                CubicPiece<Scalar> left, right;
-                cutAtLength<Scalar, kMaximumSubdivisionDepth>(piece, remaining, error, left, right);
-                Access::moveTo(result, Point(right.x0, right.y0));
-                Access::curveTo(result, Point(right.x3, right.y3), Point(right.x1, right.y1),
-                                Point(right.x2, right.y2));
-            }
-            walked += d;
-            walk.current = end;
-            break;
-        }
-        case KVClosePathElement: {
-            const double d = distance(walk.current, walk.subpathStart);
-            if (walked > length) {
-                Access::closePath(result);
-            } else if (walked + d > length) {
-                Access::moveTo(result, interpolate<Point, Scalar>(walk.current, walk.subpathStart,
-                                                                  remaining, d));
-                Access::lineTo(result, walk.subpathStart);
-            }
-            walked += d;
-            walk.current = walk.subpathStart;
-            break;
-        }
-        }
+        walked += d;
+        walk.advance(i);
     }
+    // Beyond it every element is copied, without measuring the rest of the path.
+    for (; i < Access::count(path); ++i)
+        appendPathElement(result, path, i);
     return result;
 }
 
@@ -277,24 +265,10 @@ void PathTrimmer<Path>::appendRemovingInitialMoveTo(Path& path, const Path& othe
         appendRemovingInitialMoveTo(path, copy);
         return;
     }
-    for (int i = 0; i < Access::count(other); ++i) {
-        switch (Access::type(other, i)) {
-        case KVMoveToElement:
-            if (i > 0)
-                Access::moveTo(path, Access::point(other, i, 0));
-            break;
-        case KVLineToElement:
-            Access::lineTo(path, Access::point(other, i, 0));
-            break;
-        case KVCurveToElement:
-            Access::curveTo(path, Access::point(other, i, 2), Access::point(other, i, 0),
-                            Access::point(other, i, 1));
-            break;
-        case KVClosePathElement:
-            Access::closePath(path);
-            break;
-        }
-    }
+    const bool startsWithMove =
+        Access::count(other) > 0 && Access::type(other, 0) == KVMoveToElement;
+    for (int i = startsWithMove ? 1 : 0; i < Access::count(other); ++i)
+        appendPathElement(path, other, i);
 }
 
 template <class Path>

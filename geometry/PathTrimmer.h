@@ -1,5 +1,4 @@
-// Arc length by recursive subdivision, trimming at a length and simple arrow heads, written once
-// for KVBezierPath and the platform path.
+// Arc length by recursive halving, trimming at a length and arrow heads, for both path classes.
 #pragma once
 
 #include "geometry/PathAccess.h"

@@ -1,5 +1,4 @@
-// Operations on the platform path that KVBezierPath also has: closed copy, containment under a
-// drawing mode, bounds of the flattened outline, closed test, appending, opening and splitting.
+// Operations on the platform path that KVBezierPath also has (closed copy, containment...).
 #include "geometry/PlatformPathAdditions.h"
 
 #include "geometry/PathSubpaths.h"

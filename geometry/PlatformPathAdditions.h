@@ -1,6 +1,4 @@
-// Operations on the platform path that KVBezierPath also has: a closed copy for drawing and
-// containment, containment under a drawing mode, bounds of the flattened outline, the closed
-// test, appending without the first move, and the opened and split copies.
+// Operations on the platform path that KVBezierPath also has: closed copy, containment, bounds.
 #pragma once
 
 #include "platform/PathDrawingMode.h"

@@ -1,5 +1,4 @@
-// Curve fitting on the platform path: cubic chains through point runs, and polygonal outlines
-// smoothed between their corners.
+// Curve fitting on the platform path: cubic chains through point runs, smoothed outlines.
 #pragma once
 
 #include "platform/PlatformPath.h"

@@ -23,38 +23,10 @@ private:
     pf::PlatformPath& _path;
 };
 
-void appendFloatPoint(std::string& text, pf::PointD point) {
-    appendPathNumber(text, static_cast<float>(point.x));
-    text += ' ';
-    appendPathNumber(text, static_cast<float>(point.y));
-    text += ' ';
-}
-
 } // namespace
 
 std::string stringPathDescription(const pf::PlatformPath& path) {
-    std::string text;
-    for (const pf::PathElement& element : path.elements()) {
-        switch (element.type) {
-        case pf::PathElementType::MoveTo:
-            text += "M ";
-            appendFloatPoint(text, element.points[0]);
-            break;
-        case pf::PathElementType::LineTo:
-            text += "L ";
-            appendFloatPoint(text, element.points[0]);
-            break;
-        case pf::PathElementType::CurveTo:
-            text += "C ";
-            for (const pf::PointD& point : element.points)
-                appendFloatPoint(text, point);
-            break;
-        case pf::PathElementType::ClosePath:
-            text += "Z ";
-            break;
-        }
-    }
-    return text;
+    return writePathString(path);
 }
 
 pf::PlatformPath platformPathFromStringPathDescrition(std::string_view text) {

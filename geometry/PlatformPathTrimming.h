@@ -1,5 +1,4 @@
-// Length estimates, trimming at a length and arrow heads on the platform path, as KVBezierPath
-// has them.
+// Length estimates, trimming at a length and arrow heads on the platform path.
 #pragma once
 
 #include "platform/PlatformPath.h"

@@ -3,7 +3,7 @@
 
 #include "geometry/ClipSweep.h"
 
-#include <new>
+#include <limits>
 
 using namespace clipsweep;
 
@@ -334,25 +334,8 @@ ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, cons
                        ClipPolygon& result) {
     thread_local SweepStorage sweepStorage;
     thread_local ContourStorage outputStorage;
-    if (!hasFiniteCoordinates(subject) || !hasFiniteCoordinates(clip)) {
-        result = ClipPolygon{};
-        return ClipStatus::Malformed;
-    }
-    ClipStatus status = ClipStatus::Ok;
-    try {
-        ContourOutput output(outputStorage);
-        ClipSweep<ContourOutput> sweep(operation, output, sweepStorage);
-        if (sweep.build(subject, clip)) {
-            sweep.run();
-            result = output.result();
-        } else {
-            result = ClipPolygon{};
-        }
-    } catch (const std::bad_alloc&) {
-        result = ClipPolygon{};
-        status = ClipStatus::OutOfMemory;
-    }
-    sweepStorage.recycle();
+    ContourOutput output(outputStorage);
+    const ClipStatus status = runClip(operation, subject, clip, output, sweepStorage, result);
     outputStorage.recycle();
     return status;
 }

@@ -2,8 +2,6 @@
 #include "geometry/ClipSweep.h"
 #include "geometry/PolygonClipper.h"
 
-#include <new>
-
 using namespace clipsweep;
 
 namespace {
@@ -325,26 +323,8 @@ ClipStripSet StripOutput::result() const {
 ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
                         const ClipPolygon& clip, ClipStripSet& result) {
     thread_local SweepStorage sweepStorage;
-    if (!hasFiniteCoordinates(subject) || !hasFiniteCoordinates(clip)) {
-        result = ClipStripSet{};
-        return ClipStatus::Malformed;
-    }
-    ClipStatus status = ClipStatus::Ok;
-    try {
-        StripOutput output;
-        ClipSweep<StripOutput> sweep(operation, output, sweepStorage);
-        if (sweep.build(subject, clip)) {
-            sweep.run();
-            result = output.result();
-        } else {
-            result = ClipStripSet{};
-        }
-    } catch (const std::bad_alloc&) {
-        result = ClipStripSet{};
-        status = ClipStatus::OutOfMemory;
-    }
-    sweepStorage.recycle();
-    return status;
+    StripOutput output;
+    return runClip(operation, subject, clip, output, sweepStorage, result);
 }
 
 ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result) {

@@ -1,5 +1,4 @@
-// One spelling of the operations KVBezierPath and the platform path share, for typed tests that
-// run the same cases on both classes.
+// One spelling of the operations both path classes share, for typed tests over both.
 #pragma once
 
 #include "geometry/KVBezierPath.h"

@@ -1,5 +1,4 @@
-// Curve fitting: the cubic-chain fitter on point runs, and the smart fit of polygonal outlines
-// on the platform path.
+// Curve fitting: the cubic-chain fitter on point runs and the smart fit of polygonal outlines.
 #include "geometry/CurveFitter.h"
 #include "geometry/PlatformPathCurveFitting.h"
 

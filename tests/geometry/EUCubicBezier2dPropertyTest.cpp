@@ -1,5 +1,4 @@
-// Properties of random cubics: split halves agree with the whole in shape and in length, and the
-// length-to-parameter map is monotone and inverts the length.
+// Properties of random cubics: split halves match the whole; the length inverse is monotone.
 #include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUTolerance.h"
 #include "tests/support/TestSupport.h"

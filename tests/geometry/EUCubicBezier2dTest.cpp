@@ -1,5 +1,4 @@
-// Cubic segments: evaluation at and beyond the ends, split, flatness, length and its inverse,
-// Newton projection with wrapping and end snapping, crossings with lines and segments.
+// Cubic segments: evaluation, split, flatness, length and inverse, projection, crossings.
 #include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUBox2d.h"
 #include "geometry/EULine2d.h"
@@ -195,6 +194,21 @@ TEST(EUCubicBezier2d, LengthAndItsInverse) {
     const EUCubicBezier2d point({5, 5}, {5, 5}, {5, 5}, {5, 5});
     EXPECT_EQ(point.length(), 0);
     EXPECT_EQ(point.parameterAtLength(1), 1);
+}
+
+TEST(EUCubicBezier2d, LengthOfDamagedCoordinatesIsNotANumber) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double huge = std::numeric_limits<double>::max();
+    const EUCubicBezier2d cases[] = {
+        {{0, 0}, {nan, 100}, {0, 100}, {100, 0}},
+        {{-huge, 0}, {huge, 100}, {-huge, 100}, {huge, 0}},
+    };
+    for (const EUCubicBezier2d& c : cases) {
+        int intervals = 0;
+        EXPECT_FALSE(std::isfinite(c.lengthWithIntervals(intervals)));
+        EXPECT_EQ(intervals, 1000);
+        EXPECT_EQ(c.parameterAtLength(5.0), 1.0);
+    }
 }
 
 TEST(EUCubicBezier2d, LengthAndInverseStayBoundedAtCusps) {

@@ -1,5 +1,4 @@
-// Segments: parameters, split, containment band, nearest point, crossings with lines, segments
-// and circles.
+// Segments: parameters, split, containment, nearest point, crossings with lines and circles.
 #include "geometry/EUSegment2d.h"
 #include "geometry/EUBox2d.h"
 #include "geometry/EUCircle2d.h"

@@ -1,5 +1,4 @@
-// Gradient fills of a path, probed in a bitmap: linear, radial and Gaussian colours at the ends
-// and between, degenerate extents, the clip to the path and the context state left behind.
+// Gradient fills of a path probed in a bitmap: colours, degenerate extents, clip and state.
 #include "geometry/KVBezierPath.h"
 
 #include "platform/BitmapSurface.h"

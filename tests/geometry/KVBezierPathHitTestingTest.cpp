@@ -1,7 +1,7 @@
-// KVBezierPath: hit tests of the outline, nearest node, nearest outline point and rectangle
-// crossing.
+// KVBezierPath: outline hit tests, nearest node and outline point, rectangle crossing.
 #include "geometry/KVBezierPath.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <optional>
@@ -9,10 +9,6 @@
 namespace {
 
 using pf::Point;
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 // A curve from (0, 0) to (100, 0) pulled up to y = 150 by both control points at (50, 200).
 constexpr const char* kTallCurve = "M 0 0 C 50 200 50 200 100 0 ";

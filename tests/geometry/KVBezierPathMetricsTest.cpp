@@ -1,7 +1,7 @@
-// KVBezierPath: arc length, evaluation at a length, length at a projection, line crossings, end
-// points and cleaning.
+// KVBezierPath: arc length, evaluation at a length, projections, crossings, ends, cleaning.
 #include "geometry/KVBezierPath.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -11,10 +11,6 @@
 namespace {
 
 using pf::Point;
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 constexpr Point kUnset{-99, -99};
 

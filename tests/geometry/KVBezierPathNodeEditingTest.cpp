@@ -1,8 +1,8 @@
-// KVBezierPath node editing: free ends, sharpening and smoothing nodes and whole paths, handle
-// lengths, adding and removing spans, joining paths.
+// KVBezierPath node editing: free ends, sharp and smooth nodes, handles, spans, joins.
 #include "geometry/KVBezierPath.h"
 
 #include "geometry/EUCubicBezier2d.h"
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -12,10 +12,6 @@
 namespace {
 
 using pf::Point;
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 std::string text(const std::optional<KVBezierPath>& path) {
     return path ? path->stringPathDescription() : "none";

@@ -1,23 +1,12 @@
-// The outline of a stroked path as a fillable path: boxes per cap and join, curves, degenerate
-// and huge input.
+// Stroke outlines as fillable paths: boxes per cap and join, curves, degenerate input.
 #include "geometry/KVBezierPath.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <limits>
 
 namespace {
-
-KVBezierPath read(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
-
-int countOf(const KVBezierPath& path, KVPathElementType type) {
-    int count = 0;
-    for (const KVPathElement& element : path.elements())
-        count += element.type == type;
-    return count;
-}
 
 void expectRectNear(const pf::Rect& actual, const pf::Rect& expected, double tolerance) {
     EXPECT_NEAR_TOL(actual.origin.x, expected.origin.x, tolerance);
@@ -27,7 +16,7 @@ void expectRectNear(const pf::Rect& actual, const pf::Rect& expected, double tol
 }
 
 TEST(KVBezierPathOutline, CapsSetTheBoxOfAStraightLine) {
-    const KVBezierPath line = read("M 0 0 L 10 0");
+    const KVBezierPath line = fromString("M 0 0 L 10 0");
     const struct {
         const char* name;
         int cap;
@@ -63,7 +52,7 @@ TEST(KVBezierPathOutline, CapsSetTheBoxOfAStraightLine) {
 TEST(KVBezierPathOutline, JoinsShapeTheCorner) {
     // A right angle at (10, 0): the miter reaches the corner of the offset lines, a bevel cuts
     // it, a round join bulges between the two.
-    const KVBezierPath corner = read("M 0 0 L 10 0 L 10 10");
+    const KVBezierPath corner = fromString("M 0 0 L 10 0 L 10 10");
     const pf::Point miterCorner{10.9f, -0.9f};
     const struct {
         const char* name;
@@ -96,9 +85,9 @@ TEST(KVBezierPathOutline, CurvesStayCurves) {
 TEST(KVBezierPathOutline, NullDegenerateAndHugeInput) {
     EXPECT_FALSE(KVBezierPath::bezierPathFromStrokePath(nullptr, 2.0f, 0, 0).has_value());
 
-    const KVBezierPath line = read("M 0 0 L 10 0");
+    const KVBezierPath line = fromString("M 0 0 L 10 0");
     const KVBezierPath empty;
-    KVBezierPath nanPath = read("M 0 0");
+    KVBezierPath nanPath = fromString("M 0 0");
     nanPath.lineToPoint({std::numeric_limits<float>::quiet_NaN(), 5.0f});
     const struct {
         const char* name;
@@ -114,7 +103,7 @@ TEST(KVBezierPathOutline, NullDegenerateAndHugeInput) {
         // A lone point grown by 4 x 0.1 rounds to a box without area.
         {"point with a thin stroke", nullptr, 0.1f},
     };
-    const KVBezierPath point = read("M 5 5 L 5 5");
+    const KVBezierPath point = fromString("M 5 5 L 5 5");
     for (const auto& c : emptyCases) {
         SCOPED_TRACE(c.name);
         const std::optional<KVBezierPath> outline =
@@ -124,7 +113,7 @@ TEST(KVBezierPathOutline, NullDegenerateAndHugeInput) {
     }
 
     // 100,000 units across: the outline comes from the geometry, with no raster of that size.
-    const KVBezierPath huge = read("M 0 0 L 100000 0 L 100000 60000");
+    const KVBezierPath huge = fromString("M 0 0 L 100000 0 L 100000 60000");
     const KVBezierPath outline = *KVBezierPath::bezierPathFromStrokePath(&huge, 10.0f, 2, 0);
     expectRectNear(outline.bounds(), {-5, -5, 100010, 60010}, 0.1);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/AffineTransform.h"
 #include "platform/PlatformPath.h"
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -12,17 +13,6 @@
 namespace {
 
 using pf::Point;
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
-
-int countOf(const KVBezierPath& path, KVPathElementType type) {
-    int count = 0;
-    for (const KVPathElement& element : path.elements())
-        count += element.type == type;
-    return count;
-}
 
 void expectPointNear(Point actual, Point expected, double tolerance) {
     EXPECT_NEAR_TOL(actual.x, expected.x, tolerance);

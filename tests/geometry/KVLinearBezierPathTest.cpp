@@ -1,17 +1,13 @@
-// KVLinearBezierPath: building spans from paths, node numbers, conversion back, span access,
-// smoothness and node removal.
+// KVLinearBezierPath: spans and node numbers, conversion back, access, smoothness, removal.
 #include "geometry/KVLinearBezierPath.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-KVBezierPath fromString(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 struct SpanShape {
     int type;
@@ -195,6 +191,17 @@ TEST(KVLinearBezierPath, SmoothNodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KVLinearBezierPath(fromString(c.path)).isSmooth(c.node), c.smooth);
+    }
+}
+
+TEST(KVLinearBezierPath, AnySpanTypeOtherThanSegmentIsACurve) {
+    // Two spans meeting at (10, 0) whose chords turn a right angle but whose handles line up.
+    // The type 2 is taken as a curve like 1, so its handles decide the tangent.
+    for (const int32_t curveType : {kLinearCurve, 2}) {
+        SCOPED_TRACE(curveType);
+        const LinearPathElement left{curveType, {0, 0}, {10, 0}, {3, 5}, {5, 0}, 1, 0};
+        const LinearPathElement right{curveType, {10, 0}, {10, 10}, {15, 0}, {10, 7}, 2, 1};
+        EXPECT_TRUE(KVLinearBezierPath({left, right}).isSmooth(1));
     }
 }
 

@@ -1,5 +1,4 @@
-// Length estimates, trimming at a length, appending without the first move and arrow heads, on
-// both path classes.
+// Length estimates, trimming, appending without the first move and arrow heads, both classes.
 #include "geometry/PathAccess.h"
 #include "tests/geometry/BothPathClasses.h"
 #include "tests/support/TestSupport.h"
@@ -79,6 +78,10 @@ TYPED_TEST(PathTrimming, LengthStaysBoundedForErrorsOfZeroOrLess) {
     }
     const auto half = Ops::trimmedTo(arch, reference / 2.0, 0.0);
     EXPECT_NEAR_TOL(endOf(half).x, 5.0, 1e-3);
+    // A cut next to the start with no error to meet ends at the resolution of the parameter.
+    const auto start = Ops::trimmedTo(arch, 1e-300, -1.0);
+    EXPECT_NEAR_TOL(endOf(start).x, 0.0, 1e-5);
+    EXPECT_NEAR_TOL(endOf(start).y, 0.0, 1e-5);
 }
 
 TYPED_TEST(PathTrimming, TrimToLengthTable) {
@@ -127,6 +130,10 @@ TYPED_TEST(PathTrimming, TrimFromLengthTable) {
         {"later closes are copied", "M 0 0 L 10 0 L 10 10 Z ", 5.0, "M 5 0 L 10 0 L 10 10 Z ",
          "M 0 0 M 5 0 L 10 0 L 10 10 Z "},
         {"beyond the end only moves remain", "M 0 0 L 10 0 ", 20.0, "M 0 0 ", "M 0 0 "},
+        {"curves, moves and closes after the cut are copied as they are",
+         "M 0 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 ", 5.0,
+         "M 5 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 ",
+         "M 0 0 M 5 0 L 10 0 C 10 5 15 10 20 10 Z M 30 30 L 40 40 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,4 @@
-// Platform path: closed copy, containment under a drawing mode, bounds of the flattened outline
-// and the closed test.
+// Platform path: closed copy, containment by drawing mode, flattened bounds, closed test.
 #include "geometry/PlatformPathAdditions.h"
 
 #include "geometry/PlatformPathStrings.h"

@@ -1,5 +1,4 @@
-// Polygon clipper against Clipper on random polygon pairs: all four operations cover the same
-// areas.
+// Polygon clipper against Clipper on random polygon pairs: every operation covers the same area.
 #include "geometry/PolygonClipper.h"
 
 #include <gtest/gtest.h>

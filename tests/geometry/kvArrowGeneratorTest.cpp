@@ -1,9 +1,9 @@
-// Arrow heads: widths, lengths and push-backs of the types, how the derived types are made,
-// heads placed on path ends with the stroke cut back, degenerate ends, and a contact sheet.
+// Arrow heads: type sizes, derived types, heads on path ends, cut-back strokes, contact sheet.
 #include "geometry/kvArrowGenerator.h"
 
 #include "platform/BitmapSurface.h"
 #include "platform/GraphicsContext.h"
+#include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -13,10 +13,6 @@
 #include <string>
 
 namespace {
-
-KVBezierPath read(const char* text) {
-    return KVBezierPath::bezierPathFromStringPathDescrition(text);
-}
 
 kvArrowGenerator generatorWithWidth(float width) {
     kvArrowGenerator generator;
@@ -216,14 +212,14 @@ TEST(kvArrowGenerator, DistanceSearchFindsWhereThePathLeavesTheCircle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR_TOL(
-            kvArrowGenerator::findCurveDistanceFromStartToRadius(c.radius, read(c.path)),
+            kvArrowGenerator::findCurveDistanceFromStartToRadius(c.radius, fromString(c.path)),
             c.expected, 0.05);
     }
 }
 
 TEST(kvArrowGenerator, EndHeadOnAStraightLine) {
     // End type 9, size 1, stroke 1: s = 15, L = 15 + e with e about 1.
-    const kvArrowGenerator generator = computed(read("M 0 0 L 100 0"), 0, 9);
+    const kvArrowGenerator generator = computed(fromString("M 0 0 L 100 0"), 0, 9);
     const double e = generatorWithWidth(1).arrowExtraSizeFromPoint({0.577f, -1}, {0, 0});
     const double length = 15 + e;
     ASSERT_TRUE(generator.strokePath().has_value());
@@ -247,7 +243,8 @@ TEST(kvArrowGenerator, EndHeadOnAStraightLine) {
 TEST(kvArrowGenerator, HeadsPointOutOfBothEnds) {
     // A vertical line: the start head points down (-y), the end head up; a head's tip is the
     // point of the outline farthest along its direction.
-    const kvArrowGenerator generator = computed(read("M 0 0 L 0 100"), 1, 1, 2.0f, 1.0f, 0.5f);
+    const kvArrowGenerator generator =
+        computed(fromString("M 0 0 L 0 100"), 1, 1, 2.0f, 1.0f, 0.5f);
     const double startL = 25 + generatorWithWidth(2).arrowExtraSizeFromPoint({0.3f, -1}, {0, 0});
     const double endL = 12.5 + generatorWithWidth(2).arrowExtraSizeFromPoint({0.3f, -1}, {0, 0});
     const pf::Rect start = generator.startArrowPath()->bounds();
@@ -268,7 +265,7 @@ TEST(kvArrowGenerator, HeadsPointOutOfBothEnds) {
 
 TEST(kvArrowGenerator, AShortPathIsCutAtHalfItsLengthAndTheHeadShrinks) {
     // Length 20 under L of about 16: the cut lands at 10 and the head is scaled by 10 / L.
-    const kvArrowGenerator generator = computed(read("M 0 0 L 20 0"), 0, 9);
+    const kvArrowGenerator generator = computed(fromString("M 0 0 L 20 0"), 0, 9);
     const double e = generatorWithWidth(1).arrowExtraSizeFromPoint({0.577f, -1}, {0, 0});
     const double scale = 10 / (15 + e);
     EXPECT_NEAR_TOL(generator.strokePath()->firstPoint().x, 10, 1e-3);
@@ -299,7 +296,8 @@ TEST(kvArrowGenerator, ClosedOutlinesAndSeveralSubpaths) {
     // Two subpaths: heads at the start of the first and the end of the second only; the second
     // stands reversed in the stroke.
     {
-        const kvArrowGenerator generator = computed(read("M 0 0 L 100 0 M 0 50 L 100 50"), 9, 9);
+        const kvArrowGenerator generator =
+            computed(fromString("M 0 0 L 100 0 M 0 50 L 100 50"), 9, 9);
         const double length =
             15 + generatorWithWidth(1).arrowExtraSizeFromPoint({0.577f, -1}, {0, 0});
         const KVBezierPath& stroke = *generator.strokePath();
@@ -319,7 +317,7 @@ TEST(kvArrowGenerator, ClosedOutlinesAndSeveralSubpaths) {
 TEST(kvArrowGenerator, HeadOnACurveSpansTheChordToTheCut) {
     // A quarter circle of radius 100 ending at (0, 100) travelling -x: the head's back meets the
     // stroke's new start, and its axis runs along that chord.
-    const KVBezierPath arc = read("M 100 0 C 100 55.2285 55.2285 100 0 100");
+    const KVBezierPath arc = fromString("M 100 0 C 100 55.2285 55.2285 100 0 100");
     const kvArrowGenerator generator = computed(arc, 0, 10);
     const double e = generatorWithWidth(1).arrowExtraSizeFromPoint({0.577f, -1}, {0, 0});
     const double length = 15 + e;
@@ -339,7 +337,7 @@ TEST(kvArrowGenerator, HeadOnACurveSpansTheChordToTheCut) {
 }
 
 TEST(kvArrowGenerator, EndsWithoutHeadsAndEndsThatCannotTakeOne) {
-    const KVBezierPath line = read("M 0 0 L 100 0");
+    const KVBezierPath line = fromString("M 0 0 L 100 0");
     {
         // Both types 0: the stroke is the path as given, no heads.
         const kvArrowGenerator generator = computed(line, 0, 0);
@@ -354,7 +352,7 @@ TEST(kvArrowGenerator, EndsWithoutHeadsAndEndsThatCannotTakeOne) {
         generator.setArrowStyleStart(1, 1);
         generator.computePath();
         EXPECT_FALSE(generator.strokePath().has_value());
-        EXPECT_FALSE(computed(read("M 5 5"), 1, 1).strokePath().has_value());
+        EXPECT_FALSE(computed(fromString("M 5 5"), 1, 1).strokePath().has_value());
         EXPECT_FALSE(computed(KVBezierPath(), 0, 0).startArrowPath().has_value());
     }
     // A head length of 0 (a bar on a hairline) or a path without length: the end stays bare and
@@ -371,12 +369,12 @@ TEST(kvArrowGenerator, EndsWithoutHeadsAndEndsThatCannotTakeOne) {
     };
     for (const auto& c : bare) {
         SCOPED_TRACE(c.name);
-        const kvArrowGenerator generator = computed(read(c.path), c.type, c.type, c.width);
+        const kvArrowGenerator generator = computed(fromString(c.path), c.type, c.type, c.width);
         EXPECT_FALSE(generator.startArrowPath().has_value());
         EXPECT_FALSE(generator.endArrowPath().has_value());
         ASSERT_TRUE(generator.strokePath().has_value());
         EXPECT_FALSE(generator.strokePath()->isNan());
-        EXPECT_EQ(generator.strokePath()->bezierPathByReversingPath(), read(c.path));
+        EXPECT_EQ(generator.strokePath()->bezierPathByReversingPath(), fromString(c.path));
     }
     // A bar with some width still stands.
     EXPECT_TRUE(computed(line, 39, 0, 1.0f).startArrowPath().has_value());

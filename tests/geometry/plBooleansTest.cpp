@@ -1,5 +1,4 @@
-// Path booleans: operation numbers, nothing against empty results, per-element target union,
-// turn direction, the polygon text file and the triangle mesh.
+// Path booleans: operations, empty results, target union, turn direction, files and meshes.
 #include "geometry/plBooleans.h"
 
 #include <gtest/gtest.h>

@@ -46,9 +46,8 @@ public:
     // vectors or is invalid.
     Image image();
 
-    // Draws the surface into `destination` covering (point, coveredSize()), with the alpha, blend
-    // mode and shadow the destination has for images. A vector surface is painted as vectors with
-    // the destination's alpha.
+    // Draws the surface into `destination` covering (point, coveredSize()) with the destination's
+    // clip, alpha, blend mode and shadow; a vector surface stays vectors.
     void drawAtPoint(GraphicsContext& destination, Point point);
 
 private:

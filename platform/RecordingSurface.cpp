@@ -55,15 +55,8 @@ std::string RecordingSurface::operations() {
 void RecordingSurface::replay(GraphicsContext& target) {
     if (!isValid())
         return;
-    cairo_t* cr = target.cairoContext();
-    cairo_save(cr);
-    // The recording is in device units of a y-down page; map that onto the target's y-up user
-    // space.
-    cairo_translate(cr, 0.0, _pageSize.height);
-    cairo_scale(cr, 1.0, -1.0);
-    cairo_set_source_surface(cr, _surface, 0.0, 0.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    target.drawSurface(Rect(0, 0, _pageSize.width, _pageSize.height), _surface, _pageSize.width,
+                       _pageSize.height);
 }
 
 Image RecordingSurface::render(double resolution) {

@@ -19,7 +19,8 @@ public:
     // The recorded operations in cairo's script form, one operation per line, for tests to
     // search ("fill", "stroke", "set-operator" ...).
     std::string operations();
-    // Replays everything into `target` at its current transform.
+    // Replays the page into `target` at its current transform, with the target's clip, alpha,
+    // blend mode and shadow.
     void replay(GraphicsContext& target);
     // Renders the recording at `resolution` pixels per inch.
     Image render(double resolution = 72.0);

@@ -8,6 +8,8 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QImage>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -221,6 +223,23 @@ TEST(GraphicsContext, ImageLandsUprightInItsRect) {
     surface.context().drawImage(Rect(0, 0, 20, 20), pf::Image()); // null: nothing
     EXPECT_EQ(surface.pixelAt(2, 2), 0xffff0000u);                // device top left
     EXPECT_EQ(surface.pixelAt(2, 17), 0xff0000ffu);               // device bottom left
+}
+
+TEST(GraphicsContext, ImageCastsItsShadowBeyondItsRect) {
+    // A red picture with a transparent right column.
+    QImage red(4, 4, QImage::Format_ARGB32_Premultiplied);
+    red.fill(0xffff0000);
+    for (int y = 0; y < 4; ++y)
+        red.setPixel(3, y, 0);
+    BitmapSurface surface(60, 60);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(10, 10), 0, Color(0, 0, 1, 1));
+    gc.drawImage(Rect(10, 10, 20, 20), pf::Image(red));
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(15, 60 - 1 - 15)), {255, 0, 0, 255}, 0));
+    // The shadow follows the picture's own alpha, outside the rect as well as inside it.
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(31, 60 - 1 - 33)), {0, 0, 255, 255}, 0));
+    EXPECT_EQ(alphaAt(surface, 38, 25), 0);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 0);
 }
 
 TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {

@@ -10,6 +10,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/OffscreenSurface.h"
+#include "platform/BitmapSurface.h"
 #include "platform/PdfSurface.h"
 #include "platform/PostScriptConverter.h"
 
@@ -233,6 +234,24 @@ TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
     // Vector content: filled rectangles, no image object.
     EXPECT_FALSE(out.bytes().contains("/Subtype /Image"));
     EXPECT_TRUE(out.bytes().contains("%PDF-"));
+}
+
+TEST(KVImage, PdfDrawsWithTheContextsAlphaBlendModeAndShadow) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({40, 20}));
+    ASSERT_TRUE(image);
+    pf::BitmapSurface out(100, 100);
+    pf::GraphicsContext& context = out.context();
+    context.setFillColor(pf::Color(0.5f, 0.5f, 0.5f));
+    context.fillRect({0, 0, 100, 100});
+    context.setAlpha(0.5);
+    context.setBlendMode(pf::BlendMode::Multiply);
+    context.setShadow({0, -30}, 0, pf::Color(0, 1, 0));
+    image->drawInRect(context, {10, 50, 40, 20});
+    // Blue multiplied into grey at half alpha over the picture; its green shadow 30 points below.
+    const auto rgb = [&](int x, int y) { return out.pixelAt(x, 99 - y) & 0xffffffu; };
+    EXPECT_EQ(rgb(30, 55), 0x404080u);
+    EXPECT_EQ(rgb(30, 25), 0x408040u);
+    EXPECT_EQ(rgb(70, 55), 0x808080u);
 }
 
 TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {

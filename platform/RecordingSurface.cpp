@@ -18,8 +18,7 @@ cairo_status_t appendText(void* closure, const unsigned char* data, unsigned int
 } // namespace
 
 RecordingSurface::RecordingSurface(Size pageSize) : _pageSize(pageSize) {
-    if (!std::isfinite(pageSize.width) || !std::isfinite(pageSize.height) ||
-        pageSize.width <= 0.0f || pageSize.height <= 0.0f) {
+    if (!isValidPageSize(pageSize)) {
         fail("Recording page size must be positive");
         return;
     }

@@ -317,6 +317,15 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
          }},
         {"NaN image rect",
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
+        {"image wider than cairo holds",
+         [](GraphicsContext& gc) { gc.drawImage(Rect(0, 0, 4, 4), pf::Image(40000, 2)); }},
+        {"failed surface",
+         [](GraphicsContext& gc) {
+             cairo_surface_t* failed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1);
+             gc.drawSurface(Rect(0, 0, 4, 4), failed, 1, 1);
+             cairo_surface_destroy(failed);
+             gc.drawSurface(Rect(0, 0, 4, 4), nullptr, 1, 1);
+         }},
     };
     for (const auto& [name, call] : bad) {
         SCOPED_TRACE(name);

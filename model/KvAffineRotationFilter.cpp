@@ -32,12 +32,7 @@ KvAffineRotationFilter::~KvAffineRotationFilter() = default;
 
 void KvAffineRotationFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvAffineRotationFilter>(); },
-            {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineRotationFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineRotationFilter::filterWithName(const QString&) {

@@ -30,12 +30,7 @@ KvAffineScaleFilter::~KvAffineScaleFilter() = default;
 
 void KvAffineScaleFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(d.name,
-                                           [] { return std::make_unique<KvAffineScaleFilter>(); },
-                                           {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineScaleFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineScaleFilter::filterWithName(const QString&) {

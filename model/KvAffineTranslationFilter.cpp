@@ -30,12 +30,7 @@ KvAffineTranslationFilter::~KvAffineTranslationFilter() = default;
 
 void KvAffineTranslationFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvAffineTranslationFilter>(); },
-            {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineTranslationFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineTranslationFilter::filterWithName(const QString&) {

@@ -104,7 +104,7 @@ bool isDrawableTransform(const AffineTransform& t) {
 
 } // namespace
 
-GraphicsContext* GraphicsContext::_current = nullptr;
+thread_local GraphicsContext* GraphicsContext::_current = nullptr;
 
 GraphicsContext* GraphicsContext::current() {
     return _current;

@@ -93,7 +93,8 @@ public:
     bool pathContainsPoint(const PlatformPath& path, PointD point, PathDrawingMode mode);
 
     // The context that drawing code without a context argument draws into (a view's paint,
-    // an element's preview), or null. Set it for a scope with CurrentContextScope.
+    // an element's preview), or null. Set it for a scope with CurrentContextScope; each thread
+    // has its own, so a drawing made off the main thread cannot take another's context.
     static GraphicsContext* current();
     class CurrentContextScope;
 
@@ -212,7 +213,7 @@ private:
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
 
-    static GraphicsContext* _current;
+    static thread_local GraphicsContext* _current;
 
     cairo_t* _cr = nullptr;
     bool _drawingToScreen = false;

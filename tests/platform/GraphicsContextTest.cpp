@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 
 using pf::BitmapSurface;
 using pf::BlendMode;
@@ -410,6 +411,15 @@ TEST(GraphicsContext, CurrentContextFollowsScopes) {
             GraphicsContext::CurrentContextScope inner(&b.context());
             EXPECT_EQ(GraphicsContext::current(), &b.context());
         }
+        EXPECT_EQ(GraphicsContext::current(), &a.context());
+        // Another thread's scope is its own: it neither sees nor replaces this one.
+        GraphicsContext* seenThere = &a.context();
+        std::thread other([&] {
+            seenThere = GraphicsContext::current();
+            GraphicsContext::CurrentContextScope there(&b.context());
+        });
+        other.join();
+        EXPECT_EQ(seenThere, nullptr);
         EXPECT_EQ(GraphicsContext::current(), &a.context());
     }
     EXPECT_EQ(GraphicsContext::current(), nullptr);

@@ -60,9 +60,13 @@ void RecordingSurface::replay(GraphicsContext& target) {
 
 Image RecordingSurface::render(double resolution) {
     const double scale = resolution / 72.0;
-    BitmapSurface bitmap(static_cast<int>(std::ceil(_pageSize.width * scale)),
-                         static_cast<int>(std::ceil(_pageSize.height * scale)), resolution);
-    if (!bitmap.isValid() || !isValid())
+    const double width = std::ceil(_pageSize.width * scale);
+    const double height = std::ceil(_pageSize.height * scale);
+    // Checked in double first: a hostile resolution must not overflow the pixel counts.
+    if (!isValid() || !(width >= 1.0 && height >= 1.0 && width * height <= Image::MaxPixelCount))
+        return {};
+    BitmapSurface bitmap(static_cast<int>(width), static_cast<int>(height), resolution);
+    if (!bitmap.isValid())
         return {};
     replay(bitmap.context());
     return bitmap.image();

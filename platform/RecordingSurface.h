@@ -22,7 +22,8 @@ public:
     // Replays the page into `target` at its current transform, with the target's clip, alpha,
     // blend mode and shadow.
     void replay(GraphicsContext& target);
-    // Renders the recording at `resolution` pixels per inch.
+    // Renders the recording at `resolution` pixels per inch; null when that resolution is not
+    // positive and finite or would make more pixels than an image may hold.
     Image render(double resolution = 72.0);
 
 private:

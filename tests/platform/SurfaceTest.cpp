@@ -259,6 +259,10 @@ TEST(RecordingSurface, RecordsWhatWasDrawn) {
     ASSERT_EQ(image.pixelsWide(), 100);
     EXPECT_EQ(image.pixelAt(20, 100 - 30), 0xffff0000u);
     EXPECT_EQ(image.pixelAt(5, 5), 0u);
+    for (double resolution : {0.0, -72.0, std::nan(""), 1e12, double(INFINITY)}) {
+        SCOPED_TRACE(resolution);
+        EXPECT_TRUE(recording.render(resolution).isNull());
+    }
 }
 
 TEST(Image, SharesPixelsWithQtAndCairo) {

@@ -183,6 +183,16 @@ TEST(KVImage, EndlessPostScriptIsStoppedByTheTimeLimit) {
     const QByteArray endless = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
     EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(endless, &error, 1500));
     EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+    // A program that prints in a loop is stopped the same way, its output read and dropped.
+    const QByteArray chatty = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n"
+                              "{(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx) print} loop\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(chatty, &error, 1500));
+    EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+    // A failing program's message is quoted, cut short.
+    const QByteArray failing = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\nnosuchoperator\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(failing, &error, 10000));
+    EXPECT_TRUE(error.contains("could not convert")) << error.toStdString();
+    EXPECT_LE(error.size(), 500);
 }
 
 TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {

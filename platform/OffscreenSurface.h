@@ -2,6 +2,7 @@
 // destination's own. Shape gradients, filtered shapes and render layers all draw through it.
 #pragma once
 
+#include "platform/FilterRaster.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
 
@@ -17,7 +18,8 @@ namespace pf {
 // nothing.
 class OffscreenSurface : public Surface {
 public:
-    static constexpr int64_t MaxPixelCount = int64_t{8192} * 8192;
+    // Its pixels become filter images (a render layer's filters): no more than a raster holds.
+    static constexpr int64_t MaxPixelCount = FilterRaster::MaxPixelCount;
     static constexpr int MaxSide = 16384;
 
     enum class Content { ColorAlpha, Color };

@@ -11,7 +11,8 @@ namespace pf {
 
 class RecordingSurface : public Surface {
 public:
-    // Records a page of `pageSize` points (y-up, as every surface); drawing outside is kept.
+    // Records a page of `pageSize` points (y-up, as every surface); drawing outside the page
+    // is clipped away, as on a printed page.
     explicit RecordingSurface(Size pageSize);
 
     // The box in page points (y-up) of everything drawn so far; nothing when nothing was drawn.

@@ -251,6 +251,8 @@ TEST(RecordingSurface, RecordsWhatWasDrawn) {
     gc.setFillColor(Color(1, 0, 0));
     gc.fillRect(Rect(10, 20, 30, 40));
     EXPECT_EQ(recording.inkExtents(), Rect(10, 20, 30, 40));
+    gc.fillRect(Rect(150, 150, 10, 10)); // off the page: clipped away
+    EXPECT_EQ(recording.inkExtents(), Rect(10, 20, 30, 40));
     const std::string ops = recording.operations();
     EXPECT_NE(ops.find("fill"), std::string::npos) << ops;
     EXPECT_NE(ops.find("MULTIPLY"), std::string::npos) << ops;

@@ -29,11 +29,10 @@ public:
                                    ClassAttributes attributes);
     // Registers the filter class `F` (default-constructible, with a static customAttributes()
     // giving its description) under the description's name, display name and categories.
-    template <class F>
-    static void registerFilterClass() {
+    template <class F> static void registerFilterClass() {
         const FilterDescription& d = *F::customAttributes();
-        registerFilterName(
-            d.name, [] { return std::make_unique<F>(); }, {d.displayName, d.categories});
+        registerFilterName(d.name, [] { return std::make_unique<F>(); },
+                           {d.displayName, d.categories});
     }
     // A new filter with empty inputs, or nullptr when no filter has that name.
     static std::unique_ptr<Filter> filterWithName(const QString& name);

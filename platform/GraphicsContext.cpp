@@ -609,33 +609,13 @@ void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, do
         !finite(rect.size.height) || !finite(width) || !finite(height) || width <= 0.0 ||
         height <= 0.0)
         return;
-    // Surface space: rows from the top, mapped onto the rect with the top row at max y.
-    AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
-    surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
-    const auto userToSurface = surfaceToUser.inverted();
-    const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
-    if (!userToSurface || !isDrawableTransform(surfaceToDevice))
-        return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    const cairo_matrix_t matrix = userToSurface->toCairoMatrix();
-    cairo_pattern_set_matrix(pattern, &matrix);
-    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
-        // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        // cairo's good filter averages every source pixel under a device pixel, with a kernel
-        // as wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels)
-        // that costs more than it shows, and absurd reductions exhaust memory.
-        const double pixelScale = std::min(std::hypot(surfaceToDevice.m11, surfaceToDevice.m12),
-                                           std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
-        cairo_pattern_set_filter(pattern, pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD
-                                                                   : CAIRO_FILTER_BILINEAR);
-    }
-    // Vectors keep cairo's default: no extend, so that they are replayed, not rasterised.
+    // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
     const DeviceBox clip = clipDeviceBox();
-    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0)) {
-        cairo_pattern_destroy(pattern);
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
         return;
-    }
+    cairo_pattern_t* pattern = surfacePattern(rect, surface, width, height);
+    if (!pattern)
+        return;
     const DeviceBox drawn = userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect));
     noteInk(drawn);
     if (shadowActive()) {
@@ -654,6 +634,33 @@ void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, do
     paintSource(pattern);
     restoreGState();
     cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
+                                                 double width, double height) const {
+    // Surface space: rows from the top, mapped onto the rect with the top row at max y.
+    AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
+    surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
+    const auto userToSurface = surfaceToUser.inverted();
+    const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
+    if (!userToSurface || !isDrawableTransform(surfaceToDevice))
+        return nullptr;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    const cairo_matrix_t matrix = userToSurface->toCairoMatrix();
+    cairo_pattern_set_matrix(pattern, &matrix);
+    // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return pattern;
+    // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // cairo's good filter averages every source pixel under a device pixel, with a kernel as
+    // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that
+    // costs more than it shows, and absurd reductions exhaust memory.
+    const double pixelScale = std::min(std::hypot(surfaceToDevice.m11, surfaceToDevice.m12),
+                                       std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
+    cairo_pattern_set_filter(pattern,
+                             pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    return pattern;
 }
 
 } // namespace pf

@@ -191,6 +191,10 @@ private:
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
     // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
     void paintSource(cairo_pattern_t* pattern);
+    // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
+    // mapping is beyond what cairo can draw. The caller destroys it.
+    cairo_pattern_t* surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
+                                    double height) const;
     // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
     // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
     bool withinDevice(PointD user, bool asPoint = true) const;

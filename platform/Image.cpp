@@ -16,8 +16,7 @@ bool validResolution(double resolution) {
 } // namespace
 
 Image::Image(int pixelsWide, int pixelsHigh, double resolution) {
-    if (pixelsWide <= 0 || pixelsHigh <= 0 ||
-        int64_t{pixelsWide} * pixelsHigh > MaxPixelCount)
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || int64_t{pixelsWide} * pixelsHigh > MaxPixelCount)
         return;
     _image = QImage(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
     if (!_image.isNull())

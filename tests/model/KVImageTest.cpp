@@ -5,12 +5,12 @@
 #include "model/KVImage.h"
 #include "model/ModelArchiveClasses.h"
 
+#include "platform/BitmapSurface.h"
 #include "platform/ColorEncoding.h"
 #include "platform/GraphicsContext.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/OffscreenSurface.h"
-#include "platform/BitmapSurface.h"
 #include "platform/PdfSurface.h"
 #include "platform/PostScriptConverter.h"
 

@@ -127,6 +127,18 @@ TEST(KVImage, BothKindsComeOutTopDown) {
     EXPECT_EQ(bitmap->CIImage().extent(), (pf::FilterRect{0, 0, 8, 8}));
 }
 
+TEST(KVImage, VectorImagesStaySharpAtHigherResolutions) {
+    // The band's edge lies 7.5 points from the top: at 144 dpi exactly between two pixel rows,
+    // which a page drawn at 72 dpi and enlarged would blur.
+    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({40, 30}));
+    ASSERT_TRUE(vector);
+    vector->scaleToSize(vector->originalSize(), 144);
+    const pf::Color red = colorAt(*vector, 40, 14);
+    const pf::Color blue = colorAt(*vector, 40, 15);
+    EXPECT_EQ(red, pf::Color(1, 0, 0)) << red.red << " " << red.green << " " << red.blue;
+    EXPECT_EQ(blue, pf::Color(0, 0, 1)) << blue.red << " " << blue.green << " " << blue.blue;
+}
+
 TEST(KVImage, CopiesShareBytesButNotMetadataAndStartAt72Dpi) {
     const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({20, 10}));
     ASSERT_TRUE(image);

@@ -1,8 +1,12 @@
-// Speed of the platform graphics layer: path geometry, stroke outlines and shadowed drawing.
+// Speed of the platform graphics layer: path geometry, stroke outlines, shadowed drawing and
+// PDF pages drawn into bitmaps.
 #include "platform/BitmapSurface.h"
+#include "platform/PdfDocument.h"
+#include "platform/PdfSurface.h"
 #include "platform/PlatformPath.h"
 
 #include <benchmark/benchmark.h>
+#include <poppler.h>
 
 #include <cmath>
 
@@ -64,5 +68,46 @@ void BM_ShadowedFill(benchmark::State& state) {
         gc.fill(path);
 }
 BENCHMARK(BM_ShadowedFill)->Arg(0)->Arg(10)->Arg(40);
+
+// A 500 x 500 point page of 300 stroked and filled ovals.
+QByteArray ovalsPage() {
+    pf::PdfSurface pdf(pf::Size(500, 500));
+    pf::GraphicsContext& gc = pdf.context();
+    pf::PlatformPath path = ovals(300);
+    path.setLineWidth(2);
+    gc.setFillColor(pf::Color(0.2f, 0.5f, 0.8f, 0.7f));
+    gc.fill(path);
+    gc.stroke(path);
+    pdf.finish();
+    return pdf.bytes();
+}
+
+// The page drawn at 300 dpi through the context, which records it and draws the recording
+// with the context's state.
+void BM_PdfPageThroughContext(benchmark::State& state) {
+    const auto document = pf::PdfDocument::fromData(ovalsPage());
+    pf::BitmapSurface bitmap(2084, 2084, 300);
+    for (auto _ : state)
+        document->drawPage(0, bitmap.context());
+}
+BENCHMARK(BM_PdfPageThroughContext)->Unit(benchmark::kMillisecond);
+
+// The same page rendered by poppler straight into the same bitmap, for the ratio.
+void BM_PdfPagePopplerDirect(benchmark::State& state) {
+    const QByteArray bytes = ovalsPage();
+    GBytes* data = g_bytes_new(bytes.constData(), static_cast<gsize>(bytes.size()));
+    PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, nullptr);
+    PopplerPage* page = poppler_document_get_page(document, 0);
+    pf::BitmapSurface bitmap(2084, 2084, 300);
+    cairo_t* cr = cairo_create(bitmap.cairoSurface());
+    cairo_scale(cr, 300.0 / 72.0, 300.0 / 72.0);
+    for (auto _ : state)
+        poppler_page_render_for_printing(page, cr);
+    cairo_destroy(cr);
+    g_object_unref(page);
+    g_object_unref(document);
+    g_bytes_unref(data);
+}
+BENCHMARK(BM_PdfPagePopplerDirect)->Unit(benchmark::kMillisecond);
 
 } // namespace

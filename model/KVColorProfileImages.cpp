@@ -1,6 +1,7 @@
 // Soft-proofing images through the profile's colour cube.
 #include "model/KVColorProfile.h"
 
+#include "platform/ColorEncoding.h"
 #include "platform/Image.h"
 
 #include <algorithm>
@@ -8,32 +9,6 @@
 #include <cmath>
 
 namespace {
-
-float srgbToLinear(float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
-float linearToSrgb(float v) {
-    v = std::clamp(v, 0.0f, 1.0f);
-    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
-
-// 8-bit sRGB to linear light, and linear light (in 4096 steps) back to 8-bit sRGB.
-struct TransferTables {
-    std::array<float, 256> toLinear;
-    std::array<uint8_t, 4097> toSrgb;
-    TransferTables() {
-        for (int i = 0; i < 256; ++i)
-            toLinear[std::size_t(i)] = srgbToLinear(float(i) / 255.0f);
-        for (int i = 0; i <= 4096; ++i)
-            toSrgb[std::size_t(i)] = uint8_t(linearToSrgb(float(i) / 4096.0f) * 255.0f + 0.5f);
-    }
-};
-
-const TransferTables& transferTables() {
-    static const TransferTables tables;
-    return tables;
-}
 
 // Trilinear lookup of linear (r, g, b) in an n-point cube of RGBA floats, red fastest.
 std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g, float b) {
@@ -62,7 +37,6 @@ pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
     const unsigned n = SoftproofCubeSize;
     if (cube.size() != std::size_t(n) * n * n * 4)
         return image;
-    const TransferTables& tables = transferTables();
     pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
     if (result.isNull())
         return image;
@@ -81,13 +55,13 @@ pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
             // Unpremultiply, proof in linear light, premultiply again.
             auto channel = [&](int shift) {
                 const uint32_t v = (pixel >> shift) & 0xff;
-                return tables.toLinear[std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)];
+                return pf::srgbByteToLinear(
+                    uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)));
             };
             const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
             uint32_t word = alpha << 24;
             for (int c = 0; c < 3; ++c) {
-                const float linear = std::clamp(proofed[std::size_t(c)], 0.0f, 1.0f);
-                const uint32_t encoded = tables.toSrgb[std::size_t(linear * 4096.0f + 0.5f)];
+                const uint32_t encoded = pf::linearToSrgbByte(proofed[std::size_t(c)]);
                 word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
             }
             out[x] = word;

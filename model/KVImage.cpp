@@ -303,10 +303,14 @@ void KVImage::drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) con
     const std::optional<pf::Size> box = document->pageSize(0);
     if (!box)
         return;
+    // The page is clipped to its box, which lands on the rect; its shadow may fall outside.
+    pf::AffineTransform boxToRect = pf::AffineTransform::translation(rect.origin.x, rect.origin.y);
+    boxToRect.scale(rect.size.width / box->width, rect.size.height / box->height);
+    const pf::AffineTransform before = context.getCTM();
     context.saveGState();
-    context.clipToRect(rect);
-    context.translateCTM(rect.origin.x, rect.origin.y);
-    context.scaleCTM(rect.size.width / box->width, rect.size.height / box->height);
-    document->drawPage(0, context);
+    context.concatCTM(boxToRect);
+    // A transform the context refuses (far beyond what a device can show) draws nothing.
+    if (context.getCTM() != before || boxToRect.isIdentity())
+        document->drawPage(0, context);
     context.restoreGState();
 }

@@ -24,20 +24,11 @@ const std::shared_ptr<const FilterDescription>& KvAffineRotationFilter::customAt
     return description;
 }
 
-KvAffineRotationFilter::KvAffineRotationFilter()
-    : Filter(customAttributes()),
-      _affineTransformation(FilterRegistry::filterWithName("CIAffineTransform")) {}
-
-KvAffineRotationFilter::~KvAffineRotationFilter() = default;
+KvAffineRotationFilter::KvAffineRotationFilter() : KvAffineFilterBase(customAttributes()) {}
 
 void KvAffineRotationFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvAffineRotationFilter>(); },
-            {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineRotationFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineRotationFilter::filterWithName(const QString&) {
@@ -47,7 +38,5 @@ std::unique_ptr<Filter> KvAffineRotationFilter::filterWithName(const QString&) {
 FilterImage KvAffineRotationFilter::makeOutputImage() const {
     // The angle is read as a double and applied as a float, as it always was.
     const float angle = static_cast<float>(numberInput("inputAngle"));
-    _affineTransformation->setValue("inputTransform", AffineTransform::rotationByRadians(angle));
-    _affineTransformation->setValue("inputImage", imageInput("inputImage"));
-    return _affineTransformation->outputImage();
+    return transformedInputImage(AffineTransform::rotationByRadians(angle));
 }

@@ -22,20 +22,11 @@ const std::shared_ptr<const FilterDescription>& KvAffineScaleFilter::customAttri
     return description;
 }
 
-KvAffineScaleFilter::KvAffineScaleFilter()
-    : Filter(customAttributes()),
-      _affineTransformation(FilterRegistry::filterWithName("CIAffineTransform")) {}
-
-KvAffineScaleFilter::~KvAffineScaleFilter() = default;
+KvAffineScaleFilter::KvAffineScaleFilter() : KvAffineFilterBase(customAttributes()) {}
 
 void KvAffineScaleFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(d.name,
-                                           [] { return std::make_unique<KvAffineScaleFilter>(); },
-                                           {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineScaleFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineScaleFilter::filterWithName(const QString&) {
@@ -44,7 +35,5 @@ std::unique_ptr<Filter> KvAffineScaleFilter::filterWithName(const QString&) {
 
 FilterImage KvAffineScaleFilter::makeOutputImage() const {
     const double scale = numberInput("inputScale");
-    _affineTransformation->setValue("inputTransform", AffineTransform::scaling(scale, scale));
-    _affineTransformation->setValue("inputImage", imageInput("inputImage"));
-    return _affineTransformation->outputImage();
+    return transformedInputImage(AffineTransform::scaling(scale, scale));
 }

@@ -2,17 +2,15 @@
 // class name.
 #pragma once
 
-#include "platform/Filter.h"
+#include "model/KvAffineFilterBase.h"
 
 #include <memory>
 
-// Runs its input through an inner "CIAffineTransform" filter. Registered with the filter
-// registry under "KvAffineScaleFilter" by initialize(), so that chains can make, list and archive
-// it by name.
-class KvAffineScaleFilter final : public pf::Filter {
+// Registered with the filter registry under "KvAffineScaleFilter" by initialize(), so that
+// chains can make, list and archive it by name.
+class KvAffineScaleFilter final : public KvAffineFilterBase {
 public:
     KvAffineScaleFilter();
-    ~KvAffineScaleFilter() override;
 
     // The input descriptors (the filter's own attributes).
     static const std::shared_ptr<const pf::FilterDescription>& customAttributes();
@@ -23,7 +21,4 @@ public:
 
 protected:
     pf::FilterImage makeOutputImage() const override;
-
-private:
-    std::unique_ptr<pf::Filter> _affineTransformation;
 };

@@ -22,20 +22,11 @@ const std::shared_ptr<const FilterDescription>& KvAffineTranslationFilter::custo
     return description;
 }
 
-KvAffineTranslationFilter::KvAffineTranslationFilter()
-    : Filter(customAttributes()),
-      _affineTransformation(FilterRegistry::filterWithName("CIAffineTransform")) {}
-
-KvAffineTranslationFilter::~KvAffineTranslationFilter() = default;
+KvAffineTranslationFilter::KvAffineTranslationFilter() : KvAffineFilterBase(customAttributes()) {}
 
 void KvAffineTranslationFilter::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvAffineTranslationFilter>(); },
-            {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvAffineTranslationFilter>);
 }
 
 std::unique_ptr<Filter> KvAffineTranslationFilter::filterWithName(const QString&) {
@@ -44,8 +35,5 @@ std::unique_ptr<Filter> KvAffineTranslationFilter::filterWithName(const QString&
 
 FilterImage KvAffineTranslationFilter::makeOutputImage() const {
     const FilterVector point = vectorInput("inputPoint", 2);
-    _affineTransformation->setValue("inputTransform",
-                                    AffineTransform::translation(point[0], point[1]));
-    _affineTransformation->setValue("inputImage", imageInput("inputImage"));
-    return _affineTransformation->outputImage();
+    return transformedInputImage(AffineTransform::translation(point[0], point[1]));
 }

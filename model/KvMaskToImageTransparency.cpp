@@ -25,12 +25,7 @@ KvMaskToImageTransparency::KvMaskToImageTransparency() : Filter(customAttributes
 
 void KvMaskToImageTransparency::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const FilterDescription& d = *customAttributes();
-        FilterRegistry::registerFilterName(
-            d.name, [] { return std::make_unique<KvMaskToImageTransparency>(); },
-            {d.displayName, d.categories});
-    });
+    std::call_once(once, FilterRegistry::registerFilterClass<KvMaskToImageTransparency>);
 }
 
 std::unique_ptr<Filter> KvMaskToImageTransparency::filterWithName(const QString&) {

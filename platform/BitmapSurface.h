@@ -10,8 +10,8 @@ namespace pf {
 
 class BitmapSurface : public Surface {
 public:
-    // Largest pixel count accepted: 16384 x 16384 (1 GiB of pixels).
-    static constexpr int64_t MaxPixelCount = int64_t{16384} * 16384;
+    // Largest pixel count accepted: that of an image.
+    static constexpr int64_t MaxPixelCount = Image::MaxPixelCount;
 
     // A transparent bitmap of the given pixels at `resolution` pixels per inch; the context maps
     // y-up points onto it (72 points per inch). A non-positive extent, a pixel count over

@@ -45,12 +45,17 @@ const EncodeTable& encodeTable() {
     return table;
 }
 
-uint8_t encodeToByte(float linear) {
-    const float clamped = std::clamp(linear, 0.0f, 1.0f);
-    return encodeTable().code[static_cast<int>(clamped * EncodeTable::Steps + 0.5f)];
+} // namespace
+
+float srgbByteToLinear(uint8_t code) {
+    return decodeTable().value[code];
 }
 
-} // namespace
+uint8_t linearToSrgbByte(float linear) {
+    // The negated test also sends NaN to 0.
+    const float clamped = !(linear > 0.0f) ? 0.0f : std::min(linear, 1.0f);
+    return encodeTable().code[static_cast<int>(clamped * EncodeTable::Steps + 0.5f)];
+}
 
 float srgbToLinear(float encoded) {
     return static_cast<float>(decode(std::clamp(encoded, 0.0f, 1.0f)));
@@ -86,7 +91,7 @@ uint32_t toArgb32(const FilterPixel& pixel) {
         return 0;
     const float inverse = 1.0f / pixel.a;
     const auto channel = [&](float c) -> uint32_t {
-        const uint32_t e = encodeToByte(c * inverse);
+        const uint32_t e = linearToSrgbByte(c * inverse);
         return a == 255 ? e : (e * a + 127) / 255;
     };
     return (a << 24) | (channel(pixel.r) << 16) | (channel(pixel.g) << 8) | channel(pixel.b);

@@ -11,6 +11,10 @@ namespace pf {
 // sRGB transfer curve, both directions, on 0..1 (values outside are clamped).
 float srgbToLinear(float encoded);
 float linearToSrgb(float linear);
+// The same curve on 8-bit codes through tables: a code as linear light, and linear light
+// (clamped to 0..1) as the nearest code; every code survives the round trip.
+float srgbByteToLinear(uint8_t code);
+uint8_t linearToSrgbByte(float linear);
 
 // A premultiplied ARGB32 word (0xAARRGGBB) as a premultiplied linear pixel, and back. The round
 // trip of every 8-bit pixel whose colour does not exceed its alpha is exact; `toArgb32` clamps

@@ -10,11 +10,6 @@ namespace pf {
 
 namespace {
 
-bool validPageSize(Size size) {
-    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0.0f &&
-           size.height > 0.0f;
-}
-
 // Sets the header's bounding box comments to `box` and `hiResBox`, adding the high-resolution
 // one after the other when cairo left it out.
 void setBoundingBox(QByteArray& eps, const QByteArray& box, const QByteArray& hiResBox) {
@@ -47,23 +42,16 @@ EpsSurface::~EpsSurface() {
 }
 
 void EpsSurface::create(Size pageSize) {
-    if (!validPageSize(pageSize)) {
+    if (!isValidPageSize(pageSize)) {
         fail("EPS page size must be positive");
         return;
     }
     _pageSize = pageSize;
-    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(&EpsSurface::writeBytes, this,
+    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(&Surface::appendBytes, &_bytes,
                                                                   pageSize.width, pageSize.height);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
         cairo_ps_surface_set_eps(surface, true);
     attach(surface, pageSize.height, 1.0);
-}
-
-cairo_status_t EpsSurface::writeBytes(void* closure, const unsigned char* data,
-                                      unsigned int length) {
-    static_cast<EpsSurface*>(closure)->_bytes.append(reinterpret_cast<const char*>(data),
-                                                     static_cast<qsizetype>(length));
-    return CAIRO_STATUS_SUCCESS;
 }
 
 bool EpsSurface::finish() {

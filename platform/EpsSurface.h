@@ -22,7 +22,6 @@ public:
     const QByteArray& bytes() const { return _bytes; }
 
 private:
-    static cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length);
     void create(Size pageSize);
 
     std::string _path; // empty when writing to memory

@@ -2,13 +2,12 @@
 #pragma once
 
 #include <stdexcept>
-#include <string>
 
 namespace pf {
 
 class FilterError : public std::runtime_error {
 public:
-    explicit FilterError(const std::string& message) : std::runtime_error(message) {}
+    using std::runtime_error::runtime_error;
 };
 
 } // namespace pf

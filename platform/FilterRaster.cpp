@@ -12,7 +12,9 @@
 namespace pf {
 
 namespace {
-constexpr double RegionLimit = 1 << 30;
+// Edges stay within +-2^29, so that a width (up to 2^30), a far edge and a generous outset all
+// fit an int.
+constexpr double RegionLimit = 1 << 29;
 
 int clampedFloor(double v) {
     return static_cast<int>(std::clamp(std::floor(v), -RegionLimit, RegionLimit));

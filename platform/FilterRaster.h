@@ -40,7 +40,7 @@ struct PixelRegion {
     friend constexpr bool operator==(const PixelRegion&, const PixelRegion&) = default;
 };
 
-// The smallest block of whole pixels covering `r`, clamped to +-2^30 so that an infinite or
+// The smallest block of whole pixels covering `r`, clamped to +-2^29 so that an infinite or
 // huge rectangle stays representable; an empty rectangle gives an empty region.
 PixelRegion coveringRegion(const FilterRect& r);
 // The common part of two regions (empty when they do not overlap).

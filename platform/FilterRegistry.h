@@ -27,6 +27,13 @@ public:
     // that name (its place in the listing stays).
     static void registerFilterName(const QString& name, Constructor constructor,
                                    ClassAttributes attributes);
+    // Registers the filter class `F` (default-constructible, with a static customAttributes()
+    // giving its description) under the description's name, display name and categories.
+    template <class F> static void registerFilterClass() {
+        const FilterDescription& d = *F::customAttributes();
+        registerFilterName(d.name, [] { return std::make_unique<F>(); },
+                           {d.displayName, d.categories});
+    }
     // A new filter with empty inputs, or nullptr when no filter has that name.
     static std::unique_ptr<Filter> filterWithName(const QString& name);
     static bool isRegistered(const QString& name);

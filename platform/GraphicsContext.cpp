@@ -104,7 +104,7 @@ bool isDrawableTransform(const AffineTransform& t) {
 
 } // namespace
 
-GraphicsContext* GraphicsContext::_current = nullptr;
+thread_local GraphicsContext* GraphicsContext::_current = nullptr;
 
 GraphicsContext* GraphicsContext::current() {
     return _current;
@@ -533,6 +533,10 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
             cairo_paint(mask);
         });
     }
+    paintSource(pattern);
+}
+
+void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
     cairo_set_source(_cr, pattern);
     applyOperator();
     cairo_paint_with_alpha(_cr, state().alpha);
@@ -591,39 +595,72 @@ void GraphicsContext::endTransparencyLayer() {
 // --- Images ---
 
 void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
-    if (image.isNull() || isEmpty(rect) || !finite(rect.origin.x) || !finite(rect.origin.y) ||
-        !finite(rect.size.width) || !finite(rect.size.height))
-        return;
     cairo_surface_t* surface = image.createCairoSurface();
     if (!surface)
         return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    drawSurface(rect, surface, image.pixelsWide(), image.pixelsHigh());
     cairo_surface_destroy(surface);
-    // Image space: pixel rows from the top, mapped onto the rect with the top row at max y.
-    AffineTransform imageToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
-    imageToUser.scale(rect.size.width / image.pixelsWide(), -rect.size.height / image.pixelsHigh());
-    const auto userToImage = imageToUser.inverted();
-    if (!userToImage || !isDrawableTransform(concatenated(imageToUser, getCTM()))) {
-        cairo_pattern_destroy(pattern);
+}
+
+void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, double width,
+                                  double height) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || isEmpty(rect) ||
+        !finite(rect.origin.x) || !finite(rect.origin.y) || !finite(rect.size.width) ||
+        !finite(rect.size.height) || !finite(width) || !finite(height) || width <= 0.0 ||
+        height <= 0.0)
         return;
+    // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
+    const DeviceBox clip = clipDeviceBox();
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+        return;
+    cairo_pattern_t* pattern = surfacePattern(rect, surface, width, height);
+    if (!pattern)
+        return;
+    const DeviceBox drawn = userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect));
+    noteInk(drawn);
+    if (shadowActive()) {
+        // The shadow falls outside the rect, so it cannot be cut to it: its mask takes the
+        // surface without padding, which covers the rect alone.
+        const cairo_extend_t extend = cairo_pattern_get_extend(pattern);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        drawShadow(drawn, [&](cairo_t* mask) {
+            cairo_set_source(mask, pattern);
+            cairo_paint(mask);
+        });
+        cairo_pattern_set_extend(pattern, extend);
     }
-    const cairo_matrix_t matrix = userToImage->toCairoMatrix();
+    saveGState();
+    clipToRect(rect);
+    paintSource(pattern);
+    restoreGState();
+    cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
+                                                 double width, double height) const {
+    // Surface space: rows from the top, mapped onto the rect with the top row at max y.
+    AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
+    surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
+    const auto userToSurface = surfaceToUser.inverted();
+    const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
+    if (!userToSurface || !isDrawableTransform(surfaceToDevice))
+        return nullptr;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    const cairo_matrix_t matrix = userToSurface->toCairoMatrix();
     cairo_pattern_set_matrix(pattern, &matrix);
+    // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return pattern;
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
     // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that
     // costs more than it shows, and absurd reductions exhaust memory.
-    const AffineTransform imageToDevice = concatenated(imageToUser, getCTM());
-    const double pixelScale = std::min(std::hypot(imageToDevice.m11, imageToDevice.m12),
-                                       std::hypot(imageToDevice.m21, imageToDevice.m22));
+    const double pixelScale = std::min(std::hypot(surfaceToDevice.m11, surfaceToDevice.m12),
+                                       std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
     cairo_pattern_set_filter(pattern,
                              pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-    saveGState();
-    clipToRect(rect);
-    paintSourceClipped(pattern, clipDeviceBox());
-    restoreGState();
-    cairo_pattern_destroy(pattern);
+    return pattern;
 }
 
 } // namespace pf

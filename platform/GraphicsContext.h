@@ -94,7 +94,8 @@ public:
     bool pathContainsPoint(const PlatformPath& path, PointD point, PathDrawingMode mode);
 
     // The context that drawing code without a context argument draws into (a view's paint,
-    // an element's preview), or null. Set it for a scope with CurrentContextScope.
+    // an element's preview), or null. Set it for a scope with CurrentContextScope; each thread
+    // has its own, so a drawing made off the main thread cannot take another's context.
     static GraphicsContext* current();
     class CurrentContextScope;
 
@@ -153,6 +154,12 @@ public:
     // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
     // when the transform is y-up, as the platform does). A null image draws nothing.
     void drawImage(const Rect& rect, const Image& image);
+    // Draws what `surface` holds, pixels or recorded vectors, scaled into `rect` as drawImage
+    // does: its `width` x `height` device units (rows top down) cover the rect, with the
+    // context's clip, alpha, blend mode and shadow. A recording (or a surface made similar to a
+    // PDF or PostScript target) stays vectors in such a target. A null or failed surface, an
+    // extent that is not positive and finite, or a non-finite rect draws nothing.
+    void drawSurface(const Rect& rect, cairo_surface_t* surface, double width, double height);
 
 private:
     struct State {
@@ -190,6 +197,12 @@ private:
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
     // bounds what the pattern covers.
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
+    // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
+    void paintSource(cairo_pattern_t* pattern);
+    // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
+    // mapping is beyond what cairo can draw. The caller destroys it.
+    cairo_pattern_t* surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
+                                    double height) const;
     // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
     // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
     bool withinDevice(PointD user, bool asPoint = true) const;
@@ -212,7 +225,7 @@ private:
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
 
-    static GraphicsContext* _current;
+    static thread_local GraphicsContext* _current;
 
     cairo_t* _cr = nullptr;
     bool _drawingToScreen = false;

@@ -1,8 +1,6 @@
 // The bitmap image: construction, pixel access and sharing with QImage and cairo.
 #include "platform/Image.h"
 
-#include "platform/BitmapSurface.h"
-
 #include <cmath>
 
 namespace pf {
@@ -18,8 +16,7 @@ bool validResolution(double resolution) {
 } // namespace
 
 Image::Image(int pixelsWide, int pixelsHigh, double resolution) {
-    if (pixelsWide <= 0 || pixelsHigh <= 0 ||
-        int64_t{pixelsWide} * pixelsHigh > BitmapSurface::MaxPixelCount)
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || int64_t{pixelsWide} * pixelsHigh > MaxPixelCount)
         return;
     _image = QImage(pixelsWide, pixelsHigh, QImage::Format_ARGB32_Premultiplied);
     if (!_image.isNull())
@@ -63,6 +60,12 @@ cairo_surface_t* Image::createCairoSurface() const {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         const_cast<uchar*>(holder->constBits()), CAIRO_FORMAT_ARGB32, holder->width(),
         holder->height(), static_cast<int>(holder->bytesPerLine()));
+    // cairo refuses images wider or taller than 32767 pixels, which QImage allows.
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete holder;
+        return nullptr;
+    }
     static cairo_user_data_key_t key;
     cairo_surface_set_user_data(surface, &key, holder,
                                 [](void* data) { delete static_cast<QImage*>(data); });

@@ -14,10 +14,12 @@ namespace pf {
 class Image {
 public:
     static constexpr double DefaultResolution = 72.0;
+    // Largest pixel count an image is made with: 16384 x 16384 (1 GiB of pixels).
+    static constexpr int64_t MaxPixelCount = int64_t{16384} * 16384;
 
     // The null image: no pixels.
     Image() = default;
-    // A transparent image; a non-positive or oversized extent gives the null image.
+    // A transparent image; a non-positive extent or one over MaxPixelCount gives the null image.
     Image(int pixelsWide, int pixelsHigh, double resolution = DefaultResolution);
     // Shares `image` when it is already premultiplied ARGB32, converts it otherwise. The
     // resolution comes from the image's dots per metre when set, else 72.
@@ -43,7 +45,8 @@ public:
     // The pixels as a QImage, shared without copying.
     const QImage& qImage() const { return _image; }
     // A cairo image surface over these pixels, without copying; the caller destroys it, and
-    // must not draw into it (it reads pixels other holders may share). Null for a null image.
+    // must not draw into it (it reads pixels other holders may share). Null for a null image
+    // and for one cairo cannot hold (a side over 32767 pixels).
     cairo_surface_t* createCairoSurface() const;
     // Takes an ARGB32 cairo image surface's pixels without copying (holds a reference).
     static Image fromCairoSurface(cairo_surface_t* surface, double resolution);

@@ -81,22 +81,7 @@ Image OffscreenSurface::image() {
 void OffscreenSurface::drawAtPoint(GraphicsContext& destination, Point point) {
     if (!isValid())
         return;
-    const Size covered = coveredSize();
-    if (isRaster()) {
-        destination.drawImage(Rect(point, covered), image());
-        return;
-    }
-    cairo_surface_flush(_surface);
-    cairo_t* cr = destination.cairoContext();
-    cairo_save(cr);
-    // The surface's rows run top down from the top of the covered area.
-    cairo_translate(cr, point.x, point.y + covered.height);
-    cairo_scale(cr, 1.0 / _scale, -1.0 / _scale);
-    cairo_rectangle(cr, 0, 0, _pixelsWide, _pixelsHigh);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, _surface, 0, 0);
-    cairo_paint_with_alpha(cr, destination.alpha());
-    cairo_restore(cr);
+    destination.drawSurface(Rect(point, coveredSize()), _surface, _pixelsWide, _pixelsHigh);
 }
 
 } // namespace pf

@@ -2,6 +2,7 @@
 // destination's own. Shape gradients, filtered shapes and render layers all draw through it.
 #pragma once
 
+#include "platform/FilterRaster.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
 
@@ -17,7 +18,8 @@ namespace pf {
 // nothing.
 class OffscreenSurface : public Surface {
 public:
-    static constexpr int64_t MaxPixelCount = int64_t{8192} * 8192;
+    // Its pixels become filter images (a render layer's filters): no more than a raster holds.
+    static constexpr int64_t MaxPixelCount = FilterRaster::MaxPixelCount;
     static constexpr int MaxSide = 16384;
 
     enum class Content { ColorAlpha, Color };
@@ -46,9 +48,8 @@ public:
     // vectors or is invalid.
     Image image();
 
-    // Draws the surface into `destination` covering (point, coveredSize()), with the alpha, blend
-    // mode and shadow the destination has for images. A vector surface is painted as vectors with
-    // the destination's alpha.
+    // Draws the surface into `destination` covering (point, coveredSize()) with the destination's
+    // clip, alpha, blend mode and shadow; a vector surface stays vectors.
     void drawAtPoint(GraphicsContext& destination, Point point);
 
 private:

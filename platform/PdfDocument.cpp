@@ -74,16 +74,17 @@ bool PdfDocument::drawPage(int index, GraphicsContext& context) const {
     PopplerPage* page = poppler_document_get_page(_handle->document, index);
     if (!page)
         return false;
-    // poppler draws y down from the top left; the context's user space is y up.
-    context.saveGState();
-    context.translateCTM(0, size->height);
-    context.scaleCTM(1, -1);
-    cairo_t* cr = context.cairoContext();
-    cairo_save(cr);
+    // Recorded first and then drawn as a surface, so that the page takes the context's alpha,
+    // blend mode and shadow like any other drawing; the recording keeps it vectors.
+    const cairo_rectangle_t box{0.0, 0.0, size->width, size->height};
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &box);
+    cairo_t* cr = cairo_create(recording);
     poppler_page_render_for_printing(page, cr);
-    cairo_restore(cr);
-    context.restoreGState();
+    cairo_destroy(cr);
     g_object_unref(page);
+    context.drawSurface(Rect(0, 0, size->width, size->height), recording, size->width,
+                        size->height);
+    cairo_surface_destroy(recording);
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     // is not a finite positive size.
     std::optional<Size> pageSize(int index) const;
     // Draws the page with its own y-up coordinates: the media box lands on (0, 0, width, height)
-    // of the context's user space. False when the page does not exist.
+    // of the context's user space, clipped to it, with the context's alpha, blend mode and
+    // shadow. False when the page does not exist.
     bool drawPage(int index, GraphicsContext& context) const;
 
 private:

@@ -25,7 +25,6 @@ public:
     const QByteArray& bytes() const { return _bytes; }
 
 private:
-    static cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length);
     void create(cairo_surface_t* surface, Size pageSize);
 
     QByteArray _bytes;

@@ -3,11 +3,37 @@
 
 #include "platform/PdfDocument.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace pf {
+
+namespace {
+
+// How much of ghostscript's output an error message quotes.
+constexpr qsizetype MessageBytes = 400;
+
+// Waits for `gs` to end, reading its output as it comes and keeping only the start: a program
+// printing in a loop must not fill memory while the time runs. Nothing when time ran out.
+std::optional<QByteArray> messagesUntilFinished(QProcess& gs, int timeoutMs) {
+    QByteArray messages;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const bool ready =
+            gs.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+        messages += gs.readAll().left(MessageBytes - messages.size());
+        if (!ready && gs.state() == QProcess::NotRunning)
+            return messages;
+        if (deadline.hasExpired())
+            return std::nullopt;
+    }
+}
+
+} // namespace
 
 bool PostScriptConverter::looksLikeEps(const QByteArray& data) {
     if (data.startsWith(QByteArray::fromHex("c5d0d3c6")))
@@ -44,7 +70,8 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
               QStringLiteral("-dEPSCrop"), QStringLiteral("-sOutputFile=") + output, input});
     if (!gs.waitForStarted())
         return failed(QStringLiteral("ghostscript (gs) cannot be started"));
-    if (!gs.waitForFinished(timeoutMs)) {
+    const std::optional<QByteArray> messages = messagesUntilFinished(gs, timeoutMs);
+    if (!messages) {
         gs.kill();
         gs.waitForFinished();
         return failed(
@@ -52,7 +79,7 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     }
     if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0)
         return failed(QStringLiteral("ghostscript could not convert the EPS data: %1")
-                          .arg(QString::fromLocal8Bit(gs.readAll().left(400)).trimmed()));
+                          .arg(QString::fromLocal8Bit(*messages).trimmed()));
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("ghostscript produced no PDF"));

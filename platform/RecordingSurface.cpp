@@ -18,8 +18,7 @@ cairo_status_t appendText(void* closure, const unsigned char* data, unsigned int
 } // namespace
 
 RecordingSurface::RecordingSurface(Size pageSize) : _pageSize(pageSize) {
-    if (!std::isfinite(pageSize.width) || !std::isfinite(pageSize.height) ||
-        pageSize.width <= 0.0f || pageSize.height <= 0.0f) {
+    if (!isValidPageSize(pageSize)) {
         fail("Recording page size must be positive");
         return;
     }
@@ -55,22 +54,19 @@ std::string RecordingSurface::operations() {
 void RecordingSurface::replay(GraphicsContext& target) {
     if (!isValid())
         return;
-    cairo_t* cr = target.cairoContext();
-    cairo_save(cr);
-    // The recording is in device units of a y-down page; map that onto the target's y-up user
-    // space.
-    cairo_translate(cr, 0.0, _pageSize.height);
-    cairo_scale(cr, 1.0, -1.0);
-    cairo_set_source_surface(cr, _surface, 0.0, 0.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    target.drawSurface(Rect(0, 0, _pageSize.width, _pageSize.height), _surface, _pageSize.width,
+                       _pageSize.height);
 }
 
 Image RecordingSurface::render(double resolution) {
     const double scale = resolution / 72.0;
-    BitmapSurface bitmap(static_cast<int>(std::ceil(_pageSize.width * scale)),
-                         static_cast<int>(std::ceil(_pageSize.height * scale)), resolution);
-    if (!bitmap.isValid() || !isValid())
+    const double width = std::ceil(_pageSize.width * scale);
+    const double height = std::ceil(_pageSize.height * scale);
+    // Checked in double first: a hostile resolution must not overflow the pixel counts.
+    if (!isValid() || !(width >= 1.0 && height >= 1.0 && width * height <= Image::MaxPixelCount))
+        return {};
+    BitmapSurface bitmap(static_cast<int>(width), static_cast<int>(height), resolution);
+    if (!bitmap.isValid())
         return {};
     replay(bitmap.context());
     return bitmap.image();

@@ -1,6 +1,10 @@
 // The drawing target base: ownership of the cairo surface, the y-up base transform, errors.
 #include "platform/Surface.h"
 
+#include <QByteArray>
+
+#include <cmath>
+
 namespace pf {
 
 Surface::~Surface() {
@@ -50,6 +54,17 @@ bool Surface::finishSurface() {
         return false;
     }
     return true;
+}
+
+bool Surface::isValidPageSize(Size size) {
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0.0f &&
+           size.height > 0.0f;
+}
+
+cairo_status_t Surface::appendBytes(void* bytes, const unsigned char* data, unsigned int length) {
+    static_cast<QByteArray*>(bytes)->append(reinterpret_cast<const char*>(data),
+                                            static_cast<qsizetype>(length));
+    return CAIRO_STATUS_SUCCESS;
 }
 
 } // namespace pf

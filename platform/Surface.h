@@ -34,6 +34,10 @@ protected:
     // Unwinds the context, then flushes and finishes the cairo surface; records a cairo error
     // as this surface's error. False when invalid before or after.
     bool finishSurface();
+    // True for a page size with a finite, positive width and height.
+    static bool isValidPageSize(Size size);
+    // A cairo write function appending to the QByteArray that `bytes` points to.
+    static cairo_status_t appendBytes(void* bytes, const unsigned char* data, unsigned int length);
 
     cairo_surface_t* _surface = nullptr;
     std::unique_ptr<GraphicsContext> _context;

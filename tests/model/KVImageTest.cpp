@@ -5,6 +5,7 @@
 #include "model/KVImage.h"
 #include "model/ModelArchiveClasses.h"
 
+#include "platform/BitmapSurface.h"
 #include "platform/ColorEncoding.h"
 #include "platform/GraphicsContext.h"
 #include "platform/KeyedArchiver.h"
@@ -126,6 +127,18 @@ TEST(KVImage, BothKindsComeOutTopDown) {
     EXPECT_EQ(bitmap->CIImage().extent(), (pf::FilterRect{0, 0, 8, 8}));
 }
 
+TEST(KVImage, VectorImagesStaySharpAtHigherResolutions) {
+    // The band's edge lies 7.5 points from the top: at 144 dpi exactly between two pixel rows,
+    // which a page drawn at 72 dpi and enlarged would blur.
+    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({40, 30}));
+    ASSERT_TRUE(vector);
+    vector->scaleToSize(vector->originalSize(), 144);
+    const pf::Color red = colorAt(*vector, 40, 14);
+    const pf::Color blue = colorAt(*vector, 40, 15);
+    EXPECT_EQ(red, pf::Color(1, 0, 0)) << red.red << " " << red.green << " " << red.blue;
+    EXPECT_EQ(blue, pf::Color(0, 0, 1)) << blue.red << " " << blue.green << " " << blue.blue;
+}
+
 TEST(KVImage, CopiesShareBytesButNotMetadataAndStartAt72Dpi) {
     const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({20, 10}));
     ASSERT_TRUE(image);
@@ -182,6 +195,16 @@ TEST(KVImage, EndlessPostScriptIsStoppedByTheTimeLimit) {
     const QByteArray endless = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
     EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(endless, &error, 1500));
     EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+    // A program that prints in a loop is stopped the same way, its output read and dropped.
+    const QByteArray chatty = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n"
+                              "{(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx) print} loop\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(chatty, &error, 1500));
+    EXPECT_TRUE(error.contains("longer")) << error.toStdString();
+    // A failing program's message is quoted, cut short.
+    const QByteArray failing = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\nnosuchoperator\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(failing, &error, 10000));
+    EXPECT_TRUE(error.contains("could not convert")) << error.toStdString();
+    EXPECT_LE(error.size(), 500);
 }
 
 TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
@@ -233,6 +256,24 @@ TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
     // Vector content: filled rectangles, no image object.
     EXPECT_FALSE(out.bytes().contains("/Subtype /Image"));
     EXPECT_TRUE(out.bytes().contains("%PDF-"));
+}
+
+TEST(KVImage, PdfDrawsWithTheContextsAlphaBlendModeAndShadow) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({40, 20}));
+    ASSERT_TRUE(image);
+    pf::BitmapSurface out(100, 100);
+    pf::GraphicsContext& context = out.context();
+    context.setFillColor(pf::Color(0.5f, 0.5f, 0.5f));
+    context.fillRect({0, 0, 100, 100});
+    context.setAlpha(0.5);
+    context.setBlendMode(pf::BlendMode::Multiply);
+    context.setShadow({0, -30}, 0, pf::Color(0, 1, 0));
+    image->drawInRect(context, {10, 50, 40, 20});
+    // Blue multiplied into grey at half alpha over the picture; its green shadow 30 points below.
+    const auto rgb = [&](int x, int y) { return out.pixelAt(x, 99 - y) & 0xffffffu; };
+    EXPECT_EQ(rgb(30, 55), 0x404080u);
+    EXPECT_EQ(rgb(30, 25), 0x408040u);
+    EXPECT_EQ(rgb(70, 55), 0x808080u);
 }
 
 TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {

@@ -3,6 +3,8 @@
 
 #include "platform/BitmapSurface.h"
 #include "platform/GraphicsContext.h"
+#include "platform/PdfDocument.h"
+#include "platform/PdfSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,48 @@ TEST(KVLayer, DrawnBackOneToOneAndCoveringThePointsAtAnyResolution) {
             EXPECT_EQ(drawnBack(useLayer, dpi, {30, 40}, 51, 55), 0u);
             EXPECT_EQ(drawnBack(useLayer, dpi, {30, 40}, 40, 61), 0u);
         }
+}
+
+TEST(KVLayer, LayerDrawnBackIntoPdfKeepsBlendAlphaAndShadow) {
+    pf::PdfSurface pdf(pf::Size(200, 100));
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(pf::Color(0.5f, 0.5f, 0.5f));
+    gc.fillRect({0, 0, 200, 100});
+    KVLayer layer({40, 40}, nullptr, true, &gc, 144);
+    ASSERT_TRUE(layer.usesLayer());
+    layer.context()->setFillColor(pf::Color(1, 0, 0));
+    layer.context()->fillRect({0, 0, 40, 40});
+    gc.setBlendMode(pf::BlendMode::Multiply);
+    gc.setAlpha(0.5);
+    gc.setShadow({10, -10}, 0, pf::Color(0, 0, 1));
+    layer.drawAtPoint({30, 30}, gc);
+    ASSERT_TRUE(pdf.finish());
+
+    const auto document = pf::PdfDocument::fromData(pdf.bytes());
+    ASSERT_TRUE(document);
+    pf::BitmapSurface page(200, 100);
+    page.context().setFillColor(pf::Color(1, 1, 1));
+    page.context().fillRect({0, 0, 200, 100});
+    ASSERT_TRUE(document->drawPage(0, page.context()));
+    const auto rgb = [&](int x, int y) { return page.pixelAt(x, 99 - y) & 0xffffffu; };
+    // Grey multiplied by red at half alpha: red stays 128, green and blue fall to a quarter.
+    // The shadow multiplies blue into the grey below and right of the square.
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t expected;
+    } probes[] = {
+        {"the layer", 35, 65, 0x804040u},
+        {"its shadow", 75, 25, 0x404080u},
+        {"neither", 20, 80, 0x808080u},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        const uint32_t got = rgb(probe.x, probe.y);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((got >> shift) & 0xff), int((probe.expected >> shift) & 0xff), 3)
+                << std::hex << got;
+    }
 }
 
 TEST(KVLayer, ProfilesOtherThanRgbGiveBitmapsWithoutAlpha) {

@@ -127,6 +127,28 @@ TEST(FilterImage, TilingRepeatsAndClampingExtendsTheEdges) {
     EXPECT_EQ(toArgb32(edges.at(1, 6)), toArgb32(original.at(1, 1)));
 }
 
+TEST(FilterImage, RegionsOfHugeAndInfiniteRectanglesStayRepresentable) {
+    const struct {
+        const char* name;
+        FilterRect rect;
+    } cases[] = {
+        {"infinite", FilterRect::infinite()},
+        {"huge", {-1e12, -1e12, 2e12, 2e12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelRegion region = coveringRegion(c.rect);
+        EXPECT_FALSE(region.isEmpty());
+        EXPECT_GT(region.maxX(), region.x);
+        EXPECT_GT(region.maxY(), region.y);
+        EXPECT_FALSE(outset(region, 100).isEmpty());
+    }
+    // A plane renders wherever it is asked, even at the edge of the representable region.
+    const FilterImage plane = FilterImage::constant({0.25f, 0.25f, 0.25f, 0.5f});
+    const PixelRegion edge{(1 << 29) - 2, 0, 2, 1};
+    EXPECT_EQ(plane.render(edge).at(edge.x, 0).a, 0.5f);
+}
+
 TEST(FilterImage, OversizedRenderingFailsCleanly) {
     const FilterImage plane = FilterImage::constant({0.5f, 0.5f, 0.5f, 1});
     EXPECT_THROW(plane.render({0, 0, 100000, 100000}), FilterError);

@@ -8,9 +8,12 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QImage>
+
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 
 using pf::BitmapSurface;
 using pf::BlendMode;
@@ -223,6 +226,23 @@ TEST(GraphicsContext, ImageLandsUprightInItsRect) {
     EXPECT_EQ(surface.pixelAt(2, 17), 0xff0000ffu);               // device bottom left
 }
 
+TEST(GraphicsContext, ImageCastsItsShadowBeyondItsRect) {
+    // A red picture with a transparent right column.
+    QImage red(4, 4, QImage::Format_ARGB32_Premultiplied);
+    red.fill(0xffff0000);
+    for (int y = 0; y < 4; ++y)
+        red.setPixel(3, y, 0);
+    BitmapSurface surface(60, 60);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(10, 10), 0, Color(0, 0, 1, 1));
+    gc.drawImage(Rect(10, 10, 20, 20), pf::Image(red));
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(15, 60 - 1 - 15)), {255, 0, 0, 255}, 0));
+    // The shadow follows the picture's own alpha, outside the rect as well as inside it.
+    EXPECT_TRUE(pwtest::near(premultiplied(surface.pixelAt(31, 60 - 1 - 33)), {0, 0, 255, 255}, 0));
+    EXPECT_EQ(alphaAt(surface, 38, 25), 0);
+    EXPECT_EQ(alphaAt(surface, 5, 5), 0);
+}
+
 TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
     BitmapSurface surface(10, 10);
     GraphicsContext& gc = surface.context();
@@ -298,6 +318,15 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
          }},
         {"NaN image rect",
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
+        {"image wider than cairo holds",
+         [](GraphicsContext& gc) { gc.drawImage(Rect(0, 0, 4, 4), pf::Image(40000, 2)); }},
+        {"failed surface",
+         [](GraphicsContext& gc) {
+             cairo_surface_t* failed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1);
+             gc.drawSurface(Rect(0, 0, 4, 4), failed, 1, 1);
+             cairo_surface_destroy(failed);
+             gc.drawSurface(Rect(0, 0, 4, 4), nullptr, 1, 1);
+         }},
     };
     for (const auto& [name, call] : bad) {
         SCOPED_TRACE(name);
@@ -382,6 +411,15 @@ TEST(GraphicsContext, CurrentContextFollowsScopes) {
             GraphicsContext::CurrentContextScope inner(&b.context());
             EXPECT_EQ(GraphicsContext::current(), &b.context());
         }
+        EXPECT_EQ(GraphicsContext::current(), &a.context());
+        // Another thread's scope is its own: it neither sees nor replaces this one.
+        GraphicsContext* seenThere = &a.context();
+        std::thread other([&] {
+            seenThere = GraphicsContext::current();
+            GraphicsContext::CurrentContextScope there(&b.context());
+        });
+        other.join();
+        EXPECT_EQ(seenThere, nullptr);
         EXPECT_EQ(GraphicsContext::current(), &a.context());
     }
     EXPECT_EQ(GraphicsContext::current(), nullptr);

@@ -2,6 +2,7 @@
 // shared with QImage and cairo.
 #include "platform/BitmapSurface.h"
 #include "platform/EpsSurface.h"
+#include "platform/OffscreenSurface.h"
 #include "platform/PdfSurface.h"
 #include "platform/PlatformPath.h"
 #include "platform/RecordingSurface.h"
@@ -136,6 +137,75 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
     EXPECT_TRUE(pwtest::near(at(460, 590), {0, 255, 0, 255}, 2)) << at(460, 590);     // its shadow
 }
 
+// Renders page 0 of `pdf` at 72 dpi over opaque white; `at(x, y)` probes it y up.
+struct RenderedPdf {
+    BitmapSurface bitmap;
+    explicit RenderedPdf(const QByteArray& pdf, int width, int height) : bitmap(width, height) {
+        ReadBackPdf read(pdf);
+        cairo_t* cr = cairo_create(bitmap.cairoSurface());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        if (read.page)
+            poppler_page_render(read.page.get(), cr);
+        cairo_destroy(cr);
+    }
+    pwtest::Rgba at(int x, int y) {
+        return premultiplied(bitmap.pixelAt(x, bitmap.pixelsHigh() - 1 - y));
+    }
+};
+
+TEST(PdfSurface, SurfacesDrawnBackKeepVectorsAndTheContextsState) {
+    // A red square recorded in a surface like the page's own, drawn back three times under
+    // different state: multiplied over grey, at half alpha, and with a hard green shadow.
+    pf::PdfSurface pdf(pf::Size(300, 100));
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(Color(0.5f, 0.5f, 0.5f));
+    gc.fillRect(Rect(0, 0, 100, 100));
+    pf::OffscreenSurface square(gc, pf::Size(40, 40), 2.0);
+    ASSERT_FALSE(square.isRaster());
+    square.context().setFillColor(Color(1, 0, 0));
+    square.context().fillRect(Rect(0, 0, 40, 40));
+
+    gc.saveGState();
+    gc.setBlendMode(BlendMode::Multiply);
+    square.drawAtPoint(gc, pf::Point(30, 30));
+    gc.restoreGState();
+    gc.saveGState();
+    gc.setAlpha(0.5);
+    square.drawAtPoint(gc, pf::Point(130, 30));
+    gc.restoreGState();
+    gc.saveGState();
+    gc.setShadow(pf::Size(10, -10), 0, Color(0, 1, 0));
+    square.drawAtPoint(gc, pf::Point(230, 30));
+    gc.restoreGState();
+    ASSERT_TRUE(pdf.finish());
+    const QByteArray bytes = pdf.bytes();
+
+    EXPECT_TRUE(bytes.contains("/BM /Multiply"));
+    // Only the shadow is pixels (its mask); the squares stay vectors.
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+    RenderedPdf page(bytes, 300, 100);
+    struct Probe {
+        const char* what;
+        int x, y;
+        pwtest::Rgba expected;
+        int tolerance;
+    } probes[] = {
+        {"multiplied over grey", 50, 50, {128, 0, 0, 255}, 3},
+        {"grey beside it", 20, 50, {128, 128, 128, 255}, 3},
+        {"half alpha over white", 150, 50, {255, 128, 128, 255}, 3},
+        {"white beside it", 120, 50, {255, 255, 255, 255}, 0},
+        {"opaque over its shadow", 250, 50, {255, 0, 0, 255}, 2},
+        {"the shadow, right and down", 275, 25, {0, 255, 0, 255}, 2},
+        {"no shadow up and left", 225, 75, {255, 255, 255, 255}, 0},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        EXPECT_TRUE(pwtest::near(page.at(probe.x, probe.y), probe.expected, probe.tolerance))
+            << page.at(probe.x, probe.y);
+    }
+}
+
 TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {
     const std::string path = pwtest::outputPath("surface-two-pages.pdf");
     {
@@ -181,6 +251,8 @@ TEST(RecordingSurface, RecordsWhatWasDrawn) {
     gc.setFillColor(Color(1, 0, 0));
     gc.fillRect(Rect(10, 20, 30, 40));
     EXPECT_EQ(recording.inkExtents(), Rect(10, 20, 30, 40));
+    gc.fillRect(Rect(150, 150, 10, 10)); // off the page: clipped away
+    EXPECT_EQ(recording.inkExtents(), Rect(10, 20, 30, 40));
     const std::string ops = recording.operations();
     EXPECT_NE(ops.find("fill"), std::string::npos) << ops;
     EXPECT_NE(ops.find("MULTIPLY"), std::string::npos) << ops;
@@ -189,6 +261,10 @@ TEST(RecordingSurface, RecordsWhatWasDrawn) {
     ASSERT_EQ(image.pixelsWide(), 100);
     EXPECT_EQ(image.pixelAt(20, 100 - 30), 0xffff0000u);
     EXPECT_EQ(image.pixelAt(5, 5), 0u);
+    for (double resolution : {0.0, -72.0, std::nan(""), 1e12, double(INFINITY)}) {
+        SCOPED_TRACE(resolution);
+        EXPECT_TRUE(recording.render(resolution).isNull());
+    }
 }
 
 TEST(Image, SharesPixelsWithQtAndCairo) {

@@ -161,23 +161,12 @@ KVBezierPath KVBezierPath::bezierByRemovingRedundantPathElements(const KVBezierP
     while (!kept.empty() && kept.back().type == KVMoveToElement)
         kept.pop_back();
 
+    // Replayed through the building operations, so that moves left next to each other merge.
+    KVBezierPath keptPath;
+    for (const KVPathElement& element : kept)
+        keptPath.appendElement(element);
     KVBezierPath result;
-    for (const KVPathElement& element : kept) {
-        switch (element.type) {
-        case KVMoveToElement:
-            result.moveToPoint(element.points[0]);
-            break;
-        case KVLineToElement:
-            result.lineToPoint(element.points[0]);
-            break;
-        case KVCurveToElement:
-            result.curveToPoint(element.points[2], element.points[0], element.points[1]);
-            break;
-        case KVClosePathElement:
-            result.closePath();
-            break;
-        }
-    }
+    result.appendBezierPath(keptPath);
     result.setWindingRule(path.windingRule());
     return result;
 }

@@ -160,8 +160,8 @@ template <class Path> struct TrimWalk {
         }
     }
 
-    // Element `index` (a line, curve or close, of `length` > 0) cut at `at` along it.
-    CutElement<Scalar> cut(int index, double at, double length, double error) const {
+    // Element `index` (a line, curve or close of `elementLength` > 0) cut at `at` along it.
+    CutElement<Scalar> cut(int index, double at, double elementLength, double error) const {
         CutElement<Scalar> result;
         if (Access::type(path, index) == KVCurveToElement) {
             result.isCurve = true;
@@ -170,7 +170,7 @@ template <class Path> struct TrimWalk {
             return result;
         }
         const Point end = endOf(index);
-        const Point point = interpolate<Point, Scalar>(current, end, at, length);
+        const Point point = interpolate<Point, Scalar>(current, end, at, elementLength);
         result.before = {current.x, current.y, current.x, current.y,
                          point.x,   point.y,   point.x,   point.y};
         result.after = {point.x, point.y, point.x, point.y, end.x, end.y, end.x, end.y};

@@ -1,9 +1,9 @@
 // Keyed archives of 100,000 small objects: encoding, decoding and the archive size, beside
 // libplist building and reading the same property list.
-#include "platform/CodingRegistry.h"
-#include "platform/GeometryText.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/GeometryText.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>

@@ -1,8 +1,8 @@
 // Arrow heads on a shape's outline, stroke outlines of small and huge paths, gradient fills.
 #include "geometry/KVBezierPath.h"
 #include "geometry/kvArrowGenerator.h"
-#include "platform/BitmapSurface.h"
-#include "platform/Color.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/Color.h"
 
 #include <benchmark/benchmark.h>
 

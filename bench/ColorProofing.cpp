@@ -1,7 +1,7 @@
 // Cost of soft-proofing: one colour against RGB and CMYK profiles, the colour cube, an image.
 #include "model/KVColor.h"
 
-#include "platform/Image.h"
+#include "platform/graphics/Image.h"
 
 #include <benchmark/benchmark.h>
 

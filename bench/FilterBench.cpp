@@ -1,6 +1,6 @@
 // Filter throughput on a 2,000 x 2,000 image: Gaussian blur and a colour-controls pass.
-#include "platform/FilterContext.h"
-#include "platform/FilterRegistry.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/FilterRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // KVBezierPath: building, transforming, path strings, archives and drawing with the cached path.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/BitmapSurface.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <benchmark/benchmark.h>
 

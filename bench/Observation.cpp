@@ -6,9 +6,9 @@
 
 namespace {
 
-struct Sink : kvObserver {
+struct Sink : pw::Observer {
     int told = 0;
-    void observeValueForKeyPath(QStringView, kvObservable&, const kvChange& change,
+    void observeValueForKeyPath(QStringView, pw::Observable&, const pw::Change& change,
                                 void*) override {
         told += change.newValue.isNone() ? 0 : 1;
     }
@@ -27,7 +27,7 @@ BENCHMARK(BM_SetterUnobserved);
 void BM_SetterObservedNewAndOld(benchmark::State& state) {
     plElementExtra extra;
     Sink sink;
-    extra.addAttributeObserver(&sink, kvObservingOptionNew | kvObservingOptionOld, nullptr);
+    extra.addAttributeObserver(&sink, pw::ObservingOptionNew | pw::ObservingOptionOld, nullptr);
     float v = 0;
     for (auto _ : state)
         extra.setStarSides(v += 1);

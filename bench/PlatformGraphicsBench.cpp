@@ -1,9 +1,9 @@
 // Speed of the platform graphics layer: path geometry, stroke outlines, shadowed drawing and
 // PDF pages drawn into bitmaps.
-#include "platform/BitmapSurface.h"
-#include "platform/PdfDocument.h"
-#include "platform/PdfSurface.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <benchmark/benchmark.h>
 #include <poppler.h>

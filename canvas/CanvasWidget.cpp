@@ -1,10 +1,10 @@
 // The canvas widget: renders desk and page through GraphicsContext, paints the cached image.
 #include "canvas/CanvasWidget.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/Color.h"
-#include "platform/Logging.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/Color.h"
+#include "platform/services/Logging.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // context into a cached image that the widget shows.
 #pragma once
 
-#include "platform/Image.h"
-#include "platform/Size.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Size.h"
 
 #include <QWidget>
 

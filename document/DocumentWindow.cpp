@@ -3,7 +3,7 @@
 
 #include "canvas/CanvasWidget.h"
 #include "model/dashPatternTable.h"
-#include "platform/Localization.h"
+#include "platform/services/Localization.h"
 
 #include <QApplication>
 #include <QLayout>

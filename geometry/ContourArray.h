@@ -1,7 +1,7 @@
 // Contour arrays: closed polylines in platform points, combined by the even-odd rule.
 #pragma once
 
-#include "platform/Point.h"
+#include "platform/graphics/Point.h"
 
 #include <vector>
 

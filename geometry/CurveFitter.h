@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geometry/EUPoint2d.h"
-#include "platform/PointD.h"
+#include "platform/graphics/PointD.h"
 
 #include <span>
 #include <vector>

@@ -1,7 +1,7 @@
 // A point of the plane in double precision, its growable array and the platform point conversions.
 #pragma once
 
-#include "platform/Point.h"
+#include "platform/graphics/Point.h"
 
 #include <cmath>
 #include <vector>

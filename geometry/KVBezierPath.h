@@ -1,9 +1,9 @@
 // KVBezierPath: the program's own path of move, line, curve and close elements in single precision.
 #pragma once
 
-#include "platform/Coding.h"
-#include "platform/Point.h"
-#include "platform/Rect.h"
+#include "platform/archives/Coding.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rect.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // KVBezierPath: the keyed archive form and the form without keys.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // KVBezierPath: filling a path with a linear, radial or Gaussian two-colour gradient.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/Color.h"
-#include "platform/GradientStop.h"
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/GradientStop.h"
+#include "platform/graphics/GraphicsContext.h"
 
 #include <array>
 #include <cmath>

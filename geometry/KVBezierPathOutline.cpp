@@ -1,8 +1,8 @@
 // KVBezierPath: the outline of a stroked path as a fillable path.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/LineStyles.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // KVBezierPath: the platform path and its cache, drawing, containment, bounds, transforms.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/GraphicsContext.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PlatformPath.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "geometry/KVBezierPath.h"
-#include "platform/AffineTransform.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/PlatformPath.h"
 
 template <class Path> struct PathAccess;
 

@@ -1,7 +1,7 @@
 // The path string: locale-independent number formatting and the token scanner.
 #include "geometry/PathString.h"
 
-#include "platform/Logging.h"
+#include "platform/services/Logging.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "geometry/PathSubpaths.h"
 #include "geometry/PathTrimmer.h"
-#include "platform/GraphicsContext.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
 // Operations on the platform path that KVBezierPath also has: closed copy, containment, bounds.
 #pragma once
 
-#include "platform/PathDrawingMode.h"
-#include "platform/PointD.h"
-#include "platform/Rect.h"
+#include "platform/graphics/PathDrawingMode.h"
+#include "platform/graphics/PointD.h"
+#include "platform/graphics/Rect.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 // Curve fitting on the platform path: cubic chains through point runs, smoothed outlines.
 #pragma once
 
-#include "platform/PlatformPath.h"
-#include "platform/Point.h"
-#include "platform/PointD.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/PointD.h"
 
 #include <optional>
 #include <span>

@@ -2,7 +2,7 @@
 #include "geometry/PlatformPathStrings.h"
 
 #include "geometry/PathString.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <stdexcept>
 

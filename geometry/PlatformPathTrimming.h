@@ -1,7 +1,7 @@
 // Length estimates, trimming at a length and arrow heads on the platform path.
 #pragma once
 
-#include "platform/PlatformPath.h"
+#include "platform/graphics/PlatformPath.h"
 
 // Curve lengths are estimates by recursive halving within the error (0.1 where none is given):
 // each curve is halved until its control polygon exceeds its chord by no more than the error.

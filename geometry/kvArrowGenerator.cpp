@@ -6,8 +6,8 @@
 #include "geometry/EUResultCodes.h"
 #include "geometry/EUSegment2d.h"
 #include "geometry/EUTolerance.h"
-#include "platform/AffineTransform.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // kvArrowGenerator: the 46 arrow head types in the arrow frame, their lengths and push-backs.
 #include "geometry/kvArrowGenerator.h"
 
-#include "platform/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 
 #include <array>
 #include <cmath>

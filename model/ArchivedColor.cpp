@@ -1,10 +1,10 @@
 // Writing and reading platform colours in archives.
 #include "model/ArchivedColor.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // ArchivedColor: the archive form of a platform colour, for model classes that store colours.
 #pragma once
 
-#include "platform/Coding.h"
-#include "platform/Color.h"
+#include "platform/archives/Coding.h"
+#include "platform/graphics/Color.h"
 
 #include <string_view>
 

@@ -3,10 +3,10 @@
 
 #include "model/ArchivedColor.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "model/KVColorProfile.h"
 
-#include "platform/Coding.h"
-#include "platform/Color.h"
+#include "platform/archives/Coding.h"
+#include "platform/graphics/Color.h"
 
 #include <memory>
 #include <optional>

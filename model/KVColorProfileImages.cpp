@@ -1,8 +1,8 @@
 // Soft-proofing images through the profile's colour cube.
 #include "model/KVColorProfile.h"
 
-#include "platform/ColorEncoding.h"
-#include "platform/Image.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/graphics/Image.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "model/KVColorProfileBuiltins.h"
 
-#include "platform/Logging.h"
+#include "platform/services/Logging.h"
 
 #include <lcms2.h>
 

@@ -1,16 +1,16 @@
 // KVImage: loading, decoding, re-rendering of PDF pages, and the filter-image form.
 #include "model/KVImage.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/GraphicsContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/Logging.h"
-#include "platform/OffscreenSurface.h"
-#include "platform/PdfDocument.h"
-#include "platform/PostScriptConverter.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Logging.h"
+#include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/services/PostScriptConverter.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <QBuffer>
 #include <QFile>

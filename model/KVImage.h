@@ -2,11 +2,11 @@
 // size and resolution the drawing needs.
 #pragma once
 
-#include "platform/Coding.h"
-#include "platform/FilterImage.h"
-#include "platform/Image.h"
-#include "platform/Rect.h"
-#include "platform/Size.h"
+#include "platform/archives/Coding.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Rect.h"
+#include "platform/graphics/Size.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // KVLayer: making the offscreen surface, drawing it back and reading it as a filter image.
 #include "model/KVLayer.h"
 
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/GraphicsContext.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 
 #include "model/KVColorProfile.h"
 
-#include "platform/FilterImage.h"
-#include "platform/OffscreenSurface.h"
-#include "platform/Rect.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/Rect.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // KVTextOnPath: what a style needs of the text laid along an element's outline.
 #pragma once
 
-#include "platform/Coding.h"
+#include "platform/archives/Coding.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // KvAffineRotationFilter: rotation about the origin by "inputAngle" radians.
 #include "model/KvAffineRotationFilter.h"
 
-#include "platform/FilterRegistry.h"
+#include "platform/filters/FilterRegistry.h"
 
 #include <mutex>
 #include <numbers>
@@ -24,7 +24,7 @@ const std::shared_ptr<const FilterDescription>& KvAffineRotationFilter::customAt
     return description;
 }
 
-KvAffineRotationFilter::KvAffineRotationFilter() : KvAffineFilterBase(customAttributes()) {}
+KvAffineRotationFilter::KvAffineRotationFilter() : pw::AffineFilterBase(customAttributes()) {}
 
 void KvAffineRotationFilter::initialize() {
     static std::once_flag once;

@@ -2,13 +2,13 @@
 // by its class name.
 #pragma once
 
-#include "model/KvAffineFilterBase.h"
+#include "model/AffineFilterBase.h"
 
 #include <memory>
 
 // Registered with the filter registry under "KvAffineRotationFilter" by initialize(), so that
 // chains can make, list and archive it by name.
-class KvAffineRotationFilter final : public KvAffineFilterBase {
+class KvAffineRotationFilter final : public pw::AffineFilterBase {
 public:
     KvAffineRotationFilter();
 

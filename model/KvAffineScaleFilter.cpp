@@ -1,7 +1,7 @@
 // KvAffineScaleFilter: uniform scaling about the origin by "inputScale".
 #include "model/KvAffineScaleFilter.h"
 
-#include "platform/FilterRegistry.h"
+#include "platform/filters/FilterRegistry.h"
 
 #include <mutex>
 
@@ -22,7 +22,7 @@ const std::shared_ptr<const FilterDescription>& KvAffineScaleFilter::customAttri
     return description;
 }
 
-KvAffineScaleFilter::KvAffineScaleFilter() : KvAffineFilterBase(customAttributes()) {}
+KvAffineScaleFilter::KvAffineScaleFilter() : pw::AffineFilterBase(customAttributes()) {}
 
 void KvAffineScaleFilter::initialize() {
     static std::once_flag once;

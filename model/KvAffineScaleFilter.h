@@ -2,13 +2,13 @@
 // class name.
 #pragma once
 
-#include "model/KvAffineFilterBase.h"
+#include "model/AffineFilterBase.h"
 
 #include <memory>
 
 // Registered with the filter registry under "KvAffineScaleFilter" by initialize(), so that
 // chains can make, list and archive it by name.
-class KvAffineScaleFilter final : public KvAffineFilterBase {
+class KvAffineScaleFilter final : public pw::AffineFilterBase {
 public:
     KvAffineScaleFilter();
 

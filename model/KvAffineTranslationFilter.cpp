@@ -1,7 +1,7 @@
 // KvAffineTranslationFilter: translation by the vector "inputPoint".
 #include "model/KvAffineTranslationFilter.h"
 
-#include "platform/FilterRegistry.h"
+#include "platform/filters/FilterRegistry.h"
 
 #include <mutex>
 
@@ -22,7 +22,7 @@ const std::shared_ptr<const FilterDescription>& KvAffineTranslationFilter::custo
     return description;
 }
 
-KvAffineTranslationFilter::KvAffineTranslationFilter() : KvAffineFilterBase(customAttributes()) {}
+KvAffineTranslationFilter::KvAffineTranslationFilter() : pw::AffineFilterBase(customAttributes()) {}
 
 void KvAffineTranslationFilter::initialize() {
     static std::once_flag once;

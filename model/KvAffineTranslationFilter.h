@@ -2,13 +2,13 @@
 // registered by its class name.
 #pragma once
 
-#include "model/KvAffineFilterBase.h"
+#include "model/AffineFilterBase.h"
 
 #include <memory>
 
 // Registered with the filter registry under "KvAffineTranslationFilter" by initialize(), so that
 // chains can make, list and archive it by name.
-class KvAffineTranslationFilter final : public KvAffineFilterBase {
+class KvAffineTranslationFilter final : public pw::AffineFilterBase {
 public:
     KvAffineTranslationFilter();
 

@@ -7,12 +7,12 @@
 #include "model/KvMaskToImageTransparency.h"
 #include "model/kvFilterGenerator.h"
 
-#include "platform/CodingRegistry.h"
-#include "platform/FilterRegistry.h"
-#include "platform/Image.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/Localization.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/graphics/Image.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Localization.h"
 
 #include <mutex>
 
@@ -29,17 +29,17 @@ void registerOwnFilters() {
 
 } // namespace
 
-const kvPropertyTable& KvFilter::properties() {
-    static const kvPropertyTable table{
-        kvProperty<KvFilter>("filter", &KvFilter::filter, &KvFilter::setFilter),
-        kvProperty<KvFilter>("enable", &KvFilter::enable, &KvFilter::setEnable),
+const pw::PropertyTable& KvFilter::properties() {
+    static const pw::PropertyTable table{
+        pw::property<KvFilter>("filter", &KvFilter::filter, &KvFilter::setFilter),
+        pw::property<KvFilter>("enable", &KvFilter::enable, &KvFilter::setEnable),
     };
     return table;
 }
 
 KvFilter::KvFilter() = default;
 
-KvFilter::KvFilter(pf::KeyedUnarchiver& coder) : kvModel(coder) {
+KvFilter::KvFilter(pf::KeyedUnarchiver& coder) : Model(coder) {
     setFilter(coder.decodeObjectOfClass<pf::Filter>("Filter"));
     setEnable(coder.decodeBoolForKey("Enable", false));
 }
@@ -105,10 +105,10 @@ void KvFilter::watchFilter() {
     });
 }
 
-kvValue KvFilter::observedValue(QStringView key) const {
+pw::Value KvFilter::observedValue(QStringView key) const {
     if (_filter && key != u"filter" && key != u"enable" && _filter->hasInputKey(key.toString()))
-        return kvValue(describeFilterValue(_filter->value(key.toString())));
-    return kvModel::observedValue(key);
+        return pw::Value(describeFilterValue(_filter->value(key.toString())));
+    return Model::observedValue(key);
 }
 
 QString KvFilter::filterName() const {
@@ -153,7 +153,7 @@ void KvFilter::setDefaults() {
     }
 }
 
-void KvFilter::addAttributeObserver(kvObserver* observer, unsigned options, void* context) {
+void KvFilter::addAttributeObserver(pw::Observer* observer, unsigned options, void* context) {
     if (_filter)
         for (const QString& key : _filter->inputKeys())
             if (key != InputImageKey)
@@ -161,7 +161,7 @@ void KvFilter::addAttributeObserver(kvObserver* observer, unsigned options, void
     addObserver(observer, QStringLiteral("enable"), options, context);
 }
 
-void KvFilter::removeAttributeObserver(kvObserver* observer) {
+void KvFilter::removeAttributeObserver(pw::Observer* observer) {
     if (_filter)
         for (const QString& key : _filter->inputKeys())
             if (key != InputImageKey)

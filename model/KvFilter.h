@@ -3,7 +3,7 @@
 
 #include "model/kvObject.h"
 
-#include "platform/Filter.h"
+#include "platform/filters/Filter.h"
 
 #include <memory>
 
@@ -20,10 +20,10 @@ class KeyedUnarchiver;
 // Archived as "Filter" (the filter object) and "Enable" (bool; missing reads as off). A filter
 // name this build does not know comes back as an inert filter that keeps its values and passes
 // images through, so the document still opens and saves the entry unchanged.
-class KvFilter : public kvModel<KvFilter> {
+class KvFilter : public pw::Model<KvFilter> {
 public:
     static constexpr const char* ClassName = "KvFilter";
-    static const kvPropertyTable& properties(); // filter, enable
+    static const pw::PropertyTable& properties(); // filter, enable
 
     // No filter, enabled.
     KvFilter();
@@ -61,11 +61,11 @@ public:
     void setDefaults();
 
     // Adds the observer for every input key of the filter but "inputImage", then for "enable".
-    void addAttributeObserver(kvObserver* observer, unsigned options, void* context);
-    void removeAttributeObserver(kvObserver* observer);
+    void addAttributeObserver(pw::Observer* observer, unsigned options, void* context);
+    void removeAttributeObserver(pw::Observer* observer);
 
 protected:
-    kvValue observedValue(QStringView key) const override;
+    pw::Value observedValue(QStringView key) const override;
 
 private:
     void watchFilter();

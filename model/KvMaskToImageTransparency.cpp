@@ -1,8 +1,8 @@
 // KvMaskToImageTransparency: alpha of an image times the alpha of a mask.
 #include "model/KvMaskToImageTransparency.h"
 
-#include "platform/FilterRegistry.h"
-#include "platform/Localization.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/services/Localization.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 // filter registered by its class name.
 #pragma once
 
-#include "platform/Filter.h"
+#include "platform/filters/Filter.h"
 
 #include <memory>
 

@@ -9,8 +9,8 @@
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
-#include "platform/AttributedString.h"
-#include "platform/CodingRegistry.h"
+#include "platform/services/AttributedString.h"
+#include "platform/archives/CodingRegistry.h"
 
 void registerModelArchiveClasses() {
     using pf::CodingRegistry;

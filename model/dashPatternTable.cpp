@@ -1,7 +1,7 @@
 // The dash-pattern table and its property-list source.
 #include "model/dashPatternTable.h"
 
-#include "platform/Logging.h"
+#include "platform/services/Logging.h"
 
 #include <QFile>
 

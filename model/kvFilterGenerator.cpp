@@ -1,11 +1,11 @@
 // kvFilterGenerator: editing, copying, archiving and running an effect chain.
 #include "model/kvFilterGenerator.h"
 
-#include "platform/FilterError.h"
-#include "platform/FilterRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/Logging.h"
+#include "platform/filters/FilterError.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Logging.h"
 
 #include <cmath>
 
@@ -29,14 +29,14 @@ pf::FilterImage scaled(const pf::FilterImage& image, double factor) {
 
 } // namespace
 
-const kvPropertyTable& kvFilterGenerator::properties() {
-    static const kvPropertyTable table{};
+const pw::PropertyTable& kvFilterGenerator::properties() {
+    static const pw::PropertyTable table{};
     return table;
 }
 
 kvFilterGenerator::kvFilterGenerator() = default;
 
-kvFilterGenerator::kvFilterGenerator(pf::KeyedUnarchiver& coder) : kvModel(coder) {
+kvFilterGenerator::kvFilterGenerator(pf::KeyedUnarchiver& coder) : Model(coder) {
     setFilterChain(coder.decodeArrayOfClass<KvFilter>("FilterChain"));
 }
 
@@ -84,13 +84,13 @@ QString kvFilterGenerator::description() const {
     return text;
 }
 
-void kvFilterGenerator::addAttributeObserver(kvObserver* observer, unsigned options,
+void kvFilterGenerator::addAttributeObserver(pw::Observer* observer, unsigned options,
                                              void* context) {
     for (const std::shared_ptr<KvFilter>& entry : _filterChain)
         entry->addAttributeObserver(observer, options, context);
 }
 
-void kvFilterGenerator::removeAttributeObserver(kvObserver* observer) {
+void kvFilterGenerator::removeAttributeObserver(pw::Observer* observer) {
     for (const std::shared_ptr<KvFilter>& entry : _filterChain)
         entry->removeAttributeObserver(observer);
 }

@@ -4,7 +4,7 @@
 #include "model/KvFilter.h"
 #include "model/kvObject.h"
 
-#include "platform/FilterImage.h"
+#include "platform/filters/FilterImage.h"
 
 #include <memory>
 #include <vector>
@@ -16,10 +16,10 @@ class KeyedUnarchiver;
 // Chains are values: the program edits a copy and sets it back. A copy holds copies of the
 // entries (sharing no entry and no filter); setFilterChain shares the entries it is given. The
 // input image is neither copied nor archived. Archived as "FilterChain", the array of entries.
-class kvFilterGenerator : public kvModel<kvFilterGenerator> {
+class kvFilterGenerator : public pw::Model<kvFilterGenerator> {
 public:
     static constexpr const char* ClassName = "kvFilterGenerator";
-    static const kvPropertyTable& properties(); // none: a chain is edited through its methods
+    static const pw::PropertyTable& properties(); // none: a chain is edited through its methods
 
     // An empty chain without input image.
     kvFilterGenerator();
@@ -43,8 +43,8 @@ public:
     // "( <entry description> ) " for every entry.
     QString description() const override;
 
-    void addAttributeObserver(kvObserver* observer, unsigned options, void* context);
-    void removeAttributeObserver(kvObserver* observer);
+    void addAttributeObserver(pw::Observer* observer, unsigned options, void* context);
+    void removeAttributeObserver(pw::Observer* observer);
 
     const std::vector<std::shared_ptr<KvFilter>>& filterChain() const { return _filterChain; }
     // Takes the entries themselves (shared, not copied).

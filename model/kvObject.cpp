@@ -1,7 +1,7 @@
 // Key-based access, copying, description and attribute observation of model objects.
 #include "model/kvObject.h"
 
-#include "platform/KeyedArchiver.h"
+#include "platform/archives/KeyedArchiver.h"
 
 kvObject::~kvObject() = default;
 
@@ -13,18 +13,18 @@ QByteArray kvObject::packed() const {
     return pf::KeyedArchiver::archivedDataWithRootObject(self);
 }
 
-const kvPropertyTable& kvObject::propertyTable() const {
-    static const kvPropertyTable empty;
+const pw::PropertyTable& kvObject::propertyTable() const {
+    static const pw::PropertyTable empty;
     return empty;
 }
 
-kvValue kvObject::valueForKey(QStringView key) const {
-    const kvPropertyEntry* entry = propertyTable().find(key);
-    return entry ? entry->get(*this) : kvValue();
+pw::Value kvObject::valueForKey(QStringView key) const {
+    const pw::PropertyEntry* entry = propertyTable().find(key);
+    return entry ? entry->get(*this) : pw::Value();
 }
 
-void kvObject::setValueForKey(QStringView key, const kvValue& value) {
-    const kvPropertyEntry* entry = propertyTable().find(key);
+void kvObject::setValueForKey(QStringView key, const pw::Value& value) {
+    const pw::PropertyEntry* entry = propertyTable().find(key);
     if (entry && entry->set)
         entry->set(*this, value);
 }
@@ -47,8 +47,8 @@ void kvObject::copyInto(kvObject& target) const {
     if (!target.isKindOfMyClass(*this))
         return;
     // All values are read before any is set, so copying an object into itself is harmless.
-    const kvPropertyTable& table = propertyTable();
-    std::vector<kvValue> values;
+    const pw::PropertyTable& table = propertyTable();
+    std::vector<pw::Value> values;
     values.reserve(std::size_t(table.keys().size()));
     for (const QString& key : table.keys())
         values.push_back(valueForKey(key));
@@ -70,12 +70,12 @@ QString kvObject::descriptionForKeyPaths() const {
     return text;
 }
 
-void kvObject::addAttributeObserver(kvObserver* observer, unsigned options, void* context) {
+void kvObject::addAttributeObserver(pw::Observer* observer, unsigned options, void* context) {
     for (const QString& key : keyPaths())
         addObserver(observer, key, options, context);
 }
 
-void kvObject::removeAttributeObserver(kvObserver* observer) {
+void kvObject::removeAttributeObserver(pw::Observer* observer) {
     for (const QString& key : keyPaths())
         removeObserver(observer, key);
 }

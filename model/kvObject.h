@@ -1,10 +1,10 @@
 // kvObject: base of the value-like model objects, whose listed keys drive observation and copies.
 #pragma once
 
-#include "model/kvObservable.h"
-#include "model/kvPropertyTable.h"
+#include "model/Observable.h"
+#include "model/PropertyTable.h"
 
-#include "platform/Coding.h"
+#include "platform/archives/Coding.h"
 
 #include <QStringList>
 
@@ -21,19 +21,19 @@ class KeyedUnarchiver;
 //
 // Setters of listed keys announce themselves, so observers hear of every change whoever makes
 // it: a plain setter is storeValue(u"key", _field, value); one that does more wraps its work in
-// changeValueForKey(u"key", [&] { ... }). Classes derive through kvModel, which supplies the
+// changeValueForKey(u"key", [&] { ... }). Classes derive through pw::Model, which supplies the
 // per-class parts from two members of the class:
 //
-//     class plLayer : public kvModel<plLayer> {
+//     class plLayer : public pw::Model<plLayer> {
 //     public:
 //         static constexpr const char* ClassName = "plLayer";
-//         static const kvPropertyTable& properties();
+//         static const pw::PropertyTable& properties();
 //         ...
 //     };
 //
 // Archivable subclasses override encodeWithCoder and add a constructor taking
 // pf::KeyedUnarchiver&; the archive class name is the class name.
-class kvObject : public kvObservable, public pf::Coding {
+class kvObject : public pw::Observable, public pf::Coding {
 public:
     kvObject() = default;
     // The base has no archived values.
@@ -50,14 +50,14 @@ public:
     // The object written as a keyed archive with itself as the root object.
     QByteArray packed() const;
     // The class's keys with their accessors; empty for the base.
-    virtual const kvPropertyTable& propertyTable() const;
+    virtual const pw::PropertyTable& propertyTable() const;
     // The names of the properties that make up the object's value, in the class's fixed order.
     const QStringList& keyPaths() const { return propertyTable().keys(); }
 
     // The value of `key` through its getter; none for a key the object does not have.
-    kvValue valueForKey(QStringView key) const;
+    pw::Value valueForKey(QStringView key) const;
     // Gives `value` to the setter of `key`; nothing for an unknown or read-only key.
-    void setValueForKey(QStringView key, const kvValue& value);
+    void setValueForKey(QStringView key, const pw::Value& value);
 
     // A new object of the receiver's own class, made with its default constructor and given the
     // values of all its keys through the setters (the platform's copyWithZone:). Classes that
@@ -75,8 +75,8 @@ public:
 
     // Adds (removes) `observer` for every key of keyPaths with the same options and context.
     // The two must be called in pairs with the same observer.
-    void addAttributeObserver(kvObserver* observer, unsigned options, void* context);
-    void removeAttributeObserver(kvObserver* observer);
+    void addAttributeObserver(pw::Observer* observer, unsigned options, void* context);
+    void removeAttributeObserver(pw::Observer* observer);
 
 protected:
     // A default-constructed object of the receiver's class.
@@ -84,17 +84,19 @@ protected:
     // True when `object` is of the receiver's class or a subclass of it.
     virtual bool isKindOfMyClass(const kvObject& object) const;
 
-    kvValue observedValue(QStringView key) const override { return valueForKey(key); }
+    pw::Value observedValue(QStringView key) const override { return valueForKey(key); }
 };
+
+namespace pw {
 
 // The per-class parts of a model class: its name, its property table, making a new instance and
 // the class test of copyInto. `Base` is kvObject or another model class.
-template <class Derived, class Base = kvObject> class kvModel : public Base {
+template <class Derived, class Base = kvObject> class Model : public Base {
 public:
     using Base::Base;
 
     const char* className() const override { return Derived::ClassName; }
-    const kvPropertyTable& propertyTable() const override { return Derived::properties(); }
+    const pw::PropertyTable& propertyTable() const override { return Derived::properties(); }
 
     // copyObject() typed as the class.
     std::unique_ptr<Derived> copy() const {
@@ -107,3 +109,5 @@ protected:
         return dynamic_cast<const Derived*>(&object) != nullptr;
     }
 };
+
+} // namespace pw

@@ -1,7 +1,7 @@
 // Style values, their keys, defaults and copies.
 #include "model/plAttribute.h"
 
-#include "model/plTextServices.h"
+#include "model/TextServices.h"
 
 #include <cmath>
 
@@ -18,49 +18,49 @@ constexpr const char16_t* ColorKeys[] = {u"shadowColor",      u"fillColor",     
 
 } // namespace
 
-const kvPropertyTable& plAttribute::properties() {
+const pw::PropertyTable& plAttribute::properties() {
     using A = plAttribute;
-    static const kvPropertyTable table{
-        kvProperty<A>("layer", &A::layer, &A::setLayer),
-        kvProperty<A>("strokeWidth", &A::strokeWidth, &A::setStrokeWidth),
-        kvProperty<A>("opacity", &A::opacity, &A::setOpacity),
-        kvProperty<A>("lineCapStyle", &A::lineCapStyle, &A::setLineCapStyle),
-        kvProperty<A>("lineJoinStyle", &A::lineJoinStyle, &A::setLineJoinStyle),
-        kvProperty<A>("lineDashStyle", &A::lineDashStyle, &A::setLineDashStyle),
-        kvProperty<A>("fillMode", &A::fillMode, &A::setFillMode),
-        kvProperty<A>("blendMode", &A::blendMode, &A::setBlendMode),
-        kvProperty<A>("hasShadow", &A::hasShadow, &A::setHasShadow),
-        kvProperty<A>("shadowAngle", &A::shadowAngle, &A::setShadowAngle),
-        kvProperty<A>("shadowOffset", &A::shadowOffset, &A::setShadowOffset),
-        kvProperty<A>("shadowBlur", &A::shadowBlur, &A::setShadowBlur),
-        kvProperty<A>("shadowOpacity", &A::shadowOpacity, &A::setShadowOpacity),
-        kvProperty<A>("shadowColor", &A::shadowColor, &A::setShadowColor),
-        kvProperty<A>("fillColor", &A::fillColor, &A::setFillColor),
-        kvProperty<A>("strokeColor", &A::strokeColor, &A::setStrokeColor),
-        kvProperty<A>("fillImage", &A::fillImage, &A::setFillImage),
-        kvProperty<A>("tintedImageColor", &A::tintedImageColor, &A::setTintedImageColor),
-        kvProperty<A>("imageFillStyle", &A::imageFillStyle, &A::setImageFillStyle),
-        kvProperty<A>("fillText", &A::fillText, &A::setFillText),
-        kvProperty<A>("hasFillText", &A::hasFillText, &A::setHasFillText),
-        kvProperty<A>("gradientColor1", &A::gradientColor1, &A::setGradientColor1),
-        kvProperty<A>("gradientColor2", &A::gradientColor2, &A::setGradientColor2),
-        kvProperty<A>("gradientType", &A::gradientType, &A::setGradientType),
-        kvProperty<A>("gradientStartPoint", &A::gradientStartPoint, &A::setGradientStartPoint),
-        kvProperty<A>("gradientEndPoint", &A::gradientEndPoint, &A::setGradientEndPoint),
-        kvProperty<A>("filterStyle", &A::filterStyle, &A::setFilterStyle),
-        kvProperty<A>("startArrow", &A::startArrow, &A::setStartArrow),
-        kvProperty<A>("endArrow", &A::endArrow, &A::setEndArrow),
-        kvProperty<A>("startArrowSize", &A::startArrowSize, &A::setStartArrowSize),
-        kvProperty<A>("endArrowSize", &A::endArrowSize, &A::setEndArrowSize),
-        kvProperty<A>("textOnPath", &A::textOnPath, &A::setTextOnPath),
-        kvProperty<A>("sepia", &A::sepia, &A::setSepia),
-        kvProperty<A>("exposure", &A::exposure, &A::setExposure),
-        kvProperty<A>("gamma", &A::gamma, &A::setGamma),
-        kvProperty<A>("saturation", &A::saturation, &A::setSaturation),
-        kvProperty<A>("contrast", &A::contrast, &A::setContrast),
-        kvProperty<A>("brightness", &A::brightness, &A::setBrightness),
-        kvProperty<A>("sharpness", &A::sharpness, &A::setSharpness),
-        kvProperty<A>("composition", &A::composition, &A::setComposition),
+    static const pw::PropertyTable table{
+        pw::property<A>("layer", &A::layer, &A::setLayer),
+        pw::property<A>("strokeWidth", &A::strokeWidth, &A::setStrokeWidth),
+        pw::property<A>("opacity", &A::opacity, &A::setOpacity),
+        pw::property<A>("lineCapStyle", &A::lineCapStyle, &A::setLineCapStyle),
+        pw::property<A>("lineJoinStyle", &A::lineJoinStyle, &A::setLineJoinStyle),
+        pw::property<A>("lineDashStyle", &A::lineDashStyle, &A::setLineDashStyle),
+        pw::property<A>("fillMode", &A::fillMode, &A::setFillMode),
+        pw::property<A>("blendMode", &A::blendMode, &A::setBlendMode),
+        pw::property<A>("hasShadow", &A::hasShadow, &A::setHasShadow),
+        pw::property<A>("shadowAngle", &A::shadowAngle, &A::setShadowAngle),
+        pw::property<A>("shadowOffset", &A::shadowOffset, &A::setShadowOffset),
+        pw::property<A>("shadowBlur", &A::shadowBlur, &A::setShadowBlur),
+        pw::property<A>("shadowOpacity", &A::shadowOpacity, &A::setShadowOpacity),
+        pw::property<A>("shadowColor", &A::shadowColor, &A::setShadowColor),
+        pw::property<A>("fillColor", &A::fillColor, &A::setFillColor),
+        pw::property<A>("strokeColor", &A::strokeColor, &A::setStrokeColor),
+        pw::property<A>("fillImage", &A::fillImage, &A::setFillImage),
+        pw::property<A>("tintedImageColor", &A::tintedImageColor, &A::setTintedImageColor),
+        pw::property<A>("imageFillStyle", &A::imageFillStyle, &A::setImageFillStyle),
+        pw::property<A>("fillText", &A::fillText, &A::setFillText),
+        pw::property<A>("hasFillText", &A::hasFillText, &A::setHasFillText),
+        pw::property<A>("gradientColor1", &A::gradientColor1, &A::setGradientColor1),
+        pw::property<A>("gradientColor2", &A::gradientColor2, &A::setGradientColor2),
+        pw::property<A>("gradientType", &A::gradientType, &A::setGradientType),
+        pw::property<A>("gradientStartPoint", &A::gradientStartPoint, &A::setGradientStartPoint),
+        pw::property<A>("gradientEndPoint", &A::gradientEndPoint, &A::setGradientEndPoint),
+        pw::property<A>("filterStyle", &A::filterStyle, &A::setFilterStyle),
+        pw::property<A>("startArrow", &A::startArrow, &A::setStartArrow),
+        pw::property<A>("endArrow", &A::endArrow, &A::setEndArrow),
+        pw::property<A>("startArrowSize", &A::startArrowSize, &A::setStartArrowSize),
+        pw::property<A>("endArrowSize", &A::endArrowSize, &A::setEndArrowSize),
+        pw::property<A>("textOnPath", &A::textOnPath, &A::setTextOnPath),
+        pw::property<A>("sepia", &A::sepia, &A::setSepia),
+        pw::property<A>("exposure", &A::exposure, &A::setExposure),
+        pw::property<A>("gamma", &A::gamma, &A::setGamma),
+        pw::property<A>("saturation", &A::saturation, &A::setSaturation),
+        pw::property<A>("contrast", &A::contrast, &A::setContrast),
+        pw::property<A>("brightness", &A::brightness, &A::setBrightness),
+        pw::property<A>("sharpness", &A::sharpness, &A::setSharpness),
+        pw::property<A>("composition", &A::composition, &A::setComposition),
     };
     return table;
 }
@@ -97,8 +97,8 @@ void plAttribute::setDefaultValues() {
 
 void plAttribute::copyInto(plAttribute& target) const {
     // All values are read before any is set, so copying a style into itself is harmless.
-    const kvPropertyTable& table = properties();
-    std::vector<std::pair<QString, kvValue>> values;
+    const pw::PropertyTable& table = properties();
+    std::vector<std::pair<QString, pw::Value>> values;
     for (const QString& key : table.keys())
         if (!isColorKey(key))
             values.emplace_back(key, valueForKey(key));
@@ -314,7 +314,7 @@ void plAttribute::setFillText(const pf::AttributedString& text) {
 
 void plAttribute::setHasFillText(bool hasFillText) {
     if (hasFillText && _fillText.isEmpty())
-        setFillText(plTextServices::defaultText());
+        setFillText(pw::TextServices::defaultText());
     storeValue(u"hasFillText", _hasFillText, hasFillText);
 }
 
@@ -328,10 +328,10 @@ void plAttribute::setComposition(const QString& composition) {
     storeValue(u"composition", _composition, composition);
 }
 
-bool plAttribute::validateGradientWeight(kvValue& value, QString* /*error*/) {
+bool plAttribute::validateGradientWeight(pw::Value& value, QString* /*error*/) {
     const bool isNumber = value.getIf<int>() || value.getIf<unsigned>() || value.getIf<float>() ||
                           value.getIf<double>() || value.getIf<bool>();
     if (isNumber && std::fabs(value.value<double>()) < 0.1)
-        value = kvValue(0);
+        value = pw::Value(0);
     return true;
 }

@@ -7,10 +7,10 @@
 #include "model/KVTextOnPath.h"
 #include "model/kvObject.h"
 
-#include "platform/AttributedString.h"
-#include "platform/BlendMode.h"
-#include "platform/FilterImage.h"
-#include "platform/Point.h"
+#include "platform/services/AttributedString.h"
+#include "platform/graphics/BlendMode.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/Point.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,10 +39,10 @@ class KeyedUnarchiver;
 //
 // Archived under the 40 keys "Layer" ... "Composition" listed with the constructor. Main thread
 // only.
-class plAttribute : public kvModel<plAttribute> {
+class plAttribute : public pw::Model<plAttribute> {
 public:
     static constexpr const char* ClassName = "plAttribute";
-    static const kvPropertyTable& properties(); // the 40 observable keys, in keyPaths order
+    static const pw::PropertyTable& properties(); // the 40 observable keys, in keyPaths order
 
     static constexpr int FillNone = 0;
     static constexpr int FillColor = 1;
@@ -183,7 +183,7 @@ public:
     void setGradientEndPoint(pf::Point point);
     // Value validation of "gradientWeight": a number of magnitude below 0.1 becomes 0; anything
     // else (none, not a number, 0.1 or more) stays. Always true.
-    static bool validateGradientWeight(kvValue& value, QString* error = nullptr);
+    static bool validateGradientWeight(pw::Value& value, QString* error = nullptr);
 
     // --- Effects, arrows, text on path, composition. ---
     int filterStyle() const { return _filterStyle; }

@@ -1,9 +1,9 @@
 // The keyed archive form of a style.
 #include "model/plAttribute.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <limits>
 #include <string>

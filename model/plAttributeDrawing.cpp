@@ -5,7 +5,7 @@
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
 
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/GraphicsContext.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,19 +1,19 @@
 // Shape parameter values and their keys.
 #include "model/plElementExtra.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <cmath>
 
-const kvPropertyTable& plElementExtra::properties() {
+const pw::PropertyTable& plElementExtra::properties() {
     using E = plElementExtra;
-    static const kvPropertyTable table{
-        kvProperty<E>("roundRectRadius", &E::roundRectRadius, &E::setRoundRectRadius),
-        kvProperty<E>("roundRectMaxRadius", &E::roundRectMaxRadius, &E::setRoundRectMaxRadius),
-        kvProperty<E>("polygonSides", &E::polygonSides, &E::setPolygonSides),
-        kvProperty<E>("starSides", &E::starSides, &E::setStarSides),
-        kvProperty<E>("starInnerRadius", &E::starInnerRadius, &E::setStarInnerRadius),
+    static const pw::PropertyTable table{
+        pw::property<E>("roundRectRadius", &E::roundRectRadius, &E::setRoundRectRadius),
+        pw::property<E>("roundRectMaxRadius", &E::roundRectMaxRadius, &E::setRoundRectMaxRadius),
+        pw::property<E>("polygonSides", &E::polygonSides, &E::setPolygonSides),
+        pw::property<E>("starSides", &E::starSides, &E::setStarSides),
+        pw::property<E>("starInnerRadius", &E::starInnerRadius, &E::setStarInnerRadius),
     };
     return table;
 }

@@ -5,11 +5,11 @@
 
 // Carried by every element and kept by the document as the parameters of new shapes. The
 // accessors are plain: a setter stores the value and nothing else.
-class plElementExtra : public kvModel<plElementExtra> {
+class plElementExtra : public pw::Model<plElementExtra> {
 public:
     static constexpr const char* ClassName = "plElementExtra";
     // roundRectRadius, roundRectMaxRadius, polygonSides, starSides, starInnerRadius
-    static const kvPropertyTable& properties();
+    static const pw::PropertyTable& properties();
 
     // Radius 25, maximum radius 20, 5 polygon sides, 5 star points, inner radius 0.3.
     plElementExtra() = default;

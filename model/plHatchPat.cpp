@@ -1,10 +1,10 @@
 // Hatch patterns: reading pattern files and drawing the line families.
 #include "model/plHatchPat.h"
 
-#include "platform/GraphicsContext.h"
-#include "platform/Logging.h"
-#include "platform/PlatformPath.h"
-#include "platform/Rect.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/services/Logging.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/graphics/Rect.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -67,8 +67,8 @@ double dashCycleLength(const std::vector<float>& dashes) {
 
 } // namespace
 
-const kvPropertyTable& plHatchPat::properties() {
-    static const kvPropertyTable table;
+const pw::PropertyTable& plHatchPat::properties() {
+    static const pw::PropertyTable table;
     return table;
 }
 

@@ -25,12 +25,12 @@ struct Rect;
 // into numbers (each read from its leading number; no number reads as 0); a line of four or more
 // numbers is a family, any other line is skipped. A family of four numbers is kept but never
 // drawn.
-class plHatchPat : public kvModel<plHatchPat> {
+class plHatchPat : public pw::Model<plHatchPat> {
 public:
     using Family = std::vector<double>;
 
     static constexpr const char* ClassName = "plHatchPat";
-    static const kvPropertyTable& properties(); // none: a pattern is read, then drawn
+    static const pw::PropertyTable& properties(); // none: a pattern is read, then drawn
 
     // At most this many dash lengths of a family are drawn; the rest are ignored.
     static constexpr size_t MaximumDashCount = 100;

@@ -1,15 +1,15 @@
 // Layer values and their keys.
 #include "model/plLayer.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
-const kvPropertyTable& plLayer::properties() {
-    static const kvPropertyTable table{
-        kvProperty<plLayer>("name", &plLayer::name, &plLayer::setName),
-        kvProperty<plLayer>("visible", &plLayer::visible, &plLayer::setVisible),
-        kvProperty<plLayer>("identifier", &plLayer::identifier, &plLayer::setIdentifier),
-        kvProperty<plLayer>("locked", &plLayer::locked, &plLayer::setLocked),
+const pw::PropertyTable& plLayer::properties() {
+    static const pw::PropertyTable table{
+        pw::property<plLayer>("name", &plLayer::name, &plLayer::setName),
+        pw::property<plLayer>("visible", &plLayer::visible, &plLayer::setVisible),
+        pw::property<plLayer>("identifier", &plLayer::identifier, &plLayer::setIdentifier),
+        pw::property<plLayer>("locked", &plLayer::locked, &plLayer::setLocked),
     };
     return table;
 }
@@ -30,7 +30,7 @@ void plLayer::setLocked(bool locked) {
     storeValue(u"locked", _locked, locked);
 }
 
-plLayer::plLayer(pf::KeyedUnarchiver& coder) : kvModel(coder) {
+plLayer::plLayer(pf::KeyedUnarchiver& coder) : Model(coder) {
     setName(coder.decodeStringForKey("Name"));
     setVisible(coder.decodeBoolForKey("Visible"));
     setIdentifier(coder.decodeUInt32ForKey("Identifier"));

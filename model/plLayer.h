@@ -8,10 +8,10 @@
 // Elements do not live inside layers: each element's style names its layer by identifier, and
 // the database keeps the layers in an ordered list whose position 0 is the top layer. A hidden
 // layer is neither drawn nor hit; a locked one is drawn but neither hit, picked nor snapped to.
-class plLayer : public kvModel<plLayer> {
+class plLayer : public pw::Model<plLayer> {
 public:
     static constexpr const char* ClassName = "plLayer";
-    static const kvPropertyTable& properties(); // name, visible, identifier, locked
+    static const pw::PropertyTable& properties(); // name, visible, identifier, locked
 
     // Named "Layer" (the plain word, not translated), visible, identifier 0, unlocked.
     plLayer() = default;

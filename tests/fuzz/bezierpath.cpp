@@ -3,10 +3,10 @@
 #include "geometry/KVBezierPath.h"
 #include "geometry/PlatformPathStrings.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/PlatformPath.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <QByteArray>
 

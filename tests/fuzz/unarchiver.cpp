@@ -1,10 +1,10 @@
 // libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
 // or throw ArchiveError.
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "geometry/PlatformPathAdditions.h"
 #include "geometry/PlatformPathStrings.h"
 #include "geometry/PlatformPathTrimming.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // KVBezierPath archives: round trips, the stored keys and kinds, and damaged archives.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 #include "tests/support/TestSupport.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // KVBezierPath drawn through the graphics layer into a bitmap: fill, even-odd, clip and stroke.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 // Gradient fills of a path probed in a bitmap: colours, degenerate extents, clip and state.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/Color.h"
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // KVBezierPath: element store, building operations, shapes, arcs and queries.
 #include "geometry/KVBezierPath.h"
 
-#include "platform/AffineTransform.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/PlatformPath.h"
 #include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "geometry/KVBezierPath.h"
 #include "geometry/PlatformPathStrings.h"
 
-#include "platform/PlatformPath.h"
+#include "platform/graphics/PlatformPath.h"
 #include "tests/support/TestSupport.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 #include "geometry/PlatformPathAdditions.h"
 
 #include "geometry/PlatformPathStrings.h"
-#include "platform/BitmapSurface.h"
-#include "platform/GraphicsContext.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PlatformPath.h"
 #include "tests/support/TestSupport.h"
 
 #include <limits>

@@ -1,8 +1,8 @@
 // Arrow heads: type sizes, derived types, heads on path ends, cut-back strokes, contact sheet.
 #include "geometry/kvArrowGenerator.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/GraphicsContext.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "tests/geometry/PathFixtures.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,11 +5,11 @@
 #include "model/ModelArchiveClasses.h"
 #include "model/kvFilterGenerator.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/ColorEncoding.h"
-#include "platform/FilterContext.h"
-#include "platform/InertFilter.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/InertFilter.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,9 @@ std::shared_ptr<kvFilterGenerator> roundTrip(const kvFilterGenerator& chain,
                                                                           error);
 }
 
-struct Recorder : kvObserver {
+struct Recorder : pw::Observer {
     QStringList keys;
-    void observeValueForKeyPath(QStringView keyPath, kvObservable&, const kvChange&,
+    void observeValueForKeyPath(QStringView keyPath, pw::Observable&, const pw::Change&,
                                 void*) override {
         keys.append(keyPath.toString());
     }
@@ -229,7 +229,7 @@ TEST(FilterChain, RunningAtAResolution) {
 TEST(FilterChain, ObserversHearTheSwitchAndTheInputsButNotTheImage) {
     auto chain = chainOf({"CIGaussianBlur"});
     Recorder recorder;
-    chain->addAttributeObserver(&recorder, kvObservingOptionNew, nullptr);
+    chain->addAttributeObserver(&recorder, pw::ObservingOptionNew, nullptr);
     const auto& e = chain->filterChain()[0];
     e->setEnable(false);
     e->filter()->setValue("inputRadius", 4.0);

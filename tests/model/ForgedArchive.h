@@ -1,8 +1,8 @@
 // Archives written by hand under a model class's name, to show how decoding meets odd input.
 #pragma once
 
-#include "platform/Coding.h"
-#include "platform/KeyedArchiver.h"
+#include "platform/archives/Coding.h"
+#include "platform/archives/KeyedArchiver.h"
 
 #include <functional>
 #include <memory>

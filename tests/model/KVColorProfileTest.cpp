@@ -2,7 +2,7 @@
 // soft-proof cube and proofed images.
 #include "model/KVColorProfile.h"
 
-#include "platform/Image.h"
+#include "platform/graphics/Image.h"
 #include "tests/model/ProfileFixture.h"
 #include "tests/support/TestSupport.h"
 

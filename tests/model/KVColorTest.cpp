@@ -5,9 +5,9 @@
 #include "model/ArchivedColor.h"
 #include "model/ModelArchiveClasses.h"
 #include "model/plLayer.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
 
 #include "tests/model/ProfileFixture.h"

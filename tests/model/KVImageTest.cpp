@@ -5,14 +5,14 @@
 #include "model/KVImage.h"
 #include "model/ModelArchiveClasses.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/ColorEncoding.h"
-#include "platform/GraphicsContext.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/OffscreenSurface.h"
-#include "platform/PdfSurface.h"
-#include "platform/PostScriptConverter.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/services/PostScriptConverter.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,10 +1,10 @@
 // Offscreen render layers: sizes at a resolution, drawing back, profiles without alpha, bounds.
 #include "model/KVLayer.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/GraphicsContext.h"
-#include "platform/PdfDocument.h"
-#include "platform/PdfSurface.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/graphics/PdfSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "model/KvFilter.h"
 #include "model/KvMaskToImageTransparency.h"
 
-#include "platform/ColorEncoding.h"
-#include "platform/FilterContext.h"
-#include "platform/FilterRegistry.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/FilterRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Observable model objects: copies through setters, the copyInto class rule, observers with new
 // and old values, unknown keys, descriptions and observed list changes.
 #include "model/kvObject.h"
-#include "model/kvMutableArray.h"
+#include "model/MutableArray.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
@@ -10,13 +10,13 @@
 namespace {
 
 // A model class whose setter does more than store, so copies can be seen to use it.
-class Probe : public kvModel<Probe> {
+class Probe : public pw::Model<Probe> {
 public:
     static constexpr const char* ClassName = "Probe";
-    static const kvPropertyTable& properties() {
-        static const kvPropertyTable table{
-            kvProperty<Probe>("radius", &Probe::radius, &Probe::setRadius),
-            kvProperty<Probe>("label", &Probe::label, &Probe::setLabel),
+    static const pw::PropertyTable& properties() {
+        static const pw::PropertyTable table{
+            pw::property<Probe>("radius", &Probe::radius, &Probe::setRadius),
+            pw::property<Probe>("label", &Probe::label, &Probe::setLabel),
         };
         return table;
     }
@@ -36,13 +36,13 @@ private:
     QString _label = "probe";
 };
 
-class SubProbe : public kvModel<SubProbe, Probe> {
+class SubProbe : public pw::Model<SubProbe, Probe> {
 public:
     static constexpr const char* ClassName = "SubProbe";
-    static const kvPropertyTable& properties() {
-        static const kvPropertyTable table{
+    static const pw::PropertyTable& properties() {
+        static const pw::PropertyTable table{
             Probe::properties(),
-            {kvProperty<SubProbe>("depth", &SubProbe::depth, &SubProbe::setDepth)}};
+            {pw::property<SubProbe>("depth", &SubProbe::depth, &SubProbe::setDepth)}};
         return table;
     }
     int depth() const { return _depth; }
@@ -55,24 +55,24 @@ private:
 };
 
 // No keys at all: a copy is a default object of the same class.
-class Keyless : public kvModel<Keyless> {
+class Keyless : public pw::Model<Keyless> {
 public:
     static constexpr const char* ClassName = "Keyless";
-    static const kvPropertyTable& properties() {
-        static const kvPropertyTable table;
+    static const pw::PropertyTable& properties() {
+        static const pw::PropertyTable table;
         return table;
     }
     int unlisted = 7;
 };
 
-struct Recorder : kvObserver {
+struct Recorder : pw::Observer {
     struct Told {
         QString key;
-        kvChange change;
+        pw::Change change;
         void* context;
     };
     std::vector<Told> told;
-    void observeValueForKeyPath(QStringView keyPath, kvObservable&, const kvChange& change,
+    void observeValueForKeyPath(QStringView keyPath, pw::Observable&, const pw::Change& change,
                                 void* context) override {
         told.push_back({keyPath.toString(), change, context});
     }
@@ -157,15 +157,15 @@ TEST(kvObject, ObserversReceiveWhatTheyAskedFor) {
     struct Case {
         const char* name;
         unsigned options;
-        kvValue expectedNew;
-        kvValue expectedOld;
+        pw::Value expectedNew;
+        pw::Value expectedOld;
     };
     const Case cases[] = {
-        {"new and old", kvObservingOptionNew | kvObservingOptionOld, kvValue(QString("Ink")),
-         kvValue(QString("Layer"))},
-        {"new only", kvObservingOptionNew, kvValue(QString("Ink")), kvValue()},
-        {"old only", kvObservingOptionOld, kvValue(), kvValue(QString("Layer"))},
-        {"neither", 0, kvValue(), kvValue()},
+        {"new and old", pw::ObservingOptionNew | pw::ObservingOptionOld, pw::Value(QString("Ink")),
+         pw::Value(QString("Layer"))},
+        {"new only", pw::ObservingOptionNew, pw::Value(QString("Ink")), pw::Value()},
+        {"old only", pw::ObservingOptionOld, pw::Value(), pw::Value(QString("Layer"))},
+        {"neither", 0, pw::Value(), pw::Value()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +176,7 @@ TEST(kvObject, ObserversReceiveWhatTheyAskedFor) {
         layer.setName("Ink");
         ASSERT_EQ(recorder.told.size(), 1u);
         EXPECT_EQ(recorder.told[0].key, "name");
-        EXPECT_EQ(recorder.told[0].change.kind, kvChangeKind::Setting);
+        EXPECT_EQ(recorder.told[0].change.kind, pw::ChangeKind::Setting);
         EXPECT_EQ(recorder.told[0].change.newValue, c.expectedNew);
         EXPECT_EQ(recorder.told[0].change.oldValue, c.expectedOld);
         EXPECT_EQ(recorder.told[0].context, &context);
@@ -189,7 +189,7 @@ TEST(kvObject, ObserversReceiveWhatTheyAskedFor) {
 TEST(kvObject, EverySetterOfAListedKeyIsHeardAndCopiesAreNotObserved) {
     plElementExtra extra;
     Recorder recorder;
-    extra.addAttributeObserver(&recorder, kvObservingOptionNew | kvObservingOptionOld, nullptr);
+    extra.addAttributeObserver(&recorder, pw::ObservingOptionNew | pw::ObservingOptionOld, nullptr);
     extra.setRoundRectRadius(1);
     extra.setRoundRectMaxRadius(2);
     extra.setPolygonSides(3);
@@ -213,9 +213,9 @@ TEST(kvObject, EverySetterOfAListedKeyIsHeardAndCopiesAreNotObserved) {
 TEST(kvObject, ManualNoticesNestAndObserversMayLeaveWhileTold) {
     plLayer layer;
     // Removes itself on the first notice it gets.
-    struct Leaver : kvObserver {
+    struct Leaver : pw::Observer {
         int told = 0;
-        void observeValueForKeyPath(QStringView key, kvObservable& object, const kvChange&,
+        void observeValueForKeyPath(QStringView key, pw::Observable& object, const pw::Change&,
                                     void*) override {
             ++told;
             object.removeObserver(this, key);
@@ -223,7 +223,7 @@ TEST(kvObject, ManualNoticesNestAndObserversMayLeaveWhileTold) {
     } leaver;
     Recorder recorder;
     layer.addObserver(&leaver, "name", 0, nullptr);
-    layer.addObserver(&recorder, "name", kvObservingOptionNew | kvObservingOptionOld, nullptr);
+    layer.addObserver(&recorder, "name", pw::ObservingOptionNew | pw::ObservingOptionOld, nullptr);
 
     layer.willChangeValueForKey(u"name");
     layer.willChangeValueForKey(u"name");
@@ -235,8 +235,8 @@ TEST(kvObject, ManualNoticesNestAndObserversMayLeaveWhileTold) {
     EXPECT_EQ(leaver.told, 1);
     ASSERT_EQ(recorder.told.size(), 3u);
     for (const auto& t : recorder.told) {
-        EXPECT_EQ(t.change.oldValue, kvValue(QString("Layer")));
-        EXPECT_EQ(t.change.newValue, kvValue(QString("inner")));
+        EXPECT_EQ(t.change.oldValue, pw::Value(QString("Layer")));
+        EXPECT_EQ(t.change.newValue, pw::Value(QString("inner")));
     }
     layer.removeObserver(&recorder, u"name");
 }
@@ -251,7 +251,7 @@ TEST(kvObject, UnknownKeysReadAsNone) {
         SCOPED_TRACE(QString::fromUtf16(key).toStdString());
         EXPECT_TRUE(object->valueForKey(key).isNone());
     }
-    layer.setValueForKey(u"colour", kvValue(3)); // ignored, not an error
+    layer.setValueForKey(u"colour", pw::Value(3)); // ignored, not an error
     EXPECT_EQ(layer.description(), plLayer().description());
 }
 
@@ -265,13 +265,13 @@ TEST(kvObject, DescriptionsListTheKeysInOrder) {
               "5starInnerRadius: 0.3");
 }
 
-TEST(kvMutableArray, ListChangesAreToldWithKindIndexAndElements) {
-    kvObservable owner;
+TEST(MutableArray, ListChangesAreToldWithKindIndexAndElements) {
+    pw::Observable owner;
     std::vector<plLayer> layers(2);
     layers[1].setName("Bottom");
     Recorder recorder;
-    owner.addObserver(&recorder, "layers", kvObservingOptionNew | kvObservingOptionOld, nullptr);
-    kvMutableArray<plLayer> list(owner, "layers", layers);
+    owner.addObserver(&recorder, "layers", pw::ObservingOptionNew | pw::ObservingOptionOld, nullptr);
+    pw::MutableArray<plLayer> list(owner, "layers", layers);
 
     plLayer top;
     top.setName("Top");
@@ -282,26 +282,26 @@ TEST(kvMutableArray, ListChangesAreToldWithKindIndexAndElements) {
     list.remove(1);
 
     ASSERT_EQ(recorder.told.size(), 3u);
-    auto names = [](const kvValue& v) {
+    auto names = [](const pw::Value& v) {
         QStringList out;
-        if (const auto* list = v.getIf<kvValueList>())
-            for (const kvValue& e : *list)
+        if (const auto* list = v.getIf<pw::ValueList>())
+            for (const pw::Value& e : *list)
                 out << e.getIf<plLayer>()->name();
         return out;
     };
     struct Expected {
-        kvChangeKind kind;
+        pw::ChangeKind kind;
         int index;
         QStringList oldNames, newNames;
     };
     const Expected expected[] = {
-        {kvChangeKind::Insertion, 0, {}, {"Top"}},
-        {kvChangeKind::Replacement, 2, {"Bottom"}, {"Renamed"}},
-        {kvChangeKind::Removal, 1, {"Layer"}, {}},
+        {pw::ChangeKind::Insertion, 0, {}, {"Top"}},
+        {pw::ChangeKind::Replacement, 2, {"Bottom"}, {"Renamed"}},
+        {pw::ChangeKind::Removal, 1, {"Layer"}, {}},
     };
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const kvChange& c = recorder.told[i].change;
+        const pw::Change& c = recorder.told[i].change;
         EXPECT_EQ(recorder.told[i].key, "layers");
         EXPECT_EQ(c.kind, expected[i].kind);
         EXPECT_EQ(c.indexes, std::vector<int>{expected[i].index});

@@ -7,14 +7,14 @@
 #include "model/ModelArchiveClasses.h"
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
-#include "model/kvObserver.h"
+#include "model/Observer.h"
 #include "model/plLayer.h"
-#include "model/plTextServices.h"
+#include "model/TextServices.h"
 
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/RecordingSurface.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/RecordingSurface.h"
 #include "tests/model/ForgedArchive.h"
 
 #include <QBuffer>
@@ -142,7 +142,7 @@ TEST_F(plAttributeTest, KeysAndNewStyle) {
     plAttribute style;
     EXPECT_EQ(style.keyPaths(), keys);
 
-    const std::pair<const char*, kvValue> defaults[] = {
+    const std::pair<const char*, pw::Value> defaults[] = {
         {"layer", 0u},
         {"strokeWidth", 1.0f},
         {"opacity", 1.0f},
@@ -196,7 +196,7 @@ TEST_F(plAttributeTest, AllKeysRoundTripThroughAnArchive) {
     pf::TextAttributes serif;
     serif.fontFamily = "DejaVu Serif";
     serif.fontSize = 30;
-    const std::pair<const char*, kvValue> values[] = {
+    const std::pair<const char*, pw::Value> values[] = {
         {"layer", 4000000000u},
         {"strokeWidth", 2.5f},
         {"opacity", 0.75f},
@@ -301,7 +301,7 @@ TEST_F(plAttributeTest, FillTextIsArchivedOnlyWhileTextFillIsOn) {
         pwtest::forgedArchive("plAttribute", [](auto& c) { c.encodeBool(true, "HasFillText"); }));
     ASSERT_NE(onWithoutText, nullptr);
     EXPECT_TRUE(onWithoutText->hasFillText());
-    EXPECT_EQ(onWithoutText->fillText(), plTextServices::defaultText());
+    EXPECT_EQ(onWithoutText->fillText(), pw::TextServices::defaultText());
 }
 
 TEST_F(plAttributeTest, DamagedArchivesFailCleanly) {
@@ -496,7 +496,7 @@ TEST_F(plAttributeTest, SetDefaultValuesKeepsGradientEffectsArrowsTextOnPathAndC
     plAttribute style;
     const plAttribute fresh;
     for (const QString& key : style.keyPaths()) {
-        const kvValue value = style.valueForKey(key);
+        const pw::Value value = style.valueForKey(key);
         if (key == "fillImage")
             style.setFillImage(smallImage());
         else if (key == "textOnPath")
@@ -539,7 +539,7 @@ TEST_F(plAttributeTest, SetDefaultValuesKeepsGradientEffectsArrowsTextOnPathAndC
 TEST_F(plAttributeTest, TurningTextFillOn) {
     plAttribute style;
     style.setHasFillText(true);
-    EXPECT_EQ(style.fillText(), plTextServices::defaultText());
+    EXPECT_EQ(style.fillText(), pw::TextServices::defaultText());
     EXPECT_EQ(style.fillText().string(), "Lorem ipsum");
     EXPECT_EQ(style.fillText().attributesAtIndex(0).fontSize, 24.0);
 
@@ -552,27 +552,27 @@ TEST_F(plAttributeTest, TurningTextFillOn) {
     EXPECT_FALSE(style.hasFillText());
 
     // The text subsystem's own default text replaces the stand-in.
-    plTextServices::setDefaultTextMaker(
+    pw::TextServices::setDefaultTextMaker(
         [] { return pf::AttributedString("from the text system"); });
     plAttribute other;
     other.setHasFillText(true);
     EXPECT_EQ(other.fillText().string(), "from the text system");
-    plTextServices::setDefaultTextMaker({});
+    pw::TextServices::setDefaultTextMaker({});
 }
 
 TEST_F(plAttributeTest, GradientWeightValidation) {
-    const std::pair<kvValue, kvValue> cases[] = {
+    const std::pair<pw::Value, pw::Value> cases[] = {
         {0.05, 0},
         {-0.09f, 0},
         {0.1, 0.1},
         {-0.1f, -0.1f},
         {5, 5},
         {QString("0.05"), QString("0.05")},
-        {kvValue(), kvValue()},
+        {pw::Value(), pw::Value()},
     };
     for (const auto& [given, validated] : cases) {
         SCOPED_TRACE(given.description().toStdString());
-        kvValue value = given;
+        pw::Value value = given;
         QString error;
         EXPECT_TRUE(plAttribute::validateGradientWeight(value, &error));
         EXPECT_EQ(value, validated);
@@ -582,8 +582,8 @@ TEST_F(plAttributeTest, GradientWeightValidation) {
 
 namespace {
 
-struct KeyRecorder : kvObserver {
-    void observeValueForKeyPath(QStringView key, kvObservable&, const kvChange&, void*) override {
+struct KeyRecorder : pw::Observer {
+    void observeValueForKeyPath(QStringView key, pw::Observable&, const pw::Change&, void*) override {
         keys << key.toString();
     }
     QStringList keys;

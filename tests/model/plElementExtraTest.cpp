@@ -2,7 +2,7 @@
 #include "model/plElementExtra.h"
 #include "model/ModelArchiveClasses.h"
 
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
 
 #include <gtest/gtest.h>

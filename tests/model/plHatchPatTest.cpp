@@ -1,8 +1,8 @@
 // Hatch patterns: reading pattern files good and bad, and the lines each family draws.
 #include "model/plHatchPat.h"
 
-#include "platform/PlatformPath.h"
-#include "platform/RecordingSurface.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/graphics/RecordingSurface.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The transform's order of operations, inversion and conversions.
-#include "platform/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Damaged archives: every kind of damage is a clean ArchiveError, never a crash or a hang.
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>

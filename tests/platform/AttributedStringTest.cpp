@@ -1,8 +1,8 @@
 // Attributed text: merged runs, the archive round trip, damaged archives and Qt rich text.
-#include "platform/AttributedString.h"
+#include "platform/services/AttributedString.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,12 +1,12 @@
 // Filters in keyed archives: values round-trip, unknown names stay inert, damage fails cleanly.
 #include "FilterTestImages.h"
 
-#include "platform/ArchiveError.h"
-#include "platform/FilterContext.h"
-#include "platform/FilterRegistry.h"
-#include "platform/InertFilter.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/filters/InertFilter.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 

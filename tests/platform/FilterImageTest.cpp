@@ -1,11 +1,11 @@
 // Filter images: colour round trips, orientation, resampling and the extents of crop and tile.
 #include "FilterTestImages.h"
 
-#include "platform/BitmapSurface.h"
-#include "platform/ColorEncoding.h"
-#include "platform/FilterContext.h"
-#include "platform/FilterError.h"
-#include "platform/FilterImage.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/FilterError.h"
+#include "platform/filters/FilterImage.h"
 
 #include <gtest/gtest.h>
 

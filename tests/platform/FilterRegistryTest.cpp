@@ -1,10 +1,10 @@
 // The filter registry and the built-in filters: names, defaults, identities and results.
 #include "FilterTestImages.h"
 
-#include "platform/ColorEncoding.h"
-#include "platform/FilterContext.h"
-#include "platform/FilterRegistry.h"
-#include "platform/GaussianBlur.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/filters/FilterContext.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/filters/GaussianBlur.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Small bitmaps shared by the filter tests.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/graphics/Image.h"
 
 #include <cstdint>
 

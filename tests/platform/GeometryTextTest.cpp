@@ -1,5 +1,5 @@
 // Text forms of points, sizes and rectangles: what reads, what is refused, exact round trips.
-#include "platform/GeometryText.h"
+#include "platform/archives/GeometryText.h"
 
 #include <gtest/gtest.h>
 

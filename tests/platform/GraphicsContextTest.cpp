@@ -1,9 +1,9 @@
 // The cairo graphics context: hairlines, dashes, blend modes, layers, shadows, gradients,
 // images and the guards against bad input.
-#include "platform/GraphicsContext.h"
-#include "platform/BitmapSurface.h"
-#include "platform/PdfSurface.h"
-#include "platform/PlatformPath.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"

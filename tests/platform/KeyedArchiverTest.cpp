@@ -1,7 +1,7 @@
 // Keyed archives: round trips of every value kind, shared references, defaults and layout.
-#include "platform/KeyedArchiver.h"
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>

@@ -1,6 +1,6 @@
 // The localisation and logging calls: English keys through Qt's translators, one log category.
-#include "platform/Localization.h"
-#include "platform/Logging.h"
+#include "platform/services/Localization.h"
+#include "platform/services/Logging.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The thread pool: every item runs exactly once, also when calls nest or come from many threads.
-#include "platform/ParallelFor.h"
+#include "platform/services/ParallelFor.h"
 
 #include <gtest/gtest.h>
 

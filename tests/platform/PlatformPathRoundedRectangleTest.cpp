@@ -1,5 +1,5 @@
 // Rectangle paths with selectively rounded corners.
-#include "platform/PlatformPathRoundedRectangle.h"
+#include "platform/graphics/PlatformPathRoundedRectangle.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The platform path: element rules, bounds, containment, reversal, flattening, arcs and
 // stroke outlines.
-#include "platform/PlatformPath.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include "tests/support/TestSupport.h"
 

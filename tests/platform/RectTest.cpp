@@ -1,5 +1,5 @@
 // Rectangle functions: empty operands, half-open containment, disjoint intersections.
-#include "platform/Rect.h"
+#include "platform/graphics/Rect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Sequential archives: values in order, objects with a form without keys, shared references.
-#include "platform/SequentialArchiver.h"
-#include "platform/CodingRegistry.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Surfaces: bitmap limits, PDF and EPS output read back, the recording surface, and the image
 // shared with QImage and cairo.
-#include "platform/BitmapSurface.h"
-#include "platform/EpsSurface.h"
-#include "platform/OffscreenSurface.h"
-#include "platform/PdfSurface.h"
-#include "platform/PlatformPath.h"
-#include "platform/RecordingSurface.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/EpsSurface.h"
+#include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/graphics/RecordingSurface.h"
 
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"

@@ -1,5 +1,5 @@
 // Undo manager: sequences of edits, groups, undo and redo, names, levels and the dirty state.
-#include "platform/UndoManager.h"
+#include "platform/services/UndoManager.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // User defaults: registered against stored values, coercion of stored forms, colours, signals.
-#include "platform/UserDefaults.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QFile>
 #include <QStringList>

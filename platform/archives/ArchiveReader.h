@@ -1,0 +1,119 @@
+// The checked reading of an archive's object table, shared by both unarchivers.
+#pragma once
+
+#include "platform/archives/ArchiveValue.h"
+#include "platform/archives/BinaryPlistReader.h"
+#include "platform/archives/Coding.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace pf::detail {
+
+// Reads the archive's property list and keeps the stack of objects being decoded. Every step
+// checks what it reads and reports damage by throwing ArchiveError with the location (key or
+// position, and the class being decoded). A Ref names one object of the property list.
+class ArchiveReader {
+public:
+    enum class Form { Keyed, Sequential };
+    using Ref = uint64_t;
+    static constexpr Ref kMissing = ~Ref(0);
+    // Decodes the body of an object of the named class from the frame just opened for it;
+    // returns nullptr when no class of that name is registered.
+    using DecodeBody = std::function<std::shared_ptr<Coding>(std::string_view className)>;
+
+    // Deepest nesting of objects, arrays and dictionaries accepted.
+    static constexpr int kMaxDepth = 256;
+
+    ArchiveReader(const QByteArray& data, Form form, DecodeBody decodeBody);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // Keyed form: the value under key in the current object; kMissing when there is none.
+    Ref valueForKey(std::string_view key) const;
+    size_t keyCount() const;
+
+    // Sequential form: the next value of the current object (throws past the end).
+    Ref nextValue();
+    size_t valuesLeft() const;
+
+    // Typed readings of a value (inline, or one UID reference to a number, string or data).
+    // `key` names the location in messages; empty in the sequential form.
+    bool toBool(Ref node, std::string_view key);
+    int64_t toSigned(Ref node, int64_t min, int64_t max, std::string_view key);
+    uint64_t toUnsigned(Ref node, uint64_t max, std::string_view key);
+    double toReal(Ref node, std::string_view key);
+    // The text of a string node; *isNull set when the node is the archive's null.
+    std::string toText(Ref node, std::string_view key, bool* isNull = nullptr);
+    QByteArray toBytes(Ref node, std::string_view key, bool* isNull);
+    std::shared_ptr<Coding> toObject(Ref node, std::string_view key);
+    ArchiveValue toValue(Ref node, std::string_view key);
+
+    [[noreturn]] void fail(std::string_view key, const std::string& problem) const;
+
+private:
+    struct Frame {
+        std::string className;
+        std::vector<std::pair<std::string, Ref>> entries; // keyed form
+        std::unordered_map<std::string_view, Ref> index;  // keyed form, large objects
+        std::vector<Ref> values;                          // sequential form
+        size_t next = 0;
+    };
+
+    using Object = BinaryPlistReader::Object;
+    using Type = BinaryPlistReader::Type;
+
+    Object objectOf(Ref ref, std::string_view key) const;
+    void openFrame(Frame& frame, const Object& container, std::string_view key);
+    std::vector<Ref> members(const Object& array, std::string_view key) const;
+    Ref itemOf(const Object& dictionary, std::string_view name, std::string_view key) const;
+    Ref entryRef(uint64_t uid, std::string_view key) const;
+    Object followReference(Ref ref, std::string_view key) const;
+    std::string className(const Object& dictionary, std::string_view key) const;
+    ArchiveValue decodeEntry(uint64_t uid, std::string_view key);
+    void spend(size_t& budget, size_t count, std::string_view key) const;
+
+    Form _form;
+    DecodeBody _decodeBody;
+    BinaryPlistReader _plist;
+    std::vector<Ref> _objects; // "$objects": UID i names _objects[i]
+    std::vector<std::unique_ptr<Frame>> _frames;
+    std::unordered_map<uint64_t, std::shared_ptr<Coding>> _decoded;
+    std::unordered_set<uint64_t> _inProgress;
+    // Work left (keys scanned, values framed), and collection members left to build: an archive
+    // that refers to one large dictionary or array many times could otherwise make the decoder
+    // work or allocate far beyond its own size.
+    size_t _workBudget = 0;
+    size_t _memberBudget = 0;
+};
+
+// Looks each class name up in the registry once per archive rather than once per object.
+// Factory is CodingRegistry::KeyedFactory or SequentialFactory.
+template <class Factory> class FactoryCache {
+public:
+    using Lookup = Factory (*)(std::string_view);
+    explicit FactoryCache(Lookup lookup) : _lookup(lookup) {}
+
+    const Factory& find(std::string_view name) {
+        auto found = _factories.find(std::string(name));
+        if (found == _factories.end())
+            found = _factories.emplace(std::string(name), _lookup(name)).first;
+        return found->second;
+    }
+
+private:
+    Lookup _lookup;
+    std::unordered_map<std::string, Factory> _factories;
+};
+
+} // namespace pf::detail

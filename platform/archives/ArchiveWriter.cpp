@@ -1,0 +1,198 @@
+// The object table and value containers shared by the keyed and the sequential archivers.
+#include "platform/archives/ArchiveWriter.h"
+
+#include <stdexcept>
+
+namespace pf::detail {
+
+namespace {
+
+constexpr uint64_t kArchiveVersion = 100000;
+
+} // namespace
+
+ArchiveWriter::ArchiveWriter(Form form, EncodeBody encodeBody)
+    : _form(form), _encodeBody(std::move(encodeBody)) {
+    _root = _plist.addDictionary();
+    _plist.set(_root, "$version", _plist.addUnsigned(kArchiveVersion));
+    _plist.set(_root, "$archiver",
+               _plist.addString(form == Form::Keyed ? "NSKeyedArchiver" : "SequentialArchiver"));
+    const Ref top = _plist.addDictionary();
+    _plist.set(_root, "$top", top);
+    _objects = _plist.addArray();
+    _plist.set(_root, "$objects", _objects);
+    appendObject(_plist.addString("$null"));
+    if (form == Form::Keyed) {
+        _containers.push_back(top);
+    } else {
+        const Ref values = _plist.addArray();
+        _plist.set(top, "$values", values);
+        _containers.push_back(values);
+    }
+}
+
+ArchiveWriter::~ArchiveWriter() = default;
+
+void ArchiveWriter::put(std::string_view key, Ref value) {
+    if (_form == Form::Sequential)
+        _plist.append(_containers.back(), value);
+    else
+        _plist.set(_containers.back(), key, value);
+}
+
+void ArchiveWriter::putBool(std::string_view key, bool value) {
+    put(key, _plist.addBool(value));
+}
+
+void ArchiveWriter::putSigned(std::string_view key, int64_t value) {
+    put(key, _plist.addSigned(value));
+}
+
+void ArchiveWriter::putUnsigned(std::string_view key, uint64_t value) {
+    put(key, _plist.addUnsigned(value));
+}
+
+void ArchiveWriter::putReal(std::string_view key, double value) {
+    put(key, _plist.addReal(value));
+}
+
+void ArchiveWriter::putText(std::string_view key, const std::string& utf8) {
+    put(key, _plist.addString(utf8));
+}
+
+void ArchiveWriter::putBytes(std::string_view key, const QByteArray& value) {
+    put(key, _plist.addData(value));
+}
+
+void ArchiveWriter::putString(std::string_view key, const QString& value) {
+    put(key, uidNode(stringReference(value)));
+}
+
+void ArchiveWriter::putObject(std::string_view key, const std::shared_ptr<const Coding>& object) {
+    put(key, uidNode(objectReference(object)));
+}
+
+void ArchiveWriter::putValue(std::string_view key, const ArchiveValue& value) {
+    put(key, uidNode(valueReference(value)));
+}
+
+uint64_t ArchiveWriter::appendObject(Ref object) {
+    _plist.append(_objects, object);
+    return _objectCount++;
+}
+
+ArchiveWriter::Ref ArchiveWriter::uidNode(uint64_t uid) {
+    return _plist.addUid(uid);
+}
+
+uint64_t ArchiveWriter::stringReference(const QString& value) {
+    if (value.isNull())
+        return 0;
+    const auto found = _stringUids.constFind(value);
+    if (found != _stringUids.constEnd())
+        return found.value();
+    const uint64_t uid = appendObject(_plist.addString(value.toStdString()));
+    _stringUids.insert(value, uid);
+    return uid;
+}
+
+uint64_t ArchiveWriter::classReference(std::string_view name) {
+    const std::string key(name);
+    const auto found = _classUids.find(key);
+    if (found != _classUids.end())
+        return found->second;
+    const Ref record = _plist.addDictionary();
+    _plist.set(record, "$classname", _plist.addString(name));
+    const Ref classes = _plist.addArray();
+    _plist.append(classes, _plist.addString(name));
+    _plist.append(classes, _plist.addString("NSObject"));
+    _plist.set(record, "$classes", classes);
+    const uint64_t uid = appendObject(record);
+    _classUids.emplace(key, uid);
+    return uid;
+}
+
+uint64_t ArchiveWriter::objectReference(const std::shared_ptr<const Coding>& shared) {
+    const Coding* object = shared.get();
+    if (!object)
+        return 0;
+    const auto found = _objectUids.find(object);
+    if (found != _objectUids.end()) {
+        if (_inProgress.count(object))
+            throw std::logic_error("archiving an object graph with a cycle through class " +
+                                   std::string(object->archiveClassName()));
+        return found->second;
+    }
+    const Ref dictionary = _plist.addDictionary();
+    const uint64_t uid = appendObject(dictionary);
+    _objectUids.emplace(object, uid);
+    _archived.push_back(shared);
+    _plist.set(dictionary, "$class", uidNode(classReference(object->archiveClassName())));
+    Ref container = dictionary;
+    if (_form == Form::Sequential) {
+        container = _plist.addArray();
+        _plist.set(dictionary, "$values", container);
+    }
+    _inProgress.insert(object);
+    _containers.push_back(container);
+    struct Leave {
+        ArchiveWriter& writer;
+        const Coding* object;
+        ~Leave() {
+            writer._containers.pop_back();
+            writer._inProgress.erase(object);
+        }
+    } leave{*this, object};
+    _encodeBody(*object);
+    return uid;
+}
+
+uint64_t ArchiveWriter::valueReference(const ArchiveValue& value) {
+    switch (value.kind()) {
+    case ArchiveValue::Kind::Null:
+        return 0;
+    case ArchiveValue::Kind::Bool:
+        return appendObject(_plist.addBool(*value.get<bool>()));
+    case ArchiveValue::Kind::Integer:
+        return appendObject(_plist.addSigned(*value.get<int64_t>()));
+    case ArchiveValue::Kind::Real:
+        return appendObject(_plist.addReal(*value.get<double>()));
+    case ArchiveValue::Kind::String:
+        return stringReference(*value.get<QString>());
+    case ArchiveValue::Kind::Bytes:
+        return appendObject(_plist.addData(*value.get<QByteArray>()));
+    case ArchiveValue::Kind::Object:
+        return objectReference(*value.get<ArchiveValue::Object>());
+    case ArchiveValue::Kind::Array: {
+        const Ref dictionary = _plist.addDictionary();
+        const uint64_t uid = appendObject(dictionary);
+        _plist.set(dictionary, "$class", uidNode(classReference("NSArray")));
+        const Ref members = _plist.addArray();
+        for (const ArchiveValue& member : *value.get<ArchiveValue::Array>())
+            _plist.append(members, uidNode(valueReference(member)));
+        _plist.set(dictionary, "NS.objects", members);
+        return uid;
+    }
+    case ArchiveValue::Kind::Dictionary: {
+        const Ref dictionary = _plist.addDictionary();
+        const uint64_t uid = appendObject(dictionary);
+        _plist.set(dictionary, "$class", uidNode(classReference("NSDictionary")));
+        const Ref keys = _plist.addArray();
+        const Ref members = _plist.addArray();
+        for (const auto& [name, member] : *value.get<ArchiveValue::Dictionary>()) {
+            _plist.append(keys, uidNode(stringReference(name)));
+            _plist.append(members, uidNode(valueReference(member)));
+        }
+        _plist.set(dictionary, "NS.keys", keys);
+        _plist.set(dictionary, "NS.objects", members);
+        return uid;
+    }
+    }
+    return 0;
+}
+
+QByteArray ArchiveWriter::data() const {
+    return _plist.serialize(_root);
+}
+
+} // namespace pf::detail

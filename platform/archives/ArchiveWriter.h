@@ -1,0 +1,75 @@
+// The object table and value containers shared by the keyed and the sequential archivers.
+#pragma once
+
+#include "platform/archives/ArchiveValue.h"
+#include "platform/archives/BinaryPlistWriter.h"
+#include "platform/archives/Coding.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace pf::detail {
+
+// Builds the property list of an archive: "$top" and the "$objects" table. Values go into the
+// current container: the dictionary of the object being encoded (keyed form) or its "$values"
+// array (sequential form).
+class ArchiveWriter {
+public:
+    enum class Form { Keyed, Sequential };
+    // Called to let an object write its values into the container opened for it.
+    using EncodeBody = std::function<void(const Coding&)>;
+
+    ArchiveWriter(Form form, EncodeBody encodeBody);
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    void putBool(std::string_view key, bool value);
+    void putSigned(std::string_view key, int64_t value);
+    void putUnsigned(std::string_view key, uint64_t value);
+    void putReal(std::string_view key, double value);
+    void putText(std::string_view key, const std::string& utf8);
+    void putBytes(std::string_view key, const QByteArray& value);
+    void putString(std::string_view key, const QString& value);
+    void putObject(std::string_view key, const std::shared_ptr<const Coding>& object);
+    void putValue(std::string_view key, const ArchiveValue& value);
+
+    QByteArray data() const;
+
+private:
+    using Ref = BinaryPlistWriter::Ref;
+
+    void put(std::string_view key, Ref value);
+    uint64_t appendObject(Ref object);
+    uint64_t stringReference(const QString& value);
+    uint64_t objectReference(const std::shared_ptr<const Coding>& object);
+    uint64_t valueReference(const ArchiveValue& value);
+    uint64_t classReference(std::string_view name);
+    Ref uidNode(uint64_t uid);
+
+    Form _form;
+    EncodeBody _encodeBody;
+    BinaryPlistWriter _plist;
+    Ref _root = 0;
+    Ref _objects = 0;
+    uint64_t _objectCount = 0;
+    std::vector<Ref> _containers; // innermost last
+    // Holding every archived object keeps its address from being reused by another object while
+    // this archive identifies objects by address.
+    std::vector<std::shared_ptr<const Coding>> _archived;
+    std::unordered_map<const Coding*, uint64_t> _objectUids;
+    std::unordered_set<const Coding*> _inProgress;
+    QHash<QString, uint64_t> _stringUids;
+    std::unordered_map<std::string, uint64_t> _classUids;
+};
+
+} // namespace pf::detail

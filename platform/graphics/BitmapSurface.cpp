@@ -1,0 +1,44 @@
+// The in-memory bitmap surface, refusing oversized requests before allocating.
+#include "platform/graphics/BitmapSurface.h"
+
+#include <cmath>
+
+namespace pf {
+
+BitmapSurface::BitmapSurface(int pixelsWide, int pixelsHigh, double resolution)
+    : _pixelsWide(pixelsWide), _pixelsHigh(pixelsHigh), _resolution(resolution) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+        fail("Bitmap size " + std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+             " is empty");
+        return;
+    }
+    if (int64_t{pixelsWide} * pixelsHigh > MaxPixelCount) {
+        fail("Bitmap size " + std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+             " exceeds the limit of " + std::to_string(MaxPixelCount) + " pixels");
+        return;
+    }
+    if (!std::isfinite(resolution) || resolution <= 0.0) {
+        fail("Bitmap resolution must be positive");
+        return;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
+    attach(surface, pixelsHigh * 72.0 / resolution, resolution / 72.0);
+}
+
+Image BitmapSurface::image() {
+    if (!isValid())
+        return {};
+    return Image::fromCairoSurface(_surface, _resolution);
+}
+
+uint32_t BitmapSurface::pixelAt(int x, int y) {
+    if (!isValid() || x < 0 || y < 0 || x >= _pixelsWide || y >= _pixelsHigh)
+        return 0;
+    cairo_surface_flush(_surface);
+    const unsigned char* row = cairo_image_surface_get_data(_surface) +
+                               static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(_surface);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+} // namespace pf

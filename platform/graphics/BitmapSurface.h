@@ -1,0 +1,37 @@
+// An in-memory bitmap surface: premultiplied ARGB32 at a resolution, bounded in size.
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Surface.h"
+
+#include <cstdint>
+
+namespace pf {
+
+class BitmapSurface : public Surface {
+public:
+    // Largest pixel count accepted: that of an image.
+    static constexpr int64_t MaxPixelCount = Image::MaxPixelCount;
+
+    // A transparent bitmap of the given pixels at `resolution` pixels per inch; the context maps
+    // y-up points onto it (72 points per inch). A non-positive extent, a pixel count over
+    // MaxPixelCount, a non-finite or non-positive resolution or a failed allocation gives an
+    // invalid surface with a message; nothing is allocated for a refused request.
+    BitmapSurface(int pixelsWide, int pixelsHigh, double resolution = 72.0);
+
+    int pixelsWide() const { return _pixelsWide; }
+    int pixelsHigh() const { return _pixelsHigh; }
+    double resolution() const { return _resolution; }
+    // The pixels, shared with the surface without copying: later drawing into the surface shows
+    // in the image (writing through the image copies first). Null for an invalid surface.
+    Image image();
+    // The pixel at (x, y) from the top left; 0 outside or when invalid.
+    uint32_t pixelAt(int x, int y);
+
+private:
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    double _resolution = 72.0;
+};
+
+} // namespace pf

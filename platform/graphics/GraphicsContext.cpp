@@ -1,0 +1,666 @@
+// The graphics context over cairo: state, transform, paths, colours, blend modes, gradients,
+// images and transparency layers. Shadows are in GraphicsContextShadow.cpp.
+#include "platform/graphics/GraphicsContext.h"
+
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PlatformPath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+bool finite(double v) {
+    return std::isfinite(v);
+}
+bool finite(PointD p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+double clamp01(double v) {
+    return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
+} // NaN gives 0
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+cairo_line_cap_t cairoCap(LineCap cap) {
+    switch (cap) {
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        break;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t cairoJoin(LineJoin join) {
+    switch (join) {
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        break;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
+
+// Transforms cairo computes with safely: each axis scaled by between a millionth and a
+// million device pixels per unit (the singular values), translations within a billion pixels.
+// Nothing drawn beyond these shows anyway, and cairo's pattern arithmetic fails past them.
+bool isDrawableTransform(const AffineTransform& t) {
+    constexpr double MinScale = 1e-6, MaxScale = 1e6, MaxTranslation = 1e9;
+    if (!t.isFinite() || std::fabs(t.tX) > MaxTranslation || std::fabs(t.tY) > MaxTranslation)
+        return false;
+    const double a = t.m11 * t.m11 + t.m12 * t.m12;
+    const double b = t.m11 * t.m21 + t.m12 * t.m22;
+    const double c = t.m21 * t.m21 + t.m22 * t.m22;
+    const double mean = (a + c) / 2.0;
+    const double spread = std::hypot((a - c) / 2.0, b);
+    const double largest = std::sqrt(mean + spread);
+    const double smallest = std::fabs(t.determinant()) / largest;
+    return largest <= MaxScale && smallest >= MinScale;
+}
+
+} // namespace
+
+thread_local GraphicsContext* GraphicsContext::_current = nullptr;
+
+GraphicsContext* GraphicsContext::current() {
+    return _current;
+}
+
+GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairo_reference(cr)) {
+    _states.emplace_back();
+    cairo_set_line_width(_cr, 1.0);
+    cairo_set_miter_limit(_cr, PlatformPath::DefaultMiterLimit);
+}
+
+GraphicsContext::~GraphicsContext() {
+    unwind();
+    cairo_destroy(_cr);
+}
+
+void GraphicsContext::unwind() {
+    while (!_layers.empty())
+        endTransparencyLayer();
+    while (_states.size() > 1)
+        restoreGState();
+}
+
+bool GraphicsContext::isValid() const {
+    return cairo_status(_cr) == CAIRO_STATUS_SUCCESS &&
+           cairo_surface_status(cairo_get_target(_cr)) == CAIRO_STATUS_SUCCESS;
+}
+
+// --- State ---
+
+void GraphicsContext::saveGState() {
+    cairo_save(_cr);
+    _states.push_back(_states.back());
+}
+
+void GraphicsContext::restoreGState() {
+    const size_t floor = _layers.empty() ? 1 : _layers.back().stateDepth;
+    if (_states.size() <= floor)
+        return;
+    cairo_restore(_cr);
+    _states.pop_back();
+}
+
+// --- Transform ---
+
+void GraphicsContext::concatCTM(const AffineTransform& transform) {
+    // Compose here and check the product: cairo fails on a singular matrix for good, and
+    // overflows computing with matrices near singular or vast.
+    const AffineTransform product = concatenated(transform, getCTM());
+    if (!transform.isInvertible() || !isDrawableTransform(product))
+        return;
+    const cairo_matrix_t matrix = product.toCairoMatrix();
+    cairo_set_matrix(_cr, &matrix);
+}
+
+void GraphicsContext::translateCTM(double tx, double ty) {
+    concatCTM(AffineTransform::translation(tx, ty));
+}
+
+void GraphicsContext::scaleCTM(double sx, double sy) {
+    concatCTM(AffineTransform::scaling(sx, sy));
+}
+
+void GraphicsContext::rotateCTM(double radians) {
+    if (!finite(radians))
+        return;
+    concatCTM(AffineTransform::rotationByRadians(radians));
+}
+
+AffineTransform GraphicsContext::getCTM() const {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(_cr, &matrix);
+    return AffineTransform::fromCairoMatrix(matrix);
+}
+
+// --- Path ---
+
+void GraphicsContext::fillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::eoFillPath() {
+    fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void GraphicsContext::strokePath() {
+    strokeCurrentPath();
+}
+
+void GraphicsContext::clip() {
+    clipCurrentPath(CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::eoClip() {
+    clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void GraphicsContext::setSourceColor(const Color& color, double alpha) {
+    cairo_set_source_rgba(_cr, clamp01(color.red), clamp01(color.green), clamp01(color.blue),
+                          clamp01(color.alpha) * alpha);
+}
+
+void GraphicsContext::applyOperator() {
+    cairo_set_operator(_cr, cairoOperator(state().blendMode));
+}
+
+void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
+    emitPath(PathUse::Area);
+    cairo_set_fill_rule(_cr, rule);
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
+        double x0, y0, x1, y1;
+        cairo_fill_extents(_cr, &x0, &y0, &x1, &y1);
+        const DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().fillColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_fill_rule(mask, rule);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                cairo_fill(mask);
+            });
+            cairo_path_destroy(path);
+        }
+    }
+    setSourceColor(state().fillColor, state().alpha);
+    applyOperator();
+    cairo_fill(_cr);
+}
+
+void GraphicsContext::strokeCurrentPath() {
+    emitPath(PathUse::Outline);
+    const bool hairline = state().lineWidth == 0.0;
+    if (!hairline && !penFitsDevice()) {
+        cairo_new_path(_cr);
+        return;
+    }
+    // Stroke a hairline in device space: the path is already stored in device coordinates,
+    // so changing the matrix now changes only the pen.
+    auto strokeWith = [hairline](cairo_t* cr) {
+        if (!hairline) {
+            cairo_stroke(cr);
+            return;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    };
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
+        double x0, y0, x1, y1;
+        if (hairline)
+            cairo_path_extents(_cr, &x0, &y0, &x1, &y1);
+        else
+            cairo_stroke_extents(_cr, &x0, &y0, &x1, &y1);
+        DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+        if (hairline)
+            box = {box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0};
+        noteInk(box);
+        if (shadow) {
+            cairo_path_t* path = cairo_copy_path(_cr);
+            const double coverage = clamp01(state().strokeColor.alpha);
+            drawShadow(box, [&](cairo_t* mask) {
+                cairo_append_path(mask, path);
+                cairo_set_line_width(mask, cairo_get_line_width(_cr));
+                cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
+                cairo_set_line_join(mask, cairo_get_line_join(_cr));
+                cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
+                const int dashCount = cairo_get_dash_count(_cr);
+                std::vector<double> dashes(static_cast<size_t>(dashCount));
+                double offset = 0.0;
+                cairo_get_dash(_cr, dashes.data(), &offset);
+                cairo_set_dash(mask, dashes.data(), dashCount, offset);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                strokeWith(mask);
+            });
+            cairo_path_destroy(path);
+        }
+    }
+    setSourceColor(state().strokeColor, state().alpha);
+    applyOperator();
+    strokeWith(_cr);
+}
+
+void GraphicsContext::clipCurrentPath(cairo_fill_rule_t rule) {
+    emitPath(PathUse::Area);
+    cairo_set_fill_rule(_cr, rule);
+    cairo_clip(_cr);
+}
+
+void GraphicsContext::fill(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    fillCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                               : CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::stroke(const PlatformPath& path) {
+    saveGState();
+    setLineWidth(path.lineWidth());
+    setLineCap(path.lineCapStyle());
+    setLineJoin(path.lineJoinStyle());
+    setMiterLimit(path.miterLimit());
+    setLineDash(path.lineDashPhase(), path.lineDash());
+    beginPath();
+    addPath(path);
+    strokeCurrentPath();
+    restoreGState();
+}
+
+void GraphicsContext::addClip(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    clipCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                               : CAIRO_FILL_RULE_WINDING);
+}
+
+void GraphicsContext::fillRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    fillPath();
+}
+
+void GraphicsContext::strokeRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    strokePath();
+}
+
+void GraphicsContext::clipToRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    clip();
+}
+
+void GraphicsContext::strokePath(const PlatformPath& path) {
+    beginPath();
+    addPath(path);
+    strokeCurrentPath();
+}
+
+bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point) const {
+    return path.containsPoint(point);
+}
+
+bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
+                                        PathDrawingMode mode) {
+    const bool evenOdd = mode == PathDrawingMode::EOFill || mode == PathDrawingMode::EOFillStroke;
+    const bool fills = mode != PathDrawingMode::Stroke;
+    const bool strokes = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke ||
+                         mode == PathDrawingMode::EOFillStroke;
+    if (fills && path.containsPoint(point, evenOdd ? WindingRule::EvenOdd : WindingRule::NonZero))
+        return true;
+    if (!strokes || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    // cairo answers stroke containment for its current path: lend it this path, then take
+    // the caller's back.
+    PlatformPath saved = std::move(_path);
+    _path = PlatformPath();
+    addPath(path);
+    emitPath(PathUse::Outline);
+    _path = std::move(saved);
+    bool inside = false;
+    if (state().lineWidth == 0.0) {
+        cairo_save(_cr);
+        cairo_user_to_device(_cr, &point.x, &point.y);
+        cairo_identity_matrix(_cr);
+        cairo_set_line_width(_cr, 1.0);
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+        cairo_restore(_cr);
+    } else if (penFitsDevice()) {
+        inside = cairo_in_stroke(_cr, point.x, point.y);
+    }
+    cairo_new_path(_cr);
+    return inside;
+}
+
+// --- Line settings ---
+
+void GraphicsContext::setLineWidth(double width) {
+    if (!finite(width) || width < 0.0)
+        return;
+    state().lineWidth = width;
+    if (width > 0.0)
+        cairo_set_line_width(_cr, width);
+}
+
+double GraphicsContext::lineWidth() const {
+    return state().lineWidth;
+}
+
+void GraphicsContext::setLineCap(LineCap cap) {
+    cairo_set_line_cap(_cr, cairoCap(cap));
+}
+
+void GraphicsContext::setLineJoin(LineJoin join) {
+    cairo_set_line_join(_cr, cairoJoin(join));
+}
+
+void GraphicsContext::setMiterLimit(double limit) {
+    if (finite(limit) && limit >= 1.0)
+        cairo_set_miter_limit(_cr, limit);
+}
+
+void GraphicsContext::setLineDash(double phase, std::span<const double> lengths) {
+    // cairo enters its error state for a bad dash: only a valid one reaches it.
+    if (!PlatformPath::isValidDash(lengths)) {
+        cairo_set_dash(_cr, nullptr, 0, 0.0);
+        return;
+    }
+    cairo_set_dash(_cr, lengths.data(), static_cast<int>(lengths.size()),
+                   finite(phase) ? phase : 0.0);
+}
+
+// --- Colour and compositing ---
+
+void GraphicsContext::setFillColor(const Color& color) {
+    state().fillColor = color;
+}
+
+void GraphicsContext::setStrokeColor(const Color& color) {
+    state().strokeColor = color;
+}
+
+const Color& GraphicsContext::fillColor() const {
+    return state().fillColor;
+}
+
+const Color& GraphicsContext::strokeColor() const {
+    return state().strokeColor;
+}
+
+void GraphicsContext::setAlpha(double alpha) {
+    state().alpha = clamp01(alpha);
+}
+
+double GraphicsContext::alpha() const {
+    return state().alpha;
+}
+
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    state().blendMode = mode;
+}
+
+BlendMode GraphicsContext::blendMode() const {
+    return state().blendMode;
+}
+
+void GraphicsContext::setShouldAntialias(bool antialias) {
+    cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+// --- Gradients ---
+
+void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, PointD start,
+                                         PointD end, bool extendStart, bool extendEnd) {
+    if (!finite(start) || !finite(end) || start == end || !withinDevice(start) ||
+        !withinDevice(end))
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    drawGradient(pattern, stops, extendStart, extendEnd);
+}
+
+void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
+                                         double startRadius, PointD endCenter, double endRadius,
+                                         bool extendStart, bool extendEnd) {
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
+        startRadius < 0.0 || endRadius < 0.0 ||
+        (startCenter == endCenter && startRadius == endRadius) || !withinDevice(startCenter) ||
+        !withinDevice(endCenter) || !withinDevice({startRadius, 0}, false) ||
+        !withinDevice({endRadius, 0}, false))
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(
+        startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    drawGradient(pattern, stops, extendStart, extendEnd);
+}
+
+void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+                                   bool extendStart, bool extendEnd) {
+    std::vector<GradientStop> sorted;
+    for (const GradientStop& stop : stops) {
+        if (finite(stop.location))
+            sorted.push_back({std::clamp(stop.location, 0.0, 1.0), stop.color});
+    }
+    if (sorted.empty()) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
+    auto addStop = [pattern](double location, const Color& c) {
+        cairo_pattern_add_color_stop_rgba(pattern, location, clamp01(c.red), clamp01(c.green),
+                                          clamp01(c.blue), clamp01(c.alpha));
+    };
+    // cairo extends both ends or neither; one extended end is padding with a transparent hard
+    // stop at the other.
+    const bool mixed = extendStart != extendEnd;
+    if (mixed && !extendStart)
+        addStop(0.0, Color::clear());
+    for (const GradientStop& stop : sorted)
+        addStop(stop.location, stop.color);
+    if (mixed && !extendEnd)
+        addStop(1.0, Color::clear());
+    cairo_pattern_set_extend(pattern,
+                             extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    paintSourceClipped(pattern, clipDeviceBox());
+    cairo_pattern_destroy(pattern);
+}
+
+void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn) {
+    // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
+    const DeviceBox clip = clipDeviceBox();
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+        return;
+    noteInk(drawn);
+    if (shadowActive()) {
+        drawShadow(drawn, [&](cairo_t* mask) {
+            cairo_set_source(mask, pattern);
+            cairo_paint(mask);
+        });
+    }
+    paintSource(pattern);
+}
+
+void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
+    cairo_set_source(_cr, pattern);
+    applyOperator();
+    cairo_paint_with_alpha(_cr, state().alpha);
+}
+
+bool GraphicsContext::withinDevice(PointD user, bool asPoint) const {
+    // Farther than this, cairo's gradient arithmetic overflows; nothing so far can show.
+    constexpr double Limit = 1e9;
+    const AffineTransform ctm = getCTM();
+    const PointD d = asPoint ? ctm.transformPoint(user)
+                             : PointD{std::hypot(ctm.m11, ctm.m12) * std::fabs(user.x), 0.0};
+    return std::fabs(d.x) <= Limit && std::fabs(d.y) <= Limit;
+}
+
+// --- Transparency layers ---
+
+void GraphicsContext::DeviceBox::unite(const DeviceBox& other) {
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+void GraphicsContext::noteInk(const DeviceBox& box) {
+    if (!_layers.empty())
+        _layers.back().inked.unite(box);
+}
+
+void GraphicsContext::beginTransparencyLayer() {
+    saveGState();
+    cairo_push_group(_cr);
+    _layers.push_back({_states.size() + 1});
+    // The layer draws plainly; its alpha, blend mode and shadow apply when it ends.
+    saveGState();
+    state().alpha = 1.0;
+    state().blendMode = BlendMode::Normal;
+    state().hasShadow = false;
+}
+
+void GraphicsContext::endTransparencyLayer() {
+    if (_layers.empty())
+        return;
+    const size_t depth = _layers.back().stateDepth;
+    const DeviceBox inked = _layers.back().inked;
+    _layers.pop_back();
+    while (_states.size() >= depth) {
+        cairo_restore(_cr);
+        _states.pop_back();
+    }
+    cairo_pattern_t* layer = cairo_pop_group(_cr);
+    paintSourceClipped(layer, inked);
+    cairo_pattern_destroy(layer);
+    restoreGState();
+}
+
+// --- Images ---
+
+void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
+    cairo_surface_t* surface = image.createCairoSurface();
+    if (!surface)
+        return;
+    drawSurface(rect, surface, image.pixelsWide(), image.pixelsHigh());
+    cairo_surface_destroy(surface);
+}
+
+void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, double width,
+                                  double height) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || isEmpty(rect) ||
+        !finite(rect.origin.x) || !finite(rect.origin.y) || !finite(rect.size.width) ||
+        !finite(rect.size.height) || !finite(width) || !finite(height) || width <= 0.0 ||
+        height <= 0.0)
+        return;
+    // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
+    const DeviceBox clip = clipDeviceBox();
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+        return;
+    cairo_pattern_t* pattern = surfacePattern(rect, surface, width, height);
+    if (!pattern)
+        return;
+    const DeviceBox drawn = userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect));
+    noteInk(drawn);
+    if (shadowActive()) {
+        // The shadow falls outside the rect, so it cannot be cut to it: its mask takes the
+        // surface without padding, which covers the rect alone.
+        const cairo_extend_t extend = cairo_pattern_get_extend(pattern);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        drawShadow(drawn, [&](cairo_t* mask) {
+            cairo_set_source(mask, pattern);
+            cairo_paint(mask);
+        });
+        cairo_pattern_set_extend(pattern, extend);
+    }
+    saveGState();
+    clipToRect(rect);
+    paintSource(pattern);
+    restoreGState();
+    cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
+                                                 double width, double height) const {
+    // Surface space: rows from the top, mapped onto the rect with the top row at max y.
+    AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
+    surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
+    const auto userToSurface = surfaceToUser.inverted();
+    const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
+    if (!userToSurface || !isDrawableTransform(surfaceToDevice))
+        return nullptr;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    const cairo_matrix_t matrix = userToSurface->toCairoMatrix();
+    cairo_pattern_set_matrix(pattern, &matrix);
+    // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return pattern;
+    // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // cairo's good filter averages every source pixel under a device pixel, with a kernel as
+    // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that
+    // costs more than it shows, and absurd reductions exhaust memory.
+    const double pixelScale = std::min(std::hypot(surfaceToDevice.m11, surfaceToDevice.m12),
+                                       std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
+    cairo_pattern_set_filter(pattern,
+                             pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    return pattern;
+}
+
+} // namespace pf

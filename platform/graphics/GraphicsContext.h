@@ -1,0 +1,253 @@
+// A 2-D graphics context over cairo with the platform's drawing model: graphics state stack,
+// current transform, paths, colours, blend modes, gradients, transparency layers and shadows.
+#pragma once
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/BlendMode.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/GradientStop.h"
+#include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PathDrawingMode.h"
+#include "platform/graphics/PlatformPath.h"
+#include "platform/graphics/PointD.h"
+#include "platform/graphics/Rect.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace pf {
+
+class Image;
+
+// Every call is safe on any input: a NaN or infinite coordinate, a singular transform or an
+// invalid dash is skipped (the call does nothing, or strokes solid for a dash) so that one bad
+// element cannot stop the rest of a drawing, and cairo never enters its error state through
+// this class. Colours are RGBA, not premultiplied. Lengths are in user space unless stated.
+class GraphicsContext {
+public:
+    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base; its
+    // line width becomes 1 and its miter limit 10, the platform's defaults.
+    explicit GraphicsContext(cairo_t* cr);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    cairo_t* cairoContext() const { return _cr; }
+    // False once cairo reports an error on the target (e.g. a failed surface).
+    bool isValid() const;
+
+    // Screen drawing may show editing aids; printing and export must not.
+    bool isDrawingToScreen() const { return _drawingToScreen; }
+    void setDrawingToScreen(bool toScreen) { _drawingToScreen = toScreen; }
+
+    // --- Graphics state: transform, clip, line settings, colours, alpha, blend, shadow. ---
+    void saveGState();
+    // A restore without a matching save is ignored.
+    void restoreGState();
+    // Ends every open transparency layer and restores every saved state, so that the target
+    // holds all that was drawn (surfaces call it before they finish).
+    void unwind();
+
+    // --- Transform (user space to device space). ---
+    // Applies `transform` before the current transform. Skipped when singular or non-finite, or
+    // when the result would scale an axis beyond 1e6 or below 1e-6 device pixels per unit, or
+    // translate beyond 1e9 pixels (cairo cannot compute safely with such matrices).
+    void concatCTM(const AffineTransform& transform);
+    void translateCTM(double tx, double ty);
+    void scaleCTM(double sx, double sy);
+    void rotateCTM(double radians);
+    AffineTransform getCTM() const;
+
+    // --- Path: built up, then consumed by fill, stroke or clip. Points are mapped by the
+    // transform current when they are added, so a later transform change does not move them. ---
+    void beginPath();
+    // Adds the elements; a subpath holding a non-finite coordinate is left out whole.
+    void addPath(const PlatformPath& path);
+    void addRect(const Rect& rect);
+    void fillPath();
+    void eoFillPath();
+    void strokePath();
+    void clip();
+    void eoClip();
+
+    // Conveniences over one path, each replacing the context's path: fill with the path's
+    // winding rule; stroke with the path's OWN line width, cap, join, miter limit and dash
+    // (leaving the context's settings as they were); clip with the path's winding rule.
+    void fill(const PlatformPath& path);
+    void stroke(const PlatformPath& path);
+    void addClip(const PlatformPath& path);
+    // Strokes `path` with the CONTEXT's current line settings, ignoring the path's own.
+    void strokePath(const PlatformPath& path);
+    void fillRect(const Rect& rect);
+    void strokeRect(const Rect& rect);
+    void clipToRect(const Rect& rect);
+    // Inside test of `point` (user space) against `path` filled under its winding rule.
+    bool pathContainsPoint(const PlatformPath& path, PointD point) const;
+    // Inside test under a drawing mode: the fill modes use their rule, the stroke modes the
+    // context's current line settings and transform (a hairline counts one device pixel);
+    // the combined modes answer true for either. The context's path is left as it was.
+    bool pathContainsPoint(const PlatformPath& path, PointD point, PathDrawingMode mode);
+
+    // The context that drawing code without a context argument draws into (a view's paint,
+    // an element's preview), or null. Set it for a scope with CurrentContextScope; each thread
+    // has its own, so a drawing made off the main thread cannot take another's context.
+    static GraphicsContext* current();
+    class CurrentContextScope;
+
+    // --- Line settings. ---
+    // A width of 0 draws the thinnest line the device can show (one device pixel); negative
+    // or non-finite widths are ignored.
+    void setLineWidth(double width);
+    double lineWidth() const;
+    void setLineCap(LineCap cap);
+    void setLineJoin(LineJoin join);
+    void setMiterLimit(double limit);
+    // An empty pattern, a negative or non-finite entry or a zero sum strokes solid.
+    void setLineDash(double phase, std::span<const double> lengths);
+
+    // --- Colour and compositing. ---
+    void setFillColor(const Color& color);
+    void setStrokeColor(const Color& color);
+    const Color& fillColor() const;
+    const Color& strokeColor() const;
+    // Multiplies everything drawn; clamped to 0..1.
+    void setAlpha(double alpha);
+    double alpha() const;
+    void setBlendMode(BlendMode mode);
+    BlendMode blendMode() const;
+    void setShouldAntialias(bool antialias);
+
+    // --- Shadow: everything drawn later also casts a blurred copy of its alpha in `color`,
+    // composited under it. `offset` is in device pixels with y up (a positive height moves the
+    // shadow up) and ignores the current transform; `blur` is a blur radius in device pixels
+    // (the Gaussian's standard deviation is half of it), 0 giving a hard shadow. A shadow whose
+    // colour is fully transparent is no shadow. ---
+    void setShadow(Size offset, double blur, const Color& color);
+    void clearShadow();
+    struct Shadow {
+        Size offset;
+        double blur = 0.0;
+        Color color;
+    };
+    // The shadow as set (non-finite parts read as 0); nothing after clearShadow or before any.
+    std::optional<Shadow> shadow() const;
+
+    // --- Gradients: fill the current clip; stops are sorted by location, and a single
+    // stop fills with its colour. Nothing is drawn for no stops or degenerate geometry. ---
+    void drawLinearGradient(std::span<const GradientStop> stops, PointD start, PointD end,
+                            bool extendStart, bool extendEnd);
+    void drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
+                            double startRadius, PointD endCenter, double endRadius,
+                            bool extendStart, bool extendEnd);
+
+    // --- Transparency layers: drawing between begin and end goes to a layer, which is then
+    // composited with the alpha, blend mode and shadow that were current at begin (the layer
+    // itself starts with alpha 1, normal blending and no shadow). Unbalanced ends are ignored.
+    void beginTransparencyLayer();
+    void endTransparencyLayer();
+
+    // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
+    // when the transform is y-up, as the platform does). A null image draws nothing.
+    void drawImage(const Rect& rect, const Image& image);
+    // Draws what `surface` holds, pixels or recorded vectors, scaled into `rect` as drawImage
+    // does: its `width` x `height` device units (rows top down) cover the rect, with the
+    // context's clip, alpha, blend mode and shadow. A recording (or a surface made similar to a
+    // PDF or PostScript target) stays vectors in such a target. A null or failed surface, an
+    // extent that is not positive and finite, or a non-finite rect draws nothing.
+    void drawSurface(const Rect& rect, cairo_surface_t* surface, double width, double height);
+
+private:
+    struct State {
+        Color fillColor = Color::black();
+        Color strokeColor = Color::black();
+        double alpha = 1.0;
+        BlendMode blendMode = BlendMode::Normal;
+        double lineWidth = 1.0; // 0 means a hairline
+        bool hasShadow = false;
+        Size shadowOffset;
+        double shadowBlur = 0.0;
+        Color shadowColor;
+    };
+    // A box in device pixels; empty when x1 <= x0 or y1 <= y0.
+    struct DeviceBox {
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        void unite(const DeviceBox& other);
+    };
+    struct Layer {
+        size_t stateDepth = 0; // _states.size() just inside the layer
+        // What the layer's drawing covers so far: its shadow is computed over this box only.
+        DeviceBox inked{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    };
+
+    // What an emitted path is for: an area (fill, clip) or an outline to stroke.
+    enum class PathUse { Area, Outline };
+
+    State& state() { return _states.back(); }
+    const State& state() const { return _states.back(); }
+    void setSourceColor(const Color& color, double alpha);
+    void applyOperator();
+    void fillCurrentPath(cairo_fill_rule_t rule);
+    void strokeCurrentPath();
+    void clipCurrentPath(cairo_fill_rule_t rule);
+    // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
+    // bounds what the pattern covers.
+    void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
+    // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
+    void paintSource(cairo_pattern_t* pattern);
+    // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
+    // mapping is beyond what cairo can draw. The caller destroys it.
+    cairo_pattern_t* surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
+                                    double height) const;
+    // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
+    // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
+    bool withinDevice(PointD user, bool asPoint = true) const;
+    // Records drawing over `box` in the innermost open layer.
+    void noteInk(const DeviceBox& box);
+    void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+                      bool extendStart, bool extendEnd);
+
+    // Path (GraphicsContextPath.cpp).
+    // Hands `_path` to cairo as its current path and empties it.
+    void emitPath(PathUse use);
+    // False when the line width in device pixels is beyond what cairo can stroke.
+    bool penFitsDevice() const;
+
+    // Shadows (GraphicsContextShadow.cpp).
+    bool shadowActive() const;
+    DeviceBox userBoxToDevice(double x0, double y0, double x1, double y1) const;
+    DeviceBox clipDeviceBox() const;
+    // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
+    // context with this context's user transform), for a drawing inside `box`.
+    void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
+
+    static thread_local GraphicsContext* _current;
+
+    cairo_t* _cr = nullptr;
+    bool _drawingToScreen = false;
+    // The path being built, in device space (points are mapped when added, as on the
+    // platform); cairo receives it only when it is filled, stroked or clipped.
+    PlatformPath _path;
+    std::vector<State> _states;
+    std::vector<Layer> _layers;
+};
+
+// Makes a context the current one while it lives, then restores the one before.
+class GraphicsContext::CurrentContextScope {
+public:
+    explicit CurrentContextScope(GraphicsContext* context) : _previous(_current) {
+        _current = context;
+    }
+    ~CurrentContextScope() { _current = _previous; }
+    CurrentContextScope(const CurrentContextScope&) = delete;
+    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
+
+private:
+    GraphicsContext* _previous;
+};
+
+} // namespace pf

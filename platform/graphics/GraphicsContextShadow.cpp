@@ -1,0 +1,161 @@
+// Shadows of the graphics context: the drawing's alpha rendered apart, blurred with three box
+// passes (a close approximation of a Gaussian) and composited under the drawing.
+#include "platform/graphics/GraphicsContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace pf {
+
+namespace {
+
+// Shadow masks larger than this are skipped rather than allocated.
+constexpr double MaxShadowMaskPixels = 64.0 * 1024 * 1024;
+// Mask pixels per device unit on vector targets (PDF, PostScript, recordings), whose device
+// unit is a point: the shadow stays smooth when the page is enlarged.
+constexpr double VectorShadowMaskScale = 4.0;
+
+// One box-blur pass of `radius` along a line of `count` samples `stride` bytes apart;
+// samples outside the line are transparent.
+void boxBlurLine(uint8_t* data, int count, int stride, int radius, std::vector<uint8_t>& scratch) {
+    scratch.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        scratch[static_cast<size_t>(i)] = data[static_cast<ptrdiff_t>(i) * stride];
+    const int window = 2 * radius + 1;
+    int sum = 0;
+    for (int i = 0; i < std::min(radius, count); ++i)
+        sum += scratch[static_cast<size_t>(i)];
+    for (int i = 0; i < count; ++i) {
+        const int entering = i + radius;
+        const int leaving = i - radius - 1;
+        if (entering < count)
+            sum += scratch[static_cast<size_t>(entering)];
+        if (leaving >= 0)
+            sum -= scratch[static_cast<size_t>(leaving)];
+        data[static_cast<ptrdiff_t>(i) * stride] =
+            static_cast<uint8_t>((sum + window / 2) / window);
+    }
+}
+
+// Blurs an A8 surface in place with standard deviation `sigma` (pixels).
+void blurAlpha(cairo_surface_t* surface, double sigma) {
+    // Three boxes of this width give a Gaussian of sigma within a few percent.
+    const int box = static_cast<int>(std::floor(sigma * 3.0 * std::sqrt(2.0 * M_PI) / 4.0 + 0.5));
+    const int radius = box / 2;
+    if (radius < 1)
+        return;
+    cairo_surface_flush(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y)
+            boxBlurLine(data + static_cast<ptrdiff_t>(y) * stride, width, 1, radius, scratch);
+        for (int x = 0; x < width; ++x)
+            boxBlurLine(data + x, height, stride, radius, scratch);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+} // namespace
+
+void GraphicsContext::setShadow(Size offset, double blur, const Color& color) {
+    State& s = state();
+    s.hasShadow = true;
+    s.shadowOffset = {std::isfinite(offset.width) ? offset.width : 0.0f,
+                      std::isfinite(offset.height) ? offset.height : 0.0f};
+    s.shadowBlur = std::isfinite(blur) && blur > 0.0 ? blur : 0.0;
+    s.shadowColor = color;
+}
+
+void GraphicsContext::clearShadow() {
+    state().hasShadow = false;
+}
+
+std::optional<GraphicsContext::Shadow> GraphicsContext::shadow() const {
+    const State& s = state();
+    if (!s.hasShadow)
+        return std::nullopt;
+    return Shadow{s.shadowOffset, s.shadowBlur, s.shadowColor};
+}
+
+bool GraphicsContext::shadowActive() const {
+    const State& s = state();
+    return s.hasShadow && s.shadowColor.alpha > 0.0f && s.alpha > 0.0;
+}
+
+GraphicsContext::DeviceBox GraphicsContext::userBoxToDevice(double x0, double y0, double x1,
+                                                            double y1) const {
+    double xs[4] = {x0, x1, x1, x0};
+    double ys[4] = {y0, y0, y1, y1};
+    DeviceBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(_cr, &xs[i], &ys[i]);
+        box.x0 = std::min(box.x0, xs[i]);
+        box.y0 = std::min(box.y0, ys[i]);
+        box.x1 = std::max(box.x1, xs[i]);
+        box.y1 = std::max(box.y1, ys[i]);
+    }
+    return box;
+}
+
+GraphicsContext::DeviceBox GraphicsContext::clipDeviceBox() const {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+    return userBoxToDevice(x0, y0, x1, y1);
+}
+
+void GraphicsContext::drawShadow(const DeviceBox& drawn,
+                                 const std::function<void(cairo_t*)>& drawMask) {
+    const State& s = state();
+    const double dx = s.shadowOffset.width;
+    const double dy = -s.shadowOffset.height; // y up in the caller's terms, y down in cairo
+    const double sigma = s.shadowBlur / 2.0;
+    const double margin = std::ceil(3.0 * sigma) + 1.0;
+
+    // Only the part of the drawing whose shadow can land inside the clip matters.
+    const DeviceBox clip = clipDeviceBox();
+    const double x0 = std::floor(std::max(drawn.x0, clip.x0 - dx - margin) - margin);
+    const double y0 = std::floor(std::max(drawn.y0, clip.y0 - dy - margin) - margin);
+    const double x1 = std::ceil(std::min(drawn.x1, clip.x1 - dx + margin) + margin);
+    const double y1 = std::ceil(std::min(drawn.y1, clip.y1 - dy + margin) + margin);
+    const double scale = cairo_surface_get_type(cairo_get_target(_cr)) == CAIRO_SURFACE_TYPE_IMAGE
+                             ? 1.0
+                             : VectorShadowMaskScale;
+    if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) * scale * scale > MaxShadowMaskPixels)
+        return;
+
+    cairo_surface_t* mask = cairo_image_surface_create(
+        CAIRO_FORMAT_A8, static_cast<int>((x1 - x0) * scale), static_cast<int>((y1 - y0) * scale));
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    // With a device scale the mask is drawn and composited in device units whatever its pixels.
+    cairo_surface_set_device_scale(mask, scale, scale);
+    cairo_t* m = cairo_create(mask);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(_cr, &ctm);
+    cairo_translate(m, -x0, -y0);
+    cairo_transform(m, &ctm);
+    drawMask(m);
+    cairo_destroy(m);
+    blurAlpha(mask, sigma * scale);
+
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    const Color& c = s.shadowColor;
+    cairo_set_source_rgba(_cr, std::clamp(c.red, 0.0f, 1.0f), std::clamp(c.green, 0.0f, 1.0f),
+                          std::clamp(c.blue, 0.0f, 1.0f),
+                          std::clamp(c.alpha, 0.0f, 1.0f) * s.alpha);
+    applyOperator();
+    cairo_mask_surface(_cr, mask, x0 + dx, y0 + dy);
+    cairo_restore(_cr);
+    cairo_surface_destroy(mask);
+}
+
+} // namespace pf

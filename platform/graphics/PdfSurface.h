@@ -1,0 +1,34 @@
+// A PDF surface writing vector pages to a file or to bytes in memory.
+#pragma once
+
+#include "platform/graphics/Surface.h"
+
+#include <QByteArray>
+#include <string>
+
+namespace pf {
+
+class PdfSurface : public Surface {
+public:
+    // Writes to the file at `path`; pages are `pageSize` points (positive, finite).
+    PdfSurface(const std::string& path, Size pageSize);
+    // Collects the document in memory; read it with `bytes` after `finish`.
+    explicit PdfSurface(Size pageSize);
+    ~PdfSurface() override;
+
+    // Ends the current page and starts another of the same size.
+    void showPage();
+    // Ends the document and writes it out; false (with the message) when writing failed.
+    // Later drawing does nothing. Called by the destructor when not called before.
+    bool finish();
+    // The document written so far in memory (complete after `finish`).
+    const QByteArray& bytes() const { return _bytes; }
+
+private:
+    void create(cairo_surface_t* surface, Size pageSize);
+
+    QByteArray _bytes;
+    bool _finished = false;
+};
+
+} // namespace pf

@@ -15,6 +15,7 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/RecordingSurface.h"
+#include "tests/model/FakeTextOnPath.h"
 #include "tests/model/ForgedArchive.h"
 
 #include <QBuffer>
@@ -26,23 +27,7 @@
 
 namespace {
 
-// Text on a path as the text subsystem will provide it: here just a string, and a count of the
-// cache drops it was asked for.
-class FakeTextOnPath : public KVTextOnPath {
-public:
-    explicit FakeTextOnPath(QString text) : text(std::move(text)) {}
-    explicit FakeTextOnPath(pf::KeyedUnarchiver& coder) : text(coder.decodeStringForKey("Text")) {}
-    void encodeWithCoder(pf::KeyedArchiver& coder) const override {
-        coder.encodeString(text, "Text");
-    }
-    std::unique_ptr<KVTextOnPath> copy() const override {
-        return std::make_unique<FakeTextOnPath>(text);
-    }
-    void invalidateCache() override { ++invalidations; }
-
-    QString text;
-    int invalidations = 0;
-};
+using pwtest::FakeTextOnPath;
 
 const FakeTextOnPath* fake(const plAttribute& style) {
     return dynamic_cast<const FakeTextOnPath*>(style.textOnPath().get());
@@ -583,7 +568,8 @@ TEST_F(plAttributeTest, GradientWeightValidation) {
 namespace {
 
 struct KeyRecorder : pw::Observer {
-    void observeValueForKeyPath(QStringView key, pw::Observable&, const pw::Change&, void*) override {
+    void observeValueForKeyPath(QStringView key, pw::Observable&, const pw::Change&,
+                                void*) override {
         keys << key.toString();
     }
     QStringList keys;

@@ -9,6 +9,16 @@
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
+#include "model/ArchivedTransform.h"
+#include "model/plDatabaseElement.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDatabaseShapePolygon.h"
+#include "model/plDatabaseShapeRoundRect.h"
+#include "model/plDatabaseShapeStar.h"
+#include "model/plDatabaseText.h"
+
+#include "geometry/KVBezierPath.h"
+
 #include "platform/services/AttributedString.h"
 #include "platform/archives/CodingRegistry.h"
 
@@ -22,4 +32,14 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plAttribute>(plAttribute::ClassName);
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
+
+    // Elements, their transformations and their outlines.
+    KVBezierPath::registerArchiveClass();
+    CodingRegistry::registerClass<ArchivedTransform>(ArchivedTransform::ClassName);
+    CodingRegistry::registerClass<plDatabaseElement>(plDatabaseElement::ClassName);
+    CodingRegistry::registerClass<plDatabaseShape>(plDatabaseShape::ClassName);
+    CodingRegistry::registerClass<plDatabaseShapeRoundRect>(plDatabaseShapeRoundRect::ClassName);
+    CodingRegistry::registerClass<plDatabaseShapePolygon>(plDatabaseShapePolygon::ClassName);
+    CodingRegistry::registerClass<plDatabaseShapeStar>(plDatabaseShapeStar::ClassName);
+    CodingRegistry::registerClass<plDatabaseText>(plDatabaseText::ClassName);
 }

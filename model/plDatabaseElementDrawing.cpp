@@ -1,0 +1,53 @@
+// The element base's drawing into the current context and into an image of its own.
+#include "model/plDatabaseElement.h"
+
+#include "model/plAttribute.h"
+
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+
+#include <cmath>
+
+void plDatabaseElement::drawRectColorProfile(pf::Rect rect,
+                                             const std::shared_ptr<KVColorProfile>& colorProfile) {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
+    if (!context)
+        return;
+    context->concatCTM(_transform);
+    drawRect(rect, *context, context->isDrawingToScreen(), colorProfile, 72.0f);
+}
+
+pf::Image
+plDatabaseElement::imageRappresentation(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                        float resolution) {
+    const pf::Rect r = bounds();
+    const float e = extraSize();
+    const double width = std::ceil(double(r.size.width) + 2.0 * e);
+    const double height = std::ceil(double(r.size.height) + 2.0 * e);
+    // The surface refuses oversized requests itself; this keeps the conversion to int sound.
+    if (!(width >= 1.0 && height >= 1.0 &&
+          width * height <= double(pf::BitmapSurface::MaxPixelCount)))
+        return {};
+    _attribute->changeColorprofile(colorProfile);
+
+    pf::BitmapSurface surface(static_cast<int>(width), static_cast<int>(height));
+    if (!surface.isValid())
+        return {};
+    pf::GraphicsContext& context = surface.context();
+    // Document space is y down: the image's top row shows the smallest document y.
+    context.translateCTM(0.0, height);
+    context.scaleCTM(1.0, -1.0);
+    context.translateCTM(e, e);
+    context.translateCTM(-r.origin.x, -r.origin.y);
+
+    context.saveGState();
+    if (_attribute->CGBlendMode() != 0)
+        context.setBlendMode(pf::blendModeFromCode(_attribute->CGBlendMode()));
+    _attribute->CGSetShadow(context, true, resolution);
+    context.concatCTM(_transform);
+    drawRect(pf::Rect(r.origin.x, r.origin.y, r.size.width + 2.0f * e, r.size.height + 2.0f * e),
+             context, false, colorProfile, resolution);
+    context.restoreGState();
+    context.unwind();
+    return surface.image();
+}

@@ -1,0 +1,90 @@
+// The element base's geometry: bounds of a transformed box, bounds with the style's extra room,
+// and the eight handles.
+#include "model/plDatabaseElement.h"
+
+#include "model/KVTextOnPath.h"
+#include "model/plAttribute.h"
+
+#include "geometry/KVBezierPath.h"
+#include "geometry/RectGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The axis-aligned rectangle holding `corners`.
+template <size_t N> pf::Rect boundingRect(const std::array<pf::Point, N>& corners) {
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const pf::Point& p : corners) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+pf::Rect mappedRectBounds(const pf::AffineTransform& transform, const pf::Rect& r) {
+    const std::array<pf::Point, 4> corners = {
+        transform.transformPoint(pf::Point(pf::minX(r), pf::minY(r))),
+        transform.transformPoint(pf::Point(pf::minX(r), pf::maxY(r))),
+        transform.transformPoint(pf::Point(pf::maxX(r), pf::maxY(r))),
+        transform.transformPoint(pf::Point(pf::maxX(r), pf::minY(r))),
+    };
+    return boundingRect(corners);
+}
+
+} // namespace
+
+pf::Rect plDatabaseElement::transformedBoxBounds(pf::Size size) const {
+    return mappedRectBounds(_transform, pf::Rect(pf::ZeroPoint, size));
+}
+
+float plDatabaseElement::extraSize() const {
+    const plAttribute& style = *_attribute;
+    float e = 0.0f;
+    if (style.lineDashStyle() != plAttribute::DashNone)
+        e = style.strokeWidth() / 2.0f;
+    if (style.hasShadow())
+        e = e + style.shadowOffset() + style.shadowBlur();
+    const float s =
+        style.startArrow() ? style.startArrowSize() * style.strokeWidth() * 10.0f : 0.0f;
+    const float t = style.endArrow() ? style.endArrowSize() * style.strokeWidth() * 10.0f : 0.0f;
+    return e + std::max(s, t);
+}
+
+pf::Rect plDatabaseElement::boundsWithExtra() const {
+    pf::Rect r = bounds();
+    const KVBezierPath* outline = textOnPathOutline();
+    if (_attribute->textOnPath() && outline) {
+        // The glyphs are laid out in the element's own coordinates: they join the document
+        // bounds only after the element transformation.
+        for (const KVBezierPath& glyph : _attribute->textOnPath()->extractBezierPath(*outline))
+            r = pf::unionRect(r, mappedRectBounds(_transform, glyph.bounds()));
+    }
+    const float e = extraSize();
+    return pf::insetRect(r, -e, -e);
+}
+
+unsigned plDatabaseElement::onSignificantPoint(pf::Point point, float viewScale) const {
+    const double gravity = 5.0 / viewScale;
+    const std::array<pf::Point, 8> handles = rectHandlePoints(bounds());
+    for (unsigned i = 0; i < handles.size(); ++i) {
+        if (std::hypot(double(handles[i].x) - point.x, double(handles[i].y) - point.y) <= gravity)
+            return i;
+    }
+    return NotFound;
+}
+
+std::array<pf::Rect, 8> plDatabaseElement::signficantPointsArray(float viewScale) const {
+    const float side = 5.0f / viewScale;
+    const float half = 2.5f / viewScale;
+    const std::array<pf::Point, 8> handles = rectHandlePoints(pf::Rect(pf::ZeroPoint, size()));
+    std::array<pf::Rect, 8> squares;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const pf::Point p = _transform.transformPoint(handles[i]);
+        squares[i] = pf::Rect(p.x - half, p.y - half, side, side);
+    }
+    return squares;
+}

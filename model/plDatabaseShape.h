@@ -1,0 +1,148 @@
+// plDatabaseShape: the element that carries a path — rectangles, ovals, free paths, imported
+// outlines and image frames.
+#pragma once
+
+#include "model/plDatabaseElement.h"
+
+#include "geometry/KVBezierPath.h"
+
+#include <memory>
+#include <optional>
+
+class KVImage;
+
+// The outline is a KVBezierPath in a local box (0, 0, _shapeSize) that the element
+// transformation places in the document. A shape built from a path keeps it normalised: the
+// path's bounds start at (0, 0) and _shapeSize is their size. Every change of geometry that is
+// not a pure move is folded into the path (which is transformed and normalised again) while the
+// element transformation absorbs the translation that keeps the outline where it was; the
+// contents transformation takes the same change, so fill images and fill text follow.
+//
+// Invariant: the arrow paths and flags always come from the current path and style
+// (setPathAttribute), and every change of geometry or style marks cached images stale
+// (invalidateCaches).
+//
+// Keys (keyPaths): "attribute", "elementExtra", "transform", "contentsTransformation",
+// "shapePath", "shapeSize", "filterGenerator". Archive: the element's keys, then "ShapeSize"
+// (a size) and "ShapePath" (the path); reading rebuilds parametric outlines from their extra
+// and size. A non-finite size is a pf::ArchiveError.
+class plDatabaseShape : public pw::Model<plDatabaseShape, plDatabaseElement> {
+public:
+    static constexpr const char* ClassName = "plDatabaseShape";
+    static const pw::PropertyTable& properties();
+
+    // Shape types of the shape factory: the shape tool's numbers.
+    static constexpr int ShapeRectangle = 1;
+    static constexpr int ShapeOval = 2;
+    static constexpr int ShapeRoundRect = 3;
+    static constexpr int ShapePolygon = 4;
+    static constexpr int ShapeStar = 5;
+
+    // No path, zero size.
+    plDatabaseShape();
+    // The box `rectangle` (its size the local box, its origin the translation of the
+    // transformation), copies of the style and the extra when given; then computeElement and
+    // setPathAttribute. A plain shape has no path until one is set.
+    plDatabaseShape(pf::Rect rectangle, const std::shared_ptr<plAttribute>& attribute,
+                    const std::shared_ptr<plElementExtra>& extra);
+    explicit plDatabaseShape(pf::KeyedUnarchiver& coder);
+    ~plDatabaseShape() override;
+
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    // The keys' copy, then setPathAttribute on the copy.
+    std::unique_ptr<kvObject> copyObject() const override;
+
+    // --- Factories (each answers a new shape the caller owns). ---
+    // A plain shape of `path`: its box is the path's bounds, its path a copy moved to start at
+    // (0, 0).
+    static std::unique_ptr<plDatabaseShape>
+    shapeCreateWithKVBezierPath(const KVBezierPath& path,
+                                const std::shared_ptr<plAttribute>& attribute);
+    static std::unique_ptr<plDatabaseShape>
+    shapeCreateWithBezierPath(const pf::PlatformPath& path,
+                              const std::shared_ptr<plAttribute>& attribute);
+    // An image frame over (point, size): a copy of the style with fill mode 3 (image), `image`
+    // stretched (image fill style 2) and no stroke (dash style 0).
+    static std::unique_ptr<plDatabaseShape>
+    shapeCreateWithImage(const std::shared_ptr<KVImage>& image, pf::Point point, pf::Size size,
+                         const std::shared_ptr<plAttribute>& attribute);
+    // By shape type: 2 oval, 3 rounded rectangle, 4 polygon, 5 star (those three with the
+    // extra), anything else a rectangle.
+    static std::unique_ptr<plDatabaseShape>
+    shapeCreate(int shapeType, pf::Rect rectangle, const std::shared_ptr<plAttribute>& attribute,
+                const std::shared_ptr<plElementExtra>& extra);
+
+    // --- Outline. ---
+    const KVBezierPath& bezierPath() const& { return _shapePath; }
+    const KVBezierPath& bezierPath() && = delete;
+    // Replaces the outline and normalises it; the outline stays where it was in the document.
+    void setBezierPath(const KVBezierPath& path);
+    const KVBezierPath& shapePath() const& { return _shapePath; }
+    const KVBezierPath& shapePath() && = delete;
+    // Stores the path as it is; nothing is recomputed (the keys' copy uses it).
+    void setShapePath(const KVBezierPath& path);
+    // (0, 0, size).
+    pf::Rect rectangle() const { return pf::Rect(pf::ZeroPoint, _shapeSize); }
+    // Stores the size of the local box only.
+    void setSize(pf::Size size) override;
+    pf::Size size() const override { return _shapeSize; }
+
+    // --- Geometry edits. ---
+    // Folds `transformation` (local coordinates) into the path; the contents follow.
+    void shapeApplyTransformation(const pf::AffineTransform& transformation);
+    // Mirror within the local box about its horizontal (vertical) middle line; the box stays
+    // where it is, so flipping twice restores the shape whatever its transformation.
+    void flipVertically();
+    void flipHorizontally();
+    // Rotation by `radians` about a document point; nothing for a singular transformation.
+    void rotateAroundPoint(pf::Point point, double radians) override;
+    // Fits the box to a document rectangle: the transformation becomes the translation to its
+    // origin (rotation and scale are dropped) and the path is scaled to its size; an axis whose
+    // size is below 0.001 keeps its scale 1.
+    void setBounds(pf::Rect rect) override;
+    // The rotation of the element transformation (mirroring removed) in [0, 2 pi); 0 for a
+    // singular one.
+    float elementAngle() const override;
+    void setTransformationFromDictionary(const TransformationDictionary& dictionary) override;
+    TransformationDictionary transformationDictionary() const override;
+
+    // --- Queries (document coordinates). ---
+    // The local box mapped by the transformation, not the outline's exact extent.
+    pf::Rect bounds() const override;
+    // Inside the outline when the shape has a fill or fill text; on the text on path; else
+    // within the gravity of the outline, measured in local units. Never for a singular
+    // transformation.
+    bool pick(pf::Point point, float withinGravityField) const override;
+    bool containsPoint(pf::Point point) const override;
+
+    // --- Derived data and caches. ---
+    void setPathAttribute() override;
+    // The style's image cache becomes stale (and with it the text on path's layout).
+    void invalidateCaches();
+    void setTextSystem(pw::FillTextSystem& textSystem) const override;
+    void addClip() {}
+
+    // Arrow heads and the stroked path, from the last setPathAttribute.
+    const std::optional<KVBezierPath>& strokeArrowPath1() const { return _strokeArrowPath1; }
+    const std::optional<KVBezierPath>& strokeArrowPath2() const { return _strokeArrowPath2; }
+    const std::optional<KVBezierPath>& strokeTrimmedArrowPath() const {
+        return _strokeTrimmedArrowPath;
+    }
+    // Closed arrow heads are filled as well as stroked.
+    bool arrowFill1() const { return _arrowFill1; }
+    bool arrowFill2() const { return _arrowFill2; }
+
+protected:
+    const KVBezierPath* textOnPathOutline() const override { return &_shapePath; }
+    // Stores a new outline built by computeElement, telling the "shapePath" observers.
+    void storeShapePath(KVBezierPath path);
+
+private:
+    KVBezierPath _shapePath; // local coordinates
+    pf::Size _shapeSize;     // the local box is (0, 0, _shapeSize)
+    std::optional<KVBezierPath> _strokeArrowPath1;
+    std::optional<KVBezierPath> _strokeArrowPath2;
+    std::optional<KVBezierPath> _strokeTrimmedArrowPath;
+    bool _arrowFill1 = false;
+    bool _arrowFill2 = false;
+};

@@ -1,0 +1,95 @@
+// Small helpers shared by the element tests: registration, element kinds, document outlines and
+// a y-down canvas to draw them on.
+#pragma once
+
+#include "tests/model/FakeTextOnPath.h"
+
+#include "model/ModelArchiveClasses.h"
+#include "model/plDatabaseShape.h"
+
+#include "geometry/KVBezierPath.h"
+
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/BitmapSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace pwtest {
+
+inline void registerElementClasses() {
+    registerModelArchiveClasses();
+    pf::CodingRegistry::registerClass<FakeTextOnPath>(KVTextOnPath::ClassName);
+}
+
+// The element read back from its own archive (or nullptr, with the reason in *error).
+template <class T = plDatabaseElement>
+std::shared_ptr<T> readBack(const QByteArray& data, QString* error = nullptr) {
+    return pf::KeyedUnarchiver::unarchiveObjectOfClass<T>(data, "root", error);
+}
+
+// Every point of the shape's outline mapped into the document, in element order.
+inline std::vector<pf::PointD> documentOutline(const plDatabaseShape& shape) {
+    std::vector<pf::PointD> points;
+    const pf::AffineTransform t = shape.transformation();
+    for (const KVPathElement& element : shape.bezierPath().elements()) {
+        const int used = element.type == KVCurveToElement     ? 3
+                         : element.type == KVClosePathElement ? 0
+                                                              : 1;
+        for (int i = 0; i < used; ++i)
+            points.push_back(t.transformPoint(pf::PointD(element.points[size_t(i)])));
+    }
+    return points;
+}
+
+inline void expectSameOutline(const std::vector<pf::PointD>& actual,
+                              const std::vector<pf::PointD>& expected, double tolerance) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << "point " << i;
+    }
+}
+
+// True when every used coordinate of the path is finite.
+inline bool isFinitePath(const KVBezierPath& path) {
+    for (const KVPathElement& element : path.elements())
+        for (const pf::Point& p : element.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+    return true;
+}
+
+// A white bitmap of width x height document units at 72 dpi whose context draws in document
+// space: y down, (0, 0) the top-left pixel.
+class DocumentCanvas {
+public:
+    DocumentCanvas(int width, int height) : _surface(width, height) {
+        pf::GraphicsContext& c = _surface.context();
+        c.setFillColor(pf::Color::white());
+        c.fillRect(pf::Rect(0, 0, float(width), float(height)));
+        c.translateCTM(0.0, height);
+        c.scaleCTM(1.0, -1.0);
+    }
+    pf::GraphicsContext& context() { return _surface.context(); }
+    pf::BitmapSurface& surface() { return _surface; }
+    // The pixel at document (x, y), as 0xAARRGGBB.
+    uint32_t pixel(int x, int y) { return _surface.pixelAt(x, y); }
+    // Pixels in the rectangle (document units) that are not white.
+    int inkedPixels(const pf::Rect& rect) {
+        int count = 0;
+        for (int y = int(rect.origin.y); y < int(pf::maxY(rect)); ++y)
+            for (int x = int(rect.origin.x); x < int(pf::maxX(rect)); ++x)
+                count += pixel(x, y) != 0xffffffffu;
+        return count;
+    }
+
+private:
+    pf::BitmapSurface _surface;
+};
+
+} // namespace pwtest

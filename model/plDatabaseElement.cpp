@@ -18,6 +18,12 @@ template <class T> std::shared_ptr<T> copyOrNew(const std::shared_ptr<T>& object
     return object ? std::shared_ptr<T>(object->copy()) : std::make_shared<T>();
 }
 
+template <class T>
+std::shared_ptr<T> decodedOrNew(pf::KeyedUnarchiver& coder, std::string_view key) {
+    std::shared_ptr<T> object = coder.decodeObjectOfClass<T>(key);
+    return object ? object : std::make_shared<T>();
+}
+
 } // namespace
 
 const pw::PropertyTable& plDatabaseElement::properties() {
@@ -42,17 +48,15 @@ plDatabaseElement::plDatabaseElement()
       _elementExtra(std::make_shared<plElementExtra>()),
       _filterGenerator(kvFilterGenerator::filterGenerator()) {}
 
-plDatabaseElement::plDatabaseElement(pf::KeyedUnarchiver& coder) : plDatabaseElement() {
-    if (auto extra = coder.decodeObjectOfClass<plElementExtra>("elementExtra"))
-        _elementExtra = std::move(extra);
-    if (auto attribute = coder.decodeObjectOfClass<plAttribute>("attribute"))
-        _attribute = std::move(attribute);
-    _transform = ArchivedTransform::decode(coder, "transformation", pf::AffineTransform());
-    _contentsTransform =
-        ArchivedTransform::decode(coder, "contentsTransformation", pf::AffineTransform());
-    if (auto chain = coder.decodeObjectOfClass<kvFilterGenerator>("filterGenerator"))
-        _filterGenerator = std::move(chain);
-}
+// Missing values get new default objects, made only when missing: decoding a large drawing makes
+// no style it throws away.
+plDatabaseElement::plDatabaseElement(pf::KeyedUnarchiver& coder)
+    : _attribute(decodedOrNew<plAttribute>(coder, "attribute")),
+      _elementExtra(decodedOrNew<plElementExtra>(coder, "elementExtra")),
+      _transform(ArchivedTransform::decode(coder, "transformation", pf::AffineTransform())),
+      _contentsTransform(
+          ArchivedTransform::decode(coder, "contentsTransformation", pf::AffineTransform())),
+      _filterGenerator(decodedOrNew<kvFilterGenerator>(coder, "filterGenerator")) {}
 
 plDatabaseElement::~plDatabaseElement() = default;
 

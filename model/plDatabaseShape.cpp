@@ -19,6 +19,20 @@
 
 #include <cmath>
 
+namespace {
+
+// The bounds a shape normalises by. A path whose coordinates are all NaN or infinite (only a
+// damaged file holds one) has no usable bounds: it is left where it is rather than moving the
+// element transformation to infinity, which could then not be saved.
+template <class Path> pf::Rect normalisingBounds(const Path& path) {
+    const pf::Rect b = path.bounds();
+    const bool finite = std::isfinite(b.origin.x) && std::isfinite(b.origin.y) &&
+                        std::isfinite(b.size.width) && std::isfinite(b.size.height);
+    return finite ? b : pf::ZeroRect;
+}
+
+} // namespace
+
 const pw::PropertyTable& plDatabaseShape::properties() {
     using S = plDatabaseShape;
     static const pw::PropertyTable table{
@@ -84,7 +98,7 @@ std::unique_ptr<kvObject> plDatabaseShape::copyObject() const {
 std::unique_ptr<plDatabaseShape>
 plDatabaseShape::shapeCreateWithKVBezierPath(const KVBezierPath& path,
                                              const std::shared_ptr<plAttribute>& attribute) {
-    const pf::Rect b = path.bounds();
+    const pf::Rect b = normalisingBounds(path);
     KVBezierPath moved = path;
     moved.transformUsingAffineTransform(pf::AffineTransform::translation(-b.origin.x, -b.origin.y));
     auto shape = std::make_unique<plDatabaseShape>(b, attribute, nullptr);
@@ -96,7 +110,7 @@ plDatabaseShape::shapeCreateWithKVBezierPath(const KVBezierPath& path,
 std::unique_ptr<plDatabaseShape>
 plDatabaseShape::shapeCreateWithBezierPath(const pf::PlatformPath& path,
                                            const std::shared_ptr<plAttribute>& attribute) {
-    const pf::Rect b = path.bounds();
+    const pf::Rect b = normalisingBounds(path);
     const pf::PlatformPath moved =
         path.transformed(pf::AffineTransform::translation(-b.origin.x, -b.origin.y));
     auto shape = std::make_unique<plDatabaseShape>(b, attribute, nullptr);
@@ -156,7 +170,7 @@ void plDatabaseShape::setSize(pf::Size size) {
 
 void plDatabaseShape::setBezierPath(const KVBezierPath& path) {
     KVBezierPath normalised = path;
-    const pf::Rect b = normalised.bounds();
+    const pf::Rect b = normalisingBounds(normalised);
     const pf::AffineTransform toOrigin = pf::AffineTransform::translation(-b.origin.x, -b.origin.y);
     setContentsTransformation(pf::concatenated(contentsTransformation(), toOrigin));
     normalised.transformUsingAffineTransform(toOrigin);

@@ -66,6 +66,16 @@ TEST_F(plDatabaseShapeTest, SetBezierPathNormalisesAndKeepsTheOutlineInPlace) {
     reference.setShapePath(moved);
     reference.setTransformation(rotationThenMove(30, 5, 5));
     expectSameOutline(documentOutline(*shape), documentOutline(reference), 1e-4);
+
+    // A damaged path without one finite point leaves the transformation as it was, so the
+    // shape can still be saved and read.
+    KVBezierPath broken;
+    broken.moveToPoint({INFINITY, INFINITY});
+    broken.lineToPoint({NAN, 1});
+    const pf::AffineTransform before = shape->transformation();
+    shape->setBezierPath(broken);
+    EXPECT_EQ(shape->transformation(), before);
+    EXPECT_NE(pwtest::readBack(shape->packed()), nullptr);
 }
 
 // A contents point (where a fill image pixel sits) must stay glued to the outline: it does not

@@ -32,10 +32,10 @@ pf::Color colorOf(const CTGradientElement& e) {
 }
 
 [[noreturn]] void throwRange(const char* selector, const QString& detail) {
-    throw std::out_of_range(QStringLiteral("-[%1 %2]: %3")
-                                .arg(QLatin1String(CTGradient::ClassName),
-                                     QLatin1String(selector), detail)
-                                .toStdString());
+    throw std::out_of_range(
+        QStringLiteral("-[%1 %2]: %3")
+            .arg(QLatin1String(CTGradient::ClassName), QLatin1String(selector), detail)
+            .toStdString());
 }
 
 } // namespace
@@ -140,7 +140,8 @@ CTGradient CTGradient::removeColorStopAtPosition(float position) const {
 CTGradient CTGradient::removeColorStopAtIndex(unsigned index) const {
     CTGradient gradient = *this;
     if (!gradient.removeElementAtIndex(index))
-        throwRange("removeColorStopAtIndex:", QStringLiteral("index (%1) beyond bounds").arg(index));
+        throwRange("removeColorStopAtIndex:",
+                   QStringLiteral("index (%1) beyond bounds").arg(index));
     return gradient;
 }
 
@@ -184,9 +185,10 @@ const CTGradientElement* CTGradient::elementAtIndex(unsigned index) const {
 // --- List primitives ---
 
 void CTGradient::addElement(const CTGradientElement& element) {
-    const auto place = std::upper_bound(
-        elementList.begin(), elementList.end(), element,
-        [](const CTGradientElement& a, const CTGradientElement& b) { return a.position < b.position; });
+    const auto place = std::upper_bound(elementList.begin(), elementList.end(), element,
+                                        [](const CTGradientElement& a, const CTGradientElement& b) {
+                                            return a.position < b.position;
+                                        });
     elementList.insert(place, element);
 }
 

@@ -105,5 +105,6 @@ private:
     // Stops that make the graphics library draw exactly colorAtPosition over 0..1.
     std::vector<pf::GradientStop> shadingStops() const;
 
-    std::vector<CTGradientElement> elementList; // ascending position, equal positions in order added
+    std::vector<CTGradientElement>
+        elementList; // ascending position, equal positions in order added
 };

@@ -24,13 +24,27 @@ void CTGradientView::changeType(const QString& title) {
 
 void CTGradientView::changeStyle(int index) {
     switch (index) {
-    case 1: myGradient = CTGradient::aquaSelectedGradient(); break;
-    case 2: myGradient = CTGradient::aquaNormalGradient(); break;
-    case 3: myGradient = CTGradient::aquaPressedGradient(); break;
-    case 4: myGradient = CTGradient::unifiedSelectedGradient(); break;
-    case 5: myGradient = CTGradient::unifiedNormalGradient(); break;
-    case 6: myGradient = CTGradient::unifiedPressedGradient(); break;
-    case 7: myGradient = CTGradient::unifiedDarkGradient(); break;
+    case 1:
+        myGradient = CTGradient::aquaSelectedGradient();
+        break;
+    case 2:
+        myGradient = CTGradient::aquaNormalGradient();
+        break;
+    case 3:
+        myGradient = CTGradient::aquaPressedGradient();
+        break;
+    case 4:
+        myGradient = CTGradient::unifiedSelectedGradient();
+        break;
+    case 5:
+        myGradient = CTGradient::unifiedNormalGradient();
+        break;
+    case 6:
+        myGradient = CTGradient::unifiedPressedGradient();
+        break;
+    case 7:
+        myGradient = CTGradient::unifiedDarkGradient();
+        break;
     default:
         myGradient = CTGradient::gradientWithBeginningColor(pf::Color::black(), pf::Color::white());
     }

@@ -17,7 +17,6 @@ std::unique_ptr<plNumberFormatter> angleFormatter() {
 
 } // namespace
 
-plAngleTextField::plAngleTextField(QWidget* parent)
-    : FormattedTextField(angleFormatter(), parent) {
+plAngleTextField::plAngleTextField(QWidget* parent) : FormattedTextField(angleFormatter(), parent) {
     setValue(0.0);
 }

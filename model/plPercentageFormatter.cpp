@@ -4,6 +4,6 @@
 std::optional<double> plPercentageFormatter::getObjectValue(const QString& string,
                                                             QString* errorDescription) const {
     const bool hasPercentSign = string.contains(u'%') || string.contains(locale().percent());
-    return pf::NumberFormatter::getObjectValue(hasPercentSign ? string : string + locale().percent(),
-                                               errorDescription);
+    return pf::NumberFormatter::getObjectValue(
+        hasPercentSign ? string : string + locale().percent(), errorDescription);
 }

@@ -51,8 +51,7 @@ std::optional<double> plUnitFormatter::getObjectValue(const QString& string,
 
 QString plUnitFormatter::stringForObjectValue(double points) const {
     const QString suffix = pf::NumberPattern::quotedLiteral(defaultSuffix());
-    const pf::NumberPattern pattern(
-        QStringLiteral("%1%2;0%2;%1%2").arg(_format, suffix));
+    const pf::NumberPattern pattern(QStringLiteral("%1%2;0%2;%1%2").arg(_format, suffix));
     return pattern.format(points / pw::LengthUnit::pointsPerUnit(defaultUnit()), locale());
 }
 

@@ -165,8 +165,8 @@ QString NumberPattern::quotedLiteral(const QString& text) {
 QString NumberPattern::format(double value, const QLocale& locale) const {
     if (std::isnan(value))
         return locale.toString(value);
-    if (value == 0.0 && _zero)
-        return formatPart(*_zero, 0.0, false, locale);
+    if (value == 0.0) // either zero: no sign
+        return formatPart(_zero ? *_zero : _positive, 0.0, false, locale);
     if (value < 0.0)
         return formatPart(_negative ? *_negative : _positive, -value, true, locale);
     return formatPart(_positive, value, false, locale);
@@ -196,8 +196,8 @@ QString NumberPattern::formatPart(const Part& part, double magnitude, bool negat
 
 std::optional<double> NumberPattern::parse(const QString& text, const QLocale& locale) const {
     const QString trimmed = text.trimmed();
-    for (const Part* part : {_negative ? &*_negative : nullptr, &_positive,
-                             _zero ? &*_zero : nullptr}) {
+    for (const Part* part :
+         {_negative ? &*_negative : nullptr, &_positive, _zero ? &*_zero : nullptr}) {
         if (!part)
             continue;
         if (const auto value = parseWithPart(*part, trimmed, locale))

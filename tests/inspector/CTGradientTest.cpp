@@ -82,8 +82,8 @@ TEST(CTGradient, Evaluator) {
     expectColor(CTGradient().colorAtPosition(0.5f), Color::clear());
 
     const CTGradient aqua = CTGradient::aquaSelectedGradient();
-    const CTGradient twoStops = CTGradient::gradientWithBeginningColor(
-        {0.2f, 0.4f, 0.6f, 1.0f}, {0.6f, 0.0f, 1.0f, 0.0f});
+    const CTGradient twoStops =
+        CTGradient::gradientWithBeginningColor({0.2f, 0.4f, 0.6f, 1.0f}, {0.6f, 0.0f, 1.0f, 0.0f});
     struct Case {
         const char* what;
         const CTGradient& gradient;
@@ -116,9 +116,18 @@ TEST(CTGradient, Presets) {
         std::vector<float> positions;
         std::vector<float> reds;
     } cases[] = {
-        {"aquaSelected", CTGradient::aquaSelectedGradient(), {0, 0.5f, 0.5f, 1}, {0.58f, 0.42f, 0.64f, 0.56f}},
-        {"aquaNormal", CTGradient::aquaNormalGradient(), {0, 0.5f, 0.5f, 1}, {0.95f, 0.83f, 0.95f, 0.92f}},
-        {"aquaPressed", CTGradient::aquaPressedGradient(), {0, 0.5f, 0.5f, 1}, {0.80f, 0.64f, 0.80f, 0.77f}},
+        {"aquaSelected",
+         CTGradient::aquaSelectedGradient(),
+         {0, 0.5f, 0.5f, 1},
+         {0.58f, 0.42f, 0.64f, 0.56f}},
+        {"aquaNormal",
+         CTGradient::aquaNormalGradient(),
+         {0, 0.5f, 0.5f, 1},
+         {0.95f, 0.83f, 0.95f, 0.92f}},
+        {"aquaPressed",
+         CTGradient::aquaPressedGradient(),
+         {0, 0.5f, 0.5f, 1},
+         {0.80f, 0.64f, 0.80f, 0.77f}},
         {"unifiedSelected", CTGradient::unifiedSelectedGradient(), {0, 1}, {0.85f, 0.95f}},
         {"unifiedNormal", CTGradient::unifiedNormalGradient(), {0, 1}, {0.75f, 0.90f}},
         {"unifiedPressed", CTGradient::unifiedPressedGradient(), {0, 1}, {0.60f, 0.75f}},
@@ -132,7 +141,8 @@ TEST(CTGradient, Presets) {
             EXPECT_EQ(c.gradient.colorStopAtIndex(i).alpha, 1.0f);
         }
     }
-    expectColor(CTGradient::aquaSelectedGradient().colorStopAtIndex(2), {0.64f, 0.80f, 0.94f, 1.0f});
+    expectColor(CTGradient::aquaSelectedGradient().colorStopAtIndex(2),
+                {0.64f, 0.80f, 0.94f, 1.0f});
     expectColor(CTGradient::unifiedDarkGradient().colorStopAtIndex(1), Color::gray(0.83f));
 }
 
@@ -224,16 +234,27 @@ TEST(CTGradient, FillsMatchTheEvaluator) {
             EXPECT_TRUE(pwtest::near(actual, expected, 2)) << actual << " vs " << expected;
         }
 
-        // Radial, about the centre out to half the longer side, extended beyond.
-        pf::BitmapSurface radial(W, H);
-        gradient.radialFillRect(radial.context(), pf::Rect(0, 0, W, H));
-        for (auto [x, y] : {std::pair{50, 20}, {60, 20}, {80, 5}, {95, 20}, {0, 0}, {99, 39}}) {
-            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            const float t = std::hypot(x + 0.5f - 50.0f, y + 0.5f - 20.0f) / 50.0f;
-            const pwtest::Rgba expected =
-                premultipliedRgba(gradient.colorAtPosition(std::min(t, 1.0f)));
-            const pwtest::Rgba actual = pwtest::premultiplied(radial.pixelAt(x, y));
-            EXPECT_TRUE(pwtest::near(actual, expected, 2)) << actual << " vs " << expected;
+        // Radial, about the centre out to half the longer side, extended beyond: a wide and a
+        // tall rectangle.
+        for (auto [w, h] : {std::pair{W, H}, {H, W}}) {
+            pf::BitmapSurface radial(w, h);
+            gradient.radialFillRect(radial.context(), pf::Rect(0, 0, float(w), float(h)));
+            const float radius = std::max(w, h) / 2.0f;
+            for (auto [x, y] : {std::pair{w / 2, h / 2},
+                                {w / 2 + w / 4, h / 2},
+                                {w / 2, h / 2 + h / 4},
+                                {w - 5, h / 2},
+                                {w / 2, h - 5},
+                                {0, 0},
+                                {w - 1, h - 1}}) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y) + " of " +
+                             std::to_string(w) + "x" + std::to_string(h));
+                const float t = std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f) / radius;
+                const pwtest::Rgba expected =
+                    premultipliedRgba(gradient.colorAtPosition(std::min(t, 1.0f)));
+                const pwtest::Rgba actual = pwtest::premultiplied(radial.pixelAt(x, y));
+                EXPECT_TRUE(pwtest::near(actual, expected, 2)) << actual << " vs " << expected;
+            }
         }
     }
 
@@ -269,8 +290,8 @@ TEST(CTGradient, HostileArchivesAreRefused) {
         {"negative count", forgedStops(2, -1)},
         {"one above the stops present", forgedStops(2, 3)},
         {"huge count", forgedStops(1, std::numeric_limits<int32_t>::max())},
-        {"more stops than allowed", forgedStops(CTGradient::MaxArchivedStops + 1,
-                                                CTGradient::MaxArchivedStops + 1)},
+        {"more stops than allowed",
+         forgedStops(CTGradient::MaxArchivedStops + 1, CTGradient::MaxArchivedStops + 1)},
         {"a value not finite", forgedStops(2, 2, std::numeric_limits<float>::infinity())},
         {"a value not a number", forgedStops(1, 1, NaN)},
         {"a stop value missing behind other keys",

@@ -51,8 +51,8 @@ TEST(CTGradientView, ControlsChooseAngleTypeAndPreset) {
     view.changeType("Radial");
     EXPECT_TRUE(view.radial());
     image = shown(view);
-    EXPECT_LT(pixel(image, 80, 30).r, 5);                 // the centre: black
-    EXPECT_GT(pixel(image, 0, 0).r, 250);                 // the corners: extended white
+    EXPECT_LT(pixel(image, 80, 30).r, 5); // the centre: black
+    EXPECT_GT(pixel(image, 0, 0).r, 250); // the corners: extended white
     view.changeType("Axial");
     EXPECT_FALSE(view.radial());
     view.changeStyle(99);

@@ -76,7 +76,7 @@ TEST(plPercentageFormatter, ReadsNumbersAsPercentages) {
     struct Case {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"50", 0.5}, {"50%", 0.5}, {"0", 0.0}, {"100 %", 1.0},
+    } cases[] = {{"50", 0.5},           {"50%", 0.5},         {"0", 0.0},        {"100 %", 1.0},
                  {"150", std::nullopt}, {"-5", std::nullopt}, {"", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

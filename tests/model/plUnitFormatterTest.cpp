@@ -1,7 +1,7 @@
 // Lengths typed and shown in the process-wide unit, in the user's locale.
+#include "model/plUnitFormatter.h"
 #include "model/DefaultLengthUnit.h"
 #include "model/LengthUnit.h"
-#include "model/plUnitFormatter.h"
 
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/TestSupport.h"
@@ -77,7 +77,8 @@ TEST(plUnitFormatter, LimitsAndThePercentStyle) {
     struct Case {
         const char* text;
         double points;
-    } cases[] = {{"", 10.0}, {"5", 10.0}, {"10", 10.0}, {"50", 50.0}, {"100", 100.0}, {"2 in", 100.0}};
+    } cases[] = {{"", 10.0},   {"5", 10.0},    {"10", 10.0},
+                 {"50", 50.0}, {"100", 100.0}, {"2 in", 100.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatter->getObjectValue(c.text), c.points);
@@ -118,8 +119,8 @@ TEST(plUnitFormatter, UnitNamesAndTheDefaultUnit) {
     struct Case {
         const char* suffix;
         int unit;
-    } cases[] = {{"pt", 0}, {"PT", 0},    {"p", 1},    {"pica", 1},  {"Picas", 1}, {"in", 2},
-                 {"mm", 3}, {"mt", 3},    {"cm", 4},   {"inch", 4},  {"", 4}};
+    } cases[] = {{"pt", 0}, {"PT", 0}, {"p", 1},  {"pica", 1}, {"Picas", 1}, {"in", 2},
+                 {"mm", 3}, {"mt", 3}, {"cm", 4}, {"inch", 4}, {"", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix);
         EXPECT_EQ(plUnitFormatter::unitFromString(c.suffix), c.unit);
@@ -127,8 +128,8 @@ TEST(plUnitFormatter, UnitNamesAndTheDefaultUnit) {
 
     std::vector<int> announced;
     QObject receiver;
-    QObject::connect(&pw::DefaultLengthUnit::instance(), &pw::DefaultLengthUnit::changed,
-                     &receiver, [&](int unit) { announced.push_back(unit); });
+    QObject::connect(&pw::DefaultLengthUnit::instance(), &pw::DefaultLengthUnit::changed, &receiver,
+                     [&](int unit) { announced.push_back(unit); });
     plUnitFormatter::changeDefaultUnit(LengthUnit::Inches);
     plUnitFormatter::changeDefaultUnit(LengthUnit::Inches);
     EXPECT_EQ(plUnitFormatter::defaultUnit(), LengthUnit::Inches);

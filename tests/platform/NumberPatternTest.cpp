@@ -1,6 +1,6 @@
 // Number patterns and the platform number formatter: digits, rounding, parts, signs, locales.
-#include "platform/services/NumberFormatter.h"
 #include "platform/services/NumberPattern.h"
+#include "platform/services/NumberFormatter.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -32,6 +32,7 @@ TEST(NumberPattern, Formats) {
         {"###", 44.5, English, "44"},
         {"###", 45.5, English, "46"},
         {"###", 0.4, English, "0"},
+        {"##0", -0.0, English, "0"},
         {"#.##", 2.5, English, "2.5"},
         {"#.##", 3.0, English, "3"},
         {"0%;0%;-0%", 0.5, English, "50%"},

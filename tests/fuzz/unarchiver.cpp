@@ -1,5 +1,6 @@
 // libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
 // or throw ArchiveError.
+#include "inspector/CTGradient.h"
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -51,6 +52,8 @@ struct Probe : pf::Coding {
 
 const bool registered = [] {
     pf::CodingRegistry::registerClass<Probe>("Probe");
+    // Program classes whose whole decoding is in memory (no child processes), read from "root".
+    pf::CodingRegistry::registerClass<CTGradient>(CTGradient::ClassName);
     return true;
 }();
 

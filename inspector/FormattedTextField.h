@@ -1,0 +1,44 @@
+// A right-aligned text field that shows and reads one number through a number formatter.
+#pragma once
+
+#include "platform/services/NumberFormatter.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace pw {
+
+// The field keeps a number and shows it through its formatter. When the user ends an edit
+// (Return or leaving the field) the text is read back: a reading becomes the value, is shown
+// formatted and announced with valueEdited(); text the formatter refuses leaves the value as it
+// was and shows it again.
+class FormattedTextField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    double value() const { return _value; }
+    // Shows `value`; announces nothing.
+    void setValue(double value);
+
+    pf::NumberFormatter& formatter() { return *_formatter; }
+    const pf::NumberFormatter& formatter() const { return *_formatter; }
+
+    // Reads the text as at the end of an edit; true when it became the value.
+    bool commitText();
+
+Q_SIGNALS:
+    // The user's text was read as `value` (which may equal the value before).
+    void valueEdited(double value);
+
+protected:
+    FormattedTextField(std::unique_ptr<pf::NumberFormatter> formatter, QWidget* parent);
+    // Shows the value again through the formatter, unless the user is in the middle of an edit.
+    void refresh();
+
+private:
+    std::unique_ptr<pf::NumberFormatter> _formatter;
+    double _value = 0.0;
+};
+
+} // namespace pw

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 namespace {
@@ -24,13 +26,16 @@ void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
     for (auto _ : state) {
         auto traced = vectorizeToColourWithPrecision(input, 6, 3, 2);
         layers = traced->size();
-        for (KVImageVectRep& layer : *traced) {
-            const KVBezierPath* path = layer.vectorPath();
-            // The outlines come back in the input's points, not the scaled-down pixels.
-            if (path && (path->bounds().size.width > Side + 1 || path->bounds().origin.x < -1)) {
-                state.SkipWithError("outlines not scaled back to the input");
-                return;
+        double left = Side, right = 0;
+        for (KVImageVectRep& layer : *traced)
+            if (const KVBezierPath* path = layer.vectorPath()) {
+                left = std::min(left, double(path->bounds().origin.x));
+                right = std::max(right, double(path->bounds().origin.x + path->bounds().size.width));
             }
+        // The outlines come back over the input's own points, not the scaled-down pixels.
+        if (left < -1 || left > 10 || right < Side - 10 || right > Side + 1) {
+            state.SkipWithError("outlines not scaled back to the input");
+            return;
         }
     }
     state.counters["inputMiB"] = double(Side) * Side * 4 / (1024.0 * 1024.0);

@@ -23,15 +23,18 @@ pf::Image imageForTracing(const pf::Image& image) {
                      image.resolution());
 }
 
-// From a layer's pixel coordinates to the source image's points from its bottom-left corner.
-// The image sits 2 pixels in from the bordered bitmap's left, and its top-down row y lands on
-// layer row H - y, one above the bordered bitmap's own bottom-up row H - 1 - y: so the image's
-// bottom edge lies at layer y = 3.
-pf::AffineTransform outlineTransform(const pf::Image& source, const pf::Image& traced) {
+// From a layer's pixel coordinates to the source image's points from its bottom-left corner,
+// for a layer of the bordered bitmap made from the image or its scaled-down copy. The image
+// sits 2 pixels in from the bordered bitmap's left, and its top-down row y lands on layer row
+// H - y, one above the bordered bitmap's own bottom-up row H - 1 - y: so the image's bottom
+// edge lies at layer y = 3.
+pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
     const pf::Size size = source.size();
-    const double sx = traced.pixelsWide() > 0 ? size.width / traced.pixelsWide() : 1.0;
-    const double sy = traced.pixelsHigh() > 0 ? size.height / traced.pixelsHigh() : 1.0;
-    return {sx, 0.0, 0.0, sy, -2.0 * sx, -3.0 * sy};
+    constexpr int Border = pw::TracingBorder;
+    const int wide = bordered.pixelsWide - 2 * Border, high = bordered.pixelsHigh - 2 * Border;
+    const double sx = wide > 0 ? size.width / wide : 1.0;
+    const double sy = high > 0 ? size.height / high : 1.0;
+    return {sx, 0.0, 0.0, sy, -Border * sx, -(Border + 1) * sy};
 }
 
 // Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
@@ -89,9 +92,9 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
                                                                  int levels) {
     if (levels < 2 || levels > 256)
         return std::nullopt;
-    const pf::Image traced = imageForTracing(image);
-    const pf::AffineTransform transform = outlineTransform(image, traced);
-    const pw::SampleBitmap bitmap = eightBitImageRep(traced);
+    // The scaled-down copy, when there is one, is let go before the layers are made.
+    const pw::SampleBitmap bitmap = eightBitImageRep(imageForTracing(image));
+    const pf::AffineTransform transform = outlineTransform(image, bitmap);
 
     const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };
     const std::vector<int64_t> counts = countLayers(bitmap, size_t(levels), layerOf);
@@ -108,9 +111,8 @@ vectorizeToColourWithPrecision(const pf::Image& image, int precision, int quanti
                                int pixelCoverage) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
-    const pf::Image traced = imageForTracing(image);
-    const pf::AffineTransform transform = outlineTransform(image, traced);
-    const pw::SampleBitmap bitmap = twentyFourBitImageRep(traced);
+    const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));
+    const pf::AffineTransform transform = outlineTransform(image, bitmap);
 
     const unsigned maxColours = 1u << precision;
     std::unique_ptr<KVColorQuant> quantiser =

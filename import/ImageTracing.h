@@ -18,6 +18,9 @@ class Image;
 
 namespace pw {
 
+// The blank margin, in pixels, round an image in the bitmaps that tracing reads.
+inline constexpr int TracingBorder = 2;
+
 // Images of more pixels than this are scaled down before they are traced.
 inline constexpr int64_t MaxTracedPixels = 16'000'000;
 
@@ -27,7 +30,7 @@ QSize tracedPixelSize(int wide, int high);
 
 // The largest resolution, at most `upTo` pixels per inch, at which an image of `size` points
 // has no more than MaxTracedPixels pixels (whole pixels, sides rounded up). `upTo` for an
-// empty size.
+// empty or non-finite size.
 double largestTracingResolution(pf::Size size, double upTo);
 
 } // namespace pw

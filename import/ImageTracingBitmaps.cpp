@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int Border = 2;
+constexpr int Border = pw::TracingBorder;
 
-// Calls write(pixel, x, y) with each premultiplied ARGB pixel of the image and the pixel of the
-// bordered bitmap it lands on; image row 0 (the top) lands on bordered row 2.
+// Calls write(pixel, samples) with each premultiplied ARGB pixel of the image and the samples of
+// the bordered bitmap's pixel it lands on; image row 0 (the top) lands on bordered row 2.
 template <typename Write>
 void copyIntoBorder(const pf::Image& image, pw::SampleBitmap& bordered, Write write) {
     for (int y = 0; y < image.pixelsHigh(); ++y) {

@@ -43,10 +43,18 @@ const pf::Image& photo() {
     return image;
 }
 
-void BM_LogoLayers(benchmark::State& state) { layersOnly(state, logo()); }
-void BM_LogoTrace(benchmark::State& state) { layersAndOutlines(state, logo()); }
-void BM_PhotoLayers(benchmark::State& state) { layersOnly(state, photo()); }
-void BM_PhotoTrace(benchmark::State& state) { layersAndOutlines(state, photo()); }
+void BM_LogoLayers(benchmark::State& state) {
+    layersOnly(state, logo());
+}
+void BM_LogoTrace(benchmark::State& state) {
+    layersAndOutlines(state, logo());
+}
+void BM_PhotoLayers(benchmark::State& state) {
+    layersOnly(state, photo());
+}
+void BM_PhotoTrace(benchmark::State& state) {
+    layersAndOutlines(state, photo());
+}
 
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();

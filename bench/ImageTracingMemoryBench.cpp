@@ -30,7 +30,8 @@ void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
         for (KVImageVectRep& layer : *traced)
             if (const KVBezierPath* path = layer.vectorPath()) {
                 left = std::min(left, double(path->bounds().origin.x));
-                right = std::max(right, double(path->bounds().origin.x + path->bounds().size.width));
+                right =
+                    std::max(right, double(path->bounds().origin.x + path->bounds().size.width));
             }
         // The outlines come back over the input's own points, not the scaled-down pixels.
         if (left < -1 || left > 10 || right < Side - 10 || right > Side + 1) {

@@ -18,8 +18,7 @@ pf::Image imageForTracing(const pf::Image& image) {
     const QSize traced = pw::tracedPixelSize(image.pixelsWide(), image.pixelsHigh());
     if (traced == QSize(image.pixelsWide(), image.pixelsHigh()))
         return image;
-    return pf::Image(image.qImage().scaled(traced, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation),
+    return pf::Image(image.qImage().scaled(traced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                      image.resolution());
 }
 
@@ -59,8 +58,8 @@ std::vector<int64_t> countLayers(const pw::SampleBitmap& bitmap, size_t layers, 
 // which is then filled. `layerOf` answers the same for a pixel as when counting.
 template <typename Keep, typename Make, typename LayerOf>
 std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
-                                        const std::vector<int64_t>& counts, Keep keep,
-                                        Make make, LayerOf layerOf) {
+                                        const std::vector<int64_t>& counts, Keep keep, Make make,
+                                        LayerOf layerOf) {
     std::vector<KVImageVectRep> layers;
     std::vector<pw::TraceBitmap*> targets(counts.size(), nullptr);
     const pf::Size size(float(bitmap.pixelsWide), float(bitmap.pixelsHigh));
@@ -89,7 +88,7 @@ std::unique_ptr<KVColorQuant> makeQuantiser(const pw::SampleBitmap& bitmap, int 
 } // namespace
 
 std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image& image,
-                                                                 int levels) {
+                                                                int levels) {
     if (levels < 2 || levels > 256)
         return std::nullopt;
     // The scaled-down copy, when there is one, is let go before the layers are made.
@@ -106,9 +105,10 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
     return buildLayers(bitmap, counts, keep, make, layerOf);
 }
 
-std::optional<std::vector<KVImageVectRep>>
-vectorizeToColourWithPrecision(const pf::Image& image, int precision, int quantizationMethod,
-                               int pixelCoverage) {
+std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const pf::Image& image,
+                                                                          int precision,
+                                                                          int quantizationMethod,
+                                                                          int pixelCoverage) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));

@@ -43,17 +43,17 @@ double largestTracingResolution(pf::Size size, double upTo);
 // One layer per grey level: a level-n trace puts sample p (black 0 .. white 255, the image
 // composited over white) into layer (n * p) >> 8. Layers that receive no pixel are left out.
 // Nothing for levels outside 2..256.
-std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image& image,
-                                                                 int levels);
+std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image& image, int levels);
 
 // One layer per palette colour of a quantiser with at most 2^precision colours and as many
 // colour bits: quantizationMethod 3 is the octree, any other the uniform palette. Transparent
 // pixels reach no layer. A layer covering fewer than pixelCoverage percent of the bordered
 // bitmap's pixels is left out (with 0 every layer stays; one without pixels has no bitmap and
 // no path). Nothing for precision outside 3..8.
-std::optional<std::vector<KVImageVectRep>>
-vectorizeToColourWithPrecision(const pf::Image& image, int precision, int quantizationMethod,
-                               int pixelCoverage);
+std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const pf::Image& image,
+                                                                          int precision,
+                                                                          int quantizationMethod,
+                                                                          int pixelCoverage);
 
 // The image on a grey bitmap 4 pixels wider and higher, white all round, at (2, 2) from the
 // bottom left: composited over white and taken to one grey sample.

@@ -35,12 +35,13 @@ uint32_t expandedField(uint32_t field, int bits) {
     return value >> (filled - 8);
 }
 
-float unit(uint32_t sample) { return float(sample) / 255.0f; }
+float unit(uint32_t sample) {
+    return float(sample) / 255.0f;
+}
 
 } // namespace
 
-KVColorQuant::KVColorQuant(const pw::SampleBitmap& bitmap, unsigned maxColours,
-                           unsigned colourBits)
+KVColorQuant::KVColorQuant(const pw::SampleBitmap& bitmap, unsigned maxColours, unsigned colourBits)
     : m_maxColours(int(std::max(std::min(maxColours, 256u), 16u))),
       m_nBits(int(std::min(colourBits, 8u))),
       m_imageSize(float(bitmap.pixelsWide), float(bitmap.pixelsHigh)) {}

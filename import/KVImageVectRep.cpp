@@ -134,8 +134,7 @@ const KVBezierPath* KVImageVectRep::vectorPath() {
     param->opticurve = _mytrPrms.optimizeCurve ? 1 : 0;
     param->opttolerance = _mytrPrms.optimizeTolerance;
 
-    potrace_bitmap_t bitmap{_bits->width(), _bits->height(), _bits->wordsPerRow(),
-                            _bits->words()};
+    potrace_bitmap_t bitmap{_bits->width(), _bits->height(), _bits->wordsPerRow(), _bits->words()};
     const StatePointer myTrcRes{potrace_trace(param.get(), &bitmap)};
     if (!myTrcRes || myTrcRes->status != POTRACE_STATUS_OK || !myTrcRes->plist)
         return nullptr;

@@ -20,8 +20,8 @@ class KVImageVectRep {
 public:
     // The tracing library's parameters.
     struct TracingParameters {
-        int turdSize = 2;     // speckles of at most this area (pixels) are dropped
-        int turnPolicy = 4;   // how ambiguous turns resolve; 4 is "minority"
+        int turdSize = 2;   // speckles of at most this area (pixels) are dropped
+        int turnPolicy = 4; // how ambiguous turns resolve; 4 is "minority"
         double alphaMax = 1.0;
         bool optimizeCurve = true;
         double optimizeTolerance = 0.2;

@@ -23,8 +23,8 @@ TEST(KVColorQuant, ClampsTheMaximumAndTheBitsInBothQuantisers) {
         unsigned maxColours, bits;
         int expectedMax, expectedBits;
     };
-    const Case cases[] = {{8, 3, 16, 3}, {0, 0, 16, 0}, {64, 6, 64, 6}, {256, 8, 256, 8},
-                          {300, 12, 256, 8}, {4096, 9, 256, 8}};
+    const Case cases[] = {{8, 3, 16, 3},    {0, 0, 16, 0},     {64, 6, 64, 6},
+                          {256, 8, 256, 8}, {300, 12, 256, 8}, {4096, 9, 256, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxColours << " colours, " << c.bits << " bits");
         KVColorQuant uniform(TinyBitmap, c.maxColours, c.bits);
@@ -45,8 +45,8 @@ TEST(KVColorQuant, IndexTakesEachChannelsHighBitsRedHighest) {
     struct Case {
         unsigned bits, expected;
     };
-    const Case cases[] = {{3, 0b1'0'1},      {4, 0b10'0'1},     {5, 0b10'01'1},
-                          {6, 0b10'01'11},   {7, 0b101'01'11},  {8, 0b101'010'11}};
+    const Case cases[] = {{3, 0b1'0'1},    {4, 0b10'0'1},    {5, 0b10'01'1},
+                          {6, 0b10'01'11}, {7, 0b101'01'11}, {8, 0b101'010'11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits");
         KVColorQuant quantiser(TinyBitmap, 1u << c.bits, c.bits);

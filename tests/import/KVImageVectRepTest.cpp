@@ -64,7 +64,8 @@ TEST(KVImageVectRep, BitmapRowsAreWholeLibraryWordsWithTheLeftmostPixelHighest) 
         bitmap->setPixel(last, 2);
         const pw::TraceBitmap::Word* words = bitmap->words();
         EXPECT_EQ(words[0], pw::TraceBitmap::Word{1} << 63);
-        EXPECT_EQ(words[2 * c.wordsPerRow + last / 64], pw::TraceBitmap::Word{1} << (63 - last % 64));
+        EXPECT_EQ(words[2 * c.wordsPerRow + last / 64],
+                  pw::TraceBitmap::Word{1} << (63 - last % 64));
         EXPECT_TRUE(bitmap->pixel(last, 2));
         EXPECT_FALSE(bitmap->pixel(last, 1));
         EXPECT_EQ(bitmap->pixelCount(), 2);
@@ -116,7 +117,7 @@ TEST(KVImageVectRep, ParameterDictionarySetsWhatItHoldsAndNullRestoresTheDefault
 
 TEST(KVImageVectRep, KeepsItsTraceUntilAParameterChanges) {
     KVImageVectRep layer(pf::Size(20, 12), 0, 2);
-    fillSquare(*layer.bitmap(), 2, 2, 4); // area 16: kept
+    fillSquare(*layer.bitmap(), 2, 2, 4);  // area 16: kept
     fillSquare(*layer.bitmap(), 10, 2, 2); // area 4: a speckle under the turd size of 6
     const KVBezierPath* traced = layer.vectorPath();
     ASSERT_NE(traced, nullptr);

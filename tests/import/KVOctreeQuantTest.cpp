@@ -40,7 +40,8 @@ TEST(KVOctreeQuant, KeepsEveryLeafWhenTheColoursAreFewerThanTheMaximum) {
     octree.analyse(bitmap);
     ASSERT_EQ(octree.numberOfColours(), 2u);
     // Depth first: blue's first child number (1) comes before red's (4).
-    EXPECT_EQ(octree.colourTable(), (std::vector<pf::Color>{colourOf(0, 0, 255), colourOf(254, 0, 0)}));
+    EXPECT_EQ(octree.colourTable(),
+              (std::vector<pf::Color>{colourOf(0, 0, 255), colourOf(254, 0, 0)}));
     EXPECT_EQ(octree.indexForRGB({253, 0, 0, 255}), 1u);
     EXPECT_EQ(octree.indexForRGB({0, 0, 255, 0}), 0u);
 }

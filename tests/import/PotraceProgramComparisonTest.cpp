@@ -28,8 +28,8 @@ void drawFixture(pw::TraceBitmap& bitmap) {
     const auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 8; };
     std::vector<std::array<int, 3>> squares;
     for (int i = 0; i < w / 8; ++i)
-        squares.push_back({int(next() % uint32_t(w)), int(next() % uint32_t(h)),
-                           1 + int(next() % 4)});
+        squares.push_back(
+            {int(next() % uint32_t(w)), int(next() % uint32_t(h)), 1 + int(next() % 4)});
     for (int row = 0; row < h; ++row)
         for (int x = 0; x < w; ++x) {
             const double ring = std::hypot(x - w * 0.3, row - h * 0.5);
@@ -143,8 +143,8 @@ double signedNodeArea(const KVBezierPath& subpath) {
                 std::abs(a.points[p].y - b.points[p].y) > Tolerance)
                 return ::testing::AssertionFailure()
                        << "element " << i << " point " << p << ": (" << a.points[p].x << ", "
-                       << a.points[p].y << ") against (" << b.points[p].x << ", "
-                       << b.points[p].y << ")";
+                       << a.points[p].y << ") against (" << b.points[p].x << ", " << b.points[p].y
+                       << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -164,10 +164,10 @@ TEST(PotraceProgramComparison, LayersTraceAsThePotraceProgramDoesAcrossWordBound
         const std::string svg = pwtest::outputPath(name + ".svg");
         writePbm(*layer.bitmap(), pbm);
 
-        const int status = QProcess::execute(
-            program, {"-b", "svg", "-t", "6", "-a", "1", "-O", "0.2", "-z", "minority", "-u",
-                      QString::number(Unit), "-o", QString::fromStdString(svg),
-                      QString::fromStdString(pbm)});
+        const int status =
+            QProcess::execute(program, {"-b", "svg", "-t", "6", "-a", "1", "-O", "0.2", "-z",
+                                        "minority", "-u", QString::number(Unit), "-o",
+                                        QString::fromStdString(svg), QString::fromStdString(pbm)});
         ASSERT_EQ(status, 0);
         QFile file(QString::fromStdString(svg));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -184,10 +184,12 @@ TEST(PotraceProgramComparison, LayersTraceAsThePotraceProgramDoesAcrossWordBound
         ASSERT_EQ(ours.size(), theirs.size());
         for (const KVBezierPath& subpath : ours) {
             const pf::Point start = subpath.elements().front().points[0];
-            const auto match = std::find_if(theirs.begin(), theirs.end(), [&](const KVBezierPath& t) {
-                const pf::Point s = t.elements().front().points[0];
-                return std::abs(s.x - start.x) <= Tolerance && std::abs(s.y - start.y) <= Tolerance;
-            });
+            const auto match =
+                std::find_if(theirs.begin(), theirs.end(), [&](const KVBezierPath& t) {
+                    const pf::Point s = t.elements().front().points[0];
+                    return std::abs(s.x - start.x) <= Tolerance &&
+                           std::abs(s.y - start.y) <= Tolerance;
+                });
             ASSERT_NE(match, theirs.end()) << "no subpath starts at " << start.x << ", " << start.y;
             EXPECT_TRUE(sameElements(subpath, *match));
         }

@@ -58,9 +58,8 @@ uint32_t argbOf(const pf::Color& colour) {
 TEST(TracedOutlines, ComeBackInTheImagesPointsFromItsBottomLeft) {
     // 200 x 150 points at 144 dpi; a red 100 x 50 point rectangle 30 points from the left and
     // 40 from the top, so 60 from the bottom.
-    const pf::Image image = pwtest::drawnImage(400, 300, 144, [](QPainter& painter) {
-        painter.fillRect(60, 80, 200, 100, Qt::red);
-    });
+    const pf::Image image = pwtest::drawnImage(
+        400, 300, 144, [](QPainter& painter) { painter.fillRect(60, 80, 200, 100, Qt::red); });
     auto layers = vectorizeToColourWithPrecision(image, 6, 3, 2);
     ASSERT_TRUE(layers);
     ASSERT_EQ(layers->size(), 1u);
@@ -111,8 +110,8 @@ TEST(TracedOutlines, FilledLayersRasteriseBackToTheQuantisedLogo) {
     for (int y = 0; y < source.pixelsHigh(); ++y)
         for (int x = 0; x < source.pixelsWide(); ++x) {
             const uint8_t* s = bordered.pixel(x + 2, y + 2);
-            const uint32_t quantised = argbOf(quantiser.colourForIndex(
-                quantiser.indexForRGB({s[0], s[1], s[2], s[3]})));
+            const uint32_t quantised =
+                argbOf(quantiser.colourForIndex(quantiser.indexForRGB({s[0], s[1], s[2], s[3]})));
             differing += channelDistance(traced.pixelAt(x, y), quantised) > 8;
         }
     const int64_t pixels = int64_t{source.pixelsWide()} * source.pixelsHigh();

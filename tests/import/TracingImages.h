@@ -17,13 +17,20 @@ namespace pwtest {
 // 'g' green, 'b' blue, 'h' red at half alpha.
 inline uint32_t pixelNamed(char name) {
     switch (name) {
-    case '.': return 0x00000000;
-    case 'k': return 0xff000000;
-    case 'w': return 0xffffffff;
-    case 'r': return 0xffff0000;
-    case 'g': return 0xff00ff00;
-    case 'b': return 0xff0000ff;
-    case 'h': return 0x80800000;
+    case '.':
+        return 0x00000000;
+    case 'k':
+        return 0xff000000;
+    case 'w':
+        return 0xffffffff;
+    case 'r':
+        return 0xffff0000;
+    case 'g':
+        return 0xff00ff00;
+    case 'b':
+        return 0xff0000ff;
+    case 'h':
+        return 0x80800000;
     }
     throw std::invalid_argument(std::string("no pixel named ") + name);
 }
@@ -35,7 +42,8 @@ inline pf::Image imageFromRows(std::initializer_list<std::string> rows, double r
     pf::Image image(wide, high, resolution);
     int y = 0;
     for (const std::string& row : rows) {
-        auto* pixels = reinterpret_cast<uint32_t*>(image.bits() + size_t(y++) * image.bytesPerRow());
+        auto* pixels =
+            reinterpret_cast<uint32_t*>(image.bits() + size_t(y++) * image.bytesPerRow());
         for (size_t x = 0; x < row.size(); ++x)
             pixels[x] = pixelNamed(row[x]);
     }

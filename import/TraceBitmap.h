@@ -1,0 +1,53 @@
+// TraceBitmap: a 1-bit bitmap in the word layout the tracing library reads.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace pw {
+
+// Rows of machine words, row 0 at the bottom; the leftmost pixel of a word is its most
+// significant bit. The word is the library's own (`unsigned long`, 64 bits on our targets), so
+// a row holds (width + WordBits - 1) / WordBits words: rows of 32-bit words would put every
+// pixel past the 32nd of a row in the wrong place.
+class TraceBitmap {
+public:
+    using Word = unsigned long;
+    static constexpr int WordBits = std::numeric_limits<Word>::digits;
+    // Largest pixel count allocated (16 Ki x 32 Ki): a bitmap of it takes 64 MiB.
+    static constexpr int64_t MaxPixelCount = int64_t{1} << 29;
+
+    // A clear bitmap, or nothing when a side is negative, the pixel count exceeds MaxPixelCount
+    // or the memory cannot be had. Sides of 0 give a bitmap without words.
+    static std::optional<TraceBitmap> allocate(int width, int height);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    int wordsPerRow() const { return _wordsPerRow; }
+
+    // Pixel x of row `row` (from the bottom); both must lie inside.
+    void setPixel(int x, int row) { _words[index(x, row)] |= mask(x); }
+    bool pixel(int x, int row) const { return (_words[index(x, row)] & mask(x)) != 0; }
+    // Number of set pixels.
+    int64_t pixelCount() const;
+
+    // height x wordsPerRow words, row after row.
+    const Word* words() const { return _words.data(); }
+    Word* words() { return _words.data(); }
+
+private:
+    TraceBitmap(int width, int height);
+    size_t index(int x, int row) const {
+        return size_t(row) * size_t(_wordsPerRow) + size_t(x / WordBits);
+    }
+    static Word mask(int x) { return Word{1} << (WordBits - 1 - x % WordBits); }
+
+    int _width = 0;
+    int _height = 0;
+    int _wordsPerRow = 0;
+    std::vector<Word> _words;
+};
+
+} // namespace pw

@@ -152,7 +152,7 @@ private:
             return true;
         }
         FileDescriptor existing;
-        if (S_ISDIR(info.st_mode) && hasPackageExtension())
+        if (S_ISDIR(info.st_mode))
             existing = FileDescriptor(openat(_parent.get(), _name.constData(), folderFlags));
         if (!existing.isValid() || !isPackage(existing.get(), _format)) {
             _error = localizedString("“%1” already exists and is not a document package, so "
@@ -165,10 +165,6 @@ private:
         _replacedInode = info.st_ino;
         _replacedMode = info.st_mode & 07777;
         return true;
-    }
-
-    bool hasPackageExtension() const {
-        return _displayName.endsWith('.' + _format.extension, Qt::CaseInsensitive);
     }
 
     bool writeNewPackage(const FileWrapper& package) {

@@ -27,9 +27,10 @@ using SaveStepObserver = std::function<void(SaveStep)>;
 // rename: renameat2(RENAME_EXCHANGE) over an existing package (after which the old one is
 // removed), RENAME_NOREPLACE where there was none. Until that rename the folder at `path` is
 // untouched, so a failure or a crash leaves the old package byte for byte, or the new one
-// complete. An existing `path` is replaced only when it is a package of `format`: a folder with
-// its extension holding its main entry and nothing the format does not list, reached without a
-// symlink. Anything else there is refused and left alone.
+// complete. An existing `path` is replaced only when it is a package of `format`: a folder
+// (not a symlink) holding its main entry and nothing the format does not list, whatever its
+// name (an imported drawing keeps its file's name without extension). Anything else there is
+// refused and left alone.
 //
 // Answers false with a localised message in `error`. A folder entry or file name outside
 // `format` is a caller's error (std::invalid_argument). `observer` (tests) hears each step.

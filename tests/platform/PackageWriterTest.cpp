@@ -50,6 +50,13 @@ TEST_F(PackageWriterTest, WritesANewPackageAndReplacesAnOldOne) {
     EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(2)));
     EXPECT_EQ(QFileInfo(package()).permissions() & QFile::ReadOther, 0) << "keeps its mode";
     EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
+
+    // A package of ours whatever its name: an imported drawing is saved without extension.
+    const QString imported = dir.filePath("Imported");
+    pwtest::writeTree(imported, samplePackage(1));
+    ASSERT_TRUE(writePackage(samplePackage(2), imported, sampleFormat(), &error))
+        << error.toStdString();
+    EXPECT_EQ(snapshot(imported), snapshotOf(samplePackage(2)));
 }
 
 TEST_F(PackageWriterTest, NeverReplacesWhatIsNotAPackage) {
@@ -60,8 +67,11 @@ TEST_F(PackageWriterTest, NeverReplacesWhatIsNotAPackage) {
         QString path;
         std::function<void(const QString& path)> make;
     } cases[] = {
-        {"a folder of another name holding the main entry", dir.filePath("Photos"),
-         [](const QString& p) { pwtest::writeTree(p, samplePackage(1)); }},
+        {"a folder of the user's", dir.filePath("Photos"),
+         [](const QString& p) {
+             QDir().mkpath(p + "/QuickLook");
+             pwtest::writeTree(p + "/QuickLook/Preview.pdf", FileWrapper::regularFile("mine"));
+         }},
         {"a package holding a file of the user's", package(),
          [](const QString& p) {
              pwtest::writeTree(p, samplePackage(1));

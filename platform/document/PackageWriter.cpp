@@ -117,6 +117,8 @@ public:
           _parentPath(QFile::encodeName(QFileInfo(path).absolutePath())) {}
 
     bool run(const FileWrapper& package) {
+        if (!FileWrapper::isValidEntryName(_displayName))
+            return fail(EINVAL);
         _parent = FileDescriptor(open(_parentPath.constData(), folderFlags & ~O_NOFOLLOW));
         if (!_parent.isValid())
             return fail(errno);

@@ -1,0 +1,105 @@
+// Actions by name along the responder chain, with validation.
+#include "platform/commands/CommandRouter.h"
+
+#include "platform/services/QtEntryGuard.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace pf {
+
+CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {}
+
+void CommandRouter::setResponder(Place place, CommandResponder* responder) {
+    _chain[size_t(place)] = responder;
+}
+
+CommandResponder* CommandRouter::responder(Place place) const {
+    return _chain[size_t(place)];
+}
+
+CommandResponder* CommandRouter::targetForAction(const QByteArray& action) const {
+    for (CommandResponder* responder : _chain)
+        if (responder && responder->respondsToAction(action))
+            return responder;
+    return nullptr;
+}
+
+void CommandRouter::addMenuItem(QMenu* menu, QAction* item, const QByteArray& action, int tag) {
+    addItem(item, UserInterfaceItem::Kind::MenuItem, action, tag);
+    const bool watched = std::any_of(_watchedMenus.begin(), _watchedMenus.end(),
+                                     [menu](const QPointer<QMenu>& m) { return m == menu; });
+    if (watched)
+        return;
+    _watchedMenus.emplace_back(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+}
+
+void CommandRouter::addToolbarItem(QAction* item, const QByteArray& action, int tag) {
+    addItem(item, UserInterfaceItem::Kind::ToolbarItem, action, tag);
+}
+
+void CommandRouter::addItem(QAction* item, UserInterfaceItem::Kind kind, const QByteArray& action,
+                            int tag) {
+    _items.emplace_back(item, kind, action, tag);
+    connect(item, &QAction::triggered, this, [this, item, kind, action, tag] {
+        sendAction(UserInterfaceItem(item, kind, action, tag));
+    });
+    connect(item, &QObject::destroyed, this, [this, item] {
+        std::erase_if(_items, [item](const UserInterfaceItem& entry) {
+            return !entry.qAction() || entry.qAction() == item;
+        });
+    });
+}
+
+bool CommandRouter::validateItem(UserInterfaceItem& item) const {
+    CommandResponder* target = _gestureRunning ? nullptr : targetForAction(item.action());
+    const bool enabled = target && target->validateUserInterfaceItem(item);
+    if (item.qAction())
+        item.qAction()->setEnabled(enabled);
+    return enabled;
+}
+
+void CommandRouter::validateUserInterfaceItems() {
+    _validationQueued = false;
+    for (UserInterfaceItem& item : _items)
+        validateItem(item);
+    Q_EMIT validated();
+}
+
+void CommandRouter::validateMenu(const QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    for (UserInterfaceItem& item : _items)
+        if (actions.contains(item.qAction()))
+            validateItem(item);
+}
+
+void CommandRouter::setNeedsValidation() {
+    if (_validationQueued)
+        return;
+    _validationQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_validationQueued)
+                validateUserInterfaceItems();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CommandRouter::sendAction(const UserInterfaceItem& sender) {
+    UserInterfaceItem item = sender;
+    if (!validateItem(item))
+        return false;
+    CommandResponder* target = targetForAction(item.action());
+    return pw::runGuarded(QString::fromLatin1(item.action()), [&] { target->performAction(item); });
+}
+
+void CommandRouter::setGestureRunning(bool running) {
+    _gestureRunning = running;
+    validateUserInterfaceItems();
+}
+
+} // namespace pf

@@ -1,0 +1,78 @@
+// Sends actions by name along a window's responder chain; menus, toolbar and shortcuts share it.
+#pragma once
+
+#include "platform/commands/CommandResponder.h"
+#include "platform/commands/UserInterfaceItem.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace pf {
+
+// One per document window. The chain is, in order: the text editor (while one edits), the
+// canvas, the current tool, the document and the application; an empty place is skipped. An
+// action goes to the first responder that takes it.
+//
+// Items: menu items (with their shortcuts) and toolbar items are QActions registered with their
+// action name. Triggering one sends its action. Validation sets each item's enabled state from
+// its target (no target: disabled); it runs for a menu's items just before the menu shows, for
+// every item when validateUserInterfaceItems() is called (the end of the document's coalesced
+// update calls it), and once per event-loop turn after any number of setNeedsValidation().
+// Sending validates again first, so a shortcut whose command validation now disables runs
+// nothing even when the item's shown state is older than the change that disabled it.
+//
+// While a gesture runs every item is disabled and nothing is sent. Handlers run through the
+// Qt entry guard: an exception stops at the router.
+//
+// Responders are not owned; whoever installs one removes it (nullptr) before it goes.
+class CommandRouter : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Place { TextEditor, Canvas, Tool, Document, Application };
+
+    explicit CommandRouter(QObject* parent = nullptr);
+
+    void setResponder(Place place, CommandResponder* responder);
+    CommandResponder* responder(Place place) const;
+    // The first responder of the chain that takes `action`, or nullptr.
+    CommandResponder* targetForAction(const QByteArray& action) const;
+
+    // Registers a QAction of `menu` (which then validates its items before it shows).
+    void addMenuItem(QMenu* menu, QAction* item, const QByteArray& action, int tag = 0);
+    void addToolbarItem(QAction* item, const QByteArray& action, int tag = 0);
+
+    // Enables or disables `item` from its target and answers the result.
+    bool validateItem(UserInterfaceItem& item) const;
+    void validateUserInterfaceItems();
+    void validateMenu(const QMenu* menu);
+    void setNeedsValidation();
+
+    // Validates `sender` and, when enabled, runs its action's handler; answers whether it ran
+    // to its end.
+    bool sendAction(const UserInterfaceItem& sender);
+
+    void setGestureRunning(bool running);
+    bool isGestureRunning() const { return _gestureRunning; }
+
+Q_SIGNALS:
+    // After every validation pass over all items (tests, and views that mirror item states).
+    void validated();
+
+private:
+    void addItem(QAction* item, UserInterfaceItem::Kind kind, const QByteArray& action, int tag);
+
+    std::array<CommandResponder*, 5> _chain{};
+    std::vector<UserInterfaceItem> _items;
+    std::vector<QPointer<QMenu>> _watchedMenus;
+    bool _validationQueued = false;
+    bool _gestureRunning = false;
+};
+
+} // namespace pf

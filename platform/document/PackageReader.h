@@ -1,0 +1,29 @@
+// Reading a document package (a folder) from disk, treating it as hostile input.
+#pragma once
+
+#include "platform/document/FileWrapper.h"
+#include "platform/document/PackageFormat.h"
+
+#include <QString>
+
+namespace pf {
+
+struct PackageReadResult {
+    FileWrapper wrapper = FileWrapper::directory();
+    QString error; // localised; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the entries `format` names from the folder at `path`, and nothing else. Entries that
+// are absent are simply missing from the result (the caller decides which it needs). Neither the
+// folder nor anything inside it is reached through a symbolic link; every entry must be a
+// regular file no larger than its bound. A symlink, a FIFO or device, a folder where a file
+// belongs (or a file where a folder belongs) and an oversized entry make the whole read fail
+// with a message naming the entry. Opening never blocks on a FIFO.
+PackageReadResult readPackage(const QString& path, const PackageFormat& format);
+
+// Reads one regular file under the same rules (no symlink, no FIFO, at most maxSize bytes).
+// Answers false with a localised message in `error`.
+bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error);
+
+} // namespace pf

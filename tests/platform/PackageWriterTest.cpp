@@ -1,0 +1,180 @@
+// Saving packages: atomic replacement, refusal of other folders, crashes and read-only folders.
+#include "platform/document/PackageWriter.h"
+
+#include "platform/document/PackageReader.h"
+#include "tests/platform/PackageFixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pf;
+using pwtest::sampleFormat;
+using pwtest::samplePackage;
+using pwtest::snapshot;
+using pwtest::snapshotOf;
+
+namespace {
+
+class PackageWriterTest : public ::testing::Test {
+protected:
+    QString package() const { return dir.filePath("Drawing.plotdoc"); }
+    // What the package's folder holds besides the package: leftovers of a save.
+    QStringList siblings() const {
+        QStringList names =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeAll("Drawing.plotdoc");
+        return names;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(PackageWriterTest, WritesANewPackageAndReplacesAnOldOne) {
+    QString error;
+    ASSERT_TRUE(writePackage(samplePackage(1), package(), sampleFormat(), &error))
+        << error.toStdString();
+    EXPECT_EQ(readPackage(package(), sampleFormat()).wrapper, samplePackage(1));
+
+    chmod(QFile::encodeName(package()).constData(), 0750);
+    ASSERT_TRUE(writePackage(samplePackage(2), package(), sampleFormat(), &error))
+        << error.toStdString();
+    EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(2)));
+    EXPECT_EQ(QFileInfo(package()).permissions() & QFile::ReadOther, 0) << "keeps its mode";
+    EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
+
+    // A package of ours whatever its name: an imported drawing is saved without extension.
+    const QString imported = dir.filePath("Imported");
+    pwtest::writeTree(imported, samplePackage(1));
+    ASSERT_TRUE(writePackage(samplePackage(2), imported, sampleFormat(), &error))
+        << error.toStdString();
+    EXPECT_EQ(snapshot(imported), snapshotOf(samplePackage(2)));
+}
+
+TEST_F(PackageWriterTest, NeverReplacesWhatIsNotAPackage) {
+    const QString elsewhere = dir.filePath("elsewhere.plotdoc");
+    pwtest::writeTree(elsewhere, samplePackage(1));
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"a folder of the user's", dir.filePath("Photos"),
+         [](const QString& p) {
+             QDir().mkpath(p + "/QuickLook");
+             pwtest::writeTree(p + "/QuickLook/Preview.pdf", FileWrapper::regularFile("mine"));
+         }},
+        {"a package holding a file of the user's", package(),
+         [](const QString& p) {
+             pwtest::writeTree(p, samplePackage(1));
+             pwtest::writeTree(p + "/QuickLook/Notes.txt", FileWrapper::regularFile("mine"));
+         }},
+        {"a package without its main entry", package(),
+         [](const QString& p) {
+             pwtest::writeTree(p, samplePackage(1));
+             QFile::remove(p + "/Plotwright");
+         }},
+        {"a package whose main entry is a folder", package(),
+         [](const QString& p) {
+             pwtest::writeTree(p, samplePackage(1));
+             QFile::remove(p + "/Plotwright");
+             QDir().mkpath(p + "/Plotwright");
+         }},
+        {"a regular file", package(),
+         [](const QString& p) { pwtest::writeTree(p, FileWrapper::regularFile("a file")); }},
+        {"a symlink to a package", package(), [&](const QString& p) { QFile::link(elsewhere, p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(c.path);
+        const auto before = snapshot(c.path);
+
+        QString error;
+        EXPECT_FALSE(writePackage(samplePackage(2), c.path, sampleFormat(), &error));
+        EXPECT_EQ(error, QString("“%1” already exists and is not a document package, so saving "
+                                 "does not replace it.")
+                             .arg(QFileInfo(c.path).fileName()));
+        EXPECT_EQ(snapshot(c.path), before);
+        EXPECT_EQ(snapshot(elsewhere), snapshotOf(samplePackage(1)));
+
+        QFile::remove(c.path);
+        QDir(c.path).removeRecursively();
+        EXPECT_TRUE(siblings() == QStringList{"elsewhere.plotdoc"})
+            << siblings().join(", ").toStdString();
+    }
+}
+
+TEST_F(PackageWriterTest, AnEntryTheFormatDoesNotListIsACallersError) {
+    FileWrapper package = samplePackage(1);
+    package.addRegularFile("Other", "x");
+    QString error;
+    EXPECT_THROW(writePackage(package, this->package(), sampleFormat(), &error),
+                 std::invalid_argument);
+    EXPECT_FALSE(QFileInfo::exists(this->package()));
+}
+
+// A child process saves and is killed at the k-th step; the package it leaves is then either
+// the old one byte for byte or the new one complete, for every k until the save finishes.
+TEST_F(PackageWriterTest, AKilledSaveLeavesTheOldOrTheNewPackage) {
+    for (const bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replacing a package" : "saving a new package");
+        const auto before = replacing ? snapshotOf(samplePackage(1)) : decltype(snapshot("")){};
+        const auto after = snapshotOf(samplePackage(2));
+        int killAt = 0;
+        for (;; ++killAt) {
+            SCOPED_TRACE(killAt);
+            QDir(dir.path()).removeRecursively();
+            QDir().mkpath(dir.path());
+            if (replacing)
+                pwtest::writeTree(package(), samplePackage(1));
+
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int steps = 0;
+                QString error;
+                const bool saved = writePackage(samplePackage(2), package(), sampleFormat(), &error,
+                                                [&](SaveStep) {
+                                                    if (steps++ == killAt)
+                                                        raise(SIGKILL);
+                                                });
+                _exit(saved ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+
+            const auto left = snapshot(package());
+            EXPECT_TRUE(left == before || left == after);
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(left, after);
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        // Folders, files, syncs, swap, parent sync and removal were all interrupted once.
+        EXPECT_GE(killAt, 10);
+    }
+}
+
+TEST_F(PackageWriterTest, AReadOnlyFolderLeavesTheOldPackageAndSaysWhy) {
+    pwtest::writeTree(package(), samplePackage(1));
+    chmod(QFile::encodeName(dir.path()).constData(), 0555);
+    QString error;
+    {
+        pwtest::WithoutFileAccessOverride asAnyUser;
+        EXPECT_FALSE(writePackage(samplePackage(2), package(), sampleFormat(), &error));
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    EXPECT_EQ(error.toStdString(), "“Drawing.plotdoc” could not be saved: Permission denied.");
+    EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(1)));
+    EXPECT_TRUE(siblings().isEmpty());
+}

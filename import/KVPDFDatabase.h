@@ -104,8 +104,10 @@ public:
     void appendStroke();
     // An "image" of the state's image with the parameter set applied; the image is cleared.
     void appendImage();
-    // A "text" of the state's attributed string (see KVPDFDatabaseText.cpp), then the text
-    // matrix moves past the string's measured width; the path is cleared.
+    // A "text" record of the state's attributed string, which gets the font (at the font
+    // scale) and the character spacing as kerning. The record's text matrix maps the string's
+    // layout (y-up points of that font, origin at the line's bottom left) onto user space, the
+    // CTM following. The live text matrix then moves past the string; the path is cleared.
     void appendText();
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.

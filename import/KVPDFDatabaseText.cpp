@@ -61,11 +61,11 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
     _currentGraphicState.setFontSize(size);
 }
 
-// The string is laid out in the snapshot's font, whose size is the font scale (L points for
-// one text-space unit of s / L, s being the font size); the record's text matrix maps that
-// layout into text space and on through the text matrix, and the live text matrix then moves
-// past the string as PDF would: by the glyph widths times s / 1000 per em, plus the character
-// spacing after each character, in text space.
+// The string is laid out in the snapshot's font at the font scale L, so one text-space unit is
+// L / s layout points (s being the font size). The record's text matrix maps the layout into
+// text space and on through the text matrix; the live text matrix then moves past the string
+// as PDF moves it: by the glyph advances at size s plus the character spacing after each
+// character, in text space. Text outside a text object starts at the identity.
 void KVPDFDatabase::appendText() {
     if (_pageScan->isRecordingStopped())
         return;

@@ -24,8 +24,9 @@
 // is applied only when a path is used. Clipping paths are kept in page space.
 //
 // A value: a copy has its own path, matrices, colours and text, so later changes to the live
-// state never reach a snapshot. Copies share only the clipping paths, which never change once
-// added. A state holds at most MaxClippingPaths of them.
+// state never reach a snapshot. Copies share only what never changes: the clipping paths once
+// added, the parameter set, profiles, font faces and image pixels (copied on write). A state
+// holds at most MaxClippingPaths clipping paths.
 class KVPDFGraphicState {
 public:
     static constexpr int MaxClippingPaths = 32;

@@ -15,7 +15,7 @@ int PdfAttributedString::characterCount() const {
 }
 
 pf::Size PdfAttributedString::size() const {
-    const PdfFont font = _font.value_or(PdfFont::systemFontOfSize(12.0));
+    const PdfFont font = _font ? *_font : PdfFont::systemFontOfSize(12.0);
     const double width = font.widthOfString(_string) + double(_kerning) * characterCount();
     return {static_cast<float>(width), static_cast<float>(font.lineHeight())};
 }

@@ -1,5 +1,7 @@
-// Fonts for PDF names: the files fontconfig chooses, the standard names, and Qt's design metrics.
+// Fonts for PDF names: the files fontconfig chooses, the standard names, Qt's design metrics, and
+// strings measured with their character spacing.
 #include "import/PdfFont.h"
+#include "import/PdfAttributedString.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -79,4 +81,28 @@ TEST(PdfFont, SystemFontStandsInForAMissingName) {
     EXPECT_FALSE(system.file().path.isEmpty());
     EXPECT_GT(system.widthOfString("abc"), 0.0);
     EXPECT_EQ(system.pointSize(), 12.0);
+}
+
+TEST(PdfAttributedString, KerningFollowsEveryCharacter) {
+    struct Case {
+        QString text;
+        int characters;
+    };
+    const Case cases[] = {{"", 0},
+                          {"AB", 2},
+                          {QString("A") + QChar(0xD83D) + QChar(0xDE00), 2},
+                          {QString(QChar(0xD83D)), 1}}; // a lone surrogate still counts
+    const pw::PdfFont font = *pw::PdfFont::fontWithName("DejaVuSans", 10.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        pw::PdfAttributedString text(c.text);
+        text.setFont(font);
+        text.setKerning(-1.5f);
+        EXPECT_EQ(text.characterCount(), c.characters);
+        EXPECT_NEAR_TOL(text.size().width, font.widthOfString(c.text) - 1.5 * c.characters, 1e-4);
+        EXPECT_NEAR_TOL(text.size().height, font.lineHeight(), 1e-4);
+    }
+    // Without a font, the system font of 12 points measures.
+    EXPECT_NEAR_TOL(pw::PdfAttributedString("abc").size().width,
+                    pw::PdfFont::systemFontOfSize(12).widthOfString("abc"), 1e-4);
 }

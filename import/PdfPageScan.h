@@ -1,0 +1,42 @@
+// PdfPageScan: what every store of one page's scan shares: the error list and the record budget.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace pw {
+
+// The page's store and the stores of its forms and pattern cells hold the same scan, so one
+// budget bounds every record the page makes, copies included, and the page's problems gather
+// in one list.
+class PdfPageScan {
+public:
+    static constexpr int MaxOperations = 200000;
+
+    explicit PdfPageScan(int maxOperations = MaxOperations) : _maxOperations(maxOperations) {}
+
+    // The user-visible problems, each listed once, in the order met.
+    const QStringList& errors() const { return _errors; }
+    // Lists `message` unless it is listed already.
+    void addError(const QString& message);
+
+    // Counts one more record; false, with the too-complex message, once the budget is spent or
+    // recording has stopped.
+    bool takeOperation();
+    int operationCount() const { return _operationCount; }
+    // Nothing more is recorded for the page; the too-complex message is listed.
+    void stopRecording();
+    bool isRecordingStopped() const { return _recordingStopped; }
+    // Lists "The page is too complex: part of it was not imported." (once).
+    void reportTooComplex();
+
+private:
+    QStringList _errors;
+    QSet<QString> _listed; // the entries of _errors, for the look-up
+    int _maxOperations;
+    int _operationCount = 0;
+    bool _recordingStopped = false;
+};
+
+} // namespace pw

@@ -1,0 +1,222 @@
+// The PDF store: recording operations, the save stack, resources by name and the page's budgets.
+#include "import/KVPDFDatabase.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = pw::PdfOperationKind;
+
+const QString tooComplex = "The page is too complex: part of it was not imported.";
+
+std::vector<Kind> kindsOf(const KVPDFDatabase& store) {
+    std::vector<Kind> kinds;
+    for (const pw::PdfOperationRecord& record : store.operations())
+        kinds.push_back(record.operation);
+    return kinds;
+}
+
+void appendRectangle(KVPDFDatabase& store, float x, float y, float width, float height) {
+    store.graphicState().bp().appendRect({x, y, width, height});
+}
+
+} // namespace
+
+TEST(KVPDFDatabase, NewStore) {
+    const KVPDFDatabase store;
+    EXPECT_EQ(store.encoding(), KVPDFDatabase::EncodingMacRoman);
+    EXPECT_EQ(store.charSpacing(), 0.0f);
+    EXPECT_EQ(store.currentCmap(), nullptr);
+    EXPECT_FALSE(store.isPatternColorspace());
+    EXPECT_TRUE(store.patternColorspaceName().isEmpty());
+    EXPECT_TRUE(store.operations().empty());
+    EXPECT_EQ(store.savedStateCount(), 0);
+    EXPECT_FALSE(store.metadata());
+    EXPECT_TRUE(store.errors().isEmpty());
+    EXPECT_TRUE(store.description().startsWith("KVPDFDatabase :"));
+}
+
+TEST(KVPDFDatabase, PaintingRecordsSnapshotsAndClearsThePath) {
+    KVPDFDatabase store;
+    store.graphicState().setSizeHints({612, 792});
+
+    // The page background: nothing recorded, and its path does not reach the next operation.
+    appendRectangle(store, 0, 0, 612, 792);
+    store.appendFill();
+    EXPECT_TRUE(store.operations().empty());
+    EXPECT_TRUE(store.graphicState().bp().isEmpty());
+
+    store.graphicState().bp().moveTo({10, 20});
+    store.graphicState().bp().lineTo({30, 40});
+    store.graphicState().bp().setWindingRule(pf::WindingRule::EvenOdd);
+    store.appendFill();
+    store.graphicState().bp().moveTo({1, 1});
+    store.graphicState().bp().lineTo({2, 2});
+    store.graphicState().setImage(pf::Image(3, 2));
+    store.appendStroke();
+    store.appendImage();
+
+    ASSERT_EQ(kindsOf(store), (std::vector{Kind::fill, Kind::stroke, Kind::image}));
+    const pf::PlatformPath& filled = store.operations()[0].graphicState.bp();
+    ASSERT_EQ(filled.elementCount(), 2);
+    EXPECT_EQ(filled.elementAt(1).points[0], pf::PointD(30, 40));
+    EXPECT_EQ(filled.windingRule(), pf::WindingRule::EvenOdd);
+    EXPECT_EQ(store.operations()[1].graphicState.bp().elementCount(), 2);
+    // The image record carries the image; the live state lets it go, but keeps its path.
+    EXPECT_EQ(store.operations()[2].graphicState.image().pixelsWide(), 3);
+    EXPECT_TRUE(store.graphicState().image().isNull());
+    EXPECT_TRUE(store.graphicState().bp().isEmpty());
+    EXPECT_EQ(pw::operationName(Kind::restoreGraphicState), std::string("restoreGraphicState"));
+}
+
+TEST(KVPDFDatabase, ParametersApplyOnceToEachRecord) {
+    KVPDFDatabase store;
+    store.appendExtGState({{"ca", 0.5f}, {"CA", 0.25f}, {"BM", QString("SoftLight")}}, "GS0");
+    store.setExtGSpace("GS0");
+    store.setExtGSpace("Missing"); // an unknown name changes nothing
+    store.graphicState().setColor(pw::PdfColor::rgb(1, 0, 0));
+    for (int i = 0; i < 2; ++i) {
+        store.graphicState().bp().appendRect({10, 10, 5, 5});
+        store.appendFill();
+    }
+    store.graphicState().bp().appendRect({10, 10, 5, 5});
+    store.appendClipping();
+    store.gsave();
+
+    ASSERT_EQ(store.operations().size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const KVPDFGraphicState& snapshot = store.operations()[size_t(i)].graphicState;
+        EXPECT_EQ(snapshot.color().toRGB(), pf::Color(1, 0, 0, 0.5f));
+        EXPECT_EQ(snapshot.strokeColor().alpha(), 0.25f);
+        EXPECT_EQ(snapshot.blendMode(), pf::BlendMode::SoftLight);
+    }
+    EXPECT_EQ(store.operations()[2].graphicState.color().alpha(), 1.0f); // the clip: plain
+    EXPECT_EQ(store.operations()[3].graphicState.color().alpha(), 0.5f);
+    EXPECT_EQ(store.graphicState().color().alpha(), 1.0f); // the live state never changes
+}
+
+TEST(KVPDFDatabase, SaveAndRestore) {
+    KVPDFDatabase store;
+    store.graphicState().setLineWidth(3);
+    store.gsave();
+    store.graphicState().setLineWidth(7);
+    store.graphicState().appendTransform(pf::AffineTransform::scaling(2, 2));
+    store.grestore();
+    EXPECT_EQ(store.graphicState().lineWidth(), 3.0f);
+    EXPECT_TRUE(store.graphicState().currentMatrix().isIdentity());
+
+    // With an empty stack the restore is recorded and the state kept.
+    store.graphicState().setLineWidth(9);
+    store.grestore();
+    EXPECT_EQ(store.graphicState().lineWidth(), 9.0f);
+    ASSERT_EQ(kindsOf(store), (std::vector{Kind::saveGraphicState, Kind::restoreGraphicState,
+                                           Kind::restoreGraphicState}));
+    // The restore record shows the state as it was before restoring.
+    EXPECT_EQ(store.operations()[1].graphicState.lineWidth(), 7.0f);
+}
+
+TEST(KVPDFDatabase, ClippingRecordsAndClips) {
+    KVPDFDatabase store;
+    store.graphicState().setSizeHints({612, 792});
+    store.graphicState().appendTransform(pf::AffineTransform::scaling(2, 2));
+    appendRectangle(store, 0, 0, 100, 50);
+    store.appendClipping();
+    appendRectangle(store, 0, 0, 612, 792); // the page: a record, but no clip
+    store.appendClipping();
+
+    EXPECT_EQ(kindsOf(store), (std::vector{Kind::clipping, Kind::clipping}));
+    ASSERT_EQ(store.graphicState().clippingPaths().size(), 1u);
+    EXPECT_EQ(store.graphicState().clippingPaths()[0]->bounds(), pf::Rect(0, 0, 200, 100));
+    EXPECT_TRUE(store.graphicState().bp().isEmpty());
+    EXPECT_EQ(store.operations()[0].graphicState.clippingPaths().size(), 1u);
+}
+
+TEST(KVPDFDatabase, ResourcesByName) {
+    KVPDFDatabase store;
+    EXPECT_FALSE(store.isColorspaceNamedLoaded("CS0"));
+    store.appendColorSpace(pw::PdfColorSpace::deviceCMYK(), "CS0");
+    store.appendImage(pf::Image(4, 4), "Im0");
+    store.appendExtGState({}, "GS0");
+    EXPECT_TRUE(store.isColorspaceNamedLoaded("CS0"));
+    EXPECT_TRUE(store.isImageNamedLoaded("Im0"));
+    EXPECT_TRUE(store.isExtGStateNamedLoaded("GS0"));
+    EXPECT_FALSE(store.isFontNamedLoaded("F0"));
+
+    store.setColorspace("CS0");
+    store.setStrokeColorSpace("CS0");
+    EXPECT_EQ(store.graphicState().colorSpace(), pw::PdfColorSpace::deviceCMYK());
+    EXPECT_EQ(store.graphicState().strokeColorSpace(), pw::PdfColorSpace::deviceCMYK());
+
+    // "Pattern" marks the pattern state and leaves the colour space; another name clears it.
+    store.setColorspace("Pattern");
+    store.setPatternColorspaceName("P1");
+    EXPECT_TRUE(store.isPatternColorspace());
+    EXPECT_EQ(store.patternColorspaceName(), "P1");
+    EXPECT_EQ(store.graphicState().colorSpace(), pw::PdfColorSpace::deviceCMYK());
+    store.setColorspace("Unknown");
+    EXPECT_FALSE(store.isPatternColorspace());
+    EXPECT_EQ(store.graphicState().colorSpace(), pw::PdfColorSpace::deviceCMYK());
+
+    store.setImage("Im0");
+    EXPECT_EQ(store.graphicState().image().pixelsWide(), 4);
+    store.setImage("Missing");
+    EXPECT_TRUE(store.graphicState().image().isNull());
+}
+
+TEST(KVPDFDatabase, SaveStackStopsTheRecordingAtItsBound) {
+    KVPDFDatabase store;
+    for (int i = 0; i < 200000; ++i)
+        store.gsave();
+    EXPECT_EQ(store.savedStateCount(), KVPDFDatabase::MaxSavedStates);
+    EXPECT_EQ(store.operations().size(), size_t(KVPDFDatabase::MaxSavedStates));
+    EXPECT_EQ(store.errors(), QStringList{tooComplex});
+
+    // Recording has stopped for the page; what was recorded stays.
+    store.graphicState().bp().appendRect({1, 1, 2, 2});
+    store.appendFill();
+    store.grestore();
+    EXPECT_EQ(store.operations().size(), size_t(KVPDFDatabase::MaxSavedStates));
+    EXPECT_TRUE(store.pageScan()->isRecordingStopped());
+}
+
+TEST(KVPDFDatabase, ClipsBeyondTheBoundAreIgnoredAndRecordingGoesOn) {
+    KVPDFDatabase store;
+    for (int i = 0; i < 2000; ++i) {
+        appendRectangle(store, float(i), 0, 10, 10);
+        store.appendClipping();
+    }
+    EXPECT_EQ(store.graphicState().clippingPaths().size(),
+              size_t(KVPDFGraphicState::MaxClippingPaths));
+    EXPECT_EQ(store.graphicState().clippingPaths().back()->bounds(), pf::Rect(31, 0, 10, 10));
+    EXPECT_EQ(store.operations().size(), 2000u);
+    EXPECT_EQ(store.errors(), QStringList{tooComplex});
+    appendRectangle(store, 0, 0, 1, 1);
+    store.appendFill();
+    EXPECT_EQ(store.operations().size(), 2001u);
+}
+
+TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
+    EXPECT_EQ(pw::PdfPageScan::MaxOperations, 200000);
+    // A budget of 1 000 stands for the page's 200 000: the rule is the same, the memory not.
+    auto scan = std::make_shared<pw::PdfPageScan>(1000);
+    KVPDFDatabase page(scan);
+    KVPDFDatabase form(scan);
+    for (int i = 0; i < 600; ++i) {
+        appendRectangle(form, 1, 1, 2, 2);
+        form.appendFill();
+    }
+    for (const pw::PdfOperationRecord& record : form.operations())
+        page.appendOperationFromXForm(record);
+    for (int i = 0; i < 1000000; ++i) {
+        appendRectangle(page, 1, 1, 2, 2);
+        page.appendStroke();
+    }
+    EXPECT_EQ(form.operations().size(), 600u);
+    EXPECT_EQ(page.operations().size(), 400u); // the copies count too
+    EXPECT_EQ(scan->operationCount(), 1000);
+    EXPECT_EQ(page.errors(), QStringList{tooComplex});
+    EXPECT_EQ(form.errors(), QStringList{tooComplex});
+}

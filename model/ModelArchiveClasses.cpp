@@ -5,6 +5,7 @@
 #include "model/KVColor.h"
 #include "model/KVImage.h"
 #include "model/KvFilter.h"
+#include "model/kvGuide.h"
 #include "model/plAttribute.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
@@ -22,4 +23,6 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plAttribute>(plAttribute::ClassName);
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
+    // The document settings with their guides and their page set-up.
+    CodingRegistry::registerClass<kvGuide>(kvGuide::ClassName);
 }

@@ -7,11 +7,13 @@
 #include "model/KvFilter.h"
 #include "model/kvGuide.h"
 #include "model/plAttribute.h"
+#include "model/plDocumentProperty.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
 #include "platform/services/AttributedString.h"
 #include "platform/archives/CodingRegistry.h"
+#include "platform/services/PrintInfo.h"
 
 void registerModelArchiveClasses() {
     using pf::CodingRegistry;
@@ -24,5 +26,7 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
     // The document settings with their guides and their page set-up.
+    CodingRegistry::registerClass<plDocumentProperty>(plDocumentProperty::ClassName);
     CodingRegistry::registerClass<kvGuide>(kvGuide::ClassName);
+    CodingRegistry::registerClass<pf::PrintInfo>(pf::PrintInfo::ClassName);
 }

@@ -22,14 +22,20 @@ struct Screen {
 // Arguments: the grid type (0 rectangular, 1 radial) and the sub-steps.
 void BM_DrawScreenOfGrid(benchmark::State& state) {
     KVGridManager manager;
-    manager.setGridType(int(state.range(0)), 25, int(state.range(1)), 24, {0.5f, 0.5f}, {1920, 1080});
+    manager.setGridType(int(state.range(0)), 25, int(state.range(1)), 24, {0.5f, 0.5f},
+                        {1920, 1080});
     Screen screen(1.0);
     int lines = 0;
     for (auto _ : state)
         lines = manager.drawGrid(screen.surface.context(), screen.visible);
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_DrawScreenOfGrid)->Args({0, 1})->Args({0, 5})->Args({1, 1})->Args({1, 5})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScreenOfGrid)
+    ->Args({0, 1})
+    ->Args({0, 5})
+    ->Args({1, 1})
+    ->Args({1, 5})
+    ->Unit(benchmark::kMillisecond);
 
 // A 0.01-point step on a 14,400-point page, drawn over the whole page at the zoom where its
 // lines are just far enough apart to be drawn: refused at once by the line cap.

@@ -23,8 +23,8 @@ public:
     // The inclusive index ranges whose lines cover the rectangle from `first` (its smaller x and
     // y) to `opposite`. False, the outputs untouched, when an index would not fit an int with
     // room for one more step.
-    virtual bool nodeRange(const EUPoint2d& first, const EUPoint2d& opposite, int& iMin,
-                           int& iMax, int& jMin, int& jMax) const = 0;
+    virtual bool nodeRange(const EUPoint2d& first, const EUPoint2d& opposite, int& iMin, int& iMax,
+                           int& jMin, int& jMax) const = 0;
 
     // The node nearest to `point` among the four around it, visited (i, j), (i + 1, j),
     // (i, j + 1), (i + 1, j + 1); on equal distances the earlier wins. Writes the outputs that

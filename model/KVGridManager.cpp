@@ -36,8 +36,8 @@ double deviceScale(const pf::GraphicsContext& context) {
 }
 
 bool isFinite(const pf::Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
-           std::isfinite(r.size.width) && std::isfinite(r.size.height);
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
 }
 
 int64_t span(int from, int to) {

@@ -52,7 +52,7 @@ public:
 
     // Stores the colour with its alpha halved.
     void setGridColor(const pf::Color& color);
-    const pf::Color& gridColor() const { return _gridColor; }
+    pf::Color gridColor() const { return _gridColor; }
 
     // Replaces both grids: type 0 gives rectangular grids of `step` and step / subStep (divided
     // in single precision); any other type gives radial grids of (step, angularStep) and
@@ -67,8 +67,8 @@ public:
     int type() const { return _type; }
     const KVGrid* grid() const { return _grid.get(); }
     const KVGrid* subGrid() const { return _subGrid.get(); }
-    const pf::AffineTransform& worldToGrid() const { return _worldToGrid; }
-    const pf::AffineTransform& gridToWorld() const { return _gridToWorld; }
+    pf::AffineTransform worldToGrid() const { return _worldToGrid; }
+    pf::AffineTransform gridToWorld() const { return _gridToWorld; }
     pf::Size documentSize() const { return _documentSize; }
 
 private:

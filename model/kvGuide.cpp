@@ -74,8 +74,9 @@ bool alongAxis(const EUVector2d& axis, const EUVector2d& direction, double toler
 kvGuide::kvGuide() = default;
 
 kvGuide::kvGuide(pf::KeyedUnarchiver& coder) {
-    EULine2d line({coder.decodeDoubleForKey("LineOriginX"), coder.decodeDoubleForKey("LineOriginY")},
-                  {coder.decodeDoubleForKey("LineVersorX"), coder.decodeDoubleForKey("LineVersorY")});
+    EULine2d line(
+        {coder.decodeDoubleForKey("LineOriginX"), coder.decodeDoubleForKey("LineOriginY")},
+        {coder.decodeDoubleForKey("LineVersorX"), coder.decodeDoubleForKey("LineVersorY")});
     _valid = normaliseLine(line);
     if (_valid)
         _line = line;

@@ -3,8 +3,7 @@
 
 #include "model/plDocumentProperty.h"
 
-std::optional<kvSnapManager::Geometry> kvSnapManager::snapGenerateGeometry(pf::Point,
-                                                                            float) const {
+std::optional<kvSnapManager::Geometry> kvSnapManager::snapGenerateGeometry(pf::Point, float) const {
     if (_docProperty && _docProperty->snapToGrid())
         return std::nullopt;
     return Geometry();

@@ -54,7 +54,8 @@ const pw::PropertyTable& plDocumentProperty::properties() {
         property<P>("rightMargin", &P::rightMargin, &P::setRightMargin),
         property<P>("bottomMargin", &P::bottomMargin, &P::setBottomMargin),
         property<P>("printInfo", &P::printInfo, &P::setPrintInfo),
-        property<P>("guideDatabase", &P::guideDatabase, &P::setGuideDatabase),
+        property<P>(
+            "guideDatabase", [](const P& p) { return p.guideDatabase(); }, &P::setGuideDatabase),
         property<P>("showGuide", &P::showGuide, &P::setShowGuide),
         property<P>("lockGuide", &P::lockGuide, &P::setLockGuide),
     };
@@ -222,8 +223,8 @@ void plDocumentProperty::setDocumentWidth(float width) {
 
 // --- Snapping ---
 
-std::optional<kvSnapManager::Geometry> plDocumentProperty::snapGenerateGeometry(
-    pf::Point point, float viewScale) const {
+std::optional<kvSnapManager::Geometry>
+plDocumentProperty::snapGenerateGeometry(pf::Point point, float viewScale) const {
     return _snapManager->snapGenerateGeometry(point, viewScale);
 }
 

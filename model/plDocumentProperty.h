@@ -84,14 +84,15 @@ public:
     // Replaces the list by a copy of `guides` (the guide objects themselves are shared).
     void setGuideDatabase(const Guides& guides);
     // All guides, invalid ones included.
-    const Guides& guideDatabase() const { return _guideDatabase; }
+    const Guides& guideDatabase() const& { return _guideDatabase; }
+    const Guides& guideDatabase() const&& = delete;
     // The list for insertions and replacements that its observers hear of.
     pw::MutableArray<std::shared_ptr<kvGuide>> mutableGuideDatabase() {
         return {*this, QStringLiteral("guideDatabase"), _guideDatabase};
     }
 
     // --- Page set-up ---
-    const pf::PrintInfo& printInfo() const { return _printInfo; }
+    pf::PrintInfo printInfo() const { return _printInfo; }
     // Keeps a copy set to clip pagination both ways, then takes the page size from its paper
     // and the margins from its imageable bounds (unless the size is custom).
     void setPrintInfo(pf::PrintInfo printInfo);
@@ -123,7 +124,9 @@ public:
     // (left, top, width - left - right, height - top - bottom).
     pf::Rect documentMargin() const;
     // (0, 0, width, height).
-    pf::Rect documentRect() const { return {0.0f, 0.0f, _documentSize.width, _documentSize.height}; }
+    pf::Rect documentRect() const {
+        return {0.0f, 0.0f, _documentSize.width, _documentSize.height};
+    }
     // One dimension, custom or not; announced as "documentWidth" ("documentHeight") around
     // "documentSize".
     void setDocumentHeight(float height);
@@ -151,9 +154,7 @@ public:
     // "currentColorProfile" inside "colorSpace".
     void setColorSpace(int space);
     // The selected profile name of each space.
-    const std::array<QString, 3>& selectedColorProfileNames() const {
-        return _selectedColorProfileName;
-    }
+    std::array<QString, 3> selectedColorProfileNames() const { return _selectedColorProfileName; }
 
     // --- Snapping ---
     // The snap manager's page candidates (none while grid snapping is on).
@@ -195,11 +196,14 @@ public:
     void setDrawGrid(bool draw);
     bool drawOnTop() const { return _drawOnTop; }
     void setDrawOnTop(bool onTop);
-    const pf::Color& gridColor() const { return _gridColor; }
+    pf::Color gridColor() const { return _gridColor; }
     void setGridColor(const pf::Color& color);
-    KVGridManager& gridManager() { return *_gridManager; }
-    const KVGridManager& gridManager() const { return *_gridManager; }
-    const kvSnapManager& snapManager() const { return *_snapManager; }
+    // The managers live as long as the settings: not to be taken from a temporary.
+    KVGridManager& gridManager() & { return *_gridManager; }
+    const KVGridManager& gridManager() const& { return *_gridManager; }
+    const KVGridManager& gridManager() const&& = delete;
+    const kvSnapManager& snapManager() const& { return *_snapManager; }
+    const kvSnapManager& snapManager() const&& = delete;
     // Gives the grid manager the grid fields and the page size, then the grid colour.
     void recomputeGridManger();
 

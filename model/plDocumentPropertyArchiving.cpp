@@ -128,4 +128,3 @@ void plDocumentProperty::decodeGuides(pf::KeyedUnarchiver& coder) {
             QStringLiteral("%1 guide(s) without a usable line were dropped").arg(dropped));
     setGuideDatabase(guides);
 }
-

@@ -49,8 +49,8 @@ void plDocumentProperty::replaceCurrentColorProfile(const KVColorProfile& profil
 }
 
 std::shared_ptr<KVColorProfile> plDocumentProperty::currentColorProfile() const {
-    auto profile = KVColorProfile::profileWithProfileName(
-        _selectedColorProfileName[std::size_t(_colorSpace)]);
+    auto profile =
+        KVColorProfile::profileWithProfileName(_selectedColorProfileName[std::size_t(_colorSpace)]);
     return profile ? profile : genericProfile(_colorSpace);
 }
 

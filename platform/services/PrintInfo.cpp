@@ -28,8 +28,8 @@ bool isUsablePaper(Size size) {
 }
 
 bool isFinite(const Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
-           std::isfinite(r.size.width) && std::isfinite(r.size.height);
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
 }
 
 // The bounds cut to the paper; the whole paper when they are not finite or miss it.
@@ -54,8 +54,8 @@ PrintInfo& shared() {
 
 PrintInfo::PrintInfo() {
     _paperSize = QLocale().measurementSystem() == QLocale::MetricSystem ? A4 : Letter;
-    _imageablePageBounds = insetRect({0.0f, 0.0f, _paperSize.width, _paperSize.height},
-                                     PrinterBorder, PrinterBorder);
+    _imageablePageBounds =
+        insetRect({0.0f, 0.0f, _paperSize.width, _paperSize.height}, PrinterBorder, PrinterBorder);
 }
 
 PrintInfo::PrintInfo(KeyedUnarchiver& coder) : PrintInfo() {
@@ -171,8 +171,7 @@ QString PrintInfo::description() const {
 
 bool operator==(const PrintInfo& a, const PrintInfo& b) {
     return a._paperSize == b._paperSize && a._imageablePageBounds == b._imageablePageBounds &&
-           a._orientation == b._orientation &&
-           a._horizontalPagination == b._horizontalPagination &&
+           a._orientation == b._orientation && a._horizontalPagination == b._horizontalPagination &&
            a._verticalPagination == b._verticalPagination && a._leftMargin == b._leftMargin &&
            a._rightMargin == b._rightMargin && a._topMargin == b._topMargin &&
            a._bottomMargin == b._bottomMargin;

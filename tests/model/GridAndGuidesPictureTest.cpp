@@ -39,8 +39,8 @@ struct Picture {
         int darkest = 255;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                darkest = std::min(darkest,
-                                   pwtest::premultiplied(surface.pixelAt(px + dx, py + dy)).r);
+                darkest =
+                    std::min(darkest, pwtest::premultiplied(surface.pixelAt(px + dx, py + dy)).r);
         return darkest;
     }
     int violetPixels() {

@@ -19,7 +19,9 @@ const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true
 
 NoticeRecorder::NoticeRecorder(plDocumentProperty& settings) : settings(settings) {
     watched = settings.keyPaths();
-    watched << "documentWidth" << "documentHeight" << "availableColorSpaces";
+    watched << "documentWidth"
+            << "documentHeight"
+            << "availableColorSpaces";
     for (const QString& key : watched)
         settings.addObserver(this, key, 0, nullptr);
 }

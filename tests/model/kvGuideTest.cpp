@@ -1,7 +1,7 @@
 // Guides: made from a point and an angle, orientation, picking, copies and cursors, and the
 // archive, hostile archives included.
-#include "model/ModelArchiveClasses.h"
 #include "model/kvGuide.h"
+#include "model/ModelArchiveClasses.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -50,12 +50,9 @@ TEST(kvGuide, FromPointAndAngle) {
         double x, y;
         int orientation;
     } cases[] = {
-        {0, 1, 0, kvGuide::Horizontal},
-        {45, std::sqrt(0.5), -std::sqrt(0.5), kvGuide::Oblique},
-        {90, 0, -1, kvGuide::Vertical},
-        {180, -1, 0, kvGuide::Horizontal},
-        {-90, 0, 1, kvGuide::Vertical},
-        {30, std::sqrt(0.75), -0.5, kvGuide::Oblique},
+        {0, 1, 0, kvGuide::Horizontal}, {45, std::sqrt(0.5), -std::sqrt(0.5), kvGuide::Oblique},
+        {90, 0, -1, kvGuide::Vertical}, {180, -1, 0, kvGuide::Horizontal},
+        {-90, 0, 1, kvGuide::Vertical}, {30, std::sqrt(0.75), -0.5, kvGuide::Oblique},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
@@ -176,10 +173,9 @@ TEST(kvGuide, ReadLinesAreNormalisedOrRefused) {
     EXPECT_FALSE(empty->isValid()) << "no direction at all";
 
     QString error;
-    EXPECT_EQ(readGuide(pwtest::forgedArchive("kvGuide",
-                                              [](pf::KeyedArchiver& c) {
-                                                  c.encodeString("north", "LineVersorX");
-                                              }),
+    EXPECT_EQ(readGuide(pwtest::forgedArchive(
+                            "kvGuide",
+                            [](pf::KeyedArchiver& c) { c.encodeString("north", "LineVersorX"); }),
                         &error),
               nullptr);
     EXPECT_TRUE(error.contains("LineVersorX")) << error.toStdString();

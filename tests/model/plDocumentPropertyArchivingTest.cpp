@@ -26,8 +26,7 @@ class SettingsArchive : public pwtest::SettingsTest {
 protected:
     std::shared_ptr<plDocumentProperty> read(const QByteArray& data, QString* error = nullptr) {
         registerModelArchiveClasses();
-        return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data, "root",
-                                                                               error);
+        return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data, "root", error);
     }
     // The archive of new settings with `change` written over their keys.
     static QByteArray overwritten(std::function<void(pf::KeyedArchiver&)> change) {
@@ -121,15 +120,18 @@ TEST_F(SettingsArchive, ThirtyFiveKeysRoundTrip) {
     changeEverything(s);
     const QByteArray data = s.packed();
     EXPECT_EQ(rootKeys(data),
-              QStringList({"GridSize", "GridAngularStep", "Steps", "DrawGrid", "SnapToGrid",
-                           "DrawOnTop", "PageOrigin", "DrawMargin", "GridColor", "CurrentUnit",
-                           "SnapAngle", "DocumentSize", "LeftMargin", "TopMargin", "RightMargin",
-                           "BottomMargin", "GridOrigin", "GridType", "SnapToBorder",
-                           "SnapToMargin", "SnapToCenter", "SnapToShapeVertex", "SnapToShapeEdge",
-                           "SnapAlignVertex", "SmartSnap", "ShowGuide", "ShowPathTip",
-                           "LockGuide", "ColorSpace", "ColorProfileRGB", "ColorProfileCMYK",
-                           "ColorProfileGray", "CustomDocumentSize", "PrintInfo",
-                           "GuideDatabase"}));
+              QStringList({"GridSize",          "GridAngularStep",  "Steps",
+                           "DrawGrid",          "SnapToGrid",       "DrawOnTop",
+                           "PageOrigin",        "DrawMargin",       "GridColor",
+                           "CurrentUnit",       "SnapAngle",        "DocumentSize",
+                           "LeftMargin",        "TopMargin",        "RightMargin",
+                           "BottomMargin",      "GridOrigin",       "GridType",
+                           "SnapToBorder",      "SnapToMargin",     "SnapToCenter",
+                           "SnapToShapeVertex", "SnapToShapeEdge",  "SnapAlignVertex",
+                           "SmartSnap",         "ShowGuide",        "ShowPathTip",
+                           "LockGuide",         "ColorSpace",       "ColorProfileRGB",
+                           "ColorProfileCMYK",  "ColorProfileGray", "CustomDocumentSize",
+                           "PrintInfo",         "GuideDatabase"}));
     units.clear();
     QString error;
     const auto r = read(data, &error);
@@ -232,7 +234,11 @@ TEST_F(SettingsArchive, HostileValuesGiveSoundSettings) {
              c.encodeInt32(-24, "GridAngularStep");
          },
          false, 0, 0},
-        {"origin NaN", [](auto& c) { c.encodePoint({NaN, NaN}, "GridOrigin"); }, false, 0, 0},
+        {"origin NaN",
+         [](auto& c) {
+             c.encodePoint({NaN, NaN}, "GridOrigin");
+         },
+         false, 0, 0},
         {"colour space 9", [](auto& c) { c.encodeInt32(9, "ColorSpace"); }, true, 2, 0},
         {"colour space -4", [](auto& c) { c.encodeInt32(-4, "ColorSpace"); }, true, 0, 0},
         {"unit 77", [](auto& c) { c.encodeInt32(77, "CurrentUnit"); }, true, 0, 4},
@@ -272,11 +278,10 @@ TEST_F(SettingsArchive, HostileValuesGiveSoundSettings) {
     EXPECT_EQ(read(overwritten([](auto& c) { c.encodeString("25", "GridSize"); }), &error),
               nullptr);
     EXPECT_TRUE(error.contains("GridSize")) << error.toStdString();
-    EXPECT_EQ(read(overwritten([](auto& c) {
-                       c.encodeObject(std::make_shared<kvGuide>(), "PrintInfo");
-                   }),
-                   &error),
-              nullptr);
+    EXPECT_EQ(
+        read(overwritten([](auto& c) { c.encodeObject(std::make_shared<kvGuide>(), "PrintInfo"); }),
+             &error),
+        nullptr);
     EXPECT_TRUE(error.contains("PrintInfo")) << error.toStdString();
     EXPECT_EQ(read(overwritten([](auto& c) { c.encodeInt64(1LL << 40, "ColorSpace"); }), &error),
               nullptr)
@@ -303,11 +308,8 @@ std::shared_ptr<pf::Coding> forgedGuide(double ox, double oy, double vx, double 
 
 TEST_F(SettingsArchive, GuidesWithoutAUsableLineAreDroppedAndLogged) {
     const std::vector<std::shared_ptr<pf::Coding>> guides = {
-        forgedGuide(0, 10, 1, 0),
-        forgedGuide(5, 5, 0, 0),
-        forgedGuide(5, 5, NaN, 1),
-        forgedGuide(NaN, 5, 0, 1),
-        forgedGuide(0, 0, 0, 2),
+        forgedGuide(0, 10, 1, 0),  forgedGuide(5, 5, 0, 0), forgedGuide(5, 5, NaN, 1),
+        forgedGuide(NaN, 5, 0, 1), forgedGuide(0, 0, 0, 2),
     };
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
@@ -323,12 +325,13 @@ TEST_F(SettingsArchive, GuidesWithoutAUsableLineAreDroppedAndLogged) {
     EXPECT_TRUE(logged[0].startsWith("3 guide(s)")) << logged[0].toStdString();
 
     QString error;
-    EXPECT_EQ(read(overwritten([](auto& c) {
-                       c.encodeArray(std::vector<std::shared_ptr<pf::PrintInfo>>{
-                                         std::make_shared<pf::PrintInfo>()},
-                                     "GuideDatabase");
-                   }),
-                   &error),
-              nullptr);
+    EXPECT_EQ(
+        read(overwritten([](auto& c) {
+                 c.encodeArray(
+                     std::vector<std::shared_ptr<pf::PrintInfo>>{std::make_shared<pf::PrintInfo>()},
+                     "GuideDatabase");
+             }),
+             &error),
+        nullptr);
     EXPECT_TRUE(error.contains("GuideDatabase")) << error.toStdString();
 }

@@ -1,10 +1,10 @@
 // Document settings: defaults, the page and its margins, change notices, the grid they keep in
 // step, hostile values, guides and the unit.
+#include "model/plDocumentProperty.h"
 #include "model/KVColorProfile.h"
 #include "model/KVRadialGrid.h"
 #include "model/KVRectangularGrid.h"
 #include "model/UnitServices.h"
-#include "model/plDocumentProperty.h"
 
 #include "platform/services/UserDefaults.h"
 #include "tests/model/SettingsFixture.h"
@@ -20,16 +20,15 @@ namespace {
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
 
-const QStringList AllKeys = {
-    "gridSize",        "gridAngularStep",   "steps",           "drawGrid",
-    "snapToGrid",      "snapToBorder",      "snapToMargin",    "drawOnTop",
-    "pageOrigin",      "drawMargin",        "gridColor",       "currentUnit",
-    "snapAngle",       "documentSize",      "documentMargin",  "gridOrigin",
-    "gridType",        "snapToCenter",      "snapToShapeVertex", "snapToShapeEdge",
-    "snapAlignVertex", "smartSnap",         "showPathTip",     "colorSpace",
-    "colorProfile",    "currentColorProfile", "customDocumentSize", "leftMargin",
-    "topMargin",       "rightMargin",       "bottomMargin",    "printInfo",
-    "guideDatabase",   "showGuide",         "lockGuide"};
+// The listed keys, in their fixed order.
+const QStringList AllKeys =
+    QStringLiteral(
+        "gridSize gridAngularStep steps drawGrid snapToGrid snapToBorder snapToMargin drawOnTop "
+        "pageOrigin drawMargin gridColor currentUnit snapAngle documentSize documentMargin "
+        "gridOrigin gridType snapToCenter snapToShapeVertex snapToShapeEdge snapAlignVertex "
+        "smartSnap showPathTip colorSpace colorProfile currentColorProfile customDocumentSize "
+        "leftMargin topMargin rightMargin bottomMargin printInfo guideDatabase showGuide lockGuide")
+        .split(u' ');
 
 // A guide list: horizontal at y = 10, vertical at x = 20, oblique through (50, 50).
 plDocumentProperty::Guides threeGuides() {
@@ -53,9 +52,9 @@ TEST_F(SettingsTest, EveryDefault) {
     EXPECT_EQ(s.drawMargin(), 0);
     EXPECT_EQ(s.currentUnit(), 0);
     EXPECT_EQ(s.colorSpace(), 0);
-    const bool flags[] = {s.drawGrid(),          s.drawOnTop(),         s.snapToGrid(),
-                          s.snapToMargin(),      s.snapToShapeVertex(), s.snapToShapeEdge(),
-                          s.snapAlignVertex(),   s.lockGuide(),         s.customDocumentSize()};
+    const bool flags[] = {s.drawGrid(),        s.drawOnTop(),         s.snapToGrid(),
+                          s.snapToMargin(),    s.snapToShapeVertex(), s.snapToShapeEdge(),
+                          s.snapAlignVertex(), s.lockGuide(),         s.customDocumentSize()};
     for (bool flag : flags)
         EXPECT_FALSE(flag);
     const bool onFlags[] = {s.snapToBorder(), s.snapToCenter(), s.smartSnap(), s.showPathTip(),
@@ -123,19 +122,23 @@ TEST_F(SettingsTest, NoticesOfDerivedKeysInOrder) {
         std::function<void(plDocumentProperty&)> change;
         QStringList keys;
     } cases[] = {
-        {"colour space", [](auto& p) { p.setColorSpace(2); },
+        {"colour space",
+         [](auto& p) { p.setColorSpace(2); },
          {"colorProfile", "availableColorSpaces", "currentColorProfile", "colorSpace"}},
-        {"profile index", [](auto& p) { p.setColorProfile(0); },
+        {"profile index",
+         [](auto& p) { p.setColorProfile(0); },
          {"currentColorProfile", "colorProfile"}},
         {"profile object",
          [](auto& p) { p.replaceCurrentColorProfile(*KVColorProfile::profileGenericRGB()); },
          {"colorProfile", "colorSpace"}},
         {"width", [](auto& p) { p.setDocumentWidth(500); }, {"documentSize", "documentWidth"}},
         {"height", [](auto& p) { p.setDocumentHeight(500); }, {"documentSize", "documentHeight"}},
-        {"page set-up", [](auto& p) { p.setPrintInfo(pf::PrintInfo::sharedPrintInfo()); },
+        {"page set-up",
+         [](auto& p) { p.setPrintInfo(pf::PrintInfo::sharedPrintInfo()); },
          {"documentWidth", "documentHeight", "printInfo"}},
         {"custom size on", [](auto& p) { p.setCustomDocumentSize(true); }, {"customDocumentSize"}},
-        {"custom size off", [](auto& p) { p.setCustomDocumentSize(false); },
+        {"custom size off",
+         [](auto& p) { p.setCustomDocumentSize(false); },
          {"documentWidth", "documentHeight", "printInfo", "customDocumentSize"}},
         {"margins from the printer: none", [](auto& p) { p.setPrinterDocumentMargin({}); }, {}},
         {"a plain setter", [](auto& p) { p.setGridSize(10); }, {"gridSize"}},
@@ -216,7 +219,10 @@ TEST_F(SettingsTest, HostileGridValuesGiveNoGridAndNoSnapping) {
              p.setSteps(4);
              p.setGridAngularStep(INT_MAX / 2);
          }},
-        {"origin NaN", [](auto& p) { p.setGridOrigin({NaN, 0}); }},
+        {"origin NaN",
+         [](auto& p) {
+             p.setGridOrigin({NaN, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

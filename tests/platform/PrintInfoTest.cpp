@@ -49,8 +49,7 @@ TEST(PrintInfo, DefaultsFollowTheLocale) {
     const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
     const pf::Size paper = metric ? pf::Size(595, 842) : pf::Size(612, 792);
     EXPECT_EQ(info.paperSize(), paper);
-    EXPECT_EQ(info.imageablePageBounds(),
-              pf::Rect(18, 18, paper.width - 36, paper.height - 36));
+    EXPECT_EQ(info.imageablePageBounds(), pf::Rect(18, 18, paper.width - 36, paper.height - 36));
     EXPECT_EQ(info.orientation(), PrintInfo::PortraitOrientation);
     EXPECT_EQ(info.horizontalPagination(), PrintInfo::AutoPagination);
     EXPECT_EQ(info.verticalPagination(), PrintInfo::AutoPagination);
@@ -110,9 +109,8 @@ TEST(PrintInfo, ArchiveRoundTripAndSharedCopies) {
     info.setTopMargin(3);
     info.setBottomMargin(4);
     QString error;
-    const auto back = read(pf::KeyedArchiver::archivedDataWithRootObject(
-                               std::make_shared<PrintInfo>(info)),
-                           &error);
+    const auto back = read(
+        pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<PrintInfo>(info)), &error);
     ASSERT_NE(back, nullptr) << error.toStdString();
     EXPECT_EQ(*back, info) << back->description().toStdString();
 

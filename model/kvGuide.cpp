@@ -21,11 +21,11 @@ constexpr pf::Color GuideColor{0.7f, 0.0f, 1.0f, 0.5f};
 
 // Replaces p0 and p1 by the crossings of the infinite line through them with the rectangle's
 // edges (Liang–Barsky with an unbounded parameter). False, the points untouched, when the points
-// coincide or the line misses the rectangle.
+// coincide, the rectangle is empty or the line misses it.
 bool clipLineToRect(pf::Point& p0, pf::Point& p1, const pf::Rect& rect) {
     const double x = p0.x, y = p0.y;
     const double dx = double(p1.x) - x, dy = double(p1.y) - y;
-    if (dx == 0.0 && dy == 0.0)
+    if ((dx == 0.0 && dy == 0.0) || pf::isEmpty(rect))
         return false;
     double tEnter = -INFINITY, tExit = INFINITY;
     auto slab = [&](double p, double d, double low, double high) {

@@ -5,6 +5,7 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/BitmapSurface.h"
 #include "tests/model/ForgedArchive.h"
 #include "tests/support/TestSupport.h"
 
@@ -92,6 +93,35 @@ TEST(kvGuide, PickIsInclusiveAtTheGravity) {
     // (3, 4) lies 4.95 from the line through the origin going up and right.
     EXPECT_TRUE(oblique->pick({3, 4}, 4.95f));
     EXPECT_FALSE(oblique->pick({3, 4}, 4.94f));
+}
+
+TEST(kvGuide, DrawsOnlyInsideTheRectangle) {
+    // Which pixel columns of a 40 x 40 bitmap (document space, y down) the guide marks.
+    auto columnsDrawn = [](const kvGuide& guide, const pf::Rect& rect) {
+        pf::BitmapSurface surface(40, 40);
+        surface.context().translateCTM(0, 40);
+        surface.context().scaleCTM(1, -1);
+        surface.context().setShouldAntialias(false);
+        guide.drawInRect(surface.context(), rect);
+        std::vector<int> columns;
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 40; ++y)
+                if (surface.pixelAt(x, y) != 0) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    const auto horizontal = kvGuide::guideFromPoint({-1000, 10.5f}, 0);
+    EXPECT_EQ(columnsDrawn(*horizontal, {0, 0, 40, 40}).size(), 40u);
+    const std::vector<int> cut = columnsDrawn(*horizontal, {10, 0, 20, 40});
+    ASSERT_FALSE(cut.empty());
+    EXPECT_GE(cut.front(), 9);
+    EXPECT_LE(cut.back(), 30);
+    EXPECT_TRUE(columnsDrawn(*horizontal, {0, 20, 40, 20}).empty()) << "the line misses it";
+    EXPECT_TRUE(columnsDrawn(*horizontal, {0, 0, 0, 40}).empty()) << "an empty rectangle";
+    const auto oblique = kvGuide::guideFromPoint({20, 20}, 45);
+    EXPECT_EQ(columnsDrawn(*oblique, {0, 0, 40, 40}).size(), 40u);
 }
 
 TEST(kvGuide, CopiesShareNoCursor) {

@@ -5,7 +5,9 @@
 #include "model/KVColor.h"
 #include "model/KVImage.h"
 #include "model/KvFilter.h"
+#include "model/kvGuide.h"
 #include "model/plAttribute.h"
+#include "model/plDocumentProperty.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
 
@@ -21,6 +23,7 @@
 
 #include "platform/services/AttributedString.h"
 #include "platform/archives/CodingRegistry.h"
+#include "platform/services/PrintInfo.h"
 
 void registerModelArchiveClasses() {
     using pf::CodingRegistry;
@@ -42,4 +45,9 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plDatabaseShapePolygon>(plDatabaseShapePolygon::ClassName);
     CodingRegistry::registerClass<plDatabaseShapeStar>(plDatabaseShapeStar::ClassName);
     CodingRegistry::registerClass<plDatabaseText>(plDatabaseText::ClassName);
+
+    // The document settings with their guides and their page set-up.
+    CodingRegistry::registerClass<plDocumentProperty>(plDocumentProperty::ClassName);
+    CodingRegistry::registerClass<kvGuide>(kvGuide::ClassName);
+    CodingRegistry::registerClass<pf::PrintInfo>(pf::PrintInfo::ClassName);
 }

@@ -282,6 +282,9 @@ TEST(KVCache, StoresUntilKilled) {
 }
 
 TEST(KVCache, ConsistentAfterAKillMidStore) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer loses track of locks after a threaded process forks";
+#endif
     QTemporaryDir root;
     const QString dir = root.filePath("cache");
     for (int round = 0; round < 3; ++round) {

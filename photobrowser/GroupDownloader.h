@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pw {
@@ -51,12 +52,10 @@ public:
     void setNeedToStop(bool stop) { _stop = stop; }
 
     End lastEnd() const { return _lastEnd; }
-    // The query URL of `page` of `group`, with the parameters in the service's order.
-    QUrl queryUrl(int page, const QString& group) const;
-    // The requester, so that tests can shorten its transfer time-out.
-    pw::ServiceRequester& requester() { return *_requester; }
 
 private:
+    // The query URL of `page` of `group`, with the parameters in the service's order.
+    QUrl queryUrl(int page, const QString& group) const;
     void downloadFromURL(const QUrl& url);
     void connectionDidFinishLoading(const QByteArray& data);
     void connectionDidFail(const QString& error, const QUrl& url);

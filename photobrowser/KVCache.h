@@ -51,7 +51,6 @@ public:
 
     // Bytes of all entries; never above kMaxSize.
     uint32_t currentSize() const { return _currentSize; }
-    QString dirPath() const { return _dirPath; }
 
 private:
     struct Entry {

@@ -35,8 +35,6 @@ public:
     bool getPhoto(const QString& photoId, float* red, float* green, float* blue) const;
     void setPhoto(const QString& photoId, float red, float green, float blue);
 
-    QString filePath() const { return _filePath; }
-
 private:
     struct Color {
         float red = 0, green = 0, blue = 0;

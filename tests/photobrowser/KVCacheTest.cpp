@@ -209,7 +209,8 @@ TEST(KVCache, ReopensConsistentAfterDamage) {
              for (const char* key : {"s1", "s2", "s3", "s4"})
                  writeFile(dataFilePath(dir, key), bytes(KVCache::kMaxSize / 4));
          },
-         {"k1", "k2", "k3"}, {}},
+         {"k1", "k2", "k3"},
+         {}},
         {"a link named like a data file",
          [](const QString& dir, const QString& outside) {
              QDir().mkpath(QFileInfo(dataFilePath(dir, "link")).path());

@@ -60,8 +60,8 @@ PhotoColorDb::PhotoColorDb(const QString& folderPath, const QString& seedPath) {
         readDatabase(seedPath, _dictionary);
     }
     if (QCoreApplication* application = QCoreApplication::instance())
-        _quitConnection =
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { saveAtQuit(); });
+        _quitConnection = QObject::connect(application, &QCoreApplication::aboutToQuit,
+                                           [this] { saveUnsavedChanges(); });
     becomeShared();
 }
 
@@ -69,8 +69,7 @@ PhotoColorDb::~PhotoColorDb() {
     QObject::disconnect(_quitConnection);
     PhotoColorDb* self = this;
     sharedInstance.compare_exchange_strong(self, nullptr);
-    const std::lock_guard guard(_lock);
-    saveDatabase();
+    saveUnsavedChanges();
 }
 
 PhotoColorDb* PhotoColorDb::sharedPhotoDb() {
@@ -107,8 +106,11 @@ void PhotoColorDb::setPhoto(const QString& photoId, float red, float green, floa
     }
 }
 
-void PhotoColorDb::saveAtQuit() {
+void PhotoColorDb::saveUnsavedChanges() {
     const std::lock_guard guard(_lock);
+    if (_databaseChanges == 0)
+        return;
+    _databaseChanges = 0;
     saveDatabase();
 }
 

@@ -11,7 +11,7 @@
 // Photo id -> average colour (red, green, blue in 0..1), keyed by the id's longLongValue so that
 // an id without leading digits shares key 0. Used from the main thread and the download
 // manager's thread: every call holds the lock. Saved (whole, atomically) to "photoColorDb.cdb"
-// at every 11th change, at quit and when destroyed.
+// at every 11th change, and at quit and when destroyed when anything changed since.
 class PhotoColorDb {
 public:
     static constexpr int kChangesBetweenSaves = 10;
@@ -42,7 +42,8 @@ private:
     using Dictionary = std::map<int64_t, Color>;
 
     void becomeShared();
-    void saveAtQuit();
+    // Saves when anything changed since the last save: at quit and when destroyed.
+    void saveUnsavedChanges();
     // Writes the whole dictionary to _filePath; called with _lock held.
     void saveDatabase() const;
     static bool readDatabase(const QString& path, Dictionary& dictionary);

@@ -2,6 +2,8 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Sanitizers for a separate build folder, e.g. `make test BUILD=build-tsan SANITIZE=thread`.
+SANITIZE ?=
 # Compiler caches hit across clones and worktrees of the tree.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
@@ -13,7 +15,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DPLOTWRIGHT_SANITIZE=$(SANITIZE) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -1,12 +1,17 @@
 // Helpers shared by the test programs.
 #include "tests/support/TestSupport.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cmath>
 #include <filesystem>
 
 namespace pwtest {
 
-std::string dataPath(const std::string& name) { return std::string(PW_TEST_DATA_DIR) + "/" + name; }
+std::string dataPath(const std::string& name) {
+    return std::string(PW_TEST_DATA_DIR) + "/" + name;
+}
 
 std::string outputPath(const std::string& name) {
     std::filesystem::create_directories(PW_TEST_OUTPUT_DIR);
@@ -16,9 +21,26 @@ std::string outputPath(const std::string& name) {
 ::testing::AssertionResult near(double actual, double expected, double tolerance) {
     if (std::fabs(actual - expected) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "actual " << actual << " differs from expected "
-                                         << expected << " by " << std::fabs(actual - expected)
-                                         << " (tolerance " << tolerance << ")";
+    return ::testing::AssertionFailure()
+           << "actual " << actual << " differs from expected " << expected << " by "
+           << std::fabs(actual - expected) << " (tolerance " << tolerance << ")";
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    if (condition())
+        return true;
+    // Sleeps in the event loop between checks, so that events from other threads are taken
+    // as soon as they are posted.
+    QEventLoop loop;
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (condition())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
 }
 
 } // namespace pwtest

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace pwtest {
@@ -16,6 +17,9 @@ std::string outputPath(const std::string& name);
 
 // Succeeds when |actual - expected| <= tolerance; the message shows both values.
 ::testing::AssertionResult near(double actual, double expected, double tolerance);
+
+// Runs the Qt event loop until `condition` holds or `timeoutMs` passed; returns the condition.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 } // namespace pwtest
 

@@ -335,12 +335,12 @@ int rectQuadrantOfPoint(const pf::Rect& rect, pf::Point point) {
     return 3;
 }
 
-void clipLineToRect(const pf::Rect& rect, pf::Point& p1, pf::Point& p2) {
+bool clipLineToRect(const pf::Rect& rect, pf::Point& p1, pf::Point& p2) {
     if (p1 == p2)
-        return;
+        return false;
     EULine2d line;
     if (line.setThroughPoints({p1.x, p1.y}, {p2.x, p2.y}) != kEUSuccess)
-        return;
+        return false;
     const double x0 = rect.origin.x, y0 = rect.origin.y;
     const double x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
     struct Border {
@@ -372,6 +372,7 @@ void clipLineToRect(const pf::Rect& rect, pf::Point& p1, pf::Point& p2) {
             continue;
         p1 = {float(first._x), float(first._y)};
         p2 = {float(crossing._x), float(crossing._y)};
-        return;
+        return true;
     }
+    return false;
 }

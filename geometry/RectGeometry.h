@@ -77,5 +77,6 @@ int rectQuadrantOfPoint(const pf::Rect& rect, pf::Point point);
 // Replaces p1 and p2 by the two crossings of the line through them with the rectangle's border,
 // edges tried bottom, top, left, right; a crossing within the geometry epsilon of the first
 // (a corner met on two edges) does not count twice. Fewer than two crossings (a line that misses
-// the rectangle or only touches a corner), or coincident points, leave both unchanged.
-void clipLineToRect(const pf::Rect& rect, pf::Point& p1, pf::Point& p2);
+// the rectangle or only touches a corner), or coincident points, leave both unchanged and answer
+// false.
+bool clipLineToRect(const pf::Rect& rect, pf::Point& p1, pf::Point& p2);

@@ -2,6 +2,7 @@
 #include "model/kvGuide.h"
 
 #include "geometry/EUTolerance.h"
+#include "geometry/RectGeometry.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -18,33 +19,6 @@
 namespace {
 
 constexpr pf::Color GuideColor{0.7f, 0.0f, 1.0f, 0.5f};
-
-// Replaces p0 and p1 by the crossings of the infinite line through them with the rectangle's
-// edges (Liang–Barsky with an unbounded parameter). False, the points untouched, when the points
-// coincide, the rectangle is empty or the line misses it.
-bool clipLineToRect(pf::Point& p0, pf::Point& p1, const pf::Rect& rect) {
-    const double x = p0.x, y = p0.y;
-    const double dx = double(p1.x) - x, dy = double(p1.y) - y;
-    if ((dx == 0.0 && dy == 0.0) || pf::isEmpty(rect))
-        return false;
-    double tEnter = -INFINITY, tExit = INFINITY;
-    auto slab = [&](double p, double d, double low, double high) {
-        if (d == 0.0)
-            return p >= low && p <= high;
-        double t0 = (low - p) / d, t1 = (high - p) / d;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        tEnter = std::max(tEnter, t0);
-        tExit = std::min(tExit, t1);
-        return true;
-    };
-    if (!slab(x, dx, pf::minX(rect), pf::maxX(rect)) ||
-        !slab(y, dy, pf::minY(rect), pf::maxY(rect)) || !(tEnter <= tExit))
-        return false;
-    p0 = pf::PointD(x + tEnter * dx, y + tEnter * dy).toPoint();
-    p1 = pf::PointD(x + tExit * dx, y + tExit * dy).toPoint();
-    return true;
-}
 
 bool isFinite(const EUPoint2d& p) {
     return std::isfinite(p._x) && std::isfinite(p._y);
@@ -129,7 +103,7 @@ bool kvGuide::pick(pf::Point point, float gravity) const {
 void kvGuide::drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) const {
     pf::Point p0 = euPointToNSPoint(_line._p);
     pf::Point p1(p0.x + float(_line._v._x), p0.y + float(_line._v._y));
-    if (!clipLineToRect(p0, p1, rect))
+    if (!clipLineToRect(rect, p0, p1))
         return;
     pf::PlatformPath path;
     path.moveTo(p0);

@@ -1,30 +1,35 @@
 // The window of one drawing.
 #include "document/DocumentWindow.h"
 
-#include "canvas/CanvasWidget.h"
+#include "document/ShellDocument.h"
+
+#include "canvas/CanvasPane.h"
+#include "canvas/plView.h"
 #include "model/dashPatternTable.h"
 #include "platform/services/Localization.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScrollArea>
 
-DocumentWindow::DocumentWindow(QWidget* parent) : QMainWindow(parent) {
+DocumentWindow::DocumentWindow(QWidget* parent)
+    : QMainWindow(parent), _document(std::make_unique<pw::ShellDocument>()) {
     // The first window fills the process-wide dash patterns; later ones find them filled.
     fillDashPatternTableFromResource();
     setWindowTitle(pf::localizedString("Untitled"));
     auto* fileMenu = menuBar()->addMenu(pf::localizedString("File"));
     fileMenu->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
 
-    auto* scroller = new QScrollArea(this);
-    // The canvas grows with the window beyond its minimum, so the desk fills the view.
-    scroller->setWidgetResizable(true);
-    scroller->setAlignment(Qt::AlignCenter);
-    scroller->setWidget(new CanvasWidget(scroller));
-    setCentralWidget(scroller);
-    resize(900, 700);
+    auto* pane = new pw::CanvasPane(*_document, {}, this);
+    _canvas = &pane->canvas();
+    setCentralWidget(pane);
     // Settle the window's minimum size before it has a platform window: platforms that cannot
     // take size hints (the offscreen one) would warn when it is set at show time.
     layout()->activate();
+    _canvas->awakeFromNib();
+}
+
+DocumentWindow::~DocumentWindow() {
+    // The canvas goes before the document it shows.
+    delete takeCentralWidget();
 }

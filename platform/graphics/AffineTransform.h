@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics/PointD.h"
+#include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
 
 #include <cairo.h>
@@ -72,6 +73,12 @@ struct AffineTransform {
         const double w = m11 * s.width + m21 * s.height;
         const double h = m12 * s.width + m22 * s.height;
         return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    // The origin mapped as a point and the size as a vector: not the bounding box of the mapped
+    // corners, so under a rotation or a mirror the size may shrink or turn negative. Exact for
+    // the axis-aligned scalings and translations that map between document and view.
+    constexpr Rect transformRect(const Rect& r) const {
+        return {transformPoint(r.origin), transformSize(r.size)};
     }
 
     cairo_matrix_t toCairoMatrix() const;

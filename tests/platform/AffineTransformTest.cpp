@@ -71,3 +71,27 @@ TEST(AffineTransform, SizeIgnoresTranslationAndConversionsAgree) {
     EXPECT_DOUBLE_EQ(cx, p.x);
     EXPECT_DOUBLE_EQ(cy, p.y);
 }
+
+TEST(AffineTransform, RectMapsOriginAsPointAndSizeAsVector) {
+    struct Case {
+        const char* name;
+        AffineTransform transform;
+        pf::Rect rect, expected;
+    } cases[] = {
+        // Not the bounding box: a quarter turn makes the width negative.
+        {"quarter turn", AffineTransform::rotationByDegrees(90), {0, 0, 10, 20}, {0, 0, -20, 10}},
+        {"view mapping",
+         AffineTransform(2, 0, 0, 2, 200, 200),
+         {0, 0, 612, 792},
+         {200, 200, 1224, 1584}},
+        {"mirror", AffineTransform::scaling(1, -1), {5, 5, 10, 10}, {5, -5, 10, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pf::Rect r = c.transform.transformRect(c.rect);
+        EXPECT_NEAR_TOL(r.origin.x, c.expected.origin.x, 1e-5);
+        EXPECT_NEAR_TOL(r.origin.y, c.expected.origin.y, 1e-5);
+        EXPECT_NEAR_TOL(r.size.width, c.expected.size.width, 1e-5);
+        EXPECT_NEAR_TOL(r.size.height, c.expected.size.height, 1e-5);
+    }
+}

@@ -1,0 +1,32 @@
+// The canvas pane's layout.
+#include "canvas/CanvasPane.h"
+
+#include "canvas/CanvasScroller.h"
+#include "canvas/plView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace pw {
+
+CanvasPane::CanvasPane(CanvasDocument& document, const CanvasToolFactory& makeTools,
+                       QWidget* parent)
+    : QWidget(parent), _canvas(new plView(document, makeTools, this)),
+      _verticalScroller(new CanvasScroller(Qt::Vertical, this)),
+      _horizontalScroller(new CanvasScroller(Qt::Horizontal, this)), _statusLine(new QLabel(this)) {
+    _statusLine->setTextFormat(Qt::RichText);
+    _statusLine->setContentsMargins(6, 2, 6, 2);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(_canvas, 0, 0);
+    grid->addWidget(_verticalScroller, 0, 1);
+    grid->addWidget(_horizontalScroller, 1, 0);
+    grid->addWidget(_statusLine, 2, 0, 1, 2);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    _canvas->setOutlets(_verticalScroller, _horizontalScroller, _statusLine);
+    setFocusProxy(_canvas);
+}
+
+} // namespace pw

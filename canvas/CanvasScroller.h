@@ -1,0 +1,33 @@
+// CanvasScroller: a scroll bar of the canvas, read and set as a fraction with a knob proportion.
+#pragma once
+
+#include "canvas/kvViewport.h"
+
+#include <QScrollBar>
+
+namespace pw {
+
+// The value runs from 0 to 1 along the slot and the knob's length is a fraction of it, as the
+// viewport reckons them; Qt's integer range is an internal detail. Setting the state from code
+// sends no signal, so only the user's moves reach the canvas.
+class CanvasScroller : public QScrollBar {
+    Q_OBJECT
+
+public:
+    explicit CanvasScroller(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    double doubleValue() const;
+    void setDoubleValue(double value);
+    float knobProportion() const { return _knobProportion; }
+    void setKnobProportion(float proportion);
+    void setState(const kvViewport::ScrollerState& state);
+
+Q_SIGNALS:
+    // The user moved the knob, clicked the track or an arrow, or turned a wheel over the bar.
+    void scrolled(pw::CanvasScroller* sender);
+
+private:
+    float _knobProportion = 1.0f;
+};
+
+} // namespace pw

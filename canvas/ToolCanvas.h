@@ -1,0 +1,45 @@
+// ToolCanvas: what a tool sees of the canvas that hands it its events.
+#pragma once
+
+#include "canvas/CanvasGesture.h"
+
+#include "platform/events/InputEvent.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rect.h"
+
+#include <memory>
+
+class kvViewport;
+
+namespace pf {
+class AttributedString;
+}
+
+namespace pw {
+
+// The canvas implements it; tests give tools a fake. Rectangles are in view coordinates.
+class ToolCanvas {
+public:
+    virtual ~ToolCanvas() = default;
+
+    virtual kvViewport& viewport() = 0;
+    // The drawing (re-rendered) and the overlay (tool feedback only) are marked out of date.
+    virtual void setNeedsDisplay(bool flag) = 0;
+    virtual void setNeedsDisplayInRect(const pf::Rect& rect) = 0;
+    virtual void setNeedsDisplayOverlay(bool flag) = 0;
+    virtual void setNeedsDisplayInRectOverlay(const pf::Rect& rect) = 0;
+    virtual void statusbarSetAttributedStringValue(const pf::AttributedString& text) = 0;
+    // Tool switching by number, and the return after a gesture that created something.
+    virtual void selectTool(int tool) = 0;
+    virtual void reselectTool() = 0;
+    // The pointer's position in document coordinates, for the rulers' marks.
+    virtual void updateRulerCursor(pf::Point point) = 0;
+    // Document coordinates of the pointer when the context menu was last asked for.
+    virtual pf::Point contextMenuClickedCoordinates() const = 0;
+    // A key release the tool does not take goes on to the canvas's parent.
+    virtual void keyUpToNextResponder(const pf::InputEvent& event) = 0;
+    // Starts a gesture (see CanvasGesture); one that still runs is cancelled first.
+    virtual void beginGesture(std::unique_ptr<CanvasGesture> gesture) = 0;
+};
+
+} // namespace pw

@@ -1,0 +1,129 @@
+// kvOverlayView: a view that keeps its drawing in a cached bitmap and paints a layer of tool
+// feedback over it, and turns Qt's input into the platform's events for its handlers.
+#pragma once
+
+#include "canvas/CachedLayer.h"
+#include "canvas/OverlayViewProtocol.h"
+#include "canvas/kvOverlay.h"
+
+#include "platform/events/InputEvent.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// Two layers: the drawing (drawRect), rendered into a bitmap at the screen's pixel ratio only
+// where setNeedsDisplay marked it or when the size or ratio changed, and the overlay (its
+// delegate's drawRectOverlay), painted afresh over the bitmap at every repaint. An overlay repaint
+// therefore never renders the drawing again.
+//
+// Input: presses, releases and moves of the left button, moves without a button, key releases,
+// modifier keys, the wheel, pinches and the arrow keys reach the OverlayViewProtocol handlers as
+// pf::InputEvent, in view coordinates; a right press (or the menu key) asks for the context menu.
+// Each handler and each paint runs behind the Qt entry guard: an exception stops there (see
+// eventFailed). The handlers do nothing here; the canvas overrides those it needs.
+class kvOverlayView : public QWidget, public OverlayViewProtocol {
+    Q_OBJECT
+
+public:
+    explicit kvOverlayView(QWidget* parent = nullptr);
+    ~kvOverlayView() override;
+
+    kvOverlay& overlayView() { return *_overlay; }
+
+    // The drawing, all of it or a rectangle (view coordinates), is rendered again at the next
+    // paint.
+    void setNeedsDisplay(bool flag);
+    void setNeedsDisplayInRect(const pf::Rect& rect);
+    // The overlay, all of it or a rectangle, is painted again over the cached drawing.
+    void setNeedsDisplayOverlay(bool flag);
+    void setNeedsDisplayInRectOverlay(const pf::Rect& rect);
+    // Paints the overlay's pending repaints now.
+    void displayIfNeededOverlay();
+    // The overlay's cursor rectangles are asked for again (resetCursorRectsOverlay).
+    void invalidateCursorRectsOverlay();
+
+    const pw::CachedLayer& mainLayer() const { return _mainLayer; }
+    // How often the overlay pass ran, for tests and benchmarks.
+    int overlayPassCount() const { return _overlayPassCount; }
+
+    // --- OverlayViewProtocol: nothing here. ---
+    void moveRightAndModifySelection() override {}
+    void moveLeftAndModifySelection() override {}
+    void moveDownAndModifySelection() override {}
+    void moveUpAndModifySelection() override {}
+    void moveRight() override {}
+    void moveLeft() override {}
+    void moveUp() override {}
+    void moveDown() override {}
+    void mouseMoved(const pf::InputEvent&) override {}
+    void keyUp(const pf::InputEvent&) override {}
+    void scrollWheel(const pf::InputEvent&) override {}
+    void resetCursorRectsOverlay(kvOverlay&) override {}
+    void flagsChanged(const pf::InputEvent&) override {}
+    void mouseUp(const pf::InputEvent&) override {}
+    void mouseDown(const pf::InputEvent&) override {}
+    void drawRectOverlay(pf::GraphicsContext&, pf::Rect) override {}
+    QMenu* menu(const pf::InputEvent&) override { return nullptr; }
+    // A pinch; rotations and swipes are dropped.
+    virtual void magnifyWithEvent(const pf::InputEvent&) {}
+
+    // The drawing over `rect`, in view coordinates (y down) of a context that draws to the
+    // screen; every pixel of `rect` must be painted. Nothing here.
+    virtual void drawRect(pf::GraphicsContext& context, const pf::Rect& rect);
+    // The view's new size, after every resize. Nothing here.
+    virtual void setFrameSize(pf::Size size);
+
+    // The smallest rectangle of whole units holding `rect`; empty for an empty or non-finite one.
+    static QRect enclosingQRect(const pf::Rect& rect);
+
+    // For the overlay layer: schedules a repaint of the pass over `rect`, and paints what is
+    // scheduled now.
+    void repaintOverlay(const QRect& rect);
+    void displayPendingOverlay();
+
+protected:
+    // Every event goes here before its handler; answer true to take it (a running gesture).
+    virtual bool interceptEvent(const pf::InputEvent& event);
+    // A handler or the drawing threw: the guard has logged it and told the user.
+    virtual void eventFailed();
+    // Lets the Qt event being handled go on to the parent widget (the next responder).
+    void passCurrentEventToParent();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Runs `handler` for `event` behind the guard, unless interceptEvent takes the event.
+    template <class Handler>
+    void deliver(QEvent* qtEvent, const pf::InputEvent& event, Handler&& handler);
+    void deliverKeyPress(QKeyEvent* qtEvent, const pf::InputEvent& event);
+    int clickCountOf(const QMouseEvent& event);
+    void showContextMenu(QEvent* qtEvent, const pf::InputEvent& event,
+                         const QPoint& globalPosition);
+    void paintOverlayPass(QPainter& painter, const QRect& area, double ratio);
+    void applyCursor(pf::Point location);
+
+    std::unique_ptr<kvOverlay> _overlay;
+    pw::CachedLayer _mainLayer;
+    QRegion _pendingOverlay;
+    bool _cursorRectsValid = false;
+    QEvent* _currentEvent = nullptr; // the Qt event being delivered, for passCurrentEventToParent
+    int _overlayPassCount = 0;
+    // The press that began the present click sequence, for click counts.
+    Qt::MouseButton _lastPressButton = Qt::NoButton;
+    uint64_t _lastPressTime = 0;
+    QPointF _lastPressPosition;
+    int _clickCount = 0;
+    bool _lastPressDelivered = false;
+};

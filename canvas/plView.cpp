@@ -1,0 +1,147 @@
+// The canvas: creation, its place in the window, the status line and the viewport's callbacks.
+#include "canvas/plView.h"
+
+#include "canvas/CanvasRuler.h"
+#include "canvas/CanvasScroller.h"
+#include "canvas/DocumentWindowFrame.h"
+
+#include "model/kvObject.h"
+
+#include "platform/services/QtEntryGuard.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTextDocument>
+
+plView::plView(pw::CanvasDocument& document, const pw::CanvasToolFactory& makeTools,
+               QWidget* parent)
+    : kvOverlayView(parent), _contextMenu(std::make_unique<QMenu>()), _document(document) {
+    _viewport.setDelegate(this);
+    if (makeTools)
+        _tools = makeTools(*this);
+    _tools.fillWithStandIns();
+    _inputManager = _tools.selection.get();
+    setMouseTracking(true);
+}
+
+plView::~plView() {
+    pw::runGuarded(QStringLiteral("Canvas"), [this] { cancelGesture(); });
+    for (kvObject* object : _observed)
+        object->removeAttributeObserver(this);
+}
+
+void plView::setOutlets(pw::CanvasScroller* verticalScroller,
+                        pw::CanvasScroller* horizontalScroller, QLabel* statusBar) {
+    _verticalScroller = verticalScroller;
+    _horizontalScroller = horizontalScroller;
+    _statusBar = statusBar;
+    for (pw::CanvasScroller* bar : {verticalScroller, horizontalScroller}) {
+        if (bar)
+            connect(bar, &pw::CanvasScroller::scrolled, this, &plView::scroller);
+    }
+}
+
+void plView::awakeFromNib() {
+    pw::CanvasRuler* vertical = _document.verticalRuler();
+    pw::CanvasRuler* horizontal = _document.horizontalRuler();
+    if (vertical)
+        vertical->setOrientation(1);
+    if (horizontal)
+        horizontal->setOrientation(0);
+    _viewport.setRuler(vertical, 1);
+    _viewport.setRuler(horizontal, 0);
+
+    _inputManager = _tools.selection.get();
+    statusbarSetAttributedStringValue(_inputManager->startStatusBarMessage());
+    setToolbarSelection(QStringLiteral("Select"), -1, -1);
+
+    if (QWidget* frameWindow = window(); frameWindow != this) {
+        placeWindow(*frameWindow);
+        // The decorations are known once the window is shown: placed again then.
+        if (!frameWindow->isVisible())
+            frameWindow->installEventFilter(this);
+    }
+    viewportUpdated();
+    setFocus(Qt::OtherFocusReason);
+    showPage();
+}
+
+void plView::placeWindow(QWidget& frameWindow) {
+    const QRect frame = pw::documentWindowFrame(_document.documentRect().size,
+                                                frameWindow.screen()->availableGeometry());
+    // The window system adds its decorations around the client area.
+    const QRect client = frameWindow.geometry();
+    const QRect decorated = frameWindow.frameGeometry();
+    frameWindow.setGeometry(
+        frame.adjusted(client.left() - decorated.left(), client.top() - decorated.top(),
+                       client.right() - decorated.right(), client.bottom() - decorated.bottom()));
+}
+
+bool plView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == window()) {
+        watched->removeEventFilter(this);
+        placeWindow(*window());
+    }
+    return kvOverlayView::eventFilter(watched, event);
+}
+
+void plView::showPage() {
+    const pf::Rect page = _document.documentRect();
+    _viewport.setVisibileArea(page);
+    _viewport.setFrameSize(pf::Size(float(width()), float(height())));
+    _viewport.setBounds(page);
+}
+
+void plView::statusbarSetAttributedStringValue(const pf::AttributedString& text) {
+    _statusText = text;
+    if (!_statusBar)
+        return;
+    if (text.isEmpty()) {
+        _statusBar->clear();
+        return;
+    }
+    QTextDocument shown;
+    text.toTextDocument(shown);
+    _statusBar->setText(shown.toHtml());
+}
+
+void plView::setViewScale(float scale) {
+    _document.setViewScale(scale);
+}
+
+void plView::viewportUpdated() {
+    _viewport.updateScrollerVertical(_verticalScroller, _horizontalScroller);
+    const pf::AffineTransform& transform = _viewport.viewportTransform();
+    if (transform != _drawnViewportTransform) {
+        _drawnViewportTransform = transform;
+        setNeedsDisplay(true);
+        setNeedsDisplayOverlay(true);
+    }
+}
+
+void plView::setFrameSize(pf::Size size) {
+    _inputManager->removeTextEditor(*this);
+    _viewport.setFrameSize(size);
+}
+
+void plView::scroller(pw::CanvasScroller*) {
+    _inputManager->removeTextEditor(*this);
+    const float vertical = _verticalScroller ? float(_verticalScroller->doubleValue()) : 0.0f;
+    const float horizontal = _horizontalScroller ? float(_horizontalScroller->doubleValue()) : 0.0f;
+    _viewport.setScrollPosition(vertical, horizontal);
+}
+
+void plView::startObserving(kvObject& object, unsigned options) {
+    object.addAttributeObserver(this, options, nullptr);
+    _observed.push_back(&object);
+}
+
+void plView::stopObserving(kvObject& object) {
+    const auto found = std::find(_observed.begin(), _observed.end(), &object);
+    if (found == _observed.end())
+        return;
+    object.removeAttributeObserver(this);
+    _observed.erase(found);
+}

@@ -1,0 +1,142 @@
+// What the canvas renders and when: the page at the viewport's mapping of document (0, 0), the
+// overlay pass over the cached drawing, and re-rendering only what was marked.
+#include "canvas/CachedLayer.h"
+
+#include "tests/canvas/CanvasFakes.h"
+#include "tests/support/TestSupport.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include <QImage>
+
+#include <cmath>
+
+using pwtest::ShownCanvas;
+
+namespace {
+
+int red(QRgb pixel) {
+    return qRed(pixel);
+}
+
+QImage picture(plView& canvas) {
+    return canvas.grab().toImage();
+}
+
+} // namespace
+
+TEST(plViewRendering, DocumentOriginIsThePagesTopLeftPixel) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    // The page's top left corner a little above and left of the view's centre.
+    canvas.viewport().setVisibileArea({-30, -30, 100, 100});
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        canvas.viewport().setScale(scale);
+        const QImage image = picture(canvas);
+        ASSERT_TRUE(image.save(QString::fromStdString(
+            pwtest::outputPath(QStringLiteral("canvas-page-%1.png").arg(scale).toStdString()))));
+        // The first whole pixel of the page (the view's centre may fall between pixels).
+        const pf::Point mapped =
+            canvas.viewport().viewportTransform().transformPoint(pf::Point(0, 0));
+        const QPoint origin(int(std::ceil(mapped.x)), int(std::ceil(mapped.y)));
+        const int square = int(18 * scale); // the fake document's dark square at (0, 0)
+        struct Probe {
+            const char* what;
+            QPoint at;
+            int minRed, maxRed;
+        } probes[] = {
+            {"origin", origin, 0, 40},
+            {"inside the square", origin + QPoint(square - 2, square - 2), 0, 40},
+            {"page right of the square", origin + QPoint(square + 1, 3), 255, 255},
+            {"page below the square", origin + QPoint(3, square + 1), 255, 255},
+            {"desk left of the page", origin + QPoint(-3, 5), 236, 239},
+            {"desk above the page", origin + QPoint(5, -3), 236, 239},
+        };
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(p.what);
+            const int r = red(image.pixel(p.at));
+            EXPECT_GE(r, p.minRed);
+            EXPECT_LE(r, p.maxRed);
+        }
+        EXPECT_FALSE(shown.document.lastPrinting);
+        EXPECT_EQ(shown.document.lastTransform, canvas.viewport().viewportTransform());
+    }
+}
+
+TEST(plViewRendering, AnOverlayUpdateNeverRendersTheDrawingAgain) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    pwtest::RecordingTool& tool = shown.tool(canvas.tools().selection);
+    QCoreApplication::processEvents();
+    const int renders = canvas.mainLayer().renderCount();
+    const size_t draws = shown.document.drawnRects.size();
+    const int passes = canvas.overlayPassCount();
+
+    tool.overlayMark = {200, 150, 6, 6};
+    canvas.setNeedsDisplayOverlay(true);
+    canvas.displayIfNeededOverlay();
+    EXPECT_EQ(canvas.overlayPassCount(), passes + 1);
+    EXPECT_EQ(canvas.mainLayer().renderCount(), renders);
+    EXPECT_EQ(shown.document.drawnRects.size(), draws);
+    // The feedback shows over the drawing.
+    const QImage image = picture(canvas);
+    EXPECT_EQ(image.pixel(202, 152), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(198, 152), qRgb(255, 0, 0));
+}
+
+TEST(plViewRendering, ARectangleUpdateRendersOnlyThatRectangle) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    QCoreApplication::processEvents();
+    const int renders = canvas.mainLayer().renderCount();
+
+    canvas.setNeedsDisplayInRect({100.5f, 120, 30, 20});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.mainLayer().renderCount(), renders + 1);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(100, 120, 31, 20));
+    EXPECT_EQ(shown.document.drawnRects.back(), pf::Rect(100, 120, 31, 20));
+
+    // A new scale changes the viewport's transform: everything is rendered again.
+    canvas.viewport().setScale(1.5f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(canvas.rect()));
+    // The same transform again renders nothing.
+    const int after = canvas.mainLayer().renderCount();
+    canvas.viewport().setScale(1.5f);
+    canvas.viewport().setBounds({0, 0, 612, 792});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.mainLayer().renderCount(), after);
+}
+
+TEST(CachedLayer, KeepsTheScreensPixelRatioAndRendersOnlyWhatWasMarked) {
+    pw::CachedLayer layer;
+    std::vector<pf::Rect> rendered;
+    pf::Color colour(0, 0, 1, 1);
+    const auto renderer = [&](pf::GraphicsContext& context, const pf::Rect& rect) {
+        rendered.push_back(rect);
+        context.setFillColor(colour);
+        context.fillRect(rect);
+    };
+    const pf::Image& first = layer.update(QSize(50, 40), 2.0, renderer);
+    ASSERT_EQ(first.pixelsWide(), 100);
+    ASSERT_EQ(first.pixelsHigh(), 80);
+    EXPECT_EQ(rendered, (std::vector<pf::Rect>{{0, 0, 50, 40}}));
+
+    colour = pf::Color(1, 0, 0, 1);
+    layer.invalidate(QRect(10, 5, 4, 3));
+    const pf::Image& second = layer.update(QSize(50, 40), 2.0, renderer);
+    EXPECT_EQ(rendered.back(), pf::Rect(10, 5, 4, 3));
+    // Whole device pixels, y down: (10, 5) is pixel (20, 10).
+    EXPECT_EQ(second.pixelAt(20, 10), 0xffff0000u);
+    EXPECT_EQ(second.pixelAt(27, 15), 0xffff0000u);
+    EXPECT_EQ(second.pixelAt(19, 10), 0xff0000ffu);
+    EXPECT_EQ(second.pixelAt(28, 15), 0xff0000ffu);
+    EXPECT_EQ(second.pixelAt(20, 16), 0xff0000ffu);
+
+    layer.update(QSize(50, 40), 2.0, renderer);
+    EXPECT_EQ(rendered.size(), 2u); // up to date: nothing rendered
+    layer.update(QSize(50, 40), 1.0, renderer);
+    EXPECT_EQ(rendered.back(), pf::Rect(0, 0, 50, 40)); // a new ratio renders everything
+    EXPECT_EQ(layer.renderCount(), 3);
+}

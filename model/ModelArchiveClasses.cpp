@@ -10,6 +10,7 @@
 #include "model/plLayer.h"
 
 #include "model/ArchivedTransform.h"
+#include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDatabaseShapePolygon.h"
@@ -42,4 +43,6 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plDatabaseShapePolygon>(plDatabaseShapePolygon::ClassName);
     CodingRegistry::registerClass<plDatabaseShapeStar>(plDatabaseShapeStar::ClassName);
     CodingRegistry::registerClass<plDatabaseText>(plDatabaseText::ClassName);
+    // The drawing that holds them.
+    CodingRegistry::registerClass<plDatabase>(plDatabase::ClassName);
 }

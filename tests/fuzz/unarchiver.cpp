@@ -1,5 +1,7 @@
 // libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
-// or throw ArchiveError.
+// or throw ArchiveError, also when the bytes decode into drawings of the model's classes.
+#include "model/ModelArchiveClasses.h"
+
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -51,6 +53,7 @@ struct Probe : pf::Coding {
 
 const bool registered = [] {
     pf::CodingRegistry::registerClass<Probe>("Probe");
+    registerModelArchiveClasses();
     return true;
 }();
 

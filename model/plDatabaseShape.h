@@ -6,6 +6,8 @@
 
 #include "geometry/KVBezierPath.h"
 
+#include "platform/filters/FilterImage.h"
+
 #include <memory>
 #include <optional>
 
@@ -176,7 +178,11 @@ private:
     void drawColorFill(pf::GraphicsContext& context) const;
     void drawGradientFill(pf::GraphicsContext& context, bool drawingToScreen,
                           float resolution) const;
-    void drawImageFill(pf::GraphicsContext& context, const KVColorProfile& colorProfile) const;
+    void drawImageFill(pf::GraphicsContext& context,
+                       const std::shared_ptr<KVColorProfile>& colorProfile) const;
+    // The fill picture after its composition, image controls and proofing, over `region`.
+    pf::FilterImage preparedPicture(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                    const pf::FilterRect& region) const;
     void drawFillText(pf::GraphicsContext& context, const std::shared_ptr<KVColorProfile>& profile);
     void drawFilteredElement(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
                              const std::shared_ptr<KVColorProfile>& colorProfile,
@@ -194,4 +200,9 @@ private:
     // drawing.
     pf::Rect _imageRect;
     bool _extraText = false;
+    // The fill picture after composition, image controls and proofing, kept between drawings
+    // (plDatabaseShapeImageFill.cpp): valid for the image, its raster, the controls and the
+    // profile it was made from, and dropped whenever the image is placed again.
+    struct PreparedPicture;
+    mutable std::shared_ptr<const PreparedPicture> _preparedPicture;
 };

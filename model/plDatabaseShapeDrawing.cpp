@@ -102,7 +102,7 @@ void plDatabaseShape::drawFillContent(pf::GraphicsContext& context, bool drawing
         break;
     case plAttribute::FillImage:
     case plAttribute::FillTintedImage:
-        drawImageFill(context, *profile);
+        drawImageFill(context, profile);
         break;
     default:
         break;

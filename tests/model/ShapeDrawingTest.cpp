@@ -245,6 +245,34 @@ TEST_F(ShapeDrawingTest, ImageControlsChangeTheImageFill) {
     }
 }
 
+// The picture prepared for drawing is kept between drawings, but never past a change of the
+// controls, the image or the profile, however the change was made.
+TEST_F(ShapeDrawingTest, AKeptFillPictureFollowsEveryChange) {
+    plDatabase database;
+    auto shape = pwtest::rectangleShape({0, 0, 40, 20});
+    plAttribute& style = *shape->attribute();
+    style.setFillMode(plAttribute::FillImage);
+    style.setImageFillStyle(2);
+    style.setFillImage(pwtest::testPicture());
+    database.appendDbElement(shape);
+    Page before(40, 20);
+    before.draw(database);
+    EXPECT_TRUE(similar(before.at(30, 5), pwtest::Green, 6));
+
+    style.setSepia(1); // in place, without telling the shape
+    Page toned(40, 20);
+    toned.draw(database);
+    EXPECT_FALSE(similar(toned.at(15, 5), before.at(15, 5), 20)) << toned.at(15, 5);
+
+    QImage white(40, 20, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    style.setSepia(0);
+    style.setFillImage(KVImage::imageWithNSImage(pf::Image(white)));
+    Page replaced(40, 20);
+    replaced.draw(database);
+    EXPECT_TRUE(similar(replaced.at(30, 5), pwtest::White)) << replaced.at(30, 5);
+}
+
 TEST_F(ShapeDrawingTest, ARadialGradientOfRadiusZeroShowsColourTwo) {
     plDatabase database;
     auto shape = pwtest::rectangleShape({0, 0, 40, 40});

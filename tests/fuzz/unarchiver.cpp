@@ -8,6 +8,8 @@
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
 
+#include <QGuiApplication>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +60,15 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+// Model classes reach fonts (a style that turns fill text on gets the default text), which need
+// the application the program always has.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =

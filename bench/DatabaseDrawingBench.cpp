@@ -50,8 +50,8 @@ std::unique_ptr<plDatabase> mixedDrawing(int count) {
     const auto extra = std::make_shared<plElementExtra>();
     Sequence random;
     for (int i = 0; i < count; ++i) {
-        const pf::Rect box(random.next(Width - 60), random.next(Height - 60),
-                           8 + random.next(50), 8 + random.next(50));
+        const pf::Rect box(random.next(Width - 60), random.next(Height - 60), 8 + random.next(50),
+                           8 + random.next(50));
         const int kind = 1 + i % 5;
         std::shared_ptr<plDatabaseShape> shape(
             plDatabaseShape::shapeCreate(kind, box, nullptr, extra));

@@ -13,8 +13,8 @@ namespace pw {
 // renderer at start-up. Without one there is no composition panel and images stay as they are.
 class CompositionServices {
 public:
-    using Renderer = std::function<pf::FilterImage(const QString& identifier,
-                                                   const pf::FilterImage& image)>;
+    using Renderer =
+        std::function<pf::FilterImage(const QString& identifier, const pf::FilterImage& image)>;
     // True once a renderer is installed.
     static bool hasCompositionPanel();
     // The composition `identifier` rendered over `image`; `image` itself without a renderer.

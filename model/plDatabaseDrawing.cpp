@@ -33,8 +33,8 @@ pf::Rect mappedBounds(const pf::AffineTransform& transform, const pf::Rect& rect
 }
 
 bool isFiniteRect(const pf::Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
-           std::isfinite(r.size.width) && std::isfinite(r.size.height);
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
 }
 
 } // namespace
@@ -132,8 +132,7 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
                 continue;
             if (!belongsToLayer(*element, **layer))
                 continue;
-            if (cull && isFiniteRect(area) &&
-                !pf::intersectsRect(element->boundsWithExtra(), area))
+            if (cull && isFiniteRect(area) && !pf::intersectsRect(element->boundsWithExtra(), area))
                 continue;
             plAttribute& style = *element->attribute();
             style.changeColorprofile(_colorProfile);

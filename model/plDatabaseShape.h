@@ -185,8 +185,7 @@ private:
                                     const pf::FilterRect& region) const;
     void drawFillText(pf::GraphicsContext& context, const std::shared_ptr<KVColorProfile>& profile);
     void drawFilteredElement(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
-                             const std::shared_ptr<KVColorProfile>& colorProfile,
-                             float resolution);
+                             const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
 
     KVBezierPath _shapePath; // local coordinates
     pf::Size _shapeSize;     // the local box is (0, 0, _shapeSize)

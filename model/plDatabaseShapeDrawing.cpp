@@ -80,8 +80,7 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
 }
 
 // Text elements are not shapes, so a shape's fill text is always drawn here.
-void plDatabaseShape::drawElementFill(pf::Rect, pf::GraphicsContext& context,
-                                      bool drawingToScreen,
+void plDatabaseShape::drawElementFill(pf::Rect, pf::GraphicsContext& context, bool drawingToScreen,
                                       const std::shared_ptr<KVColorProfile>& colorProfile,
                                       float resolution) {
     context.setAlpha(attribute()->opacity());

@@ -70,9 +70,8 @@ void plDatabaseShape::drawFilteredElement(pf::Rect, pf::GraphicsContext& context
                 const float scale = bitmap.scale();
                 context.saveGState();
                 context.setAlpha(style.opacity());
-                context.drawImage(
-                    pf::Rect(-e, -e, pixels.width / scale, pixels.height / scale),
-                    colorProfile->colorProofedImage(*masked));
+                context.drawImage(pf::Rect(-e, -e, pixels.width / scale, pixels.height / scale),
+                                  colorProfile->colorProofedImage(*masked));
                 context.restoreGState();
             }
         } catch (const pf::FilterError& problem) {

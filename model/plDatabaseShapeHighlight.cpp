@@ -36,8 +36,8 @@ void plDatabaseShape::drawHiglightPoints(const pf::Color& color, float viewScale
     }
     context->saveGState();
     context->setShouldAntialias(true);
-    const pf::PlatformPath centre = pf::PlatformPath::oval(square(
-        t.transformPoint(pf::Point(_shapeSize.width / 2.0f, _shapeSize.height / 2.0f)), h));
+    const pf::PlatformPath centre = pf::PlatformPath::oval(
+        square(t.transformPoint(pf::Point(_shapeSize.width / 2.0f, _shapeSize.height / 2.0f)), h));
     context->fill(centre);
     context->strokePath(centre);
     context->restoreGState();

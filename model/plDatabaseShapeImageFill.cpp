@@ -136,8 +136,8 @@ void plDatabaseShape::drawImageFill(pf::GraphicsContext& context,
         pf::Rect destination = _imageRect;
         pf::FilterImage picture = preparedPicture(colorProfile, source);
         if (style.fillMode() == plAttribute::FillTintedImage)
-            picture = filtered("CIColorMonochrome",
-                               {{"inputImage", picture}, {"inputColor", style.CItintedImageColor()}});
+            picture = filtered("CIColorMonochrome", {{"inputImage", picture},
+                                                     {"inputColor", style.CItintedImageColor()}});
         if (style.imageFillStyle() == TileStyle) {
             const pf::Size o = image->originalSize();
             if (_imageRect.size.width > o.width && _imageRect.size.height > o.height) {
@@ -148,16 +148,16 @@ void plDatabaseShape::drawImageFill(pf::GraphicsContext& context,
                 const double ky = o.height > 0.0f ? pixels.height / double(o.height) : 1.0;
                 source = pf::FilterRect(0.0, 0.0, _imageRect.size.width * kx,
                                         _imageRect.size.height * ky);
-                picture = filtered(
-                    "CIAffineTile",
-                    {{"inputImage", picture},
-                     {"inputTransform",
-                      pf::AffineTransform::translation(pixels.width, pixels.height)}});
-                picture = filtered("CICrop",
-                                   {{"inputImage", picture},
-                                    {"inputRectangle", pf::FilterVector{source.x, source.y,
-                                                                        source.width,
-                                                                        source.height}}});
+                picture =
+                    filtered("CIAffineTile",
+                             {{"inputImage", picture},
+                              {"inputTransform",
+                               pf::AffineTransform::translation(pixels.width, pixels.height)}});
+                picture =
+                    filtered("CICrop",
+                             {{"inputImage", picture},
+                              {"inputRectangle",
+                               pf::FilterVector{source.x, source.y, source.width, source.height}}});
             } else {
                 destination.size = o;
             }
@@ -184,7 +184,7 @@ plDatabaseShape::preparedPicture(const std::shared_ptr<KVColorProfile>& colorPro
         picture = pw::CompositionServices::applyComposition(style.composition(), picture);
     picture = proofed(style.imageControlFilterImage(picture), region, *colorProfile);
     if (!composed)
-        _preparedPicture = std::make_shared<const PreparedPicture>(
-            PreparedPicture{std::move(source), picture});
+        _preparedPicture =
+            std::make_shared<const PreparedPicture>(PreparedPicture{std::move(source), picture});
     return picture;
 }

@@ -29,8 +29,8 @@ public:
 
     // With a shape other than the current one: keeps it and `elementIndex`, and edits its text on
     // path with `range` selected. With nullptr: ends editing and drops the element.
-    virtual void activateEditor(std::shared_ptr<plDatabaseElement> element,
-                                unsigned elementIndex, CharacterRange range) = 0;
+    virtual void activateEditor(std::shared_ptr<plDatabaseElement> element, unsigned elementIndex,
+                                CharacterRange range) = 0;
     // The element being edited, or nullptr.
     virtual const std::shared_ptr<plDatabaseElement>& element() const = 0;
     // Draws the editor's marks over the drawing into the current graphics context.

@@ -196,8 +196,10 @@ TEST_F(ShapeGalleryTest, FillsGradientsAndImagePlacement) {
                     v = std::fmod(v, 20.0);
                 }
                 // Away from the picture's colour edges, where pixels are interpolated.
-                const double toEdgeU = std::abs(u - 10.0 * std::round(u / 10.0)) * w.size.width / 40;
-                const double toEdgeV = std::abs(v - 10.0 * std::round(v / 10.0)) * w.size.height / 20;
+                const double toEdgeU =
+                    std::abs(u - 10.0 * std::round(u / 10.0)) * w.size.width / 40;
+                const double toEdgeV =
+                    std::abs(v - 10.0 * std::round(v / 10.0)) * w.size.height / 20;
                 if (toEdgeU < 2.0 || toEdgeV < 2.0)
                     continue;
                 const bool inside = u >= 0 && u < 40 && v >= 0 && v < 20;
@@ -208,8 +210,8 @@ TEST_F(ShapeGalleryTest, FillsGradientsAndImagePlacement) {
             }
     }
     // The tint keeps the light of the picture in the tint's hue: red everywhere.
-    for (const auto& [x, y] : {std::pair{5.0f, 45.0f}, {30.0f, 20.0f}, {30.0f, 70.0f},
-                               {70.0f, 20.0f}, {70.0f, 70.0f}}) {
+    for (const auto& [x, y] :
+         {std::pair{5.0f, 45.0f}, {30.0f, 20.0f}, {30.0f, 70.0f}, {70.0f, 20.0f}, {70.0f, 70.0f}}) {
         const Rgba c = probe(page, 5, 1, x, y);
         EXPECT_GT(c.r, c.g + 20) << c;
         EXPECT_GT(c.r, c.b + 20) << c;
@@ -354,7 +356,7 @@ namespace {
 
 // Fill and stroke of a filtered square (15, 15, 60, 60) in its cell; the stroke, 8 wide, reaches
 // 4 beyond the box.
-void addFilteredSquares(ShapeGalleryTest& test, plDatabase& database) {
+void addFilteredSquares(plDatabase& database) {
     for (int scope = 0; scope <= 3; ++scope) {
         auto shape = pwtest::rectangleShape(pf::Rect(at(scope, 0, 15, 15), pf::Size(60, 60)));
         plAttribute& s = *shape->attribute();
@@ -371,7 +373,6 @@ void addFilteredSquares(ShapeGalleryTest& test, plDatabase& database) {
         shape->setFilterGenerator(chain);
         database.appendDbElement(shape);
     }
-    (void)test;
 }
 
 // Every stroke edge is there (blurred or not), the fill only where its scope draws it, the
@@ -383,8 +384,8 @@ void expectFilteredSquares(Page& page) {
             const pf::Point p = at(scope, 0, x, y);
             return page.at(p.x, p.y);
         };
-        for (const auto& [x, y] : {std::pair{12.5f, 45.0f}, {77.5f, 45.0f}, {45.0f, 12.5f},
-                                   {45.0f, 77.5f}}) {
+        for (const auto& [x, y] :
+             {std::pair{12.5f, 45.0f}, {77.5f, 45.0f}, {45.0f, 12.5f}, {45.0f, 77.5f}}) {
             const Rgba c = sample(x, y);
             EXPECT_GT(c.r, c.g + 40) << "stroke at " << x << ", " << y << ": " << c;
         }
@@ -402,7 +403,7 @@ void expectFilteredSquares(Page& page) {
 } // namespace
 
 TEST_F(ShapeGalleryTest, EffectScopesKeepEveryStrokeEdgeAt72Dpi) {
-    addFilteredSquares(*this, _database);
+    addFilteredSquares(_database);
     Page page(410, 110);
     page.draw(_database);
     page.save("gallery-effects-72dpi");
@@ -410,7 +411,7 @@ TEST_F(ShapeGalleryTest, EffectScopesKeepEveryStrokeEdgeAt72Dpi) {
 }
 
 TEST_F(ShapeGalleryTest, EffectScopesKeepEveryStrokeEdgeAt300Dpi) {
-    addFilteredSquares(*this, _database);
+    addFilteredSquares(_database);
     _database.setOffscreenRenderingResolution(300);
     Page page(410, 110, 300);
     page.draw(_database, true);

@@ -272,9 +272,9 @@ TEST_F(plDatabaseArchivingTest, StylesParametersAndChainsSharedInAnArchiveAreCop
             c.encodeObject(style, "attribute");
             c.encodeObject(chain, "filterGenerator");
             c.encodeSize({8, 8}, "ShapeSize");
-            c.encodeObject(std::make_shared<KVBezierPath>(
-                               KVBezierPath::bezierPathWithRect({x, 0, 8, 8})),
-                           "ShapePath");
+            c.encodeObject(
+                std::make_shared<KVBezierPath>(KVBezierPath::bezierPathWithRect({x, 0, 8, 8})),
+                "ShapePath");
         });
     };
     const auto database = readDatabase(pwtest::forgedArchive("plDatabase", [&](auto& c) {

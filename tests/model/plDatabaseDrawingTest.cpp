@@ -133,7 +133,8 @@ TEST_F(plDatabaseDrawingTest, EachElementDrawsInItsTransformationWithItsBlendMod
     draw();
     ASSERT_EQ(_log.draws.size(), 2u);
     const pf::AffineTransform base = _page.context().getCTM();
-    EXPECT_EQ(_log.draws[0].transform, pf::concatenated(pf::AffineTransform::translation(5, 7), base));
+    EXPECT_EQ(_log.draws[0].transform,
+              pf::concatenated(pf::AffineTransform::translation(5, 7), base));
     EXPECT_EQ(_log.draws[0].blendMode, pf::BlendMode::Multiply);
     EXPECT_EQ(_log.draws[1].transform, base);
     EXPECT_EQ(_log.draws[1].blendMode, pf::BlendMode::Normal);
@@ -316,7 +317,8 @@ TEST_F(plDatabaseDrawingTest, APdfWrittenThroughTheLoopKeepsVectors) {
         return QString::fromUtf8(process.readAllStandardOutput());
     };
     const QStringList images = run("pdfimages", {"-list", path}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2) << "only the header of the list: " << images.join('\n').toStdString();
+    EXPECT_EQ(images.size(), 2) << "only the header of the list: "
+                                << images.join('\n').toStdString();
     const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(fonts.size(), 2) << fonts.join('\n').toStdString();
 

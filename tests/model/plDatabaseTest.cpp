@@ -98,8 +98,8 @@ TEST_F(plDatabaseTest, DeletingKeepsEveryIndex) {
 
 TEST_F(plDatabaseTest, InsertAndReplace) {
     auto database = withRectangles(2);
-    const auto star = std::make_shared<plDatabaseShapeStar>(pf::Rect(0, 0, 10, 10), nullptr,
-                                                            nullptr);
+    const auto star =
+        std::make_shared<plDatabaseShapeStar>(pf::Rect(0, 0, 10, 10), nullptr, nullptr);
     database->insertElement(star, 1);
     EXPECT_EQ(database->getElement(1), star);
     EXPECT_EQ(database->nextIndex(), 3);

@@ -66,3 +66,9 @@ pf::FilterImage KVLayer::ciimage() {
         return inPoints;
     return inPoints.cropped(pf::FilterRect(_clipRect));
 }
+
+pf::Image KVLayer::image() {
+    if (!_surface || !_surface->isValid())
+        return {};
+    return _surface->image();
+}

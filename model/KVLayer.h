@@ -54,6 +54,9 @@ public:
     // The surface's pixels as a filter image: in layer mode in pixels, in bitmap mode scaled
     // back to points and cropped to the clip when one is set. Empty when there are no pixels.
     pf::FilterImage ciimage();
+    // The surface's pixels, one per pixel of the surface (top row the surface's top): what a
+    // bitmap holds, unscaled. The null image for a layer of vectors or no surface.
+    pf::Image image();
 
 private:
     pf::Size _size;

@@ -12,6 +12,7 @@
 #include "model/plLayer.h"
 
 #include "model/ArchivedTransform.h"
+#include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDatabaseShapePolygon.h"
@@ -50,4 +51,7 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plDocumentProperty>(plDocumentProperty::ClassName);
     CodingRegistry::registerClass<kvGuide>(kvGuide::ClassName);
     CodingRegistry::registerClass<pf::PrintInfo>(pf::PrintInfo::ClassName);
+
+    // The drawing that holds them.
+    CodingRegistry::registerClass<plDatabase>(plDatabase::ClassName);
 }

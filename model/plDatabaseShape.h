@@ -6,6 +6,8 @@
 
 #include "geometry/KVBezierPath.h"
 
+#include "platform/filters/FilterImage.h"
+
 #include <memory>
 #include <optional>
 
@@ -122,6 +124,38 @@ public:
     void setTextSystem(pw::FillTextSystem& textSystem) const override;
     void addClip() {}
 
+    // --- Drawing (plDatabaseShapeDrawing.cpp and its topic files), in the shape's own
+    // coordinates: the caller has concatenated the element transformation. ---
+    // The whole shape: drawRectFillStroke.
+    void drawRect(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
+                  const std::shared_ptr<KVColorProfile>& colorProfile, float resolution) override;
+    // Shadow, fill, fill text, the effect chain, stroke with arrow heads and text on path, in a
+    // saved graphics state. `resolution` is in dots per inch (72 on screen at 100 %); output that
+    // is not to the screen draws a shape with a fill image at 300 dpi or more. A null profile
+    // proofs against generic RGB.
+    void drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
+                            const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
+    // Fill and stroke cast one shadow through a transparency layer: false only without a fill,
+    // or for a plain colour fill without a stroke.
+    bool needTransparencyLayer() const;
+    // Sets the context's alpha to the opacity, then fills (colour, gradient, image or tinted
+    // image) and draws the fill text.
+    void drawElementFill(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
+                         const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
+    // The stroke with its arrow heads (closed heads filled in the stroke colour); nothing without
+    // a stroke.
+    void drawElementStroke(pf::GraphicsContext& context) const;
+    // Places the fill image for the fill style and scales it for `resolution`; marks the style's
+    // image cache valid.
+    void rebuildImageCache(float resolution) override;
+    // Where the fill image lies, in contents coordinates, from the last rebuildImageCache.
+    pf::Rect imageRect() const { return _imageRect; }
+    // True when the fill text did not fit at the last drawing.
+    bool extraText() const { return _extraText; }
+    // The selection frame, the eight handles, the centre, the text on path's start and, after
+    // fill text overflowed, its mark; into the current graphics context (document coordinates).
+    void drawHiglightPoints(const pf::Color& color, float viewScale) const override;
+
     // Arrow heads and the stroked path, from the last setPathAttribute.
     const std::optional<KVBezierPath>& strokeArrowPath1() const { return _strokeArrowPath1; }
     const std::optional<KVBezierPath>& strokeArrowPath2() const { return _strokeArrowPath2; }
@@ -138,6 +172,21 @@ protected:
     void storeShapePath(KVBezierPath path);
 
 private:
+    // The fill and fill text of drawElementFill at the context's current alpha.
+    void drawFillContent(pf::GraphicsContext& context, bool drawingToScreen,
+                         const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
+    void drawColorFill(pf::GraphicsContext& context) const;
+    void drawGradientFill(pf::GraphicsContext& context, bool drawingToScreen,
+                          float resolution) const;
+    void drawImageFill(pf::GraphicsContext& context,
+                       const std::shared_ptr<KVColorProfile>& colorProfile) const;
+    // The fill picture after its composition, image controls and proofing, over `region`.
+    pf::FilterImage preparedPicture(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                    const pf::FilterRect& region) const;
+    void drawFillText(pf::GraphicsContext& context, const std::shared_ptr<KVColorProfile>& profile);
+    void drawFilteredElement(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
+                             const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
+
     KVBezierPath _shapePath; // local coordinates
     pf::Size _shapeSize;     // the local box is (0, 0, _shapeSize)
     std::optional<KVBezierPath> _strokeArrowPath1;
@@ -145,4 +194,14 @@ private:
     std::optional<KVBezierPath> _strokeTrimmedArrowPath;
     bool _arrowFill1 = false;
     bool _arrowFill2 = false;
+    // Drawing caches: the fill image's place in contents coordinates (set by rebuildImageCache,
+    // valid while the style's image cache is), and whether the fill text overflowed at the last
+    // drawing.
+    pf::Rect _imageRect;
+    bool _extraText = false;
+    // The fill picture after composition, image controls and proofing, kept between drawings
+    // (plDatabaseShapeImageFill.cpp): valid for the image, its raster, the controls and the
+    // profile it was made from, and dropped whenever the image is placed again.
+    struct PreparedPicture;
+    mutable std::shared_ptr<const PreparedPicture> _preparedPicture;
 };

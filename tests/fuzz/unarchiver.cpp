@@ -1,11 +1,15 @@
 // libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
-// or throw ArchiveError.
+// or throw ArchiveError, also when the bytes decode into drawings of the model's classes.
 #include "inspector/CTGradient.h"
+#include "model/ModelArchiveClasses.h"
+
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
+
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +56,21 @@ struct Probe : pf::Coding {
 
 const bool registered = [] {
     pf::CodingRegistry::registerClass<Probe>("Probe");
-    // Program classes whose whole decoding is in memory (no child processes), read from "root".
+    registerModelArchiveClasses();
     pf::CodingRegistry::registerClass<CTGradient>(CTGradient::ClassName);
     return true;
 }();
 
 } // namespace
+
+// Model classes reach fonts (a style that turns fill text on gets the default text), which need
+// the application the program always has.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =

@@ -326,6 +326,8 @@ TEST_F(plDatabaseShapeTest, PreparesTheFillTextSystem) {
         void setBezierPath(const pf::PlatformPath& path) override {
             elements = path.elementCount();
         }
+        void drawText(pf::GraphicsContext&, const pf::AttributedString&) override {}
+        bool overlap() const override { return false; }
         pf::Size containerSize;
         int elements = -1;
     } textSystem;

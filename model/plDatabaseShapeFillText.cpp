@@ -1,0 +1,51 @@
+// Shape drawing: the fill text laid out inside the outline by the shared text system.
+#include "model/plDatabaseShape.h"
+
+#include "model/FillTextSystem.h"
+#include "model/KVColor.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+namespace {
+
+// The text with every run's colour shown as the profile's device shows it.
+pf::AttributedString proofedText(const pf::AttributedString& text,
+                                 const std::shared_ptr<KVColorProfile>& profile) {
+    pf::AttributedString proofed;
+    int start = 0;
+    for (const pf::AttributedString::Run& run : text.runs()) {
+        pf::TextAttributes attributes = run.attributes;
+        attributes.color = KVColor::colorFromColor(attributes.color, profile).softproofColor();
+        proofed.append(text.string().mid(start, run.length), attributes);
+        start += run.length;
+    }
+    return proofed;
+}
+
+} // namespace
+
+// The text lives in contents coordinates, in a container shaped like the outline there and
+// moved so that its bounds start at the origin. A singular contents transformation gives the
+// text no place: nothing is drawn.
+void plDatabaseShape::drawFillText(pf::GraphicsContext& context,
+                                   const std::shared_ptr<KVColorProfile>& profile) {
+    const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
+    if (!toContents)
+        return;
+    pf::PlatformPath container = _shapePath.nsbezierPath().transformed(*toContents);
+    const pf::Rect b = container.bounds();
+    container = container.transformed(pf::AffineTransform::translation(-b.origin.x, -b.origin.y));
+
+    context.saveGState();
+    _shapePath.addClip(context);
+    context.concatCTM(contentsTransformation());
+    context.translateCTM(b.origin.x, b.origin.y);
+    pw::FillTextSystem& textSystem = plDatabase::sharedTextSystem();
+    textSystem.setContainerSize(b.size);
+    textSystem.setBezierPath(container);
+    textSystem.drawText(context, proofedText(attribute()->fillText(), profile));
+    _extraText = textSystem.overlap();
+    context.restoreGState();
+}

@@ -215,6 +215,8 @@ public:
     static pf::Color alternateSelectedControlColor();
 
 private:
+    // The union of the given bounds of every element in a visible layer, deleted slots left out.
+    pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
     void decodeLayers(pf::KeyedUnarchiver& coder);
     void decodeElements(pf::KeyedUnarchiver& coder);
     void ensureSoundLayers();

@@ -46,27 +46,23 @@ pf::Rect plDatabase::bounds() const {
 }
 
 pf::Rect plDatabase::visibleBounds() const {
-    pf::Rect united = pf::ZeroRect;
-    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
-        if (!(*layer)->visible())
-            continue;
-        for (const ElementPointer& element : _database)
-            if (!isDeletedSlot(*element) && belongsToLayer(*element, **layer))
-                united = pf::unionRect(united, element->bounds());
-    }
-    return united;
+    return unitedVisibleBounds(&plDatabaseElement::bounds);
 }
 
 // A deleted slot's empty box grown by its style's extra size is not empty: it would pull the
 // union to the origin, so deleted slots are left out here too.
 pf::Rect plDatabase::visibleBoundsWithExtra() const {
+    return unitedVisibleBounds(&plDatabaseElement::boundsWithExtra);
+}
+
+pf::Rect plDatabase::unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const {
     pf::Rect united = pf::ZeroRect;
     for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
         if (!(*layer)->visible())
             continue;
         for (const ElementPointer& element : _database)
             if (!isDeletedSlot(*element) && belongsToLayer(*element, **layer))
-                united = pf::unionRect(united, element->boundsWithExtra());
+                united = pf::unionRect(united, ((*element).*boundsOf)());
     }
     return united;
 }

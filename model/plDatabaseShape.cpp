@@ -208,8 +208,8 @@ pf::AffineTransform boxMirror(pf::Size size, bool vertically) {
 
 // The mirror acts in the local box: mirroring across the document-space bounds would move a
 // rotated or scaled shape, and flipping it twice would not bring it back.
-void plDatabaseShape::flipVertically() {
-    const pf::AffineTransform mirror = boxMirror(_shapeSize, true);
+void plDatabaseShape::flipInLocalBox(bool vertically) {
+    const pf::AffineTransform mirror = boxMirror(_shapeSize, vertically);
     if (attribute()->fillImage())
         setContentsTransformation(pf::concatenated(contentsTransformation(), mirror));
     invalidateCaches();
@@ -218,14 +218,12 @@ void plDatabaseShape::flipVertically() {
     setBezierPath(flipped);
 }
 
+void plDatabaseShape::flipVertically() {
+    flipInLocalBox(true);
+}
+
 void plDatabaseShape::flipHorizontally() {
-    const pf::AffineTransform mirror = boxMirror(_shapeSize, false);
-    if (attribute()->fillImage())
-        setContentsTransformation(pf::concatenated(contentsTransformation(), mirror));
-    invalidateCaches();
-    KVBezierPath flipped = _shapePath;
-    flipped.transformUsingAffineTransform(mirror);
-    setBezierPath(flipped);
+    flipInLocalBox(false);
 }
 
 void plDatabaseShape::rotateAroundPoint(pf::Point point, double radians) {

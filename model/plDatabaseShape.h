@@ -172,6 +172,8 @@ protected:
     void storeShapePath(KVBezierPath path);
 
 private:
+    // Mirrors the outline (and an image fill) within _shapeSize.
+    void flipInLocalBox(bool vertically);
     // The fill and fill text of drawElementFill at the context's current alpha.
     void drawFillContent(pf::GraphicsContext& context, bool drawingToScreen,
                          const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);

@@ -5,6 +5,7 @@
 
 #include <QColorDialog>
 #include <QPainter>
+#include <QPointer>
 
 namespace pw {
 
@@ -31,9 +32,11 @@ void ColorWell::pickColor(const pf::Color& color) {
 }
 
 void ColorWell::chooseColor() {
+    // The panel belongs to the window: the well may be replaced while the panel is open.
+    QPointer<ColorWell> self(this);
     const QColor chosen = QColorDialog::getColor(
-        qColor(_color), this, pf::localizedString("Colors"), QColorDialog::ShowAlphaChannel);
-    if (!chosen.isValid())
+        qColor(_color), window(), pf::localizedString("Colors"), QColorDialog::ShowAlphaChannel);
+    if (!self || !chosen.isValid())
         return;
     pickColor(pf::Color(float(chosen.redF()), float(chosen.greenF()), float(chosen.blueF()),
                         float(chosen.alphaF())));

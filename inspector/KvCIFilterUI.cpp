@@ -287,9 +287,8 @@ int KvCIFilterUI::addSliderControl(const pf::FilterInputAttribute& a, const QStr
     return addDescriptionText(localized(a.displayName), y + h) + h;
 }
 
-void KvCIFilterUI::addVectorComponent(const std::shared_ptr<KvUiItem>& item, int component, int x,
-                                      int y) {
-    auto* vector = static_cast<KvUiVector*>(item.get());
+void KvCIFilterUI::addVectorComponent(const std::shared_ptr<KvUiVector>& vector, int component,
+                                      int x, int y) {
     auto* field = place(new plNumberTextField, QRect(x, y, FieldWidth, lineHeight()));
     auto* stepper = place(new pw::Stepper, QRect(x + StepperOffset, y, StepperWidth, lineHeight()));
     stepper->setRange(-VectorLimit, VectorLimit);
@@ -396,6 +395,8 @@ void KvCIFilterUI::addButtonRow(int y) {
 }
 
 void KvCIFilterUI::reloadControls() {
+    if (!_view) // the controls went with it
+        return;
     for (const std::function<void()>& reload : _reloaders)
         reload();
 }
@@ -446,9 +447,13 @@ void KvCIFilterUI::enable(bool on) {
 void KvCIFilterUI::setImage(KvUiImage* item) {
     if (!item || _retired)
         return;
-    const QString path =
-        _interaction.chooseImageFile ? _interaction.chooseImageFile(_view) : QString();
-    if (path.isEmpty())
+    if (!_interaction.chooseImageFile)
+        return;
+    // The view may be rebuilt while the dialog runs: the dialog belongs to the window, and
+    // what comes back goes nowhere once this view is gone.
+    QPointer<KvCIFilterUI> self(this);
+    const QString path = _interaction.chooseImageFile(_view ? _view->window() : nullptr);
+    if (!self || _retired || path.isEmpty())
         return;
     QString reason;
     const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path, &reason);

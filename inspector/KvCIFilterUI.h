@@ -19,6 +19,7 @@
 class KvFilter;
 class KvUiImage;
 class KvUiItem;
+class KvUiVector;
 class QMimeData;
 
 namespace pw {
@@ -105,7 +106,7 @@ private:
     int addAttributeColor(const pf::FilterInputAttribute& attributes, const QString& key, int y);
     int addAttributeImage(const pf::FilterInputAttribute& attributes, const QString& key, int y);
     int addInputRow(const pf::FilterInputAttribute& attributes, int y);
-    void addVectorComponent(const std::shared_ptr<KvUiItem>& item, int component, int x, int y);
+    void addVectorComponent(const std::shared_ptr<KvUiVector>& vector, int component, int x, int y);
     void addButtonRow(int y);
 
     template <class Control> Control* place(Control* control, const QRect& frame);

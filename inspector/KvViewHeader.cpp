@@ -186,8 +186,9 @@ QImage KvViewHeader::dragImage() const {
 }
 
 void KvViewHeader::mousePressEvent(QMouseEvent* event) {
+    // Taken, so that the moves of a drag come here.
     _pressPoint = event->position().toPoint();
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 void KvViewHeader::mouseMoveEvent(QMouseEvent* event) {

@@ -8,17 +8,18 @@
 #include "model/Observable.h"
 #include "model/kvFilterGenerator.h"
 
+#include "platform/document/Document.h"
 #include "platform/filters/FilterContext.h"
 #include "platform/graphics/Image.h"
-#include "platform/services/UndoManager.h"
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QStringList>
 
 namespace pwtest {
 
-class FakeFilterDocument : public QObject, public pw::FilterChainDocument, public pw::Observable {
+class FakeFilterDocument : public pf::Document,
+                           public pw::FilterChainDocument,
+                           public pw::Observable {
 public:
     // Filters of those names (with their defaults) on the selected element.
     explicit FakeFilterDocument(const QStringList& names = {}) {
@@ -34,7 +35,7 @@ public:
         _shown = std::shared_ptr<kvFilterGenerator>(chain->copy());
     }
 
-    pf::UndoManager undo;
+    pf::UndoManager& undo{undoManager()};
     QStringList calls; // "close 1", "move 0 2", "add CIGaussianBlur"
     int updates = 0;   // shown chains replaced
 

@@ -8,6 +8,9 @@
 #include "inspector/plNumberTextField.h"
 #include "inspector/plScalarTextField.h"
 
+#include "platform/document/DocumentController.h"
+#include "platform/document/FrontDocumentTracker.h"
+
 #include "tests/inspector/FakeFilterDocument.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
@@ -244,4 +247,36 @@ TEST(plFilterViewManager, ViewsOfADocumentThatGoesEditNothing) {
     QTest::mouseRelease(&slider, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel.list.collapsableSubviews().empty());
+}
+
+TEST(plFilterViewManager, FollowsTheFrontDocument) {
+    pf::DocumentController controller;
+    const auto open = [&](const QStringList& filters) {
+        pf::Document* document =
+            controller.addDocument(std::make_unique<FakeFilterDocument>(filters));
+        document->setWindow(new QWidget);
+        return document;
+    };
+    pf::Document* first = open({"CIGaussianBlur"});
+    pf::Document* second = open({"CISepiaTone", "CIColorControls"});
+    QWidget inspector(nullptr, Qt::Tool);
+    pf::FrontDocumentTracker tracker(controller);
+    Panel panel;
+    panel.manager.followFrontDocument(tracker);
+    EXPECT_TRUE(panel.titles().isEmpty());
+
+    tracker.windowActivated(first->window());
+    EXPECT_EQ(panel.titles(), QStringList{"Gaussian Blur"});
+    tracker.windowActivated(second->window());
+    tracker.windowActivated(&inspector);
+    EXPECT_EQ(panel.titles(), (QStringList{"Sepia Tone", "Color Controls"}));
+    EXPECT_EQ(panel.list.dragDelegate(), dynamic_cast<pw::FilterChainDocument*>(second));
+
+    // Closing the front document shows the one before it; the closed one is let go while it
+    // is still there.
+    second->close();
+    EXPECT_EQ(panel.titles(), QStringList{"Gaussian Blur"});
+    first->close();
+    EXPECT_TRUE(panel.titles().isEmpty());
+    EXPECT_EQ(panel.manager.document(), nullptr);
 }

@@ -1,6 +1,7 @@
 // KvFilter: the filter entry, its copies, defaults, observation and archive.
 #include "model/KvFilter.h"
 
+#include "model/FilterCatalogue.h"
 #include "model/KvAffineRotationFilter.h"
 #include "model/KvAffineScaleFilter.h"
 #include "model/KvAffineTranslationFilter.h"
@@ -8,11 +9,10 @@
 #include "model/kvFilterGenerator.h"
 
 #include "platform/archives/CodingRegistry.h"
-#include "platform/filters/FilterRegistry.h"
-#include "platform/graphics/Image.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
-#include "platform/services/Localization.h"
+#include "platform/filters/FilterRegistry.h"
+#include "platform/graphics/Image.h"
 
 #include <mutex>
 
@@ -116,14 +116,7 @@ QString KvFilter::filterName() const {
 }
 
 QString KvFilter::localizedFilterName() const {
-    const QString name = filterName();
-    if (name == QLatin1String("KvAffineScaleFilter"))
-        return pf::localizedString("Scale");
-    if (name == QLatin1String("KvAffineRotationFilter"))
-        return pf::localizedString("Rotation");
-    if (name == QLatin1String("KvAffineTranslationFilter"))
-        return pf::localizedString("Translation");
-    return pf::FilterRegistry::localizedNameForFilterName(name);
+    return extLocalizedNameForFilterName(filterName());
 }
 
 QString KvFilter::description() const {

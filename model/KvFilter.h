@@ -50,8 +50,7 @@ public:
 
     // The filter's name; empty when there is no filter.
     QString filterName() const;
-    // The name to show: "Scale", "Rotation" and "Translation" for the program's own geometry
-    // filters, the registry's display name otherwise.
+    // The name to show, as the filter catalogue names the filter (extLocalizedNameForFilterName).
     QString localizedFilterName() const;
     // "<name> => Enable <0|1> " then "key=value " for every input but "inputImage".
     QString description() const override;

@@ -96,4 +96,29 @@ QString FilterRegistry::localizedNameForFilterName(const QString& name) {
     return localizedString(entry->attributes.displayName.toUtf8().constData());
 }
 
+QString FilterRegistry::localizedNameForCategory(const QString& category) {
+    static const std::pair<const QString*, const char*> names[] = {
+        {&FilterCategory::DistortionEffect, "Distortion"},
+        {&FilterCategory::GeometryAdjustment, "Geometry Adjustment"},
+        {&FilterCategory::CompositeOperation, "Composite Operation"},
+        {&FilterCategory::HalftoneEffect, "Halftone"},
+        {&FilterCategory::ColorAdjustment, "Color Adjustment"},
+        {&FilterCategory::ColorEffect, "Color Effect"},
+        {&FilterCategory::Transition, "Transition"},
+        {&FilterCategory::TileEffect, "Tile Effect"},
+        {&FilterCategory::Generator, "Generator"},
+        {&FilterCategory::Gradient, "Gradient"},
+        {&FilterCategory::Stylize, "Stylize"},
+        {&FilterCategory::Sharpen, "Sharpen"},
+        {&FilterCategory::Blur, "Blur"},
+        {&FilterCategory::Video, "Video"},
+        {&FilterCategory::StillImage, "Still Image"},
+        {&FilterCategory::BuiltIn, "Built-In"},
+    };
+    for (const auto& [key, english] : names)
+        if (category == *key)
+            return localizedString(english);
+    return category;
+}
+
 } // namespace pf

@@ -41,6 +41,9 @@ public:
     static QStringList filterNamesInCategory(const QString& category);
     // The display name; the name itself when the filter is unknown.
     static QString localizedNameForFilterName(const QString& name);
+    // The localised name of a category ("Blur" for FilterCategory::Blur); the category itself
+    // when it is not one of FilterCategory's.
+    static QString localizedNameForCategory(const QString& category);
 };
 
 } // namespace pf

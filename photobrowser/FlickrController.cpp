@@ -107,7 +107,10 @@ void FlickrController::setSelectedIndex(int index) {
         setUpdatedGroupList();
         pw::writeCurrentList(QDir(_dirPath).filePath(QStringLiteral("current.plist")),
                              *group.groupList);
-    } else if (!_configuration.canQuery() || !pw::isGroupId(group.id)) {
+    } else if (!pw::isGroupId(group.id)) {
+        pf::logMessage(QStringLiteral("Group id %1 refused").arg(group.id));
+        _outlets.photoView->setImageArray({});
+    } else if (!_configuration.canQuery()) {
         unconfigured = true;
         _outlets.photoView->setImageArray({});
     } else {

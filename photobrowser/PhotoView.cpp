@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kId = QStringLiteral("id");
@@ -98,6 +100,8 @@ void PhotoView::setImageArray(std::vector<pw::PhotoDictionary> imageArray) {
         _indexById.insert(_imageArray[size_t(i)].value(kId), i);
     setFrameWidth(width());
     update();
+    // The selection stays at its index; the status line follows the photo now there.
+    changeSelectedPhoto(_selectedPhoto);
 }
 
 void PhotoView::setFrameWidth(int width) {
@@ -131,7 +135,8 @@ const pw::PhotoDictionary* PhotoView::selected() const {
 void PhotoView::changeSelectedPhoto(int index) {
     if (_selectedPhoto >= 0 && _selectedPhoto < int(_imageArray.size()))
         update(grid().cellRect(_selectedPhoto));
-    _selectedPhoto = index >= 0 && index < int(_imageArray.size()) ? index : -1;
+    // Kept even beyond the list: the photo that later arrives at the index is the selected one.
+    _selectedPhoto = std::max(index, -1);
     const pw::PhotoDictionary* photo = selected();
     if (!photo) {
         setStatusText({});

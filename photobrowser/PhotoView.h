@@ -46,6 +46,7 @@ public:
     // Opens links (photo, owner and licence pages); QDesktopServices by default.
     void setUrlOpener(UrlOpener opener) { _urlOpener = std::move(opener); }
 
+    // Shows `imageArray`; the selected index stays, the status line shows the photo now there.
     void setImageArray(std::vector<pw::PhotoDictionary> imageArray);
     const std::vector<pw::PhotoDictionary>& imageArray() const { return _imageArray; }
     // Lays the grid out for `width` and takes the height of its rows.
@@ -56,9 +57,10 @@ public:
     void updatedImage(const QString& id, const QByteArray& imageData, const QImage& image);
     void resetScrollToTop();
 
-    // The selected photo's index, or -1.
-    int selectedPhoto() const { return _selectedPhoto; }
-    // Selects photo `index`; an index outside the list selects none and empties the status line.
+    // The selected photo's index, or -1 when no photo of the list is selected.
+    int selectedPhoto() const { return selected() ? _selectedPhoto : -1; }
+    // Selects photo `index`; an index outside the list selects none and empties the status line
+    // (until a photo comes to that index).
     void changeSelectedPhoto(int index);
     // Selects the photo under `point`, or none when no photo's cell holds it.
     void selectPoint(QPoint point);
@@ -100,7 +102,7 @@ private:
     QMap<QString, pw::LicenseEntry> _licensesDictionary;
     std::vector<pw::PhotoDictionary> _imageArray;
     QHash<QString, int> _indexById; // photo id -> index in _imageArray
-    int _selectedPhoto = -1;
+    int _selectedPhoto = -1; // may lie beyond the list
     // Decoded thumbnails by photo id, fit into the inner cell; cost in bytes.
     QCache<QString, QImage> _thumbnails{kThumbnailMemoryBytes};
     UrlOpener _urlOpener;

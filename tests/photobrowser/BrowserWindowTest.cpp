@@ -135,6 +135,9 @@ TEST(BrowserWindow, AGroupArrivesPageByPageAndItsThumbnailsFillIn) {
     EXPECT_EQ(window->controller().refreshFace(), "reload");
     EXPECT_TRUE(window->progressIndicator().isHidden());
     EXPECT_TRUE(QFile::exists(rig.dir.filePath("support/11488522@N00.pdb")));
+    // Photo 0 was chosen while the grid was empty: the first photo to arrive is selected.
+    EXPECT_EQ(window->photoView().selectedPhoto(), 0);
+    EXPECT_TRUE(window->statusBar().text().contains("Photo 100"));
 
     ASSERT_TRUE(waitForThumbnails(*window));
     EXPECT_EQ(pixelAtLeftOf(*window, 0), thumbnailColor(100).rgb());

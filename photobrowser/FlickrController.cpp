@@ -61,8 +61,8 @@ void FlickrController::awakeFromNib() {
         pf::logMessage(QStringLiteral("Photo list folder %1 cannot be created").arg(_dirPath));
     std::vector<Group> groups;
     for (const auto& group : pw::bundledGroups())
-        groups.push_back({group.value(QStringLiteral("id")), group.value(QStringLiteral("name")),
-                          std::nullopt});
+        groups.push_back(
+            {group.value(QStringLiteral("id")), group.value(QStringLiteral("name")), std::nullopt});
     setGroupArray(std::move(groups));
     _outlets.photoView->setImageArray(pw::bundledDemoPhotos());
     setSelectedIndex(0);

@@ -17,8 +17,8 @@ const QString kId = QStringLiteral("id");
 
 ImageDownloadManager::ImageDownloadManager(const pw::SnapgroveConfiguration& configuration,
                                            UpdatedImage updatedImage, PhotoColorDb* colorDb)
-    : _configuration(configuration), _mainThreadObject(std::move(updatedImage)),
-      _colorDb(colorDb), _clock([] { return std::chrono::steady_clock::now(); }),
+    : _configuration(configuration), _mainThreadObject(std::move(updatedImage)), _colorDb(colorDb),
+      _clock([] { return std::chrono::steady_clock::now(); }),
       _requester(std::make_unique<pw::ServiceRequester>(QList<QUrl>{configuration.imageHost})) {}
 
 // The downloads go before the requester whose network manager they use.
@@ -68,8 +68,8 @@ void ImageDownloadManager::downloadFinished(const QString& id, QImage image, QBy
     const std::unique_ptr<ImageDownloader> finished = std::move(_downloaders[id]);
     _downloaders.erase(id);
     if (image.isNull()) {
-        pf::logMessage(QStringLiteral("Connection failed! Error - %1 %2")
-                           .arg(error, url.toDisplayString()));
+        pf::logMessage(
+            QStringLiteral("Connection failed! Error - %1 %2").arg(error, url.toDisplayString()));
         recordFailure(id);
         _downloadingDownloads.remove(id);
         --_currentDownloads;

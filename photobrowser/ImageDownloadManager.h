@@ -74,7 +74,7 @@ private:
     std::unique_ptr<pw::ServiceRequester> _requester;
     std::vector<pw::PhotoDictionary> _requestedDownloads; // oldest first; the last starts next
     int _currentDownloads = 0;
-    QSet<QString> _downloadingDownloads;                           // ids of running downloads
+    QSet<QString> _downloadingDownloads;                              // ids of running downloads
     std::map<QString, std::unique_ptr<ImageDownloader>> _downloaders; // by id
     QHash<QString, std::chrono::steady_clock::time_point> _failures;  // id -> time of failure
 };

@@ -25,7 +25,9 @@ public:
 
     QRect cellRect(int index) const;
     // The cell inset by kInset on each side: where the thumbnail is centred.
-    QRect innerRect(int index) const { return cellRect(index).adjusted(kInset, kInset, -kInset, -kInset); }
+    QRect innerRect(int index) const {
+        return cellRect(index).adjusted(kInset, kInset, -kInset, -kInset);
+    }
     // The height of `count` photos: a partly filled last row counts as a row.
     int height(int count) const;
     // The photo whose cell holds `point`; nothing in a gap, a margin or below the last photo.

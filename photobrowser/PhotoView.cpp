@@ -108,8 +108,7 @@ void PhotoView::setFrameWidth(int width) {
     resize(width, pw::PhotoGrid(width).height(int(_imageArray.size())));
 }
 
-void PhotoView::updatedImage(const QString& id, const QByteArray& imageData,
-                             const QImage& image) {
+void PhotoView::updatedImage(const QString& id, const QByteArray& imageData, const QImage& image) {
     _cache.cacheData(imageData, id);
     keepThumbnail(id, image);
     const auto index = _indexById.constFind(id);
@@ -282,10 +281,10 @@ void PhotoView::drawPhoto(QPainter& painter, int index) {
         downloadImage(photo);
         const QRect outline = inner.adjusted(-kPlaceholderOutset, -kPlaceholderOutset,
                                              kPlaceholderOutset, kPlaceholderOutset);
-        const pf::PlatformPath path = pf::bezierPathWithRoundedRect(
-            pf::Rect(float(outline.x()), float(outline.y()), float(outline.width()),
-                     float(outline.height())),
-            kPlaceholderRadius);
+        const pf::PlatformPath path =
+            pf::bezierPathWithRoundedRect(pf::Rect(float(outline.x()), float(outline.y()),
+                                                   float(outline.width()), float(outline.height())),
+                                          kPlaceholderRadius);
         QPen pen(color, kPlaceholderLineWidth);
         // Qt measures dashes in line widths: 15 on and 4 off in points.
         pen.setDashPattern({15.0 / kPlaceholderLineWidth, 4.0 / kPlaceholderLineWidth});

@@ -102,7 +102,7 @@ private:
     QMap<QString, pw::LicenseEntry> _licensesDictionary;
     std::vector<pw::PhotoDictionary> _imageArray;
     QHash<QString, int> _indexById; // photo id -> index in _imageArray
-    int _selectedPhoto = -1; // may lie beyond the list
+    int _selectedPhoto = -1;        // may lie beyond the list
     // Decoded thumbnails by photo id, fit into the inner cell; cost in bytes.
     QCache<QString, QImage> _thumbnails{kThumbnailMemoryBytes};
     UrlOpener _urlOpener;

@@ -48,8 +48,8 @@ std::optional<StringDictionary> stringDictionary(plist_t node) {
 
 } // namespace
 
-std::optional<std::vector<StringDictionary>> dictionaryArrayFromPropertyList(
-    const QByteArray& data) {
+std::optional<std::vector<StringDictionary>>
+dictionaryArrayFromPropertyList(const QByteArray& data) {
     const PlistPointer root = parsed(data);
     if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY)
         return std::nullopt;
@@ -65,8 +65,8 @@ std::optional<std::vector<StringDictionary>> dictionaryArrayFromPropertyList(
     return array;
 }
 
-std::optional<QMap<QString, StringDictionary>> dictionaryOfDictionariesFromPropertyList(
-    const QByteArray& data) {
+std::optional<QMap<QString, StringDictionary>>
+dictionaryOfDictionariesFromPropertyList(const QByteArray& data) {
     const PlistPointer root = parsed(data);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;

@@ -33,9 +33,9 @@ std::optional<QImage> decodedThumbnail(const QByteArray& data, QString* problem)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || size.width() > kMaxThumbnailSide ||
         size.height() > kMaxThumbnailSide)
-        return refuse(problem, QStringLiteral("an image of %1 x %2 pixels")
-                                   .arg(size.width())
-                                   .arg(size.height()));
+        return refuse(
+            problem,
+            QStringLiteral("an image of %1 x %2 pixels").arg(size.width()).arg(size.height()));
     QImage image;
     if (!reader.read(&image) || image.size() != size)
         return refuse(problem, reader.errorString());

@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
         const char* text;
         QColor background;
     } badges[] = {
-        {"ALL RIGHTS", QColor(120, 120, 120)}, {"CC BY-NC-SA", QColor(70, 110, 60)},
-        {"CC BY-NC", QColor(70, 110, 60)},     {"CC BY-NC-ND", QColor(70, 110, 60)},
-        {"CC BY", QColor(60, 120, 60)},        {"CC BY-SA", QColor(60, 120, 60)},
-        {"CC BY-ND", QColor(60, 120, 60)},     {"NO KNOWN ©", QColor(70, 90, 140)},
-        {"US GOV WORK", QColor(70, 90, 140)},  {"CC0", QColor(70, 90, 140)},
+        {"ALL RIGHTS", QColor(120, 120, 120)},  {"CC BY-NC-SA", QColor(70, 110, 60)},
+        {"CC BY-NC", QColor(70, 110, 60)},      {"CC BY-NC-ND", QColor(70, 110, 60)},
+        {"CC BY", QColor(60, 120, 60)},         {"CC BY-SA", QColor(60, 120, 60)},
+        {"CC BY-ND", QColor(60, 120, 60)},      {"NO KNOWN ©", QColor(70, 90, 140)},
+        {"US GOV WORK", QColor(70, 90, 140)},   {"CC0", QColor(70, 90, 140)},
         {"PUBLIC DOMAIN", QColor(70, 90, 140)},
     };
     for (int i = 0; i < int(std::size(badges)); ++i)

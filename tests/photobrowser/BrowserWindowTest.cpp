@@ -67,7 +67,8 @@ struct ServiceRig {
             reply.status = 404;
             return reply;
         }
-        reply.body = thumbnailPng(thumbnailColor(id), thumbnailColor(id).darker(130), QSize(100, 75));
+        reply.body =
+            thumbnailPng(thumbnailColor(id), thumbnailColor(id).darker(130), QSize(100, 75));
         return reply;
     }
     std::unique_ptr<pw::BrowserWindow> window(pw::SnapgroveConfiguration configuration) {
@@ -150,7 +151,8 @@ TEST(BrowserWindow, AGroupArrivesPageByPageAndItsThumbnailsFillIn) {
     EXPECT_FALSE(window->licenseButton().icon().isNull());
     waitFor([] { return false; }, 50); // the status line's layout follows the licence image
     window->grab().save(QString::fromStdString(outputPath("snapgrove-browser.png")));
-    window->licenseButton().grab().save(QString::fromStdString(outputPath("snapgrove-licence.png")));
+    window->licenseButton().grab().save(
+        QString::fromStdString(outputPath("snapgrove-licence.png")));
 }
 
 TEST(BrowserWindow, SearchRefreshAndAStoredListThatReopensUnasked) {
@@ -240,7 +242,8 @@ TEST(BrowserWindow, ClosingMidDownloadAbandonsEverything) {
     ServiceRig rig;
     rig.pageDelayMs = 150;
     auto window = rig.window();
-    ASSERT_TRUE(waitFor([&] { return window->photoView().downloadManager().currentDownloads() > 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return window->photoView().downloadManager().currentDownloads() > 0; }));
     window.reset();
     waitFor([] { return false; }, 400); // late replies find nobody
     SUCCEED();

@@ -39,7 +39,10 @@ TEST(GroupListFile, ListsRoundTripAndForgedPhotosAreDropped) {
     pathId[QStringLiteral("id")] = QStringLiteral("../5");
     pf::ArchiveValue::Dictionary noServer = entry(photo(6));
     noServer.erase(QStringLiteral("server"));
-    const pf::ArchiveValue::Array forged = {entry(photo(3)), numberId, pathId, noServer,
+    const pf::ArchiveValue::Array forged = {entry(photo(3)),
+                                            numberId,
+                                            pathId,
+                                            noServer,
                                             pf::ArchiveValue(QStringLiteral("not a photo")),
                                             entry(photo(7))};
     ASSERT_TRUE(writeFile(path, pf::SequentialArchiver::archivedDataWithRootValue(forged)));

@@ -49,7 +49,7 @@ TEST(PhotoFilter, WordsMatchAsPlainTextCaseInsensitively) {
         {"Car", "my red CAR", true},
         {"Car Red", "my red car", true}, // every word, in any order
         {"Car Blue", "my red car", false},
-        {"A", "a", true},    // a one-letter word must be the whole field
+        {"A", "a", true}, // a one-letter word must be the whole field
         {"A", "a car", false},
         {"A Car", "a car", false},
         {"'", "it's", false}, // one letter: the whole field
@@ -74,14 +74,12 @@ TEST(PhotoFilter, WordsMatchAsPlainTextCaseInsensitively) {
 TEST(PhotoFilter, TagsTitleOrOwnerAndColourCombineAsOr) {
     PhotoColorDb colors;
     colors.setPhoto("1", 0.5f, 0.5f, 0.5f);
-    colors.setPhoto("2", 0.65f, 0.35f, 0.5f);  // every component 0.15 away
-    colors.setPhoto("3", 0.66f, 0.5f, 0.5f);   // red 0.16 away
+    colors.setPhoto("2", 0.65f, 0.35f, 0.5f); // every component 0.15 away
+    colors.setPhoto("3", 0.66f, 0.5f, 0.5f);  // red 0.16 away
     colors.setPhoto("4", 0.9f, 0.9f, 0.9f);
     const std::vector<pw::PhotoDictionary> list = {
-        withText(1, "Harbour", "sea boats"),
-        withText(2, "Street", "city"),
-        withText(3, "Red Door", "door"),
-        withText(4, "Moss", "forest", "Sea Lover"),
+        withText(1, "Harbour", "sea boats"), withText(2, "Street", "city"),
+        withText(3, "Red Door", "door"),     withText(4, "Moss", "forest", "Sea Lover"),
         withText(5, "Sea", "", "x"), // no colour known
     };
     const pw::RgbColor grey{0.5f, 0.5f, 0.5f};

@@ -73,10 +73,10 @@ QByteArray thumbnailPng(const QColor& left, const QColor& right, QSize size) {
 
 pw::PhotoDictionary photo(qint64 id) {
     const QString text = QString::number(id);
-    return {{"id", text},           {"owner", "12345678@N00"},     {"secret", "5ecre7" + text},
-            {"server", "65535"},    {"title", "Photo " + text},    {"ownername", "Tester"},
-            {"tags", "t" + text},   {"originalsecret", "5ecre7" + text},
-            {"originalformat", "jpg"}, {"license", "0"}};
+    return {{"id", text},         {"owner", "12345678@N00"},           {"secret", "5ecre7" + text},
+            {"server", "65535"},  {"title", "Photo " + text},          {"ownername", "Tester"},
+            {"tags", "t" + text}, {"originalsecret", "5ecre7" + text}, {"originalformat", "jpg"},
+            {"license", "0"}};
 }
 
 qint64 thumbnailId(const LoopbackRequest& request) {

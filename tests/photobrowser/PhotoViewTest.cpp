@@ -183,8 +183,10 @@ TEST(PhotoView, ThumbnailsFillInAndRepaintFromMemory) {
     rig.view.updatedImage("1", thumbnailPng(Qt::red, Qt::blue, QSize(200, 100)),
                           halves(QSize(200, 100)));
     rig.view.grab(); // paints: photos 2 and 3 are asked for
-    ASSERT_TRUE(waitFor([&] { return rig.view.downloadManager().currentDownloads() == 0 &&
-                                     rig.server.requests().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] {
+        return rig.view.downloadManager().currentDownloads() == 0 &&
+               rig.server.requests().size() == 2;
+    }));
     waitFor([] { return false; }, 50);
 
     // Nothing on disk is read again: the thumbnails drawn come from memory.
@@ -202,6 +204,5 @@ TEST(PhotoView, ThumbnailsFillInAndRepaintFromMemory) {
     EXPECT_EQ(picture.pixelColor(inner.left() - 6, middle), QColor(Qt::white));
     EXPECT_EQ(picture.pixelColor(inner.center().x(), inner.top() + 5), QColor(Qt::white));
     for (int index : {1, 2}) // downloaded green thumbnails, drawn at their size
-        EXPECT_EQ(picture.pixelColor(rig.view.grid().innerRect(index).center()),
-                  QColor(Qt::green));
+        EXPECT_EQ(picture.pixelColor(rig.view.grid().innerRect(index).center()), QColor(Qt::green));
 }

@@ -47,6 +47,7 @@ public:
     ImageDownloadManager& operator=(const ImageDownloadManager&) = delete;
 
     void setClock(Clock clock) { _clock = std::move(clock); }
+    // How long a download may go without a byte moving (60 s unless set).
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
     // Queues the thumbnail of `photo` ("id", "server" and "secret"). Dropped when the queue

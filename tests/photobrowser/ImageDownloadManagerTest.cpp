@@ -2,6 +2,7 @@
 #include "photobrowser/ImageDownloadManager.h"
 
 #include "photobrowser/PhotoColorDb.h"
+#include "photobrowser/ServiceRequester.h"
 #include "tests/photobrowser/PhotoServiceFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -111,6 +112,7 @@ namespace {
 struct FailureCase {
     const char* name;
     std::function<LoopbackReply(const QUrl& elsewhere)> reply;
+    std::chrono::milliseconds timeout = pw::ServiceRequester::kDefaultTransferTimeout;
 };
 
 QByteArray padded(qsizetype bytes) {
@@ -132,7 +134,8 @@ TEST(ImageDownloadManager, EveryFailureFreesItsSlotAndWaitsBeforeARetry) {
         {"redirect to another server",
          [](const QUrl& elsewhere) { return LoopbackReply::redirect(elsewhere.toEncoded()); }},
         {"redirect to file:", [](const QUrl&) { return LoopbackReply::redirect("file:///x"); }},
-        {"time-out", [](const QUrl&) { return png(padded(10), Delivery::Slow, 3000); }},
+        {"time-out", [](const QUrl&) { return png(padded(10), Delivery::Slow, 5000); },
+         std::chrono::milliseconds(1000)},
         {"connection reset", [](const QUrl&) { return png(padded(4000), Delivery::Reset); }},
         {"over 1 MiB with its length", [](const QUrl&) { return png(padded(1 << 20)); }},
         {"over 1 MiB without a length",
@@ -153,7 +156,7 @@ TEST(ImageDownloadManager, EveryFailureFreesItsSlotAndWaitsBeforeARetry) {
                                              : png(thumbnailPng(Qt::green, Qt::green));
         });
         Rig rig(server.baseUrl());
-        rig.manager.setTransferTimeout(std::chrono::milliseconds(300));
+        rig.manager.setTransferTimeout(test.timeout);
         rig.manager.downloadImage(photo(1));
         ASSERT_TRUE(rig.waitUntilIdle());
         EXPECT_TRUE(rig.delivered.isEmpty());

@@ -37,7 +37,11 @@ bool isPhotoId(const QString& value) {
     return fits;
 }
 
-std::optional<QString> fieldProblem(const QString& name, const QString& value) {
+// `completed`: the value as photoDictionary() leaves it, an "originalsecret" ending in "_o".
+std::optional<QString> fieldProblem(const QString& name, const QString& value,
+                                    bool completed = false) {
+    if (completed && name == u"originalsecret" && value.endsWith(u"_o"))
+        return fieldProblem(name, value.chopped(2));
     if (name == u"id")
         return isPhotoId(value) ? std::nullopt : std::optional(QStringLiteral("a bad id"));
     if (name == u"owner")
@@ -59,6 +63,10 @@ std::optional<PhotoDictionary> refuse(QString* problem, const QString& reason) {
 }
 
 } // namespace
+
+bool isValidPhotoField(const QString& name, const QString& value) {
+    return !fieldProblem(name, value, true);
+}
 
 bool isKnownLicense(const QString& license) {
     bool isNumber = false;
@@ -93,6 +101,24 @@ std::optional<PhotoDictionary> photoDictionary(const QXmlStreamAttributes& attri
         photo.insert(QStringLiteral("originalformat"), QStringLiteral("jpg"));
     if (!isKnownLicense(photo.value(QStringLiteral("license"))))
         photo.insert(QStringLiteral("license"), QStringLiteral("0"));
+    return photo;
+}
+
+std::optional<PhotoDictionary> checkedPhotoDictionary(const PhotoDictionary& photo,
+                                                      QString* problem) {
+    if (photo.size() > kMaxAttributes)
+        return refuse(problem, QStringLiteral("too many attributes"));
+    for (auto field = photo.begin(); field != photo.end(); ++field) {
+        if (const std::optional<QString> fault = fieldProblem(field.key(), field.value(), true))
+            return refuse(problem, *fault);
+    }
+    for (const char* required :
+         {"id", "owner", "secret", "server", "originalsecret", "originalformat"}) {
+        if (!photo.contains(QLatin1String(required)))
+            return refuse(problem, QStringLiteral("no %1").arg(QLatin1String(required)));
+    }
+    if (!isKnownLicense(photo.value(QStringLiteral("license"))))
+        return refuse(problem, QStringLiteral("an unknown license"));
     return photo;
 }
 

@@ -26,6 +26,15 @@ using PhotoDictionary = QMap<QString, QString>;
 std::optional<PhotoDictionary> photoDictionary(const QXmlStreamAttributes& attributes,
                                                QString* problem = nullptr);
 
+// `photo` when it is a complete dictionary as photoDictionary() makes them: every field passes
+// the checks above and "originalsecret", "originalformat" and a known "license" are present.
+// For dictionaries read back from the browser's files or from a drag: nothing is adjusted.
+std::optional<PhotoDictionary> checkedPhotoDictionary(const PhotoDictionary& photo,
+                                                      QString* problem = nullptr);
+
+// True when `value` passes the check of the field `name` in a complete dictionary.
+bool isValidPhotoField(const QString& name, const QString& value);
+
 // True for the licence identifiers the browser knows how to show, "0" to "10".
 bool isKnownLicense(const QString& license);
 

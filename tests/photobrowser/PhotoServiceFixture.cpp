@@ -1,7 +1,10 @@
 // Recorded pool pages and a recording delegate for the photo-service tests.
 #include "tests/photobrowser/PhotoServiceFixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace pwtest {
@@ -53,6 +56,33 @@ void RecordingDelegate::updatedGroupList(const QString& groupId,
         update.ids.append(photo.value(QStringLiteral("id")));
     updates.push_back(std::move(update));
     lastList = groupList;
+}
+
+QByteArray thumbnailPng(const QColor& left, const QColor& right, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(right);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixelColor(x, y, left);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+pw::PhotoDictionary photo(qint64 id) {
+    const QString text = QString::number(id);
+    return {{"id", text},         {"owner", "12345678@N00"},           {"secret", "5ecre7" + text},
+            {"server", "65535"},  {"title", "Photo " + text},          {"ownername", "Tester"},
+            {"tags", "t" + text}, {"originalsecret", "5ecre7" + text}, {"originalformat", "jpg"},
+            {"license", "0"}};
+}
+
+qint64 thumbnailId(const LoopbackRequest& request) {
+    static const QRegularExpression kThumbnail(QStringLiteral("^/\\d+/(\\d+)_\\w+_t\\.jpg$"));
+    const QRegularExpressionMatch match = kThumbnail.match(request.url.path());
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 pw::SnapgroveConfiguration configurationFor(const QUrl& base) {

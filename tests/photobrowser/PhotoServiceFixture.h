@@ -7,6 +7,8 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QColor>
+#include <QSize>
 #include <QStringList>
 
 #include <optional>
@@ -37,6 +39,13 @@ struct RecordingDelegate : GroupDownloaderDelegate {
                           const std::vector<pw::PhotoDictionary>& groupList) override;
     void endDownloadGroup() override { ++ends; }
 };
+
+// A PNG of `size` pixels, its left half `left` and its right half `right`.
+QByteArray thumbnailPng(const QColor& left, const QColor& right, QSize size = QSize(60, 40));
+// The photo dictionary of photoElement(id), as the downloader completes it.
+pw::PhotoDictionary photo(qint64 id);
+// The photo id of a thumbnail request ("/<server>/<id>_<secret>_t.jpg"), or -1.
+qint64 thumbnailId(const LoopbackRequest& request);
 
 // A configuration whose REST endpoint and hosts are `base`.
 pw::SnapgroveConfiguration configurationFor(const QUrl& base);

@@ -29,15 +29,36 @@ QFont documentDefaultFont() {
     return font;
 }
 
+// The underline's centre below the baseline and its thickness, in the run's units: the font's
+// own design ("post" table), or Qt's values, made for pixel grids, for a font without one.
+struct Underline {
+    double offset = 0.0;
+    double thickness = 0.0;
+};
+
+Underline underlineOf(const QRawFont& font) {
+    const QByteArray post = font.fontTable("post");
+    const int unitsPerEm = int(font.unitsPerEm());
+    if (post.size() < 12 || unitsPerEm <= 0)
+        return {font.underlinePosition(), font.lineThickness()};
+    auto fword = [&](int at) {
+        return qint16(quint16(quint8(post[at])) << 8 | quint8(post[at + 1]));
+    };
+    const double scale = font.pixelSize() / unitsPerEm;
+    // The table gives the line's top, above the baseline when positive (y up).
+    const double thickness = fword(10) * scale;
+    return {-fword(8) * scale + thickness / 2.0, thickness};
+}
+
 // The filled underline of a run: from the first glyph's origin to the last one's advance.
 pf::Rect underlineRect(const LayoutManager::GlyphRun& run) {
     const QPointF first = run.positions.front();
     const QPointF last = run.positions.back();
     const QList<QPointF> advances = run.font.advancesForGlyphIndexes({run.glyphIndexes.back()});
-    const double thickness = std::max(run.font.lineThickness(), 0.05);
+    const Underline line = underlineOf(run.font);
+    const double thickness = std::max(line.thickness, 0.05);
     const double right = last.x() + (advances.isEmpty() ? 0.0 : advances.front().x());
-    return pf::Rect(float(first.x()),
-                    float(first.y() + run.font.underlinePosition() - thickness / 2.0),
+    return pf::Rect(float(first.x()), float(first.y() + line.offset - thickness / 2.0),
                     float(right - first.x()), float(thickness));
 }
 

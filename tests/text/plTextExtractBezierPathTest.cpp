@@ -67,6 +67,18 @@ TEST(plTextExtractBezierPath, EachRunKeepsItsColourInTextOrder) {
     }
 }
 
+TEST(plTextExtractBezierPath, ARaisedRunIsOutlinedAboveTheBaseline) {
+    pf::TextAttributes raised = pwtest::dejaVu(20);
+    raised.baselineOffset = 6.0;
+    pf::AttributedString text(QStringLiteral("x"), pwtest::dejaVu(20));
+    text.append(QStringLiteral("x"), raised);
+    plTextExtractBezierPath converter;
+    const auto& outlines = extract(converter, text, {400, 100}, wideBox());
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_NEAR_TOL(outlines[0].path.bounds().origin.y - outlines[1].path.bounds().origin.y, 6.0,
+                    1e-4);
+}
+
 TEST(plTextExtractBezierPath, TextThatDoesNotFitGivesOutlinesOnlyForWhatFits) {
     plTextExtractBezierPath converter;
     // No two letters here form a ligature, so each shown letter has its own outline.

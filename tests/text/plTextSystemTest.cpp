@@ -184,6 +184,28 @@ TEST(plTextSystem, AnotherDocumentWithTheSameLayoutBreaksAlike) {
     EXPECT_EQ(layout->hitTest(QPointF(-50, -50), Qt::ExactHit), -1);
 }
 
+// An underline is drawn under its run's glyphs, in the run's colour, below the baseline.
+TEST(plTextSystem, UnderlinedRunsAreDrawnWithTheirLine) {
+    auto inkBelowBaseline = [](bool underline) {
+        pf::TextAttributes attributes = pwtest::dejaVu(20);
+        attributes.underline = underline;
+        pwtest::TextCanvas canvas(200, 60);
+        plTextSystem system;
+        system.setContainerSize({200, 60});
+        system.setBezierPath(pf::PlatformPath::rect({0, 0, 200, 60}));
+        system.drawText(canvas.context(), pf::AttributedString(QStringLiteral("ooo"), attributes));
+        // The baseline lies at 0.1 + 20 * 0.928; DejaVu's underline hangs from 0.4 below it
+        // and is 0.9 thick.
+        int inked = 0;
+        for (int y = 18; y < 22; ++y)
+            for (int x = 0; x < 200; ++x)
+                inked += canvas.pixel(x, y) != 0xffffffffu;
+        return inked;
+    };
+    // Three "o" are some 40 wide: the line adds a full row of that width at least.
+    EXPECT_GT(inkBelowBaseline(true) - inkBelowBaseline(false), 30);
+}
+
 TEST(plTextSystem, DefaultTextIsLoremIpsumAt24Points) {
     const pf::AttributedString text = plTextSystem::defaultText();
     EXPECT_EQ(text.string(), QStringLiteral("Lorem ipsum"));

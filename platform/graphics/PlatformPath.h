@@ -123,6 +123,16 @@ public:
     // with curves are exact (roots of the cubic), not flattened.
     bool containsPoint(PointD point) const;
     bool containsPoint(PointD point, WindingRule rule) const;
+    // Where the outline crosses the horizontal line at `y` (open subpaths closed), sorted by
+    // x, with +1 for a piece going down (growing y) and -1 for one going up. They are the very
+    // crossings containsPoint counts: a point on the line is inside exactly when the crossings
+    // right of it (x greater than its own) add up to a non-zero winding, or are odd in number
+    // for even-odd. None for a non-finite y.
+    struct Crossing {
+        double x = 0.0;
+        int direction = 0;
+    };
+    std::vector<Crossing> horizontalCrossings(double y) const;
 
     // A copy with every curve replaced by lines within `flatness` (the path's own when <= 0).
     PlatformPath flattened(double flatness = 0.0) const;

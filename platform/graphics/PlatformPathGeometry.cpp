@@ -83,13 +83,23 @@ int derivativeRoots(double p0, double p1, double p2, double p3, double roots[2])
 }
 
 // Crossing counter of a rightward horizontal ray from `point`. Each piece counts where
-// min(y) <= point.y < max(y), so a vertex shared by two pieces is counted once.
+// min(y) <= point.y < max(y), so a vertex shared by two pieces is counted once. With `record`
+// set, every crossing of the whole line is kept there instead (the ray's start is ignored).
 struct RayCrossings {
     PointD point;
     int winding = 0;
     int crossings = 0;
+    std::vector<PlatformPath::Crossing>* record = nullptr;
 
-    void cross(int direction) {
+    void cross(double x, int direction) {
+        if (record) {
+            // A NaN crossing counts for no point: leave it out (it would also break the sort).
+            if (!std::isnan(x))
+                record->push_back({x, direction});
+            return;
+        }
+        if (!(x > point.x))
+            return;
         winding += direction;
         ++crossings;
     }
@@ -102,15 +112,15 @@ struct RayCrossings {
         const double hi = upward ? b.y : a.y;
         if (!(point.y >= lo && point.y < hi))
             return;
-        const double x = a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y);
-        if (x > point.x)
-            cross(upward ? 1 : -1);
+        cross(a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y), upward ? 1 : -1);
     }
 
     void curve(PointD p0, PointD p1, PointD p2, PointD p3) {
         const double ymin = std::min({p0.y, p1.y, p2.y, p3.y});
         const double ymax = std::max({p0.y, p1.y, p2.y, p3.y});
-        if (point.y < ymin || point.y >= ymax || point.x >= std::max({p0.x, p1.x, p2.x, p3.x}))
+        if (point.y < ymin || point.y >= ymax)
+            return;
+        if (!record && point.x >= std::max({p0.x, p1.x, p2.x, p3.x}))
             return;
         // Split at the y extrema into monotone pieces, each crossed at most once.
         double roots[2];
@@ -143,11 +153,42 @@ struct RayCrossings {
             else
                 hi = mid;
         }
-        const double x = cubicAt(p0.x, p1.x, p2.x, p3.x, 0.5 * (lo + hi));
-        if (x > point.x)
-            cross(upward ? 1 : -1);
+        cross(cubicAt(p0.x, p1.x, p2.x, p3.x, 0.5 * (lo + hi)), upward ? 1 : -1);
     }
 };
+
+// Sends every piece of the path, open subpaths closed, to the ray.
+void traceRay(RayCrossings& ray, const std::vector<PathElement>& elements) {
+    PointD start, current;
+    bool open = false;
+    auto closeSubpath = [&] {
+        if (open)
+            ray.line(current, start);
+        open = false;
+    };
+    for (const PathElement& e : elements) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            closeSubpath();
+            start = current = e.points[0];
+            open = true;
+            break;
+        case PathElementType::LineTo:
+            ray.line(current, e.points[0]);
+            current = e.points[0];
+            break;
+        case PathElementType::CurveTo:
+            ray.curve(current, e.points[0], e.points[1], e.points[2]);
+            current = e.points[2];
+            break;
+        case PathElementType::ClosePath:
+            closeSubpath();
+            current = start;
+            break;
+        }
+    }
+    closeSubpath();
+}
 
 // Line pieces per cubic so that the polyline stays within `flatness` of the curve (the
 // second-difference bound of the control polygon).
@@ -222,36 +263,20 @@ bool PlatformPath::containsPoint(PointD point, WindingRule rule) const {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
         return false;
     RayCrossings ray{point};
-    PointD start, current;
-    bool open = false;
-    auto closeSubpath = [&] {
-        if (open)
-            ray.line(current, start);
-        open = false;
-    };
-    for (const PathElement& e : _elements) {
-        switch (e.type) {
-        case PathElementType::MoveTo:
-            closeSubpath();
-            start = current = e.points[0];
-            open = true;
-            break;
-        case PathElementType::LineTo:
-            ray.line(current, e.points[0]);
-            current = e.points[0];
-            break;
-        case PathElementType::CurveTo:
-            ray.curve(current, e.points[0], e.points[1], e.points[2]);
-            current = e.points[2];
-            break;
-        case PathElementType::ClosePath:
-            closeSubpath();
-            current = start;
-            break;
-        }
-    }
-    closeSubpath();
+    traceRay(ray, _elements);
     return rule == WindingRule::EvenOdd ? (ray.crossings % 2) != 0 : ray.winding != 0;
+}
+
+std::vector<PlatformPath::Crossing> PlatformPath::horizontalCrossings(double y) const {
+    std::vector<Crossing> crossings;
+    if (!std::isfinite(y))
+        return crossings;
+    RayCrossings ray{PointD(0.0, y)};
+    ray.record = &crossings;
+    traceRay(ray, _elements);
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    return crossings;
 }
 
 PlatformPath PlatformPath::flattened(double flatness) const {

@@ -51,13 +51,13 @@ TextAlignment alignmentFromQt(Qt::Alignment alignment) {
     return TextAlignment::Natural;
 }
 
-QTextCharFormat charFormat(const TextAttributes& a) {
+QTextCharFormat charFormat(const TextAttributes& a, double fontScale) {
     QTextCharFormat format;
     if (!a.fontFamily.isEmpty())
         format.setFontFamilies(QStringList{a.fontFamily});
     if (!a.fontFace.isEmpty())
         format.setFontStyleName(a.fontFace);
-    format.setFontPointSize(a.fontSize);
+    format.setFontPointSize(a.fontSize * fontScale);
     format.setForeground(qtColor(a.color));
     format.setProperty(ExactColor,
                        QVariantList{a.color.red, a.color.green, a.color.blue, a.color.alpha});
@@ -123,13 +123,13 @@ TextAttributes attributesFromFormats(const QTextCharFormat& chars, const QTextBl
 
 } // namespace
 
-void AttributedString::toTextDocument(QTextDocument& document) const {
+void AttributedString::toTextDocument(QTextDocument& document, double fontScale) const {
     document.clear();
     QTextCursor cursor(&document);
     int start = 0;
     for (const Run& run : _runs) {
         // Inserting "\n" starts a new block, so document positions equal string indexes.
-        cursor.insertText(_string.mid(start, run.length), charFormat(run.attributes));
+        cursor.insertText(_string.mid(start, run.length), charFormat(run.attributes, fontScale));
         start += run.length;
     }
     if (isEmpty())

@@ -222,6 +222,12 @@ TEST(AttributedString, TextDocumentRoundTrip) {
         pf::AttributedString::fromTextDocument(document).attributesAtIndex(0);
     EXPECT_EQ(recoloured.color, pf::Color(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_DOUBLE_EQ(recoloured.baselineOffset, -9.25); // half of 18.5 points
+
+    // A font scale changes the sizes only.
+    text.toTextDocument(document, 0.75);
+    const QTextCharFormat scaled = document.begin().begin().fragment().charFormat();
+    EXPECT_DOUBLE_EQ(scaled.fontPointSize(), text.attributesAtIndex(0).fontSize * 0.75);
+    EXPECT_EQ(document.toPlainText(), text.string());
 }
 
 TEST(AttributedString, RichTextFromQtReadsWhatItCarries) {

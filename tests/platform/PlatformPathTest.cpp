@@ -110,7 +110,23 @@ TEST(PlatformPath, ContainmentUnderBothRules) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shapes.containsPoint(c.point, WindingRule::NonZero), c.nonZero);
         EXPECT_EQ(shapes.containsPoint(c.point, WindingRule::EvenOdd), c.evenOdd);
+        // The scan line's crossings right of the point decide as the point test does.
+        int winding = 0, count = 0;
+        for (const PlatformPath::Crossing& crossing : shapes.horizontalCrossings(c.point.y))
+            if (crossing.x > c.point.x) {
+                winding += crossing.direction;
+                ++count;
+            }
+        EXPECT_EQ(winding != 0, c.nonZero);
+        EXPECT_EQ(count % 2 != 0, c.evenOdd);
     }
+    const std::vector<PlatformPath::Crossing> square =
+        PlatformPath::rect({0, 0, 10, 10}).horizontalCrossings(5);
+    ASSERT_EQ(square.size(), 2u);
+    EXPECT_EQ(square[0].x, 0.0);
+    EXPECT_EQ(square[1].x, 10.0);
+    EXPECT_EQ(square[0].direction + square[1].direction, 0);
+    EXPECT_TRUE(shapes.horizontalCrossings(std::nan("")).empty());
     shapes.setWindingRule(WindingRule::EvenOdd);
     EXPECT_FALSE(shapes.containsPoint({300, 0}));
     EXPECT_FALSE(PlatformPath().containsPoint({0, 0}));

@@ -1,0 +1,95 @@
+// ContainerTextLayout: lays a Qt text document out line by line into a text container.
+#pragma once
+
+#include "platform/graphics/Rect.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+
+#include <optional>
+#include <vector>
+
+class QTextLine;
+
+namespace pw {
+
+class TextContainer;
+
+// The document layout behind every text drawn inside a shape or a box, and the one an editor
+// installs in its document, so both break lines alike. Each line is laid out by Qt into the
+// fragment the container answers for it: the proposal spans the container's width at the
+// line's top, as tall as the fonts of the glyphs that end up on the line (plus the paragraph's
+// line spacing); the glyphs sit `lineFragmentPadding` in from the fragment's ends with the
+// first baseline one ascent below its top, and the next line is proposed at its bottom. When
+// the container has no room for a line, the layout ends: that line and the text after it are
+// not placed, and the container hears of it on every use of that layout.
+//
+// Font sizes are expected in the document as layoutFontScale() times points (see there), so
+// that Qt's device pixels are points. The layout is made on first use after a change of the
+// document or the container (invalidate).
+class ContainerTextLayout final : public QAbstractTextDocumentLayout {
+public:
+    struct Line {
+        QTextBlock block;
+        int lineNumber = 0; // within the block's layout
+        pf::Rect fragment;  // container coordinates, padding included
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+
+    // Owned by `document` once installed there (QTextDocument::setDocumentLayout).
+    explicit ContainerTextLayout(QTextDocument* document);
+
+    // The factor by which point sizes must be multiplied to give Qt's font sizes here. Qt
+    // turns point sizes into pixels at its default resolution, and it scales absolute letter
+    // spacing by that resolution over itself in whole numbers, so laying out at any other
+    // resolution (72 dpi, say) would lose the kern. Sizes of 72 / resolution points make a
+    // pixel one point with the letter spacing intact. Read it when filling a document: it
+    // follows the screen's logical resolution.
+    static double layoutFontScale();
+
+    // The container lines are laid into; nullptr lays out nothing.
+    void setTextContainer(TextContainer* container);
+    TextContainer* textContainer() const { return _container; }
+    // Drops the layout; the next query makes it again.
+    void invalidate();
+
+    // The placed lines in text order.
+    const std::vector<Line>& lines() const;
+    // The document positions [0, n) whose glyphs were placed.
+    int laidOutLength() const;
+    // The glyphs' own line of `line` (valid while the document is unchanged).
+    static QTextLine textLine(const Line& line);
+
+    // --- QAbstractTextDocumentLayout, for an editor over the document. ---
+    // Draws the placed lines in their formats, and the cursor when it lies in placed text.
+    void draw(QPainter* painter, const PaintContext& context) override;
+    // The position nearest to `point` on the nearest placed line; -1 for an exact hit outside
+    // every fragment.
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    // The container's size.
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    // The union of the block's placed fragments; empty for a block that was not placed.
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // Makes the layout when stale; tells the container when the layout ran out of room.
+    void ensureLayout() const;
+    void makeLayout() const;
+    // Lays one block's lines from `y` on; false when the container ran out of room.
+    bool layoutBlock(const QTextBlock& block, QTextLayout& layout, double& y) const;
+    // Lays one line into the container's fragment at `y`; nothing when there is no room.
+    std::optional<pf::Rect> placeLine(QTextLine& line, double y, double lineSpacing) const;
+
+    TextContainer* _container = nullptr; // not owned
+    mutable std::vector<Line> _lines;
+    mutable int _laidOutLength = 0;
+    mutable bool _ranOutOfRoom = false; // the container answered no room for a line
+    mutable bool _valid = false;
+};
+
+} // namespace pw

@@ -1,0 +1,38 @@
+// The text services the model calls, provided by the text system.
+#include "text/TextServicesInstallation.h"
+
+#include "text/plTextSystem.h"
+
+#include "model/TextServices.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+namespace pw {
+
+namespace {
+
+// A text box shows its text as string drawing does: flush with the box's left edge, in lines
+// wrapped to its width; lines that reach below the box are left out. One system serves every
+// box, created on first use and kept for the life of the process.
+void drawTextInBox(pf::GraphicsContext& context, const pf::AttributedString& text, pf::Rect box) {
+    static plTextSystem* const system = [] {
+        auto* made = new plTextSystem();
+        made->textContainer().setLineFragmentPadding(0.0f);
+        return made;
+    }();
+    system->setContainerSize(box.size);
+    system->setBezierPath(std::nullopt);
+    context.saveGState();
+    context.translateCTM(box.origin.x, box.origin.y);
+    system->drawText(context, text);
+    context.restoreGState();
+}
+
+} // namespace
+
+void installTextServices() {
+    TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
+    TextServices::setTextBoxDrawer(&drawTextInBox);
+}
+
+} // namespace pw

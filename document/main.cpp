@@ -1,6 +1,7 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
 #include "photobrowser/Snapgrove.h"
+#include "text/TextServicesInstallation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
     QApplication::setApplicationVersion(Snapgrove::version());
+    pw::installTextServices();
     DocumentWindow window;
     window.show();
     return QApplication::exec();

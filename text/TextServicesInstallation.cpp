@@ -4,8 +4,11 @@
 #include "text/plTextSystem.h"
 
 #include "model/TextServices.h"
+#include "model/plDatabase.h"
 
 #include "platform/graphics/GraphicsContext.h"
+
+#include <memory>
 
 namespace pw {
 
@@ -33,6 +36,7 @@ void drawTextInBox(pf::GraphicsContext& context, const pf::AttributedString& tex
 void installTextServices() {
     TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
     TextServices::setTextBoxDrawer(&drawTextInBox);
+    plDatabase::setSharedTextSystem(std::make_unique<plTextSystem>());
 }
 
 } // namespace pw

@@ -302,17 +302,23 @@ void kvOverlayView::wheelEvent(QWheelEvent* event) {
 
 // --- Keys ---
 
-void kvOverlayView::keyPressEvent(QKeyEvent* event) {
-    const pf::InputEvent input = pf::InputEvent::fromKeyEvent(*event);
+// A key event Qt gives us that carries no platform key is ignored; a modifier change goes to
+// flagsChanged. True when one of them took the event.
+bool kvOverlayView::deliverUnmappedOrFlags(QKeyEvent* event, const pf::InputEvent& input) {
     if (input.isNull()) {
         event->ignore();
-        return;
+        return true;
     }
-    if (input.type() == pf::EventType::FlagsChanged) {
-        deliver(event, input, [&] { flagsChanged(input); });
-        return;
-    }
-    deliverKeyPress(event, input);
+    if (input.type() != pf::EventType::FlagsChanged)
+        return false;
+    deliver(event, input, [&] { flagsChanged(input); });
+    return true;
+}
+
+void kvOverlayView::keyPressEvent(QKeyEvent* event) {
+    const pf::InputEvent input = pf::InputEvent::fromKeyEvent(*event);
+    if (!deliverUnmappedOrFlags(event, input))
+        deliverKeyPress(event, input);
 }
 
 void kvOverlayView::deliverKeyPress(QKeyEvent* qtEvent, const pf::InputEvent& event) {
@@ -340,13 +346,6 @@ void kvOverlayView::deliverKeyPress(QKeyEvent* qtEvent, const pf::InputEvent& ev
 
 void kvOverlayView::keyReleaseEvent(QKeyEvent* event) {
     const pf::InputEvent input = pf::InputEvent::fromKeyEvent(*event);
-    if (input.isNull()) {
-        event->ignore();
-        return;
-    }
-    if (input.type() == pf::EventType::FlagsChanged) {
-        deliver(event, input, [&] { flagsChanged(input); });
-        return;
-    }
-    deliver(event, input, [&] { keyUp(input); });
+    if (!deliverUnmappedOrFlags(event, input))
+        deliver(event, input, [&] { keyUp(input); });
 }

@@ -108,6 +108,7 @@ private:
     template <class Handler>
     void deliver(QEvent* qtEvent, const pf::InputEvent& event, Handler&& handler);
     void deliverKeyPress(QKeyEvent* qtEvent, const pf::InputEvent& event);
+    bool deliverUnmappedOrFlags(QKeyEvent* event, const pf::InputEvent& input);
     int clickCountOf(const QMouseEvent& event);
     void showContextMenu(QEvent* qtEvent, const pf::InputEvent& event,
                          const QPoint& globalPosition);

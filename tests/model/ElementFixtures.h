@@ -2,6 +2,8 @@
 // a y-down canvas to draw them on.
 #pragma once
 
+#include "tests/support/DocumentCanvas.h"
+
 #include "tests/model/FakeTextOnPath.h"
 
 #include "model/ModelArchiveClasses.h"
@@ -11,7 +13,6 @@
 
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedUnarchiver.h"
-#include "platform/graphics/BitmapSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -64,32 +65,5 @@ inline bool isFinitePath(const KVBezierPath& path) {
     return true;
 }
 
-// A white bitmap of width x height document units at 72 dpi whose context draws in document
-// space: y down, (0, 0) the top-left pixel.
-class DocumentCanvas {
-public:
-    DocumentCanvas(int width, int height) : _surface(width, height) {
-        pf::GraphicsContext& c = _surface.context();
-        c.setFillColor(pf::Color::white());
-        c.fillRect(pf::Rect(0, 0, float(width), float(height)));
-        c.translateCTM(0.0, height);
-        c.scaleCTM(1.0, -1.0);
-    }
-    pf::GraphicsContext& context() { return _surface.context(); }
-    pf::BitmapSurface& surface() { return _surface; }
-    // The pixel at document (x, y), as 0xAARRGGBB.
-    uint32_t pixel(int x, int y) { return _surface.pixelAt(x, y); }
-    // Pixels in the rectangle (document units) that are not white.
-    int inkedPixels(const pf::Rect& rect) {
-        int count = 0;
-        for (int y = int(rect.origin.y); y < int(pf::maxY(rect)); ++y)
-            for (int x = int(rect.origin.x); x < int(pf::maxX(rect)); ++x)
-                count += pixel(x, y) != 0xffffffffu;
-        return count;
-    }
-
-private:
-    pf::BitmapSurface _surface;
-};
 
 } // namespace pwtest

@@ -1,7 +1,8 @@
-// Shapes, texts and a y-down canvas shared by the text tests.
+// Shapes and texts shared by the text tests.
 #pragma once
 
-#include "platform/graphics/BitmapSurface.h"
+#include "tests/support/DocumentCanvas.h"
+
 #include "platform/graphics/PlatformPath.h"
 #include "platform/services/AttributedString.h"
 
@@ -68,23 +69,5 @@ inline const QString& loremIpsum() {
     return text;
 }
 
-// A white bitmap of width x height document units at 72 dpi whose context draws in document
-// space: y down, (0, 0) the top-left pixel.
-class TextCanvas {
-public:
-    TextCanvas(int width, int height) : _surface(width, height) {
-        pf::GraphicsContext& c = _surface.context();
-        c.setFillColor(pf::Color::white());
-        c.fillRect(pf::Rect(0, 0, float(width), float(height)));
-        c.translateCTM(0.0, height);
-        c.scaleCTM(1.0, -1.0);
-    }
-    pf::GraphicsContext& context() { return _surface.context(); }
-    QImage image() { return _surface.image().qImage().copy(); }
-    uint32_t pixel(int x, int y) { return _surface.pixelAt(x, y); }
-
-private:
-    pf::BitmapSurface _surface;
-};
 
 } // namespace pwtest

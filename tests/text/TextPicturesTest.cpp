@@ -62,7 +62,7 @@ int differingPixels(const QImage& actual, const QImage& reference) {
 
 TEST(TextPictures, TextWrappedInACircleAStarAndARectangle) {
     plTextSystem system;
-    pwtest::TextCanvas canvas(760, 270);
+    pwtest::DocumentCanvas canvas(760, 270);
     const auto circle = shape(plDatabaseShape::ShapeOval, {10, 10, 240, 240});
     const auto star = shape(plDatabaseShape::ShapeStar, {260, 10, 240, 240});
     const auto rectangle = shape(plDatabaseShape::ShapeRectangle, {510, 10, 240, 160});
@@ -85,7 +85,7 @@ TEST(TextPictures, TextWrappedInACircleAStarAndARectangle) {
 // arms, the tip left empty. Allowed: 0.5% of the pixels differing by more than a quarter.
 TEST(TextPictures, StarMatchesItsReference) {
     plTextSystem system;
-    pwtest::TextCanvas canvas(300, 300);
+    pwtest::DocumentCanvas canvas(300, 300);
     const auto star = shape(plDatabaseShape::ShapeStar, {10, 10, 280, 280});
     drawShapeWithText(canvas.context(), system, *star,
                       pf::AttributedString(pwtest::loremIpsum(), pwtest::dejaVu(12)));

@@ -20,7 +20,7 @@ protected:
 };
 
 // Rows of the canvas between y0 and y1 holding a non-white pixel.
-int inkedRows(pwtest::TextCanvas& canvas, int x0, int x1, int y0, int y1) {
+int inkedRows(pwtest::DocumentCanvas& canvas, int x0, int x1, int y0, int y1) {
     int rows = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -39,7 +39,7 @@ TEST_F(TextServicesInstallation, DefaultTextComesFromTheTextSystem) {
 
 // A box wraps its text to its width from its own origin and leaves out lines below it.
 TEST_F(TextServicesInstallation, TextBoxesWrapInsideTheBox) {
-    pwtest::TextCanvas canvas(300, 200);
+    pwtest::DocumentCanvas canvas(300, 200);
     const pf::AttributedString text(QStringLiteral("wrapped words in a narrow box that go on"),
                                     pwtest::dejaVu(16));
     pw::TextServices::drawAttributedText(canvas.context(), text, {50, 40, 120, 60});

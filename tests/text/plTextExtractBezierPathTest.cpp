@@ -103,20 +103,20 @@ TEST(plTextExtractBezierPath, FilledOutlinesEqualTheDrawnText) {
                 pwtest::dejaVu(19, pf::Color(0.8f, 0.1f, 0.1f, 1)));
     const pf::PlatformPath circle = pwtest::circlePath(240);
 
-    pwtest::TextCanvas drawn(240, 240);
+    pwtest::DocumentCanvas drawn(240, 240);
     plTextSystem system;
     system.setContainerSize({240, 240});
     system.setBezierPath(circle);
     system.drawText(drawn.context(), text);
 
-    pwtest::TextCanvas filled(240, 240);
+    pwtest::DocumentCanvas filled(240, 240);
     plTextExtractBezierPath converter;
     {
         pf::GraphicsContext::CurrentContextScope scope(&filled.context());
         extract(converter, text, {240, 240}, circle);
     }
     ASSERT_GT(converter.paths().size(), 50u);
-    EXPECT_EQ(filled.image(), pwtest::TextCanvas(240, 240).image()) << "the conversion drew";
+    EXPECT_EQ(filled.image(), pwtest::DocumentCanvas(240, 240).image()) << "the conversion drew";
     for (const auto& outline : converter.paths()) {
         filled.context().setFillColor(outline.color);
         filled.context().fill(outline.path);

@@ -189,7 +189,7 @@ TEST(plTextSystem, UnderlinedRunsAreDrawnWithTheirLine) {
     auto inkBelowBaseline = [](bool underline) {
         pf::TextAttributes attributes = pwtest::dejaVu(20);
         attributes.underline = underline;
-        pwtest::TextCanvas canvas(200, 60);
+        pwtest::DocumentCanvas canvas(200, 60);
         plTextSystem system;
         system.setContainerSize({200, 60});
         system.setBezierPath(pf::PlatformPath::rect({0, 0, 200, 60}));

@@ -50,11 +50,15 @@ struct KVPathElement {
     friend bool operator==(const KVPathElement&, const KVPathElement&) = default;
 };
 
+namespace pw {
+
 // Thrown when a path without elements is asked for its current point (a caller's mistake).
-class KVNoCurrentPointError : public std::logic_error {
+class NoCurrentPointError : public std::logic_error {
 public:
-    KVNoCurrentPointError() : std::logic_error("No current Point in NSBezierPath") {}
+    NoCurrentPointError() : std::logic_error("No current Point in NSBezierPath") {}
 };
+
+} // namespace pw
 
 // Winding rules, stored in documents: at fill, clip and containment any value other than
 // KVNonZeroWindingRule means even-odd.
@@ -98,7 +102,7 @@ public:
     static KVBezierPath bezierPathWithRect(pf::Rect rect);
     static KVBezierPath bezierPathWithOvalInRect(pf::Rect rect);
     static KVBezierPath bezierPathWithRoundedRect(pf::Rect rect, float cornerRadius);
-    // A new path has no current point, so this always throws KVNoCurrentPointError.
+    // A new path has no current point, so this always throws pw::NoCurrentPointError.
     static KVBezierPath bezierPathWithArcFromPoint(pf::Point point1, pf::Point point2,
                                                    float radius);
 
@@ -154,7 +158,7 @@ public:
                                            float endAngle, bool clockwise = false);
     // A line from the current point towards point1 and an arc of the radius tangent to both
     // lines point1-current and point1-point2. Coincident points, and directions that are
-    // (almost) opposite or the same, give a line to point1 only. Throws KVNoCurrentPointError
+    // (almost) opposite or the same, give a line to point1 only. Throws pw::NoCurrentPointError
     // on an empty path.
     void appendBezierPathWithArcFromPoint(pf::Point point1, pf::Point point2, float radius);
     // Corner mask bits (y up): 1 min x/max y, 2 min x/min y, 4 max x/max y, 8 max x/min y. The
@@ -168,7 +172,7 @@ public:
     // --- Queries -------------------------------------------------------------------------------
 
     // The end of the last element; after a close, the point of the nearest move before it (the
-    // zero point when there is none). Throws KVNoCurrentPointError on an empty path.
+    // zero point when there is none). Throws pw::NoCurrentPointError on an empty path.
     pf::Point currentPoint() const;
     // True when any element is a close, wherever it stands.
     bool isClosed() const;
@@ -341,9 +345,8 @@ public:
     // width that is not positive and finite, or a box grown by 2 x width on every side that
     // rounds to no width or height. Computed on the geometry alone, so its cost follows the
     // element count, never the path's extent.
-    static std::optional<KVBezierPath> bezierPathFromStrokePath(const KVBezierPath* path,
-                                                                float width, int lineCap,
-                                                                int lineJoin);
+    static std::optional<KVBezierPath>
+    bezierPathFromStrokePath(const KVBezierPath* path, float width, int lineCap, int lineJoin);
 
     friend bool operator==(const KVBezierPath& a, const KVBezierPath& b) {
         return a._windingRule == b._windingRule && a._pathElements == b._pathElements;

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <unistd.h>
 
+using pw::Contour;
+using pw::ContourArray;
+
 namespace {
 
 std::optional<ClipOperation> clipOperationFor(int operation) {
@@ -39,7 +42,7 @@ std::optional<ContourArray> united(const ContourArray& a, const ContourArray& b)
     ClipPolygon subject, clip, result;
     if (!plBooleans::createInMemory(a, subject) || !plBooleans::createInMemory(b, clip))
         return std::nullopt;
-    if (clipPolygon(ClipUnion, subject, clip, result) != ClipStatus::Ok)
+    if (clipPolygon(ClipUnion, subject, clip, result) != pw::ClipStatus::Ok)
         return std::nullopt;
     return plBooleans::contourFromPolygonOperation(result);
 }
@@ -97,13 +100,13 @@ bool readAll(int fd, std::string& text) {
 
 } // namespace
 
-void plBooleans::contoursMesh(const ContourArray& contours, EUPoint2dArray& points) {
+void plBooleans::contoursMesh(const ContourArray& contours, pw::Point2dArray& points) {
     points.clear();
     try {
         ClipPolygon polygon;
         ClipStripSet strips;
         if (!createInMemory(contours, polygon) ||
-            polygonToStrips(polygon, strips) != ClipStatus::Ok)
+            polygonToStrips(polygon, strips) != pw::ClipStatus::Ok)
             return;
         for (const ClipVertexList& strip : strips.strips) {
             for (std::size_t k = 2; k < strip.size(); ++k) {
@@ -130,7 +133,7 @@ std::optional<ContourArray> plBooleans::booleanOperation(int operation, const Co
         ClipPolygon subject, clip, result;
         if (!createInMemory(tool, subject) || !createInMemory(*unitedTarget, clip))
             return std::nullopt;
-        if (clipPolygon(*clipOperation, subject, clip, result) != ClipStatus::Ok)
+        if (clipPolygon(*clipOperation, subject, clip, result) != pw::ClipStatus::Ok)
             return std::nullopt;
         return contourFromPolygonOperation(result);
     } catch (const std::bad_alloc&) {
@@ -194,7 +197,7 @@ bool plBooleans::createTemporaryFile(const ContourArray& contours, ClipPolygon& 
         if (writeAll(fd, polygonText(contours)) && ::lseek(fd, 0, SEEK_SET) == 0 &&
             readAll(fd, text)) {
             std::istringstream stream(std::move(text));
-            ok = readClipPolygon(stream, true, polygon) == ClipStatus::Ok;
+            ok = readClipPolygon(stream, true, polygon) == pw::ClipStatus::Ok;
         }
     } catch (const std::bad_alloc&) {
         ok = false;

@@ -19,7 +19,7 @@ using pf::PointD;
 
 std::vector<PointD> fitted(const std::vector<PointD>& run, double maxError) {
     std::vector<PointD> output;
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     EXPECT_TRUE(fitter.fit(run, maxError, output));
     return output;
 }
@@ -107,7 +107,7 @@ TEST(CurveFitter, TwoPointsGiveHandlesAtThirdsOfTheChord) {
 
 TEST(CurveFitter, EmptyRunLeavesOutputAlone) {
     std::vector<PointD> output = {{1, 2}};
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     EXPECT_FALSE(fitter.fit({}, 8.0, output));
     EXPECT_EQ(output.size(), 1u);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/archives/Coding.h"
+#include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PathElementType.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 
@@ -66,6 +68,14 @@ enum KVWindingRule : uint32_t {
     KVNonZeroWindingRule = 0,
     KVEvenOddWindingRule = 1,
 };
+
+// Paths convert to and from the platform's by casting these integers: keep them equal.
+static_assert(int(KVMoveToElement) == int(pf::PathElementType::MoveTo) &&
+              int(KVLineToElement) == int(pf::PathElementType::LineTo) &&
+              int(KVCurveToElement) == int(pf::PathElementType::CurveTo) &&
+              int(KVClosePathElement) == int(pf::PathElementType::ClosePath));
+static_assert(int(KVNonZeroWindingRule) == int(pf::WindingRule::NonZero) &&
+              int(KVEvenOddWindingRule) == int(pf::WindingRule::EvenOdd));
 
 // A path in the y-up document space (or any space its owner chooses): a flat array of fixed-size
 // elements, a winding rule, and a platform path built on the first fill, clip, stroke, bounds or

@@ -1,9 +1,9 @@
 // Boolean operations on contour arrays over the polygon clipper, and the polygon text file.
 #pragma once
 
+#include "geometry/ContourArray.h"
 #include "geometry/EUPoint2d.h"
 #include "geometry/PolygonClipper.h"
-#include "geometry/ContourArray.h"
 
 #include <concepts>
 #include <optional>
@@ -41,7 +41,8 @@ public:
     }
 
     // Replaces `points` by the corners of triangles covering the contours' even-odd area, three
-    // points per triangle (corners not narrowed to float). Empty when memory runs out.
+    // points per triangle (corners not narrowed to float). Empty when the clipper runs out of
+    // memory; any other failed allocation throws std::bad_alloc.
     static void contoursMesh(const pw::ContourArray& contours, pw::Point2dArray& points);
 
     // `tool` united with (0), minus (1), intersected with (2) or exclusive-or'ed with (3) the
@@ -49,14 +50,15 @@ public:
     // the even-odd rule, and the elements are united with each other first (`uniteTarget`), so
     // an element's holes stay holes and overlapping elements never cancel. Nothing (nullopt) for
     // an empty tool, a target without contours or whose union is empty, an operation number
-    // outside 0..3, or exhausted memory; an empty array when the result has no area.
+    // outside 0..3, or a clip that runs out of memory; an empty array when the result has no
+    // area. Any other failed allocation throws std::bad_alloc.
     static std::optional<pw::ContourArray>
     booleanOperation(int operation, const pw::ContourArray& tool,
                      const std::vector<pw::ContourArray>& target);
 
     // The union of the target's elements, each element's contours taken as one even-odd polygon.
     // Elements without contours are left out; a single element comes back unchanged; nothing
-    // when memory runs out.
+    // when a clip runs out of memory.
     static std::optional<pw::ContourArray> uniteTarget(const std::vector<pw::ContourArray>& target);
 
     // One contour per polygon contour, in order, each vertex narrowed to a platform point; the

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PathElementType.h"
 #include "platform/graphics/PathSink.h"
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Rect.h"
@@ -16,9 +17,6 @@
 class QPainterPath;
 
 namespace pf {
-
-// Element codes as stored in documents.
-enum class PathElementType : int { MoveTo = 0, LineTo = 1, CurveTo = 2, ClosePath = 3 };
 
 // One element. Move and line use points[0]; a curve holds controlPoint1, controlPoint2, end in
 // points[0..2] (the platform's order); a close path uses no point.

@@ -125,6 +125,20 @@ TEST(GraphicsContext, EachBlendModeMixesAsItShould) {
     EXPECT_EQ(pf::blendModeFromCode(-1), BlendMode::Normal);
 }
 
+// Stored codes outside their range read as the default, except element kinds, which have none.
+TEST(GraphicsContext, StoredCodesOutsideTheirRangeGiveTheDefault) {
+    EXPECT_EQ(pf::lineCapFromCode(2), pf::LineCap::Square);
+    EXPECT_EQ(pf::lineCapFromCode(3), pf::LineCap::Butt);
+    EXPECT_EQ(pf::lineJoinFromCode(2), pf::LineJoin::Bevel);
+    EXPECT_EQ(pf::lineJoinFromCode(-1), pf::LineJoin::Miter);
+    EXPECT_EQ(pf::windingRuleFromCode(0), pf::WindingRule::NonZero);
+    EXPECT_EQ(pf::windingRuleFromCode(7), pf::WindingRule::EvenOdd); // any rule but 0
+    EXPECT_EQ(pf::pathDrawingModeFromCode(4), pf::PathDrawingMode::EOFillStroke);
+    EXPECT_EQ(pf::pathDrawingModeFromCode(5), pf::PathDrawingMode::Fill);
+    EXPECT_EQ(pf::pathElementTypeFromCode(3), pf::PathElementType::ClosePath);
+    EXPECT_EQ(pf::pathElementTypeFromCode(4), std::nullopt);
+}
+
 TEST(GraphicsContext, ShadowIsOffsetUpwardsBlurredAndUnderTheDrawing) {
     BitmapSurface surface(60, 60);
     GraphicsContext& gc = surface.context();
@@ -527,7 +541,7 @@ TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
             case 19: {
                 const PointD p = point();
                 gc.pathContainsPoint(segment(point(), point()), p,
-                                     static_cast<pf::PathDrawingMode>(random() % 5));
+                                     pf::pathDrawingModeFromCode(static_cast<int>(random() % 5)));
                 break;
             }
             }

@@ -2,7 +2,6 @@
 #include "document/DocumentWindow.h"
 
 #include "canvas/CanvasWidget.h"
-#include "model/dashPatternTable.h"
 #include "platform/services/Localization.h"
 
 #include <QApplication>
@@ -11,8 +10,6 @@
 #include <QScrollArea>
 
 DocumentWindow::DocumentWindow(QWidget* parent) : QMainWindow(parent) {
-    // The first window fills the process-wide dash patterns; later ones find them filled.
-    fillDashPatternTableFromResource();
     setWindowTitle(pf::localizedString("Untitled"));
     auto* fileMenu = menuBar()->addMenu(pf::localizedString("File"));
     fileMenu->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);

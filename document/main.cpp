@@ -1,5 +1,6 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
+#include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
     QApplication::setApplicationVersion(Snapgrove::version());
+    pw::initialiseProcess();
     DocumentWindow window;
     window.show();
     return QApplication::exec();

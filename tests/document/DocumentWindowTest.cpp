@@ -2,7 +2,6 @@
 #include "document/DocumentWindow.h"
 
 #include "canvas/CanvasWidget.h"
-#include "model/dashPatternTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -26,12 +25,4 @@ TEST(DocumentWindow, UntitledWithQuitAndACanvas) {
     auto* scroller = qobject_cast<QScrollArea*>(window.centralWidget());
     ASSERT_NE(scroller, nullptr);
     EXPECT_NE(qobject_cast<CanvasWidget*>(scroller->widget()), nullptr);
-}
-
-TEST(DocumentWindow, FillsTheDashPatternsFromTheProgramsResource) {
-    DocumentWindow first;
-    const std::vector<DashPattern> patterns = dashPatternTable();
-    EXPECT_FALSE(patterns.empty());
-    DocumentWindow second;
-    EXPECT_EQ(dashPatternTable(), patterns);
 }

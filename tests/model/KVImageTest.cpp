@@ -3,7 +3,6 @@
 #include "tests/platform/FilterTestImages.h"
 
 #include "model/KVImage.h"
-#include "model/ModelArchiveClasses.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"
@@ -57,7 +56,6 @@ const QByteArray epsBytes = "%!PS-Adobe-3.0 EPSF-3.0\n"
 
 std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image,
                                    QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
         pf::KeyedArchiver::archivedDataWithRootObject(image), "root", error);
 }
@@ -213,7 +211,6 @@ TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
         pwtest::forgedArchive(KVImage::ClassName, [](pf::KeyedArchiver& coder) {
             coder.encodeString("not bytes", "image");
         });
-    registerModelArchiveClasses();
     EXPECT_FALSE(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(wrongType, "root", &error));
     EXPECT_TRUE(error.contains("image")) << error.toStdString();
 

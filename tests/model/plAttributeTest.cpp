@@ -4,7 +4,6 @@
 #include "model/plAttribute.h"
 
 #include "model/KvFilter.h"
-#include "model/ModelArchiveClasses.h"
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
 #include "model/Observer.h"
@@ -90,9 +89,7 @@ std::vector<double> contextDash(pf::GraphicsContext& context) {
 class plAttributeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerModelArchiveClasses();
         pf::CodingRegistry::registerClass<FakeTextOnPath>(KVTextOnPath::ClassName);
-        fillDashPatternTableFromResource();
     }
 };
 

@@ -43,7 +43,6 @@ struct Forged : pf::Coding {
 };
 
 std::shared_ptr<pf::AttributedString> read(const QByteArray& data, QString* error = nullptr) {
-    pf::AttributedString::registerCodingClass();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(data, "root", error);
 }
 

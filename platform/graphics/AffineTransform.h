@@ -4,7 +4,6 @@
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Size.h"
 
-#include <cairo.h>
 #include <optional>
 
 class QTransform;
@@ -74,8 +73,6 @@ struct AffineTransform {
         return {static_cast<float>(w), static_cast<float>(h)};
     }
 
-    cairo_matrix_t toCairoMatrix() const;
-    static AffineTransform fromCairoMatrix(const cairo_matrix_t& matrix);
     QTransform toQTransform() const;
     static AffineTransform fromQTransform(const QTransform& transform);
 

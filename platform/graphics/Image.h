@@ -4,7 +4,6 @@
 #include "platform/graphics/Size.h"
 
 #include <QImage>
-#include <cairo.h>
 #include <cstdint>
 
 namespace pf {
@@ -44,12 +43,6 @@ public:
 
     // The pixels as a QImage, shared without copying.
     const QImage& qImage() const { return _image; }
-    // A cairo image surface over these pixels, without copying; the caller destroys it, and
-    // must not draw into it (it reads pixels other holders may share). Null for a null image
-    // and for one cairo cannot hold (a side over 32767 pixels).
-    cairo_surface_t* createCairoSurface() const;
-    // Takes an ARGB32 cairo image surface's pixels without copying (holds a reference).
-    static Image fromCairoSurface(cairo_surface_t* surface, double resolution);
 
 private:
     QImage _image;

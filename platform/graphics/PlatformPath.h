@@ -88,6 +88,8 @@ public:
     std::optional<PointD> currentPoint() const;
     // Sends the elements in order.
     void replay(PathSink& sink) const;
+    // Sends `elements` in order: each move, line, curve and close to the sink's own word.
+    static void replayElements(std::span<const PathElement> elements, PathSink& sink);
 
     // --- Settings. ---
     WindingRule windingRule() const { return _windingRule; }

@@ -2,6 +2,7 @@
 // images and the guards against bad input.
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/graphics/PlatformPath.h"
 
@@ -78,6 +79,7 @@ TEST(GraphicsContext, BadDashStrokesSolidAndLeavesTheContextUsable) {
         gc.addPath(segment({0, 5}, {40, 5}));
         gc.strokePath();
         EXPECT_TRUE(gc.isValid());
+        EXPECT_TRUE(gc.lineDash().empty());
         for (int x = 0; x < 40; x += 3)
             EXPECT_EQ(alphaAt(surface, x, 5), 255) << "x " << x;
         // The same context still dashes with a valid pattern.
@@ -161,6 +163,24 @@ TEST(GraphicsContext, ShadowIsOffsetUpwardsBlurredAndUnderTheDrawing) {
     EXPECT_NEAR(edge, 128, 20);
     EXPECT_GT(outside, 0);
     EXPECT_LT(outside, edge);
+}
+
+// The shadow of a stroke is cast by the whole pen: its caps and its dash gaps show in it.
+TEST(GraphicsContext, StrokeShadowFollowsThePen) {
+    BitmapSurface surface(60, 30);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(0, -12), 0, Color(0, 0, 1, 1));
+    gc.setLineWidth(6);
+    gc.setLineCap(pf::LineCap::Round);
+    gc.setLineDash(0, std::vector<double>{10, 10});
+    gc.strokePath(segment({0, 20}, {60, 20}));
+    surface.image().qImage().save(QString::fromStdString(pwtest::outputPath("dashed-shadow.png")));
+    for (const int y : {20, 8}) { // the stroke, then its shadow
+        SCOPED_TRACE(y);
+        EXPECT_EQ(alphaAt(surface, 5, y), 255);
+        EXPECT_GT(alphaAt(surface, 11, y), 0); // the round cap beyond the dash's end
+        EXPECT_EQ(alphaAt(surface, 16, y), 0); // the gap
+    }
 }
 
 TEST(GraphicsContext, TransparencyLayerCastsOneShadowWithItsAlphaAndBlend) {
@@ -268,6 +288,12 @@ TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
     gc.setBlendMode(BlendMode::Screen);
     gc.setShadow(pf::Size(1, 1), 1, Color::black());
     gc.setLineWidth(0);
+    gc.setLineCap(pf::LineCap::Square);
+    gc.setLineJoin(pf::LineJoin::Round);
+    gc.setMiterLimit(2);
+    gc.setLineDash(1, std::vector<double>{2, 3});
+    EXPECT_EQ(gc.lineDash(), (std::vector<double>{2, 3}));
+    EXPECT_EQ(gc.lineDashPhase(), 1.0);
     gc.restoreGState();
     gc.restoreGState(); // unbalanced: ignored
     EXPECT_EQ(gc.getCTM(), base);
@@ -275,6 +301,10 @@ TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
     EXPECT_EQ(gc.alpha(), 1.0);
     EXPECT_EQ(gc.blendMode(), BlendMode::Normal);
     EXPECT_EQ(gc.lineWidth(), 1.0);
+    EXPECT_EQ(gc.lineCap(), pf::LineCap::Butt);
+    EXPECT_EQ(gc.lineJoin(), pf::LineJoin::Miter);
+    EXPECT_EQ(gc.miterLimit(), 10.0);
+    EXPECT_TRUE(gc.lineDash().empty());
     gc.setAlpha(2.0);
     EXPECT_EQ(gc.alpha(), 1.0);
 }
@@ -336,9 +366,9 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, 0, 4, 4), pf::Image(40000, 2)); }},
         {"failed surface",
          [](GraphicsContext& gc) {
-             cairo_surface_t* failed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1);
-             gc.drawSurface(Rect(0, 0, 4, 4), failed, 1, 1);
-             cairo_surface_destroy(failed);
+             const pf::CairoSurfaceHandle failed(
+                 cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1));
+             gc.drawSurface(Rect(0, 0, 4, 4), failed.get(), 1, 1);
              gc.drawSurface(Rect(0, 0, 4, 4), nullptr, 1, 1);
          }},
     };

@@ -120,8 +120,10 @@ public:
 
     int elementCount() const { return static_cast<int>(_pathElements.size()); }
     bool isEmpty() const { return _pathElements.empty(); }
-    // Direct read access to the elements, for code that walks a path.
-    std::span<const KVPathElement> elements() const { return _pathElements; }
+    // Direct read access to the elements, for code that walks a path. Refused on a temporary
+    // path, which would be gone before the walk.
+    std::span<const KVPathElement> elements() const& { return _pathElements; }
+    std::span<const KVPathElement> elements() const&& = delete;
 
     // The element's type; copies its used points (one for move and line, three for a curve,
     // none for a close) into associatedPoints when that is not null and leaves the rest of the
@@ -363,7 +365,8 @@ public:
     }
 
 private:
-    const pf::PlatformPath& cachedPath() const;
+    const pf::PlatformPath& cachedPath() const&;
+    const pf::PlatformPath& cachedPath() const&& = delete;
 
     // Invariant: when not null, describes exactly the current elements (the winding rule is not
     // part of it). Immutable once built, so copies may share it.

@@ -72,7 +72,7 @@ void KVBezierPath::buildCGPath() const {
     _pathRef = std::make_shared<const pf::PlatformPath>(std::move(path));
 }
 
-const pf::PlatformPath& KVBezierPath::cachedPath() const {
+const pf::PlatformPath& KVBezierPath::cachedPath() const& {
     if (!_pathRef)
         buildCGPath();
     return *_pathRef;

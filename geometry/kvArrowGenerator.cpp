@@ -132,7 +132,7 @@ KVBezierPath kvArrowGenerator::bothArrowPath() const {
     return both;
 }
 
-const std::optional<KVBezierPath>& kvArrowGenerator::strokePath() const {
+const std::optional<KVBezierPath>& kvArrowGenerator::strokePath() const& {
     return _startStyle != 0 || _endStyle != 0 ? _stroke : _originalPath;
 }
 

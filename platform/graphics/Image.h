@@ -37,12 +37,14 @@ public:
 
     // The pixel at (x, y) from the top left; 0 outside the image.
     uint32_t pixelAt(int x, int y) const;
-    const uint8_t* constBits() const { return _image.constBits(); }
+    // Refused on a temporary image, whose pixels may go with it.
+    const uint8_t* constBits() const& { return _image.constBits(); }
+    const uint8_t* constBits() const&& = delete;
     // Writable pixels; detaches from any other holder first.
     uint8_t* bits() { return _image.bits(); }
 
-    // The pixels as a QImage, shared without copying.
-    const QImage& qImage() const { return _image; }
+    // The pixels as a QImage, shared without copying (Qt's implicit sharing).
+    QImage qImage() const { return _image; }
 
 private:
     QImage _image;

@@ -79,9 +79,12 @@ public:
     // --- Elements. ---
     bool isEmpty() const { return _elements.empty(); }
     int elementCount() const { return static_cast<int>(_elements.size()); }
-    // `index` must lie in 0..elementCount()-1.
-    const PathElement& elementAt(int index) const { return _elements[static_cast<size_t>(index)]; }
-    const std::vector<PathElement>& elements() const { return _elements; }
+    // `index` must lie in 0..elementCount()-1. Accessors that hand out references into the path
+    // are refused on a temporary one.
+    const PathElement& elementAt(int index) const& { return _elements[static_cast<size_t>(index)]; }
+    const PathElement& elementAt(int index) const&& = delete;
+    const std::vector<PathElement>& elements() const& { return _elements; }
+    const std::vector<PathElement>& elements() const&& = delete;
     // Replaces the points of the element at `index`, keeping its type.
     void setAssociatedPoints(int index, const std::array<PointD, 3>& points);
     // The end of the last element (the subpath start after a close path); nothing when empty.
@@ -105,7 +108,8 @@ public:
     // Maximum distance of a flattened segment from its curve, in path units.
     double flatness() const { return _flatness; }
     void setFlatness(double flatness) { _flatness = flatness; }
-    const std::vector<double>& lineDash() const { return _dash; }
+    const std::vector<double>& lineDash() const& { return _dash; }
+    const std::vector<double>& lineDash() const&& = delete;
     double lineDashPhase() const { return _dashPhase; }
     // An empty pattern strokes solid.
     void setLineDash(std::vector<double> pattern, double phase);

@@ -262,7 +262,8 @@ TEST(PlatformPathCurveFitting, PointFitBuildsMoveAndCurves) {
 
     // Fewer than three elements come back unchanged.
     const pf::PlatformPath segment = polygon({{0, 0}, {5, 5}}, false);
-    EXPECT_EQ(curveFitPath(segment, 1.0f).elements(), segment.elements());
+    const pf::PlatformPath fitted = curveFitPath(segment, 1.0f);
+    EXPECT_EQ(fitted.elements(), segment.elements());
 }
 
 // Each side of a square is a run of one segment between corners and stays straight.

@@ -6,8 +6,6 @@
 
 namespace pwtest {
 
-std::string dataPath(const std::string& name) { return std::string(PW_TEST_DATA_DIR) + "/" + name; }
-
 std::string outputPath(const std::string& name) {
     std::filesystem::create_directories(PW_TEST_OUTPUT_DIR);
     return std::string(PW_TEST_OUTPUT_DIR) + "/" + name;

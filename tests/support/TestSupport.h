@@ -1,4 +1,4 @@
-// Helpers shared by the test programs: fixture and output paths, and one near-equality check.
+// Helpers shared by the test programs: the output path and one near-equality check.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,9 +6,6 @@
 #include <string>
 
 namespace pwtest {
-
-// Path of a file under tests/data.
-std::string dataPath(const std::string& name);
 
 // Path of a file under the build's test-output folder (created on first use), for pictures and
 // files a test writes so that a person can look at them.

@@ -6,6 +6,7 @@
 #include "platform/graphics/PdfSurface.h"
 #include "platform/graphics/PlatformPath.h"
 
+#include "tests/fuzz/GraphicsContextCalls.h"
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
@@ -470,111 +471,18 @@ TEST(GraphicsContext, CurrentContextFollowsScopes) {
 }
 
 // Seeded sequences of every kind of call with extreme arguments (NaN, infinities, 1e300,
-// 1e-300, ...) must never put cairo into its error state, on a bitmap or a PDF page.
+// 1e-300, ...) must never put cairo into its error state, on a bitmap or a PDF page. A smoke run:
+// the fuzzer graphicscontext makes such calls without end.
 TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
-    const double values[] = {0,     1,   -1,  0.5,  1e-300, 1e300, 1e30, -1e30,
-                             1e-30, NaN, Inf, -Inf, 3,      100,   1e10, 1e-10};
     std::mt19937 random(7);
-    auto pick = [&] { return values[random() % std::size(values)]; };
-    auto point = [&] { return PointD{pick(), pick()}; };
-    auto rect = [&] {
-        const double x = pick(), y = pick(), w = pick(), h = pick();
-        return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                    static_cast<float>(h));
-    };
-    for (int round = 0; round < 400; ++round) {
+    const pwtest::NextChoice next = [&] { return static_cast<uint32_t>(random()); };
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         BitmapSurface bitmap(32, 32);
         pf::PdfSurface pdf(pf::Size(50, 50));
         GraphicsContext& gc = round % 5 == 0 ? pdf.context() : bitmap.context();
         for (int step = 0; step < 40; ++step) {
-            const int call = static_cast<int>(random() % 20);
-            switch (call) {
-            case 0:
-                gc.saveGState();
-                break;
-            case 1:
-                gc.restoreGState();
-                break;
-            case 2:
-                gc.concatCTM(pf::AffineTransform(pick(), pick(), pick(), pick(), pick(), pick()));
-                break;
-            case 3:
-                gc.translateCTM(pick(), pick());
-                break;
-            case 4:
-                gc.scaleCTM(pick(), pick());
-                break;
-            case 5:
-                gc.rotateCTM(pick());
-                break;
-            case 6: {
-                PlatformPath path;
-                path.moveTo(point());
-                path.curveTo(point(), point(), point());
-                path.lineTo(point());
-                path.closePath();
-                path.setLineWidth(pick());
-                path.setLineDash({pick(), pick()}, pick());
-                random() % 2 ? gc.fill(path) : gc.stroke(path);
-                break;
-            }
-            case 7:
-                gc.setLineWidth(pick());
-                break;
-            case 8: {
-                const double dash[] = {pick(), pick()};
-                gc.setLineDash(pick(), dash);
-                break;
-            }
-            case 9: {
-                const double w = pick(), h = pick(), blur = pick();
-                gc.setShadow(pf::Size(static_cast<float>(w), static_cast<float>(h)), blur,
-                             Color(0, 0, 0, static_cast<float>(pick())));
-                break;
-            }
-            case 10:
-                gc.setAlpha(pick());
-                break;
-            case 11:
-                gc.setBlendMode(pf::blendModeFromCode(static_cast<int>(random() % 17)));
-                break;
-            case 12: {
-                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)},
-                                                  {pick(), Color(0, 0, 1)}};
-                const PointD a = point(), b = point();
-                gc.drawLinearGradient(stops, a, b, random() % 2, random() % 2);
-                break;
-            }
-            case 13: {
-                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}};
-                const PointD a = point(), b = point();
-                const double ra = pick(), rb = pick();
-                gc.drawRadialGradient(stops, a, ra, b, rb, random() % 2, random() % 2);
-                break;
-            }
-            case 14:
-                gc.beginTransparencyLayer();
-                break;
-            case 15:
-                gc.endTransparencyLayer();
-                break;
-            case 16:
-                gc.drawImage(rect(), pf::Image(3, 3));
-                break;
-            case 17:
-                gc.fillRect(rect());
-                break;
-            case 18:
-                gc.clipToRect(rect());
-                break;
-            case 19: {
-                const PointD p = point();
-                gc.pathContainsPoint(segment(point(), point()), p,
-                                     pf::pathDrawingModeFromCode(static_cast<int>(random() % 5)));
-                break;
-            }
-            }
+            const int call = pwtest::makeGraphicsContextCall(gc, next);
             ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS)
                 << "step " << step << ", call " << call;
         }

@@ -199,6 +199,9 @@ void UndoManager::finishReplay(const Group& step, std::vector<Group>& to, Mode m
 }
 
 UndoManager::Group UndoManager::foldOpenGroups() {
+    // A record may have removed every action, open groups included.
+    if (_openGroups.empty())
+        return {};
     while (_openGroups.size() > 1) {
         Group inner = std::move(_openGroups.back());
         _openGroups.pop_back();

@@ -150,7 +150,7 @@ void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString&
                                           int index) {
     plDatabaseElement& element = elementAt(unsigned(index));
     const pw::Value old = element.attribute()->valueForKey(keyPath);
-    if (nothingToDo(old == value))
+    if (nothingToDo(restoresByValue(element) && old == value))
         return;
     if (restoresByValue(element)) {
         registerUndo([old, keyPath, index](plDatabaseManager& manager) {
@@ -167,7 +167,7 @@ void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString&
 void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttribute>& attribute) {
     requireObject(attribute, "changeAttribute");
     plDatabaseElement& element = elementAt(unsigned(index));
-    if (nothingToDo(sameArchive(*element.attribute(), *attribute)))
+    if (nothingToDo(restoresByValue(element) && sameArchive(*element.attribute(), *attribute)))
         return;
     if (restoresByValue(element)) {
         registerUndo([index, old = copied(*element.attribute())](plDatabaseManager& manager) {
@@ -185,7 +185,7 @@ void plDatabaseManager::changeFilterGenerator(int index,
                                               const std::shared_ptr<kvFilterGenerator>& chain) {
     requireObject(chain, "changeFilterGenerator");
     plDatabaseElement& element = elementAt(unsigned(index));
-    if (nothingToDo(sameArchive(*element.filterGenerator(), *chain)))
+    if (nothingToDo(restoresByValue(element) && sameArchive(*element.filterGenerator(), *chain)))
         return;
     if (restoresByValue(element)) {
         registerUndo([index, old = copied(*element.filterGenerator())](plDatabaseManager& manager) {
@@ -250,7 +250,7 @@ void plDatabaseManager::setElementAtIndex(
         requireFinite(*dictionary.transformation, "setElementAtIndex");
     plDatabaseElement& element = elementAt(index);
     const auto before = element.transformationDictionary();
-    if (nothingToDo(sameTransformationDictionary(before, dictionary)))
+    if (nothingToDo(restoresByValue(element) && sameTransformationDictionary(before, dictionary)))
         return;
     if (restoresByValue(element)) {
         registerUndo([index, before](plDatabaseManager& manager) {
@@ -311,7 +311,7 @@ void plDatabaseManager::setElementTransformation(int index,
     requireFinite(transformation, "setElementTransformation");
     plDatabaseElement& element = elementAt(unsigned(index));
     const pf::AffineTransform before = element.transformation();
-    if (nothingToDo(before == transformation))
+    if (nothingToDo(restoresByValue(element) && before == transformation))
         return;
     if (restoresByValue(element)) {
         registerUndo([index, before](plDatabaseManager& manager) {

@@ -162,7 +162,8 @@ private:
     void registerElementCopy(unsigned index);
     // True when the element's style, chain and transformation are simply its own, so that
     // storing the old value back restores it bit for bit; false for kinds (groups) whose
-    // setters spread to members: those are undone by a copy of the whole element.
+    // setters spread to members and whose getters answer one member's value: those are undone
+    // by a copy of the whole element, and a change to them is never taken for no change.
     static bool restoresByValue(const plDatabaseElement& element);
     void flip(unsigned index, bool vertically);
     // The plain shape of a rounded rectangle, polygon or star, with everything but the

@@ -89,22 +89,38 @@ void BM_RubberBand(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBand)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// One drag step: the nearest bound alignment, the nearest border point and the alignment with
-// vertices.
-void BM_SnapStep(benchmark::State& state) {
+// One drag step asks three questions: the nearest bound alignment, the nearest border point and
+// the alignment with vertices.
+template <class Question> void snapStep(benchmark::State& state, Question question) {
     const auto database = layeredDrawing(int(state.range(0)));
     const std::vector<pf::Point> points = pointsOnPage(64);
     size_t k = 0;
-    for (auto _ : state) {
-        const pf::Point p = points[k++ % points.size()];
-        pf::Point converted = p, found;
-        benchmark::DoNotOptimize(database->findBoundAlignmentInDatabase(p, converted, found));
-        benchmark::DoNotOptimize(database->findBorderOrEdgePointInDatabase(p, converted));
-        pf::Point aligned = p;
-        std::optional<pf::PlatformPath> geometry;
-        benchmark::DoNotOptimize(database->snapAlignPoint(aligned, geometry));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(question(*database, points[k++ % points.size()]));
 }
-BENCHMARK(BM_SnapStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SnapBoundAlignment(benchmark::State& state) {
+    snapStep(state, [](const plDatabase& database, pf::Point p) {
+        pf::Point converted = p, found;
+        return database.findBoundAlignmentInDatabase(p, converted, found);
+    });
+}
+BENCHMARK(BM_SnapBoundAlignment)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapBorderPoint(benchmark::State& state) {
+    snapStep(state, [](const plDatabase& database, pf::Point p) {
+        pf::Point converted = p;
+        return database.findBorderOrEdgePointInDatabase(p, converted);
+    });
+}
+BENCHMARK(BM_SnapBorderPoint)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapAlignWithVertices(benchmark::State& state) {
+    snapStep(state, [](const plDatabase& database, pf::Point p) {
+        std::optional<pf::PlatformPath> geometry;
+        return database.snapAlignPoint(p, geometry);
+    });
+}
+BENCHMARK(BM_SnapAlignWithVertices)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -173,7 +173,7 @@ std::optional<std::vector<pf::Point>> plDatabaseElement::endPoints() const {
     return std::nullopt;
 }
 
-ContourArray plDatabaseElement::contoursFromShape() const {
+pw::ContourArray plDatabaseElement::contoursFromShape() const {
     return {};
 }
 

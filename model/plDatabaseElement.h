@@ -146,7 +146,7 @@ public:
     // The free ends of the outline in document coordinates; nothing here.
     virtual std::optional<std::vector<pf::Point>> endPoints() const;
     // The outline as closed polylines in document coordinates; none here.
-    virtual ContourArray contoursFromShape() const;
+    virtual pw::ContourArray contoursFromShape() const;
 
     // --- Snapping (document coordinates; answers and codes as the shapes define them). Every
     // query writes its out-arguments only when it answers something. ---

@@ -158,7 +158,7 @@ public:
     // The outline flattened within 0.1 (own units) as polylines: one per subpath, starting at
     // the point after its move and, when closed, ending with the move point. A polyline of
     // fewer than two points is left out.
-    ContourArray contoursFromShape() const override;
+    pw::ContourArray contoursFromShape() const override;
 
     // --- Derived data and caches. ---
     void setPathAttribute() override;

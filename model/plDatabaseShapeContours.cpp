@@ -68,14 +68,14 @@ std::vector<pf::Point> plDatabaseShape::verticesFromShape() const {
     return vertices;
 }
 
-ContourArray plDatabaseShape::contoursFromShape() const {
+pw::ContourArray plDatabaseShape::contoursFromShape() const {
     // A singular transformation folds the outline onto a line or a point: it encloses nothing.
     if (!inverseTransformation())
         return {};
     const pf::AffineTransform t = transformation();
     const pf::PlatformPath flat = _shapePath.nsbezierPath().flattened(ContourFlatness);
-    ContourArray contours;
-    Contour current;
+    pw::ContourArray contours;
+    pw::Contour current;
     pf::Point start;
     // A polyline of one point or none encloses nothing and would only burden the booleans.
     const auto keepCurrent = [&] {

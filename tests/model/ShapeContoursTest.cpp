@@ -33,8 +33,8 @@ void expectPoints(const std::vector<pf::Point>& actual, const std::vector<pf::Po
 }
 
 // The even-odd area of a contour array, from the triangles that cover it.
-double area(const ContourArray& contours) {
-    EUPoint2dArray corners;
+double area(const pw::ContourArray& contours) {
+    pw::Point2dArray corners;
     plBooleans::contoursMesh(contours, corners);
     double total = 0.0;
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
@@ -84,7 +84,7 @@ TEST(ShapeContours, OnePolylinePerSubpathWithoutTheOpeningMove) {
     struct Case {
         const char* name;
         const char* outline;
-        ContourArray contours;
+        pw::ContourArray contours;
     };
     const Case cases[] = {
         {"a closed square ends with its move point",
@@ -98,7 +98,7 @@ TEST(ShapeContours, OnePolylinePerSubpathWithoutTheOpeningMove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ContourArray contours = shapeOf(c.outline)->contoursFromShape();
+        const pw::ContourArray contours = shapeOf(c.outline)->contoursFromShape();
         ASSERT_EQ(contours.size(), c.contours.size());
         for (size_t i = 0; i < contours.size(); ++i)
             expectPoints(contours[i], c.contours[i]);
@@ -124,9 +124,9 @@ TEST(ShapeContours, NoContourIsEmptyOrASinglePoint) {
     add(KVLineToElement, {20, 10});
     add(KVClosePathElement);
     add(KVLineToElement, {25, 25});
-    const ContourArray contours = shapeOf(path)->contoursFromShape();
+    const pw::ContourArray contours = shapeOf(path)->contoursFromShape();
     ASSERT_EQ(contours.size(), 2u);
-    for (const Contour& contour : contours)
+    for (const pw::Contour& contour : contours)
         EXPECT_EQ(contour.size(), 3u);
 }
 
@@ -134,7 +134,7 @@ TEST(ShapeContours, CurvesFlattenCloseToTheOutline) {
     // A circle of radius 50: every flattened point lies on it within the flatness 0.1.
     const auto circle = shapeOf(KVBezierPath::bezierPathWithOvalInRect({0, 0, 100, 100}),
                                 pf::AffineTransform::translation(200, 100));
-    const ContourArray contours = circle->contoursFromShape();
+    const pw::ContourArray contours = circle->contoursFromShape();
     ASSERT_EQ(contours.size(), 1u);
     EXPECT_GT(contours[0].size(), 16u);
     for (const pf::Point& p : contours[0])
@@ -171,7 +171,7 @@ TEST(ShapeContours, BooleansOfShapeContoursGiveTheExpectedAreas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<ContourArray> result = plBooleans::booleanOperation(
+        const std::optional<pw::ContourArray> result = plBooleans::booleanOperation(
             c.operation, c.tool->contoursFromShape(), {c.target->contoursFromShape()});
         ASSERT_TRUE(result);
         EXPECT_NEAR(area(*result), c.area, 0.5);

@@ -9,6 +9,7 @@
 #include "platform/archives/Coding.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/Rect.h"
 
 #include <QString>
@@ -193,6 +194,68 @@ public:
     pf::Rect selectedBounds() const;
     pf::Rect selectedBoundsWithExtra() const;
 
+    // --- Hit tests (plDatabaseQueries.cpp), in document coordinates. They look only at live
+    // layers (visible and unlocked) and never answer a deleted slot. Where a click could mean
+    // several elements, the one drawn on top wins: the top layer (position 0) first, and within
+    // a layer the highest index. Each answers an element index or NotFound. ---
+    // The hit tolerance in document units: 5 screen points at the current view scale.
+    float gravity() const { return 5.0f / _viewScale; }
+    // The topmost element whose bounds' centre lies within 2 x gravity of the point or that
+    // picks the point.
+    int fistElementAtPoint(pf::Point point) const;
+    // The topmost shape whose outline passes within the gravity of the point (its fill plays
+    // no part).
+    int fistElementOnTheBezierPathAtPoint(pf::Point point) const;
+    // The topmost element of an index below `index` that picks the point; NotFound at once for
+    // an index of 0 or less.
+    int lastElementBelow(int index, pf::Point point) const;
+    // The topmost element of an index above `index` that picks the point.
+    int firstObjectAbove(int index, pf::Point point) const;
+    // The topmost shape whose text on path covers the point.
+    int firstTextOnPathAtPoint(pf::Point point) const;
+    // The topmost shape, not excluded from vertex search, with a free end within the gravity of
+    // the point (its ends tried in order); the point is moved onto that end. The point is left
+    // alone when nothing is found.
+    int getElementAtShapeEndAndSnapPoint(pf::Point& point) const;
+
+    // --- Handles and the selection (plDatabaseQueries.cpp). ---
+    // The first selected element, in selection order and leaving out the one open in the node
+    // editor, with a handle within the gravity of the point; `handle` becomes its number, or
+    // NotFound with the answer NotFound.
+    int onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const;
+    // True when a selected element has its bounds' centre within 2 x gravity of the point or
+    // picks it.
+    bool selectionContainsPoint(pf::Point point) const;
+    // True when the point lies in the element's bounds grown by 3 screen points; false for an
+    // index out of range.
+    bool pointInElementBound(pf::Point point, int index) const;
+
+    // --- Snapping (plDatabaseSnapping.cpp), over live layers from the bottom one (the last
+    // position) up, leaving out elements excluded from vertex search. Out-arguments are written
+    // only when something is found; the element index only when `foundElement` is given. ---
+    // The element bound alignment (codes of plDatabaseElement::findBoundAlignment) whose
+    // converted point lies nearest to the point; the first found wins a tie. 0 when none.
+    int findBoundAlignmentInDatabase(pf::Point point, pf::Point& convertedPoint,
+                                     pf::Point& foundPoint, int* foundElement = nullptr) const;
+    // The node, centre or outline point (codes of findBorderOrEdgePointInSelection) nearest to
+    // the point, as findBoundAlignmentInDatabase ranks them.
+    int findBorderOrEdgePointInDatabase(pf::Point point, pf::Point& convertedPoint,
+                                        int* foundElement = nullptr) const;
+    // The first answer of the selected elements, in selection order.
+    int findBorderOrEdgePointInSelection(pf::Point point, pf::Point& convertedPoint,
+                                         int* foundElement = nullptr) const;
+    // Aligns the point's x and y, each on its own, with the nearest vertex of any element within
+    // the gravity (inclusive; the first found wins a tie). Every element is measured from the
+    // point as given, and the point is written once at the end, so a snap never drifts beyond
+    // the gravity. For each axis that snapped a guide line from the vertex to the snapped point
+    // is appended to `geometry` (x first), which is created when absent.
+    bool snapAlignPoint(pf::Point& point, std::optional<pf::PlatformPath>& geometry) const;
+    // The first element that snaps the point itself (no element class of the program does).
+    bool snapPointOnEdgeAndGenerateGeometry(pf::Point& point,
+                                            std::optional<pf::PlatformPath>& geometry) const;
+    bool snapPointAndGenerateGeometry(pf::Point& point,
+                                      std::optional<pf::PlatformPath>& geometry) const;
+
     // --- Rubber band and drawing (plDatabaseDrawing.cpp). ---
     // `found` becomes the indexes of the elements of live layers (layers from the bottom up,
     // elements in index order) whose bounds (a zero side counting as 0.01) meet `rect` and that
@@ -215,6 +278,14 @@ public:
     static pf::Color alternateSelectedControlColor();
 
 private:
+    enum class LayerOrder { TopFirst, BottomFirst };
+    enum class IndexOrder { Ascending, Descending };
+    // The indexes of the elements of live layers, deleted slots left out, layer by layer in
+    // `layers` order and within each layer in `indexes` order.
+    std::vector<unsigned> liveElements(LayerOrder layers, IndexOrder indexes) const;
+    // The elements of live layers from the bottom layer up, in `indexes` order within each,
+    // leaving out the elements excluded from vertex search.
+    std::vector<unsigned> snappableElements(IndexOrder indexes) const;
     // The union of the given bounds of every element in a visible layer, deleted slots left out.
     pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
     void decodeLayers(pf::KeyedUnarchiver& coder);

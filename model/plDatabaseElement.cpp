@@ -173,7 +173,7 @@ std::optional<std::vector<pf::Point>> plDatabaseElement::endPoints() const {
     return std::nullopt;
 }
 
-std::vector<std::vector<pf::Point>> plDatabaseElement::contoursFromShape() const {
+pw::ContourArray plDatabaseElement::contoursFromShape() const {
     return {};
 }
 
@@ -200,6 +200,14 @@ bool plDatabaseElement::snapPointOnEdgeAndGenerateGeometry(pf::Point&, pf::Platf
 }
 
 bool plDatabaseElement::snapPointAndGenerateGeometry(pf::Point&, pf::PlatformPath&, float) const {
+    return false;
+}
+
+bool plDatabaseElement::snapPointOnEdgeAndGenerateGeometry(pf::Point&, pf::PlatformPath&) const {
+    return false;
+}
+
+bool plDatabaseElement::snapPointAndGenerateGeometry(pf::Point&, pf::PlatformPath&) const {
     return false;
 }
 

@@ -3,6 +3,8 @@
 
 #include "model/kvObject.h"
 
+#include "geometry/ContourArray.h"
+
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -147,22 +149,48 @@ public:
     // The free ends of the outline in document coordinates; nothing here.
     virtual std::optional<std::vector<pf::Point>> endPoints() const;
     // The outline as closed polylines in document coordinates; none here.
-    virtual std::vector<std::vector<pf::Point>> contoursFromShape() const;
+    virtual pw::ContourArray contoursFromShape() const;
 
-    // --- Snapping (document coordinates; answers and codes as the shapes define them). ---
+    // --- Snapping (document coordinates; answers and codes as the shapes define them). Every
+    // query writes its out-arguments only when it answers something. ---
+    // Answers of findBoundAlignment: the line of the bounds the point lies within the gravity of
+    // (document space is y down, so the top edge is the one at the smallest y).
+    static constexpr int AlignNone = 0;
+    static constexpr int AlignTop = 1;
+    static constexpr int AlignLeft = 2;
+    static constexpr int AlignBottom = 3;
+    static constexpr int AlignRight = 4;
+    static constexpr int AlignCentreHorizontal = 5; // the horizontal line through the centre
+    static constexpr int AlignCentreVertical = 6;   // the vertical line through the centre
+    // Answers of findBorderOrEdgePointInSelection: what the converted point lies on.
+    static constexpr int BorderNone = 0;
+    static constexpr int BorderNode = 1;
+    static constexpr int BorderCentre = 2;
+    static constexpr int BorderEdge = 3;
+
     virtual int findBoundAlignment(pf::Point point, pf::Point& convertedPoint,
                                    pf::Point& foundPoint, float withinGravityField) const;
     virtual bool insersectWithLine(const EULine2d& line, pf::Point near,
                                    pf::Point& intersectionPoint, float withinGravityField) const;
     virtual int findBorderOrEdgePointInSelection(pf::Point point, pf::Point& convertedPoint,
                                                  float withinGravityField) const;
+    // Alignment of the point's x and y with the element's vertices. The caller's distances are
+    // the ones to beat (an axis snaps only to a strictly nearer vertex); `lastSnappedPoint` is
+    // carried from element to element. "Horizontal" names the x axis: its geometry is the
+    // guide from the aligned vertex down or up to the snapped point.
     virtual bool snapAlignPoint(pf::Point& point, pf::PlatformPath& verticalGeometry,
                                 pf::PlatformPath& horizontalGeometry, double& verticalDistance,
                                 double& horizontalDistance, pf::Point& lastSnappedPoint) const;
+    // The shapes' own edge and node snaps, within 5 / viewScale; NO here.
     virtual bool snapPointOnEdgeAndGenerateGeometry(pf::Point& point, pf::PlatformPath& geometry,
                                                     float viewScale) const;
     virtual bool snapPointAndGenerateGeometry(pf::Point& point, pf::PlatformPath& geometry,
                                               float viewScale) const;
+    // The hooks the database's two point snaps ask: for element classes that snap points
+    // themselves. No class of the program does, so they answer NO.
+    virtual bool snapPointOnEdgeAndGenerateGeometry(pf::Point& point,
+                                                    pf::PlatformPath& geometry) const;
+    virtual bool snapPointAndGenerateGeometry(pf::Point& point, pf::PlatformPath& geometry) const;
 
     // --- Derived data. ---
     // Rebuilds a parametric outline from the extra and the box; nothing here.

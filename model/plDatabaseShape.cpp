@@ -308,12 +308,18 @@ bool plDatabaseShape::pick(pf::Point point, float withinGravityField) const {
         return false;
     const pf::Point local = inverse->transformPoint(point);
     const plAttribute& style = *attribute();
+    // Neither the fill nor the outline reaches beyond the outline's bounds grown by the gravity,
+    // so most shapes of a large drawing are passed over without testing their pieces.
+    const pf::Rect reach =
+        pf::insetRect(_shapePath.bounds(), -withinGravityField, -withinGravityField);
+    const bool mayReach = local.x >= pf::minX(reach) && local.x <= pf::maxX(reach) &&
+                          local.y >= pf::minY(reach) && local.y <= pf::maxY(reach);
     const bool filled = style.fillMode() != plAttribute::FillNone || style.hasFillText();
-    if (filled && _shapePath.containsPoint(local))
+    if (mayReach && filled && _shapePath.containsPoint(local))
         return true;
     if (style.textOnPath() && style.textOnPath()->onPathAtPoint(local))
         return true;
-    return _shapePath.pick(local, withinGravityField);
+    return mayReach && _shapePath.pick(local, withinGravityField);
 }
 
 bool plDatabaseShape::containsPoint(pf::Point point) const {

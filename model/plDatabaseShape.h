@@ -4,6 +4,7 @@
 
 #include "model/plDatabaseElement.h"
 
+#include "geometry/ContourArray.h"
 #include "geometry/KVBezierPath.h"
 
 #include "platform/filters/FilterImage.h"
@@ -121,6 +122,48 @@ public:
     bool pick(pf::Point point, float withinGravityField) const override;
     bool containsPoint(pf::Point point) const override;
 
+    // --- Snapping geometry, the rubber band, vertices and contours (plDatabaseShapeSnapping.cpp,
+    // plDatabaseShapeContours.cpp), in document coordinates. Distances are compared with the
+    // gravity inclusively; a shape whose transformation has no inverse answers nothing. ---
+    // Touched by a rubber band: its bounds lie inside the band, or its outline crosses the
+    // band's border.
+    bool inside(pf::Rect rect) const override;
+    // Of the outline's crossings with the line, the one nearest to `near` within the gravity
+    // (the first found on a tie).
+    bool insersectWithLine(const EULine2d& line, pf::Point near, pf::Point& intersectionPoint,
+                           float withinGravityField) const override;
+    // The first line of the bounds within the gravity of the point, tried top, left, bottom,
+    // right, horizontal centre, vertical centre: the converted point is the point's projection
+    // onto it, the found point the middle of that edge (or the centre).
+    int findBoundAlignment(pf::Point point, pf::Point& convertedPoint, pf::Point& foundPoint,
+                           float withinGravityField) const override;
+    // Within the bounds grown by the gravity: the nearest node within 4 x gravity, else the
+    // centre of the outline's bounds within 2 x gravity, else the nearest outline point within
+    // 4 x gravity; measured in the shape's own units.
+    int findBorderOrEdgePointInSelection(pf::Point point, pf::Point& convertedPoint,
+                                         float withinGravityField) const override;
+    bool snapAlignPoint(pf::Point& point, pf::PlatformPath& verticalGeometry,
+                        pf::PlatformPath& horizontalGeometry, double& verticalDistance,
+                        double& horizontalDistance, pf::Point& lastSnappedPoint) const override;
+    // Moves the point onto the nearest point of the contours within 5 / viewScale; no geometry.
+    bool snapPointOnEdgeAndGenerateGeometry(pf::Point& point, pf::PlatformPath& geometry,
+                                            float viewScale) const override;
+    // Moves the point onto the first node of the outline within 5 / viewScale, measured in the
+    // shape's own units; no geometry.
+    bool snapPointAndGenerateGeometry(pf::Point& point, pf::PlatformPath& geometry,
+                                      float viewScale) const override;
+    using plDatabaseElement::snapPointAndGenerateGeometry;
+    using plDatabaseElement::snapPointOnEdgeAndGenerateGeometry;
+    // The free ends of the outline's open subpaths; nothing for a closed (or empty) outline.
+    std::optional<std::vector<pf::Point>> endPoints() const override;
+    // The outline's significant vertices: the first and last node, and every node in between
+    // where the outline turns by more than 45 degrees (subpaths chained as one).
+    std::vector<pf::Point> verticesFromShape() const;
+    // The outline flattened within 0.1 (own units) as polylines: one per subpath, starting at
+    // the point after its move and, when closed, ending with the move point. A polyline of
+    // fewer than two points is left out.
+    pw::ContourArray contoursFromShape() const override;
+
     // --- Derived data and caches. ---
     void setPathAttribute() override;
     // The style's image cache becomes stale (and with it the text on path's layout).
@@ -176,6 +219,8 @@ protected:
     void storeShapePath(KVBezierPath path);
 
 private:
+    // The outline mapped by the element transformation.
+    KVBezierPath documentOutline() const;
     // Mirrors the outline (and an image fill) within _shapeSize.
     void flipInLocalBox(bool vertically);
     // The fill and fill text of drawElementFill at the context's current alpha.

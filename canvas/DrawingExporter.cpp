@@ -8,7 +8,6 @@
 #include "model/KVColorProfile.h"
 #include "model/ProfileImageConversion.h"
 #include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
 #include "model/plDocumentProperty.h"
 
 #include "platform/graphics/BitmapSurface.h"

@@ -4,7 +4,6 @@
 
 #include "canvas/ExportOptions.h"
 
-#include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
 #include <QString>
@@ -15,6 +14,10 @@
 class KVColorProfile;
 class plDatabase;
 class plDocumentProperty;
+
+namespace pf {
+class Image;
+}
 
 namespace pw {
 

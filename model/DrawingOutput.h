@@ -1,0 +1,36 @@
+// The drawing alone, for output that is not the screen: printing, PDF and EPS data of an area.
+#pragma once
+
+#include "platform/graphics/Rect.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class plDatabase;
+
+namespace pf {
+class GraphicsContext;
+}
+
+namespace pw {
+
+// Draws the database's drawing over `area` (document coordinates) through its printing path:
+// no desk, page frame, grid, margins or guides, and the selection and editors only when the
+// database is neither dragging nor exporting. `context` already maps document space (y down,
+// 72 units per inch) onto its device.
+void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf::Rect area);
+
+// One PDF page of the area's size showing the drawing over `area`, its top-left corner at the
+// page's top-left; elements are told they render into PDF while it is made (the flag is
+// cleared again, also when drawing throws). None, with the reason in `error`, for an area that
+// is empty or not finite, or a failure of the PDF writer.
+std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area,
+                                           QString* error = nullptr);
+
+// The same as Encapsulated PostScript, its bounding box the area's size.
+std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area,
+                                           QString* error = nullptr);
+
+} // namespace pw

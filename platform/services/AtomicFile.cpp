@@ -1,0 +1,20 @@
+// Atomic file writing through QSaveFile, which writes a sibling, syncs it and renames it.
+#include "platform/services/AtomicFile.h"
+
+#include <QSaveFile>
+
+namespace pf {
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    // Writing into the folder of `path` is what makes the rename atomic; a folder that allows
+    // no sibling file fails rather than falling back to writing in place.
+    file.setDirectWriteFallback(false);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
+}
+
+} // namespace pf

@@ -131,7 +131,7 @@ bool KVPDFParser::parsePageHere(unsigned index) {
     try {
         std::optional<pw::PdfFileReader> source(std::in_place, _pdfData);
         int pageIndex = static_cast<int>(std::min<unsigned>(index, INT_MAX));
-        if (!source->isOpen()) {
+        if (!source->isOpen() || pageIndex >= source->pageCount()) {
             // A copy drawn by the view library, whose one page is the page asked for.
             const std::optional<QByteArray> copy =
                 pw::PdfFileReader::redrawnPage(_pdfData, pageIndex);

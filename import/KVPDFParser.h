@@ -27,8 +27,9 @@ class PdfContentStream;
 //
 // The page is read from the source file itself: resources inherited from the page tree, a
 // content array joined in order, and the media box's corner moved to (0, 0) by the initial
-// CTM. Data qpdf cannot open is drawn again by the PDF view library and the copy is scanned,
-// with a line in the error list.
+// CTM. A page qpdf cannot reach (data it cannot open, a page tree too damaged to list the page)
+// is drawn again by the PDF view library and the copy is scanned, with a line in the error
+// list.
 //
 // The store and every nested store of the page share the parser's PdfPageScan: its errors are
 // the parser's, shown after the import.

@@ -3,6 +3,7 @@
 
 #include "import/PdfPageScan.h"
 #include "import/PdfStreamData.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -26,6 +27,7 @@ bool appendDecoded(QPDFObjectHandle stream, std::string& into, PdfPageScan& page
     case PdfStreamData::Ending::Damaged:
         pf::logDebug(QStringLiteral("PDF content stream damaged: read up to byte %1")
                          .arg(data.bytes.size()));
+        pageScan.addError(pf::localizedString("The page is damaged: part of it was not imported."));
         return true;
     }
     return true;

@@ -12,7 +12,8 @@ class PdfPageScan;
 
 // A value over objects of one qpdf document, which must outlive it. Its bytes were decoded
 // within the page's content budget (PdfPageScan): a stream cut at the budget keeps what came
-// before the cut, and the page is reported as too complex.
+// before the cut, and the page is reported as too complex; a stream that cannot be decoded to
+// its end keeps what came before the damage, and the page is reported as damaged.
 class PdfContentStream {
 public:
     // How deep forms and pattern cells may draw one another.

@@ -34,8 +34,11 @@ PdfFileFacts factsOfRedrawable(const QByteArray& data) {
 
 PdfFileFacts PdfFileFacts::read(const QByteArray& data) {
     const PdfFileReader reader(data);
-    if (!reader.isOpen())
-        return factsOfRedrawable(data);
+    if (!reader.isOpen() || reader.pageCount() == 0) {
+        PdfFileFacts redrawable = factsOfRedrawable(data);
+        if (!reader.isOpen() || redrawable.pageCount > 0)
+            return redrawable;
+    }
     PdfFileFacts facts;
     facts.isProtected = reader.isEncrypted();
     facts.pageCount = reader.pageCount();

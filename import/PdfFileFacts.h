@@ -25,7 +25,7 @@ struct PdfFileFacts {
     bool metadataFormatIsPdf = false;
 
     // The facts of the data, read here with qpdf and libxml2 (the PDF view library counts
-    // the pages of a file qpdf cannot open).
+    // the pages of a file qpdf cannot open or finds no page in).
     static PdfFileFacts read(const QByteArray& data);
 
     friend bool operator==(const PdfFileFacts&, const PdfFileFacts&) = default;

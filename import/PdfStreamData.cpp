@@ -2,6 +2,7 @@
 #include "import/PdfStreamData.h"
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
 
 #include <algorithm>
 #include <stdexcept>
@@ -43,12 +44,15 @@ PdfStreamData PdfStreamData::decoded(QPDFObjectHandle stream, int64_t maxBytes) 
         return data;
     }
     BudgetPipeline pipeline(data.bytes, maxBytes);
+    // qpdf reports some damage (a truncated Flate stream) only as a warning.
+    QPDF* owner = stream.getOwningQPDF();
+    const size_t warnings = owner ? owner->numWarnings() : 0;
     bool decoded = false;
     try {
         bool filtered = false;
         decoded = stream.pipeStreamData(&pipeline, &filtered, 0, qpdf_dl_generalized,
                                         /*suppress_warnings=*/true);
-        decoded = decoded && filtered;
+        decoded = decoded && filtered && (!owner || owner->numWarnings() == warnings);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

@@ -7,7 +7,7 @@ namespace pf {
 
 namespace {
 Q_LOGGING_CATEGORY(plotwrightLog, "plotwright")
-Q_LOGGING_CATEGORY(plotwrightDebugLog, "plotwright.debug", QtInfoMsg)
+Q_LOGGING_CATEGORY(plotwrightDebugLog, "plotwright.details", QtInfoMsg)
 } // namespace
 
 void logMessage(const QString& message) {

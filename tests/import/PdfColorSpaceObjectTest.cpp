@@ -66,7 +66,8 @@ TEST(PdfColorSpaceObject, SpacesByResourceName) {
         EXPECT_EQ(store.graphicState().colorSpace().kind(), c.kind);
         EXPECT_EQ(store.graphicState().strokeColorSpace().kind(), c.kind);
         EXPECT_EQ(store.graphicState().colorSpace().numberOfComponents(), c.components);
-        EXPECT_EQ(store.errors(), c.error ? QStringList{c.error} : QStringList());
+        EXPECT_EQ(pwtest::strings(store.errors()),
+                  c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     }
 }
 

@@ -4,8 +4,13 @@
 #include "import/KVPDFParser.h"
 #include "import/PdfContentStream.h"
 
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace pwtest {
 
@@ -69,6 +74,59 @@ QByteArray pdfWithContent(const std::string& content, const std::string& resourc
     PdfBuilder builder;
     builder.addPage(content, resources);
     return builder.data();
+}
+
+QByteArray handWrittenPdf(const std::vector<std::string>& objects) {
+    std::string file = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t table = file.size();
+    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer << /Size " + std::to_string(objects.size() + 1) +
+            " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return QByteArray::fromStdString(file);
+}
+
+QByteArray handWrittenPage(const std::string& streamEntries, const std::string& streamBody,
+                           const std::string& pageEntries) {
+    return handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " +
+                               pageEntries + " >>",
+                           "<< /Length " + std::to_string(streamBody.size()) + " " + streamEntries +
+                               " >>\nstream\n" + streamBody + "\nendstream"});
+}
+
+std::string deflated(const std::string& head, char fill, size_t fillBytes,
+                     const std::string& tail) {
+    std::string compressed;
+    Pl_String sink("compressed", nullptr, compressed);
+    Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+    const auto write = [&flate](const std::string& bytes) {
+        flate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    };
+    write(head);
+    const std::string piece(size_t(1) << 20, fill);
+    for (size_t left = fillBytes; left > 0; left -= std::min(left, piece.size()))
+        write(piece.substr(0, std::min(left, piece.size())));
+    write(tail);
+    flate.finish();
+    return compressed;
+}
+
+std::vector<std::string> strings(const QStringList& texts) {
+    std::vector<std::string> result;
+    for (const QString& text : texts)
+        result.push_back(text.toStdString());
+    return result;
 }
 
 bool scanContent(KVPDFDatabase& store, const std::string& content, QPDFObjectHandle resources) {

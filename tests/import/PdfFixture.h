@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pwtest {
 
@@ -41,6 +42,22 @@ private:
 
 // A one-page file of 612 x 792 points with the content.
 QByteArray pdfWithContent(const std::string& content, const std::string& resources = "<< >>");
+
+// A file written out from object bodies (object n is objects[n - 1], object 1 the catalogue)
+// with a cross-reference table pointing at them: for objects qpdf would refuse to write.
+QByteArray handWrittenPdf(const std::vector<std::string>& objects);
+
+// A one-page file whose content stream holds `streamBody` (the bytes after "stream") under the
+// dictionary entries `entries`, written out by hand.
+QByteArray handWrittenPage(const std::string& streamEntries, const std::string& streamBody,
+                           const std::string& pageEntries = "");
+
+// `head`, `fillBytes` bytes of `fill`, then `tail`, deflated for a /FlateDecode stream a piece at
+// a time (the whole is never held).
+std::string deflated(const std::string& head, char fill, size_t fillBytes, const std::string& tail);
+
+// The texts as standard strings, which GoogleTest prints readably.
+std::vector<std::string> strings(const QStringList& texts);
 
 // Scans `content` as a page's content with the resources into `store`, in this process.
 bool scanContent(KVPDFDatabase& store, const std::string& content,

@@ -272,7 +272,8 @@ TEST(PdfOperators, PatternColours) {
     EXPECT_EQ(store.patternColorspaceName(), "P1");
     EXPECT_EQ(store.graphicState().color(), pw::PdfColor());
     EXPECT_EQ(store.graphicState().strokeColor(), pw::PdfColor());
-    EXPECT_EQ(store.errors(), QStringList{"Unsupported Pattern colorspace for stroke"});
+    EXPECT_EQ(pwtest::strings(store.errors()),
+              pwtest::strings(QStringList{"Unsupported Pattern colorspace for stroke"}));
     // A pattern operand that is no name changes nothing.
     KVPDFDatabase unnamed;
     ASSERT_TRUE(pwtest::scanContent(unnamed, "1 0 0 rg /Pattern cs 1 scn"));
@@ -381,5 +382,7 @@ TEST(PdfOperators, XObjectsByName) {
     // A form that draws itself ends at the nesting bound.
     KVPDFDatabase loop;
     ASSERT_TRUE(pwtest::scanContent(loop, "/Loop Do", resources));
-    EXPECT_EQ(loop.errors(), QStringList{"The page is too complex: part of it was not imported."});
+    EXPECT_EQ(
+        pwtest::strings(loop.errors()),
+        pwtest::strings(QStringList{"The page is too complex: part of it was not imported."}));
 }

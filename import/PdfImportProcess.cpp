@@ -77,13 +77,15 @@ QString PdfImportProcess::programPath() {
     const QString configured = qEnvironmentVariable("PLOTWRIGHT_IMPORT_PROGRAM");
     if (!configured.isEmpty())
         return configured;
-    const QString beside = QCoreApplication::applicationDirPath() + "/plotwright-import";
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + "/plotwright-import";
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
 #ifdef PW_IMPORT_PROGRAM_BUILD_PATH
     return QStringLiteral(PW_IMPORT_PROGRAM_BUILD_PATH);
 #else
-    return beside;
+    return QStringLiteral("plotwright-import"); // looked up in PATH
 #endif
 }
 

@@ -25,7 +25,7 @@ public:
     static constexpr int ExitOutOfMemory = 3;
 
     // The program: $PLOTWRIGHT_IMPORT_PROGRAM when set, else "plotwright-import" beside the
-    // running application, else the one the build made.
+    // running application, else the one the build made (outside a build tree: the one in PATH).
     static QString programPath();
 
     // --- The parent's end. Each runs the program once and gives its reply, or nothing with a

@@ -449,7 +449,10 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
     state.setExtGState(tables.parameters[in.index(tables.parameters.size())]);
     if (std::optional<PdfAttributedString> text = readText(in, tables))
         state.setAttributedString(*text);
-    state.setFontName(tables.strings[in.index(tables.strings.size())]);
+    // Only a name asks the platform for its font.
+    if (const QString& fontName = tables.strings[in.index(tables.strings.size())];
+        !fontName.isEmpty())
+        state.setFontName(fontName);
     state.setFontSize(in.value<float>());
     KVPDFGraphicState::ClippingPaths clips(in.count(4));
     for (auto& clip : clips)

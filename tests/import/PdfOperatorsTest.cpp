@@ -274,6 +274,19 @@ TEST(PdfOperators, PatternColours) {
     EXPECT_EQ(store.graphicState().strokeColor(), pw::PdfColor());
     EXPECT_EQ(pwtest::strings(store.errors()),
               pwtest::strings(QStringList{"Unsupported Pattern colorspace for stroke"}));
+    // A fill goes through the pattern step: a pattern the page lacks paints nothing and keeps
+    // the path; one it has paints the path (plainly, as tiling cells are not read).
+    ASSERT_TRUE(pwtest::scanContent(store, "0 0 10 10 re f"));
+    EXPECT_TRUE(store.operations().empty());
+    EXPECT_FALSE(store.graphicState().bp().isEmpty());
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources = builder.object(
+        "<< /Pattern << /P1 " +
+        builder.stream("0 0 1 1 re f", "<< /PatternType 1 /TilingType 1 >>").unparse() + " >> >>");
+    KVPDFDatabase painted;
+    ASSERT_TRUE(pwtest::scanContent(painted, "/Pattern cs /P1 scn 0 0 10 10 re f", resources));
+    EXPECT_EQ(kindsOf(painted), std::vector{Kind::fill});
+    EXPECT_EQ(last(painted).color(), pw::PdfColor());
     // A pattern operand that is no name changes nothing.
     KVPDFDatabase unnamed;
     ASSERT_TRUE(pwtest::scanContent(unnamed, "1 0 0 rg /Pattern cs 1 scn"));

@@ -9,6 +9,7 @@
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -42,7 +43,7 @@ pf::ProcessLimits KVPDFParser::defaultProcessLimits() {
 const pw::PdfFileFacts& KVPDFParser::facts() {
     if (_facts)
         return *_facts;
-    if (_isolation == Isolation::InProcess) {
+    if (_pdfData.isEmpty() || _isolation == Isolation::InProcess) {
         _facts = pw::PdfFileFacts::read(_pdfData);
         return *_facts;
     }

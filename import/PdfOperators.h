@@ -2,6 +2,9 @@
 #pragma once
 
 #include "import/PdfScanner.h"
+#include "platform/services/Logging.h"
+
+#include <QString>
 
 #include <optional>
 #include <stdexcept>
@@ -36,8 +39,6 @@ template <class T> T required(std::optional<T> value, const char* reason) {
 template <class Body> void runChecked(const char* logFormat, Body body);
 
 } // namespace pw
-
-#include "platform/services/Logging.h"
 
 template <class Body> void pw::runChecked(const char* logFormat, Body body) {
     try {

@@ -62,6 +62,7 @@ void KVPDFDatabase::gsave() {
     }
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
+    _savedCharSpacing.push_back(_charSpacing);
 }
 
 void KVPDFDatabase::grestore() {
@@ -70,6 +71,8 @@ void KVPDFDatabase::grestore() {
         return;
     _currentGraphicState = std::move(_graphicStateArray.back());
     _graphicStateArray.pop_back();
+    _charSpacing = _savedCharSpacing.back();
+    _savedCharSpacing.pop_back();
 }
 
 void KVPDFDatabase::setColorspace(const QString& name) {
@@ -137,6 +140,11 @@ void KVPDFDatabase::appendClipping() {
 void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome) {
     if (outcome == KVPDFGraphicState::ClippingOutcome::OverLimit)
         _pageScan->reportTooComplex();
+}
+
+void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
+    if (takeOperation())
+        _operations.push_back(std::move(record));
 }
 
 void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record) {

@@ -71,10 +71,10 @@ public:
     // --- The live state. ---
     KVPDFGraphicState& graphicState() { return _currentGraphicState; }
     const KVPDFGraphicState& graphicState() const { return _currentGraphicState; }
-    // Records "saveGraphicState" and pushes a copy of the state.
+    // Records "saveGraphicState" and pushes a copy of the state (with the character spacing).
     void gsave();
-    // Records "restoreGraphicState", then takes back the last saved state; with nothing saved
-    // the state stays as it is.
+    // Records "restoreGraphicState", then takes back the last saved state and character
+    // spacing; with nothing saved the state stays as it is.
     void grestore();
     int savedStateCount() const { return static_cast<int>(_graphicStateArray.size()); }
 
@@ -88,7 +88,7 @@ public:
     // The state's image becomes the stored image of that name (the null image when none).
     void setImage(const QString& name);
     // The font stored under the resource name becomes current (encoding, map, name, size);
-    // nothing for an unknown name. The character spacing returns to 0.
+    // nothing for an unknown name. The character spacing stays: PDF keeps it across fonts.
     void setFont(const QString& name, float size);
     void setExtGSpace(const QString& name);
     void setCharSpacing(float spacing) { _charSpacing = spacing; }
@@ -117,6 +117,10 @@ public:
     // parameters fall back on the live ones, whose alphas apply where it set none.
     void appendOperationFromXForm(pw::PdfOperationRecord record);
 
+    // A record made by another scan of this page (the reply of the import process), kept as it
+    // is, within the page's budget.
+    void appendRecordedOperation(pw::PdfOperationRecord record);
+
     const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
 
     // The page's XMP metadata packet; none until the parser sets one.
@@ -138,6 +142,7 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
+    std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;
     int _encoding = EncodingMacRoman;

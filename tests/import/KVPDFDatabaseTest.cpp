@@ -101,12 +101,15 @@ TEST(KVPDFDatabase, ParametersApplyOnceToEachRecord) {
 TEST(KVPDFDatabase, SaveAndRestore) {
     KVPDFDatabase store;
     store.graphicState().setLineWidth(3);
+    store.setCharSpacing(1);
     store.gsave();
     store.graphicState().setLineWidth(7);
     store.graphicState().appendTransform(pf::AffineTransform::scaling(2, 2));
+    store.setCharSpacing(5);
     store.grestore();
     EXPECT_EQ(store.graphicState().lineWidth(), 3.0f);
     EXPECT_TRUE(store.graphicState().currentMatrix().isIdentity());
+    EXPECT_EQ(store.charSpacing(), 1.0f); // part of the text state PDF saves
 
     // With an empty stack the restore is recorded and the state kept.
     store.graphicState().setLineWidth(9);

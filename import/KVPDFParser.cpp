@@ -172,6 +172,7 @@ bool KVPDFParser::createScannerAndScan(const pw::PdfContentStream& stream,
         logParserError(QStringLiteral("Scanner failed: content nested too deeply"));
         return false;
     }
+    database.setDefaultMatrix(database.graphicState().currentMatrix());
     pw::PdfScanner scanner(stream, pw::pdfOperatorTable(), database);
     if (!scanner.scan()) {
         logParserError(QStringLiteral("Scanner failed"));

@@ -54,9 +54,10 @@ public:
     // Gives the store the document's XMP packet, when it has a well-formed one.
     void parseMetadata();
     // Scans a content stream (a page's, or a form's or pattern cell's nested in it) into
-    // `database` with the operator table. NO, logged at the debug level as
-    // "PDF Parser error: %1", when the stream is nested deeper than PdfContentStream::MaxDepth
-    // (with the page reported as too complex) or cannot be read; what was recorded stays.
+    // `database` with the operator table; the CTM the store holds then is its default matrix.
+    // NO, logged at the debug level as "PDF Parser error: %1", when the stream is nested deeper
+    // than PdfContentStream::MaxDepth (with the page reported as too complex) or cannot be
+    // read; what was recorded stays.
     static bool createScannerAndScan(const pw::PdfContentStream& stream, KVPDFDatabase& database);
     // Scans page `index` (from 0) into the store; YES when the scan completed (a page cut at a
     // budget, with its message, counts as completed). NO at once without data; NO with a

@@ -8,6 +8,8 @@
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
+
 namespace pw {
 
 namespace {
@@ -60,6 +62,29 @@ PdfContentStream PdfContentStream::forStream(QPDFObjectHandle stream, QPDFObject
     content._resources = resources.isInitialized() ? resources : QPDFObjectHandle::newNull();
     content._depth = outerDepth + 1;
     appendDecoded(stream, content._bytes, pageScan);
+    return content;
+}
+
+std::optional<PdfContentStream> PdfContentStream::nested(QPDFObjectHandle stream,
+                                                         QPDFObjectHandle resources,
+                                                         const PdfContentStream& outer,
+                                                         PdfPageScan& pageScan) {
+    const QPDFObjGen id = stream.getObjGen();
+    if (std::find(outer._openStreams.begin(), outer._openStreams.end(), id) !=
+        outer._openStreams.end()) {
+        pageScan.addError(
+            pf::localizedString("A form or pattern that draws itself was left out."));
+        return std::nullopt;
+    }
+    if (outer._depth >= MaxDepth) {
+        pageScan.addError(
+            pf::localizedString("Forms or patterns nested more than %1 deep were left out.")
+                .arg(MaxDepth));
+        return std::nullopt;
+    }
+    PdfContentStream content = forStream(stream, resources, outer._depth, pageScan);
+    content._openStreams = outer._openStreams;
+    content._openStreams.push_back(id);
     return content;
 }
 

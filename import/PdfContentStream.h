@@ -3,8 +3,10 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pw {
 
@@ -17,7 +19,7 @@ class PdfPageScan;
 class PdfContentStream {
 public:
     // How deep forms and pattern cells may draw one another.
-    static constexpr int MaxDepth = 12;
+    static constexpr int MaxDepth = 16;
 
     // The content of a page: its streams joined in order (a line break between two, as PDF
     // reads them), and its resources, inherited from the page tree where it has none.
@@ -27,6 +29,14 @@ public:
     // back on.
     static PdfContentStream forStream(QPDFObjectHandle stream, QPDFObjectHandle resources,
                                       int outerDepth, PdfPageScan& pageScan);
+    // The content of a form XObject or a tiling pattern's cell drawn from `outer`, as
+    // forStream() gives it; nothing, with a message in the page's errors, when the stream is
+    // open already on the way to it (it draws itself) or would lie deeper than MaxDepth. Its
+    // bytes are not decoded then.
+    static std::optional<PdfContentStream> nested(QPDFObjectHandle stream,
+                                                  QPDFObjectHandle resources,
+                                                  const PdfContentStream& outer,
+                                                  PdfPageScan& pageScan);
     // Content given as bytes (tests and fuzzing), with the resources given.
     static PdfContentStream fromBytes(std::string bytes, QPDFObjectHandle resources);
 
@@ -42,6 +52,7 @@ private:
     std::string _bytes;
     QPDFObjectHandle _resources = QPDFObjectHandle::newNull();
     int _depth = 0;
+    std::vector<QPDFObjGen> _openStreams; // the forms and cells this content is drawn in
 };
 
 } // namespace pw

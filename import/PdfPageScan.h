@@ -11,7 +11,8 @@
 namespace pw {
 
 // The page's store and the stores of its forms and pattern cells hold the same scan, so one
-// budget bounds every record the page makes, copies included, one budget bounds the bytes its
+// budget bounds every record the page makes (a form's records where the form makes them, each
+// copy of a pattern cell again), one budget bounds the bytes its
 // content streams decode to (a form drawn a thousand times is decoded a thousand times), and
 // the page's problems gather in one list.
 class PdfPageScan {

@@ -2,6 +2,7 @@
 // font's ToUnicode map.
 #include "import/KVPDFDatabase.h"
 #include "import/PdfResourceLoaders.h"
+#include "platform/services/Logging.h"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,14 @@ char16_t characterOf(uint8_t byte, int encoding) {
     return macRomanHigh[byte - 0x80];
 }
 
+// Each character with its number, for tracing a font's map; off unless debug lines are on.
+void logCharacters(const QString& text) {
+    if (!pf::isDebugLogEnabled())
+        return;
+    for (const QChar character : text)
+        pf::logDebug(QStringLiteral("%1 - %2").arg(character).arg(character.unicode()));
+}
+
 // Two bytes per code, high byte first; an odd last byte is no code.
 std::optional<QString> decodedThroughMap(const std::string& bytes, const PdfToUnicodeMap* map) {
     if (!map)
@@ -53,6 +62,7 @@ std::optional<QString> decodedThroughMap(const std::string& bytes, const PdfToUn
             found != map->end() && !found->second.isEmpty() && found->second != QString(QChar(0));
         text += mapped ? found->second : QStringLiteral("X");
     }
+    logCharacters(text);
     return text;
 }
 

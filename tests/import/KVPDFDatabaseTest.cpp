@@ -218,7 +218,8 @@ TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
         page.appendStroke();
     }
     EXPECT_EQ(form.operations().size(), 600u);
-    EXPECT_EQ(page.operations().size(), 400u); // the copies count too
+    // The form's records were counted once, when the form made them.
+    EXPECT_EQ(page.operations().size(), 1000u);
     EXPECT_EQ(scan->operationCount(), 1000);
     EXPECT_EQ(page.errors(), QStringList{tooComplex});
     EXPECT_EQ(form.errors(), QStringList{tooComplex});

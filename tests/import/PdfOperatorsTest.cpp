@@ -275,7 +275,7 @@ TEST(PdfOperators, PatternColours) {
     EXPECT_EQ(pwtest::strings(store.errors()),
               pwtest::strings(QStringList{"Unsupported Pattern colorspace for stroke"}));
     // A fill goes through the pattern step: a pattern the page lacks paints nothing and keeps
-    // the path; one it has paints the path (plainly, as tiling cells are not read).
+    // the path; one without a cell box fills plainly.
     ASSERT_TRUE(pwtest::scanContent(store, "0 0 10 10 re f"));
     EXPECT_TRUE(store.operations().empty());
     EXPECT_FALSE(store.graphicState().bp().isEmpty());
@@ -392,10 +392,9 @@ TEST(PdfOperators, XObjectsByName) {
     ASSERT_TRUE(pwtest::scanContent(images, "/Im1 Do", resources));
     EXPECT_EQ(kindsOf(images), std::vector{Kind::image});
 
-    // A form that draws itself ends at the nesting bound.
+    // A form that draws itself is drawn once.
     KVPDFDatabase loop;
     ASSERT_TRUE(pwtest::scanContent(loop, "/Loop Do", resources));
-    EXPECT_EQ(
-        pwtest::strings(loop.errors()),
-        pwtest::strings(QStringList{"The page is too complex: part of it was not imported."}));
+    EXPECT_EQ(pwtest::strings(loop.errors()),
+              pwtest::strings(QStringList{"A form or pattern that draws itself was left out."}));
 }

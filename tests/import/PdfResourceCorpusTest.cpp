@@ -3,6 +3,7 @@
 // pdftocairo paints it.
 #include "import/KVPDFParser.h"
 #include "import/PdfFont.h"
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/services/PostScriptConverter.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
@@ -83,6 +84,28 @@ void expectTextAsPdftotextReadsIt(const QString& path, const QStringList& expect
         EXPECT_TRUE(pw::PdfFont::fontWithName(font, 12)) << font.toStdString();
 }
 
+// The fills as the records place them, clipped by their clips, for a person to compare with
+// pdftocairo's picture.
+void saveFills(const KVPDFParser& parser, const std::string& name) {
+    const pf::Size size = parser.sizeHints();
+    pf::BitmapSurface surface(int(size.width), int(size.height), 72);
+    pf::GraphicsContext& gc = surface.context();
+    gc.setFillColor({1, 1, 1});
+    gc.fillRect({0, 0, size.width, size.height});
+    for (const pw::PdfOperationRecord& record : parser.parsedPDF()) {
+        if (record.operation != Kind::fill)
+            continue;
+        const KVPDFGraphicState& state = record.graphicState;
+        gc.saveGState();
+        for (const auto& clip : state.clippingPaths())
+            gc.addClip(*clip);
+        gc.setFillColor(state.color().toRGB());
+        gc.fill(state.bp().transformed(state.currentMatrix()));
+        gc.restoreGState();
+    }
+    surface.image().qImage().save(QString::fromStdString(pwtest::outputPath(name)));
+}
+
 } // namespace
 
 TEST(PdfResourceCorpus, CairoTextInWinAnsiAndIdentityFonts) {
@@ -134,6 +157,8 @@ TEST(PdfResourceCorpus, CairoPatternLandsWherePdftocairoPaintsIt) {
     parser.setSizeHintsFromPDFData(0);
     ASSERT_TRUE(parser.parsePage(0));
     EXPECT_TRUE(parser.errors().isEmpty());
+    saveFills(parser, "pdf-corpus-cairo-pattern.png");
+    painted.save(QString::fromStdString(pwtest::outputPath("pdf-corpus-cairo-pattern-pdftocairo.png")));
     // Each copy of the cell's red square wholly inside the filled rectangle (20, 20, 200, 150),
     // on the page (y-down, as the PNG), is red in the painted page at its centre.
     int inside = 0;

@@ -62,6 +62,7 @@ void KVPDFDatabase::gsave() {
     }
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
+    _savedCharSpacing.push_back(_charSpacing);
 }
 
 void KVPDFDatabase::grestore() {
@@ -70,6 +71,8 @@ void KVPDFDatabase::grestore() {
         return;
     _currentGraphicState = std::move(_graphicStateArray.back());
     _graphicStateArray.pop_back();
+    _charSpacing = _savedCharSpacing.back();
+    _savedCharSpacing.pop_back();
 }
 
 void KVPDFDatabase::setColorspace(const QString& name) {
@@ -139,19 +142,36 @@ void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome
         _pageScan->reportTooComplex();
 }
 
+void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
+    if (takeOperation())
+        _operations.push_back(std::move(record));
+}
+
+// A form's records were counted against the budget when its store made them, and each is
+// placed once: it moves into this store without counting again, even once recording has
+// stopped, so that what the form drew within the budget is kept.
 void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record) {
-    if (!takeOperation())
-        return;
+    appendMergedOperation(std::move(record), _currentGraphicState.currentMatrix());
+}
+
+// A cell's records are copied once per cell: each copy is a new record.
+void KVPDFDatabase::appendOperationFromPattern(pw::PdfOperationRecord record,
+                                               const pf::AffineTransform& cellToStore) {
+    if (takeOperation())
+        appendMergedOperation(std::move(record), cellToStore);
+}
+
+void KVPDFDatabase::appendMergedOperation(pw::PdfOperationRecord record,
+                                          const pf::AffineTransform& outer) {
     KVPDFGraphicState& snapshot = record.graphicState;
     const KVPDFGraphicState& live = _currentGraphicState;
 
     // PDF maps a form's content through its own matrix first and the page's CTM after it.
-    snapshot.appendTransform(live.currentMatrix());
+    snapshot.appendTransform(outer);
 
     KVPDFGraphicState::ClippingPaths clips = live.clippingPaths();
     for (const auto& clip : snapshot.clippingPaths())
-        clips.push_back(
-            std::make_shared<const pf::PlatformPath>(clip->transformed(live.currentMatrix())));
+        clips.push_back(std::make_shared<const pf::PlatformPath>(clip->transformed(outer)));
     if (!snapshot.setClippingPathArray(std::move(clips)))
         _pageScan->reportTooComplex();
 

@@ -71,10 +71,10 @@ public:
     // --- The live state. ---
     KVPDFGraphicState& graphicState() { return _currentGraphicState; }
     const KVPDFGraphicState& graphicState() const { return _currentGraphicState; }
-    // Records "saveGraphicState" and pushes a copy of the state.
+    // Records "saveGraphicState" and pushes a copy of the state (with the character spacing).
     void gsave();
-    // Records "restoreGraphicState", then takes back the last saved state; with nothing saved
-    // the state stays as it is.
+    // Records "restoreGraphicState", then takes back the last saved state and character
+    // spacing; with nothing saved the state stays as it is.
     void grestore();
     int savedStateCount() const { return static_cast<int>(_graphicStateArray.size()); }
 
@@ -88,7 +88,7 @@ public:
     // The state's image becomes the stored image of that name (the null image when none).
     void setImage(const QString& name);
     // The font stored under the resource name becomes current (encoding, map, name, size);
-    // nothing for an unknown name. The character spacing returns to 0.
+    // nothing for an unknown name. The character spacing stays: PDF keeps it across fonts.
     void setFont(const QString& name, float size);
     void setExtGSpace(const QString& name);
     void setCharSpacing(float spacing) { _charSpacing = spacing; }
@@ -112,10 +112,25 @@ public:
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();
-    // A record of a form's or pattern cell's store, merged into the page: its matrix maps
-    // first, then the live CTM; its clips, mapped by the live CTM, follow the live ones; its
-    // parameters fall back on the live ones, whose alphas apply where it set none.
+    // A record of a form's store, merged into the page: its matrix maps first, then the live
+    // CTM; its clips, mapped by the live CTM, follow the live ones; its parameters fall back on
+    // the live ones, whose alphas apply where it set none. It was counted against the page's
+    // budget when it was made, so it is kept even after recording stopped.
     void appendOperationFromXForm(pw::PdfOperationRecord record);
+
+    // A record of a tiling pattern's cell, merged as a form's is, but mapped by `cellToStore`
+    // (the cell's place in the pattern, the pattern matrix and the default matrix) in place of
+    // the live CTM. Each copy is a new record of the page's budget.
+    void appendOperationFromPattern(pw::PdfOperationRecord record,
+                                    const pf::AffineTransform& cellToStore);
+
+    // The CTM this store's content started in: the space a pattern's matrix maps into.
+    const pf::AffineTransform& defaultMatrix() const { return _defaultMatrix; }
+    void setDefaultMatrix(const pf::AffineTransform& matrix) { _defaultMatrix = matrix; }
+
+    // A record made by another scan of this page (the reply of the import process), kept as it
+    // is, within the page's budget.
+    void appendRecordedOperation(pw::PdfOperationRecord record);
 
     const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
 
@@ -129,6 +144,7 @@ private:
     void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
     void recordWithParameters(pw::PdfOperationKind kind);
     void reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome);
+    void appendMergedOperation(pw::PdfOperationRecord record, const pf::AffineTransform& outer);
 
     std::map<QString, pw::PdfParameterDictionary> _extGStateDictionary;
     std::map<QString, QString> _fontDictionary;
@@ -138,12 +154,14 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
+    std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;
     int _encoding = EncodingMacRoman;
     float _charSpacing = 0.0f;
     std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap; // shared with _cmapsDictionary
     std::shared_ptr<pw::PdfPageScan> _pageScan;              // never null
+    pf::AffineTransform _defaultMatrix;
     bool _patternColorspace = false;
     QString _patternColorspaceName;
 };

@@ -54,7 +54,6 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
     if (font == _fontDictionary.end())
         return;
     _encoding = encodingNumberOf(_encodingDictionary[name]);
-    _charSpacing = 0.0f;
     const auto cmap = _cmapsDictionary.find(name);
     _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
     _currentGraphicState.setFontName(font->second);

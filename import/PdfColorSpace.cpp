@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pw {
 
@@ -143,6 +144,32 @@ std::array<float, 3> PdfColorSpace::rgbFromComponents(std::span<const float, 4> 
     for (float& value : rgb)
         value = clampedUnit(value);
     return rgb;
+}
+
+void PdfColorSpace::rgbFromComponentRow(std::span<const float> components,
+                                        std::span<float> rgb) const {
+    const size_t count = rgb.size() / 3;
+    const auto n = static_cast<size_t>(numberOfComponents());
+    if (components.size() < count * n)
+        return;
+    if (!_profile) {
+        std::array<float, 4> unit{};
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t c = 0; c < n; ++c)
+                unit[c] = clampedUnit(components[i * n + c]);
+            const std::array<float, 3> converted = deviceRGBFrom(model(), unit);
+            std::copy(converted.begin(), converted.end(), rgb.begin() + ptrdiff_t(i * 3));
+        }
+        return;
+    }
+    // lcms2 reads floating-point CMYK as percentages.
+    std::vector<float> input(components.begin(), components.begin() + ptrdiff_t(count * n));
+    const float scale = _profile->model == Model::CMYK ? 100.0f : 1.0f;
+    for (float& value : input)
+        value = clampedUnit(value) * scale;
+    cmsDoTransform(_profile->toSRGB, input.data(), rgb.data(), cmsUInt32Number(count));
+    for (float& value : rgb.first(count * 3))
+        value = clampedUnit(value);
 }
 
 bool operator==(const PdfColorSpace& a, const PdfColorSpace& b) {

@@ -41,6 +41,10 @@ public:
     // (1 - c)(1 - k) and so on; an ICC space goes through its profile (perceptual intent).
     std::array<float, 3> rgbFromComponents(std::span<const float, 4> components) const;
 
+    // The same for a row of colours at once: `components` holds numberOfComponents() values
+    // per colour, `rgb` three per colour, as many colours as `rgb` has room for.
+    void rgbFromComponentRow(std::span<const float> components, std::span<float> rgb) const;
+
     // Same kind, and for ICC spaces the same profile bytes.
     friend bool operator==(const PdfColorSpace& a, const PdfColorSpace& b);
 

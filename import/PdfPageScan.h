@@ -1,20 +1,28 @@
-// PdfPageScan: what every store of one page's scan shares: the error list and the record budget.
+// PdfPageScan: what every store of one page's scan shares: the error list and the budgets of
+// records and content bytes.
 #pragma once
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace pw {
 
 // The page's store and the stores of its forms and pattern cells hold the same scan, so one
-// budget bounds every record the page makes, copies included, and the page's problems gather
-// in one list.
+// budget bounds every record the page makes (a form's records where the form makes them, each
+// copy of a pattern cell again), one budget bounds the bytes its
+// content streams decode to (a form drawn a thousand times is decoded a thousand times), and
+// the page's problems gather in one list.
 class PdfPageScan {
 public:
     static constexpr int MaxOperations = 200000;
+    static constexpr int64_t MaxContentBytes = int64_t{128} << 20;
 
-    explicit PdfPageScan(int maxOperations = MaxOperations) : _maxOperations(maxOperations) {}
+    explicit PdfPageScan(int maxOperations = MaxOperations,
+                         int64_t maxContentBytes = MaxContentBytes)
+        : _maxOperations(maxOperations), _contentBytesLeft(maxContentBytes) {}
 
     // The user-visible problems, each listed once, in the order met.
     const QStringList& errors() const { return _errors; }
@@ -31,11 +39,17 @@ public:
     // Lists "The page is too complex: part of it was not imported." (once).
     void reportTooComplex();
 
+    // Content bytes the page's streams may still decode to.
+    int64_t contentBytesLeft() const { return _contentBytesLeft; }
+    // Counts `bytes` decoded content bytes against the budget.
+    void spendContentBytes(int64_t bytes) { _contentBytesLeft -= bytes; }
+
 private:
     QStringList _errors;
     QSet<QString> _listed; // the entries of _errors, for the look-up
     int _maxOperations;
     int _operationCount = 0;
+    int64_t _contentBytesLeft;
     bool _recordingStopped = false;
 };
 

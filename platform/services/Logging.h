@@ -9,4 +9,12 @@ namespace pf {
 // faults the user did not cause and cannot see otherwise. Never throws.
 void logMessage(const QString& message);
 
+// Writes one line at the debug level of the category "plotwright.details", off unless
+// QT_LOGGING_RULES enables it ("plotwright.details.debug=true"): for the details of damaged
+// input, which can come by the thousand. Never throws.
+void logDebug(const QString& message);
+
+// True when debug lines are written.
+bool isDebugLogEnabled();
+
 } // namespace pf

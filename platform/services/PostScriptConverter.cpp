@@ -1,11 +1,10 @@
-// The ghostscript child process behind PostScriptConverter.
+// The ghostscript child process behind PostScriptConverter, started by the process runner.
 #include "platform/services/PostScriptConverter.h"
 
 #include "platform/graphics/PdfDocument.h"
+#include "platform/services/ProcessRunner.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -17,20 +16,8 @@ namespace {
 // How much of ghostscript's output an error message quotes.
 constexpr qsizetype MessageBytes = 400;
 
-// Waits for `gs` to end, reading its output as it comes and keeping only the start: a program
-// printing in a loop must not fill memory while the time runs. Nothing when time ran out.
-std::optional<QByteArray> messagesUntilFinished(QProcess& gs, int timeoutMs) {
-    QByteArray messages;
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const bool ready =
-            gs.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
-        messages += gs.readAll().left(MessageBytes - messages.size());
-        if (!ready && gs.state() == QProcess::NotRunning)
-            return messages;
-        if (deadline.hasExpired())
-            return std::nullopt;
-    }
+QString quoted(const ProcessResult& run) {
+    return QString::fromLocal8Bit((run.output + run.messages).left(MessageBytes)).trimmed();
 }
 
 } // namespace
@@ -46,7 +33,7 @@ bool PostScriptConverter::looksLikeEps(const QByteArray& data) {
 }
 
 std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& eps, QString* error,
-                                                            int timeoutMs) {
+                                                            int timeoutMs, int64_t memoryBytes) {
     const auto failed = [error](const QString& message) -> std::optional<QByteArray> {
         if (error)
             *error = message;
@@ -62,24 +49,34 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
         return failed(QStringLiteral("Cannot write the EPS data for conversion"));
     file.close();
 
-    QProcess gs;
-    gs.setProcessChannelMode(QProcess::MergedChannels);
-    gs.start(QStringLiteral("gs"),
-             {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-              QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=pdfwrite"),
-              QStringLiteral("-dEPSCrop"), QStringLiteral("-sOutputFile=") + output, input});
-    if (!gs.waitForStarted())
+    ProcessLimits limits;
+    limits.timeoutMs = timeoutMs;
+    limits.memoryBytes = memoryBytes;
+    limits.maxOutputBytes = MessageBytes; // chatter: the start is kept, the rest dropped
+    limits.outputOverflowStops = false;
+    const ProcessResult gs = ProcessRunner::run(
+        QStringLiteral("gs"),
+        {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+         QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=pdfwrite"),
+         QStringLiteral("-dEPSCrop"), QStringLiteral("-sOutputFile=") + output, input},
+        {}, limits);
+    switch (gs.status) {
+    case ProcessResult::Status::NotStarted:
         return failed(QStringLiteral("ghostscript (gs) cannot be started"));
-    const std::optional<QByteArray> messages = messagesUntilFinished(gs, timeoutMs);
-    if (!messages) {
-        gs.kill();
-        gs.waitForFinished();
+    case ProcessResult::Status::TimedOut:
         return failed(
             QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
+    case ProcessResult::Status::Killed:
+        return failed(QStringLiteral("ghostscript was stopped (signal %1): %2")
+                          .arg(gs.signal)
+                          .arg(quoted(gs)));
+    case ProcessResult::Status::OutputTooLarge:
+    case ProcessResult::Status::Finished:
+        break;
     }
-    if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0)
-        return failed(QStringLiteral("ghostscript could not convert the EPS data: %1")
-                          .arg(QString::fromLocal8Bit(*messages).trimmed()));
+    if (gs.exitCode != 0)
+        return failed(
+            QStringLiteral("ghostscript could not convert the EPS data: %1").arg(quoted(gs)));
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("ghostscript produced no PDF"));

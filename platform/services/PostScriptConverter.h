@@ -1,9 +1,10 @@
-// Converts EPS data to PDF with ghostscript, run as a child process under a time limit.
+// Converts EPS data to PDF with ghostscript, run as a child process under time and memory limits.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace pf {
@@ -12,6 +13,8 @@ class PostScriptConverter {
 public:
     // Longest a conversion may run: EPS is a program, and an untrusted one may never end.
     static constexpr int DefaultTimeoutMs = 30000;
+    // Address space ghostscript may use: a program can allocate without end.
+    static constexpr int64_t DefaultMemoryBytes = int64_t{1} << 30;
     // Largest PDF accepted from a conversion: a small program can write a huge document.
     static constexpr qint64 MaxPdfBytes = qint64{256} << 20;
 
@@ -21,10 +24,11 @@ public:
 
     // The PDF made from the EPS data (one page cropped to its bounding box), or nothing with the
     // reason in *error when ghostscript is missing, fails, produces no PDF (or one larger than
-    // MaxPdfBytes) or runs out of time.
+    // MaxPdfBytes), runs out of time or of memory.
     // ghostscript runs with -dSAFER, so the program cannot touch files.
     static std::optional<QByteArray> convertToPdf(const QByteArray& eps, QString* error = nullptr,
-                                                  int timeoutMs = DefaultTimeoutMs);
+                                                  int timeoutMs = DefaultTimeoutMs,
+                                                  int64_t memoryBytes = DefaultMemoryBytes);
 };
 
 } // namespace pf

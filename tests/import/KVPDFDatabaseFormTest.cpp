@@ -126,5 +126,6 @@ TEST(KVPDFDatabaseForm, NestedFormsStackTheirMatrices) {
         page.appendOperationFromXForm(record);
     const pf::AffineTransform merged = page.operations()[0].graphicState.currentMatrix();
     expectPointNear(merged.transformPoint(pf::PointD(1, 1)), {102, 1});
-    EXPECT_EQ(page.pageScan()->operationCount(), 3); // the fill, and one copy per level
+    // The fill counts once, where the inner form made it; its copies move it up.
+    EXPECT_EQ(page.pageScan()->operationCount(), 1);
 }

@@ -101,12 +101,15 @@ TEST(KVPDFDatabase, ParametersApplyOnceToEachRecord) {
 TEST(KVPDFDatabase, SaveAndRestore) {
     KVPDFDatabase store;
     store.graphicState().setLineWidth(3);
+    store.setCharSpacing(1);
     store.gsave();
     store.graphicState().setLineWidth(7);
     store.graphicState().appendTransform(pf::AffineTransform::scaling(2, 2));
+    store.setCharSpacing(5);
     store.grestore();
     EXPECT_EQ(store.graphicState().lineWidth(), 3.0f);
     EXPECT_TRUE(store.graphicState().currentMatrix().isIdentity());
+    EXPECT_EQ(store.charSpacing(), 1.0f); // part of the text state PDF saves
 
     // With an empty stack the restore is recorded and the state kept.
     store.graphicState().setLineWidth(9);
@@ -215,7 +218,8 @@ TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
         page.appendStroke();
     }
     EXPECT_EQ(form.operations().size(), 600u);
-    EXPECT_EQ(page.operations().size(), 400u); // the copies count too
+    // The form's records were counted once, when the form made them.
+    EXPECT_EQ(page.operations().size(), 1000u);
     EXPECT_EQ(scan->operationCount(), 1000);
     EXPECT_EQ(page.errors(), QStringList{tooComplex});
     EXPECT_EQ(form.errors(), QStringList{tooComplex});

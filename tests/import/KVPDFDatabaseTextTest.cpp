@@ -85,7 +85,7 @@ TEST(KVPDFDatabaseText, IdentityFontsNeedTheirMap) {
     EXPECT_EQ(store.currentCmap(), nullptr);
 }
 
-TEST(KVPDFDatabaseText, FontChangeSetsEncodingAndSpacing) {
+TEST(KVPDFDatabaseText, FontChangeSetsEncodingAndKeepsSpacing) {
     struct Case {
         const char* encoding;
         int number;
@@ -104,7 +104,7 @@ TEST(KVPDFDatabaseText, FontChangeSetsEncodingAndSpacing) {
         EXPECT_EQ(store.encoding(), KVPDFDatabase::EncodingMacRoman);
         store.setFont("F1", 8);
         EXPECT_EQ(store.encoding(), c.number);
-        EXPECT_EQ(store.charSpacing(), 0.0f);
+        EXPECT_EQ(store.charSpacing(), 3.0f);
     }
 }
 

@@ -1,0 +1,131 @@
+// Running plotwright-import and answering as it.
+#include "import/PdfImportProcess.h"
+
+#include "import/KVPDFParser.h"
+#include "platform/services/Localization.h"
+#include "platform/services/Logging.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
+                                  const pf::ProcessLimits& limits, QString* message) {
+    const auto failed = [message](const QString& reason) -> std::optional<PdfImportReply> {
+        if (message)
+            *message = reason;
+        return std::nullopt;
+    };
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString program = PdfImportProcess::programPath();
+    const pf::ProcessResult result =
+        pf::ProcessRunner::run(program, arguments, data, limits, environment);
+    if (!result.messages.isEmpty())
+        pf::logDebug(
+            QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(result.messages)));
+    switch (result.status) {
+    case pf::ProcessResult::Status::NotStarted:
+        pf::logMessage(
+            QStringLiteral("Cannot start %1: %2").arg(program, QString::fromUtf8(result.messages)));
+        return failed(pf::localizedString("The PDF import program could not be started."));
+    case pf::ProcessResult::Status::TimedOut:
+        return failed(pf::localizedString("Reading the file took longer than %1 seconds: the "
+                                          "import was stopped.")
+                          .arg(limits.timeoutMs / 1000.0));
+    case pf::ProcessResult::Status::OutputTooLarge:
+        return failed(pf::localizedString("The page is too large to import."));
+    case pf::ProcessResult::Status::Killed:
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    case pf::ProcessResult::Status::Finished:
+        break;
+    }
+    if (result.exitCode == PdfImportProcess::ExitOutOfMemory)
+        return failed(pf::localizedString("Reading the file needed more memory than allowed: the "
+                                          "import was stopped."));
+    if (result.exitCode != PdfImportProcess::ExitReplied)
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    QString problem;
+    std::optional<PdfImportReply> reply = PdfImportReply::decoded(result.output, &problem);
+    if (!reply) {
+        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2").arg(program, problem));
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    }
+    return reply;
+}
+
+std::optional<unsigned> unsignedArgument(const QString& text) {
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    return ok ? std::optional<unsigned>(value) : std::nullopt;
+}
+
+std::optional<float> floatArgument(const QString& text) {
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString PdfImportProcess::programPath() {
+    const QString configured = qEnvironmentVariable("PLOTWRIGHT_IMPORT_PROGRAM");
+    if (!configured.isEmpty())
+        return configured;
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + "/plotwright-import";
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
+#ifdef PW_IMPORT_PROGRAM_BUILD_PATH
+    return QStringLiteral(PW_IMPORT_PROGRAM_BUILD_PATH);
+#else
+    return QStringLiteral("plotwright-import"); // looked up in PATH
+#endif
+}
+
+std::optional<PdfImportReply> PdfImportProcess::describe(const QByteArray& data,
+                                                         const pf::ProcessLimits& limits,
+                                                         QString* message) {
+    return run({QStringLiteral("describe")}, data, limits, message);
+}
+
+std::optional<PdfImportReply> PdfImportProcess::parse(const QByteArray& data, unsigned index,
+                                                      pf::Size sizeHint,
+                                                      const pf::ProcessLimits& limits,
+                                                      QString* message) {
+    // Shortest round-trip digits: the child sees exactly the parent's float.
+    const auto text = [](float value) { return QString::number(value, 'g', 9); };
+    return run({QStringLiteral("parse"), QString::number(index), text(sizeHint.width),
+                text(sizeHint.height)},
+               data, limits, message);
+}
+
+std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
+                                                      const QByteArray& data) {
+    PdfImportReply reply;
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
+        reply.facts = PdfFileFacts::read(data);
+        return reply;
+    }
+    if (arguments.size() != 4 || arguments[0] != QLatin1String("parse"))
+        return std::nullopt;
+    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
+    const std::optional<float> width = floatArgument(arguments[2]);
+    const std::optional<float> height = floatArgument(arguments[3]);
+    if (!index || !width || !height)
+        return std::nullopt;
+    KVPDFParser parser(data, KVPDFParser::Isolation::InProcess);
+    parser.setSizeHints({*width, *height});
+    reply.parsed = parser.parsePage(*index);
+    reply.errors = parser.errors();
+    reply.operations = parser.parsedPDF();
+    return reply;
+}
+
+} // namespace pw

@@ -1,0 +1,66 @@
+// Runs a helper program as a limited child process: input on its standard input, its output read
+// back from its standard output.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace pf {
+
+// What a child may use. The defaults suit the programs that parse untrusted files.
+struct ProcessLimits {
+    // Wall time from the start to the exit, in milliseconds.
+    int timeoutMs = 60000;
+    // Address space of the child (RLIMIT_AS) in bytes; 0 for none. Never applied in a build
+    // with sanitizers, which reserve terabytes of address space up front: there the programs'
+    // own budgets hold alone.
+    int64_t memoryBytes = int64_t{2} << 30;
+    // Standard output kept. More stops the child when `outputOverflowStops`, else the rest is
+    // read and dropped (for a program whose output is only chatter).
+    int64_t maxOutputBytes = int64_t{256} << 20;
+    bool outputOverflowStops = true;
+};
+
+// How a run ended, and what the child wrote.
+struct ProcessResult {
+    enum class Status {
+        NotStarted,     // no such program, or it could not be executed
+        Finished,       // exited by itself: see exitCode
+        Killed,         // ended by a signal (a crash, or the memory limit hit inside the kernel)
+        TimedOut,       // stopped at the time limit
+        OutputTooLarge, // stopped for writing more than maxOutputBytes
+    };
+    Status status = Status::NotStarted;
+    int exitCode = -1; // when Finished
+    int signal = 0;    // when Killed
+    QByteArray output;
+    // The start of the standard error (at most ProcessRunner::MessageBytes).
+    QByteArray messages;
+
+    bool succeeded() const { return status == Status::Finished && exitCode == 0; }
+};
+
+// One call runs one child to its end. The child runs in a process group of its own with no core
+// files, under the address-space limit, and is killed when the calling thread's process dies;
+// it inherits no descriptor but its three standard ones. Blocks the calling thread until the
+// child has ended (at most the time limit, then it is killed with its group).
+class ProcessRunner {
+public:
+    static constexpr int MessageBytes = 4096;
+
+    // Runs `program` (a path, or a name looked up in PATH) with `arguments`; `input` is
+    // written to its standard input, which is then closed. The child's environment is the
+    // calling process's with `environment`'s variables added or replaced.
+    static ProcessResult run(const QString& program, const QStringList& arguments,
+                             const QByteArray& input = {}, const ProcessLimits& limits = {},
+                             const QProcessEnvironment& environment = {});
+
+    // Whether ProcessLimits::memoryBytes is applied in this build.
+    static bool appliesMemoryLimit();
+};
+
+} // namespace pf

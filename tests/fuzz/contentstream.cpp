@@ -1,0 +1,89 @@
+// libFuzzer target: arbitrary bytes as the content of a page whose resources hold a font, an
+// image, forms (one drawing itself), a tiling pattern, a graphics-state parameter set and colour
+// spaces. The scan must end without a crash, a hang or an out-of-bounds read, and its records
+// must come back whole through the import process's reply.
+#include "import/KVPDFDatabase.h"
+#include "import/KVPDFParser.h"
+#include "import/PdfContentStream.h"
+#include "import/PdfRecordCoding.h"
+
+#include <QGuiApplication>
+
+#include <qpdf/QPDF.hh>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The document whose resources every input's content uses; built once.
+struct FixedDocument {
+    std::shared_ptr<QPDF> pdf = QPDF::create();
+    QPDFObjectHandle resources;
+
+    FixedDocument() {
+        pdf->emptyPDF();
+        const auto stream = [this](const std::string& data, const std::string& dictionary) {
+            QPDFObjectHandle made = pdf->newStream(data);
+            for (const auto& [key, value] :
+                 QPDFObjectHandle::parse(pdf.get(), dictionary).getDictAsMap())
+                made.getDict().replaceKey(key, value);
+            return made;
+        };
+        QPDFObjectHandle image =
+            stream(std::string(12, '\x7f'), "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                            "/ColorSpace /DeviceRGB /BitsPerComponent 8 >>");
+        QPDFObjectHandle form = stream("0 0 10 10 re f /Im1 Do /Fm1 Do q 2 0 0 2 0 0 cm /Fm2 Do Q",
+                                       "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                                       "/Matrix [1 0 0 1 5 5] >>");
+        QPDFObjectHandle plainForm = stream("1 0 0 rg 0 0 5 5 re f BT /F1 9 Tf (form) Tj ET",
+                                            "<< /Type /XObject /Subtype /Form /BBox [0 0 5 5] >>");
+        QPDFObjectHandle pattern =
+            stream("0 0 5 5 re f", "<< /Type /Pattern /PatternType 1 /PaintType 1 "
+                                   "/TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 >>");
+        QPDFObjectHandle brokenProfile = stream("not a profile", "<< /N 3 >>");
+        resources = QPDFObjectHandle::parse(
+            pdf.get(), "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                       "/Encoding /WinAnsiEncoding >> >> "
+                       "/XObject << /Im1 " +
+                           image.unparse() + " /Fm1 " + form.unparse() + " /Fm2 " +
+                           plainForm.unparse() + " >> /Pattern << /P1 " + pattern.unparse() +
+                           " >> /ExtGState << /GS1 << /ca 0.5 /CA 0.25 /BM /Multiply >> >> "
+                           "/ColorSpace << /CS1 [/ICCBased " +
+                           brokenProfile.unparse() +
+                           "] /CS2 [/Indexed /DeviceRGB 1 <ff0000ffff00>] >> >>");
+        form.getDict().replaceKey("/Resources", resources);
+        plainForm.getDict().replaceKey("/Resources", resources);
+        pattern.getDict().replaceKey("/Resources", resources);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Text is measured with Qt's fonts, which need a GUI application but no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FixedDocument document;
+    KVPDFDatabase store;
+    store.graphicState().setSizeHints({612, 792});
+    const pw::PdfContentStream content = pw::PdfContentStream::fromBytes(
+        std::string(reinterpret_cast<const char*>(data), size), document.resources);
+    (void)KVPDFParser::createScannerAndScan(content, store);
+    (void)store.description();
+    (void)KVPDFParser::createScannerAndScan(content, store); // the same store once more
+
+    QString problem;
+    const std::optional<std::vector<pw::PdfOperationRecord>> decoded =
+        pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded(store.operations()), &problem);
+    if (!decoded || decoded->size() != store.operations().size())
+        std::abort(); // records the scan made must survive the reply
+    return 0;
+}

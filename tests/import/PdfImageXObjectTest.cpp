@@ -1,0 +1,301 @@
+// Image XObjects: samples of every depth and model, sizes and short data refused, soft masks,
+// JPEG and JPEG 2000 files.
+#include "import/PdfImageXObject.h"
+
+#include "import/KVPDFDatabase.h"
+#include "import/PdfJpeg2000.h"
+#include "tests/import/PdfFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <openjpeg.h>
+
+#include <cstring>
+
+namespace {
+
+const std::string tooLarge = "An image was left out: it is too large to import.";
+const std::string shortData = "An image was left out: its data is shorter than its size.";
+
+std::string imageDictionary(int width, int height, const std::string& space, int bits,
+                            const std::string& more = "") {
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+           std::to_string(height) + " /ColorSpace " + space + " /BitsPerComponent " +
+           std::to_string(bits) + " " + more + " >>";
+}
+
+// The pixel as opaque 0xRRGGBB, or with its alpha as 0xAARRGGBB when not opaque.
+uint32_t pixel(const pf::Image& image, int x, int y) {
+    const uint32_t value = image.pixelAt(x, y);
+    return (value >> 24) == 0xFF ? value & 0xFFFFFF : value;
+}
+
+bool isNear(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+std::string jpegOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(image));
+    return bytes.toStdString();
+}
+
+// A CMYK JPEG, written by ghostscript: a page of pure magenta.
+std::string cmykJpeg() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cmyk.jpg");
+    QProcess gs;
+    gs.start("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=jpegcmyk", "-g6x4",
+                    "-r72", "-sOutputFile=" + path, "-c",
+                    "0 1 0 0 setcmykcolor clippath fill showpage"});
+    gs.closeWriteChannel();
+    EXPECT_TRUE(gs.waitForFinished(30000));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+// JPEG 2000 output collected in memory (the JP2 writer seeks back to finish its boxes).
+struct MemorySink {
+    std::string bytes;
+    size_t at = 0;
+};
+
+OPJ_SIZE_T writeTo(void* buffer, OPJ_SIZE_T count, void* user) {
+    auto* sink = static_cast<MemorySink*>(user);
+    if (sink->bytes.size() < sink->at + count)
+        sink->bytes.resize(sink->at + count);
+    std::memcpy(sink->bytes.data() + sink->at, buffer, count);
+    sink->at += count;
+    return count;
+}
+OPJ_OFF_T skipIn(OPJ_OFF_T count, void* user) {
+    static_cast<MemorySink*>(user)->at += size_t(count);
+    return count;
+}
+OPJ_BOOL seekTo(OPJ_OFF_T position, void* user) {
+    static_cast<MemorySink*>(user)->at = size_t(position);
+    return OPJ_TRUE;
+}
+
+// An 8 x 8 RGB image, lossless, as a JP2 file or a bare codestream.
+std::string jpeg2000Of(QRgb colour, OPJ_CODEC_FORMAT format) {
+    opj_image_cmptparm_t parameters[3];
+    std::memset(parameters, 0, sizeof parameters);
+    for (opj_image_cmptparm_t& component : parameters) {
+        component.dx = component.dy = 1;
+        component.w = component.h = 8;
+        component.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(3, parameters, OPJ_CLRSPC_SRGB);
+    image->x1 = image->y1 = 8;
+    for (int i = 0; i < 64; ++i) {
+        image->comps[0].data[i] = qRed(colour);
+        image->comps[1].data[i] = qGreen(colour);
+        image->comps[2].data[i] = qBlue(colour);
+    }
+    opj_cparameters_t settings;
+    opj_set_default_encoder_parameters(&settings);
+    settings.numresolution = 2;
+    settings.tcp_numlayers = 1;
+    settings.tcp_rates[0] = 0;
+    settings.cp_disto_alloc = 1;
+    opj_codec_t* codec = opj_create_compress(format);
+    MemorySink sink;
+    opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &sink, nullptr);
+    opj_stream_set_write_function(stream, writeTo);
+    opj_stream_set_skip_function(stream, skipIn);
+    opj_stream_set_seek_function(stream, seekTo);
+    const bool written = opj_setup_encoder(codec, &settings, image) &&
+                         opj_start_compress(codec, image, stream) &&
+                         opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    EXPECT_TRUE(written);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return sink.bytes;
+}
+
+} // namespace
+
+TEST(PdfImageXObject, SamplesOfEveryDepthAndModel) {
+    const struct {
+        const char* name;
+        std::string space;
+        int bits;
+        int width;
+        std::string samples;           // two rows
+        std::vector<uint32_t> expected; // the first row's pixels, then the second's first
+    } cases[] = {
+        // A row of 9 one-bit samples takes two bytes; the bits after the ninth are not read.
+        {"1-bit grey", "/DeviceGray", 1, 9, std::string("\xAA\xFF\x00\x00", 4),
+         {0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0xFFFFFF, 0}},
+        {"2-bit grey", "/DeviceGray", 2, 4, std::string("\x1B\x00", 2),
+         {0, 0x555555, 0xAAAAAA, 0xFFFFFF, 0}},
+        {"4-bit grey", "/DeviceGray", 4, 2, std::string("\x0F\x80", 2), {0, 0xFFFFFF, 0x888888}},
+        {"8-bit grey", "/DeviceGray", 8, 2, std::string("\x00\x80\xFF\x10", 4),
+         {0, 0x808080, 0xFFFFFF}},
+        {"16-bit grey keeps the high byte", "/DeviceGray", 16, 1, std::string("\x80\xFF\x10\x00", 4),
+         {0x808080, 0x101010}},
+        {"8-bit RGB", "/DeviceRGB", 8, 2, std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00", 12),
+         {0xFF0000, 0x00FF00, 0x0000FF}},
+        {"16-bit RGB", "/DeviceRGB", 16, 1, std::string("\xFF\xFF\x80\x00\x00\x00\x00\x00\x00\x00\xFF\x00", 12),
+         {0xFF8000, 0x0000FF}},
+        {"8-bit CMYK", "/DeviceCMYK", 8, 2, std::string("\xFF\x00\x00\x00\x00\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00\x00", 16),
+         {0x00FFFF, 0x000000, 0xFFFFFF}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        const std::optional<pf::Image> image = pw::imageFromPDFStream(
+            builder.stream(test.samples, imageDictionary(test.width, 2, test.space, test.bits)),
+            store);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->pixelsWide(), test.width);
+        ASSERT_EQ(image->pixelsHigh(), 2);
+        for (int x = 0; x < test.width; ++x)
+            EXPECT_EQ(pixel(*image, x, 0), test.expected[size_t(x)]) << "x " << x;
+        EXPECT_EQ(pixel(*image, 0, 1), test.expected.back());
+        EXPECT_TRUE(store.errors().isEmpty());
+    }
+}
+
+TEST(PdfImageXObject, BadSizesAndShortDataAreRefused) {
+    const struct {
+        const char* name;
+        std::string dictionary;
+        size_t bytes;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"100 000 x 100 000 over 30 bytes",
+         imageDictionary(100000, 100000, "/DeviceRGB", 8), 30, {tooLarge}},
+        {"over the samples bound", imageDictionary(16384, 16384, "/DeviceCMYK", 16), 30,
+         {tooLarge}},
+        {"no width", imageDictionary(0, 2, "/DeviceRGB", 8), 30,
+         {tooLarge}},
+        {"negative height", imageDictionary(2, -2, "/DeviceRGB", 8), 30, {tooLarge}},
+        {"3 bits", imageDictionary(2, 2, "/DeviceGray", 3), 30,
+         {"An image was left out: its data could not be read."}},
+        {"a row short", imageDictionary(4, 3, "/DeviceRGB", 8), 4 * 3 * 2, {shortData}},
+        {"an indexed space", imageDictionary(1, 1, "[/Indexed /DeviceRGB 0 <000000>]", 8), 1,
+         {"Unsupported colorspace Indexed"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        EXPECT_FALSE(pw::imageFromPDFStream(
+            builder.stream(std::string(test.bytes, '\x40'), test.dictionary), store));
+        EXPECT_EQ(pwtest::strings(store.errors()), test.errors);
+    }
+    // Bytes past the rows are not read.
+    EXPECT_FALSE(pw::imageFromSamples(std::string(11, '\0'), 2, 2, 8, pw::PdfColorSpace::deviceRGB()));
+    EXPECT_TRUE(pw::imageFromSamples(std::string(100, '\0'), 2, 2, 8, pw::PdfColorSpace::deviceRGB()));
+}
+
+TEST(PdfImageXObject, SoftMasksOfEqualAndOtherSize) {
+    pwtest::PdfBuilder builder;
+    std::string redPixels;
+    for (int i = 0; i < 4; ++i)
+        redPixels += std::string("\xFF\x00\x00", 3);
+    const struct {
+        const char* name;
+        std::string mask; // a grey image's dictionary and samples, or no stream
+        int maskWidth;
+        std::vector<uint8_t> alphas; // of the 2 x 2 pixels
+    } cases[] = {
+        {"equal size", std::string("\xFF\x00\x80\x40", 4), 2, {0xFF, 0x00, 0x80, 0x40}},
+        {"one pixel scaled to the image", "\x80", 1, {0x80, 0x80, 0x80, 0x80}},
+        {"no image: unmasked", "", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QPDFObjectHandle image = builder.stream(redPixels, imageDictionary(2, 2, "/DeviceRGB", 8));
+        image.getDict().replaceKey(
+            "/SMask", test.maskWidth == 0
+                          ? builder.stream("", "<< /Subtype /Image >>")
+                          : builder.stream(test.mask, imageDictionary(test.maskWidth,
+                                                                      test.maskWidth,
+                                                                      "/DeviceGray", 8)));
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(
+            store, "/Im0 Do", builder.object("<< /XObject << /Im0 " + image.unparse() + " >> >>")));
+        ASSERT_EQ(store.operations().size(), 1u);
+        const pf::Image& made = store.operations()[0].graphicState.image();
+        ASSERT_EQ(made.pixelsWide(), 2);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t value = made.pixelAt(i % 2, i / 2);
+            EXPECT_EQ(value >> 24, test.alphas[size_t(i)]) << "pixel " << i;
+            // Premultiplied red: the red channel equals the alpha.
+            EXPECT_EQ((value >> 16) & 0xFF, test.alphas[size_t(i)]) << "pixel " << i;
+        }
+    }
+}
+
+TEST(PdfImageXObject, JpegAndJpeg2000Files) {
+    QImage orange(6, 4, QImage::Format_RGB32);
+    orange.fill(qRgb(255, 128, 0));
+    const std::string jpeg = jpegOf(orange);
+    const std::string cmyk = cmykJpeg();
+    ASSERT_FALSE(cmyk.empty());
+    const QImage cmykAsRead = QImage::fromData(QByteArray::fromStdString(cmyk), "jpeg");
+    ASSERT_FALSE(cmykAsRead.isNull());
+
+    const struct {
+        const char* name;
+        std::string data;
+        std::string filter;
+        int width;
+        QRgb expected;
+    } cases[] = {
+        {"DCT RGB", jpeg, "/DCTDecode", 6, qRgb(255, 128, 0)},
+        {"DCT CMYK, as the image reader reads it", cmyk, "/DCTDecode", 6, cmykAsRead.pixel(0, 0)},
+        {"Flate then DCT", pwtest::deflated(jpeg, ' ', 0, ""), "[/FlateDecode /DCTDecode]", 6,
+         qRgb(255, 128, 0)},
+        {"JP2 file", jpeg2000Of(qRgb(0, 128, 255), OPJ_CODEC_JP2), "/JPXDecode", 8,
+         qRgb(0, 128, 255)},
+        {"JPEG 2000 codestream", jpeg2000Of(qRgb(10, 20, 30), OPJ_CODEC_J2K), "/JPXDecode", 8,
+         qRgb(10, 20, 30)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        const std::optional<pf::Image> image = pw::imageFromPDFStream(
+            builder.stream(test.data, "<< /Subtype /Image /Filter " + test.filter + " >>"), store);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelsWide(), test.width);
+        EXPECT_TRUE(isNear(pixel(*image, 1, 1), test.expected & 0xFFFFFF, 3))
+            << std::hex << pixel(*image, 1, 1);
+        EXPECT_TRUE(store.errors().isEmpty());
+    }
+
+    // Damaged files are refused with a message; a JPEG 2000 header over the bound is refused
+    // before its codestream is decoded.
+    pwtest::PdfBuilder builder;
+    KVPDFDatabase store;
+    EXPECT_FALSE(pw::imageFromPDFStream(
+        builder.stream(jpeg.substr(0, 20), "<< /Filter /DCTDecode >>"), store));
+    EXPECT_FALSE(pw::imageFromPDFStream(
+        builder.stream("\xFF\x4F\xFF\x51 not really", "<< /Filter /JPXDecode >>"), store));
+    EXPECT_EQ(pwtest::strings(store.errors()),
+              std::vector<std::string>{"An image was left out: its data could not be read."});
+    EXPECT_EQ(pw::PdfJpeg2000::decoded(jpeg2000Of(0, OPJ_CODEC_JP2), 63).outcome,
+              pw::PdfJpeg2000::Outcome::TooLarge);
+}

@@ -1,0 +1,208 @@
+// The import child program: hostile files end with NO or a partial page and a message, and a
+// child that fails or is stopped at a lowered limit is reported as such.
+#include "import/PdfImportProcess.h"
+#include "import/KVPDFParser.h"
+#include "import/PdfFileReader.h"
+#include "tests/import/PdfFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = pw::PdfOperationKind;
+
+const QString tooComplex = "The page is too complex: part of it was not imported.";
+const QString failed = "The PDF import failed while reading the file.";
+const QString damaged = "The page is damaged: part of it was not imported.";
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    result.reserve(text.size() * size_t(times));
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// Points PLOTWRIGHT_IMPORT_PROGRAM at a shell script for as long as it lives.
+class FakeImportProgram {
+public:
+    explicit FakeImportProgram(const QString& script) {
+        const QString path = _folder.filePath("fake-import");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PLOTWRIGHT_IMPORT_PROGRAM", path.toUtf8());
+    }
+    ~FakeImportProgram() { qunsetenv("PLOTWRIGHT_IMPORT_PROGRAM"); }
+
+private:
+    QTemporaryDir _folder;
+};
+
+} // namespace
+
+TEST(PdfImportProcess, FailuresOfTheChildAreReported) {
+    struct Case {
+        const char* script;
+        int timeoutMs;
+        QString message;
+    };
+    const Case cases[] = {
+        {"exit 3", 10000,
+         "Reading the file needed more memory than allowed: the import was stopped."},
+        {"sleep 30", 300, "Reading the file took longer than 0.3 seconds: the import was stopped."},
+        {"kill -SEGV $$", 10000, failed},
+        {"exit 1", 10000, failed},
+        {"echo not an archive", 10000, failed},
+        {"exec yes", 10000, "The page is too large to import."},
+    };
+    const QByteArray data = pwtest::pdfWithContent("0 0 m 1 1 l S");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const FakeImportProgram fake(c.script);
+        KVPDFParser parser(data);
+        pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
+        limits.timeoutMs = c.timeoutMs;
+        limits.maxOutputBytes = 1 << 20;
+        parser.setProcessLimits(limits);
+        EXPECT_FALSE(parser.parsePage(0));
+        EXPECT_TRUE(parser.parsedPDF().empty());
+        EXPECT_EQ(pwtest::strings(parser.errors()), pwtest::strings(QStringList{c.message}));
+    }
+    // Nothing could be learnt of the file: it counts as protected, without pages.
+    const FakeImportProgram fake("exit 1");
+    KVPDFParser parser(data);
+    EXPECT_TRUE(parser.isProtected());
+    parser.setSizeHintsFromPDFData(0);
+    EXPECT_EQ(parser.sizeHints(), pf::Size());
+    EXPECT_EQ(pwtest::strings(parser.errors()), pwtest::strings(QStringList{failed}));
+
+    const FakeImportProgram missing("exit 0");
+    qputenv("PLOTWRIGHT_IMPORT_PROGRAM", "/no/such/plotwright-import");
+    KVPDFParser unstarted(data);
+    EXPECT_FALSE(unstarted.parsePage(0));
+    EXPECT_EQ(pwtest::strings(unstarted.errors()),
+              pwtest::strings(QStringList{"The PDF import program could not be started."}));
+}
+
+TEST(PdfImportProcess, TheRealChildUnderLoweredLimits) {
+    const QByteArray data = pwtest::pdfWithContent("0 0 m 1 1 l S");
+    KVPDFParser hurried(data);
+    pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
+    limits.timeoutMs = 1;
+    hurried.setProcessLimits(limits);
+    EXPECT_FALSE(hurried.parsePage(0));
+    ASSERT_EQ(hurried.errors().size(), 1);
+    EXPECT_TRUE(hurried.errors()[0].startsWith("Reading the file took longer than"));
+
+    if (!pf::ProcessRunner::appliesMemoryLimit())
+        GTEST_SKIP() << "a sanitizer build runs children without the memory limit";
+    KVPDFParser starved(data);
+    limits = KVPDFParser::defaultProcessLimits();
+    limits.memoryBytes = int64_t{16} << 20;
+    starved.setProcessLimits(limits);
+    EXPECT_FALSE(starved.parsePage(0));
+    ASSERT_EQ(starved.errors().size(), 1);
+    EXPECT_TRUE(starved.errors()[0] == failed || starved.errors()[0].contains("memory"))
+        << starved.errors()[0].toStdString();
+}
+
+TEST(PdfImportProcess, HostileFilesEndWithNoOrAPartialPage) {
+    const std::string stroke = "5 5 m 10 10 l S ";
+    const std::string deep = repeated("[", 100000) + repeated("]", 100000);
+    // 160 MiB of spaces behind a stroke, deflated to a few hundred kilobytes.
+    const QByteArray bomb = pwtest::handWrittenPage(
+        "/Filter /FlateDecode", pwtest::deflated(stroke, ' ', size_t(160) << 20, stroke));
+    const QByteArray drawing = pwtest::pdfWithContent(repeated(stroke, 100));
+    QByteArray garbage = "%PDF-1.4\n";
+    for (int i = 0; i < 5000; ++i)
+        garbage += char((i * 7919) % 251);
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+        bool parsed;
+        size_t records; // at least
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"truncated", drawing.left(drawing.size() / 2), false, 0, {}},
+        {"deeply nested array in the page",
+         pwtest::handWrittenPage("", stroke, "/Deep " + deep),
+         false,
+         0,
+         {}},
+        {"deeply nested array of its own",
+         pwtest::handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents "
+                                 "4 0 R /Resources << /Deep 5 0 R >> >>",
+                                 "<< /Length 16 >>\nstream\n" + stroke + "\nendstream", deep}),
+         true,
+         1,
+         {}},
+        {"flate bomb", bomb, true, 1, {tooComplex}},
+        {"damaged stream",
+         pwtest::handWrittenPage("/Filter /FlateDecode",
+                                 pwtest::deflated(stroke, ' ', 0, "").substr(0, 12)),
+         true,
+         0,
+         {damaged}},
+        {"damaged stream",
+         pwtest::handWrittenPage("/Filter /FlateDecode",
+                                 pwtest::deflated(stroke, ' ', 0, "").substr(0, 12)),
+         true,
+         0,
+         {damaged}},
+        {"200 000 saves",
+         pwtest::pdfWithContent(stroke + repeated("q ", 200000)),
+         true,
+         1025,
+         {tooComplex}},
+        {"garbage", garbage, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVPDFParser parser(c.data);
+        EXPECT_EQ(parser.parsePage(0), c.parsed);
+        EXPECT_GE(parser.parsedPDF().size(), c.records);
+        EXPECT_EQ(pwtest::strings(parser.errors()), pwtest::strings(c.errors));
+    }
+}
+
+// The road for pages qpdf cannot reach: the view library draws the page again into a one-page
+// file, which keeps what the page drew.
+TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
+    const QByteArray data = pwtest::pdfWithContent("1 0 0 rg 10 20 30 40 re f");
+    const std::optional<QByteArray> copy = pw::PdfFileReader::redrawnPage(data, 0);
+    ASSERT_TRUE(copy);
+    KVPDFParser parser(*copy, KVPDFParser::Isolation::InProcess);
+    parser.setSizeHintsFromPDFData(0);
+    EXPECT_EQ(parser.sizeHints(), pf::Size(612, 792));
+    ASSERT_TRUE(parser.parsePage(0));
+    bool foundFill = false;
+    for (const pw::PdfOperationRecord& record : parser.parsedPDF())
+        if (record.operation == Kind::fill) {
+            foundFill = true;
+            EXPECT_EQ(record.graphicState.color().toRGB(), pf::Color(1, 0, 0));
+        }
+    EXPECT_TRUE(foundFill);
+    EXPECT_EQ(parser.bounds(), pf::Rect(10, 20, 30, 40));
+
+    EXPECT_FALSE(pw::PdfFileReader::redrawnPage(data, 1));
+    EXPECT_FALSE(pw::PdfFileReader::redrawnPage("not a PDF", 0));
+}
+
+TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"parse", "0"}, QStringList{"parse", "x", "1", "1"},
+          QStringList{"parse", "0", "nan", "1"}, QStringList{"describe", "extra"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_FALSE(pw::PdfImportProcess::reply(arguments, "%PDF-1.4"));
+    }
+}

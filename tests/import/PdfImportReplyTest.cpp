@@ -1,0 +1,206 @@
+// The reply of the import process: every field of every record survives the trip, and damaged
+// replies are refused without a crash.
+#include "import/PdfImportReply.h"
+#include "import/PdfRecordCoding.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "tests/import/PdfFixture.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+namespace {
+
+QByteArray grayProfile() {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(size, '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(gamma);
+    return bytes;
+}
+
+QString matrixText(const pf::AffineTransform& m) {
+    return QStringLiteral("[%1 %2 %3 %4 %5 %6]")
+        .arg(m.m11)
+        .arg(m.m12)
+        .arg(m.m21)
+        .arg(m.m22)
+        .arg(m.tX)
+        .arg(m.tY);
+}
+
+QString colorText(const pw::PdfColor& color) {
+    const auto& c = color.components();
+    return QStringLiteral("%1/%2 (%3 %4 %5 %6) %7")
+        .arg(int(color.colorSpace().kind()))
+        .arg(color.colorSpace().iccProfileData().size())
+        .arg(c[0])
+        .arg(c[1])
+        .arg(c[2])
+        .arg(c[3])
+        .arg(color.alpha());
+}
+
+QString pathText(const pf::PlatformPath& path) {
+    QString text = QStringLiteral("rule %1:").arg(int(path.windingRule()));
+    for (const pf::PathElement& e : path.elements()) {
+        text += QStringLiteral(" %1").arg(int(e.type));
+        const int used = e.type == pf::PathElementType::CurveTo     ? 3
+                         : e.type == pf::PathElementType::ClosePath ? 0
+                                                                    : 1;
+        for (int i = 0; i < used; ++i)
+            text += QStringLiteral(" %1,%2").arg(e.points[size_t(i)].x).arg(e.points[size_t(i)].y);
+    }
+    return text;
+}
+
+// Every field of a state, as text.
+std::string stateText(const KVPDFGraphicState& s) {
+    QStringList parts;
+    parts << "ctm " + matrixText(s.currentMatrix());
+    parts << "tm " + (s.textMatrix() ? matrixText(*s.textMatrix()) : "none");
+    parts << "tlm " + (s.textLineMatrix() ? matrixText(*s.textLineMatrix()) : "none");
+    parts << QStringLiteral("line %1 %2 %3 %4")
+                 .arg(s.lineWidth())
+                 .arg(s.lineCap())
+                 .arg(s.lineJoin())
+                 .arg(s.mitterLimit());
+    QStringList dashes;
+    for (const float length : s.dashArray())
+        dashes << QString::number(length);
+    parts << "dash " + dashes.join(' ') + QStringLiteral(" phase %1").arg(s.dashPhase());
+    parts << QStringLiteral("spaces %1 %2")
+                 .arg(int(s.colorSpace().kind()))
+                 .arg(int(s.strokeColorSpace().kind()));
+    parts << "fill " + colorText(s.color()) << "stroke " + colorText(s.strokeColor());
+    parts << "path " + pathText(s.bp());
+    for (const auto& [key, value] : s.extGState())
+        parts << QStringLiteral("param %1 %2 %3")
+                     .arg(key)
+                     .arg(value.index())
+                     .arg(pw::floatValueOf(value));
+    if (const auto& text = s.attributedString())
+        parts << QStringLiteral("text '%1' %2 %3 kern %4")
+                     .arg(text->string(), text->font() ? text->font()->fontName() : "none")
+                     .arg(text->font() ? text->font()->pointSize() : 0.0)
+                     .arg(text->kerning());
+    parts << QStringLiteral("font '%1' %2").arg(s.fontName()).arg(s.fontSize());
+    for (const auto& clip : s.clippingPaths())
+        parts << "clip " + pathText(*clip);
+    parts << QStringLiteral("hint %1x%2 leading %3")
+                 .arg(s.sizeHints().width)
+                 .arg(s.sizeHints().height)
+                 .arg(s.textLeading());
+    if (!s.image().isNull())
+        parts << QStringLiteral("image %1x%2 %3 %4")
+                     .arg(s.image().pixelsWide())
+                     .arg(s.image().pixelsHigh())
+                     .arg(s.image().resolution())
+                     .arg(s.image().pixelAt(2, 1), 8, 16);
+    return parts.join('\n').toStdString();
+}
+
+// A page's worth of records touching every field.
+std::vector<pw::PdfOperationRecord> richRecords() {
+    KVPDFDatabase store;
+    store.graphicState().setSizeHints({612, 792});
+    store.appendColorSpace(*pw::PdfColorSpace::iccBased(grayProfile()), "CS0");
+    store.appendExtGState({{"ca", 0.5f}, {"BM", QString("Multiply")}, {"SA", true}, {"OPM", 1LL}},
+                          "GS0");
+    store.appendFont("DejaVuSans", "F1", "WinAnsiEncoding", std::nullopt);
+    pf::Image image(3, 2, 144);
+    reinterpret_cast<uint32_t*>(image.bits() + image.bytesPerRow())[2] = 0xff336699;
+    store.appendImage(image, "Im1");
+    pwtest::PdfBuilder builder;
+    const std::string xObject =
+        builder.stream("", "<< /Type /XObject /Subtype /Image >>").unparse();
+    EXPECT_TRUE(
+        pwtest::scanContent(store,
+                            "/CS0 cs 0.25 sc 0 0 1 RG /GS0 gs 2 w 1 J 2 j 4 M [3 1] 0.5 d "
+                            "1 0 0 -1 0 792 cm 10 10 100 50 re W* n "
+                            "0 0 m 10 0 20 5 30 30 c h 40 40 m 50 50 l f* "
+                            "BT 3 Tc 14 TL /F1 12 Tf 2 0 0 2 72 700 Tm (Hi) Tj T* ET q /Im1 Do Q S",
+                            builder.object("<< /XObject << /Im1 " + xObject + " >> >>")));
+    return store.operations();
+}
+
+} // namespace
+
+TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
+    pw::PdfImportReply reply;
+    reply.facts.isProtected = false;
+    reply.facts.pageCount = 3;
+    reply.facts.pageSizes = {{612, 792}, {100, 50.5f}};
+    reply.facts.metadata = QByteArray("<x/>");
+    reply.facts.metadataFormatIsPdf = true;
+    reply.parsed = true;
+    reply.errors = {"first", "second"};
+    reply.operations = richRecords();
+    ASSERT_EQ(reply.operations.size(), 7u);
+
+    QString problem;
+    const std::optional<pw::PdfImportReply> decoded =
+        pw::PdfImportReply::decoded(reply.encoded(), &problem);
+    ASSERT_TRUE(decoded) << problem.toStdString();
+    EXPECT_EQ(decoded->facts, reply.facts);
+    EXPECT_TRUE(decoded->parsed);
+    EXPECT_EQ(decoded->errors, reply.errors);
+    ASSERT_EQ(decoded->operations.size(), reply.operations.size());
+    for (size_t i = 0; i < reply.operations.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(decoded->operations[i].operation, reply.operations[i].operation);
+        EXPECT_EQ(stateText(decoded->operations[i].graphicState),
+                  stateText(reply.operations[i].graphicState));
+    }
+    // Records that shared a clipping path share the decoded one.
+    const auto& first = decoded->operations.front().graphicState.clippingPaths();
+    const auto& last = decoded->operations.back().graphicState.clippingPaths();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].get(), last[0].get());
+    // A reply without metadata or records.
+    const std::optional<pw::PdfImportReply> plain =
+        pw::PdfImportReply::decoded(pw::PdfImportReply().encoded());
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->facts.metadata);
+    EXPECT_TRUE(plain->operations.empty());
+}
+
+TEST(PdfImportReply, DamagedRepliesAreRefused) {
+    pw::PdfImportReply reply;
+    reply.operations = richRecords();
+    const QByteArray bytes = reply.encoded();
+    // Cut anywhere, the reply is refused.
+    for (qsizetype size = 0; size < bytes.size(); size += bytes.size() / 97 + 1)
+        EXPECT_FALSE(pw::PdfImportReply::decoded(bytes.left(size))) << size;
+    // Changed anywhere, it is read or refused, never more.
+    for (qsizetype at = 0; at < bytes.size(); at += bytes.size() / 301 + 1) {
+        QByteArray changed = bytes;
+        changed[at] = char(changed[at] ^ 0x5a);
+        (void)pw::PdfImportReply::decoded(changed);
+    }
+
+    pf::KeyedArchiver future;
+    future.encodeInt32(pw::PdfImportReply::Version + 1, "version");
+    QString problem;
+    EXPECT_FALSE(pw::PdfImportReply::decoded(future.encodedData(), &problem));
+    EXPECT_TRUE(problem.contains("version")) << problem.toStdString();
+}
+
+TEST(PdfImportReply, DamagedRecordsAreRefused) {
+    const QByteArray records = pw::PdfRecordCoding::encoded(richRecords());
+    for (qsizetype size = 0; size < records.size(); size += 7)
+        EXPECT_FALSE(pw::PdfRecordCoding::decoded(records.left(size))) << size;
+    EXPECT_FALSE(pw::PdfRecordCoding::decoded(records + "x"));
+    for (qsizetype at = 0; at < records.size(); at += 7) {
+        QByteArray changed = records;
+        changed[at] = char(changed[at] ^ 0xff);
+        (void)pw::PdfRecordCoding::decoded(changed);
+    }
+    // A count far beyond the data is refused before anything is made.
+    QString problem;
+    EXPECT_FALSE(pw::PdfRecordCoding::decoded(QByteArray("\xff\xff\xff\xff", 4), &problem));
+    EXPECT_EQ(problem, "count beyond the end of the data");
+}

@@ -1,0 +1,186 @@
+// Resources loaded by name: fonts of every encoding form, parameter sets, colour spaces, and
+// forms nested, drawing themselves and spending the page's budget.
+#include "import/PdfResourceLoaders.h"
+
+#include "import/KVPDFDatabase.h"
+#include "tests/import/PdfFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = pw::PdfOperationKind;
+
+std::vector<std::string> shownTexts(const KVPDFDatabase& store) {
+    std::vector<std::string> texts;
+    for (const pw::PdfOperationRecord& record : store.operations())
+        if (record.operation == Kind::text)
+            texts.push_back(record.graphicState.attributedString()->string().toStdString());
+    return texts;
+}
+
+std::string formDictionary(const std::string& more = "") {
+    return "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] " + more + " >>";
+}
+
+// `levels` forms, each drawing the next `draws` times; the last fills a square. The page's
+// resources name the first as /X.
+QPDFObjectHandle nestedForms(pwtest::PdfBuilder& builder, int levels, int draws) {
+    QPDFObjectHandle inner = builder.stream("0 0 1 1 re f", formDictionary());
+    std::string content;
+    for (int i = 0; i < draws; ++i)
+        content += "/X Do ";
+    for (int level = 1; level < levels; ++level) {
+        QPDFObjectHandle outer = builder.stream(content, formDictionary());
+        outer.getDict().replaceKey("/Resources",
+                                   builder.object("<< /XObject << /X " + inner.unparse() + " >> >>"));
+        inner = outer;
+    }
+    return builder.object("<< /XObject << /X " + inner.unparse() + " >> >>");
+}
+
+const std::string tooComplex = "The page is too complex: part of it was not imported.";
+
+} // namespace
+
+TEST(PdfResourceLoaders, FontsOfEveryEncodingForm) {
+    pwtest::PdfBuilder builder;
+    // A ToUnicode map of 150 glyphs in two sections, as cairo writes them.
+    std::string cmap = "100 beginbfchar\n";
+    for (int code = 1; code <= 150; ++code) {
+        if (code == 101)
+            cmap += "endbfchar\n50 beginbfchar\n";
+        char line[32];
+        std::snprintf(line, sizeof line, "<%04x> <%04x>\n", code, 0x60 + code % 26 + 1);
+        cmap += line;
+    }
+    cmap += "endbfchar\n";
+    const std::string toUnicode = builder.stream(cmap).unparse();
+    QPDFObjectHandle resources = builder.object(
+        "<< /Font << "
+        "/Absent << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+        "/Dictionary << /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusSans-Regular "
+        "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [65 /B] >> >> "
+        "/NoBase << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman "
+        "/Encoding << /Differences [65 /B] >> >> "
+        "/Identity << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+        "/ToUnicode " + toUnicode + " >> "
+        "/Stream << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding " +
+        builder.stream("").unparse() + " >> "
+        "/NoName << /Type /Font /Encoding /WinAnsiEncoding >> >> >>");
+
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(store,
+                                    "BT /Absent 10 Tf (A\x80) Tj /Dictionary 11 Tf (A\x80) Tj "
+                                    "/NoBase 12 Tf (A\x80) Tj /Identity 13 Tf <0001006500660096> Tj "
+                                    "/Stream 14 Tf (x) Tj /NoName 15 Tf (y) Tj ET",
+                                    resources));
+    // No "Encoding" and a dictionary without "BaseEncoding" read as any other encoding (Mac OS
+    // Roman); "BaseEncoding" is the encoding; the Differences are not read. Codes past the
+    // first section of the map are found. A font whose codes cannot be read, or that names no
+    // base font, is not loaded: its text comes out in the font before it.
+    EXPECT_EQ(shownTexts(store), (std::vector<std::string>{"A\xC3\x84", "A\xE2\x82\xAC",
+                                                           "A\xC3\x84", "bxyu", "", ""}));
+    const std::vector<pw::PdfOperationRecord>& records = store.operations();
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(records[0].graphicState.fontName(), "Helvetica");
+    EXPECT_EQ(records[0].graphicState.fontSize(), 10.0f);
+    EXPECT_EQ(records[1].graphicState.fontName(), "NimbusSans-Regular");
+    EXPECT_EQ(records[2].graphicState.fontName(), "Times-Roman");
+    EXPECT_EQ(records[3].graphicState.fontSize(), 13.0f);
+    EXPECT_EQ(records[5].graphicState.fontSize(), 13.0f);
+    EXPECT_FALSE(store.isFontNamedLoaded("Stream"));
+    EXPECT_TRUE(store.errors().isEmpty());
+}
+
+TEST(PdfResourceLoaders, ParameterSetsOncePerName) {
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources = builder.object(
+        "<< /ExtGState << /GS0 << /Type /ExtGState /ca 0.5 /CA 0.25 /BM /Multiply /LW 2 "
+        "/SA true /D [[3] 0] /SMask << /S /Alpha >> /Name (text) >> >> >>");
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "/GS0 gs 1 0 0 rg 0 0 1 RG 0 0 10 10 re f 0 0 m 5 5 l S /GS0 gs /Missing gs",
+        resources));
+    ASSERT_EQ(store.operations().size(), 2u);
+    const KVPDFGraphicState& fill = store.operations()[0].graphicState;
+    const KVPDFGraphicState& stroke = store.operations()[1].graphicState;
+    EXPECT_EQ(fill.color().alpha(), 0.5f);
+    EXPECT_EQ(fill.blendMode(), pf::BlendMode::Multiply);
+    EXPECT_EQ(stroke.strokeColor().alpha(), 0.25f);
+    EXPECT_EQ(stroke.color().alpha(), 0.5f);
+    // Plain values are kept; arrays and dictionaries are left out.
+    const pw::PdfParameterDictionary& parameters = stroke.extGState();
+    EXPECT_EQ(std::get<QString>(parameters.at("Type")), "ExtGState");
+    EXPECT_EQ(std::get<long long>(parameters.at("LW")), 2);
+    EXPECT_EQ(std::get<bool>(parameters.at("SA")), true);
+    EXPECT_EQ(std::get<QString>(parameters.at("Name")), "text");
+    EXPECT_FALSE(parameters.contains("D"));
+    EXPECT_FALSE(parameters.contains("SMask"));
+    EXPECT_FALSE(store.isExtGStateNamedLoaded("Missing"));
+}
+
+TEST(PdfResourceLoaders, IccSpacesAndUnsupportedSpaces) {
+    pwtest::PdfBuilder builder;
+    // A space whose stream is not a profile falls back on its component count.
+    QPDFObjectHandle resources = builder.object(
+        "<< /ColorSpace << /CS0 [/ICCBased " +
+        builder.stream("not a profile", "<< /N 3 >>").unparse() +
+        "] /CS1 [/Separation /Gold /DeviceCMYK null] >> >>");
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "/CS0 cs 0.2 0.4 0.6 scn 0 0 10 10 re f /CS0 cs /CS1 cs 0.7 scn 0 0 5 5 re f",
+        resources));
+    ASSERT_EQ(store.operations().size(), 2u);
+    const pf::Color rgb = store.operations()[0].graphicState.color().toRGB();
+    EXPECT_NEAR(rgb.red, 0.2, 1e-6);
+    EXPECT_NEAR(rgb.blue, 0.6, 1e-6);
+    EXPECT_EQ(store.operations()[1].graphicState.colorSpace().kind(),
+              pw::PdfColorSpace::Kind::DeviceGray);
+    EXPECT_EQ(store.operations()[1].graphicState.color().toRGB(), pf::Color(0.7f, 0.7f, 0.7f));
+    EXPECT_EQ(pwtest::strings(store.errors()),
+              std::vector<std::string>{"Unsupported colorspace Separation"});
+}
+
+TEST(PdfResourceLoaders, FormsDrawingThemselvesOrNestedTooDeeply) {
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle self = builder.stream("0 0 1 1 re f /Self Do", formDictionary());
+    self.getDict().replaceKey("/Resources",
+                              builder.object("<< /XObject << /Self " + self.unparse() + " >> >>"));
+    KVPDFDatabase loop;
+    ASSERT_TRUE(pwtest::scanContent(loop, "/Self Do /Self Do",
+                                    builder.object("<< /XObject << /Self " + self.unparse() +
+                                                   " >> >>")));
+    // Drawn once each time, its drawing of itself skipped with one message.
+    EXPECT_EQ(loop.operations().size(), 2u);
+    EXPECT_EQ(pwtest::strings(loop.errors()),
+              std::vector<std::string>{"A form or pattern that draws itself was left out."});
+
+    // Sixteen levels are drawn; a seventeenth is not.
+    for (const int levels : {16, 17}) {
+        SCOPED_TRACE(levels);
+        pwtest::PdfBuilder nested;
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "/X Do", nestedForms(nested, levels, 1)));
+        EXPECT_EQ(store.operations().size(), levels == 16 ? 1u : 0u);
+        EXPECT_EQ(pwtest::strings(store.errors()),
+                  levels == 16 ? std::vector<std::string>{}
+                               : std::vector<std::string>{
+                                     "Forms or patterns nested more than 16 deep were left out."});
+    }
+}
+
+TEST(PdfResourceLoaders, FormsSpendThePageBudget) {
+    // 6 and 8 levels of 10 `Do`, 10^6 and 10^8 squares: the page stops at its budget of records
+    // and keeps the squares drawn within it. A budget of 2 000 stands for the page's 200 000.
+    for (const int levels : {7, 9}) {
+        SCOPED_TRACE(levels);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(2000));
+        ASSERT_TRUE(pwtest::scanContent(store, "/X Do", nestedForms(builder, levels, 10)));
+        EXPECT_EQ(store.pageScan()->operationCount(), 2000);
+        EXPECT_EQ(store.operations().size(), 2000u);
+        EXPECT_EQ(pwtest::strings(store.errors()), std::vector<std::string>{tooComplex});
+    }
+}

@@ -1,0 +1,111 @@
+// Writes PDF pages with cairo's own text and patterns, for the import's corpus tests:
+//   pdf-corpus-cairo text <file>     DejaVu Sans text: a Latin line (a WinAnsi font), Greek and
+//                                    Cyrillic lines of over 100 glyphs (an Identity-H font) and
+//                                    a word with the "fi" ligature glyph
+//   pdf-corpus-cairo pattern <file>  a rectangle filled with a repeating cell of a red square
+// A program of its own, so that the tests draw through cairo's text and pattern calls without
+// including cairo.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double PageWidth = 595;
+constexpr double PageHeight = 842;
+
+void showLine(cairo_t* cr, double y, const char* text) {
+    cairo_move_to(cr, 40, y);
+    cairo_show_text(cr, text);
+}
+
+// "finish" drawn with the ligature glyph for its first two letters, as a shaper would: the
+// cluster maps the two characters onto the one glyph.
+void showLigatureWord(cairo_t* cr, double y) {
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyphCount = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int clusterCount = 0;
+    cairo_text_cluster_flags_t flags;
+    const char* drawn = "\xEF\xAC\x81nish"; // U+FB01 and "nish"
+    cairo_scaled_font_text_to_glyphs(font, 40, y, drawn, -1, &glyphs, &glyphCount, &clusters,
+                                     &clusterCount, &flags);
+    // The text those glyphs stand for: the first cluster is "fi".
+    const char* text = "finish";
+    std::vector<cairo_text_cluster_t> wordClusters = {{2, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    cairo_show_text_glyphs(cr, text, -1, glyphs, glyphCount, wordClusters.data(),
+                           int(wordClusters.size()), cairo_text_cluster_flags_t(0));
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
+}
+
+void drawText(cairo_t* cr) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 14);
+    showLine(cr, 60, "Plain Latin text from cairo, caf\xC3\xA9 and na\xC3\xAFve.");
+    showLine(cr, 90, "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9"
+                     "\xCE\xBA\xCE\xBB\xCE\xBC\xCE\xBD\xCE\xBE\xCE\xBF\xCF\x80\xCF\x81\xCF\x83"
+                     "\xCF\x84\xCF\x85\xCF\x86\xCF\x87\xCF\x88\xCF\x89");
+    showLine(cr, 110, "\xCE\x91\xCE\x92\xCE\x93\xCE\x94\xCE\x95\xCE\x96\xCE\x97\xCE\x98\xCE\x99"
+                      "\xCE\x9A\xCE\x9B\xCE\x9C\xCE\x9D\xCE\x9E\xCE\x9F\xCE\xA0\xCE\xA1\xCE\xA3"
+                      "\xCE\xA4\xCE\xA5\xCE\xA6\xCE\xA7\xCE\xA8\xCE\xA9");
+    // Cyrillic, lower and upper case: 64 more glyphs.
+    std::string lower, upper;
+    for (unsigned code = 0x430; code < 0x450; ++code) {
+        lower += char(0xC0 | (code >> 6));
+        lower += char(0x80 | (code & 0x3F));
+        upper += char(0xC0 | ((code - 0x20) >> 6));
+        upper += char(0x80 | ((code - 0x20) & 0x3F));
+    }
+    showLine(cr, 130, lower.c_str());
+    showLine(cr, 150, upper.c_str());
+    showLigatureWord(cr, 180);
+}
+
+// A 20 x 20 cell holding a red 10 x 10 square at its top left, repeated from (25, 35) over
+// the rectangle (20, 20, 200, 150).
+void drawPattern(cairo_t* cr) {
+    cairo_rectangle_t extents = {0, 0, 20, 20};
+    cairo_surface_t* cell = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cellContext = cairo_create(cell);
+    cairo_set_source_rgb(cellContext, 1, 0, 0);
+    cairo_rectangle(cellContext, 0, 0, 10, 10);
+    cairo_fill(cellContext);
+    cairo_destroy(cellContext);
+
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_translate(&matrix, -25, -35);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, 20, 20, 200, 150);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(cell);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0)) {
+        std::fprintf(stderr, "usage: %s text|pattern <file>\n", argv[0]);
+        return 2;
+    }
+    cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], PageWidth, PageHeight);
+    cairo_t* cr = cairo_create(surface);
+    if (std::strcmp(argv[1], "text") == 0)
+        drawText(cr);
+    else
+        drawPattern(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written ? 0 : 1;
+}

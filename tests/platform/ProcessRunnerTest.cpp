@@ -1,0 +1,135 @@
+// The process runner: input and output, the time, memory and output limits, no core files, and a
+// child that dies with its parent.
+#include "platform/services/ProcessRunner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Status = pf::ProcessResult::Status;
+
+pf::ProcessResult shell(const QString& script, const QByteArray& input = {},
+                        const pf::ProcessLimits& limits = {}) {
+    return pf::ProcessRunner::run("/bin/sh", {"-c", script}, input, limits);
+}
+
+// True once the process is gone (or a zombie nobody reaps).
+bool hasEnded(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+} // namespace
+
+TEST(ProcessRunner, PassesInputOutputAndExitCode) {
+    // More than a pipe holds in both directions at once: nothing blocks.
+    const QByteArray input(3 << 20, 'x');
+    const pf::ProcessResult echoed = pf::ProcessRunner::run("cat", {}, input);
+    EXPECT_TRUE(echoed.succeeded());
+    EXPECT_EQ(echoed.output, input);
+
+    const pf::ProcessResult failed = shell("echo problem >&2; echo partial; exit 7");
+    EXPECT_EQ(failed.status, Status::Finished);
+    EXPECT_EQ(failed.exitCode, 7);
+    EXPECT_EQ(failed.output, "partial\n");
+    EXPECT_EQ(failed.messages, "problem\n");
+    EXPECT_FALSE(failed.succeeded());
+
+    // A child that does not read its input is not waited on for it.
+    EXPECT_TRUE(shell("exit 0", input).succeeded());
+    // The environment is the caller's with the additions.
+    QProcessEnvironment added;
+    added.insert("PW_RUNNER_TEST", "yes");
+    EXPECT_EQ(
+        pf::ProcessRunner::run("/bin/sh", {"-c", "echo $PW_RUNNER_TEST"}, {}, {}, added).output,
+        "yes\n");
+}
+
+TEST(ProcessRunner, ReportsWhatCannotStartOrCrashes) {
+    const pf::ProcessResult missing = pf::ProcessRunner::run("no-such-program-here", {});
+    EXPECT_EQ(missing.status, Status::NotStarted);
+    EXPECT_FALSE(missing.messages.isEmpty());
+    EXPECT_EQ(pf::ProcessRunner::run("/etc/hostname", {}).status, Status::NotStarted);
+
+    const pf::ProcessResult crashed = shell("kill -SEGV $$");
+    EXPECT_EQ(crashed.status, Status::Killed);
+    EXPECT_EQ(crashed.signal, SIGSEGV);
+}
+
+TEST(ProcessRunner, StopsAtTheTimeLimitWithTheChildsGroup) {
+    QTemporaryDir folder;
+    const QString marker = folder.filePath("late");
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 300;
+    // The grandchild belongs to the child's group and is stopped with it.
+    const pf::ProcessResult slow =
+        shell(QStringLiteral("(sleep 1; touch %1) & sleep 30").arg(marker), {}, limits);
+    EXPECT_EQ(slow.status, Status::TimedOut);
+    QThread::msleep(1300);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(ProcessRunner, LimitsOutputMemoryAndCoreFiles) {
+    pf::ProcessLimits limits;
+    limits.maxOutputBytes = 1 << 20;
+    limits.timeoutMs = 10000;
+    EXPECT_EQ(pf::ProcessRunner::run("yes", {}, {}, limits).status, Status::OutputTooLarge);
+    // Output that is only chatter is cut and dropped instead.
+    limits.outputOverflowStops = false;
+    limits.maxOutputBytes = 10;
+    const pf::ProcessResult chatty = shell("head -c 100000 /dev/zero | tr '\\0' a", {}, limits);
+    EXPECT_TRUE(chatty.succeeded());
+    EXPECT_EQ(chatty.output, "aaaaaaaaaa");
+
+    const pf::ProcessResult core = shell("ulimit -c");
+    EXPECT_EQ(core.output, "0\n");
+    if (!pf::ProcessRunner::appliesMemoryLimit())
+        GTEST_SKIP() << "a sanitizer build runs children without the memory limit";
+    pf::ProcessLimits small;
+    small.memoryBytes = int64_t{64} << 20;
+    EXPECT_EQ(shell("ulimit -v", {}, small).output, "65536\n");
+    // A program that grows without end fails at the limit instead of running out the time.
+    small.timeoutMs = 20000;
+    const pf::ProcessResult growing =
+        shell("exec awk 'BEGIN { s = \"x\"; while (1) s = s s }'", {}, small);
+    EXPECT_EQ(growing.status, Status::Finished);
+    EXPECT_NE(growing.exitCode, 0);
+}
+
+TEST(ProcessRunner, ChildDiesWithItsParent) {
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath("pid");
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        shell(QStringLiteral("echo $$ > %1; exec sleep 30").arg(pidFile));
+        _exit(0);
+    }
+    pid_t child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i) {
+        QThread::msleep(10);
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly))
+            child = file.readAll().trimmed().toInt();
+    }
+    ASSERT_GT(child, 0);
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        ended = hasEnded(child);
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(ended);
+}

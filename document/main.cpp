@@ -1,6 +1,8 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
+#include "document/SnapgroveDefaults.h"
 #include "photobrowser/Snapgrove.h"
+#include "platform/services/UserDefaults.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QApplication>
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Plotwright");
     QApplication::setApplicationVersion(Snapgrove::version());
     pw::installTextServices();
+    // The library keeps its own copy of the platform layer: it is handed its configuration,
+    // never reads the program's defaults.
+    Snapgrove::setConfiguration(
+        pw::snapgroveConfigurationFromDefaults(pf::UserDefaults::standardUserDefaults()));
+    Snapgrove::sharedSnapgrove();
     DocumentWindow window;
     window.show();
     return QApplication::exec();

@@ -78,6 +78,7 @@ void ImageDownloaderPanel::buildPanel(QWidget* window) {
     _imageView = new QLabel;
     _imageView->setAlignment(Qt::AlignCenter);
     _imageView->setWordWrap(true);
+    _imageView->setTextFormat(Qt::PlainText); // messages quote addresses from a drop
     _imageView->setFrameShape(QFrame::StyledPanel);
     // The whole preview box lies inside the frame.
     const int frame = 2 * _imageView->frameWidth();

@@ -6,7 +6,6 @@
 
 #include "canvas/CanvasPane.h"
 #include "canvas/plView.h"
-#include "model/dashPatternTable.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/Localization.h"
 
@@ -19,8 +18,6 @@ DocumentWindow::DocumentWindow(QWidget* parent)
     : QMainWindow(parent), _document(std::make_unique<pw::ShellDocument>()),
       _photoBrowserCommands(std::make_unique<pw::PhotoBrowserCommands>()),
       _commandRouter(new pf::CommandRouter(this)) {
-    // The first window fills the process-wide dash patterns; later ones find them filled.
-    fillDashPatternTableFromResource();
     setWindowTitle(pf::localizedString("Untitled"));
     buildMenus();
 

@@ -1,6 +1,7 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
 #include "document/SnapgroveDefaults.h"
+#include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 #include "platform/services/UserDefaults.h"
 #include "text/TextServicesInstallation.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
     QApplication::setApplicationVersion(Snapgrove::version());
+    pw::initialiseProcess();
     pw::installTextServices();
     // The library keeps its own copy of the platform layer: it is handed its configuration,
     // never reads the program's defaults.

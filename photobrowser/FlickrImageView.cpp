@@ -4,6 +4,7 @@
 #include "photobrowser/PhotoDragPayload.h"
 #include "photobrowser/Snapgrove.h"
 #include "platform/services/Logging.h"
+#include "platform/services/QtEntryGuard.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -64,12 +65,14 @@ void FlickrImageView::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // The drag source waits for this handler: the sheet opens once the drop has ended.
     QTimer::singleShot(0, this, [this, photo = std::move(*photo)] {
-        QPointer<FlickrImageView> view(this);
-        Snapgrove::beginDownloadImageFromURLDictionary(
-            photo, window(), [view](std::optional<pf::Image> image) {
-                if (view && image)
-                    view->tookImage(*image);
-            });
+        pf::guardQtEntry(QStringLiteral("Drop"), nullptr, [&] {
+            QPointer<FlickrImageView> view(this);
+            Snapgrove::beginDownloadImageFromURLDictionary(
+                photo, window(), [view](std::optional<pf::Image> image) {
+                    if (view && image)
+                        view->tookImage(*image);
+                });
+        });
     });
 }
 

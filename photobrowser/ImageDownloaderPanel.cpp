@@ -6,6 +6,7 @@
 #include "photobrowser/SnapgroveResources.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
+#include "platform/services/QtEntryGuard.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -20,6 +21,12 @@ namespace {
 const QString kLicense = QStringLiteral("license");
 const QString kImageUrl = QStringLiteral("imageUrl");
 constexpr int kSpinnerWidth = 80;
+
+// The caller's code runs from a button or a timer: nothing it throws reaches Qt.
+void answer(const ImageDownloaderPanel::Completion& completion, std::optional<pf::Image> result) {
+    pf::guardQtEntry(QStringLiteral("Download"), nullptr,
+                     [&] { completion(std::move(result)); });
+}
 
 QPixmap previewPixmap(const QImage& image) {
     const QSize size = pw::previewSize(image.size());
@@ -219,7 +226,7 @@ void ImageDownloaderPanel::endSheet(std::optional<pf::Image> result) {
         _imageDownloadPanel->deleteLater();
     }
     deleteLater();
-    completion(std::move(result));
+    answer(completion, std::move(result));
 }
 
 void ImageDownloaderPanel::panelDestroyed() {
@@ -238,6 +245,6 @@ void ImageDownloaderPanel::panelDestroyed() {
     _completion = nullptr;
     QTimer::singleShot(0, this, [this, completion = std::move(completion)] {
         deleteLater();
-        completion(std::nullopt);
+        answer(completion, std::nullopt);
     });
 }

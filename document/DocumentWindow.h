@@ -1,4 +1,5 @@
-// The window of one drawing: the canvas with its scroll bars and status line, and the menu bar.
+// The window of one drawing: the canvas with its scroll bars and status line, and the menu bar
+// whose commands go through the window's command router.
 #pragma once
 
 #include <QMainWindow>
@@ -7,7 +8,12 @@
 
 class plView;
 
+namespace pf {
+class CommandRouter;
+}
+
 namespace pw {
+class PhotoBrowserCommands;
 class ShellDocument;
 }
 
@@ -18,8 +24,13 @@ public:
     ~DocumentWindow() override;
 
     plView& canvas() const { return *_canvas; }
+    pf::CommandRouter& commandRouter() const { return *_commandRouter; }
 
 private:
+    void buildMenus();
+
     std::unique_ptr<pw::ShellDocument> _document;
+    std::unique_ptr<pw::PhotoBrowserCommands> _photoBrowserCommands;
+    pf::CommandRouter* _commandRouter;
     plView* _canvas;
 };

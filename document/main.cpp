@@ -1,7 +1,9 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
+#include "document/SnapgroveDefaults.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
+#include "platform/services/UserDefaults.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QApplication>
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(Snapgrove::version());
     pw::initialiseProcess();
     pw::installTextServices();
+    // The library keeps its own copy of the platform layer: it is handed its configuration,
+    // never reads the program's defaults.
+    Snapgrove::setConfiguration(
+        pw::snapgroveConfigurationFromDefaults(pf::UserDefaults::standardUserDefaults()));
+    Snapgrove::sharedSnapgrove();
     DocumentWindow window;
     window.show();
     return QApplication::exec();

@@ -107,9 +107,16 @@ void ServiceCall::readAvailable() {
         _reply->readAll();
         return;
     }
-    _body += _reply->readAll();
-    if (_body.size() > _maxBytes)
+    const QByteArray received = _reply->readAll();
+    if (received.isEmpty())
+        return;
+    _body += received;
+    if (_body.size() > _maxBytes) {
         fail(QStringLiteral("the reply is longer than %1 bytes").arg(_maxBytes));
+        return;
+    }
+    if (_progress)
+        _progress();
 }
 
 void ServiceCall::followOrRefuse() {

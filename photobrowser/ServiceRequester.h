@@ -69,6 +69,12 @@ public:
     ServiceCall(QString error, std::function<void(ServiceResponse)> done);
     ~ServiceCall() override;
 
+    // Called each time more of the final reply's body has arrived; the handler reads
+    // bodySoFar() and must not destroy the call.
+    void setProgressHandler(std::function<void()> progress) { _progress = std::move(progress); }
+    // The body received so far (empty once the call completed or failed).
+    const QByteArray& bodySoFar() const { return _body; }
+
 private:
     void start();
     bool isRedirect() const;
@@ -88,6 +94,7 @@ private:
     qint64 _maxBytes = 0;
     QByteArray _body;
     std::function<void(ServiceResponse)> _done;
+    std::function<void()> _progress;
 };
 
 } // namespace pw

@@ -93,6 +93,7 @@ void LoopbackServer::accept() {
         // Without it a kept-alive connection waits for delayed acknowledgements (40 ms a reply).
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { ++_disconnectionCount; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }

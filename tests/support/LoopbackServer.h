@@ -57,6 +57,8 @@ public:
     // "http://127.0.0.1:<port>".
     QUrl baseUrl() const;
     int connectionCount() const { return _connectionCount; }
+    // Connections that ended, whichever side closed them.
+    int disconnectionCount() const { return _disconnectionCount; }
     const QList<LoopbackRequest>& requests() const { return _requests; }
 
 private:
@@ -68,6 +70,7 @@ private:
     QTcpServer _server;
     Handler _handler;
     int _connectionCount = 0;
+    int _disconnectionCount = 0;
     QList<LoopbackRequest> _requests;
 };
 

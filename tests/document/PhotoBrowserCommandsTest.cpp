@@ -1,0 +1,48 @@
+// The Window menu's photo-browser item: routed through the window's command router, its title
+// following the shared browser.
+#include "document/DocumentWindow.h"
+
+#include "photobrowser/Snapgrove.h"
+#include "platform/commands/CommandRouter.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QAction* menuItem(DocumentWindow& window, const QString& menuTitle) {
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() == menuTitle && !menu->menu()->actions().isEmpty())
+            return menu->menu()->actions().first();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
+    QStandardPaths::setTestModeEnabled(true); // the browser's files stay off the user's folders
+    DocumentWindow window;
+    QAction* item = menuItem(window, "Window");
+    ASSERT_NE(item, nullptr);
+    window.commandRouter().validateUserInterfaceItems();
+    EXPECT_EQ(item->text(), "Show Flickr Browser");
+    EXPECT_TRUE(item->isEnabled());
+    Snapgrove* snapgrove = Snapgrove::sharedSnapgrove();
+    ASSERT_NE(snapgrove, nullptr);
+    EXPECT_FALSE(snapgrove->isVisible());
+
+    item->trigger();
+    EXPECT_TRUE(snapgrove->isVisible());
+    window.commandRouter().validateUserInterfaceItems();
+    EXPECT_EQ(item->text(), "Hide Flickr Browser");
+
+    item->trigger();
+    EXPECT_FALSE(snapgrove->isVisible());
+    window.commandRouter().validateUserInterfaceItems();
+    EXPECT_EQ(item->text(), "Show Flickr Browser");
+}

@@ -4,10 +4,14 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # Sanitizers for a separate build folder, e.g. `make test BUILD=build-tsan SANITIZE=thread`.
 SANITIZE ?=
+# The sanitizer build: clang when present, else the default compiler.
+ASAN_CC ?= $(if $(shell command -v clang),clang,cc)
+ASAN_CXX ?= $(if $(shell command -v clang++),clang++,c++)
+ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1
 # Compiler caches hit across clones and worktrees of the tree.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test asan bench fuzz clean
 
 all: build
 
@@ -27,6 +31,16 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, then run: before
+# each landing that touches memory handling.
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) \
+	    -DPLOTWRIGHT_SANITIZE=address,undefined -DPLOTWRIGHT_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_OPTIONS) \
+	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
@@ -36,4 +50,4 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan

@@ -46,7 +46,7 @@ pf::PlatformPath polygonalCircle(int count) {
 void BM_FitFreehandStroke(benchmark::State& state) {
     const std::vector<pf::PointD> stroke = freehandStroke(10000);
     const double maxError = static_cast<double>(state.range(0));
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     std::vector<pf::PointD> cubics;
     for (auto _ : state) {
         cubics.clear();

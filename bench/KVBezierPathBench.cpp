@@ -1,4 +1,5 @@
 // KVBezierPath: building, transforming, path strings, archives and drawing with the cached path.
+#include "geometry/GeometryArchiveClasses.h"
 #include "geometry/KVBezierPath.h"
 
 #include "platform/graphics/AffineTransform.h"
@@ -68,7 +69,7 @@ void BM_BezierPathFromStringPathDescrition(benchmark::State& state) {
 BENCHMARK(BM_BezierPathFromStringPathDescrition)->Arg(10000);
 
 void BM_KeyedArchiveRoundTrip(benchmark::State& state) {
-    KVBezierPath::registerArchiveClass();
+    pw::geometry::registerArchiveClasses();
     const auto path = std::make_shared<KVBezierPath>(curvePath(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         const QByteArray data = pf::KeyedArchiver::archivedDataWithRootObject(path);

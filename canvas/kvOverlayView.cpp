@@ -133,7 +133,7 @@ void kvOverlayView::deliver(QEvent* qtEvent, const pf::InputEvent& event, Handle
     _currentEvent = qtEvent;
     _currentInput = &event;
     qtEvent->accept();
-    const bool finished = pw::runGuarded(GuardName, [&] {
+    const bool finished = pf::guardQtEntry(GuardName, nullptr, [&] {
         if (!interceptEvent(event))
             handler();
     });
@@ -148,7 +148,7 @@ void kvOverlayView::deliver(QEvent* qtEvent, const pf::InputEvent& event, Handle
 void kvOverlayView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     _pendingOverlay -= event->region();
-    const bool finished = pw::runGuarded(GuardName, [&] {
+    const bool finished = pf::guardQtEntry(GuardName, nullptr, [&] {
         const pf::Image& image =
             _mainLayer.update(size(), devicePixelRatioF(),
                               [this](pf::GraphicsContext& context, const pf::Rect& rect) {
@@ -195,7 +195,7 @@ void kvOverlayView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _cursorRectsValid = false;
     const bool finished =
-        pw::runGuarded(GuardName, [&] { setFrameSize(pf::Size(float(width()), float(height()))); });
+        pf::guardQtEntry(GuardName, nullptr, [&] { setFrameSize(pf::Size(float(width()), float(height()))); });
     if (!finished)
         eventFailed();
 }
@@ -271,7 +271,7 @@ void kvOverlayView::mouseMoveEvent(QMouseEvent* event) {
 void kvOverlayView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     const QPointF p = event->position();
-    pw::runGuarded(GuardName, [&] { applyCursor({float(p.x()), float(p.y())}); });
+    pf::guardQtEntry(GuardName, nullptr, [&] { applyCursor({float(p.x()), float(p.y())}); });
 }
 
 void kvOverlayView::contextMenuEvent(QContextMenuEvent* event) {

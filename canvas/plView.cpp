@@ -27,7 +27,7 @@ plView::plView(pw::CanvasDocument& document, const pw::CanvasToolFactory& makeTo
 }
 
 plView::~plView() {
-    pw::runGuarded(QStringLiteral("Canvas"), [this] { cancelGesture(); });
+    pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });
     for (kvObject* object : _observed)
         object->removeAttributeObserver(this);
 }

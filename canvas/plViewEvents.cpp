@@ -151,16 +151,16 @@ bool plView::interceptEvent(const pf::InputEvent& event) {
 }
 
 void plView::eventFailed() {
-    pw::runGuarded(QStringLiteral("Canvas"), [this] { cancelGesture(); });
+    pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });
 }
 
 void plView::focusOutEvent(QFocusEvent* event) {
     kvOverlayView::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
-        pw::runGuarded(QStringLiteral("Canvas"), [this] { cancelGesture(); });
+        pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });
 }
 
 void plView::hideEvent(QHideEvent* event) {
     kvOverlayView::hideEvent(event);
-    pw::runGuarded(QStringLiteral("Canvas"), [this] { cancelGesture(); });
+    pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });
 }

@@ -5,7 +5,6 @@
 
 #include "canvas/CanvasPane.h"
 #include "canvas/plView.h"
-#include "model/dashPatternTable.h"
 #include "platform/services/Localization.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 
 DocumentWindow::DocumentWindow(QWidget* parent)
     : QMainWindow(parent), _document(std::make_unique<pw::ShellDocument>()) {
-    // The first window fills the process-wide dash patterns; later ones find them filled.
-    fillDashPatternTableFromResource();
     setWindowTitle(pf::localizedString("Untitled"));
     auto* fileMenu = menuBar()->addMenu(pf::localizedString("File"));
     fileMenu->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);

@@ -1,5 +1,6 @@
 // Plotwright's entry point: one application, one untitled drawing window.
 #include "document/DocumentWindow.h"
+#include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 #include "text/TextServicesInstallation.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
     QApplication::setApplicationVersion(Snapgrove::version());
+    pw::initialiseProcess();
     pw::installTextServices();
     DocumentWindow window;
     window.show();

@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-namespace clipsweep {
+namespace pw::clipsweep {
 
 // Two values within this absolute distance count as equal (bundling and parallel edges only).
 constexpr double kTolerance = std::numeric_limits<double>::epsilon();
@@ -828,4 +828,4 @@ ClipStatus runClip(ClipOperation operation, const ClipPolygon& subject, const Cl
     return status;
 }
 
-} // namespace clipsweep
+} // namespace pw::clipsweep

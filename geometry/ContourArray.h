@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace pw {
+
 // One closed polyline: the last point joins the first, and the first is not repeated at the end.
 using Contour = std::vector<pf::Point>;
 
@@ -13,3 +15,5 @@ using Contour = std::vector<pf::Point>;
 // its direction. The order of the contours carries no meaning. A contour adds area only with
 // at least three vertices that do not all lie on one horizontal line.
 using ContourArray = std::vector<Contour>;
+
+} // namespace pw

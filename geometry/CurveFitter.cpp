@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace pw {
+
 namespace {
 
 // Newton steps per range before it is split.
@@ -229,3 +231,5 @@ void CurveFitter::emit(const Cubic& cubic) {
     for (const EUPoint2d& p : cubic.p)
         _output->push_back({p._x, p._y});
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace pw {
+
 // Schneider's algorithm for fitting digitised curves ("An Algorithm for Automatically Fitting
 // Digitized Curves", Graphics Gems, 1990): end tangents from the neighbouring points, chord-length
 // parameters, the two handle lengths by least squares, Newton steps on the parameters when the fit
@@ -51,3 +53,5 @@ private:
     std::vector<Range> _pending;    // ranges still to fit, the next one last
     std::vector<pf::PointD>* _output = nullptr;
 };
+
+} // namespace pw

@@ -99,7 +99,7 @@ bool boxMeetsLine(const EUBox2d& box, const EULine2d& line) {
 
 // Bisects until the pieces are flat or smaller than epsilon, appending crossings in curve order.
 void appendLineCrossings(const EUCubicBezier2d& cubic, const EULine2d& line, int depth,
-                         EUPoint2dArray& points) {
+                         pw::Point2dArray& points) {
     if (depth > kMaxSubdivisionDepth)
         return;
     EUBox2d box;
@@ -440,13 +440,13 @@ double EUCubicBezier2d::distanceToPoint(const EUPoint2d& point) const {
     return d;
 }
 
-int EUCubicBezier2d::intersectLine(const EULine2d& line, EUPoint2dArray& points) const {
+int EUCubicBezier2d::intersectLine(const EULine2d& line, pw::Point2dArray& points) const {
     const std::size_t before = points.size();
     appendLineCrossings(*this, line, 1, points);
     return static_cast<int>(points.size() - before);
 }
 
-int EUCubicBezier2d::intersectSegment(const EUSegment2d& segment, EUPoint2dArray& points) const {
+int EUCubicBezier2d::intersectSegment(const EUSegment2d& segment, pw::Point2dArray& points) const {
     EUBox2d curveBox;
     EUBox2d segmentBox;
     controlBox(curveBox);
@@ -467,7 +467,7 @@ int EUCubicBezier2d::intersectSegment(const EUSegment2d& segment, EUPoint2dArray
         points.push_back(crossing);
         return 1;
     }
-    EUPoint2dArray crossings;
+    pw::Point2dArray crossings;
     intersectLine(carrier, crossings);
     int appended = 0;
     for (const EUPoint2d& p : crossings) {

@@ -93,10 +93,10 @@ public:
     // 150 levels). A crossing at the curve's end or at a subdivision point is found, the latter
     // possibly twice (no deduplication); a curve running along the line has no crossing.
     // Returns how many were appended.
-    int intersectLine(const EULine2d& line, EUPoint2dArray& points) const;
+    int intersectLine(const EULine2d& line, pw::Point2dArray& points) const;
     // The same for a straight segment, keeping the crossings the segment contains; a degenerate
     // segment yields its midpoint when the curve passes within epsilon of it.
-    int intersectSegment(const EUSegment2d& segment, EUPoint2dArray& points) const;
+    int intersectSegment(const EUSegment2d& segment, pw::Point2dArray& points) const;
 
     friend constexpr bool operator==(const EUCubicBezier2d&, const EUCubicBezier2d&) = default;
 };

@@ -46,7 +46,7 @@ int EULine2d::intersectSegment(const EUSegment2d& segment, EUPoint2d& output) co
     return euIntersectSegmentLine(segment, *this, output);
 }
 
-int EULine2d::intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const {
+int EULine2d::intersectCubic(const EUCubicBezier2d& cubic, pw::Point2dArray& points) const {
     return cubic.intersectLine(*this, points);
 }
 

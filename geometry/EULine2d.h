@@ -42,7 +42,7 @@ public:
     int intersectSegment(const EUSegment2d& segment, EUPoint2d& output) const;
     // Appends the crossings with the cubic in curve order (see EUCubicBezier2d::intersectLine);
     // returns how many were appended.
-    int intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const;
+    int intersectCubic(const EUCubicBezier2d& cubic, pw::Point2dArray& points) const;
 
     friend constexpr bool operator==(const EULine2d&, const EULine2d&) = default;
 };

@@ -69,8 +69,12 @@ public:
     friend constexpr bool operator==(const EUPoint2d&, const EUPoint2d&) = default;
 };
 
+namespace pw {
+
 // Ordered, growable array that intersection operations append their points to.
-using EUPoint2dArray = std::vector<EUPoint2d>;
+using Point2dArray = std::vector<EUPoint2d>;
+
+} // namespace pw
 
 // Narrows both coordinates to float.
 pf::Point euPointToNSPoint(const EUPoint2d& p);

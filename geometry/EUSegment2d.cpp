@@ -85,7 +85,7 @@ int EUSegment2d::intersectSegment(const EUSegment2d& a, const EUSegment2d& b, EU
     return 1;
 }
 
-int EUSegment2d::intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const {
+int EUSegment2d::intersectCubic(const EUCubicBezier2d& cubic, pw::Point2dArray& points) const {
     return cubic.intersectSegment(*this, points);
 }
 
@@ -105,7 +105,8 @@ int EUSegment2d::intersectCircle(const EUCircle2d& circle, EUPoint2d& first,
     return retained;
 }
 
-int EUSegment2d::appendCircleIntersections(const EUCircle2d& circle, EUPoint2dArray& points) const {
+int EUSegment2d::appendCircleIntersections(const EUCircle2d& circle,
+                                           pw::Point2dArray& points) const {
     EUPoint2d first;
     EUPoint2d second;
     const int count = intersectCircle(circle, first, second);
@@ -152,7 +153,7 @@ int euIntersectSegmentLine(const EUSegment2d& segment, const EULine2d& line, EUP
 }
 
 int euIntersectSegmentLineInto(const EUSegment2d& segment, const EULine2d& line,
-                               EUPoint2dArray& points) {
+                               pw::Point2dArray& points) {
     EUPoint2d crossing;
     if (euIntersectSegmentLine(segment, line, crossing) == 0)
         return 0;

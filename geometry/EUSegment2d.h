@@ -52,13 +52,13 @@ public:
     static int intersectSegment(const EUSegment2d& a, const EUSegment2d& b, EUPoint2d& output);
     // Appends the crossings with the cubic that this segment contains, in curve order; returns
     // how many were appended (see EUCubicBezier2d::intersectSegment).
-    int intersectCubic(const EUCubicBezier2d& cubic, EUPoint2dArray& points) const;
+    int intersectCubic(const EUCubicBezier2d& cubic, pw::Point2dArray& points) const;
     // The crossings with the circle that the segment contains, in the carrier line's direction:
     // returns 0, 1 or 2; the first retained point goes to `first`. Unreported outputs are
     // untouched.
     int intersectCircle(const EUCircle2d& circle, EUPoint2d& first, EUPoint2d& second) const;
     // The same, appending the retained points in that order; returns their number.
-    int appendCircleIntersections(const EUCircle2d& circle, EUPoint2dArray& points) const;
+    int appendCircleIntersections(const EUCircle2d& circle, pw::Point2dArray& points) const;
 
     friend constexpr bool operator==(const EUSegment2d&, const EUSegment2d&) = default;
 };
@@ -71,4 +71,4 @@ double euDistancePointToSegment(const EUPoint2d& point, const EUSegment2d& segme
 int euIntersectSegmentLine(const EUSegment2d& segment, const EULine2d& line, EUPoint2d& output);
 // The same, appending the crossing; returns 1 or 0.
 int euIntersectSegmentLineInto(const EUSegment2d& segment, const EULine2d& line,
-                               EUPoint2dArray& points);
+                               pw::Point2dArray& points);

@@ -121,7 +121,7 @@ void KVBezierPath::appendBezierPath(const KVBezierPath& other) {
         return;
     }
     for (int i = 0; i < other.elementCount(); ++i)
-        appendPathElement(*this, other, i);
+        pw::appendPathElement(*this, other, i);
 }
 
 void KVBezierPath::appendBezierPathWithPoints(const pf::Point* points, int count) {
@@ -139,7 +139,7 @@ void KVBezierPath::appendBezierPathWithPoints(const pf::Point* points, int count
 
 pf::Point KVBezierPath::currentPoint() const {
     if (_pathElements.empty())
-        throw KVNoCurrentPointError();
+        throw pw::NoCurrentPointError();
     const KVPathElement& last = _pathElements.back();
     switch (last.type) {
     case KVMoveToElement:
@@ -181,9 +181,9 @@ std::string KVBezierPath::description() const {
     std::string text = "\n";
     auto appendPoint = [&text](pf::Point p) {
         text += '(';
-        appendPathNumber(text, p.x);
+        pw::appendPathNumber(text, p.x);
         text += ',';
-        appendPathNumber(text, p.y);
+        pw::appendPathNumber(text, p.y);
         text += ')';
     };
     for (int i = 0; i < elementCount(); ++i) {

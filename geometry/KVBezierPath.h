@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/archives/Coding.h"
+#include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PathElementType.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 
@@ -50,11 +52,15 @@ struct KVPathElement {
     friend bool operator==(const KVPathElement&, const KVPathElement&) = default;
 };
 
+namespace pw {
+
 // Thrown when a path without elements is asked for its current point (a caller's mistake).
-class KVNoCurrentPointError : public std::logic_error {
+class NoCurrentPointError : public std::logic_error {
 public:
-    KVNoCurrentPointError() : std::logic_error("No current Point in NSBezierPath") {}
+    NoCurrentPointError() : std::logic_error("No current Point in NSBezierPath") {}
 };
+
+} // namespace pw
 
 // Winding rules, stored in documents: at fill, clip and containment any value other than
 // KVNonZeroWindingRule means even-odd.
@@ -62,6 +68,14 @@ enum KVWindingRule : uint32_t {
     KVNonZeroWindingRule = 0,
     KVEvenOddWindingRule = 1,
 };
+
+// Paths convert to and from the platform's by casting these integers: keep them equal.
+static_assert(int(KVMoveToElement) == int(pf::PathElementType::MoveTo) &&
+              int(KVLineToElement) == int(pf::PathElementType::LineTo) &&
+              int(KVCurveToElement) == int(pf::PathElementType::CurveTo) &&
+              int(KVClosePathElement) == int(pf::PathElementType::ClosePath));
+static_assert(int(KVNonZeroWindingRule) == int(pf::WindingRule::NonZero) &&
+              int(KVEvenOddWindingRule) == int(pf::WindingRule::EvenOdd));
 
 // A path in the y-up document space (or any space its owner chooses): a flat array of fixed-size
 // elements, a winding rule, and a platform path built on the first fill, clip, stroke, bounds or
@@ -98,7 +112,7 @@ public:
     static KVBezierPath bezierPathWithRect(pf::Rect rect);
     static KVBezierPath bezierPathWithOvalInRect(pf::Rect rect);
     static KVBezierPath bezierPathWithRoundedRect(pf::Rect rect, float cornerRadius);
-    // A new path has no current point, so this always throws KVNoCurrentPointError.
+    // A new path has no current point, so this always throws pw::NoCurrentPointError.
     static KVBezierPath bezierPathWithArcFromPoint(pf::Point point1, pf::Point point2,
                                                    float radius);
 
@@ -106,8 +120,10 @@ public:
 
     int elementCount() const { return static_cast<int>(_pathElements.size()); }
     bool isEmpty() const { return _pathElements.empty(); }
-    // Direct read access to the elements, for code that walks a path.
-    std::span<const KVPathElement> elements() const { return _pathElements; }
+    // Direct read access to the elements, for code that walks a path. Refused on a temporary
+    // path, which would be gone before the walk.
+    std::span<const KVPathElement> elements() const& { return _pathElements; }
+    std::span<const KVPathElement> elements() const&& = delete;
 
     // The element's type; copies its used points (one for move and line, three for a curve,
     // none for a close) into associatedPoints when that is not null and leaves the rest of the
@@ -154,7 +170,7 @@ public:
                                            float endAngle, bool clockwise = false);
     // A line from the current point towards point1 and an arc of the radius tangent to both
     // lines point1-current and point1-point2. Coincident points, and directions that are
-    // (almost) opposite or the same, give a line to point1 only. Throws KVNoCurrentPointError
+    // (almost) opposite or the same, give a line to point1 only. Throws pw::NoCurrentPointError
     // on an empty path.
     void appendBezierPathWithArcFromPoint(pf::Point point1, pf::Point point2, float radius);
     // Corner mask bits (y up): 1 min x/max y, 2 min x/min y, 4 max x/max y, 8 max x/min y. The
@@ -168,7 +184,7 @@ public:
     // --- Queries -------------------------------------------------------------------------------
 
     // The end of the last element; after a close, the point of the nearest move before it (the
-    // zero point when there is none). Throws KVNoCurrentPointError on an empty path.
+    // zero point when there is none). Throws pw::NoCurrentPointError on an empty path.
     pf::Point currentPoint() const;
     // True when any element is a close, wherever it stands.
     bool isClosed() const;
@@ -341,16 +357,16 @@ public:
     // width that is not positive and finite, or a box grown by 2 x width on every side that
     // rounds to no width or height. Computed on the geometry alone, so its cost follows the
     // element count, never the path's extent.
-    static std::optional<KVBezierPath> bezierPathFromStrokePath(const KVBezierPath* path,
-                                                                float width, int lineCap,
-                                                                int lineJoin);
+    static std::optional<KVBezierPath>
+    bezierPathFromStrokePath(const KVBezierPath* path, float width, int lineCap, int lineJoin);
 
     friend bool operator==(const KVBezierPath& a, const KVBezierPath& b) {
         return a._windingRule == b._windingRule && a._pathElements == b._pathElements;
     }
 
 private:
-    const pf::PlatformPath& cachedPath() const;
+    const pf::PlatformPath& cachedPath() const&;
+    const pf::PlatformPath& cachedPath() const&& = delete;
 
     // Invariant: when not null, describes exactly the current elements (the winding rule is not
     // part of it). Immutable once built, so copies may share it.

@@ -21,10 +21,11 @@ std::string pointKey(int index, int point) {
 }
 
 KVPathElementType checkedType(int32_t type, int index) {
-    if (type < 0 || type > 3)
+    const std::optional<pf::PathElementType> known = pf::pathElementTypeFromCode(type);
+    if (!known)
         throw pf::ArchiveError("KVBezierPath: element " + std::to_string(index) + " has type " +
                                std::to_string(type) + ", not 0 to 3");
-    return static_cast<KVPathElementType>(type);
+    return static_cast<KVPathElementType>(*known);
 }
 
 } // namespace

@@ -7,13 +7,15 @@ bool KVBezierPath::pick(pf::Point point, float withinGravityField) const {
     const EUPoint2d query = euPointFromNSPoint(point);
     const double gravity = withinGravityField;
     bool hit = false;
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        // Projecting onto a cubic is the costly step; its control box is a cheap lower bound.
-        if (piece.isCurve && piece.distanceBoundTo(query) >= gravity)
-            return false;
-        hit = piece.distanceTo(query) < gravity;
-        return hit;
-    });
+    pw::forEachPathPiece(*this, pw::ClosingPiece::UnlessCoincident,
+                         [&](const pw::PathPiece& piece) {
+                             // Projecting onto a cubic is the costly step; its control box is a
+                             // cheap lower bound.
+                             if (piece.isCurve && piece.distanceBoundTo(query) >= gravity)
+                                 return false;
+                             hit = piece.distanceTo(query) < gravity;
+                             return hit;
+                         });
     return hit;
 }
 
@@ -44,8 +46,8 @@ std::optional<pf::Point> KVBezierPath::nearestPathPoint(pf::Point point) const {
 }
 
 pf::Point KVBezierPath::projectPointOnPath(pf::Point point) const {
-    const PathProjection nearest =
-        projectOntoOutline(*this, ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
+    const pw::PathProjection nearest = pw::projectOntoOutline(
+        *this, pw::ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
     return euPointToNSPoint(nearest.point);
 }
 
@@ -61,20 +63,21 @@ bool KVBezierPath::inside(pf::Rect rect) const {
         {{x + w, y}, {x, y}},
     };
     bool crosses = false;
-    EUPoint2dArray crossings;
+    pw::Point2dArray crossings;
     // Closing segments count as they do for pick: a rubber band that only meets the edge that
     // closes a shape still finds the shape.
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        for (const EUSegment2d& edge : edges) {
-            EUPoint2d crossing;
-            crossings.clear();
-            crosses = piece.isCurve
-                          ? edge.intersectCubic(piece.cubic, crossings) > 0
-                          : EUSegment2d::intersectSegment(piece.segment, edge, crossing) != 0;
-            if (crosses)
-                return true;
-        }
-        return false;
-    });
+    pw::forEachPathPiece(
+        *this, pw::ClosingPiece::UnlessCoincident, [&](const pw::PathPiece& piece) {
+            for (const EUSegment2d& edge : edges) {
+                EUPoint2d crossing;
+                crossings.clear();
+                crosses = piece.isCurve
+                              ? edge.intersectCubic(piece.cubic, crossings) > 0
+                              : EUSegment2d::intersectSegment(piece.segment, edge, crossing) != 0;
+                if (crosses)
+                    return true;
+            }
+            return false;
+        });
     return crosses;
 }

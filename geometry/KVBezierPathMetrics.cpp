@@ -15,7 +15,7 @@ bool evaluateAt(const KVBezierPath& path, double length, EUPoint2d& point, EUVec
         return false;
     double walked = 0.0;
     bool found = false;
-    forEachPathPiece(path, ClosingPiece::None, [&](const PathPiece& piece) {
+    pw::forEachPathPiece(path, pw::ClosingPiece::None, [&](const pw::PathPiece& piece) {
         // A curve is measured once: its length and intervals also serve the inverse.
         int intervals = 0;
         const double pieceLength =
@@ -70,10 +70,11 @@ bool KVBezierPath::evaluatePathAtLength(double length, pf::Point& computePoint,
 
 double KVBezierPath::length() const {
     double total = 0.0;
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        total += piece.length();
-        return false;
-    });
+    pw::forEachPathPiece(*this, pw::ClosingPiece::UnlessCoincident,
+                         [&](const pw::PathPiece& piece) {
+                             total += piece.length();
+                             return false;
+                         });
     return total;
 }
 
@@ -81,8 +82,8 @@ std::vector<pf::Point> KVBezierPath::intersectWithLinePoint(pf::Point point,
                                                             pf::Point vector) const {
     const EULine2d line(euPointFromNSPoint(point), EUVector2d(vector.x, vector.y));
     std::vector<pf::Point> crossings;
-    EUPoint2dArray found;
-    forEachPathPiece(*this, ClosingPiece::Always, [&](const PathPiece& piece) {
+    pw::Point2dArray found;
+    pw::forEachPathPiece(*this, pw::ClosingPiece::Always, [&](const pw::PathPiece& piece) {
         found.clear();
         if (piece.isCurve) {
             line.intersectCubic(piece.cubic, found);
@@ -100,22 +101,23 @@ std::vector<pf::Point> KVBezierPath::intersectWithLinePoint(pf::Point point,
 
 double KVBezierPath::projectPointOnPathAndComputeLength(pf::Point point) const {
     // Lengths are the costly part, and only those of the pieces up to the nearest one count.
-    const PathProjection nearest =
-        projectOntoOutline(*this, ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
+    const pw::PathProjection nearest = pw::projectOntoOutline(
+        *this, pw::ClosingPiece::UnlessCoincident, euPointFromNSPoint(point));
     if (nearest.piece < 0)
         return 0.0;
     double walked = 0.0;
     double result = 0.0;
     int pieceIndex = 0;
-    forEachPathPiece(*this, ClosingPiece::UnlessCoincident, [&](const PathPiece& piece) {
-        const double pieceLength = piece.length();
-        if (pieceIndex++ == nearest.piece) {
-            result = walked + nearest.parameter * pieceLength;
-            return true;
-        }
-        walked += pieceLength;
-        return false;
-    });
+    pw::forEachPathPiece(*this, pw::ClosingPiece::UnlessCoincident,
+                         [&](const pw::PathPiece& piece) {
+                             const double pieceLength = piece.length();
+                             if (pieceIndex++ == nearest.piece) {
+                                 result = walked + nearest.parameter * pieceLength;
+                                 return true;
+                             }
+                             walked += pieceLength;
+                             return false;
+                         });
     return result;
 }
 
@@ -172,9 +174,9 @@ KVBezierPath KVBezierPath::bezierByRemovingRedundantPathElements(const KVBezierP
 }
 
 std::vector<KVBezierPath> KVBezierPath::arrayOfBezierSubPath(const KVBezierPath& path) {
-    return PathSubpaths<KVBezierPath>::split(path);
+    return pw::PathSubpaths<KVBezierPath>::split(path);
 }
 
 KVBezierPath KVBezierPath::bezierPathOpen(const KVBezierPath& path) {
-    return PathSubpaths<KVBezierPath>::opened(path);
+    return pw::PathSubpaths<KVBezierPath>::opened(path);
 }

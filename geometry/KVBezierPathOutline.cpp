@@ -8,28 +8,6 @@
 
 namespace {
 
-pf::LineCap lineCapFromCode(int code) {
-    switch (code) {
-    case 1:
-        return pf::LineCap::Round;
-    case 2:
-        return pf::LineCap::Square;
-    default:
-        return pf::LineCap::Butt;
-    }
-}
-
-pf::LineJoin lineJoinFromCode(int code) {
-    switch (code) {
-    case 1:
-        return pf::LineJoin::Round;
-    case 2:
-        return pf::LineJoin::Bevel;
-    default:
-        return pf::LineJoin::Miter;
-    }
-}
-
 // The rule kept from stroking in a scratch area: the path's box grown by twice the width on
 // every side, rounded to whole units, must have some width and height. Only the arithmetic
 // remains, so a path 100,000 units across costs no memory.
@@ -52,8 +30,8 @@ std::optional<KVBezierPath> KVBezierPath::bezierPathFromStrokePath(const KVBezie
 
     pf::PlatformPath platform = path->nsbezierPath();
     platform.setLineWidth(width);
-    platform.setLineCapStyle(lineCapFromCode(lineCap));
-    platform.setLineJoinStyle(lineJoinFromCode(lineJoin));
+    platform.setLineCapStyle(pf::lineCapFromCode(lineCap));
+    platform.setLineJoinStyle(pf::lineJoinFromCode(lineJoin));
     platform.setLineDash({}, 0.0);
     KVBezierPath outline = bezierPathWithCGPath(platform.strokedOutline());
     outline.setWindingRule(KVNonZeroWindingRule);

@@ -7,10 +7,6 @@
 
 namespace {
 
-pf::WindingRule platformRule(KVWindingRule rule) {
-    return rule == KVNonZeroWindingRule ? pf::WindingRule::NonZero : pf::WindingRule::EvenOdd;
-}
-
 // Replays KVBezierPath building operations from platform path elements.
 class BuildingSink final : public pf::PathSink {
 public:
@@ -66,7 +62,7 @@ pf::PlatformPath KVBezierPath::nsbezierPath() const {
             converted.points[i] = element.points[i];
         path.appendElement(converted);
     }
-    path.setWindingRule(platformRule(_windingRule));
+    path.setWindingRule(pf::windingRuleFromCode(static_cast<int>(_windingRule)));
     return path;
 }
 
@@ -76,7 +72,7 @@ void KVBezierPath::buildCGPath() const {
     _pathRef = std::make_shared<const pf::PlatformPath>(std::move(path));
 }
 
-const pf::PlatformPath& KVBezierPath::cachedPath() const {
+const pf::PlatformPath& KVBezierPath::cachedPath() const& {
     if (!_pathRef)
         buildCGPath();
     return *_pathRef;
@@ -113,7 +109,7 @@ bool KVBezierPath::containsPoint(pf::Point point) const {
     if (path.isEmpty())
         return false;
     // The platform test treats every open subpath as closed, as a fill does.
-    return path.containsPoint(point, platformRule(_windingRule));
+    return path.containsPoint(point, pf::windingRuleFromCode(static_cast<int>(_windingRule)));
 }
 
 pf::Rect KVBezierPath::bounds() const {

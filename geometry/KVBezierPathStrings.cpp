@@ -4,13 +4,15 @@
 #include "geometry/PathString.h"
 
 std::string KVBezierPath::stringPathDescription() const {
-    return writePathString(*this);
+    return pw::writePathString(*this);
 }
 
 KVBezierPath KVBezierPath::bezierPathFromStringPathDescrition(std::string_view text) {
     KVBezierPath path;
-    const auto error = readPathString(text, path, [](float x, float y) { return pf::Point{x, y}; });
+    const auto error = pw::readPathString(text, path, [](float x, float y) {
+        return pf::Point{x, y};
+    });
     if (error)
-        logPathStringError(*error);
+        pw::logPathStringError(*error);
     return path;
 }

@@ -3,7 +3,7 @@
 
 #include "geometry/PathTrimmer.h"
 
-using Trimmer = PathTrimmer<KVBezierPath>;
+using Trimmer = pw::PathTrimmer<KVBezierPath>;
 
 KVBezierPath KVBezierPath::bezierPathWithArrowHeadForEndOfLength(double length,
                                                                  double angle) const {

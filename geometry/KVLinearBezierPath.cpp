@@ -26,9 +26,9 @@ EUVector2d tangentAt(const LinearPathElement& span, double t) {
 
 void appendPoint(std::string& text, const char* label, const EUPoint2d& p) {
     text += label;
-    appendPathNumber(text, p._x);
+    pw::appendPathNumber(text, p._x);
     text += ',';
-    appendPathNumber(text, p._y);
+    pw::appendPathNumber(text, p._y);
 }
 
 } // namespace

@@ -84,7 +84,9 @@ public:
     // where there is none; the last matching span wins.
     void spanForIndex(int node, int& left, int& right) const;
     int count() const { return static_cast<int>(_pointArray.size()); }
-    const std::vector<LinearPathElement>& spans() const { return _pointArray; }
+    // Refused on a temporary path, which would take its spans with it.
+    const std::vector<LinearPathElement>& spans() const& { return _pointArray; }
+    const std::vector<LinearPathElement>& spans() const&& = delete;
 
     KVWindingRule windingRule() const { return _windingRule; }
     void setWindingRule(KVWindingRule rule) { _windingRule = rule; }

@@ -5,6 +5,8 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/PlatformPath.h"
 
+namespace pw {
+
 template <class Path> struct PathAccess;
 
 // KVBezierPath: single-precision points; moveTo merges a move directly after a move.
@@ -86,3 +88,5 @@ template <class Path> void appendPathElement(Path& to, const Path& from, int ind
         break;
     }
 }
+
+} // namespace pw

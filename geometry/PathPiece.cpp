@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pw {
+
 double PathPiece::distanceTo(const EUPoint2d& point) const {
     return isCurve ? euDistancePointToCubic(point, cubic)
                    : euDistancePointToSegment(point, segment);
@@ -94,3 +96,5 @@ PathProjection projectOntoOutline(const KVBezierPath& path, ClosingPiece closing
     });
     return best;
 }
+
+} // namespace pw

@@ -7,6 +7,8 @@
 
 #include <cfloat>
 
+namespace pw {
+
 // One drawn piece: the segment from the current point to a line's point (or to the subpath's
 // start for a closing piece), or the cubic from the current point through a curve's points.
 struct PathPiece {
@@ -94,3 +96,5 @@ struct PathProjection {
 // others.
 PathProjection projectOntoOutline(const KVBezierPath& path, ClosingPiece closing,
                                   const EUPoint2d& point);
+
+} // namespace pw

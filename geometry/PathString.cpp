@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace pw {
+
 namespace {
 
 bool isWhiteSpace(char c) {
@@ -133,3 +135,5 @@ void logPathStringError(std::string_view message) {
     pf::logMessage(QStringLiteral("initWithStringPathDescrition error:") +
                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }
+
+} // namespace pw

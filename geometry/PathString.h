@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace pw {
+
 // Appends the value as printf's "%lg" does in the C locale (six significant digits, the shorter of
 // fixed and exponent notation, trailing zeros dropped), whatever the process locale.
 void appendPathNumber(std::string& text, double value);
@@ -121,3 +123,5 @@ std::optional<std::string_view> readPathString(std::string_view text, Builder& b
 
 // Writes the log line of a path string that failed to read.
 void logPathStringError(std::string_view message);
+
+} // namespace pw

@@ -1,6 +1,8 @@
 // Opening a path and splitting it into its subpaths, for both path classes.
 #include "geometry/PathSubpaths.h"
 
+namespace pw {
+
 template <class Path> Path PathSubpaths<Path>::opened(const Path& path) {
     using Point = typename Access::Point;
     Path result;
@@ -57,3 +59,5 @@ template <class Path> std::vector<Path> PathSubpaths<Path>::split(const Path& pa
 
 template class PathSubpaths<KVBezierPath>;
 template class PathSubpaths<pf::PlatformPath>;
+
+} // namespace pw

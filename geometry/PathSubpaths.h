@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace pw {
+
 // Instantiated for KVBezierPath and pf::PlatformPath. New paths are built through the class's own
 // building calls (so KVBezierPath merges consecutive moves and the platform path keeps them) and
 // have the default winding rule, not the source's. Element types outside move, line, curve and
@@ -25,3 +27,5 @@ public:
 
 extern template class PathSubpaths<KVBezierPath>;
 extern template class PathSubpaths<pf::PlatformPath>;
+
+} // namespace pw

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace pw {
+
 namespace {
 
 // A cubic piece in the precision of its path: start, control 1, control 2, end.
@@ -297,3 +299,5 @@ Path PathTrimmer<Path>::arrowHeadForEnd(const Path& path, double length, double 
 
 template class PathTrimmer<KVBezierPath>;
 template class PathTrimmer<pf::PlatformPath>;
+
+} // namespace pw

@@ -3,6 +3,8 @@
 
 #include "geometry/PathAccess.h"
 
+namespace pw {
+
 // Instantiated for KVBezierPath (arithmetic in float, as it stores its points) and for
 // pf::PlatformPath (in double). Lengths are arc lengths in path units; an error is the largest
 // amount by which a measured curve piece may differ from its true length. The source path is never
@@ -56,3 +58,5 @@ public:
 
 extern template class PathTrimmer<KVBezierPath>;
 extern template class PathTrimmer<pf::PlatformPath>;
+
+} // namespace pw

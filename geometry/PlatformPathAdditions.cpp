@@ -63,13 +63,13 @@ bool isClosed(const pf::PlatformPath& path) {
 
 void appendBezierPathRemovingInitialMoveToPoint(pf::PlatformPath& path,
                                                 const pf::PlatformPath& other) {
-    PathTrimmer<pf::PlatformPath>::appendRemovingInitialMoveTo(path, other);
+    pw::PathTrimmer<pf::PlatformPath>::appendRemovingInitialMoveTo(path, other);
 }
 
 pf::PlatformPath bezierPathOpen(const pf::PlatformPath& path) {
-    return PathSubpaths<pf::PlatformPath>::opened(path);
+    return pw::PathSubpaths<pf::PlatformPath>::opened(path);
 }
 
 std::vector<pf::PlatformPath> arrayOfBezierSubPath(const pf::PlatformPath& path) {
-    return PathSubpaths<pf::PlatformPath>::split(path);
+    return pw::PathSubpaths<pf::PlatformPath>::split(path);
 }

@@ -55,7 +55,7 @@ private:
 std::optional<pf::PlatformPath> bezierPathPointFit(std::span<const pf::PointD> points,
                                                    double maxError) {
     std::vector<pf::PointD> cubics;
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     if (!fitter.fit(points, maxError, cubics) || cubics.empty())
         return std::nullopt;
     pf::PlatformPath path;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
-// The cubic chain of CurveFitter through the points, within maxError (compared with squared
-// distances, see CurveFitter): a move to the first point, then one curve per fitted cubic.
+// The cubic chain of pw::CurveFitter through the points, within maxError (compared with squared
+// distances, see pw::CurveFitter): a move to the first point, then one curve per fitted cubic.
 // Nothing for an empty run.
 std::optional<pf::PlatformPath> bezierPathPointFit(std::span<const pf::PointD> points,
                                                    double maxError);

@@ -26,7 +26,7 @@ private:
 } // namespace
 
 std::string stringPathDescription(const pf::PlatformPath& path) {
-    return writePathString(path);
+    return pw::writePathString(path);
 }
 
 pf::PlatformPath platformPathFromStringPathDescrition(std::string_view text) {
@@ -36,11 +36,11 @@ pf::PlatformPath platformPathFromStringPathDescrition(std::string_view text) {
     // the reader treats that like a malformed token rather than letting it escape.
     try {
         const auto error =
-            readPathString(text, builder, [](float x, float y) { return pf::PointD(x, y); });
+            pw::readPathString(text, builder, [](float x, float y) { return pf::PointD(x, y); });
         if (error)
-            logPathStringError(*error);
+            pw::logPathStringError(*error);
     } catch (const std::logic_error& refused) {
-        logPathStringError(refused.what());
+        pw::logPathStringError(refused.what());
     }
     return path;
 }

@@ -3,7 +3,7 @@
 
 #include "geometry/PathTrimmer.h"
 
-using Trimmer = PathTrimmer<pf::PlatformPath>;
+using Trimmer = pw::PathTrimmer<pf::PlatformPath>;
 
 double lengthWithMaximumError(const pf::PlatformPath& path, double error) {
     return Trimmer::lengthWithMaximumError(path, error);

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-using namespace clipsweep;
+using namespace pw::clipsweep;
 
 namespace {
 
@@ -330,12 +330,12 @@ ClipPolygon ContourOutput::result() {
 
 } // namespace
 
-ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, const ClipPolygon& clip,
-                       ClipPolygon& result) {
+pw::ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject,
+                           const ClipPolygon& clip, ClipPolygon& result) {
     thread_local SweepStorage sweepStorage;
     thread_local ContourStorage outputStorage;
     ContourOutput output(outputStorage);
-    const ClipStatus status = runClip(operation, subject, clip, output, sweepStorage, result);
+    const pw::ClipStatus status = runClip(operation, subject, clip, output, sweepStorage, result);
     outputStorage.recycle();
     return status;
 }

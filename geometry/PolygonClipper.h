@@ -39,12 +39,17 @@ struct ClipStripSet {
     int stripCount() const { return static_cast<int>(strips.size()); }
 };
 
+namespace pw {
+
+// How a clip or a read ended.
 enum class ClipStatus {
     Ok,
     OutOfMemory, // the result is left empty
     Malformed,   // a coordinate is not finite, or the polygon text is not valid; the result or
                  // the polygon read is left empty
 };
+
+} // namespace pw
 
 // Fills `result` with `subject` `operation` `clip`. The inputs are only read, so any number of
 // clips may run at once on different threads; `result` may be the same object as either input.
@@ -56,15 +61,15 @@ enum class ClipStatus {
 // exactly except that two edges whose bottom x and slope agree within the double machine epsilon
 // are treated as coincident. Cost: O((n + k) log n + s a) for n vertices, k crossings, s distinct
 // vertex heights and a edges active at once.
-ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject, const ClipPolygon& clip,
-                       ClipPolygon& result);
+pw::ClipStatus clipPolygon(ClipOperation operation, const ClipPolygon& subject,
+                           const ClipPolygon& clip, ClipPolygon& result);
 
 // The same operation, delivered as triangle strips of the result's area.
-ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
-                        const ClipPolygon& clip, ClipStripSet& result);
+pw::ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
+                            const ClipPolygon& clip, ClipStripSet& result);
 
 // The area of `polygon` as triangle strips (its difference with an empty polygon).
-ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result);
+pw::ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result);
 
 // Releases every contour and flag; the polygon is empty afterwards.
 void freeClipPolygon(ClipPolygon& polygon);
@@ -77,4 +82,4 @@ void freeClipStrips(ClipStripSet& strips);
 // or 1, missing or unparsable numbers and non-finite coordinates give Malformed; memory grows
 // with what is actually read, never with a count announced in the text. On any failure
 // `polygon` is left empty.
-ClipStatus readClipPolygon(std::istream& stream, bool hasHoleFlags, ClipPolygon& polygon);
+pw::ClipStatus readClipPolygon(std::istream& stream, bool hasHoleFlags, ClipPolygon& polygon);

@@ -50,18 +50,18 @@ bool readPolygon(std::istream& stream, bool hasHoleFlags, ClipPolygon& polygon) 
 
 } // namespace
 
-ClipStatus readClipPolygon(std::istream& stream, bool hasHoleFlags, ClipPolygon& polygon) {
+pw::ClipStatus readClipPolygon(std::istream& stream, bool hasHoleFlags, ClipPolygon& polygon) {
     polygon = ClipPolygon{};
     const std::locale previous = stream.imbue(std::locale::classic());
-    ClipStatus status = ClipStatus::Ok;
+    pw::ClipStatus status = pw::ClipStatus::Ok;
     try {
         if (!readPolygon(stream, hasHoleFlags, polygon))
-            status = ClipStatus::Malformed;
+            status = pw::ClipStatus::Malformed;
     } catch (const std::bad_alloc&) {
-        status = ClipStatus::OutOfMemory;
+        status = pw::ClipStatus::OutOfMemory;
     }
     stream.imbue(previous);
-    if (status != ClipStatus::Ok)
+    if (status != pw::ClipStatus::Ok)
         polygon = ClipPolygon{};
     return status;
 }

@@ -2,7 +2,7 @@
 #include "geometry/ClipSweep.h"
 #include "geometry/PolygonClipper.h"
 
-using namespace clipsweep;
+using namespace pw::clipsweep;
 
 namespace {
 
@@ -320,13 +320,13 @@ ClipStripSet StripOutput::result() const {
 
 } // namespace
 
-ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
-                        const ClipPolygon& clip, ClipStripSet& result) {
+pw::ClipStatus clipToStrips(ClipOperation operation, const ClipPolygon& subject,
+                            const ClipPolygon& clip, ClipStripSet& result) {
     thread_local SweepStorage sweepStorage;
     StripOutput output;
     return runClip(operation, subject, clip, output, sweepStorage, result);
 }
 
-ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result) {
+pw::ClipStatus polygonToStrips(const ClipPolygon& polygon, ClipStripSet& result) {
     return clipToStrips(ClipDifference, polygon, ClipPolygon{}, result);
 }

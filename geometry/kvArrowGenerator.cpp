@@ -91,7 +91,7 @@ private:
     bool piece(const EUPoint2d& next, double* found = nullptr) {
         const double fromCenter = EUPoint2d::distance(next, _center);
         if (found && EUPoint2d::distance(_previous, _center) <= _radius && _radius <= fromCenter) {
-            EUPoint2dArray crossings;
+            pw::Point2dArray crossings;
             const EUSegment2d segment(_previous, next);
             if (segment.appendCircleIntersections(EUCircle2d(_center, _radius), crossings) == 1) {
                 *found = _walked + EUPoint2d::distance(crossings[0], _previous);
@@ -132,7 +132,7 @@ KVBezierPath kvArrowGenerator::bothArrowPath() const {
     return both;
 }
 
-const std::optional<KVBezierPath>& kvArrowGenerator::strokePath() const {
+const std::optional<KVBezierPath>& kvArrowGenerator::strokePath() const& {
     return _startStyle != 0 || _endStyle != 0 ? _stroke : _originalPath;
 }
 

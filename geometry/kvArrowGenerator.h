@@ -43,11 +43,15 @@ public:
 
     // A new path holding the start head, then the end head (a missing head adds nothing).
     KVBezierPath bothArrowPath() const;
-    const std::optional<KVBezierPath>& endArrowPath() const { return _endArrow; }
-    const std::optional<KVBezierPath>& startArrowPath() const { return _startArrow; }
+    // The heads and the stroke are references into the generator: refused on a temporary one.
+    const std::optional<KVBezierPath>& endArrowPath() const& { return _endArrow; }
+    const std::optional<KVBezierPath>& endArrowPath() const&& = delete;
+    const std::optional<KVBezierPath>& startArrowPath() const& { return _startArrow; }
+    const std::optional<KVBezierPath>& startArrowPath() const&& = delete;
     // The computed stroke path when either end has a type; the path given to setPath (or
     // nothing, when none was given) when both types are 0.
-    const std::optional<KVBezierPath>& strokePath() const;
+    const std::optional<KVBezierPath>& strokePath() const&;
+    const std::optional<KVBezierPath>& strokePath() const&& = delete;
 
     // Computes the three results from the open form of the path: the first subpath's start and
     // the last subpath's end get heads, and the last subpath stands reversed in the stroke path.

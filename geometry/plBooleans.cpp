@@ -10,6 +10,9 @@
 #include <sstream>
 #include <unistd.h>
 
+using pw::Contour;
+using pw::ContourArray;
+
 namespace {
 
 std::optional<ClipOperation> clipOperationFor(int operation) {
@@ -39,7 +42,7 @@ std::optional<ContourArray> united(const ContourArray& a, const ContourArray& b)
     ClipPolygon subject, clip, result;
     if (!plBooleans::createInMemory(a, subject) || !plBooleans::createInMemory(b, clip))
         return std::nullopt;
-    if (clipPolygon(ClipUnion, subject, clip, result) != ClipStatus::Ok)
+    if (clipPolygon(ClipUnion, subject, clip, result) != pw::ClipStatus::Ok)
         return std::nullopt;
     return plBooleans::contourFromPolygonOperation(result);
 }
@@ -97,22 +100,18 @@ bool readAll(int fd, std::string& text) {
 
 } // namespace
 
-void plBooleans::contoursMesh(const ContourArray& contours, EUPoint2dArray& points) {
+void plBooleans::contoursMesh(const ContourArray& contours, pw::Point2dArray& points) {
     points.clear();
-    try {
-        ClipPolygon polygon;
-        ClipStripSet strips;
-        if (!createInMemory(contours, polygon) ||
-            polygonToStrips(polygon, strips) != ClipStatus::Ok)
-            return;
-        for (const ClipVertexList& strip : strips.strips) {
-            for (std::size_t k = 2; k < strip.size(); ++k) {
-                for (std::size_t corner = k - 2; corner <= k; ++corner)
-                    points.emplace_back(strip[corner].x, strip[corner].y);
-            }
+    ClipPolygon polygon;
+    ClipStripSet strips;
+    if (!createInMemory(contours, polygon) ||
+        polygonToStrips(polygon, strips) != pw::ClipStatus::Ok)
+        return;
+    for (const ClipVertexList& strip : strips.strips) {
+        for (std::size_t k = 2; k < strip.size(); ++k) {
+            for (std::size_t corner = k - 2; corner <= k; ++corner)
+                points.emplace_back(strip[corner].x, strip[corner].y);
         }
-    } catch (const std::bad_alloc&) {
-        points.clear();
     }
 }
 
@@ -126,45 +125,37 @@ std::optional<ContourArray> plBooleans::booleanOperation(int operation, const Co
     const std::optional<ContourArray> unitedTarget = uniteTarget(target);
     if (!unitedTarget || unitedTarget->empty())
         return std::nullopt;
-    try {
-        ClipPolygon subject, clip, result;
-        if (!createInMemory(tool, subject) || !createInMemory(*unitedTarget, clip))
-            return std::nullopt;
-        if (clipPolygon(*clipOperation, subject, clip, result) != ClipStatus::Ok)
-            return std::nullopt;
-        return contourFromPolygonOperation(result);
-    } catch (const std::bad_alloc&) {
+    ClipPolygon subject, clip, result;
+    if (!createInMemory(tool, subject) || !createInMemory(*unitedTarget, clip))
         return std::nullopt;
-    }
+    if (clipPolygon(*clipOperation, subject, clip, result) != pw::ClipStatus::Ok)
+        return std::nullopt;
+    return contourFromPolygonOperation(result);
 }
 
 std::optional<ContourArray> plBooleans::uniteTarget(const std::vector<ContourArray>& target) {
-    try {
-        std::vector<ContourArray> pending;
-        for (const ContourArray& element : target)
-            if (!element.empty())
-                pending.push_back(element);
-        if (pending.empty())
-            return ContourArray{};
-        // Pairwise rounds keep every clip small: n elements cost log n rounds instead of n
-        // clips that each carry the whole union so far.
-        while (pending.size() > 1) {
-            std::vector<ContourArray> next;
-            next.reserve((pending.size() + 1) / 2);
-            for (std::size_t i = 0; i + 1 < pending.size(); i += 2) {
-                std::optional<ContourArray> both = united(pending[i], pending[i + 1]);
-                if (!both)
-                    return std::nullopt;
-                next.push_back(std::move(*both));
-            }
-            if (pending.size() % 2 == 1)
-                next.push_back(std::move(pending.back()));
-            pending = std::move(next);
+    std::vector<ContourArray> pending;
+    for (const ContourArray& element : target)
+        if (!element.empty())
+            pending.push_back(element);
+    if (pending.empty())
+        return ContourArray{};
+    // Pairwise rounds keep every clip small: n elements cost log n rounds instead of n clips
+    // that each carry the whole union so far.
+    while (pending.size() > 1) {
+        std::vector<ContourArray> next;
+        next.reserve((pending.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < pending.size(); i += 2) {
+            std::optional<ContourArray> both = united(pending[i], pending[i + 1]);
+            if (!both)
+                return std::nullopt;
+            next.push_back(std::move(*both));
         }
-        return std::move(pending.front());
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        if (pending.size() % 2 == 1)
+            next.push_back(std::move(pending.back()));
+        pending = std::move(next);
     }
+    return std::move(pending.front());
 }
 
 ContourArray plBooleans::contourFromPolygonOperation(const ClipPolygon& polygon) {
@@ -188,19 +179,21 @@ bool plBooleans::createTemporaryFile(const ContourArray& contours, ClipPolygon& 
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
         return false;
-    bool ok = false;
-    try {
-        std::string text;
-        if (writeAll(fd, polygonText(contours)) && ::lseek(fd, 0, SEEK_SET) == 0 &&
-            readAll(fd, text)) {
-            std::istringstream stream(std::move(text));
-            ok = readClipPolygon(stream, true, polygon) == ClipStatus::Ok;
+    // The file goes whatever happens below, a failed allocation included.
+    struct RemoveFile {
+        int fd;
+        const std::string& path;
+        ~RemoveFile() {
+            ::close(fd);
+            ::unlink(path.c_str());
         }
-    } catch (const std::bad_alloc&) {
-        ok = false;
+    } removeFile{fd, path};
+    bool ok = false;
+    std::string text;
+    if (writeAll(fd, polygonText(contours)) && ::lseek(fd, 0, SEEK_SET) == 0 && readAll(fd, text)) {
+        std::istringstream stream(std::move(text));
+        ok = readClipPolygon(stream, true, polygon) == pw::ClipStatus::Ok;
     }
-    ::close(fd);
-    ::unlink(path.c_str());
     if (!ok)
         freeClipPolygon(polygon);
     return ok;

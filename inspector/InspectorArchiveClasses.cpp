@@ -6,7 +6,11 @@
 
 #include "platform/archives/CodingRegistry.h"
 
-void registerInspectorArchiveClasses() {
-    registerModelArchiveClasses();
+namespace pw::inspector {
+
+void registerArchiveClasses() {
+    model::registerArchiveClasses();
     pf::CodingRegistry::registerClass<CTGradient>(CTGradient::ClassName);
 }
+
+} // namespace pw::inspector

@@ -413,7 +413,7 @@ void KvCIFilterUI::edit(const std::function<void(KvFilter&)>& change) {
         if (entry.filterName() == name)
             change(entry);
     };
-    pw::runGuarded(pf::localizedString("Filter Change"), [&] {
+    pf::guardQtEntry(pf::localizedString("Filter Change"), nullptr, [&] {
         if (_document)
             _document->changeFilter(_index, guarded);
         else

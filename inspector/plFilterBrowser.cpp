@@ -74,7 +74,7 @@ void plFilterBrowser::buildSheet() {
         buttons->addButton(pf::localizedString("Cancel"), QDialogButtonBox::RejectRole);
     add->setDefault(true);
     connect(add, &QPushButton::clicked, this,
-            [this] { pw::runGuarded(pf::localizedString("Add Filter"), [this] { addFilter(); }); });
+            [this] { pf::guardQtEntry(pf::localizedString("Add Filter"), nullptr, [this] { addFilter(); }); });
     connect(cancel, &QPushButton::clicked, this, &plFilterBrowser::closeFilterBrowser);
     // Escape and the window's close button end the sheet like Cancel.
     connect(sheet, &QDialog::rejected, this, &plFilterBrowser::closeFilterBrowser);

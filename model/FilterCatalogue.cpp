@@ -1,7 +1,6 @@
 // The filter catalogue over the filter registry.
 #include "model/FilterCatalogue.h"
 
-#include "model/KvFilter.h"
 
 #include "platform/filters/FilterDescription.h"
 #include "platform/filters/FilterRegistry.h"
@@ -52,8 +51,6 @@ QStringList filterCategories() {
 }
 
 QStringList extFilterNamesInCategory(const QString& category) {
-    // The own filters must be in the registry before anyone lists or makes them.
-    KvFilter::registerClasses();
     QStringList names;
     for (const QString& name : pf::FilterRegistry::filterNamesInCategory(category))
         if (!ExcludedFilters.contains(name) && !isOwnGeometryFilter(name))

@@ -2,30 +2,15 @@
 #include "model/KvFilter.h"
 
 #include "model/FilterCatalogue.h"
-#include "model/KvAffineRotationFilter.h"
-#include "model/KvAffineScaleFilter.h"
-#include "model/KvAffineTranslationFilter.h"
-#include "model/KvMaskToImageTransparency.h"
-#include "model/kvFilterGenerator.h"
 
-#include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/filters/FilterRegistry.h"
 #include "platform/graphics/Image.h"
 
-#include <mutex>
-
 namespace {
 
 const QString InputImageKey = QStringLiteral("inputImage");
-
-void registerOwnFilters() {
-    KvAffineRotationFilter::initialize();
-    KvAffineScaleFilter::initialize();
-    KvAffineTranslationFilter::initialize();
-    KvMaskToImageTransparency::initialize();
-}
 
 } // namespace
 
@@ -50,7 +35,6 @@ KvFilter::~KvFilter() {
 }
 
 std::shared_ptr<KvFilter> KvFilter::filterWithName(const QString& name) {
-    registerOwnFilters();
     std::unique_ptr<pf::Filter> filter = pf::FilterRegistry::filterWithName(name);
     if (!filter)
         return nullptr;
@@ -59,16 +43,6 @@ std::shared_ptr<KvFilter> KvFilter::filterWithName(const QString& name) {
     entry->_filter = std::move(filter);
     entry->watchFilter();
     return entry;
-}
-
-void KvFilter::registerClasses() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        registerOwnFilters();
-        pf::Filter::registerCodingClass();
-        pf::CodingRegistry::registerClass<KvFilter>(KvFilter::ClassName);
-        pf::CodingRegistry::registerClass<kvFilterGenerator>(kvFilterGenerator::ClassName);
-    });
 }
 
 void KvFilter::encodeWithCoder(pf::KeyedArchiver& coder) const {

@@ -36,9 +36,6 @@ public:
     // A new, enabled entry with a new filter of that name (inputs not yet set to defaults);
     // nullptr when no filter has that name.
     static std::shared_ptr<KvFilter> filterWithName(const QString& name);
-    // Registers the archive classes of effect chains (the entry, the chain, the filters) and
-    // the program's own filters; later calls do nothing.
-    static void registerClasses();
 
     void encodeWithCoder(pf::KeyedArchiver& coder) const override;
 

@@ -1,10 +1,11 @@
-// The model classes the archive decoder can make, by archive class name.
+// The model classes the archive decoder can make, by archive class name, after those below.
 #include "model/ModelArchiveClasses.h"
 
 #include "model/ArchivedColor.h"
 #include "model/KVColor.h"
 #include "model/KVImage.h"
 #include "model/KvFilter.h"
+#include "model/kvFilterGenerator.h"
 #include "model/kvGuide.h"
 #include "model/plAttribute.h"
 #include "model/plDocumentProperty.h"
@@ -20,25 +21,25 @@
 #include "model/plDatabaseShapeStar.h"
 #include "model/plDatabaseText.h"
 
-#include "geometry/KVBezierPath.h"
+#include "geometry/GeometryArchiveClasses.h"
 
-#include "platform/services/AttributedString.h"
 #include "platform/archives/CodingRegistry.h"
-#include "platform/services/PrintInfo.h"
 
-void registerModelArchiveClasses() {
+namespace pw::model {
+
+void registerArchiveClasses() {
     using pf::CodingRegistry;
+    geometry::registerArchiveClasses();
     CodingRegistry::registerClass<ArchivedColor>(ArchivedColor::ClassName);
     CodingRegistry::registerClass<KVColor>(KVColor::ClassName);
     CodingRegistry::registerClass<KVImage>(KVImage::ClassName);
-    KvFilter::registerClasses(); // entries, chains, filters and the program's own filters
-    pf::AttributedString::registerCodingClass();
+    CodingRegistry::registerClass<KvFilter>(KvFilter::ClassName);
+    CodingRegistry::registerClass<kvFilterGenerator>(kvFilterGenerator::ClassName);
     CodingRegistry::registerClass<plAttribute>(plAttribute::ClassName);
     CodingRegistry::registerClass<plElementExtra>(plElementExtra::ClassName);
     CodingRegistry::registerClass<plLayer>(plLayer::ClassName);
 
     // Elements, their transformations and their outlines.
-    KVBezierPath::registerArchiveClass();
     CodingRegistry::registerClass<ArchivedTransform>(ArchivedTransform::ClassName);
     CodingRegistry::registerClass<plDatabaseElement>(plDatabaseElement::ClassName);
     CodingRegistry::registerClass<plDatabaseShape>(plDatabaseShape::ClassName);
@@ -47,11 +48,12 @@ void registerModelArchiveClasses() {
     CodingRegistry::registerClass<plDatabaseShapeStar>(plDatabaseShapeStar::ClassName);
     CodingRegistry::registerClass<plDatabaseText>(plDatabaseText::ClassName);
 
-    // The document settings with their guides and their page set-up.
+    // The document settings with their guides.
     CodingRegistry::registerClass<plDocumentProperty>(plDocumentProperty::ClassName);
     CodingRegistry::registerClass<kvGuide>(kvGuide::ClassName);
-    CodingRegistry::registerClass<pf::PrintInfo>(pf::PrintInfo::ClassName);
 
     // The drawing that holds them.
     CodingRegistry::registerClass<plDatabase>(plDatabase::ClassName);
 }
+
+} // namespace pw::model

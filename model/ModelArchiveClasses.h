@@ -1,6 +1,11 @@
-// Registers the archive class names of the model folder's classes with the archive decoder.
+// Registers the archive class names of the model layer and of the layers below it.
 #pragma once
 
-// Call once at start-up (and in tests) before reading archives that hold model objects;
-// calling it again is harmless.
-void registerModelArchiveClasses();
+namespace pw::model {
+
+// Every archivable model class, after the geometry layer's (and so the platform layer's)
+// classes: after this call an archive of model objects decodes whatever they hold. The process
+// initialiser calls it; calling it again changes nothing.
+void registerArchiveClasses();
+
+} // namespace pw::model

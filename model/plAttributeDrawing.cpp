@@ -50,8 +50,8 @@ bool plAttribute::drawSetStrokeAttribute(pf::GraphicsContext& context) const {
         return false;
     context.setLineWidth(_strokeWidth);
     context.setLineDash(0.0, scaledDashPattern(_lineDashStyle, _strokeWidth));
-    context.setLineCap(pf::LineCap(_lineCapStyle));
-    context.setLineJoin(pf::LineJoin(_lineJoinStyle));
+    context.setLineCap(pf::lineCapFromCode(_lineCapStyle));
+    context.setLineJoin(pf::lineJoinFromCode(_lineJoinStyle));
     context.setStrokeColor(CGstrokeColor());
     return true;
 }

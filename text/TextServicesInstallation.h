@@ -3,8 +3,8 @@
 
 namespace pw {
 
-// Call once at start-up, after the Qt application exists (the process initialiser does, and
-// tests that draw text): the default fill text and the text boxes' drawing come from the text
+// Call once at start-up, after pw::initialiseProcess() (the program's main() does, and tests
+// that draw text): the default fill text and the text boxes' drawing come from the text
 // system from then on. Calling it again is harmless.
 void installTextServices();
 

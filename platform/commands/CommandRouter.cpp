@@ -94,7 +94,7 @@ bool CommandRouter::sendAction(const UserInterfaceItem& sender) {
     if (!validateItem(item))
         return false;
     CommandResponder* target = targetForAction(item.action());
-    return pw::runGuarded(QString::fromLatin1(item.action()), [&] { target->performAction(item); });
+    return pf::guardQtEntry(QString::fromLatin1(item.action()), nullptr, [&] { target->performAction(item); });
 }
 
 void CommandRouter::setGestureRunning(bool running) {

@@ -85,7 +85,9 @@ public:
     withNeighbourhood(int margin, const FilterRect& extent,
                       std::function<void(FilterRaster& in, FilterRaster& out)> process) const;
 
-    const std::shared_ptr<const Source>& source() const { return _source; }
+    // Refused on a temporary image (copy the pointer from a named one).
+    const std::shared_ptr<const Source>& source() const& { return _source; }
+    const std::shared_ptr<const Source>& source() const&& = delete;
 
 private:
     std::shared_ptr<const Source> _source;

@@ -1,4 +1,4 @@
-// The transform's modifiers, inversion and conversions to cairo and Qt.
+// The transform's modifiers, inversion and conversion to Qt.
 #include "platform/graphics/AffineTransform.h"
 
 #include <QTransform>
@@ -79,16 +79,6 @@ bool AffineTransform::invert() {
         return false;
     *this = *inverse;
     return true;
-}
-
-cairo_matrix_t AffineTransform::toCairoMatrix() const {
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m11, m12, m21, m22, tX, tY);
-    return matrix;
-}
-
-AffineTransform AffineTransform::fromCairoMatrix(const cairo_matrix_t& matrix) {
-    return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
 }
 
 QTransform AffineTransform::toQTransform() const {

@@ -5,7 +5,6 @@
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
 
-#include <cairo.h>
 #include <optional>
 
 class QTransform;
@@ -81,8 +80,6 @@ struct AffineTransform {
         return {transformPoint(r.origin), transformSize(r.size)};
     }
 
-    cairo_matrix_t toCairoMatrix() const;
-    static AffineTransform fromCairoMatrix(const cairo_matrix_t& matrix);
     QTransform toQTransform() const;
     static AffineTransform fromQTransform(const QTransform& transform);
 

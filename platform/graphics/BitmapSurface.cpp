@@ -1,6 +1,8 @@
 // The in-memory bitmap surface, refusing oversized requests before allocating.
 #include "platform/graphics/BitmapSurface.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <cmath>
 
 namespace pf {
@@ -21,23 +23,24 @@ BitmapSurface::BitmapSurface(int pixelsWide, int pixelsHigh, double resolution)
         fail("Bitmap resolution must be positive");
         return;
     }
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
-    attach(surface, pixelsHigh * 72.0 / resolution, resolution / 72.0);
+    attach(
+        CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh)),
+        pixelsHigh * 72.0 / resolution, resolution / 72.0);
 }
 
 Image BitmapSurface::image() {
     if (!isValid())
         return {};
-    return Image::fromCairoSurface(_surface, _resolution);
+    return imageFromCairoSurface(_surface.get(), _resolution);
 }
 
 uint32_t BitmapSurface::pixelAt(int x, int y) {
     if (!isValid() || x < 0 || y < 0 || x >= _pixelsWide || y >= _pixelsHigh)
         return 0;
-    cairo_surface_flush(_surface);
-    const unsigned char* row = cairo_image_surface_get_data(_surface) +
-                               static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(_surface);
+    cairo_surface_flush(_surface.get());
+    const unsigned char* row =
+        cairo_image_surface_get_data(_surface.get()) +
+        static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(_surface.get());
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 

@@ -2,6 +2,8 @@
 // box set to the page.
 #include "platform/graphics/EpsSurface.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <QFile>
 #include <cairo-ps.h>
 #include <cmath>
@@ -47,11 +49,11 @@ void EpsSurface::create(Size pageSize) {
         return;
     }
     _pageSize = pageSize;
-    cairo_surface_t* surface = cairo_ps_surface_create_for_stream(&Surface::appendBytes, &_bytes,
-                                                                  pageSize.width, pageSize.height);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-        cairo_ps_surface_set_eps(surface, true);
-    attach(surface, pageSize.height, 1.0);
+    CairoSurfaceHandle surface(cairo_ps_surface_create_for_stream(&appendToByteArray, &_bytes,
+                                                                  pageSize.width, pageSize.height));
+    if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS)
+        cairo_ps_surface_set_eps(surface.get(), true);
+    attach(std::move(surface), pageSize.height, 1.0);
 }
 
 bool EpsSurface::finish() {

@@ -2,6 +2,7 @@
 // images and transparency layers. Shadows are in GraphicsContextShadow.cpp.
 #include "platform/graphics/GraphicsContext.h"
 
+#include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PlatformPath.h"
 
@@ -61,6 +62,10 @@ cairo_operator_t cairoOperator(BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
+cairo_fill_rule_t cairoFillRule(WindingRule rule) {
+    return rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
 cairo_line_cap_t cairoCap(LineCap cap) {
     switch (cap) {
     case LineCap::Round:
@@ -110,15 +115,12 @@ GraphicsContext* GraphicsContext::current() {
     return _current;
 }
 
-GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairo_reference(cr)) {
+GraphicsContext::GraphicsContext(cairo_t* cr) : _cr(cairoReference(cr)) {
     _states.emplace_back();
-    cairo_set_line_width(_cr, 1.0);
-    cairo_set_miter_limit(_cr, PlatformPath::DefaultMiterLimit);
 }
 
 GraphicsContext::~GraphicsContext() {
     unwind();
-    cairo_destroy(_cr);
 }
 
 void GraphicsContext::unwind() {
@@ -129,14 +131,14 @@ void GraphicsContext::unwind() {
 }
 
 bool GraphicsContext::isValid() const {
-    return cairo_status(_cr) == CAIRO_STATUS_SUCCESS &&
-           cairo_surface_status(cairo_get_target(_cr)) == CAIRO_STATUS_SUCCESS;
+    return cairo_status(_cr.get()) == CAIRO_STATUS_SUCCESS &&
+           cairo_surface_status(cairo_get_target(_cr.get())) == CAIRO_STATUS_SUCCESS;
 }
 
 // --- State ---
 
 void GraphicsContext::saveGState() {
-    cairo_save(_cr);
+    cairo_save(_cr.get());
     _states.push_back(_states.back());
 }
 
@@ -144,7 +146,7 @@ void GraphicsContext::restoreGState() {
     const size_t floor = _layers.empty() ? 1 : _layers.back().stateDepth;
     if (_states.size() <= floor)
         return;
-    cairo_restore(_cr);
+    cairo_restore(_cr.get());
     _states.pop_back();
 }
 
@@ -156,8 +158,8 @@ void GraphicsContext::concatCTM(const AffineTransform& transform) {
     const AffineTransform product = concatenated(transform, getCTM());
     if (!transform.isInvertible() || !isDrawableTransform(product))
         return;
-    const cairo_matrix_t matrix = product.toCairoMatrix();
-    cairo_set_matrix(_cr, &matrix);
+    const cairo_matrix_t matrix = toCairoMatrix(product);
+    cairo_set_matrix(_cr.get(), &matrix);
 }
 
 void GraphicsContext::translateCTM(double tx, double ty) {
@@ -176,18 +178,18 @@ void GraphicsContext::rotateCTM(double radians) {
 
 AffineTransform GraphicsContext::getCTM() const {
     cairo_matrix_t matrix;
-    cairo_get_matrix(_cr, &matrix);
-    return AffineTransform::fromCairoMatrix(matrix);
+    cairo_get_matrix(_cr.get(), &matrix);
+    return affineTransformFromCairoMatrix(matrix);
 }
 
 // --- Path ---
 
 void GraphicsContext::fillPath() {
-    fillCurrentPath(CAIRO_FILL_RULE_WINDING);
+    fillCurrentPath(WindingRule::NonZero);
 }
 
 void GraphicsContext::eoFillPath() {
-    fillCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+    fillCurrentPath(WindingRule::EvenOdd);
 }
 
 void GraphicsContext::strokePath() {
@@ -195,56 +197,67 @@ void GraphicsContext::strokePath() {
 }
 
 void GraphicsContext::clip() {
-    clipCurrentPath(CAIRO_FILL_RULE_WINDING);
+    clipCurrentPath(WindingRule::NonZero);
 }
 
 void GraphicsContext::eoClip() {
-    clipCurrentPath(CAIRO_FILL_RULE_EVEN_ODD);
+    clipCurrentPath(WindingRule::EvenOdd);
 }
 
 void GraphicsContext::setSourceColor(const Color& color, double alpha) {
-    cairo_set_source_rgba(_cr, clamp01(color.red), clamp01(color.green), clamp01(color.blue),
+    cairo_set_source_rgba(_cr.get(), clamp01(color.red), clamp01(color.green), clamp01(color.blue),
                           clamp01(color.alpha) * alpha);
 }
 
 void GraphicsContext::applyOperator() {
-    cairo_set_operator(_cr, cairoOperator(state().blendMode));
+    cairo_set_operator(_cr.get(), cairoOperator(state().blendMode));
 }
 
-void GraphicsContext::fillCurrentPath(cairo_fill_rule_t rule) {
+void GraphicsContext::applyPen(cairo_t* cr) const {
+    const State& pen = state();
+    if (pen.lineWidth > 0.0)
+        cairo_set_line_width(cr, pen.lineWidth);
+    cairo_set_line_cap(cr, cairoCap(pen.lineCap));
+    cairo_set_line_join(cr, cairoJoin(pen.lineJoin));
+    cairo_set_miter_limit(cr, pen.miterLimit);
+    cairo_set_dash(cr, pen.dash.data(), static_cast<int>(pen.dash.size()), pen.dashPhase);
+}
+
+void GraphicsContext::fillCurrentPath(WindingRule windingRule) {
     emitPath(PathUse::Area);
-    cairo_set_fill_rule(_cr, rule);
+    const cairo_fill_rule_t rule = cairoFillRule(windingRule);
+    cairo_set_fill_rule(_cr.get(), rule);
     const bool shadow = shadowActive();
     if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
-        cairo_fill_extents(_cr, &x0, &y0, &x1, &y1);
+        cairo_fill_extents(_cr.get(), &x0, &y0, &x1, &y1);
         const DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
         noteInk(box);
         if (shadow) {
-            cairo_path_t* path = cairo_copy_path(_cr);
+            const CairoPathHandle path(cairo_copy_path(_cr.get()));
             const double coverage = clamp01(state().fillColor.alpha);
             drawShadow(box, [&](cairo_t* mask) {
-                cairo_append_path(mask, path);
+                cairo_append_path(mask, path.get());
                 cairo_set_fill_rule(mask, rule);
-                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_set_antialias(mask, cairo_get_antialias(_cr.get()));
                 cairo_set_source_rgba(mask, 0, 0, 0, coverage);
                 cairo_fill(mask);
             });
-            cairo_path_destroy(path);
         }
     }
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
-    cairo_fill(_cr);
+    cairo_fill(_cr.get());
 }
 
 void GraphicsContext::strokeCurrentPath() {
     emitPath(PathUse::Outline);
     const bool hairline = state().lineWidth == 0.0;
     if (!hairline && !penFitsDevice()) {
-        cairo_new_path(_cr);
+        cairo_new_path(_cr.get());
         return;
     }
+    applyPen(_cr.get());
     // Stroke a hairline in device space: the path is already stored in device coordinates,
     // so changing the matrix now changes only the pen.
     auto strokeWith = [hairline](cairo_t* cr) {
@@ -262,50 +275,40 @@ void GraphicsContext::strokeCurrentPath() {
     if (shadow || !_layers.empty()) {
         double x0, y0, x1, y1;
         if (hairline)
-            cairo_path_extents(_cr, &x0, &y0, &x1, &y1);
+            cairo_path_extents(_cr.get(), &x0, &y0, &x1, &y1);
         else
-            cairo_stroke_extents(_cr, &x0, &y0, &x1, &y1);
+            cairo_stroke_extents(_cr.get(), &x0, &y0, &x1, &y1);
         DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
         if (hairline)
             box = {box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0};
         noteInk(box);
         if (shadow) {
-            cairo_path_t* path = cairo_copy_path(_cr);
+            const CairoPathHandle path(cairo_copy_path(_cr.get()));
             const double coverage = clamp01(state().strokeColor.alpha);
             drawShadow(box, [&](cairo_t* mask) {
-                cairo_append_path(mask, path);
-                cairo_set_line_width(mask, cairo_get_line_width(_cr));
-                cairo_set_line_cap(mask, cairo_get_line_cap(_cr));
-                cairo_set_line_join(mask, cairo_get_line_join(_cr));
-                cairo_set_miter_limit(mask, cairo_get_miter_limit(_cr));
-                const int dashCount = cairo_get_dash_count(_cr);
-                std::vector<double> dashes(static_cast<size_t>(dashCount));
-                double offset = 0.0;
-                cairo_get_dash(_cr, dashes.data(), &offset);
-                cairo_set_dash(mask, dashes.data(), dashCount, offset);
-                cairo_set_antialias(mask, cairo_get_antialias(_cr));
+                cairo_append_path(mask, path.get());
+                applyPen(mask);
+                cairo_set_antialias(mask, cairo_get_antialias(_cr.get()));
                 cairo_set_source_rgba(mask, 0, 0, 0, coverage);
                 strokeWith(mask);
             });
-            cairo_path_destroy(path);
         }
     }
     setSourceColor(state().strokeColor, state().alpha);
     applyOperator();
-    strokeWith(_cr);
+    strokeWith(_cr.get());
 }
 
-void GraphicsContext::clipCurrentPath(cairo_fill_rule_t rule) {
+void GraphicsContext::clipCurrentPath(WindingRule rule) {
     emitPath(PathUse::Area);
-    cairo_set_fill_rule(_cr, rule);
-    cairo_clip(_cr);
+    cairo_set_fill_rule(_cr.get(), cairoFillRule(rule));
+    cairo_clip(_cr.get());
 }
 
 void GraphicsContext::fill(const PlatformPath& path) {
     beginPath();
     addPath(path);
-    fillCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                               : CAIRO_FILL_RULE_WINDING);
+    fillCurrentPath(path.windingRule());
 }
 
 void GraphicsContext::stroke(const PlatformPath& path) {
@@ -324,8 +327,7 @@ void GraphicsContext::stroke(const PlatformPath& path) {
 void GraphicsContext::addClip(const PlatformPath& path) {
     beginPath();
     addPath(path);
-    clipCurrentPath(path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                               : CAIRO_FILL_RULE_WINDING);
+    clipCurrentPath(path.windingRule());
 }
 
 void GraphicsContext::fillRect(const Rect& rect) {
@@ -373,18 +375,19 @@ bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point,
     addPath(path);
     emitPath(PathUse::Outline);
     _path = std::move(saved);
+    applyPen(_cr.get());
     bool inside = false;
     if (state().lineWidth == 0.0) {
-        cairo_save(_cr);
-        cairo_user_to_device(_cr, &point.x, &point.y);
-        cairo_identity_matrix(_cr);
-        cairo_set_line_width(_cr, 1.0);
-        inside = cairo_in_stroke(_cr, point.x, point.y);
-        cairo_restore(_cr);
+        cairo_save(_cr.get());
+        cairo_user_to_device(_cr.get(), &point.x, &point.y);
+        cairo_identity_matrix(_cr.get());
+        cairo_set_line_width(_cr.get(), 1.0);
+        inside = cairo_in_stroke(_cr.get(), point.x, point.y);
+        cairo_restore(_cr.get());
     } else if (penFitsDevice()) {
-        inside = cairo_in_stroke(_cr, point.x, point.y);
+        inside = cairo_in_stroke(_cr.get(), point.x, point.y);
     }
-    cairo_new_path(_cr);
+    cairo_new_path(_cr.get());
     return inside;
 }
 
@@ -394,8 +397,6 @@ void GraphicsContext::setLineWidth(double width) {
     if (!finite(width) || width < 0.0)
         return;
     state().lineWidth = width;
-    if (width > 0.0)
-        cairo_set_line_width(_cr, width);
 }
 
 double GraphicsContext::lineWidth() const {
@@ -403,26 +404,48 @@ double GraphicsContext::lineWidth() const {
 }
 
 void GraphicsContext::setLineCap(LineCap cap) {
-    cairo_set_line_cap(_cr, cairoCap(cap));
+    state().lineCap = cap;
+}
+
+LineCap GraphicsContext::lineCap() const {
+    return state().lineCap;
 }
 
 void GraphicsContext::setLineJoin(LineJoin join) {
-    cairo_set_line_join(_cr, cairoJoin(join));
+    state().lineJoin = join;
+}
+
+LineJoin GraphicsContext::lineJoin() const {
+    return state().lineJoin;
 }
 
 void GraphicsContext::setMiterLimit(double limit) {
     if (finite(limit) && limit >= 1.0)
-        cairo_set_miter_limit(_cr, limit);
+        state().miterLimit = limit;
+}
+
+double GraphicsContext::miterLimit() const {
+    return state().miterLimit;
 }
 
 void GraphicsContext::setLineDash(double phase, std::span<const double> lengths) {
-    // cairo enters its error state for a bad dash: only a valid one reaches it.
+    // cairo enters its error state for a bad dash: only a valid one is kept.
+    State& pen = state();
     if (!PlatformPath::isValidDash(lengths)) {
-        cairo_set_dash(_cr, nullptr, 0, 0.0);
+        pen.dash.clear();
+        pen.dashPhase = 0.0;
         return;
     }
-    cairo_set_dash(_cr, lengths.data(), static_cast<int>(lengths.size()),
-                   finite(phase) ? phase : 0.0);
+    pen.dash.assign(lengths.begin(), lengths.end());
+    pen.dashPhase = finite(phase) ? phase : 0.0;
+}
+
+std::vector<double> GraphicsContext::lineDash() const {
+    return state().dash;
+}
+
+double GraphicsContext::lineDashPhase() const {
+    return state().dashPhase;
 }
 
 // --- Colour and compositing ---
@@ -460,7 +483,7 @@ BlendMode GraphicsContext::blendMode() const {
 }
 
 void GraphicsContext::setShouldAntialias(bool antialias) {
-    cairo_set_antialias(_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(_cr.get(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 // --- Gradients ---
@@ -470,8 +493,8 @@ void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, Po
     if (!finite(start) || !finite(end) || start == end || !withinDevice(start) ||
         !withinDevice(end))
         return;
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-    drawGradient(pattern, stops, extendStart, extendEnd);
+    drawGradient(CairoPatternHandle(cairo_pattern_create_linear(start.x, start.y, end.x, end.y)),
+                 stops, extendStart, extendEnd);
 }
 
 void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, PointD startCenter,
@@ -483,22 +506,22 @@ void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, Po
         !withinDevice(endCenter) || !withinDevice({startRadius, 0}, false) ||
         !withinDevice({endRadius, 0}, false))
         return;
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(
-        startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-    drawGradient(pattern, stops, extendStart, extendEnd);
+    drawGradient(
+        CairoPatternHandle(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
+                                                       endCenter.x, endCenter.y, endRadius)),
+        stops, extendStart, extendEnd);
 }
 
-void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+void GraphicsContext::drawGradient(CairoPatternHandle gradient, std::span<const GradientStop> stops,
                                    bool extendStart, bool extendEnd) {
     std::vector<GradientStop> sorted;
     for (const GradientStop& stop : stops) {
         if (finite(stop.location))
             sorted.push_back({std::clamp(stop.location, 0.0, 1.0), stop.color});
     }
-    if (sorted.empty()) {
-        cairo_pattern_destroy(pattern);
+    if (sorted.empty())
         return;
-    }
+    cairo_pattern_t* pattern = gradient.get();
     std::stable_sort(
         sorted.begin(), sorted.end(),
         [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
@@ -518,7 +541,6 @@ void GraphicsContext::drawGradient(cairo_pattern_t* pattern, std::span<const Gra
     cairo_pattern_set_extend(pattern,
                              extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     paintSourceClipped(pattern, clipDeviceBox());
-    cairo_pattern_destroy(pattern);
 }
 
 void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn) {
@@ -537,9 +559,9 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
 }
 
 void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
-    cairo_set_source(_cr, pattern);
+    cairo_set_source(_cr.get(), pattern);
     applyOperator();
-    cairo_paint_with_alpha(_cr, state().alpha);
+    cairo_paint_with_alpha(_cr.get(), state().alpha);
 }
 
 bool GraphicsContext::withinDevice(PointD user, bool asPoint) const {
@@ -567,7 +589,7 @@ void GraphicsContext::noteInk(const DeviceBox& box) {
 
 void GraphicsContext::beginTransparencyLayer() {
     saveGState();
-    cairo_push_group(_cr);
+    cairo_push_group(_cr.get());
     _layers.push_back({_states.size() + 1});
     // The layer draws plainly; its alpha, blend mode and shadow apply when it ends.
     saveGState();
@@ -583,23 +605,21 @@ void GraphicsContext::endTransparencyLayer() {
     const DeviceBox inked = _layers.back().inked;
     _layers.pop_back();
     while (_states.size() >= depth) {
-        cairo_restore(_cr);
+        cairo_restore(_cr.get());
         _states.pop_back();
     }
-    cairo_pattern_t* layer = cairo_pop_group(_cr);
-    paintSourceClipped(layer, inked);
-    cairo_pattern_destroy(layer);
+    const CairoPatternHandle layer(cairo_pop_group(_cr.get()));
+    paintSourceClipped(layer.get(), inked);
     restoreGState();
 }
 
 // --- Images ---
 
 void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
-    cairo_surface_t* surface = image.createCairoSurface();
+    const CairoSurfaceHandle surface = cairoSurfaceFromImage(image);
     if (!surface)
         return;
-    drawSurface(rect, surface, image.pixelsWide(), image.pixelsHigh());
-    cairo_surface_destroy(surface);
+    drawSurface(rect, surface.get(), image.pixelsWide(), image.pixelsHigh());
 }
 
 void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, double width,
@@ -613,9 +633,10 @@ void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, do
     const DeviceBox clip = clipDeviceBox();
     if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
         return;
-    cairo_pattern_t* pattern = surfacePattern(rect, surface, width, height);
-    if (!pattern)
+    const CairoPatternHandle surfaceSource = surfacePattern(rect, surface, width, height);
+    if (!surfaceSource)
         return;
+    cairo_pattern_t* pattern = surfaceSource.get();
     const DeviceBox drawn = userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect));
     noteInk(drawn);
     if (shadowActive()) {
@@ -633,11 +654,10 @@ void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, do
     clipToRect(rect);
     paintSource(pattern);
     restoreGState();
-    cairo_pattern_destroy(pattern);
 }
 
-cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
-                                                 double width, double height) const {
+CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
+                                                   double width, double height) const {
     // Surface space: rows from the top, mapped onto the rect with the top row at max y.
     AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
     surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
@@ -645,12 +665,13 @@ cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface
     const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
     if (!userToSurface || !isDrawableTransform(surfaceToDevice))
         return nullptr;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    const cairo_matrix_t matrix = userToSurface->toCairoMatrix();
+    CairoPatternHandle source(cairo_pattern_create_for_surface(surface));
+    cairo_pattern_t* pattern = source.get();
+    const cairo_matrix_t matrix = toCairoMatrix(*userToSurface);
     cairo_pattern_set_matrix(pattern, &matrix);
     // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
-        return pattern;
+        return source;
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
@@ -660,7 +681,7 @@ cairo_pattern_t* GraphicsContext::surfacePattern(const Rect& rect, cairo_surface
                                        std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
     cairo_pattern_set_filter(pattern,
                              pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-    return pattern;
+    return source;
 }
 
 } // namespace pf

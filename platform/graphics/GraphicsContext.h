@@ -4,6 +4,7 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/BlendMode.h"
+#include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GradientStop.h"
 #include "platform/graphics/LineStyles.h"
@@ -12,7 +13,6 @@
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Rect.h"
 
-#include <cairo.h>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -30,14 +30,14 @@ class Image;
 // this class. Colours are RGBA, not premultiplied. Lengths are in user space unless stated.
 class GraphicsContext {
 public:
-    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base; its
-    // line width becomes 1 and its miter limit 10, the platform's defaults.
+    // Draws into `cr` (a reference is taken). The transform `cr` holds becomes the base; the
+    // pen starts as the platform's: width 1, butt caps, miter joins, miter limit 10, solid.
     explicit GraphicsContext(cairo_t* cr);
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    cairo_t* cairoContext() const { return _cr; }
+    cairo_t* cairoContext() const { return _cr.get(); }
     // False once cairo reports an error on the target (e.g. a failed surface).
     bool isValid() const;
 
@@ -99,16 +99,23 @@ public:
     static GraphicsContext* current();
     class CurrentContextScope;
 
-    // --- Line settings. ---
+    // --- Line settings: the pen, part of the graphics state, applied at each stroke. ---
     // A width of 0 draws the thinnest line the device can show (one device pixel); negative
     // or non-finite widths are ignored.
     void setLineWidth(double width);
     double lineWidth() const;
     void setLineCap(LineCap cap);
+    LineCap lineCap() const;
     void setLineJoin(LineJoin join);
+    LineJoin lineJoin() const;
+    // Limits below 1 and non-finite ones are ignored.
     void setMiterLimit(double limit);
-    // An empty pattern, a negative or non-finite entry or a zero sum strokes solid.
+    double miterLimit() const;
+    // An empty pattern, a negative or non-finite entry or a zero sum strokes solid (the dash
+    // then reads back empty); a non-finite phase reads as 0.
     void setLineDash(double phase, std::span<const double> lengths);
+    std::vector<double> lineDash() const;
+    double lineDashPhase() const;
 
     // --- Colour and compositing. ---
     void setFillColor(const Color& color);
@@ -168,6 +175,11 @@ private:
         double alpha = 1.0;
         BlendMode blendMode = BlendMode::Normal;
         double lineWidth = 1.0; // 0 means a hairline
+        LineCap lineCap = LineCap::Butt;
+        LineJoin lineJoin = LineJoin::Miter;
+        double miterLimit = PlatformPath::DefaultMiterLimit;
+        std::vector<double> dash; // empty for solid, else a valid dash
+        double dashPhase = 0.0;
         bool hasShadow = false;
         Size shadowOffset;
         double shadowBlur = 0.0;
@@ -191,24 +203,27 @@ private:
     const State& state() const { return _states.back(); }
     void setSourceColor(const Color& color, double alpha);
     void applyOperator();
-    void fillCurrentPath(cairo_fill_rule_t rule);
+    // Gives `cr` this context's pen: cap, join, miter limit, dash and (unless a hairline) width.
+    void applyPen(cairo_t* cr) const;
+    void fillCurrentPath(WindingRule rule);
     void strokeCurrentPath();
-    void clipCurrentPath(cairo_fill_rule_t rule);
+    void clipCurrentPath(WindingRule rule);
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
     // bounds what the pattern covers.
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
     // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
     void paintSource(cairo_pattern_t* pattern);
     // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
-    // mapping is beyond what cairo can draw. The caller destroys it.
-    cairo_pattern_t* surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
-                                    double height) const;
+    // mapping is beyond what cairo can draw.
+    CairoPatternHandle surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
+                                      double height) const;
     // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
     // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
     bool withinDevice(PointD user, bool asPoint = true) const;
     // Records drawing over `box` in the innermost open layer.
     void noteInk(const DeviceBox& box);
-    void drawGradient(cairo_pattern_t* pattern, std::span<const GradientStop> stops,
+    // Takes the gradient `pattern`, gives it the stops and extends and paints it.
+    void drawGradient(CairoPatternHandle pattern, std::span<const GradientStop> stops,
                       bool extendStart, bool extendEnd);
 
     // Path (GraphicsContextPath.cpp).
@@ -227,7 +242,7 @@ private:
 
     static thread_local GraphicsContext* _current;
 
-    cairo_t* _cr = nullptr;
+    CairoContextHandle _cr;
     bool _drawingToScreen = false;
     // The path being built, in device space (points are mapped when added, as on the
     // platform); cairo receives it only when it is filled, stroked or clipped.

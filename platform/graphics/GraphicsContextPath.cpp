@@ -4,6 +4,8 @@
 // inside it), an outline by cutting each segment to the box.
 #include "platform/graphics/GraphicsContext.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -92,18 +94,18 @@ bool clipSegment(PointD a, PointD b, double& t0, double& t1) {
     return t0 <= t1;
 }
 
-void emitPolygon(cairo_t* cr, const std::vector<PointD>& polygon) {
+void emitPolygon(PathSink& sink, const std::vector<PointD>& polygon) {
     if (polygon.size() < 2)
         return;
-    cairo_move_to(cr, polygon[0].x, polygon[0].y);
+    sink.moveTo(polygon[0]);
     for (size_t i = 1; i < polygon.size(); ++i)
-        cairo_line_to(cr, polygon[i].x, polygon[i].y);
-    cairo_close_path(cr);
+        sink.lineTo(polygon[i]);
+    sink.closePath();
 }
 
 // Emits the visible runs of a polyline; a closed ring is first turned to start outside the
 // box so that every visible run keeps its joins.
-void emitPolyline(cairo_t* cr, std::vector<PointD> points, bool closed) {
+void emitPolyline(PathSink& sink, std::vector<PointD> points, bool closed) {
     if (closed) {
         for (size_t i = 0; i < points.size(); ++i) {
             if (!insideLimit(points[i])) {
@@ -123,44 +125,26 @@ void emitPolyline(cairo_t* cr, std::vector<PointD> points, bool closed) {
             continue;
         }
         if (!penDown || t0 > 0.0)
-            cairo_move_to(cr, a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y));
-        cairo_line_to(cr, a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y));
+            sink.moveTo({a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)});
+        sink.lineTo({a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)});
         penDown = t1 >= 1.0;
     }
 }
 
-// Emits one subpath [begin, end) of device-space elements.
-void emitSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t begin, size_t end,
-                 bool forOutline) {
+// Emits one subpath of device-space elements.
+void emitSubpath(PathSink& sink, std::span<const PathElement> elements, bool forOutline) {
     bool fits = true;
-    for (size_t i = begin; i < end && fits; ++i) {
-        const PathElement& e = elements[i];
-        for (int k = 0; k < pointCount(e.type); ++k)
-            fits = fits && insideLimit(e.points[static_cast<size_t>(k)]);
+    for (const PathElement& e : elements) {
+        for (int k = 0; k < pointCount(e.type) && fits; ++k)
+            fits = insideLimit(e.points[static_cast<size_t>(k)]);
     }
     if (fits) {
-        for (size_t i = begin; i < end; ++i) {
-            const auto& p = elements[i].points;
-            switch (elements[i].type) {
-            case PathElementType::MoveTo:
-                cairo_move_to(cr, p[0].x, p[0].y);
-                break;
-            case PathElementType::LineTo:
-                cairo_line_to(cr, p[0].x, p[0].y);
-                break;
-            case PathElementType::CurveTo:
-                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-                break;
-            case PathElementType::ClosePath:
-                cairo_close_path(cr);
-                break;
-            }
-        }
+        PlatformPath::replayElements(elements, sink);
         return;
     }
     PlatformPath subpath;
-    for (size_t i = begin; i < end; ++i)
-        subpath.appendElement(elements[i]);
+    for (const PathElement& e : elements)
+        subpath.appendElement(e);
     std::vector<PointD> points;
     bool closed = false;
     const PlatformPath flat = subpath.flattened(ClipFlatness);
@@ -171,16 +155,16 @@ void emitSubpath(cairo_t* cr, const std::vector<PathElement>& elements, size_t b
             points.push_back(e.points[0]);
     }
     if (forOutline)
-        emitPolyline(cr, std::move(points), closed);
+        emitPolyline(sink, std::move(points), closed);
     else
-        emitPolygon(cr, clipPolygon(std::move(points)));
+        emitPolygon(sink, clipPolygon(std::move(points)));
 }
 
 } // namespace
 
 void GraphicsContext::beginPath() {
     _path.removeAllPoints();
-    cairo_new_path(_cr);
+    cairo_new_path(_cr.get());
 }
 
 void GraphicsContext::addPath(const PlatformPath& path) {
@@ -216,20 +200,21 @@ void GraphicsContext::addRect(const Rect& rect) {
 }
 
 void GraphicsContext::emitPath(PathUse use) {
-    cairo_new_path(_cr);
-    cairo_save(_cr);
+    cairo_new_path(_cr.get());
+    cairo_save(_cr.get());
     // The points are in device space already; cairo keeps its path across the restore.
-    cairo_identity_matrix(_cr);
-    const auto& elements = _path.elements();
+    cairo_identity_matrix(_cr.get());
+    CairoPathSink sink(_cr.get());
+    const std::span<const PathElement> elements = _path.elements();
     size_t begin = 0;
     while (begin < elements.size()) {
         size_t end = begin + 1;
         while (end < elements.size() && elements[end].type != PathElementType::MoveTo)
             ++end;
-        emitSubpath(_cr, elements, begin, end, use == PathUse::Outline);
+        emitSubpath(sink, elements.subspan(begin, end - begin), use == PathUse::Outline);
         begin = end;
     }
-    cairo_restore(_cr);
+    cairo_restore(_cr.get());
     _path.removeAllPoints();
 }
 

@@ -2,6 +2,8 @@
 // passes (a close approximation of a Gaussian) and composited under the drawing.
 #include "platform/graphics/GraphicsContext.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -94,7 +96,7 @@ GraphicsContext::DeviceBox GraphicsContext::userBoxToDevice(double x0, double y0
     double ys[4] = {y0, y0, y1, y1};
     DeviceBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(_cr, &xs[i], &ys[i]);
+        cairo_user_to_device(_cr.get(), &xs[i], &ys[i]);
         box.x0 = std::min(box.x0, xs[i]);
         box.y0 = std::min(box.y0, ys[i]);
         box.x1 = std::max(box.x1, xs[i]);
@@ -105,7 +107,7 @@ GraphicsContext::DeviceBox GraphicsContext::userBoxToDevice(double x0, double y0
 
 GraphicsContext::DeviceBox GraphicsContext::clipDeviceBox() const {
     double x0, y0, x1, y1;
-    cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+    cairo_clip_extents(_cr.get(), &x0, &y0, &x1, &y1);
     return userBoxToDevice(x0, y0, x1, y1);
 }
 
@@ -123,39 +125,39 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
     const double y0 = std::floor(std::max(drawn.y0, clip.y0 - dy - margin) - margin);
     const double x1 = std::ceil(std::min(drawn.x1, clip.x1 - dx + margin) + margin);
     const double y1 = std::ceil(std::min(drawn.y1, clip.y1 - dy + margin) + margin);
-    const double scale = cairo_surface_get_type(cairo_get_target(_cr)) == CAIRO_SURFACE_TYPE_IMAGE
-                             ? 1.0
-                             : VectorShadowMaskScale;
+    const double scale =
+        cairo_surface_get_type(cairo_get_target(_cr.get())) == CAIRO_SURFACE_TYPE_IMAGE
+            ? 1.0
+            : VectorShadowMaskScale;
     if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) * scale * scale > MaxShadowMaskPixels)
         return;
 
-    cairo_surface_t* mask = cairo_image_surface_create(
-        CAIRO_FORMAT_A8, static_cast<int>((x1 - x0) * scale), static_cast<int>((y1 - y0) * scale));
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(mask);
+    const CairoSurfaceHandle maskSurface(cairo_image_surface_create(
+        CAIRO_FORMAT_A8, static_cast<int>((x1 - x0) * scale), static_cast<int>((y1 - y0) * scale)));
+    cairo_surface_t* mask = maskSurface.get();
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
         return;
-    }
     // With a device scale the mask is drawn and composited in device units whatever its pixels.
     cairo_surface_set_device_scale(mask, scale, scale);
-    cairo_t* m = cairo_create(mask);
-    cairo_matrix_t ctm;
-    cairo_get_matrix(_cr, &ctm);
-    cairo_translate(m, -x0, -y0);
-    cairo_transform(m, &ctm);
-    drawMask(m);
-    cairo_destroy(m);
+    {
+        const CairoContextHandle m(cairo_create(mask));
+        cairo_matrix_t ctm;
+        cairo_get_matrix(_cr.get(), &ctm);
+        cairo_translate(m.get(), -x0, -y0);
+        cairo_transform(m.get(), &ctm);
+        drawMask(m.get());
+    }
     blurAlpha(mask, sigma * scale);
 
-    cairo_save(_cr);
-    cairo_identity_matrix(_cr);
+    cairo_save(_cr.get());
+    cairo_identity_matrix(_cr.get());
     const Color& c = s.shadowColor;
-    cairo_set_source_rgba(_cr, std::clamp(c.red, 0.0f, 1.0f), std::clamp(c.green, 0.0f, 1.0f),
+    cairo_set_source_rgba(_cr.get(), std::clamp(c.red, 0.0f, 1.0f), std::clamp(c.green, 0.0f, 1.0f),
                           std::clamp(c.blue, 0.0f, 1.0f),
                           std::clamp(c.alpha, 0.0f, 1.0f) * s.alpha);
     applyOperator();
-    cairo_mask_surface(_cr, mask, x0 + dx, y0 + dy);
-    cairo_restore(_cr);
-    cairo_surface_destroy(mask);
+    cairo_mask_surface(_cr.get(), mask, x0 + dx, y0 + dy);
+    cairo_restore(_cr.get());
 }
 
 } // namespace pf

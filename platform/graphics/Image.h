@@ -4,7 +4,6 @@
 #include "platform/graphics/Size.h"
 
 #include <QImage>
-#include <cairo.h>
 #include <cstdint>
 
 namespace pf {
@@ -38,18 +37,14 @@ public:
 
     // The pixel at (x, y) from the top left; 0 outside the image.
     uint32_t pixelAt(int x, int y) const;
-    const uint8_t* constBits() const { return _image.constBits(); }
+    // Refused on a temporary image, whose pixels may go with it.
+    const uint8_t* constBits() const& { return _image.constBits(); }
+    const uint8_t* constBits() const&& = delete;
     // Writable pixels; detaches from any other holder first.
     uint8_t* bits() { return _image.bits(); }
 
-    // The pixels as a QImage, shared without copying.
-    const QImage& qImage() const { return _image; }
-    // A cairo image surface over these pixels, without copying; the caller destroys it, and
-    // must not draw into it (it reads pixels other holders may share). Null for a null image
-    // and for one cairo cannot hold (a side over 32767 pixels).
-    cairo_surface_t* createCairoSurface() const;
-    // Takes an ARGB32 cairo image surface's pixels without copying (holds a reference).
-    static Image fromCairoSurface(cairo_surface_t* surface, double resolution);
+    // The pixels as a QImage, shared without copying (Qt's implicit sharing).
+    QImage qImage() const { return _image; }
 
 private:
     QImage _image;

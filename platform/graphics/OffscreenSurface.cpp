@@ -1,6 +1,8 @@
 // Offscreen bitmaps and destination-like surfaces, bounded in size.
 #include "platform/graphics/OffscreenSurface.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -34,9 +36,9 @@ OffscreenSurface::OffscreenSurface(Size size, double scale, Content content)
         fail("Offscreen surface of no pixels");
         return;
     }
-    create(cairo_image_surface_create(content == Content::Color ? CAIRO_FORMAT_RGB24
-                                                                : CAIRO_FORMAT_ARGB32,
-                                      _pixelsWide, _pixelsHigh));
+    create(CairoSurfaceHandle(cairo_image_surface_create(
+        content == Content::Color ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, _pixelsWide,
+        _pixelsHigh)));
 }
 
 OffscreenSurface::OffscreenSurface(const GraphicsContext& destination, Size size, double scale)
@@ -48,12 +50,12 @@ OffscreenSurface::OffscreenSurface(const GraphicsContext& destination, Size size
         return;
     }
     cairo_surface_t* target = cairo_get_target(destination.cairoContext());
-    create(
-        cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA, _pixelsWide, _pixelsHigh));
+    create(CairoSurfaceHandle(
+        cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA, _pixelsWide, _pixelsHigh)));
 }
 
-void OffscreenSurface::create(cairo_surface_t* surface) {
-    attach(surface, _pixelsHigh / _scale, _scale);
+void OffscreenSurface::create(CairoSurfaceHandle surface) {
+    attach(std::move(surface), _pixelsHigh / _scale, _scale);
 }
 
 Size OffscreenSurface::coveredSize() const {
@@ -63,25 +65,25 @@ Size OffscreenSurface::coveredSize() const {
 }
 
 bool OffscreenSurface::isRaster() const {
-    return isValid() && cairo_surface_get_type(_surface) == CAIRO_SURFACE_TYPE_IMAGE;
+    return isValid() && cairo_surface_get_type(_surface.get()) == CAIRO_SURFACE_TYPE_IMAGE;
 }
 
 Image OffscreenSurface::image() {
     if (!isRaster())
         return {};
-    if (cairo_image_surface_get_format(_surface) == CAIRO_FORMAT_ARGB32)
-        return Image::fromCairoSurface(_surface, _scale * 72.0);
+    if (cairo_image_surface_get_format(_surface.get()) == CAIRO_FORMAT_ARGB32)
+        return imageFromCairoSurface(_surface.get(), _scale * 72.0);
     // No alpha: the fourth byte is undefined, so read the pixels as opaque.
-    cairo_surface_flush(_surface);
-    const QImage opaque(cairo_image_surface_get_data(_surface), _pixelsWide, _pixelsHigh,
-                        cairo_image_surface_get_stride(_surface), QImage::Format_RGB32);
+    cairo_surface_flush(_surface.get());
+    const QImage opaque(cairo_image_surface_get_data(_surface.get()), _pixelsWide, _pixelsHigh,
+                        cairo_image_surface_get_stride(_surface.get()), QImage::Format_RGB32);
     return Image(opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), _scale * 72.0);
 }
 
 void OffscreenSurface::drawAtPoint(GraphicsContext& destination, Point point) {
     if (!isValid())
         return;
-    destination.drawSurface(Rect(point, coveredSize()), _surface, _pixelsWide, _pixelsHigh);
+    destination.drawSurface(Rect(point, coveredSize()), _surface.get(), _pixelsWide, _pixelsHigh);
 }
 
 } // namespace pf

@@ -53,7 +53,7 @@ public:
     void drawAtPoint(GraphicsContext& destination, Point point);
 
 private:
-    void create(cairo_surface_t* surface);
+    void create(CairoSurfaceHandle surface);
 
     double _scale = 0.0;
     int _pixelsWide = 0;

@@ -11,4 +11,9 @@ enum class PathDrawingMode : int {
     EOFillStroke = 4,
 };
 
+// The mode of a code; codes outside 0..4 give Fill.
+constexpr PathDrawingMode pathDrawingModeFromCode(int code) {
+    return code >= 0 && code <= 4 ? static_cast<PathDrawingMode>(code) : PathDrawingMode::Fill;
+}
+
 } // namespace pf

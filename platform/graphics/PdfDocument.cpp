@@ -1,6 +1,7 @@
 // PDF documents over poppler-glib.
 #include "platform/graphics/PdfDocument.h"
 
+#include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/GraphicsContext.h"
 
 #include <poppler.h>
@@ -77,14 +78,15 @@ bool PdfDocument::drawPage(int index, GraphicsContext& context) const {
     // Recorded first and then drawn as a surface, so that the page takes the context's alpha,
     // blend mode and shadow like any other drawing; the recording keeps it vectors.
     const cairo_rectangle_t box{0.0, 0.0, size->width, size->height};
-    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &box);
-    cairo_t* cr = cairo_create(recording);
-    poppler_page_render_for_printing(page, cr);
-    cairo_destroy(cr);
+    const CairoSurfaceHandle recording(
+        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &box));
+    {
+        const CairoContextHandle cr(cairo_create(recording.get()));
+        poppler_page_render_for_printing(page, cr.get());
+    }
     g_object_unref(page);
-    context.drawSurface(Rect(0, 0, size->width, size->height), recording, size->width,
+    context.drawSurface(Rect(0, 0, size->width, size->height), recording.get(), size->width,
                         size->height);
-    cairo_surface_destroy(recording);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The PDF surface: vector pages written by cairo to a file or to memory.
 #include "platform/graphics/PdfSurface.h"
 
+#include "platform/graphics/CairoInterop.h"
+
 #include <cairo-pdf.h>
 
 namespace pf {
@@ -10,7 +12,9 @@ PdfSurface::PdfSurface(const std::string& path, Size pageSize) {
         fail("PDF page size must be positive");
         return;
     }
-    create(cairo_pdf_surface_create(path.c_str(), pageSize.width, pageSize.height), pageSize);
+    create(
+        CairoSurfaceHandle(cairo_pdf_surface_create(path.c_str(), pageSize.width, pageSize.height)),
+        pageSize);
 }
 
 PdfSurface::PdfSurface(Size pageSize) {
@@ -18,8 +22,8 @@ PdfSurface::PdfSurface(Size pageSize) {
         fail("PDF page size must be positive");
         return;
     }
-    create(cairo_pdf_surface_create_for_stream(&Surface::appendBytes, &_bytes, pageSize.width,
-                                               pageSize.height),
+    create(CairoSurfaceHandle(cairo_pdf_surface_create_for_stream(&appendToByteArray, &_bytes,
+                                                                  pageSize.width, pageSize.height)),
            pageSize);
 }
 
@@ -27,8 +31,8 @@ PdfSurface::~PdfSurface() {
     finish();
 }
 
-void PdfSurface::create(cairo_surface_t* surface, Size pageSize) {
-    attach(surface, pageSize.height, 1.0);
+void PdfSurface::create(CairoSurfaceHandle surface, Size pageSize) {
+    attach(std::move(surface), pageSize.height, 1.0);
 }
 
 void PdfSurface::showPage() {

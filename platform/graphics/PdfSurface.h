@@ -25,7 +25,7 @@ public:
     const QByteArray& bytes() const { return _bytes; }
 
 private:
-    void create(cairo_surface_t* surface, Size pageSize);
+    void create(CairoSurfaceHandle surface, Size pageSize);
 
     QByteArray _bytes;
     bool _finished = false;

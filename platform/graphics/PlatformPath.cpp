@@ -215,7 +215,11 @@ std::optional<PointD> PlatformPath::currentPoint() const {
 }
 
 void PlatformPath::replay(PathSink& sink) const {
-    for (const PathElement& e : _elements) {
+    replayElements(_elements, sink);
+}
+
+void PlatformPath::replayElements(std::span<const PathElement> elements, PathSink& sink) {
+    for (const PathElement& e : elements) {
         switch (e.type) {
         case PathElementType::MoveTo:
             sink.moveTo(e.points[0]);

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/LineStyles.h"
+#include "platform/graphics/PathElementType.h"
 #include "platform/graphics/PathSink.h"
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Rect.h"
@@ -16,9 +17,6 @@
 class QPainterPath;
 
 namespace pf {
-
-// Element codes as stored in documents.
-enum class PathElementType : int { MoveTo = 0, LineTo = 1, CurveTo = 2, ClosePath = 3 };
 
 // One element. Move and line use points[0]; a curve holds controlPoint1, controlPoint2, end in
 // points[0..2] (the platform's order); a close path uses no point.
@@ -81,15 +79,20 @@ public:
     // --- Elements. ---
     bool isEmpty() const { return _elements.empty(); }
     int elementCount() const { return static_cast<int>(_elements.size()); }
-    // `index` must lie in 0..elementCount()-1.
-    const PathElement& elementAt(int index) const { return _elements[static_cast<size_t>(index)]; }
-    const std::vector<PathElement>& elements() const { return _elements; }
+    // `index` must lie in 0..elementCount()-1. Accessors that hand out references into the path
+    // are refused on a temporary one.
+    const PathElement& elementAt(int index) const& { return _elements[static_cast<size_t>(index)]; }
+    const PathElement& elementAt(int index) const&& = delete;
+    const std::vector<PathElement>& elements() const& { return _elements; }
+    const std::vector<PathElement>& elements() const&& = delete;
     // Replaces the points of the element at `index`, keeping its type.
     void setAssociatedPoints(int index, const std::array<PointD, 3>& points);
     // The end of the last element (the subpath start after a close path); nothing when empty.
     std::optional<PointD> currentPoint() const;
     // Sends the elements in order.
     void replay(PathSink& sink) const;
+    // Sends `elements` in order: each move, line, curve and close to the sink's own word.
+    static void replayElements(std::span<const PathElement> elements, PathSink& sink);
 
     // --- Settings. ---
     WindingRule windingRule() const { return _windingRule; }
@@ -105,7 +108,8 @@ public:
     // Maximum distance of a flattened segment from its curve, in path units.
     double flatness() const { return _flatness; }
     void setFlatness(double flatness) { _flatness = flatness; }
-    const std::vector<double>& lineDash() const { return _dash; }
+    const std::vector<double>& lineDash() const& { return _dash; }
+    const std::vector<double>& lineDash() const&& = delete;
     double lineDashPhase() const { return _dashPhase; }
     // An empty pattern strokes solid.
     void setLineDash(std::vector<double> pattern, double phase);

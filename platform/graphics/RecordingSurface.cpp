@@ -2,6 +2,7 @@
 #include "platform/graphics/RecordingSurface.h"
 
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/CairoInterop.h"
 
 #include <cairo-script.h>
 #include <cmath>
@@ -23,15 +24,15 @@ RecordingSurface::RecordingSurface(Size pageSize) : _pageSize(pageSize) {
         return;
     }
     const cairo_rectangle_t extents{0.0, 0.0, pageSize.width, pageSize.height};
-    attach(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents), pageSize.height,
-           1.0);
+    attach(CairoSurfaceHandle(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents)),
+           pageSize.height, 1.0);
 }
 
 std::optional<Rect> RecordingSurface::inkExtents() {
     if (!isValid())
         return std::nullopt;
     double x, y, w, h;
-    cairo_recording_surface_ink_extents(_surface, &x, &y, &w, &h);
+    cairo_recording_surface_ink_extents(_surface.get(), &x, &y, &w, &h);
     if (!(w > 0.0 && h > 0.0))
         return std::nullopt;
     // Device space is y-down from the page's top: flip back to page points.
@@ -43,19 +44,19 @@ std::string RecordingSurface::operations() {
     std::string text;
     if (!isValid())
         return text;
-    cairo_surface_flush(_surface);
-    cairo_device_t* script = cairo_script_create_for_stream(&appendText, &text);
-    cairo_script_from_recording_surface(script, _surface);
-    cairo_device_finish(script);
-    cairo_device_destroy(script);
+    cairo_surface_flush(_surface.get());
+    const std::unique_ptr<cairo_device_t, decltype(&cairo_device_destroy)> script(
+        cairo_script_create_for_stream(&appendText, &text), &cairo_device_destroy);
+    cairo_script_from_recording_surface(script.get(), _surface.get());
+    cairo_device_finish(script.get());
     return text;
 }
 
 void RecordingSurface::replay(GraphicsContext& target) {
     if (!isValid())
         return;
-    target.drawSurface(Rect(0, 0, _pageSize.width, _pageSize.height), _surface, _pageSize.width,
-                       _pageSize.height);
+    target.drawSurface(Rect(0, 0, _pageSize.width, _pageSize.height), _surface.get(),
+                       _pageSize.width, _pageSize.height);
 }
 
 Image RecordingSurface::render(double resolution) {

@@ -1,9 +1,9 @@
 // Drawing targets that own a cairo surface and the GraphicsContext that draws into it.
 #pragma once
 
+#include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/GraphicsContext.h"
 
-#include <cairo.h>
 #include <memory>
 #include <string>
 
@@ -22,13 +22,13 @@ public:
     bool isValid() const { return _error.empty(); }
     // Why the surface is invalid; empty when valid.
     const std::string& errorMessage() const { return _error; }
-    cairo_surface_t* cairoSurface() const { return _surface; }
+    cairo_surface_t* cairoSurface() const { return _surface.get(); }
 
 protected:
     Surface() = default;
-    // Takes ownership of `surface` and makes the context with the y-up base transform for a
-    // page of `pageHeight` points drawn at `pixelsPerPoint`.
-    void attach(cairo_surface_t* surface, double pageHeight, double pixelsPerPoint);
+    // Takes `surface` and makes the context with the y-up base transform for a page of
+    // `pageHeight` points drawn at `pixelsPerPoint`.
+    void attach(CairoSurfaceHandle surface, double pageHeight, double pixelsPerPoint);
     // Marks the surface invalid (the first error wins) and gives it a context drawing nowhere.
     void fail(const std::string& message);
     // Unwinds the context, then flushes and finishes the cairo surface; records a cairo error
@@ -36,10 +36,8 @@ protected:
     bool finishSurface();
     // True for a page size with a finite, positive width and height.
     static bool isValidPageSize(Size size);
-    // A cairo write function appending to the QByteArray that `bytes` points to.
-    static cairo_status_t appendBytes(void* bytes, const unsigned char* data, unsigned int length);
 
-    cairo_surface_t* _surface = nullptr;
+    CairoSurfaceHandle _surface;
     std::unique_ptr<GraphicsContext> _context;
     std::string _error;
 };

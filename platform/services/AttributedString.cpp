@@ -16,7 +16,7 @@ AttributedString::AttributedString(const QString& text, const TextAttributes& at
     append(text, attributes);
 }
 
-const TextAttributes& AttributedString::attributesAtIndex(int index) const {
+const TextAttributes& AttributedString::attributesAtIndex(int index) const& {
     assert(index >= 0 && index < length());
     for (const Run& run : _runs) {
         if (index < run.length)

@@ -71,12 +71,16 @@ public:
     std::string_view archiveClassName() const override { return ClassName; }
     void encodeWithCoder(KeyedArchiver& coder) const override;
 
-    const QString& string() const { return _string; }
+    // Accessors that hand out references into the string are refused on a temporary one.
+    const QString& string() const& { return _string; }
+    const QString& string() const&& = delete;
     int length() const { return int(_string.size()); }
     bool isEmpty() const { return _string.isEmpty(); }
-    const std::vector<Run>& runs() const { return _runs; }
+    const std::vector<Run>& runs() const& { return _runs; }
+    const std::vector<Run>& runs() const&& = delete;
     // The attributes of the character at `index`, 0 <= index < length().
-    const TextAttributes& attributesAtIndex(int index) const;
+    const TextAttributes& attributesAtIndex(int index) const&;
+    const TextAttributes& attributesAtIndex(int index) const&& = delete;
 
     // Appends `text` with `attributes`; an empty text changes nothing.
     void append(const QString& text, const TextAttributes& attributes);

@@ -94,7 +94,7 @@ void ManualTimerSource::advance(double seconds) {
         *next->action = nullptr;
         pending.erase(next);
         if (action)
-            pw::runGuarded(QStringLiteral("timer"), action);
+            pf::guardQtEntry(QStringLiteral("timer"), nullptr, action);
     }
     _schedule->now = end;
 }

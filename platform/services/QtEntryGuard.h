@@ -1,19 +1,26 @@
-// The one guard for code entered from Qt (actions, commands, timers): no exception crosses it.
+// The one boundary where calls from Qt (actions, events, timers) enter the program's own code.
 #pragma once
 
 #include <QString>
 
 #include <functional>
 
-namespace pw {
+namespace pf {
 
-// Runs `body`. An exception it throws stops there: it is logged with `where`, and the failure
-// handler hears it (by default a warning box names the failure; the program installs one that
-// also cancels a gesture's open undo group). Answers whether `body` finished.
-bool runGuarded(const QString& where, const std::function<void()>& body);
+class UndoManager;
 
-// Replaces the failure handler; an empty function restores the default. It gets the text to show
-// the user and must not throw.
-void setGuardFailureHandler(std::function<void(const QString& message)> handler);
+// Tells the user that something they asked for failed: a one-line message and its detail.
+using FailureReporter = std::function<void(const QString& message, const QString& detail)>;
 
-} // namespace pw
+// Replaces how failures are shown (a warning dialog by default); an empty reporter restores the
+// dialog. Returns the reporter it replaces. Tests install one that records. Main thread only.
+FailureReporter setFailureReporter(FailureReporter reporter);
+
+// Runs `work`, the program's handling of one call from Qt named `entry` (the action's title,
+// the event's kind). Nothing `work` throws reaches Qt: the failure is logged, the undo groups
+// `undoManager` has open (the event's, a gesture's) are rolled back and forgotten, and the user
+// is told through the reporter. True when `work` returned normally. `undoManager` may be null.
+bool guardQtEntry(const QString& entry, UndoManager* undoManager,
+                  const std::function<void()>& work);
+
+} // namespace pf

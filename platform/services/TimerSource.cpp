@@ -41,7 +41,7 @@ private:
         std::function<void()> action = std::move(_action);
         _action = nullptr;
         if (action)
-            pw::runGuarded(QStringLiteral("timer"), action);
+            pf::guardQtEntry(QStringLiteral("timer"), nullptr, action);
     }
 
     QTimer _timer;

@@ -2,6 +2,7 @@
 #include "platform/services/UndoManager.h"
 
 #include "platform/services/Localization.h"
+#include "platform/services/QtEntryGuard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -165,37 +166,71 @@ void UndoManager::replay(std::vector<Group>& from, std::vector<Group>& to, Mode 
 
     Group collected;
     collected.actionName = step.actionName;
-    collected.before = step.before;
-    collected.after = step.after;
     _openGroups.push_back(std::move(collected));
     _mode = mode;
-    struct Restore {
-        UndoManager& manager;
-        ~Restore() { manager._mode = Mode::Normal; }
-    } restore{*this};
-    for (auto record = step.records.rbegin(); record != step.records.rend(); ++record)
-        record->action();
+    try {
+        for (auto record = step.records.rbegin(); record != step.records.rend(); ++record)
+            record->action();
+    } catch (...) {
+        finishReplay(step, to, mode, false);
+        throw;
+    }
+    finishReplay(step, to, mode, true);
+}
+
+void UndoManager::finishReplay(const Group& step, std::vector<Group>& to, Mode mode,
+                               bool complete) {
     _mode = Mode::Normal;
     // Groups a record left open are folded into the collected step.
+    Group collected = foldOpenGroups();
+    const bool undoing = mode == Mode::Undoing;
+    // Cut short, the document is in a state of its own; what the records that ran registered
+    // still leads back to where the step started.
+    const uint64_t reached = complete ? (undoing ? step.before : step.after) : ++_lastState;
+    collected.before = undoing ? reached : step.before;
+    collected.after = undoing ? step.after : reached;
+    _changeCount += undoing ? -1 : 1;
+    _currentState = reached;
+    if (!collected.records.empty()) {
+        to.push_back(std::move(collected));
+        trim(to);
+    }
+    Q_EMIT changed();
+}
+
+UndoManager::Group UndoManager::foldOpenGroups() {
+    // A record may have removed every action, open groups included.
+    if (_openGroups.empty())
+        return {};
     while (_openGroups.size() > 1) {
         Group inner = std::move(_openGroups.back());
         _openGroups.pop_back();
         std::move(inner.records.begin(), inner.records.end(),
                   std::back_inserter(_openGroups.back().records));
     }
-    collected = std::move(_openGroups.back());
+    Group folded = std::move(_openGroups.back());
     _openGroups.pop_back();
+    return folded;
+}
 
-    if (mode == Mode::Undoing) {
-        --_changeCount;
-        _currentState = step.before;
-    } else {
-        ++_changeCount;
-        _currentState = step.after;
-    }
-    if (!collected.records.empty()) {
-        to.push_back(std::move(collected));
-        trim(to);
+void UndoManager::cancelOpenGroups() {
+    _pendingActionName.clear();
+    if (_openGroups.empty())
+        return;
+    const Group open = foldOpenGroups();
+    // Registration stays off while the records run, however they end (one may even reset it).
+    ++_disableCount;
+    struct Enable {
+        int& disableCount;
+        ~Enable() { disableCount = std::max(disableCount - 1, 0); }
+    } enable{_disableCount};
+    try {
+        for (auto record = open.records.rbegin(); record != open.records.rend(); ++record)
+            record->action();
+    } catch (...) {
+        _currentState = ++_lastState;
+        Q_EMIT changed();
+        throw;
     }
     Q_EMIT changed();
 }
@@ -257,7 +292,8 @@ QAction* UndoManager::createUndoAction(QObject* parent) {
     };
     update();
     connect(this, &UndoManager::changed, action, update);
-    connect(action, &QAction::triggered, this, [this] { undo(); });
+    connect(action, &QAction::triggered, this,
+            [this, action] { guardQtEntry(action->text(), this, [this] { undo(); }); });
     return action;
 }
 
@@ -269,7 +305,8 @@ QAction* UndoManager::createRedoAction(QObject* parent) {
     };
     update();
     connect(this, &UndoManager::changed, action, update);
-    connect(action, &QAction::triggered, this, [this] { redo(); });
+    connect(action, &QAction::triggered, this,
+            [this, action] { guardQtEntry(action->text(), this, [this] { redo(); }); });
     return action;
 }
 

@@ -23,7 +23,10 @@ namespace pf {
 //
 // Undo runs the newest step's closures newest first; whatever they register meanwhile becomes
 // the redo step, under the same action name (and redo likewise builds the next undo step). A
-// registration outside undo and redo clears the redo steps.
+// registration outside undo and redo clears the redo steps. When a closure throws, the step is
+// dropped and no group stays open: what the closures run so far registered becomes the redo
+// (undo) step that takes the document back, the document counts as edited, and the exception
+// goes on to the caller.
 //
 // Action names: setActionName() names the open top-level group; called while no group is open
 // (callers name the step before they act) it names the next group opened during the same event.
@@ -70,6 +73,11 @@ public:
     bool groupsByEvent() const { return _groupsByEvent; }
     void setGroupsByEvent(bool groupsByEvent);
 
+    // Rolls back what the open groups recorded (newest first, with registration disabled) and
+    // forgets them, as when a gesture or a command fails or is cancelled: the done and redo
+    // steps stay as they were. A record that throws ends the rollback: the rest is forgotten,
+    // the document counts as edited, and the exception goes on to the caller.
+    void cancelOpenGroups();
     // Forgets every step (and any open group) and enables registration again.
     void removeAllActions();
     // Forgets every record acting on target; steps left empty disappear.
@@ -120,6 +128,11 @@ private:
     void scheduleEndOfEvent();
     void endOfEvent();
     void replay(std::vector<Group>& from, std::vector<Group>& to, Mode mode);
+    // Ends a replay of `step`, `complete` or cut short by a throwing record: files what the
+    // records registered on `to` and moves the document to the state reached.
+    void finishReplay(const Group& step, std::vector<Group>& to, Mode mode, bool complete);
+    // Closes every open group into one, the inner groups' records after their parent's.
+    Group foldOpenGroups();
     void trim(std::vector<Group>& stack) const;
 
     std::vector<Group> _undoStack;  // newest last

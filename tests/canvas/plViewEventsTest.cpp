@@ -173,12 +173,12 @@ TEST(plViewEvents, AFailingGestureStopsAtTheCanvasAndIsCancelled) {
         void handleEvent(const pf::InputEvent&) override { throw std::runtime_error("lost"); }
     };
     QStringList failures;
-    pw::setGuardFailureHandler([&](const QString& message) { failures << message; });
+    pf::setFailureReporter([&](const QString&, const QString& message) { failures << message; });
     ShownCanvas shown;
     QTest::mousePress(&shown.canvas, Qt::LeftButton, {}, QPoint(100, 100));
     shown.canvas.beginGesture(std::make_unique<ThrowingGesture>(shown.log));
     QTest::mouseMove(&shown.canvas, QPoint(130, 130));
-    pw::setGuardFailureHandler({});
+    pf::setFailureReporter({});
     EXPECT_EQ(failures, QStringList{"lost"});
     EXPECT_FALSE(shown.canvas.isGestureRunning());
     EXPECT_EQ(shown.log.last(), "gesture cancelled");

@@ -3,7 +3,6 @@
 
 #include "canvas/CanvasPane.h"
 #include "canvas/plView.h"
-#include "model/dashPatternTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -55,12 +54,4 @@ TEST(DocumentWindow, ShowsThePageCentredOnTheScreen) {
     const QRgb oval = pixelAt({432, 216});              // the orange oval's middle
     EXPECT_NEAR(qRed(oval), 250, 2);
     EXPECT_NEAR(qGreen(oval), 153, 2);
-}
-
-TEST(DocumentWindow, FillsTheDashPatternsFromTheProgramsResource) {
-    DocumentWindow first;
-    const std::vector<DashPattern> patterns = dashPatternTable();
-    EXPECT_FALSE(patterns.empty());
-    DocumentWindow second;
-    EXPECT_EQ(dashPatternTable(), patterns);
 }

@@ -1,5 +1,6 @@
 // libFuzzer target: path strings and archived paths fed arbitrary bytes must give a path (or an
 // ArchiveError for archives) and never crash, hang or read out of bounds.
+#include "geometry/GeometryArchiveClasses.h"
 #include "geometry/KVBezierPath.h"
 #include "geometry/PlatformPathStrings.h"
 
@@ -32,7 +33,7 @@ void exercise(const KVBezierPath& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (KVBezierPath::registerArchiveClass(), true);
+    static const bool registered = (pw::geometry::registerArchiveClasses(), true);
     (void)registered;
     if (size == 0)
         return 0;

@@ -1,7 +1,6 @@
 // libFuzzer target: keyed and sequential unarchivers fed arbitrary bytes must only ever succeed
 // or throw ArchiveError, also when the bytes decode into drawings of the model's classes.
-#include "inspector/CTGradient.h"
-#include "model/ModelArchiveClasses.h"
+#include "inspector/InspectorArchiveClasses.h"
 
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
@@ -56,8 +55,7 @@ struct Probe : pf::Coding {
 
 const bool registered = [] {
     pf::CodingRegistry::registerClass<Probe>("Probe");
-    registerModelArchiveClasses();
-    pf::CodingRegistry::registerClass<CTGradient>(CTGradient::ClassName);
+    pw::inspector::registerArchiveClasses();
     return true;
 }();
 

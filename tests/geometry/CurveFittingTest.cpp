@@ -19,7 +19,7 @@ using pf::PointD;
 
 std::vector<PointD> fitted(const std::vector<PointD>& run, double maxError) {
     std::vector<PointD> output;
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     EXPECT_TRUE(fitter.fit(run, maxError, output));
     return output;
 }
@@ -107,7 +107,7 @@ TEST(CurveFitter, TwoPointsGiveHandlesAtThirdsOfTheChord) {
 
 TEST(CurveFitter, EmptyRunLeavesOutputAlone) {
     std::vector<PointD> output = {{1, 2}};
-    CurveFitter fitter;
+    pw::CurveFitter fitter;
     EXPECT_FALSE(fitter.fit({}, 8.0, output));
     EXPECT_EQ(output.size(), 1u);
 }
@@ -262,7 +262,8 @@ TEST(PlatformPathCurveFitting, PointFitBuildsMoveAndCurves) {
 
     // Fewer than three elements come back unchanged.
     const pf::PlatformPath segment = polygon({{0, 0}, {5, 5}}, false);
-    EXPECT_EQ(curveFitPath(segment, 1.0f).elements(), segment.elements());
+    const pf::PlatformPath fitted = curveFitPath(segment, 1.0f);
+    EXPECT_EQ(fitted.elements(), segment.elements());
 }
 
 // Each side of a square is a run of one segment between corners and stays straight.

@@ -377,7 +377,7 @@ TEST(EUCubicBezier2d, LineCrossings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EUPoint2dArray points{untouched};
+        pw::Point2dArray points{untouched};
         EXPECT_EQ(c.c.intersectLine(c.line, points), c.count);
         EXPECT_EQ(c.line.intersectCubic(c.c, points), c.count);
         if (points.size() != 2 * std::size_t(c.count) + 1) {
@@ -399,7 +399,7 @@ TEST(EUCubicBezier2d, CrossingsAtEndAndSplitPointsAreFound) {
     // The line runs through both ends and the midpoint of the S curve, where the first split
     // falls: each end is reported once, the midpoint by both halves.
     const EUCubicBezier2d s({0, 0}, {100, 200}, {200, -200}, {300, 0});
-    EUPoint2dArray points;
+    pw::Point2dArray points;
     EXPECT_EQ(s.intersectLine(EULine2d({-10, 0}, {1, 0}), points), 4);
     ASSERT_EQ(points.size(), 4u);
     expectPointNear(points[0], {0, 0}, 1e-9);
@@ -427,7 +427,7 @@ TEST(EUCubicBezier2d, SegmentCrossings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EUPoint2dArray points{untouched};
+        pw::Point2dArray points{untouched};
         EXPECT_EQ(arch.intersectSegment(c.segment, points), c.count);
         EXPECT_EQ(c.segment.intersectCubic(arch, points), c.count);
         ASSERT_EQ(points.size(), 2 * std::size_t(c.count) + 1);

@@ -126,7 +126,7 @@ TEST(EUSegment2d, CrossingsWithLinesAndSegments) {
     EXPECT_EQ(euIntersectSegmentLine(EUSegment2d({1, 1}, {1, 1}), EULine2d(), out), 0);
     EXPECT_EQ(out, untouched);
 
-    EUPoint2dArray points;
+    pw::Point2dArray points;
     EXPECT_EQ(euIntersectSegmentLineInto(s, EULine2d({7, 0}, {0, 1}), points), 1);
     EXPECT_EQ(euIntersectSegmentLineInto(s, EULine2d({0, 1}, {1, 0}), points), 0);
     ASSERT_EQ(points.size(), 1u);
@@ -208,9 +208,9 @@ TEST(EUSegment2d, CircleCrossingsKeepOnlyContainedPointsInOrder) {
             EXPECT_EQ(first, c.expected[0]);
         }
         EXPECT_EQ(second, count > 1 ? c.expected[1] : untouched);
-        EUPoint2dArray points{untouched};
+        pw::Point2dArray points{untouched};
         EXPECT_EQ(c.s.appendCircleIntersections(circle, points), count);
-        EXPECT_EQ(EUPoint2dArray(points.begin() + 1, points.end()), c.expected);
+        EXPECT_EQ(pw::Point2dArray(points.begin() + 1, points.end()), c.expected);
     }
 }
 

@@ -45,8 +45,6 @@ public:
 
 class KVBezierPathArchiving : public ::testing::Test {
 protected:
-    void SetUp() override { KVBezierPath::registerArchiveClass(); }
-
     static KVBezierPath keyedRoundTrip(const KVBezierPath& path) {
         const QByteArray data =
             pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVBezierPath>(path));

@@ -175,7 +175,8 @@ TEST(KVBezierPathNodeEditing, WholePathEditsReachEverySubpathOfACompoundPath) {
         SCOPED_TRACE(node);
         EXPECT_TRUE(smoothed.isSmooth(node));
     }
-    for (const KVPathElement& element : smoothed.bezierPathBySharpeningPath().elements()) {
+    const KVBezierPath sharpened = smoothed.bezierPathBySharpeningPath();
+    for (const KVPathElement& element : sharpened.elements()) {
         if (element.type != KVCurveToElement)
             continue;
         const bool retracted = element.points[1] == element.points[2];
@@ -209,7 +210,8 @@ TEST(KVBezierPathNodeEditing, HandleLengthsChangeByFivePercent) {
     }
     // A handle of zero length stays on its node.
     const KVBezierPath retracted = fromString("M 0 0 C 0 0 30 40 30 0");
-    EXPECT_EQ(retracted.bezierPathBySmoothingMore().elements()[1].points[0], Point(0, 0));
+    const KVBezierPath smoothedMore = retracted.bezierPathBySmoothingMore();
+    EXPECT_EQ(smoothedMore.elements()[1].points[0], Point(0, 0));
 }
 
 TEST(KVBezierPathNodeEditing, AddingPoint) {

@@ -307,9 +307,9 @@ TEST(KVBezierPath, ArcFromPointDegenerateCornersBecomeOneLine) {
 
 TEST(KVBezierPath, ArcFromPointNeedsACurrentPoint) {
     KVBezierPath path;
-    EXPECT_THROW(path.appendBezierPathWithArcFromPoint({1, 1}, {2, 2}, 1), KVNoCurrentPointError);
+    EXPECT_THROW(path.appendBezierPathWithArcFromPoint({1, 1}, {2, 2}, 1), pw::NoCurrentPointError);
     EXPECT_THROW(KVBezierPath::bezierPathWithArcFromPoint({1, 1}, {2, 2}, 1),
-                 KVNoCurrentPointError);
+                 pw::NoCurrentPointError);
     EXPECT_TRUE(path.isEmpty());
 }
 
@@ -374,7 +374,7 @@ TEST(KVBezierPath, CurrentPoint) {
     try {
         KVBezierPath().currentPoint();
         FAIL() << "an empty path has no current point";
-    } catch (const KVNoCurrentPointError& error) {
+    } catch (const pw::NoCurrentPointError& error) {
         EXPECT_STREQ(error.what(), "No current Point in NSBezierPath");
     }
 }

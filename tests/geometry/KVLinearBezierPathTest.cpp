@@ -126,8 +126,8 @@ TEST(KVLinearBezierPath, ConversionKeepsTheWindingRule) {
     KVBezierPath path = fromString("M 0 0 L 10 0 L 10 10 Z");
     path.setWindingRule(KVEvenOddWindingRule);
     EXPECT_EQ(KVLinearBezierPath(path).bezierPath().windingRule(), KVEvenOddWindingRule);
-    EXPECT_EQ(KVLinearBezierPath::linearBezierPathWithArray(KVLinearBezierPath(path).spans())
-                  .windingRule(),
+    const KVLinearBezierPath linear(path);
+    EXPECT_EQ(KVLinearBezierPath::linearBezierPathWithArray(linear.spans()).windingRule(),
               KVNonZeroWindingRule);
 }
 

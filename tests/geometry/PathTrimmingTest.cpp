@@ -17,14 +17,14 @@ protected:
 TYPED_TEST_SUITE(PathTrimming, BothPathClassTypes, PathClassName);
 
 template <class Path> pf::PointD endOf(const Path& path) {
-    using Access = PathAccess<Path>;
+    using Access = pw::PathAccess<Path>;
     const int last = Access::count(path) - 1;
     return Access::point(path, last, Access::type(path, last) == KVCurveToElement ? 2 : 0);
 }
 
 // The point of the move that the first line or curve starts from.
 template <class Path> pf::PointD startOfFirstPiece(const Path& path) {
-    using Access = PathAccess<Path>;
+    using Access = pw::PathAccess<Path>;
     int index = 0;
     while (index + 1 < Access::count(path) && Access::type(path, index + 1) == KVMoveToElement)
         ++index;

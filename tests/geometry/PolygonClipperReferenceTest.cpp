@@ -174,7 +174,7 @@ TEST(PolygonClipperReference, AreasMatchClipperOnRandomPairs) {
         for (int op = ClipDifference; op <= ClipUnion; ++op) {
             const auto operation = static_cast<ClipOperation>(op);
             ClipPolygon result;
-            ASSERT_EQ(clipPolygon(operation, subject, clip, result), ClipStatus::Ok);
+            ASSERT_EQ(clipPolygon(operation, subject, clip, result), pw::ClipStatus::Ok);
             ASSERT_EQ(result.holeFlags.size(), result.contours.size());
             for (const ClipVertexList& contour : result.contours)
                 ASSERT_GE(contour.size(), 3u);
@@ -187,7 +187,7 @@ TEST(PolygonClipperReference, AreasMatchClipperOnRandomPairs) {
                 << describe(clip);
 
             ClipStripSet strips;
-            ASSERT_EQ(clipToStrips(operation, subject, clip, strips), ClipStatus::Ok);
+            ASSERT_EQ(clipToStrips(operation, subject, clip, strips), pw::ClipStatus::Ok);
             EXPECT_NEAR(stripArea(strips), expected, 1e-4)
                 << "strips of pair " << pair << ", " << names[op];
         }

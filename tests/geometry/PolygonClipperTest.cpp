@@ -106,7 +106,7 @@ TEST(PolygonClipper, ExactContoursAndVertexOrders) {
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
         ClipPolygon result;
-        ASSERT_EQ(clipPolygon(c.operation, c.subject, c.clip, result), ClipStatus::Ok);
+        ASSERT_EQ(clipPolygon(c.operation, c.subject, c.clip, result), pw::ClipStatus::Ok);
         EXPECT_EQ(describe(result), describe(c.expected));
         EXPECT_EQ(result.holeFlags.size(), result.contours.size());
     }
@@ -128,7 +128,7 @@ TEST(PolygonClipper, TrivialEmptyResults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
         ClipPolygon result = polygon({square(1, 1, 2, 2)});
-        ASSERT_EQ(clipPolygon(c.operation, c.subject, c.clip, result), ClipStatus::Ok);
+        ASSERT_EQ(clipPolygon(c.operation, c.subject, c.clip, result), pw::ClipStatus::Ok);
         EXPECT_EQ(result.contourCount(), 0);
         EXPECT_TRUE(result.holeFlags.empty());
     }
@@ -147,13 +147,13 @@ TEST(PolygonClipper, NonFiniteCoordinatesAreRefused) {
         const ClipPolygon broken = polygon({{{0, 0}, {10, 0}, {5, value}}});
         const ClipPolygon fine = polygon({square(0, 0, 10, 10)});
         ClipPolygon result = fine;
-        EXPECT_EQ(clipPolygon(ClipUnion, broken, fine, result), ClipStatus::Malformed);
+        EXPECT_EQ(clipPolygon(ClipUnion, broken, fine, result), pw::ClipStatus::Malformed);
         EXPECT_EQ(result.contourCount(), 0);
         result = fine;
-        EXPECT_EQ(clipPolygon(ClipDifference, fine, broken, result), ClipStatus::Malformed);
+        EXPECT_EQ(clipPolygon(ClipDifference, fine, broken, result), pw::ClipStatus::Malformed);
         EXPECT_EQ(result.contourCount(), 0);
         ClipStripSet strips;
-        EXPECT_EQ(clipToStrips(ClipIntersection, fine, broken, strips), ClipStatus::Malformed);
+        EXPECT_EQ(clipToStrips(ClipIntersection, fine, broken, strips), pw::ClipStatus::Malformed);
         EXPECT_EQ(strips.stripCount(), 0);
     }
 }
@@ -219,7 +219,7 @@ double stripArea(const ClipStripSet& set) {
 
 TEST(PolygonClipper, StripsCoverTheResultArea) {
     ClipStripSet strips;
-    ASSERT_EQ(polygonToStrips(polygon({square(0, 0, 10, 10)}), strips), ClipStatus::Ok);
+    ASSERT_EQ(polygonToStrips(polygon({square(0, 0, 10, 10)}), strips), pw::ClipStatus::Ok);
     ASSERT_EQ(strips.stripCount(), 1);
     EXPECT_EQ(strips.strips[0], (ClipVertexList{{0, 0}, {10, 0}, {0, 10}, {10, 10}}));
 
@@ -243,7 +243,7 @@ TEST(PolygonClipper, StripsCoverTheResultArea) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(clipToStrips(c.operation, c.subject, c.clip, strips), ClipStatus::Ok);
+        ASSERT_EQ(clipToStrips(c.operation, c.subject, c.clip, strips), pw::ClipStatus::Ok);
         for (const ClipVertexList& strip : strips.strips) {
             EXPECT_GE(strip.size(), 3u);
         }
@@ -257,13 +257,13 @@ TEST(PolygonClipper, ReaderAcceptsTheTextFormatAndRejectsBadCounts) {
     {
         std::istringstream in("2\n3\n1\n\t0.5\t1\n2 3\n-4e1 5\n0\n0\n");
         ClipPolygon p;
-        ASSERT_EQ(readClipPolygon(in, true, p), ClipStatus::Ok);
+        ASSERT_EQ(readClipPolygon(in, true, p), pw::ClipStatus::Ok);
         EXPECT_EQ(describe(p), "hole (0.5,1) (2,3) (-40,5)\nouter\n");
     }
     {
         std::istringstream in("1 2 0 0 1 1");
         ClipPolygon p;
-        ASSERT_EQ(readClipPolygon(in, false, p), ClipStatus::Ok);
+        ASSERT_EQ(readClipPolygon(in, false, p), pw::ClipStatus::Ok);
         EXPECT_EQ(describe(p), "outer (0,0) (1,1)\n");
     }
     const char* malformed[] = {
@@ -281,7 +281,7 @@ TEST(PolygonClipper, ReaderAcceptsTheTextFormatAndRejectsBadCounts) {
         SCOPED_TRACE(text);
         std::istringstream in(text);
         ClipPolygon p = polygon({square(0, 0, 1, 1)});
-        EXPECT_EQ(readClipPolygon(in, true, p), ClipStatus::Malformed);
+        EXPECT_EQ(readClipPolygon(in, true, p), pw::ClipStatus::Malformed);
         EXPECT_EQ(p.contourCount(), 0);
         EXPECT_TRUE(p.holeFlags.empty());
     }

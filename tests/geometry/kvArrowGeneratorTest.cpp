@@ -352,8 +352,10 @@ TEST(kvArrowGenerator, EndsWithoutHeadsAndEndsThatCannotTakeOne) {
         generator.setArrowStyleStart(1, 1);
         generator.computePath();
         EXPECT_FALSE(generator.strokePath().has_value());
-        EXPECT_FALSE(computed(fromString("M 5 5"), 1, 1).strokePath().has_value());
-        EXPECT_FALSE(computed(KVBezierPath(), 0, 0).startArrowPath().has_value());
+        const kvArrowGenerator pointOnly = computed(fromString("M 5 5"), 1, 1);
+        EXPECT_FALSE(pointOnly.strokePath().has_value());
+        const kvArrowGenerator empty = computed(KVBezierPath(), 0, 0);
+        EXPECT_FALSE(empty.startArrowPath().has_value());
     }
     // A head length of 0 (a bar on a hairline) or a path without length: the end stays bare and
     // the stroke uncut, with no division by zero.
@@ -377,7 +379,8 @@ TEST(kvArrowGenerator, EndsWithoutHeadsAndEndsThatCannotTakeOne) {
         EXPECT_EQ(generator.strokePath()->bezierPathByReversingPath(), fromString(c.path));
     }
     // A bar with some width still stands.
-    EXPECT_TRUE(computed(line, 39, 0, 1.0f).startArrowPath().has_value());
+    const kvArrowGenerator bar = computed(line, 39, 0, 1.0f);
+    EXPECT_TRUE(bar.startArrowPath().has_value());
 }
 
 // Draws the results as shapes do: the stroke stroked, each head stroked and filled when closed.

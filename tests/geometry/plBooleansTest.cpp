@@ -9,6 +9,9 @@
 #include <limits>
 #include <sstream>
 
+using pw::Contour;
+using pw::ContourArray;
+
 namespace {
 
 Contour square(float x0, float y0, float x1, float y1) {
@@ -239,7 +242,7 @@ TEST(plBooleans, TemporaryFileWithoutATemporaryDirectoryFails) {
 }
 
 TEST(plBooleans, MeshCoversTheEvenOddArea) {
-    EUPoint2dArray points{EUPoint2d(9, 9)};
+    pw::Point2dArray points{EUPoint2d(9, 9)};
     plBooleans::contoursMesh({square(0, 0, 10, 10), square(3, 3, 6, 6)}, points);
     ASSERT_EQ(points.size() % 3, 0u);
     ASSERT_FALSE(points.empty());
@@ -253,7 +256,7 @@ TEST(plBooleans, MeshCoversTheEvenOddArea) {
     EXPECT_NEAR(sum, 91, 1e-9);
 
     plBooleans::contoursMesh({square(0, 0, 10, 10)}, points);
-    EXPECT_EQ(points, (EUPoint2dArray{{0, 0}, {10, 0}, {0, 10}, {10, 0}, {0, 10}, {10, 10}}));
+    EXPECT_EQ(points, (pw::Point2dArray{{0, 0}, {10, 0}, {0, 10}, {10, 0}, {0, 10}, {10, 10}}));
     plBooleans::contoursMesh({}, points);
     EXPECT_TRUE(points.empty());
 }

@@ -59,7 +59,7 @@ pwtest::Rgba premultipliedRgba(const Color& c) {
 }
 
 std::shared_ptr<CTGradient> decoded(const QByteArray& data, QString* error = nullptr) {
-    registerInspectorArchiveClasses();
+    pw::inspector::registerArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<CTGradient>(data, "root", error);
 }
 

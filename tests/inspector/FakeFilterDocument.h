@@ -23,7 +23,6 @@ class FakeFilterDocument : public pf::Document,
 public:
     // Filters of those names (with their defaults) on the selected element.
     explicit FakeFilterDocument(const QStringList& names = {}) {
-        KvFilter::registerClasses();
         undo.setGroupsByEvent(false);
         auto chain = kvFilterGenerator::filterGenerator();
         for (const QString& name : names) {

@@ -39,7 +39,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 std::shared_ptr<KvFilter> entryNamed(const QString& name) {
-    KvFilter::registerClasses();
     auto entry = KvFilter::filterWithName(name);
     entry->setDefaults();
     return entry;

@@ -6,7 +6,6 @@
 
 #include "tests/model/FakeTextOnPath.h"
 
-#include "model/ModelArchiveClasses.h"
 #include "model/plDatabaseShape.h"
 
 #include "geometry/KVBezierPath.h"
@@ -23,7 +22,6 @@
 namespace pwtest {
 
 inline void registerElementClasses() {
-    registerModelArchiveClasses();
     pf::CodingRegistry::registerClass<FakeTextOnPath>(KVTextOnPath::ClassName);
 }
 

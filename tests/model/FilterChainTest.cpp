@@ -2,7 +2,6 @@
 #include "tests/model/ForgedArchive.h"
 #include "tests/platform/FilterTestImages.h"
 
-#include "model/ModelArchiveClasses.h"
 #include "model/kvFilterGenerator.h"
 
 #include "platform/archives/ArchiveError.h"
@@ -38,7 +37,6 @@ QStringList namesOf(const kvFilterGenerator& chain) {
 
 std::shared_ptr<kvFilterGenerator> roundTrip(const kvFilterGenerator& chain,
                                              QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<kvFilterGenerator>(chain.packed(), "root",
                                                                           error);
 }
@@ -121,7 +119,6 @@ TEST(FilterChain, ArchivesRoundTripWithValuesAndSwitches) {
 }
 
 TEST(FilterChain, UnknownFilterNamesKeepAnInertEntry) {
-    registerModelArchiveClasses();
     std::map<QString, pf::ArchiveValue> stored{{"inputLevel", pf::ArchiveValue(3.0)}};
     auto chain = chainOf({"CISepiaTone"});
     auto unknown = std::make_shared<KvFilter>();
@@ -142,7 +139,6 @@ TEST(FilterChain, UnknownFilterNamesKeepAnInertEntry) {
 }
 
 TEST(FilterChain, DamagedArchivesFailWithAMessage) {
-    registerModelArchiveClasses();
     struct Case {
         const char* name;
         std::function<void(pf::KeyedArchiver&)> write;

@@ -3,7 +3,6 @@
 #include "model/KVColor.h"
 
 #include "model/ArchivedColor.h"
-#include "model/ModelArchiveClasses.h"
 #include "model/plLayer.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/archives/SequentialArchiver.h"
@@ -36,7 +35,6 @@ std::shared_ptr<KVColorProfile> unopenableProfile() {
 }
 
 std::shared_ptr<KVColor> readColor(const QByteArray& data, QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVColor>(data, "root", error);
 }
 
@@ -142,7 +140,6 @@ TEST(KVColor, ArchivedWithItsProfilesName) {
         EXPECT_EQ(read->originalColor(), violet);
         EXPECT_EQ(read->softproofProfile(), c.expected);
 
-        registerModelArchiveClasses();
         const QByteArray sequential =
             pf::SequentialArchiver::archivedDataWithRootObject(std::make_shared<KVColor>(color));
         pf::SequentialUnarchiver coder(sequential);

@@ -3,7 +3,6 @@
 #include "tests/platform/FilterTestImages.h"
 
 #include "model/KVImage.h"
-#include "model/ModelArchiveClasses.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"
@@ -19,6 +18,8 @@
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -57,7 +58,6 @@ const QByteArray epsBytes = "%!PS-Adobe-3.0 EPSF-3.0\n"
 
 std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image,
                                    QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
         pf::KeyedArchiver::archivedDataWithRootObject(image), "root", error);
 }
@@ -152,14 +152,18 @@ TEST(KVImage, CopiesShareBytesButNotMetadataAndStartAt72Dpi) {
 }
 
 TEST(KVImage, HostileSizesAreBoundedAndZeroSizesSkipped) {
-    // The largest media box PDF allows, asked for at 300 dpi: far beyond any bitmap.
-    const std::shared_ptr<KVImage> huge = KVImage::imageWithData(pdfBytes({14400, 14400}));
-    ASSERT_TRUE(huge);
-    huge->scaleToSize(huge->originalSize(), 300);
-    const pf::Size pixels = huge->size();
-    EXPECT_GT(pixels.width, 1000);
-    EXPECT_LE(double(pixels.width) * pixels.height, double(pf::OffscreenSurface::MaxPixelCount));
-    EXPECT_EQ(pixels.width, pixels.height); // lowered resolution, same area
+    // The largest media box PDF allows, asked for at 300 dpi, is 60000 pixels a side: the
+    // bitmap drawn for it is bounded at a lower resolution over the same area. The bound is
+    // computed here; rasterising it would only take time.
+    const double scale = pf::OffscreenSurface::boundedScale({60000, 60000}, 1.0);
+    const double side = double(std::lround(60000 * scale));
+    EXPECT_GT(side, 1000);
+    EXPECT_LE(side * side, double(pf::OffscreenSurface::MaxPixelCount));
+    // A page too wide for any bitmap is drawn through that bound, at a lower density.
+    const std::shared_ptr<KVImage> wide = KVImage::imageWithData(pdfBytes({40000, 10}));
+    ASSERT_TRUE(wide);
+    wide->scaleToSize(wide->originalSize(), 72);
+    EXPECT_EQ(wide->size(), pf::Size(pf::OffscreenSurface::MaxSide, 4));
 
     const std::shared_ptr<KVImage> small = KVImage::imageWithData(pdfBytes({30, 20}));
     small->scaleToSize({0, 20}, 72);
@@ -213,7 +217,6 @@ TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
         pwtest::forgedArchive(KVImage::ClassName, [](pf::KeyedArchiver& coder) {
             coder.encodeString("not bytes", "image");
         });
-    registerModelArchiveClasses();
     EXPECT_FALSE(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(wrongType, "root", &error));
     EXPECT_TRUE(error.contains("image")) << error.toStdString();
 

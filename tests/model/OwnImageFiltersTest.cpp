@@ -4,7 +4,6 @@
 #include "model/KvAffineRotationFilter.h"
 #include "model/KvAffineScaleFilter.h"
 #include "model/KvAffineTranslationFilter.h"
-#include "model/KvFilter.h"
 #include "model/KvMaskToImageTransparency.h"
 
 #include "platform/graphics/ColorEncoding.h"
@@ -18,7 +17,6 @@
 namespace {
 
 std::unique_ptr<pf::Filter> own(const char* name) {
-    KvFilter::registerClasses();
     std::unique_ptr<pf::Filter> filter = pf::FilterRegistry::filterWithName(name);
     filter->setDefaults();
     return filter;
@@ -104,7 +102,6 @@ TEST(OwnImageFilters, MaskScalesAlphaAndKeepsColour) {
 }
 
 TEST(OwnImageFilters, RegisteredByClassNameAndMadeWhateverTheName) {
-    KvFilter::registerClasses();
     const QStringList geometry =
         pf::FilterRegistry::filterNamesInCategory(pf::FilterCategory::GeometryAdjustment);
     for (const char* name : {"KvAffineRotationFilter", "KvAffineScaleFilter",

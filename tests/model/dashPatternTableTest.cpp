@@ -27,7 +27,7 @@ TEST(dashPatternTable, ShippedResourceFillsTheTableOnce) {
         EXPECT_TRUE(isUsableDashPattern(pattern));
     EXPECT_EQ((*shipped)[1], (DashPattern{4.0f, 2.0f})); // short dashes
 
-    fillDashPatternTableFromResource(); // a no-op when another test filled it first
+    // Every test program starts with the table filled from the resource.
     EXPECT_EQ(dashPatternTable(), *shipped);
     EXPECT_FALSE(fillDashPatternTableFromResource());
     EXPECT_FALSE(fillDashPatternTable({{1.0f, 1.0f}}));

@@ -1,7 +1,6 @@
 // Guides: made from a point and an angle, orientation, picking, copies and cursors, and the
 // archive, hostile archives included.
 #include "model/kvGuide.h"
-#include "model/ModelArchiveClasses.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -19,7 +18,6 @@
 namespace {
 
 std::shared_ptr<kvGuide> readGuide(const QByteArray& data, QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<kvGuide>(data, "root", error);
 }
 

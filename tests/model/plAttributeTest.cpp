@@ -4,7 +4,6 @@
 #include "model/plAttribute.h"
 
 #include "model/KvFilter.h"
-#include "model/ModelArchiveClasses.h"
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
 #include "model/Observer.h"
@@ -63,21 +62,15 @@ void expectSameValues(const plAttribute& actual, const plAttribute& expected) {
     }
 }
 
-std::vector<double> contextDash(pf::GraphicsContext& context) {
-    cairo_t* cr = context.cairoContext();
-    std::vector<double> dashes(size_t(cairo_get_dash_count(cr)));
-    double offset = -1.0;
-    cairo_get_dash(cr, dashes.data(), &offset);
-    EXPECT_EQ(offset, 0.0);
-    return dashes;
+std::vector<double> contextDash(const pf::GraphicsContext& context) {
+    EXPECT_EQ(context.lineDashPhase(), 0.0);
+    return context.lineDash();
 }
 
 class plAttributeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerModelArchiveClasses();
         pf::CodingRegistry::registerClass<FakeTextOnPath>(KVTextOnPath::ClassName);
-        fillDashPatternTableFromResource();
     }
 };
 
@@ -356,7 +349,6 @@ TEST_F(plAttributeTest, StrokeSetUp) {
         context.setLineWidth(7.0);
 
         EXPECT_EQ(style.drawSetStrokeAttribute(context), c.strokes);
-        cairo_t* cr = context.cairoContext();
         if (!c.strokes) {
             EXPECT_EQ(context.lineWidth(), 7.0);
             EXPECT_EQ(contextDash(context), (std::vector<double>{1.0, 3.0}));
@@ -365,8 +357,8 @@ TEST_F(plAttributeTest, StrokeSetUp) {
         }
         EXPECT_EQ(context.lineWidth(), double(c.width));
         EXPECT_EQ(contextDash(context), c.dash);
-        EXPECT_EQ(cairo_get_line_cap(cr), CAIRO_LINE_CAP_ROUND);
-        EXPECT_EQ(cairo_get_line_join(cr), CAIRO_LINE_JOIN_BEVEL);
+        EXPECT_EQ(context.lineCap(), pf::LineCap::Round);
+        EXPECT_EQ(context.lineJoin(), pf::LineJoin::Bevel);
         EXPECT_EQ(context.strokeColor(), style.CGstrokeColor());
     }
     EXPECT_EQ(dashPatternTable()[1], (DashPattern{4, 2})); // the table itself is not scaled

@@ -1,7 +1,6 @@
 // The settings' archive: 35 keys in order, a full round trip, older archives, the page taken from
 // the page set-up, and hostile archives read into sound settings or refused.
 #include "model/KVColorProfile.h"
-#include "model/ModelArchiveClasses.h"
 #include "model/UnitServices.h"
 #include "model/plDocumentProperty.h"
 
@@ -25,7 +24,6 @@ const float Inf = std::numeric_limits<float>::infinity();
 class SettingsArchive : public pwtest::SettingsTest {
 protected:
     std::shared_ptr<plDocumentProperty> read(const QByteArray& data, QString* error = nullptr) {
-        registerModelArchiveClasses();
         return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data, "root", error);
     }
     // The archive of new settings with `change` written over their keys.

@@ -1,7 +1,6 @@
 // The settings' colour space and profile choice, against an RGB, a CMYK and a Gray profile in a
 // user ICC folder of the test's own.
 #include "model/KVColorProfile.h"
-#include "model/ModelArchiveClasses.h"
 #include "model/plDocumentProperty.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
@@ -53,7 +52,6 @@ protected:
     }
 
     std::shared_ptr<plDocumentProperty> read(const QByteArray& data) {
-        registerModelArchiveClasses();
         return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data);
     }
 

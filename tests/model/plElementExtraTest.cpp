@@ -1,6 +1,5 @@
 // Shape parameters: defaults, the archive round trip, missing keys and damaged archives.
 #include "model/plElementExtra.h"
-#include "model/ModelArchiveClasses.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
@@ -15,7 +14,6 @@ const char* const ArchiveKeys[] = {"RoundRectRadius", "RoundRectMaxRadius", "Pol
                                    "StarSides", "StarInnerRadius"};
 
 std::shared_ptr<plElementExtra> readExtra(const QByteArray& data, QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<plElementExtra>(data, "root", error);
 }
 

@@ -185,7 +185,7 @@ TEST(plHatchPat, DrawsEachDrawableFamilyAsOneHairlineStroke) {
     }
     EXPECT_EQ(context.strokeColor(), pf::Color::black());
     EXPECT_EQ(context.lineWidth(), 0.0);
-    EXPECT_EQ(cairo_get_dash_count(context.cairoContext()), 0);
+    EXPECT_TRUE(context.lineDash().empty());
     const std::string operations = surface.operations();
     size_t strokes = 0;
     for (size_t at = operations.find("stroke"); at != std::string::npos;

@@ -1,6 +1,5 @@
 // Layers: defaults, independent copies, the archive round trip and damaged archives.
 #include "model/plLayer.h"
-#include "model/ModelArchiveClasses.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
@@ -10,7 +9,6 @@
 namespace {
 
 std::shared_ptr<plLayer> readLayer(const QByteArray& data, QString* error = nullptr) {
-    registerModelArchiveClasses();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<plLayer>(data, "root", error);
 }
 

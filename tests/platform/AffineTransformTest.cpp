@@ -1,5 +1,6 @@
 // The transform's order of operations, inversion and conversions.
 #include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/CairoInterop.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -59,14 +60,14 @@ TEST(AffineTransform, SizeIgnoresTranslationAndConversionsAgree) {
     EXPECT_EQ(t.transformSize(pf::Size(3, 4)), pf::Size(6, -4));
 
     const AffineTransform u(1.5, 0.5, -0.25, 2, 10, 20);
-    EXPECT_EQ(AffineTransform::fromCairoMatrix(u.toCairoMatrix()), u);
+    EXPECT_EQ(pf::affineTransformFromCairoMatrix(pf::toCairoMatrix(u)), u);
     EXPECT_EQ(AffineTransform::fromQTransform(u.toQTransform()), u);
     const QPointF q = u.toQTransform().map(QPointF(3, 4));
     const PointD p = u.transformPoint(PointD{3, 4});
     EXPECT_DOUBLE_EQ(q.x(), p.x);
     EXPECT_DOUBLE_EQ(q.y(), p.y);
     double cx = 3, cy = 4;
-    const cairo_matrix_t m = u.toCairoMatrix();
+    const cairo_matrix_t m = pf::toCairoMatrix(u);
     cairo_matrix_transform_point(&m, &cx, &cy);
     EXPECT_DOUBLE_EQ(cx, p.x);
     EXPECT_DOUBLE_EQ(cy, p.y);

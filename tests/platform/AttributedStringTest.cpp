@@ -43,7 +43,6 @@ struct Forged : pf::Coding {
 };
 
 std::shared_ptr<pf::AttributedString> read(const QByteArray& data, QString* error = nullptr) {
-    pf::AttributedString::registerCodingClass();
     return pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(data, "root", error);
 }
 
@@ -107,7 +106,8 @@ TEST(AttributedString, RunsCoverTheTextAndMergeEqualNeighbours) {
     other.append(pf::AttributedString("e", bold));
     other.append(pf::AttributedString("f", bold));
     EXPECT_EQ(other, text);
-    EXPECT_TRUE(pf::AttributedString("").runs().empty());
+    const pf::AttributedString empty("");
+    EXPECT_TRUE(empty.runs().empty());
 }
 
 TEST(AttributedString, ArchiveRoundTrip) {
@@ -218,8 +218,8 @@ TEST(AttributedString, TextDocumentRoundTrip) {
     green.setForeground(QColor(0, 255, 0));
     green.setBaselineOffset(-50.0);
     cursor.mergeCharFormat(green);
-    const pf::TextAttributes& recoloured =
-        pf::AttributedString::fromTextDocument(document).attributesAtIndex(0);
+    const pf::AttributedString recolouredText = pf::AttributedString::fromTextDocument(document);
+    const pf::TextAttributes& recoloured = recolouredText.attributesAtIndex(0);
     EXPECT_EQ(recoloured.color, pf::Color(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_DOUBLE_EQ(recoloured.baselineOffset, -9.25); // half of 18.5 points
 

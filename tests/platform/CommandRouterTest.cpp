@@ -224,12 +224,12 @@ TEST_F(CommandRouterTest, AHandlerThatThrowsStopsAtTheGuard) {
     } thrower;
     router.setResponder(Place::Document, &thrower);
     QStringList told;
-    pw::setGuardFailureHandler([&](const QString& message) { told << message; });
+    pf::setFailureReporter([&](const QString&, const QString& message) { told << message; });
 
     EXPECT_FALSE(router.sendAction(UserInterfaceItem("alignLeft:")));
     EXPECT_FALSE(router.sendAction(UserInterfaceItem("group:")));
     EXPECT_TRUE(router.sendAction(UserInterfaceItem("zoomIn:")));
-    pw::setGuardFailureHandler({});
+    pf::setFailureReporter({});
 
     EXPECT_EQ(told, QStringList({"path string is malformed", "An unexpected error occurred."}));
     EXPECT_EQ(canvas.ran, QStringList("canvas zoomIn:"));

@@ -15,7 +15,6 @@ using namespace pf;
 namespace {
 
 std::shared_ptr<Filter> roundTrip(const std::shared_ptr<Filter>& filter, QString* error = nullptr) {
-    Filter::registerCodingClass();
     const QByteArray data = KeyedArchiver::archivedDataWithRootObject(filter);
     return KeyedUnarchiver::unarchiveObjectOfClass<Filter>(data, "root", error);
 }

@@ -2,9 +2,11 @@
 // images and the guards against bad input.
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/graphics/PlatformPath.h"
 
+#include "tests/fuzz/GraphicsContextCalls.h"
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
@@ -78,6 +80,7 @@ TEST(GraphicsContext, BadDashStrokesSolidAndLeavesTheContextUsable) {
         gc.addPath(segment({0, 5}, {40, 5}));
         gc.strokePath();
         EXPECT_TRUE(gc.isValid());
+        EXPECT_TRUE(gc.lineDash().empty());
         for (int x = 0; x < 40; x += 3)
             EXPECT_EQ(alphaAt(surface, x, 5), 255) << "x " << x;
         // The same context still dashes with a valid pattern.
@@ -125,6 +128,20 @@ TEST(GraphicsContext, EachBlendModeMixesAsItShould) {
     EXPECT_EQ(pf::blendModeFromCode(-1), BlendMode::Normal);
 }
 
+// Stored codes outside their range read as the default, except element kinds, which have none.
+TEST(GraphicsContext, StoredCodesOutsideTheirRangeGiveTheDefault) {
+    EXPECT_EQ(pf::lineCapFromCode(2), pf::LineCap::Square);
+    EXPECT_EQ(pf::lineCapFromCode(3), pf::LineCap::Butt);
+    EXPECT_EQ(pf::lineJoinFromCode(2), pf::LineJoin::Bevel);
+    EXPECT_EQ(pf::lineJoinFromCode(-1), pf::LineJoin::Miter);
+    EXPECT_EQ(pf::windingRuleFromCode(0), pf::WindingRule::NonZero);
+    EXPECT_EQ(pf::windingRuleFromCode(7), pf::WindingRule::EvenOdd); // any rule but 0
+    EXPECT_EQ(pf::pathDrawingModeFromCode(4), pf::PathDrawingMode::EOFillStroke);
+    EXPECT_EQ(pf::pathDrawingModeFromCode(5), pf::PathDrawingMode::Fill);
+    EXPECT_EQ(pf::pathElementTypeFromCode(3), pf::PathElementType::ClosePath);
+    EXPECT_EQ(pf::pathElementTypeFromCode(4), std::nullopt);
+}
+
 TEST(GraphicsContext, ShadowIsOffsetUpwardsBlurredAndUnderTheDrawing) {
     BitmapSurface surface(60, 60);
     GraphicsContext& gc = surface.context();
@@ -147,6 +164,24 @@ TEST(GraphicsContext, ShadowIsOffsetUpwardsBlurredAndUnderTheDrawing) {
     EXPECT_NEAR(edge, 128, 20);
     EXPECT_GT(outside, 0);
     EXPECT_LT(outside, edge);
+}
+
+// The shadow of a stroke is cast by the whole pen: its caps and its dash gaps show in it.
+TEST(GraphicsContext, StrokeShadowFollowsThePen) {
+    BitmapSurface surface(60, 30);
+    GraphicsContext& gc = surface.context();
+    gc.setShadow(pf::Size(0, -12), 0, Color(0, 0, 1, 1));
+    gc.setLineWidth(6);
+    gc.setLineCap(pf::LineCap::Round);
+    gc.setLineDash(0, std::vector<double>{10, 10});
+    gc.strokePath(segment({0, 20}, {60, 20}));
+    surface.image().qImage().save(QString::fromStdString(pwtest::outputPath("dashed-shadow.png")));
+    for (const int y : {20, 8}) { // the stroke, then its shadow
+        SCOPED_TRACE(y);
+        EXPECT_EQ(alphaAt(surface, 5, y), 255);
+        EXPECT_GT(alphaAt(surface, 11, y), 0); // the round cap beyond the dash's end
+        EXPECT_EQ(alphaAt(surface, 16, y), 0); // the gap
+    }
 }
 
 TEST(GraphicsContext, TransparencyLayerCastsOneShadowWithItsAlphaAndBlend) {
@@ -254,6 +289,12 @@ TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
     gc.setBlendMode(BlendMode::Screen);
     gc.setShadow(pf::Size(1, 1), 1, Color::black());
     gc.setLineWidth(0);
+    gc.setLineCap(pf::LineCap::Square);
+    gc.setLineJoin(pf::LineJoin::Round);
+    gc.setMiterLimit(2);
+    gc.setLineDash(1, std::vector<double>{2, 3});
+    EXPECT_EQ(gc.lineDash(), (std::vector<double>{2, 3}));
+    EXPECT_EQ(gc.lineDashPhase(), 1.0);
     gc.restoreGState();
     gc.restoreGState(); // unbalanced: ignored
     EXPECT_EQ(gc.getCTM(), base);
@@ -261,6 +302,10 @@ TEST(GraphicsContext, SaveRestoreCoversTheWholeState) {
     EXPECT_EQ(gc.alpha(), 1.0);
     EXPECT_EQ(gc.blendMode(), BlendMode::Normal);
     EXPECT_EQ(gc.lineWidth(), 1.0);
+    EXPECT_EQ(gc.lineCap(), pf::LineCap::Butt);
+    EXPECT_EQ(gc.lineJoin(), pf::LineJoin::Miter);
+    EXPECT_EQ(gc.miterLimit(), 10.0);
+    EXPECT_TRUE(gc.lineDash().empty());
     gc.setAlpha(2.0);
     EXPECT_EQ(gc.alpha(), 1.0);
 }
@@ -322,9 +367,9 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, 0, 4, 4), pf::Image(40000, 2)); }},
         {"failed surface",
          [](GraphicsContext& gc) {
-             cairo_surface_t* failed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1);
-             gc.drawSurface(Rect(0, 0, 4, 4), failed, 1, 1);
-             cairo_surface_destroy(failed);
+             const pf::CairoSurfaceHandle failed(
+                 cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 1));
+             gc.drawSurface(Rect(0, 0, 4, 4), failed.get(), 1, 1);
              gc.drawSurface(Rect(0, 0, 4, 4), nullptr, 1, 1);
          }},
     };
@@ -426,111 +471,18 @@ TEST(GraphicsContext, CurrentContextFollowsScopes) {
 }
 
 // Seeded sequences of every kind of call with extreme arguments (NaN, infinities, 1e300,
-// 1e-300, ...) must never put cairo into its error state, on a bitmap or a PDF page.
+// 1e-300, ...) must never put cairo into its error state, on a bitmap or a PDF page. A smoke run:
+// the fuzzer graphicscontext makes such calls without end.
 TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
-    const double values[] = {0,     1,   -1,  0.5,  1e-300, 1e300, 1e30, -1e30,
-                             1e-30, NaN, Inf, -Inf, 3,      100,   1e10, 1e-10};
     std::mt19937 random(7);
-    auto pick = [&] { return values[random() % std::size(values)]; };
-    auto point = [&] { return PointD{pick(), pick()}; };
-    auto rect = [&] {
-        const double x = pick(), y = pick(), w = pick(), h = pick();
-        return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                    static_cast<float>(h));
-    };
-    for (int round = 0; round < 400; ++round) {
+    const pwtest::NextChoice next = [&] { return static_cast<uint32_t>(random()); };
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         BitmapSurface bitmap(32, 32);
         pf::PdfSurface pdf(pf::Size(50, 50));
         GraphicsContext& gc = round % 5 == 0 ? pdf.context() : bitmap.context();
         for (int step = 0; step < 40; ++step) {
-            const int call = static_cast<int>(random() % 20);
-            switch (call) {
-            case 0:
-                gc.saveGState();
-                break;
-            case 1:
-                gc.restoreGState();
-                break;
-            case 2:
-                gc.concatCTM(pf::AffineTransform(pick(), pick(), pick(), pick(), pick(), pick()));
-                break;
-            case 3:
-                gc.translateCTM(pick(), pick());
-                break;
-            case 4:
-                gc.scaleCTM(pick(), pick());
-                break;
-            case 5:
-                gc.rotateCTM(pick());
-                break;
-            case 6: {
-                PlatformPath path;
-                path.moveTo(point());
-                path.curveTo(point(), point(), point());
-                path.lineTo(point());
-                path.closePath();
-                path.setLineWidth(pick());
-                path.setLineDash({pick(), pick()}, pick());
-                random() % 2 ? gc.fill(path) : gc.stroke(path);
-                break;
-            }
-            case 7:
-                gc.setLineWidth(pick());
-                break;
-            case 8: {
-                const double dash[] = {pick(), pick()};
-                gc.setLineDash(pick(), dash);
-                break;
-            }
-            case 9: {
-                const double w = pick(), h = pick(), blur = pick();
-                gc.setShadow(pf::Size(static_cast<float>(w), static_cast<float>(h)), blur,
-                             Color(0, 0, 0, static_cast<float>(pick())));
-                break;
-            }
-            case 10:
-                gc.setAlpha(pick());
-                break;
-            case 11:
-                gc.setBlendMode(pf::blendModeFromCode(static_cast<int>(random() % 17)));
-                break;
-            case 12: {
-                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)},
-                                                  {pick(), Color(0, 0, 1)}};
-                const PointD a = point(), b = point();
-                gc.drawLinearGradient(stops, a, b, random() % 2, random() % 2);
-                break;
-            }
-            case 13: {
-                const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}};
-                const PointD a = point(), b = point();
-                const double ra = pick(), rb = pick();
-                gc.drawRadialGradient(stops, a, ra, b, rb, random() % 2, random() % 2);
-                break;
-            }
-            case 14:
-                gc.beginTransparencyLayer();
-                break;
-            case 15:
-                gc.endTransparencyLayer();
-                break;
-            case 16:
-                gc.drawImage(rect(), pf::Image(3, 3));
-                break;
-            case 17:
-                gc.fillRect(rect());
-                break;
-            case 18:
-                gc.clipToRect(rect());
-                break;
-            case 19: {
-                const PointD p = point();
-                gc.pathContainsPoint(segment(point(), point()), p,
-                                     static_cast<pf::PathDrawingMode>(random() % 5));
-                break;
-            }
-            }
+            const int call = pwtest::makeGraphicsContextCall(gc, next);
             ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS)
                 << "step " << step << ", call " << call;
         }

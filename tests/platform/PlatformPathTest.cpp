@@ -142,7 +142,8 @@ TEST(PlatformPath, ReversalOfTwoSubpaths) {
                                                move(10, 10), curve({12, 7}, {12, 3}, {10, 0}),
                                                line(0, 0),   close()};
     EXPECT_EQ(reversed.elements(), expected);
-    EXPECT_EQ(reversed.reversed().elements(), path.elements());
+    const PlatformPath twice = reversed.reversed();
+    EXPECT_EQ(twice.elements(), path.elements());
     EXPECT_TRUE(PlatformPath().reversed().isEmpty());
 }
 

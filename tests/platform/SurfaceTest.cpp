@@ -1,6 +1,7 @@
 // Surfaces: bitmap limits, PDF and EPS output read back, the recording surface, and the image
 // shared with QImage and cairo.
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/EpsSurface.h"
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfSurface.h"
@@ -276,9 +277,8 @@ TEST(Image, SharesPixelsWithQtAndCairo) {
     EXPECT_NEAR(image.resolution(), 150.0, 0.02); // dots per metre are whole numbers
     EXPECT_NEAR(image.size().width, 8 * 72 / 150.0, 1e-3);
 
-    cairo_surface_t* surface = image.createCairoSurface();
-    EXPECT_EQ(cairo_image_surface_get_data(surface), image.constBits());
-    cairo_surface_destroy(surface);
+    const pf::CairoSurfaceHandle surface = pf::cairoSurfaceFromImage(image);
+    EXPECT_EQ(cairo_image_surface_get_data(surface.get()), image.constBits());
 
     BitmapSurface bitmap(4, 4);
     bitmap.context().fillRect(Rect(0, 0, 4, 4));
@@ -293,7 +293,7 @@ TEST(Image, SharesPixelsWithQtAndCairo) {
     // Other formats are converted; the null image stays null everywhere.
     const pf::Image converted(QImage(2, 2, QImage::Format_RGB888));
     EXPECT_EQ(converted.qImage().format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(pf::Image().createCairoSurface(), nullptr);
+    EXPECT_EQ(pf::cairoSurfaceFromImage(pf::Image()), nullptr);
     EXPECT_TRUE(pf::Image(0, 5).isNull());
     EXPECT_TRUE(pf::Image(100000, 100000).isNull());
     EXPECT_EQ(pf::Image(2, 2).pixelAt(5, 0), 0u);

@@ -43,7 +43,7 @@ TEST(ManualTimerSource, DeletedTimersAndThrowingActionsStopThere) {
     deleted.reset();
     EXPECT_EQ(clock.pendingCount(), 0);
 
-    pw::setGuardFailureHandler([](const QString&) {});
+    pf::setFailureReporter([](const QString&, const QString&) {});
     std::unique_ptr<pf::OneShotTimer> deletesItself = clock.makeOneShotTimer();
     deletesItself->start(1.0, [&] {
         deletesItself.reset();
@@ -52,7 +52,7 @@ TEST(ManualTimerSource, DeletedTimersAndThrowingActionsStopThere) {
     auto after = clock.makeOneShotTimer();
     after->start(1.5, [&] { ++ran; });
     clock.advance(2.0);
-    pw::setGuardFailureHandler({});
+    pf::setFailureReporter({});
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(deletesItself);
 }

@@ -1,12 +1,15 @@
 // Undo manager: sequences of edits, groups, undo and redo, names, levels and the dirty state.
 #include "platform/services/UndoManager.h"
 
+#include "platform/services/QtEntryGuard.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace pf;
@@ -211,6 +214,45 @@ TEST(UndoManager, ActionsCarryTheNamesAndFollowTheState) {
     EXPECT_TRUE(redo->isEnabled());
     redo->trigger();
     EXPECT_EQ(text.value, "a");
+}
+
+// An undo whose closure throws, triggered from the menu: the failure is reported, no group
+// stays open, the part already undone can be redone and the other steps still work.
+TEST(UndoManager, AThrowingUndoClosureLeavesNoGroupOpen) {
+    UndoManager manager;
+    Text text{manager, {}};
+    QObject owner;
+    QAction* undo = manager.createUndoAction(&owner);
+    QAction* redo = manager.createRedoAction(&owner);
+    QStringList reported;
+    const FailureReporter previous = setFailureReporter(
+        [&](const QString& message, const QString& detail) { reported << message << detail; });
+
+    text.append('a');
+    QCoreApplication::processEvents();
+    text.append('b');
+    QCoreApplication::processEvents();
+    manager.setActionName("Paste");
+    manager.registerUndoWithTarget(&text, [] { throw std::runtime_error("broken inverse"); });
+    text.append('c'); // undone first, before the broken closure
+    QCoreApplication::processEvents();
+
+    undo->trigger();
+    setFailureReporter(previous);
+    EXPECT_EQ(reported, QStringList({"“Undo Paste” could not be completed.", "broken inverse"}));
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    EXPECT_EQ(text.value, "ab");
+    EXPECT_TRUE(manager.isDocumentEdited());
+    EXPECT_EQ(manager.redoActionName(), "Paste");
+
+    undo->trigger();
+    EXPECT_EQ(text.value, "a");
+    redo->trigger();
+    redo->trigger();
+    EXPECT_EQ(text.value, "abc");
+    EXPECT_FALSE(manager.canRedo());
+    undo->trigger();
+    EXPECT_EQ(text.value, "ab");
 }
 
 } // namespace

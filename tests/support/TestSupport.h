@@ -1,4 +1,4 @@
-// Helpers shared by the test programs: fixture and output paths, and one near-equality check.
+// Helpers shared by the test programs: the output path and one near-equality check.
 #pragma once
 
 #include <gtest/gtest.h>

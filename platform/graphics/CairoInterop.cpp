@@ -1,0 +1,67 @@
+// The crossings between our graphics types and cairo's: matrices, images, byte streams.
+#include "platform/graphics/CairoInterop.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pf {
+
+cairo_matrix_t toCairoMatrix(const AffineTransform& transform) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, transform.m11, transform.m12, transform.m21, transform.m22,
+                      transform.tX, transform.tY);
+    return matrix;
+}
+
+AffineTransform affineTransformFromCairoMatrix(const cairo_matrix_t& matrix) {
+    return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+}
+
+CairoSurfaceHandle cairoSurfaceFromImage(const Image& image) {
+    if (image.isNull())
+        return nullptr;
+    // cairo only reads: the const pixels stay shared with every other holder. The surface
+    // keeps a copy of the QImage handle so the pixels live as long as it does.
+    auto holder = std::make_unique<QImage>(image.qImage());
+    CairoSurfaceHandle surface(cairo_image_surface_create_for_data(
+        const_cast<uchar*>(holder->constBits()), CAIRO_FORMAT_ARGB32, holder->width(),
+        holder->height(), static_cast<int>(holder->bytesPerLine())));
+    // cairo refuses images wider or taller than 32767 pixels, which QImage allows.
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    static cairo_user_data_key_t key;
+    const cairo_status_t attached = cairo_surface_set_user_data(
+        surface.get(), &key, holder.get(), [](void* data) { delete static_cast<QImage*>(data); });
+    if (attached != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    holder.release(); // the surface owns it now
+    return surface;
+}
+
+Image imageFromCairoSurface(cairo_surface_t* surface, double resolution) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return {};
+    cairo_surface_flush(surface);
+    const uchar* data = cairo_image_surface_get_data(surface);
+    if (!data)
+        return {};
+    // The QImage holds a reference on the surface and drops it when the last copy goes. Made
+    // over const data, it never writes into the surface: the first write through Image::bits()
+    // copies into Qt's own buffer.
+    cairo_surface_reference(surface);
+    const QImage pixels(
+        data, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+        cairo_image_surface_get_stride(surface), QImage::Format_ARGB32_Premultiplied,
+        [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); }, surface);
+    return Image(pixels, resolution);
+}
+
+cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigned int length) {
+    static_cast<QByteArray*>(bytes)->append(reinterpret_cast<const char*>(data),
+                                            static_cast<qsizetype>(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace pf

@@ -1,0 +1,61 @@
+// Private to the platform layer and its tests: the crossings between our graphics types and
+// cairo's. Only platform sources include this header (it includes cairo's); everything above the
+// platform layer reaches cairo through GraphicsContext and the surfaces.
+#pragma once
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/CairoHandle.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PathSink.h"
+
+#include <cairo.h>
+
+#include <memory>
+
+namespace pf {
+
+// A new reference to an object some other owner holds.
+inline CairoContextHandle cairoReference(cairo_t* context) {
+    return CairoContextHandle(cairo_reference(context));
+}
+inline CairoSurfaceHandle cairoReference(cairo_surface_t* surface) {
+    return CairoSurfaceHandle(cairo_surface_reference(surface));
+}
+
+// A copy of a context's path, freed with the handle.
+struct CairoPathRelease {
+    void operator()(cairo_path_t* path) const noexcept { cairo_path_destroy(path); }
+};
+using CairoPathHandle = std::unique_ptr<cairo_path_t, CairoPathRelease>;
+
+cairo_matrix_t toCairoMatrix(const AffineTransform& transform);
+AffineTransform affineTransformFromCairoMatrix(const cairo_matrix_t& matrix);
+
+// A cairo image surface over the image's pixels, without copying; cairo must only read it (the
+// pixels may be shared with other holders), and it keeps them alive. Null for a null image and
+// for one cairo cannot hold (a side over 32767 pixels).
+CairoSurfaceHandle cairoSurfaceFromImage(const Image& image);
+// The pixels of an ARGB32 image surface, without copying (the image holds a reference on the
+// surface and copies only when written); the null image for any other surface.
+Image imageFromCairoSurface(cairo_surface_t* surface, double resolution);
+
+// A cairo write function appending to the QByteArray that `bytes` points to.
+cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigned int length);
+
+// Sends path elements to a cairo context's current path, in the context's user space.
+class CairoPathSink final : public PathSink {
+public:
+    explicit CairoPathSink(cairo_t* context) : _context(context) {}
+    void moveTo(PointD point) override { cairo_move_to(_context, point.x, point.y); }
+    void lineTo(PointD point) override { cairo_line_to(_context, point.x, point.y); }
+    void curveTo(PointD end, PointD controlPoint1, PointD controlPoint2) override {
+        cairo_curve_to(_context, controlPoint1.x, controlPoint1.y, controlPoint2.x, controlPoint2.y,
+                       end.x, end.y);
+    }
+    void closePath() override { cairo_close_path(_context); }
+
+private:
+    cairo_t* _context;
+};
+
+} // namespace pf

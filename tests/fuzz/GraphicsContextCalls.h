@@ -1,0 +1,127 @@
+// One call to a graphics context, chosen and given extreme arguments (NaN, infinities, 1e300,
+// 1e-300, ...) by a stream of choices: the suite's seeded smoke run and the fuzzer share it.
+#pragma once
+
+#include "platform/graphics/GradientStop.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PlatformPath.h"
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+namespace pwtest {
+
+// The next choice: any number; the calls reduce it to what they need.
+using NextChoice = std::function<uint32_t()>;
+
+// Makes one call of the twenty kinds on `gc`; returns which kind it made.
+inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& next) {
+    using pf::Color;
+    using pf::PointD;
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    static constexpr double values[] = {0,     1,   -1,  0.5,  1e-300, 1e300, 1e30, -1e30,
+                                        1e-30, NaN, Inf, -Inf, 3,      100,   1e10, 1e-10};
+    const auto pick = [&] { return values[next() % std::size(values)]; };
+    const auto point = [&] { return PointD{pick(), pick()}; };
+    const auto flag = [&] { return next() % 2 == 1; };
+    const auto rect = [&] {
+        const double x = pick(), y = pick(), w = pick(), h = pick();
+        return pf::Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                        static_cast<float>(h));
+    };
+    const int call = static_cast<int>(next() % 20);
+    switch (call) {
+    case 0:
+        gc.saveGState();
+        break;
+    case 1:
+        gc.restoreGState();
+        break;
+    case 2:
+        gc.concatCTM(pf::AffineTransform(pick(), pick(), pick(), pick(), pick(), pick()));
+        break;
+    case 3:
+        gc.translateCTM(pick(), pick());
+        break;
+    case 4:
+        gc.scaleCTM(pick(), pick());
+        break;
+    case 5:
+        gc.rotateCTM(pick());
+        break;
+    case 6: {
+        pf::PlatformPath path;
+        path.moveTo(point());
+        path.curveTo(point(), point(), point());
+        path.lineTo(point());
+        path.closePath();
+        path.setLineWidth(pick());
+        path.setLineDash({pick(), pick()}, pick());
+        flag() ? gc.fill(path) : gc.stroke(path);
+        break;
+    }
+    case 7:
+        gc.setLineWidth(pick());
+        break;
+    case 8: {
+        const double dash[] = {pick(), pick()};
+        gc.setLineDash(pick(), dash);
+        break;
+    }
+    case 9: {
+        const double w = pick(), h = pick(), blur = pick();
+        gc.setShadow(pf::Size(static_cast<float>(w), static_cast<float>(h)), blur,
+                     Color(0, 0, 0, static_cast<float>(pick())));
+        break;
+    }
+    case 10:
+        gc.setAlpha(pick());
+        break;
+    case 11:
+        gc.setBlendMode(pf::blendModeFromCode(static_cast<int>(next() % 17)));
+        break;
+    case 12: {
+        const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}, {pick(), Color(0, 0, 1)}};
+        const PointD a = point(), b = point();
+        gc.drawLinearGradient(stops, a, b, flag(), flag());
+        break;
+    }
+    case 13: {
+        const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}};
+        const PointD a = point(), b = point();
+        const double ra = pick(), rb = pick();
+        gc.drawRadialGradient(stops, a, ra, b, rb, flag(), flag());
+        break;
+    }
+    case 14:
+        gc.beginTransparencyLayer();
+        break;
+    case 15:
+        gc.endTransparencyLayer();
+        break;
+    case 16:
+        gc.drawImage(rect(), pf::Image(3, 3));
+        break;
+    case 17:
+        gc.fillRect(rect());
+        break;
+    case 18:
+        gc.clipToRect(rect());
+        break;
+    case 19: {
+        const PointD p = point();
+        pf::PlatformPath segment;
+        segment.moveTo(point());
+        segment.lineTo(point());
+        gc.pathContainsPoint(segment, p, pf::pathDrawingModeFromCode(static_cast<int>(next() % 5)));
+        break;
+    }
+    }
+    return call;
+}
+
+} // namespace pwtest

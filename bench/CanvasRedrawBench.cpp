@@ -4,7 +4,7 @@
 #include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
 
-#include "model/dashPatternTable.h"
+#include "model/ProcessInitialiser.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseShape.h"
@@ -43,7 +43,6 @@ private:
 class BenchDocument : public pw::CanvasDocument {
 public:
     explicit BenchDocument(int count) {
-        fillDashPatternTableFromResource();
         const auto extra = std::make_shared<plElementExtra>();
         Sequence random;
         for (int i = 0; i < count; ++i) {
@@ -102,6 +101,7 @@ QApplication& application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    pw::initialiseProcess();
     return app;
 }
 

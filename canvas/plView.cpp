@@ -39,7 +39,9 @@ void plView::setOutlets(pw::CanvasScroller* verticalScroller,
     _statusBar = statusBar;
     for (pw::CanvasScroller* bar : {verticalScroller, horizontalScroller}) {
         if (bar)
-            connect(bar, &pw::CanvasScroller::scrolled, this, &plView::scroller);
+            connect(bar, &pw::CanvasScroller::scrolled, this, [this](pw::CanvasScroller* sender) {
+                pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [&] { scroller(sender); });
+            });
     }
 }
 

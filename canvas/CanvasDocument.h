@@ -53,13 +53,34 @@ public:
     virtual pf::Rect documentRect() const = 0;
     // Colour of the page frame (and of the grid).
     virtual pf::Color gridColor() const = 0;
+    // The page inset by its four margins.
+    virtual pf::Rect documentMargin() const = 0;
+    // The grid is shown; over the elements rather than under them; the margin frame is shown.
+    virtual bool drawGrid() const = 0;
+    virtual bool drawOnTop() const = 0;
+    virtual bool drawMargin() const = 0;
+    // The grid manager's grid over `rect`, in the document coordinates the context draws in.
+    virtual void drawGridInRect(pf::GraphicsContext& context, const pf::Rect& rect) = 0;
+    // The valid guides over `rect` when guides are shown, in document coordinates.
+    virtual void drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) = 0;
 
     // --- The edit layer ---
     // One undoable change of the document's colour profile.
     virtual void changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& oldProfile,
                                         const std::shared_ptr<KVColorProfile>& newProfile) = 0;
 
+    // --- Commands on the selection ---
+    // One undoable "Transform" step moving every selected element by `transform`.
+    virtual void transformSelection(const pf::AffineTransform& transform) = 0;
+    // The document's duplicate command: under "Duplicate", a copy of every selected element is
+    // appended and the copies become the selection. The pasteboard is not touched.
+    virtual void duplicate() = 0;
+    // The inspector's current-element values follow the first selected element.
+    virtual void updateCurrentElement() = 0;
+
     // --- The element database ---
+    // The union of every element's bounds on a visible layer; empty when there is none.
+    virtual pf::Rect databaseBounds() const = 0;
     // Forgets the elements left out of snapping (at every tool change).
     virtual void clearExcludeElementList() = 0;
     // Draws the drawing over `rect` with the database's own loop, after giving it the document's

@@ -3,8 +3,10 @@
 
 #include "canvas/CanvasScroller.h"
 #include "canvas/plView.h"
+#include "canvas/plZoomButton.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace pw {
@@ -13,7 +15,8 @@ CanvasPane::CanvasPane(CanvasDocument& document, const CanvasToolFactory& makeTo
                        QWidget* parent)
     : QWidget(parent), _canvas(new plView(document, makeTools, this)),
       _verticalScroller(new CanvasScroller(Qt::Vertical, this)),
-      _horizontalScroller(new CanvasScroller(Qt::Horizontal, this)), _statusLine(new QLabel(this)) {
+      _horizontalScroller(new CanvasScroller(Qt::Horizontal, this)), _statusLine(new QLabel(this)),
+      _zoomMenu(new plZoomButton(this)) {
     _statusLine->setTextFormat(Qt::RichText);
     _statusLine->setContentsMargins(6, 2, 6, 2);
     auto* grid = new QGridLayout(this);
@@ -22,10 +25,15 @@ CanvasPane::CanvasPane(CanvasDocument& document, const CanvasToolFactory& makeTo
     grid->addWidget(_canvas, 0, 0);
     grid->addWidget(_verticalScroller, 0, 1);
     grid->addWidget(_horizontalScroller, 1, 0);
-    grid->addWidget(_statusLine, 2, 0, 1, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(_zoomMenu);
+    bottom->addWidget(_statusLine, 1);
+    grid->addLayout(bottom, 2, 0, 1, 2);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     _canvas->setOutlets(_verticalScroller, _horizontalScroller, _statusLine);
+    _canvas->setZoomMenu(_zoomMenu);
     setFocusProxy(_canvas);
 }
 

@@ -7,6 +7,7 @@
 
 class QLabel;
 class plView;
+class plZoomButton;
 
 namespace pw {
 
@@ -14,8 +15,8 @@ class CanvasDocument;
 class CanvasScroller;
 
 // The canvas fills the pane but for a vertical scroll bar on its right, a horizontal one under
-// it and the status line at the bottom; zooming changes the viewport's scale, never the size of
-// a widget.
+// it and, at the bottom, the zoom control and the status line; zooming changes the viewport's
+// scale, never the size of a widget.
 class CanvasPane : public QWidget {
     Q_OBJECT
 
@@ -27,12 +28,14 @@ public:
     CanvasScroller& verticalScroller() const { return *_verticalScroller; }
     CanvasScroller& horizontalScroller() const { return *_horizontalScroller; }
     QLabel& statusLine() const { return *_statusLine; }
+    plZoomButton& zoomMenu() const { return *_zoomMenu; }
 
 private:
     plView* _canvas;
     CanvasScroller* _verticalScroller;
     CanvasScroller* _horizontalScroller;
     QLabel* _statusLine;
+    plZoomButton* _zoomMenu;
 };
 
 } // namespace pw

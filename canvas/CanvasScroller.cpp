@@ -22,7 +22,37 @@ CanvasScroller::CanvasScroller(Qt::Orientation orientation, QWidget* parent)
     setRange(0, Resolution);
     setSingleStep(Resolution / 100);
     setPageStep(Resolution);
-    connect(this, &QScrollBar::valueChanged, this, [this] { Q_EMIT scrolled(this); });
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        _hitPart = Part::Knob;
+        Q_EMIT scrolled(this);
+        _hitPart = Part::NoPart;
+    });
+    connect(this, &QAbstractSlider::actionTriggered, this, &CanvasScroller::actionTriggered);
+}
+
+void CanvasScroller::actionTriggered(int action) {
+    Part part = Part::NoPart;
+    switch (action) {
+    case SliderSingleStepAdd:
+        part = Part::IncrementLine;
+        break;
+    case SliderSingleStepSub:
+        part = Part::DecrementLine;
+        break;
+    case SliderPageStepAdd:
+        part = Part::IncrementPage;
+        break;
+    case SliderPageStepSub:
+        part = Part::DecrementPage;
+        break;
+    default:
+        return; // the knob: its new value arrives through valueChanged
+    }
+    // Qt has already moved the slider by its own step: the receiver steps it instead.
+    setSliderPosition(value());
+    _hitPart = part;
+    Q_EMIT scrolled(this);
+    _hitPart = Part::NoPart;
 }
 
 double CanvasScroller::doubleValue() const {

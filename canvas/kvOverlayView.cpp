@@ -120,16 +120,25 @@ void kvOverlayView::passCurrentEventToParent() {
         _currentEvent->ignore();
 }
 
+unsigned kvOverlayView::currentModifierFlags() const {
+    if (_currentInput)
+        return _currentInput->modifierFlags();
+    return pf::InputEvent::modifierFlagsFromQt(int(QGuiApplication::queryKeyboardModifiers()));
+}
+
 template <class Handler>
 void kvOverlayView::deliver(QEvent* qtEvent, const pf::InputEvent& event, Handler&& handler) {
     QEvent* outer = _currentEvent;
+    const pf::InputEvent* outerInput = _currentInput;
     _currentEvent = qtEvent;
+    _currentInput = &event;
     qtEvent->accept();
     const bool finished = pf::guardQtEntry(GuardName, nullptr, [&] {
         if (!interceptEvent(event))
             handler();
     });
     _currentEvent = outer;
+    _currentInput = outerInput;
     if (!finished)
         eventFailed();
 }

@@ -89,6 +89,9 @@ protected:
     virtual void eventFailed();
     // Lets the Qt event being handled go on to the parent widget (the next responder).
     void passCurrentEventToParent();
+    // The modifier flags of the event being handled; outside a handler, those of the keys held
+    // now.
+    unsigned currentModifierFlags() const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -120,6 +123,7 @@ private:
     QRegion _pendingOverlay;
     bool _cursorRectsValid = false;
     QEvent* _currentEvent = nullptr; // the Qt event being delivered, for passCurrentEventToParent
+    const pf::InputEvent* _currentInput = nullptr; // the same event as handed to the handlers
     int _overlayPassCount = 0;
     // The press that began the present click sequence, for click counts.
     Qt::MouseButton _lastPressButton = Qt::NoButton;

@@ -39,7 +39,9 @@ void plView::setOutlets(pw::CanvasScroller* verticalScroller,
     _statusBar = statusBar;
     for (pw::CanvasScroller* bar : {verticalScroller, horizontalScroller}) {
         if (bar)
-            connect(bar, &pw::CanvasScroller::scrolled, this, &plView::scroller);
+            connect(bar, &pw::CanvasScroller::scrolled, this, [this](pw::CanvasScroller* sender) {
+                pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [&] { scroller(sender); });
+            });
     }
 }
 
@@ -105,32 +107,6 @@ void plView::statusbarSetAttributedStringValue(const pf::AttributedString& text)
     QTextDocument shown;
     text.toTextDocument(shown);
     _statusBar->setText(shown.toHtml());
-}
-
-void plView::setViewScale(float scale) {
-    _document.setViewScale(scale);
-}
-
-void plView::viewportUpdated() {
-    _viewport.updateScrollerVertical(_verticalScroller, _horizontalScroller);
-    const pf::AffineTransform& transform = _viewport.viewportTransform();
-    if (transform != _drawnViewportTransform) {
-        _drawnViewportTransform = transform;
-        setNeedsDisplay(true);
-        setNeedsDisplayOverlay(true);
-    }
-}
-
-void plView::setFrameSize(pf::Size size) {
-    _inputManager->removeTextEditor(*this);
-    _viewport.setFrameSize(size);
-}
-
-void plView::scroller(pw::CanvasScroller*) {
-    _inputManager->removeTextEditor(*this);
-    const float vertical = _verticalScroller ? float(_verticalScroller->doubleValue()) : 0.0f;
-    const float horizontal = _horizontalScroller ? float(_horizontalScroller->doubleValue()) : 0.0f;
-    _viewport.setScrollPosition(vertical, horizontal);
 }
 
 void plView::startObserving(kvObject& object, unsigned options) {

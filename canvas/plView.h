@@ -4,6 +4,7 @@
 #include "canvas/CanvasDocument.h"
 #include "canvas/CanvasTools.h"
 #include "canvas/ToolCanvas.h"
+#include "canvas/ZoomTarget.h"
 #include "canvas/kvOverlayView.h"
 #include "canvas/kvViewport.h"
 #include "canvas/kvViewportProtocol.h"
@@ -22,6 +23,7 @@
 class QLabel;
 class QMenu;
 class kvObject;
+class plZoomButton;
 
 namespace pw {
 class CanvasScroller;
@@ -43,10 +45,27 @@ class plView : public kvOverlayView,
                public kvViewportProtocol,
                public pw::ToolCanvas,
                public pw::Observer,
+               public pw::ZoomTarget,
                public pf::CommandResponder {
     Q_OBJECT
 
 public:
+    // Steps of the zoom commands, the wheel (with a modifier) and the pinch; the bigger ones
+    // for a fast wheel or pinch (delta above 50).
+    static constexpr float ZoomStep = 0.125f;
+    static constexpr float WheelZoomStep = 0.125f;
+    static constexpr float WheelZoomBigStep = 0.5f;
+    static constexpr float MagnifyZoomStep = 0.0125f;
+    static constexpr float MagnifyZoomBigStep = 0.05f;
+    // Fractions of the scroll bars' range: a click in the track, a click on an arrow; the wheel
+    // moves a bar by its delta over WheelScrollDivisor.
+    static constexpr double ScrollerPageStep = 0.1;
+    static constexpr double ScrollerLineStep = 0.01;
+    static constexpr double WheelScrollDivisor = -400.0;
+    // Document points an arrow key moves the selection; ten times as far with Shift.
+    static constexpr float NudgeDistance = 1.0f;
+    static constexpr float ShiftNudgeFactor = 10.0f;
+
     // The document outlives the canvas. `makeTools` makes the tools for this canvas; the places
     // it leaves empty (all of them without it) get stand-ins.
     explicit plView(pw::CanvasDocument& document, const pw::CanvasToolFactory& makeTools = {},
@@ -56,6 +75,9 @@ public:
     // The controls beside the canvas (the interface file's outlets); any may be nullptr.
     void setOutlets(pw::CanvasScroller* verticalScroller, pw::CanvasScroller* horizontalScroller,
                     QLabel* statusBar);
+    // The zoom control, whose title shows the scale after the canvas's own zooms; may be
+    // nullptr.
+    void setZoomMenu(plZoomButton* zoomMenu);
     // Once the canvas is in its window: rulers, the selection tool, the window's frame from the
     // page size (within the screen's available area), the viewport on the page, the focus.
     void awakeFromNib();
@@ -121,17 +143,70 @@ public:
     }
 
     // --- Drawing ---
+    // The main layer: the printing path when the context does not draw to the screen.
     void drawRect(pf::GraphicsContext& context, const pf::Rect& rect) override;
-    // The desk, the page and the drawing over `rect`; with `printing` the drawing alone.
+    // On screen (`rect` in view coordinates): the desk, the white page framed in the grid
+    // colour, the grid under the drawing (or over it with drawOnTop), the margin frame, the
+    // drawing and the guides. Printing (`rect` in document coordinates): the drawing alone.
     void drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& rect, bool printing);
+    // The grid clipped to the margin rectangle (with drawMargin) or to the page, then the
+    // margin frame as a one-device-pixel line; without antialiasing. `rect` is the area the
+    // grid covers, in the document coordinates the context draws in.
+    void drawGrid(pf::GraphicsContext& context, const pf::Rect& rect);
     void drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) override;
+    // A PDF of `rect` (document coordinates) holding the drawing alone: no desk, page frame,
+    // grid, margin or guides. Elements are told they draw for PDF meanwhile. Throws
+    // std::runtime_error when the area makes no page (empty or not finite) or writing fails.
+    QByteArray pdfDataFromRect(const pf::Rect& rect);
+    // The whole page.
+    QByteArray pdfData();
+
+    // --- Zoom, pan and scrolling (each closes an open text editor first) ---
+    // A scale outside kvViewport's range changes nothing; the zoom control shows the scale in
+    // force either way.
+    void zoom(float scale) override;
+    // One step of ZoomStep, stopping at the ends of the scale range.
+    void zoomIn();
+    void zoomOut();
+    void zoomActualSize();
+    // Shows `area` (document coordinates) grown by 1 % of its width on every side.
+    void zoomArea(const pf::Rect& area);
+    // Moves the view by a document offset.
+    void pan(pf::Point offset);
+    // Action of both scroll bars (and of the wheel, with no sender): an arrow steps the bar by
+    // ScrollerLineStep, its track by ScrollerPageStep; then the viewport follows both values.
+    void scroller(pw::CanvasScroller* sender);
+    // With Option, Control or Command: zooms by WheelZoomStep (WheelZoomBigStep when deltaY is
+    // above 50). Otherwise each enabled bar moves by its delta / −400. An event that carries no
+    // movement does nothing.
+    void scrollWheel(const pf::InputEvent& event) override;
+    // A pinch zooms by MagnifyZoomStep (MagnifyZoomBigStep when deltaZ is above 50).
+    void magnifyWithEvent(const pf::InputEvent& event) override;
+    // The scrollable bounds become the page united with the elements.
+    void updateViewbounds();
+    // A document rectangle on the screen: the origin in global coordinates, the size in view
+    // units.
+    pf::Rect convertRectToScreenRect(const pf::Rect& rect) const;
+
+    // --- Nudging the selection with the arrow keys (the text editor stays open) ---
+    void moveUp() override;
+    void moveDown() override;
+    void moveLeft() override;
+    void moveRight() override;
+    // Shift with an arrow: the same moves, which read Shift from the event.
+    void moveUpAndModifySelection() override { moveUp(); }
+    void moveDownAndModifySelection() override { moveDown(); }
+    void moveLeftAndModifySelection() override { moveLeft(); }
+    void moveRightAndModifySelection() override { moveRight(); }
+    // Moves the selection by `offset` (document units, y down) in one undoable step; ten times
+    // as far with Shift held; with Option the document duplicates the selection first and the
+    // copies move.
+    void moveSelection(pf::Point offset);
 
     // --- Viewport ---
     void setViewScale(float scale) override;
     void viewportUpdated() override;
     void setFrameSize(pf::Size size) override;
-    // Action of both scroll bars: the viewport follows their values.
-    void scroller(pw::CanvasScroller* sender);
 
     // --- Settings and style ---
     // Observes every key of `object` (the document's settings with old and new values, the
@@ -153,6 +228,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void drawDeskAndPage(pf::GraphicsContext& context, const pf::Rect& rect);
+    // The view's bounds in document coordinates.
+    pf::Rect visibleDocumentArea() const;
+    // The scale `step` away from the present one, stopped at the ends of the range.
+    float steppedScale(float step) const;
+    void showScale();
+    void closeTextEditor();
     void setToolbarSelection(const QString& item, int shapeMenuIndex, int sketchMenuIndex);
     void placeWindow(QWidget& frameWindow);
     void showPage();
@@ -165,6 +247,7 @@ private:
     pf::AttributedString _statusText;
     QPointer<pw::CanvasScroller> _verticalScroller;
     QPointer<pw::CanvasScroller> _horizontalScroller;
+    QPointer<plZoomButton> _zoomMenu;
     std::unique_ptr<QMenu> _contextMenu;
     pw::CanvasDocument& _document;
     pw::CanvasTools _tools;

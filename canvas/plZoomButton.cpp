@@ -2,6 +2,7 @@
 #include "canvas/plZoomButton.h"
 
 #include "canvas/ZoomTarget.h"
+#include "platform/services/QtEntryGuard.h"
 #include "platform/services/SystemFont.h"
 
 #include <QMenu>
@@ -38,7 +39,9 @@ QMenu* plZoomButton::makeMenu() {
         item->setData(entry.tag);
         item->setCheckable(true);
         item->setChecked(entry.tag == _currentZoomLevel);
-        connect(item, &QAction::triggered, this, [this, item] { zoomMenuAction(item); });
+        connect(item, &QAction::triggered, this, [this, item] {
+            pf::guardQtEntry(QStringLiteral("Zoom"), nullptr, [&] { zoomMenuAction(item); });
+        });
     }
     return menu;
 }

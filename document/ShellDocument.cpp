@@ -36,6 +36,13 @@ ShellDocument::ShellDocument() {
 
 ShellDocument::~ShellDocument() = default;
 
+pf::Rect ShellDocument::databaseBounds() const {
+    pf::Rect bounds;
+    for (const auto& shape : _shapes)
+        bounds = pf::unionRect(bounds, shape->bounds());
+    return bounds;
+}
+
 void ShellDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect&, bool,
                                  const pf::AffineTransform&) {
     for (const auto& shape : _shapes) {

@@ -32,11 +32,24 @@ public:
     const Observable* documentProperty() const override { return nullptr; }
     pf::Rect documentRect() const override { return {0.0f, 0.0f, 612.0f, 792.0f}; }
     pf::Color gridColor() const override { return {0.0f, 0.0f, 0.0f, 0.25f}; }
+    // Half-inch margins, framed; no grid and no guides.
+    pf::Rect documentMargin() const override { return {36.0f, 36.0f, 540.0f, 720.0f}; }
+    bool drawGrid() const override { return false; }
+    bool drawOnTop() const override { return false; }
+    bool drawMargin() const override { return true; }
+    void drawGridInRect(pf::GraphicsContext&, const pf::Rect&) override {}
+    void drawGuidesInRect(pf::GraphicsContext&, const pf::Rect&) override {}
+
+    // Nothing is ever selected.
+    void transformSelection(const pf::AffineTransform&) override {}
+    void duplicate() override {}
+    void updateCurrentElement() override {}
 
     void changeColorProfileFrom(const std::shared_ptr<KVColorProfile>&,
                                 const std::shared_ptr<KVColorProfile>&) override {}
 
     void clearExcludeElementList() override {}
+    pf::Rect databaseBounds() const override;
     // Fills and strokes each shape's outline in its style's colours, in order.
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform) override;

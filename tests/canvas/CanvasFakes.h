@@ -10,7 +10,10 @@
 #include "canvas/plView.h"
 
 #include "model/KVColorProfile.h"
+#include "model/KVGridManager.h"
+#include "model/kvGuide.h"
 #include "model/kvObject.h"
+#include "model/plDatabaseElement.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UndoManager.h"
@@ -24,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include <memory>
 #include <vector>
@@ -88,6 +92,30 @@ public:
     const pw::Observable* documentProperty() const override { return &settings; }
     pf::Rect documentRect() const override { return {{0.0f, 0.0f}, settings.documentSize()}; }
     pf::Color gridColor() const override { return settings.gridColor(); }
+    pf::Rect documentMargin() const override { return settings.documentMargin(); }
+    bool drawGrid() const override { return gridShown; }
+    bool drawOnTop() const override { return gridOnTop; }
+    bool drawMargin() const override { return marginShown; }
+    // The real grid of `grid`, set up by the test.
+    void drawGridInRect(pf::GraphicsContext& context, const pf::Rect& rect) override {
+        gridRects.push_back(rect);
+        grid.drawGrid(context, rect);
+    }
+    void drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) override {
+        guideRects.push_back(rect);
+        context.saveGState();
+        context.setShouldAntialias(false);
+        for (const auto& guide : guides)
+            guide->drawInRect(context, rect);
+        context.restoreGState();
+    }
+    void transformSelection(const pf::AffineTransform& transform) override {
+        translations.push_back(transform);
+        log << QStringLiteral("transformSelection %1,%2").arg(transform.tX).arg(transform.tY);
+    }
+    void duplicate() override { log << QStringLiteral("duplicate"); }
+    void updateCurrentElement() override { log << QStringLiteral("updateCurrentElement"); }
+    pf::Rect databaseBounds() const override { return elementBounds; }
     // Counts the canvas's calls; the change is one undoable step, as the edit layer makes it.
     void changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& oldProfile,
                                 const std::shared_ptr<KVColorProfile>& newProfile) override {
@@ -107,11 +135,35 @@ public:
         drawnRects.push_back(rect);
         lastPrinting = printing;
         lastTransform = transform;
+        renderingInPdfWhileDrawing = plDatabaseElement::renderingInPDF();
+        if (throwWhileDrawing)
+            throw std::runtime_error("drawing failed");
         context.setFillColor(pf::Color(0.1f, 0.1f, 0.1f, 1.0f));
         context.fillRect(pf::Rect(0, 0, 18, 18));
+        for (const Square& square : squares) {
+            context.setFillColor(square.colour);
+            context.fillRect(square.rect);
+        }
     }
 
     FakeSettings settings;
+    KVGridManager grid;
+    std::vector<std::shared_ptr<kvGuide>> guides;
+    bool gridShown = false;
+    bool gridOnTop = false;
+    bool marginShown = false;
+    // Elements drawn after the dark square, in order.
+    struct Square {
+        pf::Rect rect;
+        pf::Color colour;
+    };
+    std::vector<Square> squares;
+    pf::Rect elementBounds;
+    bool throwWhileDrawing = false;
+    bool renderingInPdfWhileDrawing = false;
+    std::vector<pf::Rect> gridRects, guideRects;
+    std::vector<pf::AffineTransform> translations;
+    QStringList log; // commands on the selection, in order
     RecordingRuler horizontal, vertical;
     pf::UndoManager undo;
     bool textEditorOpen = false;

@@ -1,0 +1,148 @@
+// Speed of the canvas at 1920 x 1080: a full redraw of the drawing (desk, page, margin frame,
+// 1,000 or 10,000 stroked and filled shapes through the element database) against a repaint of
+// the tool feedback alone over the cached drawing, which must not grow with the drawing.
+#include "canvas/CanvasDocument.h"
+#include "canvas/plView.h"
+
+#include "model/ProcessInitialiser.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShape.h"
+#include "model/plElementExtra.h"
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/services/UndoManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+// A small linear congruential generator: the same drawing on every run.
+class Sequence {
+public:
+    float next(float range) {
+        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
+        return float((_state >> 33) % 1000000) / 1000000.0f * range;
+    }
+
+private:
+    uint64_t _state = 7;
+};
+
+// A page of the view's size holding `count` rectangles, ovals, rounded rectangles, polygons
+// and stars, each filled and stroked in its own colours, drawn by the real database.
+class BenchDocument : public pw::CanvasDocument {
+public:
+    explicit BenchDocument(int count) {
+        const auto extra = std::make_shared<plElementExtra>();
+        Sequence random;
+        for (int i = 0; i < count; ++i) {
+            const pf::Rect box(random.next(Width - 60), random.next(Height - 60),
+                               8 + random.next(50), 8 + random.next(50));
+            std::shared_ptr<plDatabaseShape> shape(
+                plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
+            plAttribute& style = *shape->attribute();
+            style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
+            style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
+            style.setStrokeWidth(0.5f + random.next(3));
+            shape->setPathAttribute();
+            _database.appendDbElement(shape);
+        }
+    }
+
+    bool isTextEditorEnabled() const override { return false; }
+    pw::CanvasRuler* horizontalRuler() override { return nullptr; }
+    pw::CanvasRuler* verticalRuler() override { return nullptr; }
+    bool rulersVisible() const override { return false; }
+    void setViewScale(float scale) override { _database.setViewScale(scale); }
+    float viewScale() const override { return _database.viewScale(); }
+    void updatedCurrentAttributeForKeyPath(QStringView, const pw::Value&) override {}
+    bool keepToolActive() const override { return false; }
+    pf::UndoManager& undoManager() override { return _undo; }
+    const pw::Observable* documentProperty() const override { return nullptr; }
+    pf::Rect documentRect() const override { return {0, 0, float(Width), float(Height)}; }
+    pf::Color gridColor() const override { return {0, 0, 0, 0.25f}; }
+    pf::Rect documentMargin() const override { return pf::insetRect(documentRect(), 36, 36); }
+    bool drawGrid() const override { return false; }
+    bool drawOnTop() const override { return false; }
+    bool drawMargin() const override { return true; }
+    void drawGridInRect(pf::GraphicsContext&, const pf::Rect&) override {}
+    void drawGuidesInRect(pf::GraphicsContext&, const pf::Rect&) override {}
+    void changeColorProfileFrom(const std::shared_ptr<KVColorProfile>&,
+                                const std::shared_ptr<KVColorProfile>&) override {}
+    void transformSelection(const pf::AffineTransform&) override {}
+    void duplicate() override {}
+    void updateCurrentElement() override {}
+    pf::Rect databaseBounds() const override { return _database.bounds(); }
+    void clearExcludeElementList() override {}
+    void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
+                      const pf::AffineTransform& transform) override {
+        _database.drawRectIsPrinting(context, rect, printing, transform);
+    }
+
+private:
+    plDatabase _database;
+    pf::UndoManager _undo;
+};
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_CanvasRedrawBench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    pw::initialiseProcess();
+    return app;
+}
+
+// A canvas of 1920 x 1080 showing the whole page at 100 %, its drawing cached once.
+struct BenchCanvas {
+    explicit BenchCanvas(int count) : document(count), canvas(document) {
+        canvas.resize(Width, Height);
+        canvas.awakeFromNib();
+        canvas.viewport().setVisibileArea(document.documentRect());
+        canvas.render(&target);
+    }
+    QApplication& app = application(); // before any widget
+    BenchDocument document;
+    plView canvas;
+    QImage target{Width, Height, QImage::Format_ARGB32_Premultiplied};
+};
+
+void BM_FullRedraw(benchmark::State& state) {
+    BenchCanvas bench(int(state.range(0)));
+    for (auto _ : state) {
+        bench.canvas.setNeedsDisplay(true);
+        bench.canvas.render(&bench.target);
+        benchmark::DoNotOptimize(bench.target.constBits());
+    }
+    state.counters["renders"] = double(bench.canvas.mainLayer().renderCount());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_OverlayOnlyRepaint(benchmark::State& state) {
+    BenchCanvas bench(int(state.range(0)));
+    const int rendersBefore = bench.canvas.mainLayer().renderCount();
+    for (auto _ : state) {
+        bench.canvas.setNeedsDisplayOverlay(true);
+        bench.canvas.render(&bench.target);
+        benchmark::DoNotOptimize(bench.target.constBits());
+    }
+    // Stays 0: the drawing is never rendered again.
+    state.counters["drawing renders"] =
+        double(bench.canvas.mainLayer().renderCount() - rendersBefore);
+}
+BENCHMARK(BM_OverlayOnlyRepaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,7 +1,10 @@
-// Plotwright's entry point: one application, one untitled drawing window.
-#include "document/DocumentWindow.h"
+// Plotwright's entry point: the application's delegate and documents, and a new drawing.
+#include "document/MyDocument.h"
+#include "document/plApplicationController.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
+#include "platform/document/DocumentController.h"
+#include "platform/services/UserDefaults.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QApplication>
@@ -35,10 +38,20 @@ int main(int argc, char** argv) {
     ensureRuntimeDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
-    QApplication::setApplicationVersion(Snapgrove::version());
+    QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     pw::initialiseProcess();
     pw::installTextServices();
-    DocumentWindow window;
-    window.show();
+    pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
+    plApplicationController::initialize(defaults);
+    plApplicationController application(defaults);
+    application.applicationWillFinishLaunching();
+    application.applicationDidFinishLaunching();
+    // The library must be there and answer before anything is shown.
+    (void)Snapgrove::version();
+
+    pf::DocumentController documents;
+    documents.registerDocumentType(MyDocument::documentType());
+    if (!documents.openUntitledDocument())
+        return 1;
     return QApplication::exec();
 }

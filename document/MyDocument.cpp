@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 const QString RulersVisibleKey = QStringLiteral("RulersVisible");
@@ -169,6 +171,24 @@ pw::CanvasRuler* MyDocument::verticalRuler() {
 
 const pw::Observable* MyDocument::documentProperty() const {
     return _documentProperty.get();
+}
+
+pf::Size MyDocument::computePreferedImageSizeForDocument(pf::Size imageSize) const {
+    if (!(imageSize.width > 0.0f) || !(imageSize.height > 0.0f))
+        return imageSize;
+    const pf::Size page = _documentProperty->documentRect().size;
+    const float half = std::max(page.width, page.height) / 2.0f;
+    const float ratio = imageSize.width / imageSize.height;
+    const pf::Size size = imageSize.width > imageSize.height ? pf::Size(half, half / ratio)
+                                                             : pf::Size(half * ratio, half);
+    // Images are never enlarged.
+    if (size.width > imageSize.width || size.height > imageSize.height)
+        return imageSize;
+    return size;
+}
+
+bool MyDocument::revertToContentsOfFile(const QString&, const pf::DocumentType&, QString*) {
+    return false;
 }
 
 void MyDocument::showRulers(bool flag) {

@@ -90,6 +90,14 @@ public:
     bool currentElementEnable() const { return _currentElementEnable; }
     float currentElementAngle() const { return 0.0f; }
 
+    // The size a placed image starts at: half the page's larger side on the image's longer side,
+    // in the image's proportions, but never larger than the image itself. A degenerate image
+    // size is returned as it is.
+    pf::Size computePreferedImageSizeForDocument(pf::Size imageSize) const;
+    // Reverting to the saved file is not offered: answers false and keeps the contents.
+    bool revertToContentsOfFile(const QString& path, const pf::DocumentType& type,
+                                QString* error) override;
+
     // --- Rulers ---
     // Shows or hides both rulers, giving their room to the canvas, and stores "RulersVisible".
     void showRulers(bool flag);

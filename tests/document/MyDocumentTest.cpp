@@ -202,6 +202,26 @@ TEST_F(MyDocumentTest, AppendElementSelectsTheNewElementUnlessTheToolStaysActive
     EXPECT_EQ(document->database().nextIndex(), 2);
 }
 
+TEST_F(MyDocumentTest, PlacedImagesStartAtHalfThePageButAreNeverEnlarged) {
+    document->documentProperty().setCustomDocumentSize(true);
+    document->documentProperty().setDocumentWidth(600);
+    document->documentProperty().setDocumentHeight(800);
+    struct Case {
+        pf::Size image;
+        pf::Size expected;
+    };
+    const Case cases[] = {
+        {{100, 50}, {100, 50}},
+        {{2000, 1000}, {400, 200}},
+        {{1000, 2000}, {200, 400}},
+        {{0, 50}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.image.width) + " x " + std::to_string(c.image.height));
+        EXPECT_EQ(document->computePreferedImageSizeForDocument(c.image), c.expected);
+    }
+}
+
 TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
     plDocumentWindow& window = document->documentWindow();
     window.resize(800, 600);

@@ -1,8 +1,10 @@
-// Plotwright's entry point: one application, one untitled drawing window.
-#include "document/DocumentWindow.h"
+// Plotwright's entry point: the application's delegate and documents, and a new drawing.
+#include "document/MyDocument.h"
 #include "document/SnapgroveDefaults.h"
+#include "document/plApplicationController.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
+#include "platform/document/DocumentController.h"
 #include "platform/services/UserDefaults.h"
 #include "text/TextServicesInstallation.h"
 
@@ -37,15 +39,22 @@ int main(int argc, char** argv) {
     ensureRuntimeDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plotwright");
-    QApplication::setApplicationVersion(Snapgrove::version());
+    QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     pw::initialiseProcess();
     pw::installTextServices();
+    pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
     // The library keeps its own copy of the platform layer: it is handed its configuration,
     // never reads the program's defaults.
-    Snapgrove::setConfiguration(
-        pw::snapgroveConfigurationFromDefaults(pf::UserDefaults::standardUserDefaults()));
+    Snapgrove::setConfiguration(pw::snapgroveConfigurationFromDefaults(defaults));
     Snapgrove::sharedSnapgrove();
-    DocumentWindow window;
-    window.show();
+    plApplicationController::initialize(defaults);
+    plApplicationController application(defaults);
+    application.applicationWillFinishLaunching();
+    application.applicationDidFinishLaunching();
+
+    pf::DocumentController documents;
+    documents.registerDocumentType(MyDocument::documentType());
+    if (!documents.openUntitledDocument())
+        return 1;
     return QApplication::exec();
 }

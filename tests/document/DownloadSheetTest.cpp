@@ -1,6 +1,7 @@
 // The full-size download sheet of the Snapgrove library over a drawing window, for a person to
 // look at: mid-download and finished.
-#include "document/DocumentWindow.h"
+#include "document/MyDocument.h"
+#include "document/plDocumentWindow.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "tests/support/LoopbackServer.h"
@@ -71,7 +72,9 @@ TEST(DownloadSheet, OverADrawingWindowMidDownloadAndFinished) {
     configuration.imageHost = server.baseUrl();
     Snapgrove::setConfiguration(configuration);
 
-    DocumentWindow window;
+    MyDocument document;
+    document.makeWindowControllers();
+    plDocumentWindow& window = document.documentWindow();
     window.resize(820, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

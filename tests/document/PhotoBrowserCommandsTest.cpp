@@ -1,6 +1,7 @@
 // The Window menu's photo-browser item: routed through the window's command router, its title
 // following the shared browser.
-#include "document/DocumentWindow.h"
+#include "document/MyDocument.h"
+#include "document/plDocumentWindow.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "platform/commands/CommandRouter.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QAction* menuItem(DocumentWindow& window, const QString& menuTitle) {
+QAction* menuItem(plDocumentWindow& window, const QString& menuTitle) {
     for (QAction* menu : window.menuBar()->actions()) {
         if (menu->text() == menuTitle && !menu->menu()->actions().isEmpty())
             return menu->menu()->actions().first();
@@ -26,10 +27,11 @@ QAction* menuItem(DocumentWindow& window, const QString& menuTitle) {
 
 TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
     QStandardPaths::setTestModeEnabled(true); // the browser's files stay off the user's folders
-    DocumentWindow window;
-    QAction* item = menuItem(window, "Window");
+    MyDocument document;
+    document.makeWindowControllers();
+    QAction* item = menuItem(document.documentWindow(), "Window");
     ASSERT_NE(item, nullptr);
-    window.commandRouter().validateUserInterfaceItems();
+    document.commandRouter().validateUserInterfaceItems();
     EXPECT_EQ(item->text(), "Show Flickr Browser");
     EXPECT_TRUE(item->isEnabled());
     Snapgrove* snapgrove = Snapgrove::sharedSnapgrove();
@@ -38,11 +40,11 @@ TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
 
     item->trigger();
     EXPECT_TRUE(snapgrove->isVisible());
-    window.commandRouter().validateUserInterfaceItems();
+    document.commandRouter().validateUserInterfaceItems();
     EXPECT_EQ(item->text(), "Hide Flickr Browser");
 
     item->trigger();
     EXPECT_FALSE(snapgrove->isVisible());
-    window.commandRouter().validateUserInterfaceItems();
+    document.commandRouter().validateUserInterfaceItems();
     EXPECT_EQ(item->text(), "Show Flickr Browser");
 }

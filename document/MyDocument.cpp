@@ -1,0 +1,490 @@
+// The document: creation, window set-up and teardown, and the inspector kept in step with the
+// selection.
+#include "document/MyDocument.h"
+
+#include "document/PhotoBrowserCommands.h"
+#include "document/PreferenceCache.h"
+#include "document/RulerView.h"
+#include "document/plApplicationController.h"
+#include "document/plDocumentWindow.h"
+
+#include "canvas/CanvasPane.h"
+#include "canvas/plView.h"
+#include "model/KVColorProfile.h"
+#include "model/dashPatternTable.h"
+#include "model/kvFilterGenerator.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseElement.h"
+#include "model/plDatabaseManager.h"
+#include "model/plDocumentProperty.h"
+#include "model/plElementExtra.h"
+
+#include "platform/commands/CommandRouter.h"
+#include "platform/services/Localization.h"
+#include "platform/services/QtEntryGuard.h"
+#include "platform/services/UserDefaults.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString RulersVisibleKey = QStringLiteral("RulersVisible");
+
+// The keys of the current-element fields, in the order they are announced.
+const char* const CurrentElementKeys[] = {"currentElementX",      "currentElementY",
+                                          "currentElementWidth",  "currentElementHeight",
+                                          "currentElementEnable", "currentElementAngle"};
+
+} // namespace
+
+MyDocument::MyDocument()
+    : _database(std::make_unique<plDatabase>()),
+      _documentProperty(std::make_unique<plDocumentProperty>()),
+      _inspectorAttribute(std::make_shared<plAttribute>()),
+      _elementExtra(std::make_shared<plElementExtra>()) {
+    _documentProperty->setDocument(this);
+    setFilterGenerator(*kvFilterGenerator::filterGenerator());
+}
+
+MyDocument::~MyDocument() {
+    stopObserving();
+    if (_filterGenerator)
+        _filterGenerator->removeAttributeObserver(this);
+    // The canvas in the window refers to this document: it goes first.
+    QWidget* window = pf::Document::window();
+    if (_commandRouter)
+        _commandRouter->setResponder(pf::CommandRouter::Place::Application, nullptr);
+    setWindow(nullptr);
+    delete window;
+    _documentProperty->setDocument(nullptr);
+}
+
+void MyDocument::stopObserving() {
+    if (!_isObserving)
+        return;
+    _isObserving = false;
+    _view->stopObserving(*_inspectorAttribute);
+    _elementExtra->removeAttributeObserver(this);
+    _view->stopObserving(*_documentProperty);
+}
+
+pf::DocumentType MyDocument::documentType() {
+    pf::DocumentType type;
+    type.name = QStringLiteral("PlotwrightDocument");
+    type.description = pf::localizedString("Plotwright Drawing");
+    type.extensions = {QStringLiteral("plotwright")};
+    type.package = pf::PackageFormat{QStringLiteral("plotwright"), QStringLiteral("Plotwright"),
+                                     {{QStringLiteral("Plotwright"), qint64(1) << 30}}};
+    type.makeDocument = [] {
+        auto document = std::make_unique<MyDocument>();
+        document->makeWindowControllers();
+        return std::unique_ptr<pf::Document>(std::move(document));
+    };
+    return type;
+}
+
+// --- Window set-up ---
+
+void MyDocument::makeWindowControllers() {
+    _window = new plDocumentWindow;
+    _window->setDocument(this);
+    auto* content = new QWidget(_window);
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    _rulerCorner = new QWidget(content);
+    _rulerCorner->setFixedSize(pw::RulerView::Thickness, pw::RulerView::Thickness);
+    _horizontalRuler = new pw::RulerView(0, content);
+    _verticalRuler = new pw::RulerView(1, content);
+    auto* pane = new pw::CanvasPane(*this, {}, content);
+    _view = &pane->canvas();
+    grid->addWidget(_rulerCorner, 0, 0);
+    grid->addWidget(_horizontalRuler, 0, 1);
+    grid->addWidget(_verticalRuler, 1, 0);
+    grid->addWidget(pane, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    _window->setCentralWidget(content);
+    _databaseManager = std::make_unique<plDatabaseManager>(*this, _canvasLink);
+    setWindow(_window);
+    buildMenus();
+    // Settle the window's minimum size before it has a platform window: platforms that cannot
+    // take size hints (the offscreen one) would warn when it is set at show time.
+    _window->layout()->activate();
+    awakeFromNib();
+    _view->awakeFromNib();
+}
+
+void MyDocument::awakeFromNib() {
+    // Filled once per process; a missing resource leaves it for the next window.
+    (void)dashPatternTable();
+    _databaseManager->setDatabase(_database.get());
+    _view->startObserving(*_inspectorAttribute, pw::ObservingOptionNew);
+    _elementExtra->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+    _view->startObserving(*_documentProperty, pw::ObservingOptionNew | pw::ObservingOptionOld);
+    _isObserving = true;
+    _documentProperty->setPrintInfo(_documentProperty->printInfo());
+    setColorProfile(_documentProperty->currentColorProfile());
+    _rulersVisible = true;
+    if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
+        showRulers(false);
+}
+
+void MyDocument::buildMenus() {
+    QMenuBar* bar = _window->menuBar();
+    QMenu* file = bar->addMenu(pf::localizedString("File"));
+    file->addAction(pf::localizedString("Close"), QKeySequence::Close, _window, &QWidget::close);
+    file->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
+
+    QMenu* viewMenu = bar->addMenu(pf::localizedString("View"));
+    QAction* rulers = viewMenu->addAction(pf::localizedString("Show Rulers"));
+    rulers->setObjectName(QStringLiteral("showHideRulers:"));
+    rulers->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    connect(rulers, &QAction::triggered, this, [this] {
+        pf::guardQtEntry(QStringLiteral("showHideRulers:"), &undoManager(),
+                         [this] { showHideRulers(); });
+    });
+    // The title says what the item will do, decided each time the menu opens.
+    connect(viewMenu, &QMenu::aboutToShow, this, [this, rulers] {
+        rulers->setText(pf::localizedString(_rulersVisible ? "Hide Rulers" : "Show Rulers"));
+    });
+
+    QMenu* filters = bar->addMenu(pf::localizedString("Filters"));
+    if (plApplicationController* application = plApplicationController::shared())
+        application->loadFiltersMenu(*filters);
+    // The browser belongs to the application; its command sits at the end of the chain.
+    _photoBrowserCommands = std::make_unique<pw::PhotoBrowserCommands>();
+    _commandRouter = new pf::CommandRouter(_window);
+    _commandRouter->setResponder(pf::CommandRouter::Place::Application,
+                                 _photoBrowserCommands.get());
+    QMenu* windowMenu = bar->addMenu(pf::localizedString("Window"));
+    _commandRouter->addMenuItem(windowMenu,
+                                windowMenu->addAction(pf::localizedString("Show Flickr Browser")),
+                                "showHideFlickr:");
+    QMenu* help = bar->addMenu(pf::localizedString("Help"));
+    help->addAction(pf::localizedString("About Plotwright"), this, [this] {
+        if (plApplicationController* application = plApplicationController::shared())
+            application->orderFrontAboutPanel(_window);
+    });
+}
+
+pw::CanvasRuler* MyDocument::horizontalRuler() {
+    return _horizontalRuler;
+}
+
+pw::CanvasRuler* MyDocument::verticalRuler() {
+    return _verticalRuler;
+}
+
+const pw::Observable* MyDocument::documentProperty() const {
+    return _documentProperty.get();
+}
+
+pf::Size MyDocument::computePreferedImageSizeForDocument(pf::Size imageSize) const {
+    if (!(imageSize.width > 0.0f) || !(imageSize.height > 0.0f))
+        return imageSize;
+    const pf::Size page = _documentProperty->documentRect().size;
+    const float half = std::max(page.width, page.height) / 2.0f;
+    const float ratio = imageSize.width / imageSize.height;
+    const pf::Size size = imageSize.width > imageSize.height ? pf::Size(half, half / ratio)
+                                                             : pf::Size(half * ratio, half);
+    // Images are never enlarged.
+    if (size.width > imageSize.width || size.height > imageSize.height)
+        return imageSize;
+    return size;
+}
+
+bool MyDocument::revertToContentsOfFile(const QString&, const pf::DocumentType&, QString*) {
+    return false;
+}
+
+void MyDocument::showRulers(bool flag) {
+    _rulersVisible = flag;
+    // The window's grid gives the rulers' room to the canvas and takes it back.
+    _horizontalRuler->setVisible(flag);
+    _verticalRuler->setVisible(flag);
+    _rulerCorner->setVisible(flag);
+    if (QLayout* layout = _window->centralWidget()->layout())
+        layout->activate();
+    pf::UserDefaults::standardUserDefaults().setBool(flag, RulersVisibleKey);
+}
+
+void MyDocument::setColorProfile(const std::shared_ptr<KVColorProfile>& profile) {
+    if (!profile)
+        return;
+    if (_isObserving)
+        _view->stopObserving(*_documentProperty);
+    _documentProperty->replaceCurrentColorProfile(*profile);
+    _database->changeColorprofile(profile);
+    if (_isObserving)
+        _view->startObserving(*_documentProperty, pw::ObservingOptionNew | pw::ObservingOptionOld);
+    setNeedToUpdateEverything();
+}
+
+// --- Coalesced update ---
+
+void MyDocument::setNeedToUpdateEverything() {
+    if (isClosed())
+        return;
+    _database->updateBezierPathEditorOnSelection();
+    if (_view) {
+        _view->setNeedsDisplay(true);
+        _view->setNeedsDisplayOverlay(true);
+    }
+    _setNeedToUpdateEverything = true;
+    // Queued with this document as the context: a document deleted before the event loop runs
+    // takes its queued calls with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pf::guardQtEntry(QStringLiteral("updateEverything"), &undoManager(),
+                             [this] { updateEverything(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void MyDocument::updateEverything() {
+    if (isClosed() || !_setNeedToUpdateEverything)
+        return;
+    _setNeedToUpdateEverything = false;
+    changedCurrentElement();
+}
+
+void MyDocument::changedCurrentElement() {
+    const std::vector<int>& selection = _database->selectedElements();
+    const plDatabaseElement* first =
+        selection.empty() ? nullptr : _database->getElement(unsigned(selection.front())).get();
+    // The canvas would hand each copied value back to the selection as an edit.
+    if (_view) {
+        _view->setDoNotObserveAttribute(true);
+        _view->stopObserving(*_inspectorAttribute);
+    }
+    if (first && first->attribute()) {
+        first->attribute()->copyInto(*_inspectorAttribute);
+    } else {
+        const std::shared_ptr<plAttribute> style = defaultAttribute();
+        style->setFillImage(nullptr);
+        style->copyInto(*_inspectorAttribute);
+        setFilterGenerator(*kvFilterGenerator::filterGenerator());
+    }
+    if (_view) {
+        _view->startObserving(*_inspectorAttribute, pw::ObservingOptionNew);
+        _view->setDoNotObserveAttribute(false);
+    }
+    if (first) {
+        const std::shared_ptr<kvFilterGenerator>& chain = first->filterGenerator();
+        setFilterGenerator(chain ? *chain : *kvFilterGenerator::filterGenerator());
+    }
+    updateCurrentElement();
+}
+
+void MyDocument::updateCurrentElement() {
+    for (const char* key : CurrentElementKeys)
+        willChangeValueForKey(QString::fromLatin1(key));
+    const std::vector<int>& selection = _database->selectedElements();
+    if (selection.size() == 1) {
+        _currentElementRect = _database->getElement(unsigned(selection.front()))->bounds();
+        _currentElementEnable = true;
+    } else {
+        _currentElementRect = pf::Rect();
+        _currentElementEnable = false;
+    }
+    for (auto key = std::rbegin(CurrentElementKeys); key != std::rend(CurrentElementKeys); ++key)
+        didChangeValueForKey(QString::fromLatin1(*key));
+}
+
+pw::Value MyDocument::observedValue(QStringView key) const {
+    if (key == u"currentElementX")
+        return currentElementX();
+    if (key == u"currentElementY")
+        return currentElementY();
+    if (key == u"currentElementWidth")
+        return currentElementWidth();
+    if (key == u"currentElementHeight")
+        return currentElementHeight();
+    if (key == u"currentElementEnable")
+        return currentElementEnable();
+    if (key == u"currentElementAngle")
+        return currentElementAngle();
+    return {};
+}
+
+// --- Selection ---
+
+void MyDocument::setSelectedElements(const std::vector<int>& selection) {
+    if (_view)
+        _view->invalidateCursorRectsOverlay();
+    _databaseManager->setSelectedElements(selection);
+    changedCurrentElement();
+    // The shape and text-on-path panels that follow a single selection are not part of the
+    // program yet.
+}
+
+void MyDocument::appendElement(const std::shared_ptr<plDatabaseElement>& element) {
+    if (element->attribute())
+        element->attribute()->setLayer(_database->currentLayer());
+    _databaseManager->appendElement(element);
+    if (!keepToolActive())
+        setSelectedElements({_database->nextIndex() - 1});
+    if (_view)
+        _view->setNeedsDisplay(true);
+}
+
+std::shared_ptr<plAttribute> MyDocument::defaultAttribute() const {
+    std::shared_ptr<plAttribute> style = _inspectorAttribute->copy();
+    style->setFillText(pf::AttributedString());
+    style->setHasFillText(false);
+    // An image fill belongs to the element it was made for; a new element without fill still
+    // shows, by a solid stroke where it had none.
+    if (style->fillMode() == plAttribute::FillImage ||
+        style->fillMode() == plAttribute::FillTintedImage) {
+        style->setFillMode(plAttribute::FillNone);
+        if (style->lineDashStyle() == plAttribute::DashNone)
+            style->setLineDashStyle(plAttribute::DashSolid);
+    }
+    style->setTextOnPath(nullptr);
+    style->setLayer(_database->currentLayer());
+    style->setImageControlsIdentityValue();
+    style->setComposition(QString());
+    if (const std::shared_ptr<KVColorProfile> profile = _documentProperty->currentColorProfile())
+        style->changeColorprofile(profile);
+    return style;
+}
+
+void MyDocument::setFilterGenerator(const kvFilterGenerator& chain) {
+    if (_filterGenerator)
+        _filterGenerator->removeAttributeObserver(this);
+    _filterGenerator = chain.copy();
+    _filterGenerator->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+}
+
+// --- Requests of the canvas and the edit layer ---
+
+pw::MutableArray<std::shared_ptr<plLayer>> MyDocument::layers() {
+    return _database->mutableLayers();
+}
+
+void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath,
+                                                   const pw::Value& newValue) {
+    for (int index : _database->selectedElements())
+        _databaseManager->setAttributeValue(newValue, keyPath.toString(), index);
+}
+
+bool MyDocument::keepToolActive() const {
+    return pw::preferenceCache().keepToolActive;
+}
+
+pf::Rect MyDocument::documentRect() const {
+    return _documentProperty->documentRect();
+}
+
+pf::Color MyDocument::gridColor() const {
+    return _documentProperty->gridColor();
+}
+
+pf::Rect MyDocument::documentMargin() const {
+    return _documentProperty->documentMargin();
+}
+
+bool MyDocument::drawGrid() const {
+    return _documentProperty->drawGrid();
+}
+
+bool MyDocument::drawOnTop() const {
+    return _documentProperty->drawOnTop();
+}
+
+bool MyDocument::drawMargin() const {
+    return _documentProperty->drawMargin() != 0;
+}
+
+void MyDocument::drawGridInRect(pf::GraphicsContext& context, const pf::Rect& rect) {
+    _documentProperty->gridManager().drawGrid(context, rect);
+}
+
+void MyDocument::drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) {
+    if (_documentProperty->showGuide())
+        _documentProperty->drawGuidesInRect(context, rect);
+}
+
+void MyDocument::transformSelection(const pf::AffineTransform& transform) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty())
+        return;
+    _databaseManager->setUndoActionName(pf::localizedString("Transform"));
+    for (int index : selection)
+        _databaseManager->transformElement(unsigned(index), transform);
+    updateCurrentElement();
+}
+
+void MyDocument::duplicate() {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty())
+        return;
+    _databaseManager->setUndoActionName(pf::localizedString("Duplicate"));
+    std::vector<int> copies;
+    for (int index : selection) {
+        std::shared_ptr<plDatabaseElement> copy = _database->getElement(unsigned(index))->copy();
+        _databaseManager->appendElement(copy);
+        copies.push_back(_database->nextIndex() - 1);
+    }
+    setSelectedElements(copies);
+}
+
+pf::Rect MyDocument::databaseBounds() const {
+    return _database->visibleBounds();
+}
+
+void MyDocument::changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& oldProfile,
+                                        const std::shared_ptr<KVColorProfile>& newProfile) {
+    _databaseManager->changeColorProfileFrom(oldProfile, newProfile);
+}
+
+void MyDocument::clearExcludeElementList() {
+    _database->clearExcludeElementList();
+}
+
+void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
+                              const pf::AffineTransform& transform) {
+    _database->setViewScale(_viewScale);
+    _database->drawRectIsPrinting(context, rect, printing, transform);
+}
+
+void MyDocument::changedUnit() {
+    if (_horizontalRuler)
+        _horizontalRuler->setNeedsDisplay(true);
+    if (_verticalRuler)
+        _verticalRuler->setNeedsDisplay(true);
+}
+
+void MyDocument::observeValueForKeyPath(QStringView, pw::Observable& object, const pw::Change&,
+                                        void*) {
+    const std::vector<int>& selection = _database->selectedElements();
+    if (&object == _elementExtra.get()) {
+        if (selection.size() == 1)
+            _databaseManager->changeElementExtra(selection.front(), _elementExtra->copy());
+        return;
+    }
+    if (&object == _filterGenerator.get()) {
+        for (int index : selection)
+            _databaseManager->changeFilterGenerator(index, _filterGenerator->copy());
+    }
+}
+
+// --- The canvas link ---
+
+void MyDocument::CanvasLink::setNeedsDisplay(bool needsDisplay) {
+    if (_document._view)
+        _document._view->setNeedsDisplay(needsDisplay);
+}
+
+void MyDocument::CanvasLink::updateViewbounds() {
+    // The canvas keeps the page in view; the drawing's own bounds do not move it yet.
+    setNeedsDisplay(true);
+}

@@ -1,0 +1,256 @@
+// The document: its window, the coalesced update, the inspector following the selection, new
+// elements and the rulers.
+#include "document/MyDocument.h"
+#include "document/PreferenceCache.h"
+#include "document/RulerView.h"
+#include "document/plApplicationController.h"
+#include "document/plDocumentWindow.h"
+
+#include "canvas/plView.h"
+#include "model/KVImage.h"
+#include "model/KvFilter.h"
+#include "model/kvFilterGenerator.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDocumentProperty.h"
+#include "model/plElementExtra.h"
+#include "platform/services/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
+
+std::shared_ptr<plAttribute> styleWithFill(pf::Color fill) {
+    auto style = std::make_shared<plAttribute>();
+    style->setFillColor(fill);
+    return style;
+}
+
+std::shared_ptr<KVImage> smallImage() {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return KVImage::imageWithData(png);
+}
+
+// Counts the announcements of one key of an observable object.
+class KeyCounter : public pw::Observer {
+public:
+    void observeValueForKeyPath(QStringView, pw::Observable&, const pw::Change&, void*) override {
+        ++count;
+    }
+    int count = 0;
+};
+
+class MyDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        (void)userDefaultsOfTests;
+        pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
+        plApplicationController::initialize(defaults);
+        defaults.removeObjectForKey("RulersVisible");
+        defaults.removeObjectForKey("KeepToolActive");
+        pw::preferenceCache().keepToolActive = false;
+        document = std::make_unique<MyDocument>();
+        document->makeWindowControllers();
+    }
+
+    // A rectangle and an oval, as if drawn, with nothing selected and nothing to undo.
+    void addTwoShapes() {
+        auto extra = std::make_shared<plElementExtra>();
+        a = plDatabaseShape::shapeCreate(1, {10, 20, 100, 50}, styleWithFill({1, 0, 0, 1}), extra);
+        b = plDatabaseShape::shapeCreate(2, {200, 100, 40, 60}, styleWithFill({0, 0, 1, 1}), extra);
+        b->attribute()->setFillImage(smallImage());
+        auto chain = kvFilterGenerator::filterGenerator();
+        chain->addObject(KvFilter::filterWithName("CISepiaTone"));
+        b->setFilterGenerator(chain);
+        document->database().appendDbElement(a);
+        document->database().appendDbElement(b);
+        settle();
+        document->undoManager().removeAllActions();
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    std::unique_ptr<MyDocument> document;
+    std::shared_ptr<plDatabaseElement> a, b;
+};
+
+TEST_F(MyDocumentTest, AWindowWithCanvasRulersAndMenus) {
+    plDocumentWindow& window = document->documentWindow();
+    QStringList menus;
+    for (QAction* menu : window.menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"File", "View", "Filters", "Help"}));
+    EXPECT_EQ(&document->view().document(), static_cast<pw::CanvasDocument*>(document.get()));
+    EXPECT_EQ(document->documentRect(), document->documentProperty().documentRect());
+    EXPECT_EQ(document->database().nextIndex(), 0) << "a new document is empty";
+    EXPECT_TRUE(document->filterGenerator().isEmpty());
+}
+
+TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
+    addTwoShapes();
+    document->setSelectedElements({1, 0});
+    settle();
+    const plAttribute& shown = document->inspectorAttribute();
+    EXPECT_EQ(shown.fillColor(), pf::Color(0, 0, 1, 1));
+    EXPECT_TRUE(shown.fillImage()) << "the fill image comes along";
+    ASSERT_EQ(document->filterGenerator().filterChain().size(), 1u);
+    EXPECT_NE(&document->filterGenerator(), b->filterGenerator().get()) << "a copy";
+    EXPECT_FALSE(document->currentElementEnable());
+    EXPECT_EQ(document->currentElementWidth(), 0.0f);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(a->attribute()->fillColor(), pf::Color(1, 0, 0, 1)) << "nothing edited";
+
+    document->setSelectedElements({0});
+    settle();
+    EXPECT_TRUE(document->currentElementEnable());
+    const pf::Rect bounds = a->bounds();
+    EXPECT_EQ(document->currentElementX(), bounds.origin.x);
+    EXPECT_EQ(document->currentElementY(), bounds.origin.y);
+    EXPECT_EQ(document->currentElementWidth(), bounds.size.width);
+    EXPECT_EQ(document->currentElementHeight(), bounds.size.height);
+    EXPECT_EQ(document->currentElementAngle(), 0.0f);
+
+    document->setSelectedElements({});
+    settle();
+    EXPECT_FALSE(document->inspectorAttribute().fillImage());
+    EXPECT_TRUE(document->filterGenerator().isEmpty());
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(MyDocumentTest, AnInspectorEditReachesTheSelection) {
+    addTwoShapes();
+    document->setSelectedElements({0});
+    settle();
+    document->inspectorAttribute().setStrokeWidth(7);
+    settle();
+    EXPECT_EQ(a->attribute()->strokeWidth(), 7.0f);
+    EXPECT_TRUE(document->undoManager().canUndo());
+}
+
+TEST_F(MyDocumentTest, ManyChangesInOneEventMakeOneUpdate) {
+    addTwoShapes();
+    KeyCounter counter;
+    document->addObserver(&counter, "currentElementEnable", pw::ObservingOptionNew, nullptr);
+    for (int i = 0; i < 5; ++i)
+        document->setNeedToUpdateEverything();
+    settle();
+    EXPECT_EQ(counter.count, 1);
+    document->removeObserver(&counter, u"currentElementEnable");
+}
+
+TEST_F(MyDocumentTest, AQueuedUpdateAfterCloseOrDeletionDoesNothing) {
+    addTwoShapes();
+    document->setNeedToUpdateEverything();
+    document->close();
+    settle();
+    document->setNeedToUpdateEverything();
+    document.reset(); // with its queued update still in the event queue
+    settle();
+    SUCCEED();
+}
+
+TEST_F(MyDocumentTest, DefaultAttributeAfterAnImageFilledUnstrokedShape) {
+    auto image = plDatabaseShape::shapeCreateWithImage(smallImage(), {0, 0}, {40, 40},
+                                                       std::make_shared<plAttribute>());
+    image->attribute()->setHasFillText(true);
+    image->attribute()->setExposure(2);
+    document->database().appendDbElement(std::move(image));
+    document->setSelectedElements({0});
+    settle();
+    const std::shared_ptr<plAttribute> style = document->defaultAttribute();
+    EXPECT_EQ(style->fillMode(), plAttribute::FillNone);
+    EXPECT_EQ(style->lineDashStyle(), plAttribute::DashSolid);
+    EXPECT_FALSE(style->hasFillText());
+    EXPECT_FALSE(style->textOnPath());
+    EXPECT_EQ(style->exposure(), 0.0f);
+    EXPECT_EQ(style->layer(), document->database().currentLayer());
+    EXPECT_EQ(style->composition(), QString());
+}
+
+TEST_F(MyDocumentTest, AppendElementSelectsTheNewElementUnlessTheToolStaysActive) {
+    auto extra = std::make_shared<plElementExtra>();
+    document->appendElement(
+        plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, std::make_shared<plAttribute>(), extra));
+    settle();
+    EXPECT_EQ(document->database().selectedElements(), std::vector<int>({0}));
+    EXPECT_EQ(document->database().getElement(0)->attribute()->layer(),
+              document->database().currentLayer());
+    EXPECT_TRUE(document->undoManager().canUndo());
+
+    pw::preferenceCache().keepToolActive = true;
+    document->appendElement(
+        plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, std::make_shared<plAttribute>(), extra));
+    settle();
+    EXPECT_EQ(document->database().selectedElements(), std::vector<int>({0}));
+    EXPECT_EQ(document->database().nextIndex(), 2);
+}
+
+TEST_F(MyDocumentTest, PlacedImagesStartAtHalfThePageButAreNeverEnlarged) {
+    document->documentProperty().setCustomDocumentSize(true);
+    document->documentProperty().setDocumentWidth(600);
+    document->documentProperty().setDocumentHeight(800);
+    struct Case {
+        pf::Size image;
+        pf::Size expected;
+    };
+    const Case cases[] = {
+        {{100, 50}, {100, 50}},
+        {{2000, 1000}, {400, 200}},
+        {{1000, 2000}, {200, 400}},
+        {{0, 50}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.image.width) + " x " + std::to_string(c.image.height));
+        EXPECT_EQ(document->computePreferedImageSizeForDocument(c.image), c.expected);
+    }
+}
+
+TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
+    plDocumentWindow& window = document->documentWindow();
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(document->rulersVisible()) << "\"RulersVisible\" is off by default";
+    EXPECT_FALSE(document->horizontalRulerView()->isVisible());
+    const QRect hidden = document->view().geometry();
+
+    document->showHideRulers();
+    settle();
+    EXPECT_TRUE(document->rulersVisible());
+    EXPECT_TRUE(document->horizontalRulerView()->isVisible());
+    EXPECT_TRUE(document->verticalRulerView()->isVisible());
+    EXPECT_TRUE(pf::UserDefaults::standardUserDefaults().boolForKey("RulersVisible"));
+    const QRect shown = document->view().geometry();
+    EXPECT_EQ(shown.width(), hidden.width() - pw::RulerView::Thickness);
+    EXPECT_EQ(shown.height(), hidden.height() - pw::RulerView::Thickness);
+
+    document->showHideRulers();
+    settle();
+    EXPECT_EQ(document->view().geometry(), hidden);
+    EXPECT_FALSE(pf::UserDefaults::standardUserDefaults().boolForKey("RulersVisible"));
+
+    // A new window with the default on opens with its rulers.
+    document->showRulers(true);
+    MyDocument second;
+    second.makeWindowControllers();
+    EXPECT_TRUE(second.rulersVisible());
+}
+
+} // namespace

@@ -3,7 +3,7 @@
 
 #include "model/DocumentServices.h"
 #include "model/KVColorProfile.h"
-#include "model/UnitServices.h"
+#include "model/DefaultLengthUnit.h"
 
 #include "platform/services/UserDefaults.h"
 
@@ -14,7 +14,7 @@ namespace {
 using P = plDocumentProperty;
 
 int clampedUnit(int unit) {
-    return std::clamp(unit, pw::UnitServices::Points, pw::UnitServices::Centimetres);
+    return std::clamp(unit, pw::LengthUnit::Points, pw::LengthUnit::Centimetres);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ plDocumentProperty::plDocumentProperty() {
     setPageOrigin(1);
     setDrawMargin(0);
     setGridColor(pf::Color(0.0f, 0.0f, 0.0f, 0.25f));
-    setCurrentUnit(pw::UnitServices::Points);
+    setCurrentUnit(pw::LengthUnit::Points);
     setSnapAngle(0.7853982f);
     setPrintPaperSize({100.0f, 100.0f});
     setPrinterDocumentMargin({0.0f, 0.0f, 100.0f, 100.0f});
@@ -96,7 +96,7 @@ plDocumentProperty::plDocumentProperty() {
     _colorSpace = std::clamp(defaults.integerForKey(QStringLiteral("ColorSpace")), ColorSpaceRGB,
                              ColorSpaceGray);
     _currentUnit = clampedUnit(defaults.integerForKey(QStringLiteral("DefaultUnit")));
-    pw::UnitServices::changeDefaultUnit(_currentUnit);
+    pw::DefaultLengthUnit::instance().setUnit(_currentUnit);
     setPrintInfo(pf::PrintInfo::sharedPrintInfo());
 }
 
@@ -328,7 +328,7 @@ void plDocumentProperty::setDrawMargin(int draw) {
 
 void plDocumentProperty::setCurrentUnit(int unit) {
     storeValue(u"currentUnit", _currentUnit, clampedUnit(unit));
-    pw::UnitServices::changeDefaultUnit(_currentUnit);
+    pw::DefaultLengthUnit::instance().setUnit(_currentUnit);
     if (_document)
         _document->changedUnit();
 }

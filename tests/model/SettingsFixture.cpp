@@ -1,7 +1,7 @@
 // The settings tests' shared fixture.
 #include "tests/model/SettingsFixture.h"
 
-#include "model/UnitServices.h"
+#include "model/DefaultLengthUnit.h"
 
 #include "platform/services/UserDefaults.h"
 
@@ -38,15 +38,19 @@ pf::PrintInfo SettingsTest::testPrintInfo() {
     return printInfo;
 }
 
+int SettingsTest::defaultUnit() {
+    return pw::DefaultLengthUnit::instance().unit();
+}
+
 void SettingsTest::SetUp() {
     (void)userDefaultsOfTests;
     _savedPrintInfo = pf::PrintInfo::sharedPrintInfo();
     pf::PrintInfo::setSharedPrintInfo(testPrintInfo());
-    pw::UnitServices::setDefaultUnitChanger([this](int unit) { units.push_back(unit); });
+    _savedUnit = pw::DefaultLengthUnit::instance().unit();
 }
 
 void SettingsTest::TearDown() {
-    pw::UnitServices::setDefaultUnitChanger({});
+    pw::DefaultLengthUnit::instance().setUnit(_savedUnit);
     pf::PrintInfo::setSharedPrintInfo(_savedPrintInfo);
     pf::UserDefaults::standardUserDefaults().registerDefaults(
         {{"ColorSpace", 0}, {"DefaultUnit", 0}});

@@ -36,9 +36,8 @@ struct NoticeRecorder : pw::Observer {
     QStringList keys;
 };
 
-// Every test starts from the page set-up below as the application's, with the unit changes the
-// settings make recorded in `units`; the user defaults are those of a test file, never the
-// user's own.
+// Every test starts from the page set-up below as the application's, and leaves the process's
+// default unit as it found it; the user defaults are those of a test file, never the user's own.
 class SettingsTest : public ::testing::Test {
 protected:
     // Paper 612 x 792 with the imageable area (18, 36, 570, 720): margins left 18, top 36,
@@ -48,10 +47,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::vector<int> units;
+    // The process-wide unit the settings last made the default.
+    static int defaultUnit();
 
 private:
     pf::PrintInfo _savedPrintInfo;
+    int _savedUnit = 0;
 };
 
 } // namespace pwtest

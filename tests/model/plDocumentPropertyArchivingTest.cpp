@@ -1,7 +1,7 @@
 // The settings' archive: 35 keys in order, a full round trip, older archives, the page taken from
 // the page set-up, and hostile archives read into sound settings or refused.
 #include "model/KVColorProfile.h"
-#include "model/UnitServices.h"
+#include "model/DefaultLengthUnit.h"
 #include "model/plDocumentProperty.h"
 
 #include "platform/archives/KeyedArchiver.h"
@@ -78,7 +78,7 @@ void changeEverything(plDocumentProperty& s) {
     s.setPageOrigin(3);
     s.setDrawMargin(1);
     s.setGridColor(pf::Color(0.2f, 0.4f, 0.6f, 0.8f));
-    s.setCurrentUnit(pw::UnitServices::Millimetres);
+    s.setCurrentUnit(pw::LengthUnit::Millimetres);
     s.setSnapAngle(0.1f);
     s.setCustomDocumentSize(true);
     s.setDocumentWidth(1000);
@@ -130,11 +130,11 @@ TEST_F(SettingsArchive, ThirtyFiveKeysRoundTrip) {
                            "LockGuide",         "ColorSpace",       "ColorProfileRGB",
                            "ColorProfileCMYK",  "ColorProfileGray", "CustomDocumentSize",
                            "PrintInfo",         "GuideDatabase"}));
-    units.clear();
+    pw::DefaultLengthUnit::instance().setUnit(pw::LengthUnit::Points);
     QString error;
     const auto r = read(data, &error);
     ASSERT_NE(r, nullptr) << error.toStdString();
-    EXPECT_EQ(units.back(), pw::UnitServices::Millimetres) << "reading sets the default unit";
+    EXPECT_EQ(defaultUnit(), pw::LengthUnit::Millimetres) << "reading sets the default unit";
 
     // Every listed key but the guide list (whose objects are new) and the profile (a shared
     // object found by name) reads back equal.
@@ -250,14 +250,14 @@ TEST_F(SettingsArchive, HostileValuesGiveSoundSettings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        units.clear();
+        pw::DefaultLengthUnit::instance().setUnit(-1);
         QString error;
         const auto s = read(overwritten(c.change), &error);
         ASSERT_NE(s, nullptr) << error.toStdString();
         EXPECT_EQ(s->gridManager().grid() != nullptr, c.grid);
         EXPECT_EQ(s->colorSpace(), c.colorSpace);
         EXPECT_EQ(s->currentUnit(), c.unit);
-        EXPECT_EQ(units.back(), c.unit);
+        EXPECT_EQ(defaultUnit(), c.unit);
         EXPECT_TRUE(std::isfinite(s->documentSize().width));
         pf::BitmapSurface page(32, 32);
         s->setDrawGrid(true);

@@ -4,7 +4,7 @@
 #include "model/KVColorProfile.h"
 #include "model/KVRadialGrid.h"
 #include "model/KVRectangularGrid.h"
-#include "model/UnitServices.h"
+#include "model/LengthUnit.h"
 
 #include "platform/services/UserDefaults.h"
 #include "tests/model/SettingsFixture.h"
@@ -247,7 +247,7 @@ TEST_F(SettingsTest, ColourSpaceAndUnitAreClamped) {
         EXPECT_EQ(s.colorSpace(), c.space);
         s.setCurrentUnit(c.offered);
         EXPECT_EQ(s.currentUnit(), c.unit);
-        EXPECT_EQ(units.back(), c.unit);
+        EXPECT_EQ(defaultUnit(), c.unit);
     }
 
     pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
@@ -263,16 +263,16 @@ TEST_F(SettingsTest, ColourSpaceAndUnitAreClamped) {
 }
 
 TEST_F(SettingsTest, UnitBecomesTheFormattersDefaultAndTheDocumentHears) {
+    pf::UserDefaults::standardUserDefaults().registerDefaults({{"DefaultUnit", 2}});
     plDocumentProperty s;
-    EXPECT_EQ(units, (std::vector<int>{0, 0})) << "creation sets 0, then the user default";
-    s.setCurrentUnit(pw::UnitServices::Millimetres); // no document yet: nothing else happens
-    EXPECT_EQ(pw::UnitServices::defaultUnit(), pw::UnitServices::Millimetres);
+    EXPECT_EQ(defaultUnit(), pw::LengthUnit::Inches) << "creation makes the user default the unit";
+    s.setCurrentUnit(pw::LengthUnit::Millimetres); // no document yet: nothing else happens
+    EXPECT_EQ(defaultUnit(), pw::LengthUnit::Millimetres);
 
     pwtest::FakeDocument document;
     s.setDocument(&document);
-    units.clear();
-    s.setCurrentUnit(pw::UnitServices::Inches);
-    EXPECT_EQ(units, std::vector<int>{pw::UnitServices::Inches});
+    s.setCurrentUnit(pw::LengthUnit::Inches);
+    EXPECT_EQ(defaultUnit(), pw::LengthUnit::Inches);
     EXPECT_EQ(document.changedUnitCalls, 1);
 }
 

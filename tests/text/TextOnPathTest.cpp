@@ -5,6 +5,9 @@
 #include "tests/support/TestSupport.h"
 
 #include "text/TextOnPath.h"
+#include "text/TextServicesInstallation.h"
+
+#include "model/plAttribute.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -347,4 +350,18 @@ TEST_F(TextOnPathTest, TextOnACircleAndOnAWave) {
     // Glyphs sit outside the circle's top (the text's baseline is the path) and on the wave.
     EXPECT_GT(canvas.inkedPixels({120, 5, 60, 25}), 30);
     EXPECT_GT(canvas.inkedPixels({320, 40, 360, 230}), 300);
+}
+
+TEST_F(TextOnPathTest, AStyleArchiveReadsBackTheInstalledClass) {
+    pw::installTextServices();
+    auto style = std::make_shared<plAttribute>();
+    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(textOnPath("Styled", 0.75f)));
+    QString error;
+    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(
+        pf::KeyedArchiver::archivedDataWithRootObject(style), "root", &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    const auto* text = dynamic_cast<const TextOnPath*>(read->textOnPath().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textStorage().string(), "Styled");
+    EXPECT_EQ(text->position(), 0.75f);
 }

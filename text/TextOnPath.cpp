@@ -55,6 +55,12 @@ std::unique_ptr<TextOnPath> TextOnPath::textOnPathWithString(const pf::Attribute
     return made;
 }
 
+float TextOnPath::positionForLength(double length, double total) {
+    if (!(total > 0.0) || !std::isfinite(total) || !std::isfinite(length))
+        return 0.0f;
+    return float(length / total);
+}
+
 void TextOnPath::registerArchiveClass() {
     pf::CodingRegistry::registerClass<TextOnPath>(KVTextOnPath::ClassName);
 }

@@ -72,6 +72,9 @@ public:
 
     static std::unique_ptr<TextOnPath> textOnPathWithString(const pf::AttributedString& string,
                                                             float position);
+    // The start position of a text put at `length` along a path `total` long: 0 on a path
+    // without length (never 0 / 0) or for values that are not finite.
+    static float positionForLength(double length, double total);
     // Registers the archive class under KVTextOnPath::ClassName.
     static void registerArchiveClass();
 

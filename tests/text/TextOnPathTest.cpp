@@ -127,6 +127,12 @@ TEST_F(TextOnPathTest, EvaluationWithoutLengthOrFiniteLengthWritesNothing) {
         EXPECT_EQ(evaluated(text, hostile), pf::Point(-1, -1));
 }
 
+TEST_F(TextOnPathTest, PositionOfALengthIsZeroOnAPathWithoutLength) {
+    EXPECT_EQ(TextOnPath::positionForLength(50, 200), 0.25f);
+    EXPECT_EQ(TextOnPath::positionForLength(0, 0), 0.0f);
+    EXPECT_EQ(TextOnPath::positionForLength(3, std::nan("")), 0.0f);
+}
+
 TEST_F(TextOnPathTest, ProjectionFindsTheEarliestNearestPiece) {
     TextOnPath text;
     text.cacheBezierPath(pathFrom({{0, 0}, {100, 0}, {100, 100}}));

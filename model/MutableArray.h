@@ -3,7 +3,10 @@
 
 #include "model/Observable.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace pw {
@@ -46,7 +49,55 @@ public:
              {Value(_items[std::size_t(index)])});
     }
 
+    // Replaces the `count` elements from `index` by `objects`, announced as few notices as the
+    // change allows: one replacement when as many arrive as leave, one insertion when none
+    // leave, one removal when none arrive; else a replacement of the overlap followed by an
+    // insertion or removal of the rest. Nothing is announced when nothing leaves or arrives.
+    void replaceRange(int index, int count, std::vector<T> objects) {
+        if (!validIndex(index, this->count() + 1) || !validIndex(count, this->count() - index + 1))
+            return;
+        const int arriving = int(objects.size());
+        const int overlap = std::min(count, arriving);
+        ValueList oldValues, newValues;
+        std::vector<int> indexes;
+        for (int i = 0; i < overlap; ++i) {
+            T& slot = _items[std::size_t(index + i)];
+            oldValues.emplace_back(std::exchange(slot, std::move(objects[std::size_t(i)])));
+            newValues.emplace_back(slot);
+            indexes.push_back(index + i);
+        }
+        if (overlap > 0)
+            tell(ChangeKind::Replacement, indexes, std::move(oldValues), std::move(newValues));
+        if (count > overlap)
+            removeRange(index + overlap, count - overlap);
+        if (arriving > overlap)
+            insertRange(index + overlap, objects.begin() + overlap, objects.end());
+    }
+
 private:
+    void removeRange(int index, int count) {
+        ValueList removed;
+        std::vector<int> indexes;
+        for (int i = 0; i < count; ++i) {
+            removed.emplace_back(std::move(_items[std::size_t(index + i)]));
+            indexes.push_back(index + i);
+        }
+        _items.erase(_items.begin() + index, _items.begin() + index + count);
+        tell(ChangeKind::Removal, indexes, std::move(removed), {});
+    }
+
+    template <class Iterator> void insertRange(int index, Iterator first, Iterator last) {
+        _items.insert(_items.begin() + index, std::make_move_iterator(first),
+                      std::make_move_iterator(last));
+        ValueList inserted;
+        std::vector<int> indexes;
+        for (int i = index; i < index + int(last - first); ++i) {
+            inserted.emplace_back(_items[std::size_t(i)]);
+            indexes.push_back(i);
+        }
+        tell(ChangeKind::Insertion, indexes, {}, std::move(inserted));
+    }
+
     static bool validIndex(int index, int end) {
         const bool valid = index >= 0 && index < end;
         assert(valid && "list index in range");
@@ -54,8 +105,13 @@ private:
     }
 
     void tell(ChangeKind kind, int index, ValueList oldValues, ValueList newValues) {
+        tell(kind, std::vector<int>{index}, std::move(oldValues), std::move(newValues));
+    }
+
+    void tell(ChangeKind kind, const std::vector<int>& indexes, ValueList oldValues,
+              ValueList newValues) {
         if (_owner.isObserved(_key))
-            _owner.didChangeAtIndexes(_key, kind, {index}, oldValues, newValues);
+            _owner.didChangeAtIndexes(_key, kind, indexes, oldValues, newValues);
     }
 
     Observable& _owner;

@@ -140,6 +140,9 @@ public:
     // Fits the element to a document rectangle; nothing here.
     virtual void setBounds(pf::Rect rect);
     virtual void rotateAroundPoint(pf::Point point, double radians);
+    // Mirrors the element in place about the middle line of its box; nothing here.
+    virtual void flipVertically() {}
+    virtual void flipHorizontally() {}
     virtual void transform(const pf::AffineTransform& transformation);
     // The free ends of the outline in document coordinates; nothing here.
     virtual std::optional<std::vector<pf::Point>> endPoints() const;

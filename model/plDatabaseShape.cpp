@@ -107,6 +107,20 @@ plDatabaseShape::shapeCreateWithKVBezierPath(const KVBezierPath& path,
     return shape;
 }
 
+// The factory moves the outline to start at its bounds' origin o, so the new own coordinates
+// are the old ones less o: the transformation gets the translation by o first, the contents
+// transformation the translation by -o last.
+std::unique_ptr<plDatabaseShape> plDatabaseShape::plainShapeCopy() const {
+    const pf::Point o = normalisingBounds(_shapePath).origin;
+    auto shape = shapeCreateWithKVBezierPath(_shapePath, attribute());
+    shape->concatenateTransformation(transformation());
+    shape->setFilterGenerator(filterGenerator());
+    shape->setElementExtra(elementExtra());
+    shape->setContentsTransformation(
+        pf::concatenated(contentsTransformation(), pf::AffineTransform::translation(-o.x, -o.y)));
+    return shape;
+}
+
 std::unique_ptr<plDatabaseShape>
 plDatabaseShape::shapeCreateWithBezierPath(const pf::PlatformPath& path,
                                            const std::shared_ptr<plAttribute>& attribute) {

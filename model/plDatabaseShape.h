@@ -94,8 +94,12 @@ public:
     void shapeApplyTransformation(const pf::AffineTransform& transformation);
     // Mirror within the local box about its horizontal (vertical) middle line; the box stays
     // where it is, so flipping twice restores the shape whatever its transformation.
-    void flipVertically();
-    void flipHorizontally();
+    void flipVertically() override;
+    void flipHorizontally() override;
+    // A plain shape of this outline where it is in the document, with copies of the style,
+    // effect chain and parameters and the contents where they were: how a rounded rectangle,
+    // polygon or star stops being parametric.
+    std::unique_ptr<plDatabaseShape> plainShapeCopy() const;
     // Rotation by `radians` about a document point; nothing for a singular transformation.
     void rotateAroundPoint(pf::Point point, double radians) override;
     // Fits the box to a document rectangle: the transformation becomes the translation to its

@@ -155,6 +155,9 @@ public:
     void setColorSpace(int space);
     // The selected profile name of each space.
     std::array<QString, 3> selectedColorProfileNames() const { return _selectedColorProfileName; }
+    // Puts back the selected name of every space (as undo does), announced as
+    // "currentColorProfile" inside "colorProfile".
+    void setSelectedColorProfileNames(const std::array<QString, 3>& names);
 
     // --- Snapping ---
     // The snap manager's page candidates (none while grid snapping is on).

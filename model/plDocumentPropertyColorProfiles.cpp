@@ -71,6 +71,12 @@ void plDocumentProperty::setColorProfile(int index) {
     });
 }
 
+void plDocumentProperty::setSelectedColorProfileNames(const std::array<QString, 3>& names) {
+    changeValueForKey(u"colorProfile", [&] {
+        changeValueForKey(u"currentColorProfile", [&] { _selectedColorProfileName = names; });
+    });
+}
+
 QStringList plDocumentProperty::availableColorSpaces() const {
     return collectColorProfileNames(_colorSpace);
 }

@@ -1,0 +1,136 @@
+// Speed of the edit layer with undo registration: 10,000 appends, 10,000 transforms of the
+// appended elements, and undoing all of them, each change its own undo step.
+#include "model/CanvasServices.h"
+#include "model/EditDocumentServices.h"
+#include "model/KVColorProfile.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseManager.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDocumentProperty.h"
+#include "model/plLayer.h"
+
+#include "platform/services/UndoManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+constexpr int Changes = 10000;
+
+// The settings read user defaults and fonts reach Qt: both need an application.
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "EditLayerBench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// A document and canvas that refresh nothing; each change is one explicit undo group, as a
+// gesture makes it, so no event loop has to close them.
+struct Document : pw::EditDocumentServices, pw::CanvasServices {
+    Document() { undo.setGroupsByEvent(false); }
+    pf::UndoManager& undoManager() override { return undo; }
+    pw::MutableArray<std::shared_ptr<plLayer>> layers() override {
+        return db.mutableLayers();
+    }
+    plDatabase& database() override { return db; }
+    plDocumentProperty& documentProperty() override { return settings; }
+    void setColorProfile(const std::shared_ptr<KVColorProfile>& profile) override {
+        db.changeColorprofile(profile);
+    }
+    void setNeedToUpdateEverything() override { ++refreshes; }
+    void setNeedsDisplay(bool) override { ++refreshes; }
+    void updateViewbounds() override { ++refreshes; }
+
+    plDatabase db;
+    plDocumentProperty settings;
+    pf::UndoManager undo;
+    int refreshes = 0;
+};
+
+struct Editing {
+    Editing() : manager(document, document) { manager.setDatabase(&document.db); }
+
+    template <class Change> void step(Change&& change) {
+        document.undo.beginUndoGrouping();
+        change();
+        document.undo.endUndoGrouping();
+    }
+
+    void appendAll() {
+        for (int i = 0; i < Changes; ++i)
+            step([&] {
+                manager.appendElement(plDatabaseShape::shapeCreate(
+                    1 + i % 5, {float(i % 100) * 10.0f, float(i / 100) * 10.0f, 8, 8}, nullptr,
+                    nullptr));
+            });
+    }
+
+    void transformAll() {
+        const auto rotation = pf::AffineTransform::rotationByDegrees(7);
+        for (int i = 0; i < Changes; ++i)
+            step([&] { manager.transformElement(unsigned(i), rotation); });
+    }
+
+    Document document;
+    plDatabaseManager manager;
+};
+
+void BM_AppendWithUndo(benchmark::State& state) {
+    ensureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editing = std::make_unique<Editing>();
+        state.ResumeTiming();
+        editing->appendAll();
+        state.PauseTiming();
+        editing.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Changes);
+}
+BENCHMARK(BM_AppendWithUndo)->Unit(benchmark::kMillisecond);
+
+void BM_TransformWithUndo(benchmark::State& state) {
+    ensureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editing = std::make_unique<Editing>();
+        editing->appendAll();
+        state.ResumeTiming();
+        editing->transformAll();
+        state.PauseTiming();
+        editing.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Changes);
+}
+BENCHMARK(BM_TransformWithUndo)->Unit(benchmark::kMillisecond);
+
+// Undoes the 10,000 transforms and then the 10,000 appends, one step at a time.
+void BM_UndoAll(benchmark::State& state) {
+    ensureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editing = std::make_unique<Editing>();
+        editing->appendAll();
+        editing->transformAll();
+        state.ResumeTiming();
+        while (editing->document.undo.undo()) {
+        }
+        state.PauseTiming();
+        editing.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Changes * 2);
+}
+BENCHMARK(BM_UndoAll)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,6 +1,7 @@
 // The text services the model calls, provided by the text system.
 #include "text/TextServicesInstallation.h"
 
+#include "text/TextOnPath.h"
 #include "text/plTextSystem.h"
 
 #include "model/TextServices.h"
@@ -37,6 +38,7 @@ void installTextServices() {
     TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
     TextServices::setTextBoxDrawer(&drawTextInBox);
     plDatabase::setSharedTextSystem(std::make_unique<plTextSystem>());
+    TextOnPath::registerArchiveClass();
 }
 
 } // namespace pw

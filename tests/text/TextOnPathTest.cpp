@@ -1,0 +1,373 @@
+// Text on a path: the cached path and its evaluation, selection, archive, the glyph walk,
+// drawing, the caret hit test and outlines.
+#include "tests/text/TextFixtures.h"
+
+#include "tests/support/TestSupport.h"
+
+#include "text/TextOnPath.h"
+#include "text/TextServicesInstallation.h"
+
+#include "model/plAttribute.h"
+
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+using pw::TextOnPath;
+
+namespace {
+
+KVBezierPath pathFrom(std::initializer_list<pf::Point> points, bool close = false) {
+    KVBezierPath path;
+    bool first = true;
+    for (pf::Point p : points) {
+        if (first)
+            path.moveToPoint(p);
+        else
+            path.lineToPoint(p);
+        first = false;
+    }
+    if (close)
+        path.closePath();
+    return path;
+}
+
+// The horizontal line from (0, 100) to (400, 100).
+KVBezierPath baseline400() {
+    return pathFrom({{0, 100}, {400, 100}});
+}
+
+std::unique_ptr<TextOnPath> textOnPath(const QString& text, float position,
+                                       pf::TextAlignment alignment = pf::TextAlignment::Natural) {
+    pf::TextAttributes attributes = pwtest::dejaVu(20);
+    attributes.alignment = alignment;
+    return TextOnPath::textOnPathWithString(pf::AttributedString(text, attributes), position);
+}
+
+struct Placement {
+    int character = 0;
+    double x = 0.0, y = 0.0; // the glyph origin on the path
+    double angle = 0.0;
+    double width = 0.0; // ink box
+};
+
+std::vector<Placement> walk(TextOnPath& text, const KVBezierPath& path) {
+    std::vector<Placement> placements;
+    text.evalutateTextOnPath(path, [&](const TextOnPath::PlacedGlyph& g) {
+        placements.push_back({g.character, g.transform.tX, g.transform.tY,
+                              std::atan2(g.transform.m12, g.transform.m11), g.box.width()});
+    });
+    return placements;
+}
+
+pf::Point evaluated(const TextOnPath& text, double length) {
+    EUPoint2d p(-1, -1);
+    text.evaluatePathAtLength(length, p);
+    return euPointToNSPoint(p);
+}
+
+class TextOnPathTest : public ::testing::Test {
+protected:
+    void SetUp() override { TextOnPath::registerArchiveClass(); }
+};
+
+} // namespace
+
+TEST_F(TextOnPathTest, CachedPathRecordsAndWrappedEvaluation) {
+    struct Case {
+        const char* name;
+        KVBezierPath path;
+        bool reverse;
+        size_t records;
+        float total;
+        double length;
+        pf::Point expected;
+    };
+    KVBezierPath twoSubpaths = pathFrom({{0, 0}, {100, 0}});
+    twoSubpaths.appendBezierPath(pathFrom({{0, 50}, {100, 50}}));
+    const Case cases[] = {
+        {"rectangle closed by its close", pathFrom({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true),
+         false, 4, 300, 150, {100, 50}},
+        {"rectangle already back at its start",
+         pathFrom({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}, true), false, 4, 300, 150,
+         {100, 50}},
+        {"reversed rectangle", pathFrom({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true), true, 4,
+         300, 60, {60, 50}},
+        {"the total wraps to 0", pathFrom({{0, 0}, {100, 0}}), false, 1, 100, 100, {0, 0}},
+        {"a negative length wraps", pathFrom({{0, 0}, {100, 0}}), false, 1, 100, -30, {70, 0}},
+        {"many turns wrap at once", pathFrom({{0, 0}, {100, 0}}), false, 1, 100, 1.0e12 + 25,
+         {25, 0}},
+        {"past the first subpath", twoSubpaths, false, 2, 200, 100.5, {0.5, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextOnPath text;
+        text.setReverse(c.reverse);
+        text.cacheBezierPath(c.path);
+        EXPECT_EQ(text.cachedPath().size(), c.records);
+        EXPECT_FLOAT_EQ(text.cachedLength(), c.total);
+        const pf::Point p = evaluated(text, c.length);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-3);
+        EXPECT_NEAR(p.y, c.expected.y, 1e-3);
+    }
+}
+
+TEST_F(TextOnPathTest, EvaluationWithoutLengthOrFiniteLengthWritesNothing) {
+    TextOnPath text;
+    text.cacheBezierPath(pathFrom({{5, 5}, {5, 5}}));
+    EXPECT_EQ(evaluated(text, 0.0), pf::Point(-1, -1));
+    text.cacheBezierPath(baseline400());
+    for (double hostile : {std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_EQ(evaluated(text, hostile), pf::Point(-1, -1));
+}
+
+TEST_F(TextOnPathTest, PositionOfALengthIsZeroOnAPathWithoutLength) {
+    EXPECT_EQ(TextOnPath::positionForLength(50, 200), 0.25f);
+    EXPECT_EQ(TextOnPath::positionForLength(0, 0), 0.0f);
+    EXPECT_EQ(TextOnPath::positionForLength(3, std::nan("")), 0.0f);
+}
+
+TEST_F(TextOnPathTest, ProjectionFindsTheEarliestNearestPiece) {
+    TextOnPath text;
+    text.cacheBezierPath(pathFrom({{0, 0}, {100, 0}, {100, 100}}));
+    double length = 0, distance = 0;
+    text.projectPoint({110, 40}, length, distance);
+    EXPECT_NEAR(length, 140.0, 1e-9);
+    EXPECT_NEAR(distance, 10.0, 1e-9);
+}
+
+TEST_F(TextOnPathTest, SelectionIsClampedToTheText) {
+    const auto text = textOnPath("abcd", 0);
+    const std::pair<pw::TextRange, pw::TextRange> cases[] = {
+        {{10, 0}, {4, 0}}, {{2, 5}, {2, 2}}, {{4, 3}, {4, 0}}, {{-3, 2}, {0, 2}}};
+    for (const auto& [given, expected] : cases) {
+        text->setSelectionRange(given);
+        EXPECT_EQ(text->selectionRange(), expected);
+    }
+    text->setSelectionRange({0, 2});
+    text->moveLeft();
+    EXPECT_EQ(text->selectionRange(), (pw::TextRange{0, 0}));
+    text->setSelectionRange({4, 0});
+    text->moveRight();
+    EXPECT_EQ(text->selectionRange(), (pw::TextRange{4, 0}));
+}
+
+TEST_F(TextOnPathTest, ArchiveKeepsTextAndSettingsButNotSelectionOrEditMode) {
+    auto text = textOnPath("Along", 0.25f);
+    text->setKerning(2.5f);
+    text->setBaselineOffset(-4);
+    text->setReverse(true);
+    text->setSelectionRange({1, 2});
+    text->setEditMode(true);
+    QString error;
+    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
+        pf::KeyedArchiver::archivedDataWithRootObject(std::shared_ptr<TextOnPath>(std::move(text))),
+        "root", &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->textStorage().string(), "Along");
+    EXPECT_EQ(read->textStorage().attributesAtIndex(0).fontFamily, "DejaVu Sans");
+    EXPECT_EQ(read->position(), 0.25f);
+    EXPECT_EQ(read->kerning(), 2.5f);
+    EXPECT_EQ(read->baselineOffset(), -4.0f);
+    EXPECT_TRUE(read->reverse());
+    EXPECT_EQ(read->selectionRange(), (pw::TextRange{0, 0}));
+    EXPECT_FALSE(read->editMode());
+}
+
+namespace {
+
+// A text on path as a damaged or hostile file holds it.
+struct HostileTextOnPath : pf::Coding {
+    std::string_view archiveClassName() const override { return KVTextOnPath::ClassName; }
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override {
+        coder.encodeObject(std::make_shared<const pf::AttributedString>(
+                               "Hostile", pwtest::dejaVu(20)),
+                           "TextStorage");
+        coder.encodeFloat(std::numeric_limits<float>::infinity(), "ParametricPosition");
+        coder.encodeFloat(std::nanf(""), "kerning");
+        coder.encodeFloat(-std::numeric_limits<float>::infinity(), "baselineOffset");
+    }
+};
+
+} // namespace
+
+TEST_F(TextOnPathTest, HostileArchiveReadsAndDrawsPromptly) {
+    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
+        pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<HostileTextOnPath>()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->position(), 0.0f);
+    EXPECT_EQ(read->kerning(), 0.0f);
+    EXPECT_EQ(read->baselineOffset(), 0.0f);
+    // A huge finite position set afterwards still places every glyph once.
+    read->setPosition(3.0e38f);
+    pwtest::DocumentCanvas canvas(420, 120);
+    read->drawRect({}, baseline400(), canvas.context(), nullptr);
+    EXPECT_GT(canvas.inkedPixels({0, 60, 420, 60}), 50);
+    EXPECT_EQ(walk(*read, baseline400()).size(), 7u);
+}
+
+TEST_F(TextOnPathTest, AlignmentAndReverseAroundTheOrigin) {
+    const KVBezierPath path = baseline400();
+    auto firstX = [&](pf::TextAlignment alignment, bool reverse) {
+        auto text = textOnPath("Wave", 0.5f, alignment);
+        text->setReverse(reverse);
+        return walk(*text, path);
+    };
+    const auto left = firstX(pf::TextAlignment::Left, false);
+    const auto right = firstX(pf::TextAlignment::Right, false);
+    const auto centre = firstX(pf::TextAlignment::Center, false);
+    ASSERT_EQ(left.size(), 4u);
+    const double width = left.front().x - right.front().x;
+    EXPECT_NEAR(left.front().x, 200.0, 1e-3);
+    EXPECT_NEAR(left.front().y, 100.0, 1e-3);
+    EXPECT_GT(width, 40.0);
+    EXPECT_NEAR(centre.front().x, 200.0 - width / 2.0, 1e-3);
+    // Reversed, the text runs leftwards, upside down, on the same side of the origin.
+    const auto leftReversed = firstX(pf::TextAlignment::Left, true);
+    EXPECT_NEAR(leftReversed.front().x, 200.0 + width, 1e-3);
+    EXPECT_NEAR(std::abs(leftReversed.front().angle), std::numbers::pi, 1e-6);
+    const auto rightReversed = firstX(pf::TextAlignment::Right, true);
+    EXPECT_NEAR(rightReversed.front().x, 200.0, 1e-3);
+}
+
+TEST_F(TextOnPathTest, LongTextIsPulledBackThenOverflows) {
+    auto text = textOnPath("Wave", 0.95f);
+    const auto pulled = walk(*text, baseline400());
+    auto atEnd = textOnPath("Wave", 1.0f, pf::TextAlignment::Right);
+    const auto reference = walk(*atEnd, baseline400());
+    EXPECT_NEAR(pulled.front().x, reference.front().x, 1e-3);
+    EXPECT_FALSE(text->drawExtraText());
+
+    auto tooLong = textOnPath("A text far longer than the path", 0.5f);
+    tooLong->setBaselineOffset(10);
+    const KVBezierPath shortPath = pathFrom({{0, 100}, {100, 100}});
+    const auto placed = walk(*tooLong, shortPath);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_NEAR(placed.front().x, 0.0, 1e-3);
+    EXPECT_LT(placed.size(), 20u);
+    EXPECT_TRUE(tooLong->drawExtraText());
+    // The marker sits on the path's far side from the raised baseline, near its end.
+    EXPECT_NEAR(tooLong->extraPoint().y, 110.0, 1e-3);
+    EXPECT_GT(tooLong->extraPoint().x, 80.0);
+    EXPECT_LE(tooLong->extraPoint().x, 100.0);
+}
+
+TEST_F(TextOnPathTest, KerningAndBaselineOffsetMoveEachGlyph) {
+    const QString word = "kerning";
+    auto plain = textOnPath(word, 0);
+    const auto before = walk(*plain, baseline400());
+    plain->setKerning(5);
+    plain->setBaselineOffset(10);
+    const auto after = walk(*plain, baseline400());
+    ASSERT_EQ(before.size(), size_t(word.size()));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(after[i].x - before[i].x, 5.0 * double(i), 1e-3);
+        EXPECT_NEAR(after[i].y, 90.0, 1e-3);
+    }
+}
+
+TEST_F(TextOnPathTest, CaretHitTestAfterTheDrawnPathIsEditedAndFreed) {
+    auto text = textOnPath("MMM", 0.25f);
+    auto path = std::make_unique<KVBezierPath>(baseline400());
+    pwtest::DocumentCanvas canvas(420, 140);
+    text->drawRect({}, *path, canvas.context(), nullptr);
+    const auto placed = walk(*text, *path);
+    ASSERT_EQ(placed.size(), 3u);
+    const double w = placed[1].width;
+    const pf::Point nearStart(float(placed[1].x + w * 0.2), 92.0f);
+    const pf::Point nearEnd(float(placed[1].x + w * 0.8), 92.0f);
+    EXPECT_EQ(text->cursorPositonAtPoint(nearStart), 1);
+    EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), 2);
+    EXPECT_EQ(text->cursorPositonAtPoint({5, 130}), TextOnPath::NSNotFound);
+    // A node edit moves the path down and the old one is freed, as an undo would free it:
+    // the hit test walks its own copy, or the shape's current path when given.
+    path = std::make_unique<KVBezierPath>(pathFrom({{0, 130}, {400, 130}}));
+    EXPECT_EQ(text->cursorPositonAtPoint(nearStart), 1);
+    EXPECT_EQ(text->cursorPositonAtPoint(nearStart, *path), TextOnPath::NSNotFound);
+    path.reset();
+    EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), TextOnPath::NSNotFound);
+}
+
+TEST_F(TextOnPathTest, OutlinesSkipSpacesAndCarryTheStoredColour) {
+    pf::AttributedString string("A B", pwtest::dejaVu(20, pf::Color(1, 0, 0, 1)));
+    auto text = TextOnPath::textOnPathWithString(string, 0);
+    const auto outlines = text->extractGlyphOutlines(baseline400());
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_EQ(outlines[0].color, pf::Color(1, 0, 0, 1));
+    const pf::Rect b = outlines[1].path.bounds();
+    EXPECT_GT(b.origin.x, 15.0f);
+    EXPECT_LT(b.origin.y, 100.0f);
+    EXPECT_NEAR(pf::maxY(b), 100.0f, 0.5f);
+    EXPECT_EQ(text->extractBezierPath(baseline400()).size(), 2u);
+}
+
+TEST_F(TextOnPathTest, CaretAndSelectionAreDrawnOnlyToTheScreen) {
+    auto inkOf = [](bool toScreen, bool editMode) {
+        auto text = textOnPath("Edit", 0.1f);
+        text->setEditMode(editMode);
+        text->setSelectionRange({1, 2});
+        pwtest::DocumentCanvas canvas(420, 140);
+        canvas.context().setDrawingToScreen(toScreen);
+        text->drawRect({}, baseline400(), canvas.context(), nullptr);
+        return canvas.inkedPixels({0, 60, 420, 60});
+    };
+    EXPECT_EQ(inkOf(false, true), inkOf(false, false));
+    EXPECT_GT(inkOf(true, true), inkOf(true, false) + 100);
+}
+
+TEST_F(TextOnPathTest, TextOnACircleAndOnAWave) {
+    pwtest::DocumentCanvas canvas(720, 300);
+    pf::GraphicsContext& context = canvas.context();
+    context.setDrawingToScreen(true);
+    const KVBezierPath circle = KVBezierPath::bezierPathWithOvalInRect({30, 30, 240, 240});
+    KVBezierPath wave;
+    wave.moveToPoint({320, 150});
+    for (int i = 0; i < 4; ++i) {
+        const float x = 320 + i * 90.0f;
+        const float dy = i % 2 == 0 ? -90.0f : 90.0f;
+        wave.curveToPoint({x + 90, 150}, {x + 30, 150 + dy}, {x + 60, 150 + dy});
+    }
+    pf::AttributedString circleText("Text laid along a circle, all the way round and ",
+                                    pwtest::dejaVu(18, pf::Color(0.1f, 0.2f, 0.7f, 1)));
+    circleText.append("back", pwtest::dejaVu(18, pf::Color(0.8f, 0.1f, 0.1f, 1)));
+    auto onCircle = TextOnPath::textOnPathWithString(circleText, 0.0f);
+    auto onWave = textOnPath("Riding the wave, up and down and up", 0.5f,
+                             pf::TextAlignment::Center);
+    onWave->setBaselineOffset(4);
+    onWave->setEditMode(true);
+    onWave->setSelectionRange({6, 3});
+    for (auto [text, path] : {std::pair{onCircle.get(), &circle}, std::pair{onWave.get(), static_cast<const KVBezierPath*>(&wave)}}) {
+        context.setStrokeColor(pf::Color(0.75f, 0.75f, 0.75f, 1));
+        context.setLineWidth(1);
+        path->stroke(context);
+        text->drawRect({}, *path, context, nullptr);
+        text->drawOrigin(context, 1.0f);
+    }
+    ASSERT_TRUE(canvas.image().save(
+        QString::fromStdString(pwtest::outputPath("text-on-path.png"))));
+    // Glyphs sit outside the circle's top (the text's baseline is the path) and on the wave.
+    EXPECT_GT(canvas.inkedPixels({120, 5, 60, 25}), 30);
+    EXPECT_GT(canvas.inkedPixels({320, 40, 360, 230}), 300);
+}
+
+TEST_F(TextOnPathTest, AStyleArchiveReadsBackTheInstalledClass) {
+    pw::installTextServices();
+    auto style = std::make_shared<plAttribute>();
+    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(textOnPath("Styled", 0.75f)));
+    QString error;
+    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(
+        pf::KeyedArchiver::archivedDataWithRootObject(style), "root", &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    const auto* text = dynamic_cast<const TextOnPath*>(read->textOnPath().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textStorage().string(), "Styled");
+    EXPECT_EQ(text->position(), 0.75f);
+}

@@ -1,0 +1,147 @@
+// The text on a path: its settings, text, selection, copy and archive.
+#include "text/TextOnPath.h"
+
+#include "platform/archives/CodingRegistry.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+// The platform's default container: wide and tall enough that no line ever breaks for room.
+constexpr float DefaultContainerExtent = 1.0e7f;
+// Kerning and baseline offsets beyond these put glyphs nowhere a drawing can show.
+constexpr float LargestOffset = 10000.0f;
+
+float finiteOrZero(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+float boundedOffset(float value) {
+    return std::clamp(finiteOrZero(value), -LargestOffset, LargestOffset);
+}
+
+} // namespace
+
+TextOnPath::TextOnPath() {
+    setTextStorage(pf::AttributedString());
+}
+
+TextOnPath::TextOnPath(pf::KeyedUnarchiver& coder) : TextOnPath() {
+    if (std::shared_ptr<pf::AttributedString> text =
+            coder.decodeObjectOfClass<pf::AttributedString>("TextStorage"))
+        setTextStorage(*text);
+    setPosition(coder.decodeFloatForKey("ParametricPosition"));
+    setKerning(coder.decodeFloatForKey("kerning"));
+    setBaselineOffset(coder.decodeFloatForKey("baselineOffset"));
+    setReverse(coder.decodeBoolForKey("reverse"));
+}
+
+TextOnPath::~TextOnPath() {
+    // The container refers to the manager: detach before either goes.
+    if (_layoutManager)
+        _layoutManager->addTextContainer(nullptr);
+}
+
+std::unique_ptr<TextOnPath> TextOnPath::textOnPathWithString(const pf::AttributedString& string,
+                                                             float position) {
+    auto made = std::make_unique<TextOnPath>();
+    made->setTextStorage(string);
+    made->setPosition(position);
+    return made;
+}
+
+float TextOnPath::positionForLength(double length, double total) {
+    if (!(total > 0.0) || !std::isfinite(total) || !std::isfinite(length))
+        return 0.0f;
+    return float(length / total);
+}
+
+void TextOnPath::registerArchiveClass() {
+    pf::CodingRegistry::registerClass<TextOnPath>(KVTextOnPath::ClassName);
+}
+
+void TextOnPath::encodeWithCoder(pf::KeyedArchiver& coder) const {
+    coder.encodeObject(std::make_shared<const pf::AttributedString>(_textStorage), "TextStorage");
+    coder.encodeFloat(_parametricPosition, "ParametricPosition");
+    coder.encodeFloat(_kerning, "kerning");
+    coder.encodeFloat(_baselineOffset, "baselineOffset");
+    coder.encodeBool(_reverse, "reverse");
+}
+
+std::unique_ptr<KVTextOnPath> TextOnPath::copy() const {
+    return copyTextOnPath();
+}
+
+std::unique_ptr<TextOnPath> TextOnPath::copyTextOnPath() const {
+    auto made = std::make_unique<TextOnPath>();
+    made->setTextStorage(_textStorage);
+    made->setPosition(_parametricPosition);
+    made->setSelectionRange(_selectionRange);
+    made->setKerning(_kerning);
+    made->setBaselineOffset(_baselineOffset);
+    made->setReverse(_reverse);
+    return made;
+}
+
+void TextOnPath::setPosition(float position) {
+    _parametricPosition = finiteOrZero(position);
+}
+
+void TextOnPath::setKerning(float kerning) {
+    _kerning = boundedOffset(kerning);
+    _cachedStorage.reset();
+}
+
+void TextOnPath::setBaselineOffset(float offset) {
+    _baselineOffset = boundedOffset(offset);
+}
+
+void TextOnPath::setReverse(bool reverse) {
+    if (reverse == _reverse)
+        return;
+    _reverse = reverse;
+    _lastPath.reset();
+}
+
+void TextOnPath::setTextStorage(const pf::AttributedString& text) {
+    _cachedStorage.reset();
+    if (_layoutManager)
+        _layoutManager->addTextContainer(nullptr);
+    _textStorage = text;
+    _layoutManager = std::make_unique<LayoutManager>();
+    _textContainer = std::make_unique<TextContainer>();
+    _textContainer->setContainerSize({DefaultContainerExtent, DefaultContainerExtent});
+    // The first glyph starts at the origin marker, not a padding's width after it.
+    _textContainer->setLineFragmentPadding(0.0f);
+    _layoutManager->addTextContainer(_textContainer.get());
+}
+
+void TextOnPath::setSelectionRange(TextRange range) {
+    const int n = _textStorage.length();
+    range.location = std::clamp(range.location, 0, n);
+    range.length = std::max(range.length, 0);
+    if (range.location == n)
+        range.length = 0;
+    if (range.length > n - range.location)
+        range.length = n - range.location;
+    _selectionRange = range;
+}
+
+void TextOnPath::moveRight() {
+    setSelectionRange({std::min(_selectionRange.location + 1, _textStorage.length()), 0});
+}
+
+void TextOnPath::moveLeft() {
+    setSelectionRange({std::max(_selectionRange.location - 1, 0), 0});
+}
+
+void TextOnPath::invalidateCache() {
+    _lastPath.reset();
+}
+
+} // namespace pw

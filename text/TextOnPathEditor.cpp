@@ -1,0 +1,352 @@
+// The text-on-path editor: keys, commands and the pasteboard, each change one undoable commit.
+#include "text/TextOnPathEditor.h"
+
+#include "text/AttributedStringEditing.h"
+
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShape.h"
+
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace pw {
+
+const QString TextOnPathEditor::AttributedStringMimeType =
+    QStringLiteral("application/x-plotwright-attributed-string");
+
+TextOnPathEditor::TextOnPathEditor(plDatabase& database, DocumentProvider documentProvider)
+    : _database(database), _documentProvider(std::move(documentProvider)) {}
+
+TextOnPathEditor::~TextOnPathEditor() = default;
+
+void TextOnPathEditor::installFactory(DocumentProvider documentProvider) {
+    plTextOnPathEditor::setFactory([documentProvider](plDatabase& database) {
+        return std::make_unique<TextOnPathEditor>(database, documentProvider);
+    });
+}
+
+TextOnPath* TextOnPathEditor::textOnPath() {
+    if (!_element)
+        return nullptr;
+    // The slot must still hold our shape: a deletion or an undone insertion leaves nothing to
+    // edit, and writing would change another element.
+    const bool inSlot = _elementIndex < _database.count() &&
+                        _database.getElement(_elementIndex) == _element;
+    const std::shared_ptr<plAttribute>& style = _element->attribute();
+    auto* text = inSlot && style ? dynamic_cast<TextOnPath*>(style->textOnPath().get()) : nullptr;
+    if (!text) {
+        endEditing();
+        return nullptr;
+    }
+    text->setEditMode(true);
+    return text;
+}
+
+void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element,
+                                      unsigned elementIndex, CharacterRange range) {
+    _document = _documentProvider ? _documentProvider() : nullptr;
+    if (!element) {
+        endEditing();
+        return;
+    }
+    if (element == _element || !dynamic_cast<plDatabaseShape*>(element.get()))
+        return;
+    if (TextOnPath* previous = _element ? textOnPath() : nullptr)
+        previous->setEditMode(false);
+    _element = std::move(element);
+    _elementIndex = elementIndex;
+    if (TextOnPath* text = textOnPath())
+        text->setSelectionRange({range.location, range.length});
+}
+
+void TextOnPathEditor::resignFirstResponder() {
+    endEditing();
+}
+
+void TextOnPathEditor::endEditing() {
+    if (!_element)
+        return;
+    if (const std::shared_ptr<plAttribute>& style = _element->attribute())
+        if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get()))
+            text->setEditMode(false);
+    _element.reset();
+    if (_document)
+        _document->setNeedToUpdateEverything();
+}
+
+bool TextOnPathEditor::changeText(const pf::AttributedString& text) {
+    if (!textOnPath() || !_document)
+        return false;
+    _document->setTextOnPath(text, _elementIndex);
+    textOnPath(); // the new object, in edit mode
+    setNeedsDisplay();
+    return true;
+}
+
+bool TextOnPathEditor::commitEdit(
+    const std::function<void(pf::AttributedString&, TextRange)>& change,
+    std::optional<TextRange> selectionAfter) {
+    TextOnPath* current = textOnPath();
+    if (!current)
+        return false;
+    pf::AttributedString text = current->textStorage();
+    change(text, current->selectionRange());
+    if (!changeText(text))
+        return false;
+    if (TextOnPath* fetched = selectionAfter ? textOnPath() : nullptr)
+        fetched->setSelectionRange(*selectionAfter);
+    return true;
+}
+
+void TextOnPathEditor::setNeedsDisplay() {
+    if (_document)
+        _document->setNeedsDisplay();
+}
+
+// --- Keys. ---
+
+bool TextOnPathEditor::keyDown(const QKeyEvent& event) {
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
+    if (event.matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event.matches(QKeySequence::Copy))
+        copy();
+    else if (event.matches(QKeySequence::Cut))
+        cut();
+    else if (event.matches(QKeySequence::Paste))
+        paste();
+    else if (event.key() == Qt::Key_Backspace)
+        deleteBackward();
+    else if (event.key() == Qt::Key_Left)
+        shift ? moveLeftAndModifySelection() : moveLeft();
+    else if (event.key() == Qt::Key_Right)
+        shift ? moveRightAndModifySelection() : moveRight();
+    else if (!event.text().isEmpty() && event.text().front().isPrint() &&
+             !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        insertText(event.text());
+    else
+        return false;
+    return true;
+}
+
+// --- Text changes. ---
+
+void TextOnPathEditor::insertText(const QString& text) {
+    TextOnPath* current = textOnPath();
+    if (!current)
+        return;
+    const TextRange r = current->selectionRange();
+    insertText(plainTextWithAttributes(text, current->textStorage(), r));
+}
+
+void TextOnPathEditor::insertText(const pf::AttributedString& inserted) {
+    TextOnPath* current = textOnPath();
+    if (!current)
+        return;
+    const TextRange r = current->selectionRange();
+    commitEdit([&](pf::AttributedString& text,
+                   TextRange range) { text = replacingCharacters(text, range, inserted); },
+               TextRange{r.location + inserted.length(), 0});
+}
+
+pf::AttributedString TextOnPathEditor::plainTextWithAttributes(const QString& text,
+                                                               const pf::AttributedString& around,
+                                                               TextRange range) {
+    return pf::AttributedString(text, typingAttributes(around, range));
+}
+
+// Never empties the text: deleting all of it leaves one space.
+void TextOnPathEditor::deleteBackward() {
+    TextOnPath* current = textOnPath();
+    if (!current)
+        return;
+    TextRange r = current->selectionRange();
+    if (r.location == 0 && r.length == 0)
+        return;
+    if (r.length == 0)
+        r = {r.location - 1, 1};
+    commitEdit(
+        [r](pf::AttributedString& text, TextRange) {
+            if (r.location == 0 && r.length >= text.length())
+                text = pf::AttributedString(QStringLiteral(" "), typingAttributes(text, r));
+            else
+                text = replacingCharacters(text, r, {});
+        },
+        TextRange{r.location, 0});
+}
+
+void TextOnPathEditor::changeFont(
+    const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
+    TextOnPath* current = textOnPath();
+    if (!current || current->textStorage().isEmpty())
+        return;
+    const pf::TextAttributes font = convertFont(current->textStorage().attributesAtIndex(0));
+    commitEdit(
+        [&](pf::AttributedString& text, TextRange range) {
+            text = changingAttributes(text, range, [&](pf::TextAttributes& a) {
+                a.fontFamily = font.fontFamily;
+                a.fontFace = font.fontFace;
+                a.fontSize = font.fontSize;
+            });
+        },
+        std::nullopt);
+}
+
+void TextOnPathEditor::changeColor(const pf::Color& color) {
+    commitEdit(
+        [&](pf::AttributedString& text, TextRange range) {
+            text = changingAttributes(text, range, [&](pf::TextAttributes& a) { a.color = color; });
+        },
+        std::nullopt);
+}
+
+void TextOnPathEditor::changeAlignment(pf::TextAlignment alignment) {
+    commitEdit(
+        [&](pf::AttributedString& text, TextRange) {
+            text = changingAttributes(text, {0, text.length()},
+                                      [&](pf::TextAttributes& a) { a.alignment = alignment; });
+        },
+        std::nullopt);
+}
+
+// --- Selection. ---
+
+void TextOnPathEditor::moveRight() {
+    if (TextOnPath* current = textOnPath()) {
+        current->moveRight();
+        setNeedsDisplay();
+    }
+}
+
+void TextOnPathEditor::moveLeft() {
+    if (TextOnPath* current = textOnPath()) {
+        current->moveLeft();
+        setNeedsDisplay();
+    }
+}
+
+void TextOnPathEditor::moveRightAndModifySelection() {
+    if (TextOnPath* current = textOnPath()) {
+        const TextRange r = current->selectionRange();
+        current->setSelectionRange({r.location, r.length + 1});
+        setNeedsDisplay();
+    }
+}
+
+void TextOnPathEditor::moveLeftAndModifySelection() {
+    TextOnPath* current = textOnPath();
+    if (!current || current->selectionRange().location == 0)
+        return;
+    const TextRange r = current->selectionRange();
+    current->setSelectionRange({r.location - 1, r.length + 1});
+    setNeedsDisplay();
+}
+
+void TextOnPathEditor::selectAll() {
+    if (TextOnPath* current = textOnPath()) {
+        current->setSelectionRange({0, current->textStorage().length()});
+        setNeedsDisplay();
+    }
+}
+
+// --- Pasteboard: our attributed string, HTML and plain text. ---
+
+void TextOnPathEditor::copy() {
+    TextOnPath* current = textOnPath();
+    if (!current || current->selectionRange().length == 0)
+        return;
+    const pf::AttributedString selected =
+        attributedSubstring(current->textStorage(), current->selectionRange());
+    auto data = std::make_unique<QMimeData>();
+    data->setData(AttributedStringMimeType, pf::KeyedArchiver::archivedDataWithRootObject(
+                                                std::make_shared<pf::AttributedString>(selected)));
+    QTextDocument document;
+    selected.toTextDocument(document);
+    data->setHtml(document.toHtml());
+    data->setText(selected.string());
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+void TextOnPathEditor::cut() {
+    TextOnPath* current = textOnPath();
+    if (!current || current->selectionRange().length == 0)
+        return;
+    copy();
+    deleteBackward();
+}
+
+void TextOnPathEditor::paste() {
+    insertFromMimeData(QGuiApplication::clipboard()->mimeData(), false);
+}
+
+void TextOnPathEditor::pasteAsPlainText() {
+    insertFromMimeData(QGuiApplication::clipboard()->mimeData(), true);
+}
+
+void TextOnPathEditor::insertFromMimeData(const QMimeData* data, bool plainOnly) {
+    if (!data)
+        return;
+    if (data->hasFormat(AttributedStringMimeType)) {
+        const auto string = pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(
+            data->data(AttributedStringMimeType));
+        if (string && plainOnly)
+            insertText(string->string());
+        else if (string)
+            insertText(*string);
+        if (string)
+            return;
+    }
+    if (data->hasText())
+        insertText(data->text());
+}
+
+bool TextOnPathEditor::validateUserInterfaceItem(const QString& action) {
+    if (action == QLatin1String("copy:") || action == QLatin1String("cut:")) {
+        TextOnPath* current = textOnPath();
+        return current && current->selectionRange().length != 0;
+    }
+    if (action == QLatin1String("paste:") || action == QLatin1String("pasteAsPlainText:")) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && (data->hasFormat(AttributedStringMimeType) || data->hasText());
+    }
+    return true;
+}
+
+// --- Undo, and the start marker. ---
+
+void TextOnPathEditor::undo() {
+    if (_document)
+        _document->undo();
+    textOnPath(); // follows the restored style, or ends editing when nothing is left
+    setNeedsDisplay();
+}
+
+void TextOnPathEditor::redo() {
+    if (_document)
+        _document->redo();
+    textOnPath();
+    setNeedsDisplay();
+}
+
+bool TextOnPathEditor::onOrigin(pf::Point point, float viewScale) {
+    TextOnPath* current = textOnPath();
+    if (!current || !(viewScale > 0.0f))
+        return false;
+    const std::optional<pf::AffineTransform> inverse = _element->transformation().inverted();
+    if (!inverse)
+        return false;
+    const pf::PointD local = inverse->transformPoint(pf::PointD(point));
+    const pf::Point origin = current->originPoint();
+    return std::hypot(local.x - origin.x, local.y - origin.y) < 5.0 / viewScale;
+}
+
+} // namespace pw

@@ -1,6 +1,7 @@
 // Speed of the canvas at 1920 x 1080: a full redraw of the drawing (desk, page, margin frame,
 // 1,000 or 10,000 stroked and filled shapes through the element database) against a repaint of
 // the tool feedback alone over the cached drawing, which must not grow with the drawing.
+#include "bench/SeededSequence.h"
 #include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
 
@@ -26,25 +27,13 @@ namespace {
 constexpr int Width = 1920;
 constexpr int Height = 1080;
 
-// A small linear congruential generator: the same drawing on every run.
-class Sequence {
-public:
-    float next(float range) {
-        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
-        return float((_state >> 33) % 1000000) / 1000000.0f * range;
-    }
-
-private:
-    uint64_t _state = 7;
-};
-
 // A page of the view's size holding `count` rectangles, ovals, rounded rectangles, polygons
 // and stars, each filled and stroked in its own colours, drawn by the real database.
 class BenchDocument : public pw::CanvasDocument {
 public:
     explicit BenchDocument(int count) {
         const auto extra = std::make_shared<plElementExtra>();
-        Sequence random;
+        pwbench::SeededSequence random(7);
         for (int i = 0; i < count; ++i) {
             const pf::Rect box(random.next(Width - 60), random.next(Height - 60),
                                8 + random.next(50), 8 + random.next(50));

@@ -1,5 +1,6 @@
 // Speed of drawing a whole drawing through the database: 10,000 mixed elements into a
 // 1920 x 1080 bitmap as the canvas draws them, and into a PDF page as export does.
+#include "bench/SeededSequence.h"
 #include "model/KVImage.h"
 #include "model/dashPatternTable.h"
 #include "model/plAttribute.h"
@@ -21,18 +22,6 @@ namespace {
 constexpr float Width = 1920.0f;
 constexpr float Height = 1080.0f;
 
-// A small linear congruential generator: the same drawing on every run.
-class Sequence {
-public:
-    float next(float range) {
-        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
-        return float((_state >> 33) % 1000000) / 1000000.0f * range;
-    }
-
-private:
-    uint64_t _state = 42;
-};
-
 std::shared_ptr<KVImage> picture() {
     QImage pixels(64, 48, QImage::Format_ARGB32);
     for (int y = 0; y < pixels.height(); ++y)
@@ -48,7 +37,7 @@ std::unique_ptr<plDatabase> mixedDrawing(int count) {
     auto database = std::make_unique<plDatabase>();
     const std::shared_ptr<KVImage> image = picture();
     const auto extra = std::make_shared<plElementExtra>();
-    Sequence random;
+    pwbench::SeededSequence random(42);
     for (int i = 0; i < count; ++i) {
         const pf::Rect box(random.next(Width - 60), random.next(Height - 60), 8 + random.next(50),
                            8 + random.next(50));

@@ -1,6 +1,7 @@
 // Speed of the database's questions while the mouse moves over a large drawing: 10,000 shapes in
 // 10 layers over a 1920 x 1080 page; a click's hit test, a rubber band, and the snapping a drag
 // asks for at every step.
+#include "bench/SeededSequence.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseShape.h"
@@ -18,18 +19,6 @@ constexpr float Width = 1920.0f;
 constexpr float Height = 1080.0f;
 constexpr int Layers = 10;
 
-// A small linear congruential generator: the same drawing and the same points on every run.
-class Sequence {
-public:
-    float next(float range) {
-        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
-        return float((_state >> 33) % 1000000) / 1000000.0f * range;
-    }
-
-private:
-    uint64_t _state = 42;
-};
-
 // Rectangles, ovals, rounded rectangles, polygons and stars, filled or not, some turned, spread
 // over the page and dealt round the layers.
 std::unique_ptr<plDatabase> layeredDrawing(int count) {
@@ -37,7 +26,7 @@ std::unique_ptr<plDatabase> layeredDrawing(int count) {
     for (int l = 1; l < Layers; ++l)
         database->mutableLayers().append(database->layerWithUniqueName());
     const auto extra = std::make_shared<plElementExtra>();
-    Sequence random;
+    pwbench::SeededSequence random(42);
     for (int i = 0; i < count; ++i) {
         const pf::Rect box(random.next(Width - 60), random.next(Height - 60), 8 + random.next(50),
                            8 + random.next(50));
@@ -54,7 +43,7 @@ std::unique_ptr<plDatabase> layeredDrawing(int count) {
 }
 
 std::vector<pf::Point> pointsOnPage(int count) {
-    Sequence random;
+    pwbench::SeededSequence random(42);
     std::vector<pf::Point> points;
     for (int i = 0; i < count; ++i)
         points.emplace_back(random.next(Width), random.next(Height));

@@ -1,6 +1,7 @@
 // Speed of exporting a 10,000-element drawing on a letter page: to PNG at 300 dpi and to PDF,
 // through the exporter the export sheet calls. The PDF is also written beside this program
 // ("export-bench-drawing.pdf") so that another program can be timed on the same drawing.
+#include "bench/SeededSequence.h"
 #include "canvas/DrawingExporter.h"
 
 #include "model/dashPatternTable.h"
@@ -24,25 +25,13 @@ namespace {
 constexpr float Width = 612.0f;
 constexpr float Height = 792.0f;
 
-// A small linear congruential generator: the same drawing on every run.
-class Sequence {
-public:
-    float next(float range) {
-        _state = _state * 6364136223846793005ull + 1442695040888963407ull;
-        return float((_state >> 33) % 1000000) / 1000000.0f * range;
-    }
-
-private:
-    uint64_t _state = 7;
-};
-
 // Filled and stroked shapes of the five kinds with some gradients, dashes, transparency and
 // rotation over the whole page.
 std::unique_ptr<plDatabase> drawing(int count) {
     fillDashPatternTableFromResource();
     auto database = std::make_unique<plDatabase>();
     const auto extra = std::make_shared<plElementExtra>();
-    Sequence random;
+    pwbench::SeededSequence random(7);
     for (int i = 0; i < count; ++i) {
         const pf::Rect box(random.next(Width - 40), random.next(Height - 40), 4 + random.next(36),
                            4 + random.next(36));

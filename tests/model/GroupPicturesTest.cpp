@@ -95,3 +95,25 @@ TEST_F(GroupPicturesTest, GroupAndMaskHighlights) {
     EXPECT_TRUE(pwtest::near(page.at(b.origin.x, b.origin.y), pwtest::White, 3));
     EXPECT_FALSE(pwtest::near(page.at(b.origin.x + 2.6, b.origin.y), pwtest::White, 3));
 }
+
+// The picture of an image-filled member follows its outline through a group flip and resize.
+TEST_F(GroupPicturesTest, FillImageStaysOnTheOutlineThroughFlipAndResize) {
+    std::shared_ptr<plDatabaseShape> frame(plDatabaseShape::shapeCreateWithImage(
+        pwtest::testPicture(), pf::Point(10, 10), pf::Size(40, 20), nullptr));
+    auto group = plDatabaseGroup::groupCreateFromElements({frame});
+    group->flipHorizontally();
+    Page flipped(100, 60);
+    draw(flipped, *group);
+    flipped.save("group_image_flipped");
+    EXPECT_TRUE(pwtest::near(flipped.at(45, 20), pwtest::Cyan, 8));
+    EXPECT_TRUE(pwtest::near(flipped.at(15, 13), pwtest::Green, 8));
+    EXPECT_TRUE(pwtest::near(flipped.at(15, 27), pwtest::Yellow, 8));
+
+    group->setBounds(pf::Rect(10, 10, 80, 40));
+    Page resized(100, 60);
+    draw(resized, *group);
+    resized.save("group_image_resized");
+    EXPECT_TRUE(pwtest::near(resized.at(85, 30), pwtest::Cyan, 8));
+    EXPECT_TRUE(pwtest::near(resized.at(20, 15), pwtest::Green, 8));
+    EXPECT_TRUE(pwtest::near(resized.at(20, 45), pwtest::Yellow, 8));
+}

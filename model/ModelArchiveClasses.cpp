@@ -14,7 +14,10 @@
 
 #include "model/ArchivedTransform.h"
 #include "model/plDatabase.h"
+#include "model/plDatabaseCompoundGroup.h"
 #include "model/plDatabaseElement.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseMaskGroup.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDatabaseShapePolygon.h"
 #include "model/plDatabaseShapeRoundRect.h"
@@ -47,6 +50,9 @@ void registerArchiveClasses() {
     CodingRegistry::registerClass<plDatabaseShapePolygon>(plDatabaseShapePolygon::ClassName);
     CodingRegistry::registerClass<plDatabaseShapeStar>(plDatabaseShapeStar::ClassName);
     CodingRegistry::registerClass<plDatabaseText>(plDatabaseText::ClassName);
+    CodingRegistry::registerClass<plDatabaseGroup>(plDatabaseGroup::ClassName);
+    CodingRegistry::registerClass<plDatabaseMaskGroup>(plDatabaseMaskGroup::ClassName);
+    CodingRegistry::registerClass<plDatabaseCompoundGroup>(plDatabaseCompoundGroup::ClassName);
 
     // The document settings with their guides.
     CodingRegistry::registerClass<plDocumentProperty>(plDocumentProperty::ClassName);

@@ -81,10 +81,11 @@ public:
     void encodeWithCoder(pf::KeyedArchiver& coder) const override;
 
     // --- Style, parameters and effect chain (the reference getters refuse temporaries). ---
-    const std::shared_ptr<plAttribute>& attribute() const& { return _attribute; }
+    // Groups answer their first member's style.
+    virtual const std::shared_ptr<plAttribute>& attribute() const& { return _attribute; }
     const std::shared_ptr<plAttribute>& attribute() && = delete;
     // Stores a copy (a new default style for nullptr), then setPathAttribute.
-    void setAttribute(const std::shared_ptr<plAttribute>& attribute);
+    virtual void setAttribute(const std::shared_ptr<plAttribute>& attribute);
     const std::shared_ptr<plElementExtra>& elementExtra() const& { return _elementExtra; }
     const std::shared_ptr<plElementExtra>& elementExtra() && = delete;
     // Stores a copy (a new default extra for nullptr), then computeElement and setPathAttribute.
@@ -92,19 +93,19 @@ public:
     const std::shared_ptr<kvFilterGenerator>& filterGenerator() const& { return _filterGenerator; }
     const std::shared_ptr<kvFilterGenerator>& filterGenerator() && = delete;
     // Stores a copy (an empty chain for nullptr); the style's cached images become stale.
-    void setFilterGenerator(const std::shared_ptr<kvFilterGenerator>& chain);
+    virtual void setFilterGenerator(const std::shared_ptr<kvFilterGenerator>& chain);
     // Sets `value` on the style under `keyPath`, then setPathAttribute.
-    void setAttributeValue(const pw::Value& value, QStringView keyPath);
+    virtual void setAttributeValue(const pw::Value& value, QStringView keyPath);
 
     // --- Transformations. ---
     pf::AffineTransform transformation() const { return _transform; }
-    void setTransformation(const pf::AffineTransform& transformation);
+    virtual void setTransformation(const pf::AffineTransform& transformation);
     // The inverse of the element transformation; nothing when it is singular or not finite
     // (such an element has no own coordinates for a document point: it is never hit).
     std::optional<pf::AffineTransform> inverseTransformation() const;
     // The transformation becomes the current one followed by `transformation` (which thus acts
     // in document coordinates).
-    void concatenateTransformation(const pf::AffineTransform& transformation);
+    virtual void concatenateTransformation(const pf::AffineTransform& transformation);
     pf::AffineTransform contentsTransformation() const { return _contentsTransform; }
     // Stores the transformation; cached images are left alone.
     void setContentsTransformation(const pf::AffineTransform& transformation);

@@ -28,7 +28,7 @@ plDatabaseElement::imageRappresentation(const std::shared_ptr<KVColorProfile>& c
     if (!(width >= 1.0 && height >= 1.0 &&
           width * height <= double(pf::BitmapSurface::MaxPixelCount)))
         return {};
-    _attribute->changeColorprofile(colorProfile);
+    attribute()->changeColorprofile(colorProfile);
 
     pf::BitmapSurface surface(static_cast<int>(width), static_cast<int>(height));
     if (!surface.isValid())
@@ -41,9 +41,9 @@ plDatabaseElement::imageRappresentation(const std::shared_ptr<KVColorProfile>& c
     context.translateCTM(-r.origin.x, -r.origin.y);
 
     context.saveGState();
-    if (_attribute->CGBlendMode() != 0)
-        context.setBlendMode(pf::blendModeFromCode(_attribute->CGBlendMode()));
-    _attribute->CGSetShadow(context, true, resolution);
+    if (attribute()->CGBlendMode() != 0)
+        context.setBlendMode(pf::blendModeFromCode(attribute()->CGBlendMode()));
+    attribute()->CGSetShadow(context, true, resolution);
     context.concatCTM(_transform);
     drawRect(pf::Rect(r.origin.x, r.origin.y, r.size.width + 2.0f * e, r.size.height + 2.0f * e),
              context, false, colorProfile, resolution);

@@ -42,7 +42,7 @@ pf::Rect plDatabaseElement::transformedBoxBounds(pf::Size size) const {
 }
 
 float plDatabaseElement::extraSize() const {
-    const plAttribute& style = *_attribute;
+    const plAttribute& style = *attribute();
     float e = 0.0f;
     if (style.lineDashStyle() != plAttribute::DashNone)
         e = style.strokeWidth() / 2.0f;
@@ -57,10 +57,10 @@ float plDatabaseElement::extraSize() const {
 pf::Rect plDatabaseElement::boundsWithExtra() const {
     pf::Rect r = bounds();
     const KVBezierPath* outline = textOnPathOutline();
-    if (_attribute->textOnPath() && outline) {
+    if (attribute()->textOnPath() && outline) {
         // The glyphs are laid out in the element's own coordinates: they join the document
         // bounds only after the element transformation.
-        for (const KVBezierPath& glyph : _attribute->textOnPath()->extractBezierPath(*outline))
+        for (const KVBezierPath& glyph : attribute()->textOnPath()->extractBezierPath(*outline))
             r = pf::unionRect(r, mappedRectBounds(_transform, glyph.bounds()));
     }
     const float e = extraSize();

@@ -7,6 +7,7 @@
 #include "model/kvFilterGenerator.h"
 #include "model/kvGuide.h"
 #include "model/plAttribute.h"
+#include "model/plDatabaseGroup.h"
 #include "model/plDatabaseText.h"
 #include "model/plElementExtra.h"
 #include "model/plLayer.h"
@@ -37,6 +38,20 @@ public:
             [](RandomEdits& r) -> ElementPointer {
                 return plDatabaseText::createWithText(pf::AttributedString("Edit"), r.rect(),
                                                       nullptr);
+            },
+            [](RandomEdits& r) -> ElementPointer {
+                return plDatabaseGroup::groupCreateFromElements(r.members());
+            },
+            [](RandomEdits& r) -> ElementPointer {
+                return plDatabaseGroup::maskCreateFromElements(r.members());
+            },
+            [](RandomEdits& r) -> ElementPointer {
+                return plDatabaseGroup::compoundCreateFromElements(r.members());
+            },
+            [](RandomEdits& r) -> ElementPointer {
+                auto nested = plDatabaseGroup::groupCreateFromElements(r.members());
+                return plDatabaseGroup::groupCreateFromElements(
+                    {std::move(nested), r.shape(plDatabaseShape::ShapeStar)});
             },
         };
     }
@@ -165,6 +180,19 @@ private:
         extra->setStarSides(float(3 + number(6)));
         extra->setRoundRectRadius(real(0, 20));
         return plDatabaseShape::shapeCreate(kind, rect(), nullptr, extra);
+    }
+
+    // Two or three shapes of different styles, one of them rotated.
+    std::vector<ElementPointer> members() {
+        std::vector<ElementPointer> members;
+        for (int i = 2 + number(2); i > 0; --i) {
+            ElementPointer member = number(2) == 0 ? shape(1 + number(5)) : pathShape();
+            member->setAttributeValue(real(0, 8), u"strokeWidth");
+            member->setAttributeValue(number(5), u"fillMode");
+            members.push_back(std::move(member));
+        }
+        members.front()->rotateAngle(real(-90, 90));
+        return members;
     }
 
     ElementPointer pathShape() {

@@ -23,6 +23,22 @@ pf::PlatformPath guideTo(const pf::PlatformPath& elementGuide, pf::Point snapped
     return guide;
 }
 
+// The first of `order` whose `snap(index, made)` answers YES decides; its geometry is kept when
+// it made any.
+template <typename Snap>
+bool firstSnap(const std::vector<unsigned>& order, std::optional<pf::PlatformPath>& geometry,
+               Snap snap) {
+    for (unsigned i : order) {
+        pf::PlatformPath made;
+        if (!snap(i, made))
+            continue;
+        if (!made.isEmpty())
+            geometry = std::move(made);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int plDatabase::findBoundAlignmentInDatabase(pf::Point point, pf::Point& convertedPoint,
@@ -135,26 +151,16 @@ bool plDatabase::snapAlignPoint(pf::Point& point, std::optional<pf::PlatformPath
 
 bool plDatabase::snapPointOnEdgeAndGenerateGeometry(
     pf::Point& point, std::optional<pf::PlatformPath>& geometry) const {
-    for (unsigned i : snappableElements(IndexOrder::Ascending)) {
-        pf::PlatformPath made;
-        if (!_database[i]->snapPointOnEdgeAndGenerateGeometry(point, made))
-            continue;
-        if (!made.isEmpty())
-            geometry = std::move(made);
-        return true;
-    }
-    return false;
+    return firstSnap(snappableElements(IndexOrder::Ascending), geometry,
+                     [&](unsigned i, pf::PlatformPath& made) {
+                         return _database[i]->snapPointOnEdgeAndGenerateGeometry(point, made);
+                     });
 }
 
 bool plDatabase::snapPointAndGenerateGeometry(pf::Point& point,
                                               std::optional<pf::PlatformPath>& geometry) const {
-    for (unsigned i : snappableElements(IndexOrder::Ascending)) {
-        pf::PlatformPath made;
-        if (!_database[i]->snapPointAndGenerateGeometry(point, made))
-            continue;
-        if (!made.isEmpty())
-            geometry = std::move(made);
-        return true;
-    }
-    return false;
+    return firstSnap(snappableElements(IndexOrder::Ascending), geometry,
+                     [&](unsigned i, pf::PlatformPath& made) {
+                         return _database[i]->snapPointAndGenerateGeometry(point, made);
+                     });
 }

@@ -2,6 +2,7 @@
 // forwarding, hit tests, snapping, contours, mask and compound groups, and the archive.
 #include "tests/model/DrawingFixtures.h"
 #include "tests/model/ForgedArchive.h"
+#include "tests/support/PolylinePath.h"
 
 #include "model/kvFilterGenerator.h"
 #include "model/plAttribute.h"
@@ -38,18 +39,7 @@ void expectRect(pf::Rect actual, pf::Rect expected, float tolerance = 1e-3f) {
 
 std::shared_ptr<plDatabaseShape> polyline(std::initializer_list<pf::Point> points,
                                           bool closed = true) {
-    KVBezierPath path;
-    bool first = true;
-    for (pf::Point p : points) {
-        if (first)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-        first = false;
-    }
-    if (closed)
-        path.closePath();
-    return pwtest::pathShape(path);
+    return pwtest::pathShape(pwtest::polylinePath(points, closed));
 }
 
 std::vector<pf::PointD> mapped(std::vector<pf::PointD> points, const pf::AffineTransform& t) {

@@ -2,6 +2,7 @@
 // drawing, the caret hit test and outlines.
 #include "tests/text/TextFixtures.h"
 
+#include "tests/support/PolylinePath.h"
 #include "tests/support/TestSupport.h"
 
 #include "text/TextOnPath.h"
@@ -23,18 +24,7 @@ using pw::TextOnPath;
 namespace {
 
 KVBezierPath pathFrom(std::initializer_list<pf::Point> points, bool close = false) {
-    KVBezierPath path;
-    bool first = true;
-    for (pf::Point p : points) {
-        if (first)
-            path.moveToPoint(p);
-        else
-            path.lineToPoint(p);
-        first = false;
-    }
-    if (close)
-        path.closePath();
-    return path;
+    return pwtest::polylinePath(points, close);
 }
 
 // The horizontal line from (0, 100) to (400, 100).

@@ -24,6 +24,11 @@ QString& resourceFolderOverride() {
     return folder;
 }
 
+QString& userFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
 QString packageName(const QString& name) {
     return name + '.' + QLatin1String(MyDocument::PackageExtension);
 }
@@ -49,7 +54,13 @@ void TemplateChooser::setResourceTemplateFolder(const QString& folder) {
     resourceFolderOverride() = folder;
 }
 
+void TemplateChooser::setUserTemplateFolder(const QString& folder) {
+    userFolderOverride() = folder;
+}
+
 QString TemplateChooser::userTemplateFolder() {
+    if (!userFolderOverride().isEmpty())
+        return userFolderOverride();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/MyTemplates");
 }

@@ -31,6 +31,8 @@ public:
     static QString resourceTemplateFolder();
     static void setResourceTemplateFolder(const QString& folder);
     static QString userTemplateFolder();
+    // Tests that run side by side each give themselves a user folder of their own.
+    static void setUserTemplateFolder(const QString& folder);
 
     // The package `name` names in the user folder, else in the resource folder, when it exists.
     static std::optional<QString> templateURLforName(const QString& name);

@@ -89,6 +89,18 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+        // The page as the preview draws it, in pixels.
+    static QImage pagePixels(MyDocument& document) {
+        QString error;
+        auto pdf = pf::PdfDocument::fromData(document.previewPdf(&error));
+        if (!pdf)
+            return {};
+        const pf::Size size = *pdf->pageSize(0);
+        pf::BitmapSurface surface(int(size.width), int(size.height));
+        pdf->drawPage(0, surface.context());
+        return surface.image().qImage().copy();
+    }
+
     // Writes a package by hand: `archive` as its "Plotwright" entry unless null.
     void writePackage(const QByteArray& archive) {
         QDir().mkpath(path);
@@ -111,6 +123,8 @@ TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error)) << error.toStdString();
     const QByteArray saved = savedArchive();
     ASSERT_FALSE(saved.isEmpty());
+    const QImage drawn = pagePixels(*document);
+    ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(saved, document->archivedContents());
     // A seed for the unarchiver's fuzzer.
     QFile seed(QString::fromStdString(pwtest::outputPath("keyed_document_package")));
@@ -121,6 +135,7 @@ TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     MyDocument* reopened = reopen();
     ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
     EXPECT_EQ(reopened->archivedContents(), saved) << "byte-equal after the round trip";
+    EXPECT_EQ(pagePixels(*reopened), drawn) << "the same pixels";
     EXPECT_EQ(reopened->database().count(), 2u);
     EXPECT_EQ(reopened->documentProperty().documentRect().size, pf::Size(500, 700));
     EXPECT_FALSE(reopened->isDocumentEdited());

@@ -48,6 +48,7 @@ protected:
         pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
         plApplicationController::initialize(defaults);
         TemplateChooser::setResourceTemplateFolder(predefinedFolder());
+        TemplateChooser::setUserTemplateFolder(userFolder.path() + "/MyTemplates");
         QDir(TemplateChooser::userTemplateFolder()).removeRecursively();
         MyDocument::setAlert([this](const QString& title, const QString& message) {
             alerts << title + ": " + message;
@@ -88,6 +89,7 @@ protected:
         return document;
     }
 
+    QTemporaryDir userFolder;
     QStringList alerts;
 };
 

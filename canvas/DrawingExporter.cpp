@@ -138,6 +138,17 @@ void DrawingExporter::exportPdf(const QString& path, bool exportSelection) {
         fail(SaveMessage);
 }
 
+QByteArray DrawingExporter::pagePdfData() {
+    std::optional<QByteArray> data;
+    {
+        const ExportModeScope exportMode(_database, false);
+        data = pdfDataOfDrawing(_database, exportArea(false));
+    }
+    if (!data)
+        fail(SaveMessage);
+    return *data;
+}
+
 void DrawingExporter::exportEps(const QString& path, bool exportSelection) {
     const bool selection = exportSelection && hasSelection();
     std::optional<QByteArray> data;

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Rect.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -62,6 +63,9 @@ public:
     // Throw ExportError when the data cannot be made or written.
     void exportPdf(const QString& path, bool exportSelection);
     void exportEps(const QString& path, bool exportSelection);
+    // The whole page as a one-page PDF in memory, as exportPdf writes it (a document's preview).
+    // Throws ExportError.
+    QByteArray pagePdfData();
 
     // The five-channel TIFF: the premultiplied sRGB image converted into the profile's CMYK
     // space with unassociated alpha (ExtraSamples 2), the profile embedded, `options`'

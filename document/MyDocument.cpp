@@ -5,6 +5,7 @@
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "document/RulerView.h"
+#include "document/TemplateChooser.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -44,8 +45,8 @@ const char* const CurrentElementKeys[] = {"currentElementX",      "currentElemen
 } // namespace
 
 MyDocument::MyDocument()
-    : _database(std::make_unique<plDatabase>()),
-      _documentProperty(std::make_unique<plDocumentProperty>()),
+    : _database(std::make_shared<plDatabase>()),
+      _documentProperty(std::make_shared<plDocumentProperty>()),
       _inspectorAttribute(std::make_shared<plAttribute>()),
       _elementExtra(std::make_shared<plElementExtra>()) {
     _documentProperty->setDocument(this);
@@ -72,21 +73,6 @@ void MyDocument::stopObserving() {
     _view->stopObserving(*_inspectorAttribute);
     _elementExtra->removeAttributeObserver(this);
     _view->stopObserving(*_documentProperty);
-}
-
-pf::DocumentType MyDocument::documentType() {
-    pf::DocumentType type;
-    type.name = QStringLiteral("PlotwrightDocument");
-    type.description = pf::localizedString("Plotwright Drawing");
-    type.extensions = {QStringLiteral("plotwright")};
-    type.package = pf::PackageFormat{QStringLiteral("plotwright"), QStringLiteral("Plotwright"),
-                                     {{QStringLiteral("Plotwright"), qint64(1) << 30}}};
-    type.makeDocument = [] {
-        auto document = std::make_unique<MyDocument>();
-        document->makeWindowControllers();
-        return std::unique_ptr<pf::Document>(std::move(document));
-    };
-    return type;
 }
 
 // --- Window set-up ---
@@ -124,6 +110,13 @@ void MyDocument::makeWindowControllers() {
 void MyDocument::awakeFromNib() {
     // Filled once per process; a missing resource leaves it for the next window.
     (void)dashPatternTable();
+    startObserving();
+    _rulersVisible = true;
+    if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
+        showRulers(false);
+}
+
+void MyDocument::startObserving() {
     _databaseManager->setDatabase(_database.get());
     _view->startObserving(*_inspectorAttribute, pw::ObservingOptionNew);
     _elementExtra->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
@@ -131,15 +124,27 @@ void MyDocument::awakeFromNib() {
     _isObserving = true;
     _documentProperty->setPrintInfo(_documentProperty->printInfo());
     setColorProfile(_documentProperty->currentColorProfile());
-    _rulersVisible = true;
-    if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
-        showRulers(false);
 }
 
 void MyDocument::buildMenus() {
     QMenuBar* bar = _window->menuBar();
     QMenu* file = bar->addMenu(pf::localizedString("File"));
+    file->addAction(pf::localizedString("New From Template…"), this, [this] {
+        pf::guardQtEntry(QStringLiteral("newFromTemplateChooser:"), nullptr, [this] {
+            if (controller())
+                TemplateChooser::newFromTemplateChooser(*controller(), _window);
+        });
+    });
     file->addAction(pf::localizedString("Close"), QKeySequence::Close, _window, &QWidget::close);
+    file->addAction(pf::localizedString("Save"), QKeySequence::Save, this, [this] {
+        pf::guardQtEntry(QStringLiteral("saveDocument:"), nullptr, [this] { saveDocument(); });
+    });
+    file->addAction(pf::localizedString("Save As…"), QKeySequence::SaveAs, this, [this] {
+        pf::guardQtEntry(QStringLiteral("saveDocumentAs:"), nullptr, [this] { saveDocumentAs(); });
+    });
+    file->addAction(pf::localizedString("Save As Template…"), this, [this] {
+        pf::guardQtEntry(QStringLiteral("saveAsTemplate:"), nullptr, [this] { askToSaveAsTemplate(); });
+    });
     file->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
 
     QMenu* viewMenu = bar->addMenu(pf::localizedString("View"));

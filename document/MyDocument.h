@@ -15,6 +15,7 @@
 
 #include <QColor>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,43 @@ public:
     // in the image's proportions, but never larger than the image itself. A degenerate image
     // size is returned as it is.
     pf::Size computePreferedImageSizeForDocument(pf::Size imageSize) const;
+    // --- The package (MyDocumentPackage.cpp) ---
+    // A folder with the extension "plotdoc": the regular file "Plotwright", a keyed archive of
+    // the settings under "DocumentProperty" and the database under "Database", and the
+    // drawing's page as a one-page PDF in "QuickLook/Preview.pdf".
+    static constexpr const char* TypeName = "PlotwrightDocument";
+    static constexpr const char* PackageExtension = "plotdoc";
+    static constexpr const char* ArchiveEntry = "Plotwright";
+    static constexpr const char* PreviewEntry = "QuickLook/Preview.pdf";
+    static pf::PackageFormat packageFormat();
+    // Decodes both root objects into new ones and checks them; only when both are sound do
+    // they replace the document's, so a damaged package leaves the document as it was and
+    // answers false with the reason in `error`.
+    bool readFromFileWrapper(const pf::FileWrapper& wrapper, const QString& typeName,
+                             QString* error) override;
+    std::optional<pf::FileWrapper> fileWrapperOfType(const QString& typeName,
+                                                     QString* error) override;
+    // The archive the package's "Plotwright" entry holds, and the page preview.
+    QByteArray archivedContents() const;
+    QByteArray previewPdf(QString* error);
+
+    // --- Templates (MyDocumentTemplates.cpp) ---
+    // Shows a message: a title and its text. Tests replace the default message box.
+    using Alert = std::function<void(const QString& title, const QString& message)>;
+    static void setAlert(Alert alert);
+    // With "UseTemplate" on, fills the new untitled document from the template "TemplateName"
+    // names; whatever fails (no name, no such template, an unreadable or damaged package) is
+    // shown and leaves the document empty. Never refuses the new document.
+    bool initializeUntitled(QString* error) override;
+    // Saves a copy of the drawing as the user template `name`: the document's file, name and
+    // edited state stay as they were. A predefined or malformed name is refused with a message;
+    // an existing user template is replaced only when `confirmReplace` agrees. Failures are shown.
+    bool saveAsTemplate(const QString& name,
+                        const std::function<bool(const QString& name)>& confirmReplace);
+
+    // The command: asks the name in a sheet, and before replacing a template of the user's.
+    void askToSaveAsTemplate();
+
     // Reverting to the saved file is not offered: answers false and keeps the contents.
     bool revertToContentsOfFile(const QString& path, const pf::DocumentType& type,
                                 QString* error) override;
@@ -168,14 +206,17 @@ private:
     };
 
     void awakeFromNib();
+    void startObserving();
+    void replaceContents(std::shared_ptr<plDocumentProperty> settings,
+                         std::shared_ptr<plDatabase> database);
     void buildMenus();
     void stopObserving();
     bool canvasIsUp() const { return _view != nullptr; }
 
-    std::unique_ptr<plDatabase> _database;
+    std::shared_ptr<plDatabase> _database;
     std::unique_ptr<pw::PhotoBrowserCommands> _photoBrowserCommands;
     pf::CommandRouter* _commandRouter = nullptr; // owned by the window
-    std::unique_ptr<plDocumentProperty> _documentProperty;
+    std::shared_ptr<plDocumentProperty> _documentProperty;
     std::shared_ptr<plAttribute> _inspectorAttribute;
     std::shared_ptr<plElementExtra> _elementExtra;
     std::shared_ptr<kvFilterGenerator> _filterGenerator;

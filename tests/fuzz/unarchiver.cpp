@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         pf::KeyedUnarchiver coder(bytes);
         coder.decodeObjectForKey("root");
+        // The root keys of a drawing's package.
+        coder.decodeObjectForKey("DocumentProperty");
+        coder.decodeObjectForKey("Database");
         coder.decodeValueForKey("value");
         coder.decodeRectForKey("r");
     } catch (const pf::ArchiveError&) {

@@ -1,0 +1,136 @@
+// The document's package: its kind, reading it back and writing it with its preview.
+#include "document/MyDocument.h"
+
+#include "canvas/DrawingExporter.h"
+#include "canvas/ExportError.h"
+#include "model/KVColorProfile.h"
+#include "model/plDatabase.h"
+#include "model/plDocumentProperty.h"
+
+#include "platform/archives/ArchiveError.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Localization.h"
+
+namespace {
+
+const char* const SettingsKey = "DocumentProperty";
+const char* const DatabaseKey = "Database";
+
+// Generous for any drawing, small enough that a hostile package cannot exhaust memory.
+constexpr qint64 MaxArchiveSize = qint64(256) << 20;
+constexpr qint64 MaxPreviewSize = qint64(64) << 20;
+
+// A model object the document owns, handed to the archiver without giving it ownership.
+std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
+    return std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &object);
+}
+
+bool isPackageTypeName(const QString& typeName) {
+    return typeName.compare(QLatin1String(MyDocument::TypeName), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+pf::PackageFormat MyDocument::packageFormat() {
+    return pf::PackageFormat{QString::fromLatin1(PackageExtension),
+                             QString::fromLatin1(ArchiveEntry),
+                             {{QString::fromLatin1(ArchiveEntry), MaxArchiveSize},
+                              {QString::fromLatin1(PreviewEntry), MaxPreviewSize}}};
+}
+
+pf::DocumentType MyDocument::documentType() {
+    pf::DocumentType type;
+    type.name = QString::fromLatin1(TypeName);
+    type.description = pf::localizedString("Plotwright Drawing");
+    type.extensions = {QString::fromLatin1(PackageExtension)};
+    type.package = packageFormat();
+    type.makeDocument = [] {
+        auto document = std::make_unique<MyDocument>();
+        document->makeWindowControllers();
+        return std::unique_ptr<pf::Document>(std::move(document));
+    };
+    return type;
+}
+
+bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QString& typeName,
+                                     QString* error) {
+    if (!isPackageTypeName(typeName)) {
+        *error = pf::localizedString("This program does not open files of this kind.");
+        return false;
+    }
+    const pf::FileWrapper* archive = wrapper.fileWrapperAtPath(QString::fromLatin1(ArchiveEntry));
+    if (!archive || !archive->isRegularFile()) {
+        *error = pf::localizedString("The package has no “%1” file.")
+                     .arg(QString::fromLatin1(ArchiveEntry));
+        return false;
+    }
+    std::shared_ptr<plDocumentProperty> settings;
+    std::shared_ptr<plDatabase> database;
+    try {
+        pf::KeyedUnarchiver coder(archive->regularFileContents());
+        settings = coder.decodeObjectOfClass<plDocumentProperty>(SettingsKey);
+        database = coder.decodeObjectOfClass<plDatabase>(DatabaseKey);
+    } catch (const pf::ArchiveError& failure) {
+        *error = pf::localizedString("The drawing is damaged: %1")
+                     .arg(QString::fromUtf8(failure.what()));
+        return false;
+    }
+    // The database's decoder already guarantees a layer and a current layer that exists.
+    if (!settings || !database) {
+        *error = pf::localizedString("The drawing is damaged: “%1” is missing.")
+                     .arg(QString::fromLatin1(!settings ? SettingsKey : DatabaseKey));
+        return false;
+    }
+    replaceContents(std::move(settings), std::move(database));
+    return true;
+}
+
+void MyDocument::replaceContents(std::shared_ptr<plDocumentProperty> settings,
+                                 std::shared_ptr<plDatabase> database) {
+    const bool observed = _isObserving;
+    stopObserving();
+    _documentProperty->setDocument(nullptr);
+    _documentProperty = std::move(settings);
+    _database = std::move(database);
+    _documentProperty->setDocument(this);
+    _database->changeColorprofile(_documentProperty->currentColorProfile());
+    // Undo steps recorded against the old drawing mean nothing to the new one.
+    undoManager().removeAllActions();
+    if (observed)
+        startObserving();
+    if (canvasIsUp())
+        setNeedToUpdateEverything();
+}
+
+QByteArray MyDocument::archivedContents() const {
+    pf::KeyedArchiver coder;
+    coder.encodeObject(borrowed(*_documentProperty), SettingsKey);
+    coder.encodeObject(borrowed(*_database), DatabaseKey);
+    return coder.encodedData();
+}
+
+QByteArray MyDocument::previewPdf(QString* error) {
+    try {
+        return pw::DrawingExporter(*_database, *_documentProperty).pagePdfData();
+    } catch (const pw::ExportError& failure) {
+        *error = pf::localizedString("The preview of the drawing could not be made: %1")
+                     .arg(failure.message());
+        return {};
+    }
+}
+
+std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& typeName,
+                                                             QString* error) {
+    if (!isPackageTypeName(typeName)) {
+        *error = pf::localizedString("Documents of the kind “%1” cannot be saved.").arg(typeName);
+        return std::nullopt;
+    }
+    QByteArray preview = previewPdf(error);
+    if (preview.isEmpty())
+        return std::nullopt;
+    pf::FileWrapper package = pf::FileWrapper::directory();
+    package.addRegularFile(QString::fromLatin1(ArchiveEntry), archivedContents());
+    package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview));
+    return package;
+}

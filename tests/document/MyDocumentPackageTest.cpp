@@ -1,0 +1,260 @@
+// The drawing's package: saved, closed and reopened equal; damaged packages refused whole.
+#include "document/MyDocument.h"
+#include "document/plApplicationController.h"
+
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDocumentProperty.h"
+#include "model/plElementExtra.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/document/DocumentController.h"
+#include "platform/document/DocumentInteraction.h"
+#include "platform/document/PackageReader.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/services/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
+
+// Records errors; never asks anything.
+class RecordingInteraction : public pf::DocumentInteraction {
+public:
+    explicit RecordingInteraction(QStringList& errors) : _errors(errors) {}
+    SaveChoice askToSaveChanges(const pf::Document&) override { return SaveChoice::DontSave; }
+    bool askToRevert(const pf::Document&) override { return false; }
+    std::optional<QString> chooseSavePath(const pf::Document&, const pf::DocumentType&) override {
+        return std::nullopt;
+    }
+    QStringList chooseFilesToOpen(const std::vector<pf::DocumentType>&) override { return {}; }
+    void presentError(const pf::Document*, const QString& message,
+                      const QString& reason) override {
+        _errors << message + " / " + reason;
+    }
+
+private:
+    QStringList& _errors;
+};
+
+std::shared_ptr<plAttribute> styleWithFill(pf::Color fill) {
+    auto style = std::make_shared<plAttribute>();
+    style->setFillColor(fill);
+    return style;
+}
+
+class MyDocumentPackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        (void)userDefaultsOfTests;
+        plApplicationController::initialize(pf::UserDefaults::standardUserDefaults());
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath("Drawing.plotdoc");
+        controller.registerDocumentType(MyDocument::documentType());
+    }
+
+    // A new document with two shapes and settings changed from their defaults.
+    MyDocument* drawing() {
+        auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+        auto extra = std::make_shared<plElementExtra>();
+        document->database().appendDbElement(plDatabaseShape::shapeCreate(
+            plDatabaseShape::ShapeRectangle, {100, 100, 200, 150}, styleWithFill({1, 0, 0, 1}),
+            extra));
+        document->database().appendDbElement(plDatabaseShape::shapeCreate(
+            plDatabaseShape::ShapeOval, {320, 400, 120, 80}, styleWithFill({0, 0, 1, 1}), extra));
+        document->documentProperty().setCustomDocumentSize(true);
+        document->documentProperty().setDocumentWidth(500);
+        document->documentProperty().setDocumentHeight(700);
+        QCoreApplication::processEvents();
+        return document;
+    }
+
+    MyDocument* reopen() {
+        return static_cast<MyDocument*>(controller.openDocument(path));
+    }
+
+    QByteArray savedArchive() const {
+        QFile file(path + "/Plotwright");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+        // The page as the preview draws it, in pixels.
+    static QImage pagePixels(MyDocument& document) {
+        QString error;
+        auto pdf = pf::PdfDocument::fromData(document.previewPdf(&error));
+        if (!pdf)
+            return {};
+        const pf::Size size = *pdf->pageSize(0);
+        pf::BitmapSurface surface(int(size.width), int(size.height));
+        pdf->drawPage(0, surface.context());
+        return surface.image().qImage().copy();
+    }
+
+    // Writes a package by hand: `archive` as its "Plotwright" entry unless null.
+    void writePackage(const QByteArray& archive) {
+        QDir().mkpath(path);
+        if (archive.isNull())
+            return;
+        QFile file(path + "/Plotwright");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(archive);
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    QStringList errors;
+    pf::DocumentController controller{std::make_unique<RecordingInteraction>(errors)};
+};
+
+TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
+    MyDocument* document = drawing();
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error)) << error.toStdString();
+    const QByteArray saved = savedArchive();
+    ASSERT_FALSE(saved.isEmpty());
+    const QImage drawn = pagePixels(*document);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(saved, document->archivedContents());
+    // A seed for the unarchiver's fuzzer.
+    QFile seed(QString::fromStdString(pwtest::outputPath("keyed_document_package")));
+    if (seed.open(QIODevice::WriteOnly))
+        seed.write(saved);
+    document->close();
+
+    MyDocument* reopened = reopen();
+    ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
+    EXPECT_EQ(reopened->archivedContents(), saved) << "byte-equal after the round trip";
+    EXPECT_EQ(pagePixels(*reopened), drawn) << "the same pixels";
+    EXPECT_EQ(reopened->database().count(), 2u);
+    EXPECT_EQ(reopened->documentProperty().documentRect().size, pf::Size(500, 700));
+    EXPECT_FALSE(reopened->isDocumentEdited());
+    EXPECT_EQ(reopened->fileName(), QFileInfo(path).absoluteFilePath());
+
+    // Saved again, the package keeps both entries.
+    ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error));
+    EXPECT_EQ(savedArchive(), saved);
+    EXPECT_TRUE(QFileInfo(path + "/QuickLook/Preview.pdf").isFile());
+}
+
+TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing) {
+    MyDocument* document = drawing();
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error));
+    QFile file(path + "/QuickLook/Preview.pdf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto pdf = pf::PdfDocument::fromData(file.readAll());
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pageCount(), 1);
+    ASSERT_TRUE(pdf->pageSize(0));
+    EXPECT_NEAR(pdf->pageSize(0)->width, 500, 1);
+    EXPECT_NEAR(pdf->pageSize(0)->height, 700, 1);
+    pf::BitmapSurface surface(500, 700);
+    ASSERT_TRUE(pdf->drawPage(0, surface.context()));
+    surface.image().qImage().save(QString::fromStdString(pwtest::outputPath("package_preview.png")));
+    // Document space is y-down from the page's top-left; pixelAt counts from the top left.
+    EXPECT_EQ(surface.pixelAt(200, 175), 0xffff0000u) << "the rectangle's centre";
+    EXPECT_EQ(surface.pixelAt(380, 440), 0xff0000ffu) << "the oval's centre";
+    const uint32_t corner = surface.pixelAt(20, 20);
+    EXPECT_TRUE(corner == 0u || corner == 0xffffffffu) << "no desk, grid or guides";
+}
+
+TEST_F(MyDocumentPackageTest, TheTypeNameIsComparedInAnyCase) {
+    MyDocument* document = drawing();
+    const QByteArray archive = document->archivedContents();
+    pf::FileWrapper wrapper = pf::FileWrapper::directory();
+    wrapper.addRegularFile("Plotwright", archive);
+    MyDocument other;
+    QString error;
+    EXPECT_TRUE(other.readFromFileWrapper(wrapper, "plotwrightdocument", &error));
+    EXPECT_TRUE(other.readFromFileWrapper(wrapper, "PLOTWRIGHTDocument", &error));
+    EXPECT_FALSE(other.readFromFileWrapper(wrapper, "pdf", &error));
+}
+
+// Each damaged package is refused with a message, and a document that reads it keeps its own
+// drawing.
+TEST_F(MyDocumentPackageTest, HostilePackagesAreRefusedWholeWithAMessage) {
+    MyDocument* source = drawing();
+    const QByteArray archive = source->archivedContents();
+    pf::KeyedArchiver settingsOnly;
+    settingsOnly.encodeObject(
+        std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &source->documentProperty()),
+        "DocumentProperty");
+    pf::KeyedArchiver swapped;
+    swapped.encodeObject(
+        std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &source->database()),
+        "DocumentProperty");
+    swapped.encodeObject(
+        std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &source->documentProperty()),
+        "Database");
+    struct Case {
+        const char* name;
+        QByteArray archive; // null: no entry at all
+    };
+    const Case cases[] = {
+        {"no Plotwright entry", QByteArray()},
+        {"a truncated archive", archive.left(archive.size() / 2)},
+        {"not an archive", QByteArray("hello")},
+        {"a missing root key", settingsOnly.encodedData()},
+        {"an archive of the wrong class", swapped.encodedData()},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        QDir(path).removeRecursively();
+        writePackage(item.archive);
+        MyDocument target;
+        target.database().appendDbElement(plDatabaseShape::shapeCreate(
+            1, {0, 0, 10, 10}, styleWithFill({0, 1, 0, 1}), std::make_shared<plElementExtra>()));
+        plDatabase* before = &target.database();
+        QString error;
+        EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(&target.database(), before) << "the document keeps its drawing";
+        EXPECT_EQ(target.database().count(), 1u);
+        errors.clear();
+        EXPECT_EQ(reopen(), nullptr);
+        EXPECT_EQ(errors.size(), 1);
+    }
+}
+
+TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
+    MyDocument* source = drawing();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("archive");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(source->archivedContents());
+    }
+    QDir().mkpath(path);
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(),
+                        (path + "/Plotwright").toLocal8Bit().constData()),
+              0);
+    QString error;
+    MyDocument target;
+    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
+    EXPECT_TRUE(error.contains("Plotwright")) << error.toStdString();
+
+    QDir(path).removeRecursively();
+    writePackage(QByteArray());
+    {
+        QFile file(path + "/Plotwright");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((qint64(256) << 20) + 1)); // sparse
+    }
+    error.clear();
+    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

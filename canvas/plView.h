@@ -23,6 +23,7 @@
 class QLabel;
 class QMenu;
 class kvObject;
+class plHighlightObject;
 class plZoomButton;
 
 namespace pw {
@@ -117,6 +118,11 @@ public:
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
     bool isGestureRunning() const { return _gesture != nullptr; }
+    // An event of a drag that began outside the canvas (on a ruler), in the canvas's
+    // coordinates: the running gesture has it. False when no gesture runs.
+    bool handleGestureEvent(const pf::InputEvent& event) {
+        return isGestureRunning() && interceptEvent(event);
+    }
     // Cancels a running gesture (nothing when none runs).
     void cancelGesture();
 
@@ -154,6 +160,12 @@ public:
     // grid covers, in the document coordinates the context draws in.
     void drawGrid(pf::GraphicsContext& context, const pf::Rect& rect);
     void drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) override;
+    // The snap and drag hints over the page, which tools empty at each step and fill.
+    using HighlightList = std::vector<std::shared_ptr<plHighlightObject>>;
+    HighlightList& highlightDatabase() { return _highlightDatabase; }
+    // Draws every hint in list order into the overlay's view coordinates; labels only while the
+    // settings' "showPathTip" is on.
+    void drawHighlightDatabase(pf::GraphicsContext& context);
     // A PDF of `rect` (document coordinates) holding the drawing alone: no desk, page frame,
     // grid, margin or guides. Elements are told they draw for PDF meanwhile. Throws
     // std::runtime_error when the area makes no page (empty or not finite) or writing fails.
@@ -243,6 +255,7 @@ private:
     void colorProfileChanged(const pw::Change& change);
 
     kvViewport _viewport;
+    HighlightList _highlightDatabase;
     QPointer<QLabel> _statusBar;
     pf::AttributedString _statusText;
     QPointer<pw::CanvasScroller> _verticalScroller;

@@ -3,6 +3,8 @@
 #include "canvas/plView.h"
 
 #include "model/plDatabaseElement.h"
+#include "model/plDocumentProperty.h"
+#include "model/plHighlightObject.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfSurface.h"
@@ -101,6 +103,13 @@ void plView::drawGrid(pf::GraphicsContext& context, const pf::Rect& rect) {
 void plView::drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) {
     // The pass starts clear: nothing to wipe.
     _inputManager->drawRectOverlay(context, rect, *this);
+}
+
+void plView::drawHighlightDatabase(pf::GraphicsContext& context) {
+    const auto* settings = dynamic_cast<const plDocumentProperty*>(_document.documentProperty());
+    const bool showPathTip = !settings || settings->showPathTip();
+    for (const auto& hint : _highlightDatabase)
+        hint->draw(context, _document.viewScale(), _viewport.viewportTransform(), showPathTip);
 }
 
 QByteArray plView::pdfData() {

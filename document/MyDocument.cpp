@@ -4,7 +4,7 @@
 
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
-#include "document/RulerView.h"
+#include "canvas/kvRuler.h"
 #include "document/TemplateChooser.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
@@ -84,15 +84,19 @@ void MyDocument::makeWindowControllers() {
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    _rulerCorner = new QWidget(content);
-    _rulerCorner->setFixedSize(pw::RulerView::Thickness, pw::RulerView::Thickness);
-    _horizontalRuler = new pw::RulerView(0, content);
-    _verticalRuler = new pw::RulerView(1, content);
+    _horizontalRuler = new kvRuler(content);
+    _verticalRuler = new kvRuler(content);
+    _verticalRuler->setOrientation(kvRuler::Vertical);
     auto* pane = new pw::CanvasPane(*this, {}, content);
     _view = &pane->canvas();
-    grid->addWidget(_rulerCorner, 0, 0);
-    grid->addWidget(_horizontalRuler, 0, 1);
-    grid->addWidget(_verticalRuler, 1, 0);
+    // Each ruler runs over the corner square where the two meet, so its coordinates stand 18
+    // pixels ahead of the canvas's.
+    grid->addWidget(_horizontalRuler, 0, 0, 1, 2);
+    grid->addWidget(_verticalRuler, 0, 0, 2, 1);
+    for (kvRuler* ruler : {_horizontalRuler, _verticalRuler}) {
+        ruler->setView(_view);
+        ruler->setDocumentProperty(_documentProperty.get());
+    }
     grid->addWidget(pane, 1, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
@@ -214,7 +218,6 @@ void MyDocument::showRulers(bool flag) {
     // The window's grid gives the rulers' room to the canvas and takes it back.
     _horizontalRuler->setVisible(flag);
     _verticalRuler->setVisible(flag);
-    _rulerCorner->setVisible(flag);
     if (QLayout* layout = _window->centralWidget()->layout())
         layout->activate();
     pf::UserDefaults::standardUserDefaults().setBool(flag, RulersVisibleKey);

@@ -28,6 +28,7 @@ class plDocumentProperty;
 class plDocumentWindow;
 class plElementExtra;
 class plView;
+class kvRuler;
 
 namespace pf {
 class CommandRouter;
@@ -35,7 +36,6 @@ class CommandRouter;
 
 namespace pw {
 class PhotoBrowserCommands;
-class RulerView;
 }
 
 // The window holds the canvas with a ruler above it and one to its left. The canvas applies
@@ -81,8 +81,8 @@ public:
     pf::CommandRouter& commandRouter() const { return *_commandRouter; }
     pw::CanvasRuler* horizontalRuler() override;
     pw::CanvasRuler* verticalRuler() override;
-    pw::RulerView* horizontalRulerView() const { return _horizontalRuler; }
-    pw::RulerView* verticalRulerView() const { return _verticalRuler; }
+    kvRuler* horizontalRulerView() const { return _horizontalRuler; }
+    kvRuler* verticalRulerView() const { return _verticalRuler; }
     bool rulersVisible() const override { return _rulersVisible; }
     float viewScale() const override { return _viewScale; }
     void setViewScale(float scale) override { _viewScale = scale; }
@@ -224,9 +224,8 @@ private:
     std::unique_ptr<plDatabaseManager> _databaseManager;
     plDocumentWindow* _window = nullptr; // owned through pf::Document::setWindow
     plView* _view = nullptr;             // in the window
-    pw::RulerView* _horizontalRuler = nullptr;
-    pw::RulerView* _verticalRuler = nullptr;
-    QWidget* _rulerCorner = nullptr;
+    kvRuler* _horizontalRuler = nullptr;
+    kvRuler* _verticalRuler = nullptr;
 
     float _viewScale = 1.0f;
     bool _textEditorEnabled = false;

@@ -2,7 +2,7 @@
 // elements and the rulers.
 #include "document/MyDocument.h"
 #include "document/PreferenceCache.h"
-#include "document/RulerView.h"
+#include "canvas/kvRuler.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -238,8 +238,8 @@ TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
     EXPECT_TRUE(document->verticalRulerView()->isVisible());
     EXPECT_TRUE(pf::UserDefaults::standardUserDefaults().boolForKey("RulersVisible"));
     const QRect shown = document->view().geometry();
-    EXPECT_EQ(shown.width(), hidden.width() - pw::RulerView::Thickness);
-    EXPECT_EQ(shown.height(), hidden.height() - pw::RulerView::Thickness);
+    EXPECT_EQ(shown.width(), hidden.width() - kvRuler::Thickness);
+    EXPECT_EQ(shown.height(), hidden.height() - kvRuler::Thickness);
 
     document->showHideRulers();
     settle();
@@ -254,3 +254,35 @@ TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
 }
 
 } // namespace
+
+TEST_F(MyDocumentTest, RulersZeroTickMeetsThePageEdgeAtZoomOneAndFour) {
+    plDocumentWindow& window = document->documentWindow();
+    window.resize(900, 700);
+    document->showRulers(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (float zoom : {1.0f, 4.0f}) {
+        SCOPED_TRACE(zoom);
+        document->view().zoom(zoom);
+        settle();
+        const QImage shot = window.grab().toImage();
+        shot.save(QString::fromStdString(
+            pwtest::outputPath("window-rulers-zoom" + std::to_string(int(zoom)) + ".png")));
+        const pf::Point edge =
+            document->view().viewport().viewportTransform().transformPoint(pf::Point(0, 0));
+        const QPoint pageEdge =
+            document->view().mapTo(&window, QPoint(int(std::floor(edge.x)), int(std::floor(edge.y))));
+        const kvRuler& horizontal = *document->horizontalRulerView();
+        const kvRuler& vertical = *document->verticalRulerView();
+        const QPoint top = horizontal.mapTo(&window, QPoint(0, 2));
+        const QPoint left = vertical.mapTo(&window, QPoint(2, 0));
+        if (pageEdge.x() > top.x() + kvRuler::Thickness) {
+            EXPECT_LT(qRed(shot.pixel(pageEdge.x(), top.y())), 200) << "the 0 tick above the page";
+            EXPECT_GT(qRed(shot.pixel(pageEdge.x() - 1, top.y())), 240);
+        }
+        if (pageEdge.y() > left.y() + kvRuler::Thickness) {
+            EXPECT_LT(qRed(shot.pixel(left.x(), pageEdge.y())), 200) << "the 0 tick beside it";
+            EXPECT_GT(qRed(shot.pixel(left.x(), pageEdge.y() - 1)), 240);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // selection.
 #include "document/MyDocument.h"
 
+#include "document/DocumentToolLink.h"
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "document/RulerView.h"
@@ -10,6 +11,9 @@
 
 #include "canvas/CanvasPane.h"
 #include "canvas/plView.h"
+
+#include "tools/ToolFactory.h"
+
 #include "model/KVColorProfile.h"
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
@@ -102,7 +106,8 @@ void MyDocument::makeWindowControllers() {
     _rulerCorner->setFixedSize(pw::RulerView::Thickness, pw::RulerView::Thickness);
     _horizontalRuler = new pw::RulerView(0, content);
     _verticalRuler = new pw::RulerView(1, content);
-    auto* pane = new pw::CanvasPane(*this, {}, content);
+    _toolLink = std::make_unique<pw::DocumentToolLink>(*this);
+    auto* pane = new pw::CanvasPane(*this, pw::canvasToolFactory(*_toolLink), content);
     _view = &pane->canvas();
     grid->addWidget(_rulerCorner, 0, 0);
     grid->addWidget(_horizontalRuler, 0, 1);

@@ -47,6 +47,12 @@ protected:
     }
 
     plView& canvas() { return document->view(); }
+    // The status line's new message may relayout the window and move the view: let it settle
+    // before reading view coordinates.
+    void selectTool(int tool) {
+        canvas().selectTool(tool);
+        settle();
+    }
     plDatabase& database() { return document->database(); }
     void settle() { QCoreApplication::processEvents(); }
 
@@ -106,13 +112,13 @@ void expectRectNear(const pf::Rect& actual, const pf::Rect& expected) {
 
 } // namespace
 
-TEST_F(ShapeToolTest, DISABLED_EachShapeTypeIsDrawnByADragAsOneShapeStep) {
+TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
     const QPoint from(300, 250), to(450, 330);
     for (int type = 1; type <= 5; ++type) {
         SCOPED_TRACE(type);
         const QByteArray before = archive();
         const int count = database().nextIndex();
-        canvas().selectTool(type);
+        selectTool(type);
         EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
         EXPECT_EQ(canvas().statusBarText().string(), ShapeMessage);
         // Taken before the drag: the new shape may widen the scrollable area and move the view.
@@ -141,7 +147,7 @@ TEST_F(ShapeToolTest, DISABLED_EachShapeTypeIsDrawnByADragAsOneShapeStep) {
 }
 
 TEST_F(ShapeToolTest, OptionAndShiftDrawASquareCentredOnThePress) {
-    canvas().selectTool(1);
+    selectTool(1);
     const QPoint from(400, 300), to(460, 320);
     const pf::Point c = documentPoint(from), b = documentPoint(to);
     drag(from, to, Qt::AltModifier | Qt::ShiftModifier);
@@ -150,14 +156,14 @@ TEST_F(ShapeToolTest, OptionAndShiftDrawASquareCentredOnThePress) {
     expectRectNear(lastElement()->bounds(), {c.x - half, c.y - half, 2 * half, 2 * half});
 }
 
-TEST_F(ShapeToolTest, DISABLED_AClickOrADragOfOneUnitDrawsNothing) {
+TEST_F(ShapeToolTest, AClickOrADragOfOneUnitDrawsNothing) {
     const struct {
         const char* name;
         QPoint to;
     } cases[] = {{"click", {400, 300}}, {"one unit wide", {401, 380}}, {"one unit high", {480, 301}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        canvas().selectTool(2);
+        selectTool(2);
         drag({400, 300}, c.to);
         EXPECT_EQ(database().nextIndex(), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
@@ -167,7 +173,7 @@ TEST_F(ShapeToolTest, DISABLED_AClickOrADragOfOneUnitDrawsNothing) {
 
 TEST_F(ShapeToolTest, ASecondPressOrClosingMidDragLeavesTheModelUnchanged) {
     const QByteArray before = archive();
-    canvas().selectTool(5);
+    selectTool(5);
     press({300, 250});
     move({420, 340});
     QTest::mousePress(&canvas(), Qt::RightButton, {}, QPoint(420, 340));
@@ -189,7 +195,7 @@ TEST_F(ShapeToolTest, ASecondPressOrClosingMidDragLeavesTheModelUnchanged) {
 
 TEST_F(ShapeToolTest, WithKeepToolActiveTheShapeToolStaysCurrent) {
     pw::preferenceCache().keepToolActive = true;
-    canvas().selectTool(1);
+    selectTool(1);
     drag({300, 250}, {400, 330});
     EXPECT_EQ(database().nextIndex(), 1);
     EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
@@ -197,7 +203,7 @@ TEST_F(ShapeToolTest, WithKeepToolActiveTheShapeToolStaysCurrent) {
     EXPECT_TRUE(database().selectedElements().empty());
 }
 
-TEST_F(ShapeToolTest, DISABLED_ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview) {
+TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview) {
     plAttribute& style = document->inspectorAttribute();
     style.setFillMode(plAttribute::FillColor);
     style.setFillColor({1, 0, 0, 1});
@@ -208,7 +214,7 @@ TEST_F(ShapeToolTest, DISABLED_ShapesTakeTheCurrentStyleAndParametersAndSoDoesTh
     document->elementExtra().setStarInnerRadius(0.3f);
     settle();
 
-    canvas().selectTool(4);
+    selectTool(4);
     const QPoint from(300, 250), to(500, 420);
     press(from);
     move(to);
@@ -220,7 +226,7 @@ TEST_F(ShapeToolTest, DISABLED_ShapesTakeTheCurrentStyleAndParametersAndSoDoesTh
     EXPECT_LT(edge.red(), 60);
     release(to);
 
-    canvas().selectTool(5);
+    selectTool(5);
     drag(from, to);
     ASSERT_EQ(database().nextIndex(), 2);
     auto* polygon = dynamic_cast<plDatabaseShapePolygon*>(database().getElement(0).get());

@@ -12,13 +12,13 @@ class ToolCanvas;
 
 // The shape tool also learns which shape it draws: 1 rectangle, 2 oval, 3 rounded rectangle,
 // 4 polygon, 5 star.
-class ShapeTool : public plInputManagerProtocol {
+class ShapeTool : public virtual plInputManagerProtocol {
 public:
     virtual void setShapeType(int shapeType) = 0;
 };
 
 // The guide tool starts from a drag out of a ruler: 0 horizontal, 1 vertical guide.
-class GuideTool : public plInputManagerProtocol {
+class GuideTool : public virtual plInputManagerProtocol {
 public:
     virtual void dragNewGuide(int orientation, const pf::InputEvent& event,
                               ToolCanvas& viewport) = 0;

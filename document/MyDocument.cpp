@@ -2,6 +2,7 @@
 // selection.
 #include "document/MyDocument.h"
 
+#include "document/DocumentToolLink.h"
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "canvas/kvRuler.h"
@@ -11,6 +12,9 @@
 
 #include "canvas/CanvasPane.h"
 #include "canvas/plView.h"
+
+#include "tools/ToolFactory.h"
+
 #include "model/KVColorProfile.h"
 #include "model/dashPatternTable.h"
 #include "model/kvFilterGenerator.h"
@@ -87,7 +91,8 @@ void MyDocument::makeWindowControllers() {
     _horizontalRuler = new kvRuler(content);
     _verticalRuler = new kvRuler(content);
     _verticalRuler->setOrientation(kvRuler::Vertical);
-    auto* pane = new pw::CanvasPane(*this, {}, content);
+    _toolLink = std::make_unique<pw::DocumentToolLink>(*this);
+    auto* pane = new pw::CanvasPane(*this, pw::canvasToolFactory(*_toolLink), content);
     _view = &pane->canvas();
     // Each ruler runs over the corner square where the two meet, so its coordinates stand 18
     // pixels ahead of the canvas's.

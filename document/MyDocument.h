@@ -35,6 +35,7 @@ class CommandRouter;
 }
 
 namespace pw {
+class DocumentToolLink;
 class PhotoBrowserCommands;
 }
 
@@ -73,6 +74,7 @@ public:
     const pw::Observable* documentProperty() const override;
     plAttribute& inspectorAttribute() const { return *_inspectorAttribute; }
     plElementExtra& elementExtra() const { return *_elementExtra; }
+    const std::shared_ptr<plElementExtra>& sharedElementExtra() const { return _elementExtra; }
     kvFilterGenerator& filterGenerator() const { return *_filterGenerator; }
     plDatabaseManager& serverDispatcher() const { return *_databaseManager; }
     plView& view() const { return *_view; }
@@ -221,6 +223,7 @@ private:
     std::shared_ptr<plElementExtra> _elementExtra;
     std::shared_ptr<kvFilterGenerator> _filterGenerator;
     CanvasLink _canvasLink{*this};
+    std::unique_ptr<pw::DocumentToolLink> _toolLink; // what the canvas's tools see
     std::unique_ptr<plDatabaseManager> _databaseManager;
     plDocumentWindow* _window = nullptr; // owned through pf::Document::setWindow
     plView* _view = nullptr;             // in the window

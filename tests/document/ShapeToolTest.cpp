@@ -1,0 +1,243 @@
+// Drawing shapes with the shape tool by dragging on a document's real canvas.
+#include "document/MyDocument.h"
+#include "document/PreferenceCache.h"
+#include "document/plApplicationController.h"
+#include "document/plDocumentWindow.h"
+
+#include "canvas/plView.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShapePolygon.h"
+#include "model/plDatabaseShapeRoundRect.h"
+#include "model/plDatabaseShapeStar.h"
+#include "model/plElementExtra.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/services/UndoManager.h"
+#include "platform/services/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
+
+const QString ShapeMessage =
+    QStringLiteral("Drag to create the shape. ⌥ To create from center. ⇧ To constrain squared.");
+
+class ShapeToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        (void)userDefaultsOfTests;
+        pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
+        plApplicationController::initialize(defaults);
+        defaults.removeObjectForKey("KeepToolActive");
+        pw::preferenceCache().keepToolActive = false;
+        document = std::make_unique<MyDocument>();
+        document->makeWindowControllers();
+        document->documentWindow().resize(900, 700);
+        document->documentWindow().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
+        settle();
+    }
+
+    plView& canvas() { return document->view(); }
+    // The status line's new message may relayout the window and move the view: let it settle
+    // before reading view coordinates.
+    void selectTool(int tool) {
+        canvas().selectTool(tool);
+        settle();
+    }
+    plDatabase& database() { return document->database(); }
+    void settle() { QCoreApplication::processEvents(); }
+
+    QByteArray archive() {
+        return pf::KeyedArchiver::archivedDataWithRootObject(
+            std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &database()));
+    }
+
+    pf::Point documentPoint(QPoint viewPoint) {
+        return canvas().viewport().inverseViewportTransform().transformPoint(
+            pf::Point(float(viewPoint.x()), float(viewPoint.y())));
+    }
+
+    // Mouse events go to the canvas itself: the offscreen platform's window path moves a
+    // press by a pixel.
+    void press(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(at),
+                          canvas().mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        settle();
+    }
+    void move(QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(to),
+                          canvas().mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                          modifiers);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        settle();
+    }
+    void release(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), QPointF(at),
+                          canvas().mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
+                          modifiers);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        settle();
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+        press(from, modifiers);
+        move((from + to) / 2, modifiers);
+        move(to, modifiers);
+        release(to, modifiers);
+    }
+
+    std::shared_ptr<plDatabaseElement> lastElement() {
+        return database().getElement(database().nextIndex() - 1);
+    }
+
+    std::unique_ptr<MyDocument> document;
+};
+
+void expectRectNear(const pf::Rect& actual, const pf::Rect& expected) {
+    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-3);
+    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-3);
+    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-3);
+    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-3);
+}
+
+} // namespace
+
+TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
+    const QPoint from(300, 250), to(450, 330);
+    for (int type = 1; type <= 5; ++type) {
+        SCOPED_TRACE(type);
+        const QByteArray before = archive();
+        const int count = database().nextIndex();
+        selectTool(type);
+        EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
+        EXPECT_EQ(canvas().statusBarText().string(), ShapeMessage);
+        // Taken before the drag: the new shape may widen the scrollable area and move the view.
+        const pf::Point a = documentPoint(from), b = documentPoint(to);
+        drag(from, to);
+
+        ASSERT_EQ(database().nextIndex(), count + 1);
+        expectRectNear(lastElement()->bounds(), {a.x, a.y, b.x - a.x, b.y - a.y});
+        EXPECT_EQ(type == 3, dynamic_cast<plDatabaseShapeRoundRect*>(lastElement().get()) != nullptr);
+        EXPECT_EQ(type == 4, dynamic_cast<plDatabaseShapePolygon*>(lastElement().get()) != nullptr);
+        EXPECT_EQ(type == 5, dynamic_cast<plDatabaseShapeStar*>(lastElement().get()) != nullptr);
+        // The selection tool is back and holds the new shape.
+        EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());
+        EXPECT_EQ(database().selectedElements(), std::vector<int>{count});
+
+        pf::UndoManager& undo = document->undoManager();
+        EXPECT_EQ(undo.groupingLevel(), 0);
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Shape"));
+        const QByteArray after = archive();
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(archive(), before);
+        ASSERT_TRUE(undo.redo());
+        EXPECT_EQ(database().nextIndex(), count + 1);
+        EXPECT_EQ(archive(), after);
+    }
+}
+
+TEST_F(ShapeToolTest, OptionAndShiftDrawASquareCentredOnThePress) {
+    selectTool(1);
+    const QPoint from(400, 300), to(460, 320);
+    const pf::Point c = documentPoint(from), b = documentPoint(to);
+    drag(from, to, Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_EQ(database().nextIndex(), 1);
+    const float half = std::max(std::fabs(b.x - c.x), std::fabs(b.y - c.y));
+    expectRectNear(lastElement()->bounds(), {c.x - half, c.y - half, 2 * half, 2 * half});
+}
+
+TEST_F(ShapeToolTest, AClickOrADragOfOneUnitDrawsNothing) {
+    const struct {
+        const char* name;
+        QPoint to;
+    } cases[] = {{"click", {400, 300}}, {"one unit wide", {401, 380}}, {"one unit high", {480, 301}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectTool(2);
+        drag({400, 300}, c.to);
+        EXPECT_EQ(database().nextIndex(), 0);
+        EXPECT_FALSE(document->undoManager().canUndo());
+        EXPECT_EQ(document->undoManager().groupingLevel(), 0);
+    }
+}
+
+TEST_F(ShapeToolTest, ASecondPressOrClosingMidDragLeavesTheModelUnchanged) {
+    const QByteArray before = archive();
+    selectTool(5);
+    press({300, 250});
+    move({420, 340});
+    QTest::mousePress(&canvas(), Qt::RightButton, {}, QPoint(420, 340));
+    settle();
+    release({420, 340});
+    EXPECT_EQ(document->undoManager().groupingLevel(), 0);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_EQ(archive(), before);
+
+    press({300, 250});
+    move({420, 340});
+    document->documentWindow().close();
+    settle();
+    EXPECT_FALSE(canvas().isGestureRunning());
+    EXPECT_EQ(document->undoManager().groupingLevel(), 0);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_EQ(archive(), before);
+}
+
+TEST_F(ShapeToolTest, WithKeepToolActiveTheShapeToolStaysCurrent) {
+    pw::preferenceCache().keepToolActive = true;
+    selectTool(1);
+    drag({300, 250}, {400, 330});
+    EXPECT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
+    EXPECT_EQ(canvas().statusBarText().string(), ShapeMessage);
+    EXPECT_TRUE(database().selectedElements().empty());
+}
+
+TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview) {
+    plAttribute& style = document->inspectorAttribute();
+    style.setFillMode(plAttribute::FillColor);
+    style.setFillColor({1, 0, 0, 1});
+    style.setStrokeColor({0, 0, 1, 1});
+    style.setStrokeWidth(4);
+    style.setLineDashStyle(plAttribute::DashSolid);
+    document->elementExtra().setPolygonSides(7);
+    document->elementExtra().setStarInnerRadius(0.3f);
+    settle();
+
+    selectTool(4);
+    const QPoint from(300, 250), to(500, 420);
+    press(from);
+    move(to);
+    const QImage preview = canvas().grab().toImage();
+    preview.save(QString::fromStdString(pwtest::outputPath("shape-tool-preview.png")));
+    EXPECT_EQ(preview.pixelColor(400, 335), QColor(Qt::red)) << "the preview's fill";
+    const QColor edge = preview.pixelColor(400, 251);
+    EXPECT_GT(edge.blue(), 200) << "the preview's stroke at the top edge";
+    EXPECT_LT(edge.red(), 60);
+    release(to);
+
+    selectTool(5);
+    drag(from, to);
+    ASSERT_EQ(database().nextIndex(), 2);
+    auto* polygon = dynamic_cast<plDatabaseShapePolygon*>(database().getElement(0).get());
+    auto* star = dynamic_cast<plDatabaseShapeStar*>(database().getElement(1).get());
+    ASSERT_TRUE(polygon && star);
+    EXPECT_EQ(polygon->sideCount(), 7);
+    EXPECT_FLOAT_EQ(star->elementExtra()->starInnerRadius(), 0.3f);
+    for (int index : {0, 1}) {
+        const std::shared_ptr<plAttribute> made = database().getElement(index)->attribute();
+        EXPECT_EQ(made->fillColor(), pf::Color(1, 0, 0, 1));
+        EXPECT_EQ(made->strokeColor(), pf::Color(0, 0, 1, 1));
+        EXPECT_EQ(made->strokeWidth(), 4.0f);
+    }
+}

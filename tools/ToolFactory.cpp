@@ -1,0 +1,15 @@
+#include "tools/ToolFactory.h"
+
+#include "tools/PlShapeInputManager.h"
+
+namespace pw {
+
+CanvasToolFactory canvasToolFactory(ToolDocument& document) {
+    return [&document](ToolCanvas& canvas) {
+        CanvasTools tools;
+        tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
+        return tools;
+    };
+}
+
+} // namespace pw

@@ -69,6 +69,12 @@ public:
     static std::unique_ptr<plDatabaseShape>
     shapeCreateWithImage(const std::shared_ptr<KVImage>& image, pf::Point point, pf::Size size,
                          const std::shared_ptr<plAttribute>& attribute);
+    // One smoothed, even-odd shape of the contours (document coordinates), as the path booleans
+    // hand back their results: runs of straight steps become curves, corners stay sharp.
+    // Contours of fewer than two points are skipped; nothing when none is left.
+    static std::unique_ptr<plDatabaseShape>
+    shapeCreateWithContour(const pw::ContourArray& contours,
+                           const std::shared_ptr<plAttribute>& attribute);
     // By shape type: 2 oval, 3 rounded rectangle, 4 polygon, 5 star (those three with the
     // extra), anything else a rectangle.
     static std::unique_ptr<plDatabaseShape>

@@ -101,8 +101,9 @@ void plView::drawGrid(pf::GraphicsContext& context, const pf::Rect& rect) {
 }
 
 void plView::drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) {
-    // The pass starts clear: nothing to wipe.
+    // The pass starts clear: nothing to wipe. The snap hints go over the tool's own drawing.
     _inputManager->drawRectOverlay(context, rect, *this);
+    drawHighlightDatabase(context);
 }
 
 void plView::drawHighlightDatabase(pf::GraphicsContext& context) {

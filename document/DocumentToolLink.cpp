@@ -30,6 +30,10 @@ std::shared_ptr<KVColorProfile> DocumentToolLink::currentColorProfile() const {
     return _document.documentProperty().currentColorProfile();
 }
 
+pf::Point DocumentToolLink::snapPoint(pf::Point point) {
+    return _document.snapPoint(point);
+}
+
 float DocumentToolLink::viewScale() const {
     return _document.viewScale();
 }

@@ -7,7 +7,6 @@ class MyDocument;
 
 namespace pw {
 
-// Snapping answers the point as it is until the document's snapping calls exist.
 class DocumentToolLink : public ToolDocument {
 public:
     explicit DocumentToolLink(MyDocument& document) : _document(document) {}
@@ -18,7 +17,7 @@ public:
     std::shared_ptr<plAttribute> defaultAttribute() const override;
     std::shared_ptr<plElementExtra> elementExtra() const override;
     std::shared_ptr<KVColorProfile> currentColorProfile() const override;
-    pf::Point snapPoint(pf::Point point) override { return point; }
+    pf::Point snapPoint(pf::Point point) override;
     float viewScale() const override;
     pf::Rect documentRect() const override;
 

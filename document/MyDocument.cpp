@@ -2,15 +2,16 @@
 // selection.
 #include "document/MyDocument.h"
 
+#include "document/DocumentSnapping.h"
 #include "document/DocumentToolLink.h"
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
-#include "canvas/kvRuler.h"
 #include "document/TemplateChooser.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
 #include "canvas/CanvasPane.h"
+#include "canvas/kvRuler.h"
 #include "canvas/plView.h"
 
 #include "tools/ToolFactory.h"
@@ -461,6 +462,18 @@ void MyDocument::changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& o
 
 void MyDocument::clearExcludeElementList() {
     _database->clearExcludeElementList();
+}
+
+void MyDocument::setViewScale(float scale) {
+    _viewScale = scale;
+    _database->setViewScale(scale);
+}
+
+pf::Point MyDocument::snapPoint(pf::Point point) {
+    kvSnapManager::Hints hints = pw::DocumentSnapping(*_database, *_documentProperty).snap(point);
+    if (_view)
+        _view->highlightDatabase() = std::move(hints);
+    return point;
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,

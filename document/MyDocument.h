@@ -87,7 +87,11 @@ public:
     kvRuler* verticalRulerView() const { return _verticalRuler; }
     bool rulersVisible() const override { return _rulersVisible; }
     float viewScale() const override { return _viewScale; }
-    void setViewScale(float scale) override { _viewScale = scale; }
+    // The database measures its snapping gravity with the same scale.
+    void setViewScale(float scale) override;
+    // `point` (document coordinates) pulled to the page, grid, guides and elements; the hints that
+    // explain it replace the canvas's highlights.
+    pf::Point snapPoint(pf::Point point);
     bool isTextEditorEnabled() const override { return _textEditorEnabled; }
     void setTextEditorEnabled(bool enabled) { _textEditorEnabled = enabled; }
     QColor currentTextColor() const { return _currentTextColor; }

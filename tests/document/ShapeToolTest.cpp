@@ -11,6 +11,7 @@
 #include "model/plDatabaseShapeRoundRect.h"
 #include "model/plDatabaseShapeStar.h"
 #include "model/plElementExtra.h"
+#include "model/plHighlightObject.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
@@ -240,4 +241,31 @@ TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview)
         EXPECT_EQ(made->strokeColor(), pf::Color(0, 0, 1, 1));
         EXPECT_EQ(made->strokeWidth(), 4.0f);
     }
+}
+
+TEST_F(ShapeToolTest, ADragStartingBesideThePageCornerStartsExactlyOnIt) {
+    selectTool(1);
+    const pf::Point corner = canvas().viewport().viewportTransform().transformPoint(pf::Point(0, 0));
+    const QPoint from(int(std::lround(corner.x)) + 2, int(std::lround(corner.y)) + 2);
+    const QPoint to = from + QPoint(120, 80);
+    press(from);
+    // The press snapped to the corner: the canvas holds the two borders' hints to draw.
+    QStringList labels;
+    for (const auto& hint : canvas().highlightDatabase())
+        if (hint->type() == plHighlightObject::TypeText)
+            labels << hint->text();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"left border", "top border"}));
+    const QImage hinted = canvas().grab().toImage();
+    hinted.save(QString::fromStdString(pwtest::outputPath("shape-tool-corner-hints.png")));
+    // The page's left edge runs down the whole view (its top may lie above it).
+    const QColor border = hinted.pixelColor(int(std::floor(corner.x)), hinted.height() / 2);
+    const pf::Color snap = plHighlightObject::snapColor();
+    EXPECT_NEAR(border.redF(), snap.red, 0.1) << "the left border's hint line";
+    EXPECT_NEAR(border.greenF(), snap.green, 0.1);
+    EXPECT_NEAR(border.blueF(), snap.blue, 0.1);
+    move(to);
+    release(to);
+    ASSERT_TRUE(lastElement());
+    EXPECT_EQ(lastElement()->bounds().origin, pf::Point(0, 0));
 }

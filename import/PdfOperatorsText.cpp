@@ -129,6 +129,27 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     }
 }
 
+// `'` is `T*` then `Tj`: the string goes on the next line.
+void nextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
+    nextLine(scanner, store);
+    showString(scanner, store);
+}
+
+// `"` also sets the character spacing (its word spacing is not kept, as `Tw` is not) before
+// moving to the next line and showing the string. Operands pop from the top: string, then
+// character spacing, then word spacing.
+void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
+    const std::optional<std::string> bytes = scanner.popString();
+    const std::optional<float> charSpacing = scanner.popNumber();
+    const std::optional<float> wordSpacing = scanner.popNumber();
+    if (!bytes || !charSpacing || !wordSpacing)
+        return;
+    store.setCharSpacing(*charSpacing);
+    nextLine(scanner, store);
+    if (const std::optional<QString> text = decodePDFString(*bytes, store))
+        show(store, *text);
+}
+
 } // namespace
 
 void addTextOperators(PdfOperatorTable& table) {
@@ -143,6 +164,8 @@ void addTextOperators(PdfOperatorTable& table) {
     table.setCallback("Tm", setTextMatrix);
     table.setCallback("Tj", showString);
     table.setCallback("TJ", showStrings);
+    table.setCallback("'", nextLineShowString);
+    table.setCallback("\"", spacedNextLineShowString);
 }
 
 } // namespace pw

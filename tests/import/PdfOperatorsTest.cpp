@@ -52,8 +52,8 @@ const KVPDFGraphicState& last(const KVPDFDatabase& store) {
 // 999999999999999999999999999999999999999 (39 nines) below is finite as a double, not as a
 // float: PDF numbers have no exponent.
 
-TEST(PdfOperators, TableHasTheFiftyOneOperators) {
-    EXPECT_EQ(pw::pdfOperatorTable().count(), 51);
+TEST(PdfOperators, TableHasTheFiftyThreeOperators) {
+    EXPECT_EQ(pw::pdfOperatorTable().count(), 53);
     EXPECT_EQ(pw::pdfOperatorTable().callbackFor("BI"), nullptr);
 }
 
@@ -347,6 +347,20 @@ TEST(PdfOperators, ShowingText) {
     ASSERT_TRUE(pwtest::scanContent(unknown, "BT 12 Tf /F9 Tf /F9 12 Tf ET"));
     EXPECT_EQ(unknown.graphicState().fontSize(), 0.0f);
     EXPECT_TRUE(unknown.errors().isEmpty());
+}
+
+TEST(PdfOperators, QuoteOperatorsShowOnTheNextLine) {
+    KVPDFDatabase store;
+    store.appendFont("DejaVuSans", "F1", "WinAnsiEncoding", std::nullopt);
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "BT /F1 12 Tf 14 TL 72 700 Td (A) ' 1 3 (B) \" 3 (C) \" ET"));
+    const auto& records = store.operations();
+    ASSERT_EQ(records.size(), 2u) << "a quote with a missing operand shows nothing";
+    EXPECT_EQ(records[0].graphicState.attributedString()->string(), "A");
+    EXPECT_EQ(records[1].graphicState.attributedString()->string(), "B");
+    EXPECT_EQ(records[0].graphicState.textLineMatrix(), pf::AffineTransform::translation(72, 686));
+    EXPECT_EQ(records[1].graphicState.textLineMatrix(), pf::AffineTransform::translation(72, 672));
+    EXPECT_EQ(store.charSpacing(), 3.0f);
 }
 
 TEST(PdfOperators, IdentityFontsNeedTheirMap) {

@@ -47,7 +47,7 @@ void buildFileMenu(MenuFiller menu) {
     menu.separator();
     menu.add("Close", "performClose:", {QKeySequence::Close});
     menu.add("Save", "saveDocument:", {QKeySequence::Save});
-    menu.add("Save As…", "saveDocumentAs:", {QKeySequence::SaveAs});
+    menu.add("Save As…", "saveDocumentAs:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     menu.add("Save As Template…", "saveAsTemplate:");
     menu.add("Revert to Saved", "revertDocumentToSaved:");
     menu.separator();
@@ -58,7 +58,7 @@ void buildEditMenu(MenuFiller menu) {
     menu.add("Undo", "undo:", {QKeySequence::Undo});
     menu.add("Redo", "redo:", {QKeySequence::Redo});
     menu.separator();
-    menu.add("Delete", "delete:", {QKeySequence::Delete, ctrl(Qt::Key_Backspace)});
+    menu.add("Delete", "delete:", {QKeySequence::Delete});
     menu.separator();
     menu.add("Select All", "selectAll:", {QKeySequence::SelectAll});
     menu.add("Deselect All", "deselectAll:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});

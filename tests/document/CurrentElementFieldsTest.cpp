@@ -164,10 +164,18 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
     settle();
     EXPECT_EQ(database().getElement(0)->filterGenerator()->filterChain().size(), 1u);
 
+    document->addFilter(QStringLiteral("CIExposureAdjust"));
+    settle();
+    document->kvListViewDragMove(1, 0);
+    settle();
+    const auto& moved = database().getElement(1)->filterGenerator()->filterChain();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0]->filterName(), "CIExposureAdjust");
+
     document->kvListViewCloseView(*document->filterGenerator().filterChain().front());
     settle();
-    EXPECT_TRUE(database().getElement(1)->filterGenerator()->isEmpty());
-    document->undoManager().undo();
-    document->undoManager().undo();
+    EXPECT_EQ(database().getElement(1)->filterGenerator()->filterChain().size(), 1u);
+    for (int step = 0; step < 4; ++step)
+        document->undoManager().undo();
     EXPECT_EQ(document->archivedContents(), before);
 }

@@ -23,8 +23,8 @@ struct ToolCommand {
 };
 
 constexpr ToolCommand ToolCommands[] = {
-    {"selectTool:", 0},         {"selectToolRect:", 1},          {"selectToolCircle:", 2},
-    {"selectToolRoundRect:", 3}, {"selectToolPolygon:", 4},      {"selectToolStar:", 5},
+    {"selectTool:", 0},          {"selectToolRect:", 1},        {"selectToolCircle:", 2},
+    {"selectToolRoundRect:", 3}, {"selectToolPolygon:", 4},     {"selectToolStar:", 5},
     {"selectToolText:", 6},      {"selectToolSmoothCurve:", 7}, {"selectToolSketchPolyline:", 8},
     {"selectToolZoom:", 9},
 };
@@ -34,9 +34,8 @@ constexpr ToolCommand ToolCommands[] = {
 void MyDocument::registerCanvasCommands() {
     for (const ToolCommand& command : ToolCommands) {
         const int tool = command.tool;
-        setActionHandler(command.action, [this, tool](const pf::UserInterfaceItem&) {
-            selectTool(tool);
-        });
+        setActionHandler(command.action,
+                         [this, tool](const pf::UserInterfaceItem&) { selectTool(tool); });
     }
     const auto on = [this](void (MyDocument::*command)()) {
         return [this, command](const pf::UserInterfaceItem&) { (this->*command)(); };

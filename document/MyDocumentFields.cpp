@@ -4,6 +4,7 @@
 
 #include "canvas/plView.h"
 
+#include "model/Value.h"
 #include "model/kvFilterGenerator.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
@@ -12,7 +13,6 @@
 #include "model/plDatabaseShapePolygon.h"
 #include "model/plDatabaseShapeRoundRect.h"
 #include "model/plDatabaseShapeStar.h"
-#include "model/Value.h"
 
 #include "platform/services/Localization.h"
 
@@ -150,8 +150,7 @@ void MyDocument::setCurrentElementAngle(float degrees) {
 
 // --- Style and effects of the selection ---
 
-void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath,
-                                                   const pw::Value& newValue) {
+void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue) {
     // A copy: each change records the selection, and undo may set it meanwhile.
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty())

@@ -41,8 +41,8 @@ QKeySequence ctrl(QKeyCombination key) {
 
 void buildFileMenu(MenuFiller menu) {
     menu.add("New", "newDocument:", {QKeySequence::New});
-    menu.add("New From Template…", "newFromTemplateChooser:",
-             {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
+    menu.add("New From Template…",
+             "newFromTemplateChooser:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
     menu.add("Open…", "openDocument:", {QKeySequence::Open});
     menu.separator();
     menu.add("Close", "performClose:", {QKeySequence::Close});

@@ -39,8 +39,9 @@ std::optional<QVariantMap> MyDocument::imageProperties() const {
 
 void MyDocument::kvListViewCloseView(const KvFilter& filter) {
     const std::vector<std::shared_ptr<KvFilter>>& entries = _filterGenerator->filterChain();
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&filter](const auto& entry) { return entry.get() == &filter; });
+    const auto found = std::find_if(entries.begin(), entries.end(), [&filter](const auto& entry) {
+        return entry.get() == &filter;
+    });
     if (found == entries.end())
         return;
     std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();

@@ -88,10 +88,9 @@ constexpr ValidationRow ValidationRows[] = {
 };
 
 const ValidationRow* rowFor(const QByteArray& action) {
-    const auto found = std::find_if(std::begin(ValidationRows), std::end(ValidationRows),
-                                    [&action](const ValidationRow& row) {
-                                        return action == row.action;
-                                    });
+    const auto found =
+        std::find_if(std::begin(ValidationRows), std::end(ValidationRows),
+                     [&action](const ValidationRow& row) { return action == row.action; });
     return found == std::end(ValidationRows) ? nullptr : found;
 }
 

@@ -41,8 +41,11 @@ TEST_F(CurrentElementFieldsTest, FieldsResizeMoveAndTurnTheFirstSelectedElement)
          pf::Rect{10, 20, 50, 25}},
         {"constrained height", box, true, [](MyDocument& d) { d.setCurrentElementHeight(100); },
          pf::Rect{10, 20, 200, 100}},
-        {"constrained width of a flat line", {10, 20, 100, 0}, true,
-         [](MyDocument& d) { d.setCurrentElementWidth(50); }, pf::Rect{10, 20, 50, 0}},
+        {"constrained width of a flat line",
+         {10, 20, 100, 0},
+         true,
+         [](MyDocument& d) { d.setCurrentElementWidth(50); },
+         pf::Rect{10, 20, 50, 0}},
         {"x", box, false, [](MyDocument& d) { d.setCurrentElementX(-5); },
          pf::Rect{-5, 20, 100, 50}},
         {"y", box, false, [](MyDocument& d) { d.setCurrentElementY(300); },
@@ -54,8 +57,11 @@ TEST_F(CurrentElementFieldsTest, FieldsResizeMoveAndTurnTheFirstSelectedElement)
         {"width NaN", box, false, [](MyDocument& d) { d.setCurrentElementWidth(NaN); }, {}},
         {"width -20", box, false, [](MyDocument& d) { d.setCurrentElementWidth(-20); }, {}},
         {"height 0", box, true, [](MyDocument& d) { d.setCurrentElementHeight(0); }, {}},
-        {"x infinite", box, false,
-         [](MyDocument& d) { d.setCurrentElementX(std::numeric_limits<float>::infinity()); }, {}},
+        {"x infinite",
+         box,
+         false,
+         [](MyDocument& d) { d.setCurrentElementX(std::numeric_limits<float>::infinity()); },
+         {}},
         {"angle NaN", box, false, [](MyDocument& d) { d.setCurrentElementAngle(NaN); }, {}},
     };
     for (const FieldCase& test : cases) {
@@ -89,10 +95,11 @@ TEST_F(CurrentElementFieldsTest, SizeValidationRaisesSmallValuesAndRefusesBadOne
         pw::Value out;
     };
     const ValidationCase cases[] = {
-        {0.4f, true, 1.0},  {-0.0, true, 1.0},          {300.0, true, 300.0},
-        {1, true, 1},       {double(NaN), false, {}},   {-20.0, false, {}},
-        {-0.5, false, {}},  {"12", false, {}},          {pw::Value(), false, {}},
-        {std::numeric_limits<double>::infinity(), false, {}},
+        {0.4f, true, 1.0},        {-0.0, true, 1.0},
+        {300.0, true, 300.0},     {1, true, 1},
+        {double(NaN), false, {}}, {-20.0, false, {}},
+        {-0.5, false, {}},        {"12", false, {}},
+        {pw::Value(), false, {}}, {std::numeric_limits<double>::infinity(), false, {}},
     };
     for (const ValidationCase& test : cases) {
         SCOPED_TRACE(test.in.description().toStdString());

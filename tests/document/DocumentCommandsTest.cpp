@@ -40,8 +40,7 @@ using DocumentCommandsTest = DocumentCommandsFixture;
 TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     // Layer identifiers of the set-ups: the first layer is 0, added ones count up from 1.
     const CommandCase cases[] = {
-        {"new layer", [](auto&) {},
-         [](auto& f) { f.document->addNewLayer(); },
+        {"new layer", [](auto&) {}, [](auto& f) { f.document->addNewLayer(); },
          [](auto& f) {
              const plDatabase& db = f.document->database();
              ASSERT_EQ(db.layers().size(), 2u);
@@ -267,8 +266,10 @@ TEST_F(DocumentCommandsTest, ToolCommandsPickTheirTool) {
         const char* action;
         QString toolbarItem;
     };
-    const ToolCase cases[] = {{"selectToolRect:", "Shapes"},  {"selectToolText:", "Text"},
-                              {"selectToolSketchPolyline:", "Sketch"}, {"selectToolZoom:", "Zoom"},
+    const ToolCase cases[] = {{"selectToolRect:", "Shapes"},
+                              {"selectToolText:", "Text"},
+                              {"selectToolSketchPolyline:", "Sketch"},
+                              {"selectToolZoom:", "Zoom"},
                               {"selectTool:", "Select"}};
     for (const ToolCase& test : cases) {
         SCOPED_TRACE(test.action);

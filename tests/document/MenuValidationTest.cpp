@@ -30,8 +30,8 @@ class MenuValidationTest : public DocumentCommandsFixture {
 public:
     void SetUp() override {
         DocumentCommandsFixture::SetUp();
-        application = std::make_unique<plApplicationController>(
-            pf::UserDefaults::standardUserDefaults());
+        application =
+            std::make_unique<plApplicationController>(pf::UserDefaults::standardUserDefaults());
         newDocument();
     }
     void TearDown() override {

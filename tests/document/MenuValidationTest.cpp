@@ -55,7 +55,7 @@ public:
     }
 };
 
-TEST_F(MenuValidationTest, EveryMenuItemIsRoutedAndHasItsRow) {
+TEST_F(MenuValidationTest, EveryMenuItemNamesItsActionAndHasItsRow) {
     const QList<QAction*> items = menuItems(document->documentWindow());
     ASSERT_GT(items.size(), 40);
     for (QAction* entry : items) {

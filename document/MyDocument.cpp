@@ -4,7 +4,6 @@
 
 #include "document/DocumentSnapping.h"
 #include "document/DocumentToolLink.h"
-#include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "document/TemplateChooser.h"
 #include "document/plApplicationController.h"
@@ -56,6 +55,10 @@ MyDocument::MyDocument()
       _elementExtra(std::make_shared<plElementExtra>()) {
     _documentProperty->setDocument(this);
     setFilterGenerator(*kvFilterGenerator::filterGenerator());
+    registerFileCommands();
+    registerLayerCommands();
+    registerCanvasCommands();
+    registerPanelCommands();
 }
 
 MyDocument::~MyDocument() {
@@ -64,8 +67,11 @@ MyDocument::~MyDocument() {
         _filterGenerator->removeAttributeObserver(this);
     // The canvas in the window refers to this document: it goes first.
     QWidget* window = pf::Document::window();
-    if (_commandRouter)
-        _commandRouter->setResponder(pf::CommandRouter::Place::Application, nullptr);
+    if (_commandRouter) {
+        for (auto place : {pf::CommandRouter::Place::Canvas, pf::CommandRouter::Place::Document,
+                           pf::CommandRouter::Place::Application})
+            _commandRouter->setResponder(place, nullptr);
+    }
     setWindow(nullptr);
     delete window;
     _documentProperty->setDocument(nullptr);
@@ -134,59 +140,6 @@ void MyDocument::startObserving() {
     _isObserving = true;
     _documentProperty->setPrintInfo(_documentProperty->printInfo());
     setColorProfile(_documentProperty->currentColorProfile());
-}
-
-void MyDocument::buildMenus() {
-    QMenuBar* bar = _window->menuBar();
-    QMenu* file = bar->addMenu(pf::localizedString("File"));
-    file->addAction(pf::localizedString("New From Template…"), this, [this] {
-        pf::guardQtEntry(QStringLiteral("newFromTemplateChooser:"), nullptr, [this] {
-            if (controller())
-                TemplateChooser::newFromTemplateChooser(*controller(), _window);
-        });
-    });
-    file->addAction(pf::localizedString("Close"), QKeySequence::Close, _window, &QWidget::close);
-    file->addAction(pf::localizedString("Save"), QKeySequence::Save, this, [this] {
-        pf::guardQtEntry(QStringLiteral("saveDocument:"), nullptr, [this] { saveDocument(); });
-    });
-    file->addAction(pf::localizedString("Save As…"), QKeySequence::SaveAs, this, [this] {
-        pf::guardQtEntry(QStringLiteral("saveDocumentAs:"), nullptr, [this] { saveDocumentAs(); });
-    });
-    file->addAction(pf::localizedString("Save As Template…"), this, [this] {
-        pf::guardQtEntry(QStringLiteral("saveAsTemplate:"), nullptr, [this] { askToSaveAsTemplate(); });
-    });
-    file->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
-
-    QMenu* viewMenu = bar->addMenu(pf::localizedString("View"));
-    QAction* rulers = viewMenu->addAction(pf::localizedString("Show Rulers"));
-    rulers->setObjectName(QStringLiteral("showHideRulers:"));
-    rulers->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
-    connect(rulers, &QAction::triggered, this, [this] {
-        pf::guardQtEntry(QStringLiteral("showHideRulers:"), &undoManager(),
-                         [this] { showHideRulers(); });
-    });
-    // The title says what the item will do, decided each time the menu opens.
-    connect(viewMenu, &QMenu::aboutToShow, this, [this, rulers] {
-        rulers->setText(pf::localizedString(_rulersVisible ? "Hide Rulers" : "Show Rulers"));
-    });
-
-    QMenu* filters = bar->addMenu(pf::localizedString("Filters"));
-    if (plApplicationController* application = plApplicationController::shared())
-        application->loadFiltersMenu(*filters);
-    // The browser belongs to the application; its command sits at the end of the chain.
-    _photoBrowserCommands = std::make_unique<pw::PhotoBrowserCommands>();
-    _commandRouter = new pf::CommandRouter(_window);
-    _commandRouter->setResponder(pf::CommandRouter::Place::Application,
-                                 _photoBrowserCommands.get());
-    QMenu* windowMenu = bar->addMenu(pf::localizedString("Window"));
-    _commandRouter->addMenuItem(windowMenu,
-                                windowMenu->addAction(pf::localizedString("Show Flickr Browser")),
-                                "showHideFlickr:");
-    QMenu* help = bar->addMenu(pf::localizedString("Help"));
-    help->addAction(pf::localizedString("About Plotwright"), this, [this] {
-        if (plApplicationController* application = plApplicationController::shared())
-            application->orderFrontAboutPanel(_window);
-    });
 }
 
 pw::CanvasRuler* MyDocument::horizontalRuler() {
@@ -384,12 +337,6 @@ pw::MutableArray<std::shared_ptr<plLayer>> MyDocument::layers() {
     return _database->mutableLayers();
 }
 
-void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath,
-                                                   const pw::Value& newValue) {
-    for (int index : _database->selectedElements())
-        _databaseManager->setAttributeValue(newValue, keyPath.toString(), index);
-}
-
 bool MyDocument::keepToolActive() const {
     return pw::preferenceCache().keepToolActive;
 }
@@ -491,16 +438,14 @@ void MyDocument::changedUnit() {
 
 void MyDocument::observeValueForKeyPath(QStringView, pw::Observable& object, const pw::Change&,
                                         void*) {
-    const std::vector<int>& selection = _database->selectedElements();
+    const std::vector<int> selection = _database->selectedElements();
     if (&object == _elementExtra.get()) {
         if (selection.size() == 1)
             _databaseManager->changeElementExtra(selection.front(), _elementExtra->copy());
         return;
     }
-    if (&object == _filterGenerator.get()) {
-        for (int index : selection)
-            _databaseManager->changeFilterGenerator(index, _filterGenerator->copy());
-    }
+    if (&object == _filterGenerator.get())
+        updatedCurrentFilter(*_filterGenerator);
 }
 
 // --- The canvas link ---

@@ -14,11 +14,14 @@
 #include "platform/graphics/Rect.h"
 
 #include <QColor>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class KvFilter;
 class kvFilterGenerator;
 class plAttribute;
 class plDatabase;
@@ -27,16 +30,17 @@ class plDatabaseManager;
 class plDocumentProperty;
 class plDocumentWindow;
 class plElementExtra;
+class plLayer;
 class plView;
 class kvRuler;
 
 namespace pf {
 class CommandRouter;
-}
+class UserInterfaceItem;
+} // namespace pf
 
 namespace pw {
 class DocumentToolLink;
-class PhotoBrowserCommands;
 }
 
 // The window holds the canvas with a ruler above it and one to its left. The canvas applies
@@ -196,6 +200,66 @@ public:
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
                                 const pw::Change& change, void* context) override;
 
+    // --- Current-element fields and transforms (MyDocumentFields.cpp) ---
+    // X and Y move the first selected element alone; width and height resize it from its
+    // origin, in proportion while proportions are constrained (not when a side is 0). A value
+    // that is not finite, and a size that is not above 0, changes nothing.
+    void setCurrentElementX(float x);
+    void setCurrentElementY(float y);
+    void setCurrentElementWidth(float width);
+    void setCurrentElementHeight(float height);
+    // A number whose magnitude is below 1 becomes 1; then a value that is not a finite number
+    // at least 0 is refused with the reason in `error`. Everything else passes unchanged.
+    bool validateCurrentElementWidth(pw::Value& value, QString* error) const;
+    bool validateCurrentElementHeight(pw::Value& value, QString* error) const;
+    bool currentElementConstrainProportions() const { return _currentElementConstrainProportions; }
+    void setCurrentElementConstrainProportions(bool flag);
+    // Turns the first selected element by `degrees` (clamped to ±360) about its bounds' centre;
+    // the field reads 0 again afterwards, so the rotation is relative.
+    void setCurrentElementAngle(float degrees);
+    // Gives every selected element its own copy of `chain`, as one "Filter Change" step.
+    void updatedCurrentFilter(const kvFilterGenerator& chain);
+    void setElement(int index, pf::Rect bound);
+
+    // --- Layer commands (MyDocumentLayerCommands.cpp) ---
+    // Makes the layer current, and visible, in one "Current Layer" step.
+    void changeCurrentLayer(uint32_t identifier);
+    void dragLayerPosition(unsigned position, int to);
+    void changeLayer(unsigned position, const std::shared_ptr<plLayer>& layer);
+    // Deletes the layer and its elements in one step; beeps instead for the last layer.
+    void removeLayerId(uint32_t identifier);
+    void addNewLayer();
+
+    // --- Tool, zoom, selection and delete commands (MyDocumentCanvasCommands.cpp) ---
+    void selectTool(int tool);
+    void zoomToFitPage();
+    // The visible elements, or the page when the drawing is empty.
+    void zoomToFit();
+    void zoomActualSize();
+    void zoomIn();
+    void zoomOut();
+    void selectAll();
+    void deselectAll();
+    // The "delete:" command: the selection in one "Delete" step. While a path is open in the
+    // node editor it beeps instead: deleting the editor's active point comes with the editor.
+    void delete_();
+
+    // --- Panel and filter-chain commands (MyDocumentPanelCommands.cpp) ---
+    void showHideFlickr();
+    // The metadata of the first selected element's fill image; none without one.
+    std::optional<QVariantMap> imageProperties() const;
+    void kvListViewCloseView(const KvFilter& filter);
+    void kvListViewDragMove(int position, int before);
+    // Appends a new filter of that name to the chain; an unknown name changes nothing.
+    void addFilter(const QString& name);
+
+    // --- Menu validation (MyDocumentValidation.cpp) ---
+    // The canvas may veto an item; then the validation table decides, writing titles and
+    // states; actions the table does not know go to the platform document.
+    bool validateUserInterfaceItem(pf::UserInterfaceItem& item) override;
+    // Whether the table has a row for the action (every menu item's action has one).
+    static bool hasValidationRow(const QByteArray& action);
+
 protected:
     pw::Value observedValue(QStringView key) const override;
 
@@ -216,11 +280,15 @@ private:
     void replaceContents(std::shared_ptr<plDocumentProperty> settings,
                          std::shared_ptr<plDatabase> database);
     void buildMenus();
+    // Each topic file registers its commands' handlers.
+    void registerFileCommands();
+    void registerLayerCommands();
+    void registerCanvasCommands();
+    void registerPanelCommands();
     void stopObserving();
     bool canvasIsUp() const { return _view != nullptr; }
 
     std::shared_ptr<plDatabase> _database;
-    std::unique_ptr<pw::PhotoBrowserCommands> _photoBrowserCommands;
     pf::CommandRouter* _commandRouter = nullptr; // owned by the window
     std::shared_ptr<plDocumentProperty> _documentProperty;
     std::shared_ptr<plAttribute> _inspectorAttribute;

@@ -2,6 +2,7 @@
 // exclusions, modes and the editors working on one element at a time.
 #pragma once
 
+#include "model/NotFound.h"
 #include "model/MutableArray.h"
 #include "model/Observable.h"
 #include "model/plTextOnPathEditor.h"
@@ -57,7 +58,7 @@ class plDatabase : public pw::Observable, public pf::Coding {
 public:
     static constexpr const char* ClassName = "plDatabase";
     // No element, no layer, no handle.
-    static constexpr int NotFound = 0x7fffffff;
+    static constexpr int NotFound = pw::NotFound;
     using ElementPointer = std::shared_ptr<plDatabaseElement>;
     using LayerPointer = std::shared_ptr<plLayer>;
 

@@ -1,6 +1,7 @@
 // plDatabaseElement: the base of every element a drawing holds, and the drawing's empty slot.
 #pragma once
 
+#include "model/NotFound.h"
 #include "model/kvObject.h"
 
 #include "geometry/ContourArray.h"
@@ -62,7 +63,7 @@ public:
     static const pw::PropertyTable& properties();
 
     // Handle number of "no handle" (and of "no element" for the database's indexes).
-    static constexpr unsigned NotFound = 0x7fffffff;
+    static constexpr unsigned NotFound = pw::NotFound;
 
     // What the edit layer keeps to undo a rotation: the transformation, and for shapes the
     // size of their local box.

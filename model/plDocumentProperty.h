@@ -2,6 +2,7 @@
 // space and profiles, page set-up and guides.
 #pragma once
 
+#include "model/NotFound.h"
 #include "model/KVGridManager.h"
 #include "model/MutableArray.h"
 #include "model/kvGuide.h"
@@ -52,7 +53,7 @@ public:
     using Guides = std::vector<std::shared_ptr<kvGuide>>;
 
     // Guide index meaning none.
-    static constexpr int NoGuide = 0x7fffffff;
+    static constexpr int NoGuide = pw::NotFound;
     // Colour spaces, which index the selected profile names.
     static constexpr int ColorSpaceRGB = 0;
     static constexpr int ColorSpaceCMYK = 1;

@@ -1,6 +1,7 @@
 // TextOnPath: a text laid glyph by glyph along the outline of a shape.
 #pragma once
 
+#include "model/NotFound.h"
 #include "text/LayoutManager.h"
 #include "text/TextContainer.h"
 
@@ -155,7 +156,7 @@ public:
     const pf::PlatformPath& containerPath() const& { return _containerPath; }
     const pf::PlatformPath& containerPath() const&& = delete;
 
-    static constexpr int NSNotFound = 0x7fffffff;
+    static constexpr int NSNotFound = pw::NotFound;
 
     // What one walk found, beyond the glyphs it handed out.
     struct Walk {

@@ -15,12 +15,8 @@
 
 namespace {
 
-QAction* menuItem(plDocumentWindow& window, const QString& menuTitle) {
-    for (QAction* menu : window.menuBar()->actions()) {
-        if (menu->text() == menuTitle && !menu->menu()->actions().isEmpty())
-            return menu->menu()->actions().first();
-    }
-    return nullptr;
+QAction* menuItem(plDocumentWindow& window, const char* action) {
+    return window.menuBar()->findChild<QAction*>(action);
 }
 
 } // namespace
@@ -29,7 +25,7 @@ TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
     QStandardPaths::setTestModeEnabled(true); // the browser's files stay off the user's folders
     MyDocument document;
     document.makeWindowControllers();
-    QAction* item = menuItem(document.documentWindow(), "Window");
+    QAction* item = menuItem(document.documentWindow(), "showHideFlickr:");
     ASSERT_NE(item, nullptr);
     document.commandRouter().validateUserInterfaceItems();
     EXPECT_EQ(item->text(), "Show Flickr Browser");

@@ -1,0 +1,179 @@
+// The inspector's fields for the current element, style and filter changes of the selection, and
+// the tools' bounds and transform requests.
+#include "document/MyDocument.h"
+
+#include "canvas/plView.h"
+
+#include "model/Value.h"
+#include "model/kvFilterGenerator.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseElement.h"
+#include "model/plDatabaseManager.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDatabaseShapePolygon.h"
+#include "model/plDatabaseShapeRoundRect.h"
+#include "model/plDatabaseShapeStar.h"
+
+#include "platform/services/Localization.h"
+
+#include <cmath>
+#include <numbers>
+#include <typeinfo>
+
+namespace {
+
+constexpr float MaximumAngle = 360.0f;
+
+std::optional<double> numberIn(const pw::Value& value) {
+    if (const int* held = value.getIf<int>())
+        return *held;
+    if (const unsigned* held = value.getIf<unsigned>())
+        return *held;
+    if (const float* held = value.getIf<float>())
+        return *held;
+    if (const double* held = value.getIf<double>())
+        return *held;
+    return std::nullopt;
+}
+
+bool isSize(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
+
+// A rounded rectangle, polygon or star turned about a point is no longer one: it becomes a plain
+// shape of its outline first. Anything else is copied as it is.
+std::shared_ptr<plDatabaseElement> rotatableCopy(const plDatabaseElement& element) {
+    const std::type_info& kind = typeid(element);
+    if (kind == typeid(plDatabaseShapeRoundRect) || kind == typeid(plDatabaseShapePolygon) ||
+        kind == typeid(plDatabaseShapeStar))
+        return static_cast<const plDatabaseShape&>(element).plainShapeCopy();
+    return element.copy();
+}
+
+// Magnitudes below 1 become 1; what is not a finite number at least 0 is refused.
+bool validateSize(pw::Value& value, QString* error) {
+    const std::optional<double> number = numberIn(value);
+    if (!number || !std::isfinite(*number) || *number < 0.0) {
+        if (error)
+            *error = pf::localizedString("Please enter a positive number.");
+        return false;
+    }
+    if (std::fabs(*number) < 1.0)
+        value = pw::Value(1.0);
+    return true;
+}
+
+} // namespace
+
+// --- Position and size ---
+
+void MyDocument::setCurrentElementX(float x) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !std::isfinite(x))
+        return;
+    const pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    _databaseManager->setUndoActionName(pf::localizedString("Transform"));
+    _databaseManager->transformElement(unsigned(selection.front()),
+                                       pf::AffineTransform::translation(x - bounds.origin.x, 0.0));
+    changedCurrentElement();
+}
+
+void MyDocument::setCurrentElementY(float y) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !std::isfinite(y))
+        return;
+    const pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    _databaseManager->setUndoActionName(pf::localizedString("Transform"));
+    _databaseManager->transformElement(unsigned(selection.front()),
+                                       pf::AffineTransform::translation(0.0, y - bounds.origin.y));
+    changedCurrentElement();
+}
+
+// The proportions hold only while both sides are above 0: a line keeps its length when its
+// thickness is typed, rather than growing without end.
+void MyDocument::setCurrentElementWidth(float width) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !isSize(width))
+        return;
+    pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
+                              bounds.size.height > 0.0f;
+    if (proportional)
+        bounds.size.height = width / (bounds.size.width / bounds.size.height);
+    bounds.size.width = width;
+    setElement(selection.front(), bounds);
+    changedCurrentElement();
+}
+
+void MyDocument::setCurrentElementHeight(float height) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !isSize(height))
+        return;
+    pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
+                              bounds.size.height > 0.0f;
+    if (proportional)
+        bounds.size.width = height * (bounds.size.width / bounds.size.height);
+    bounds.size.height = height;
+    setElement(selection.front(), bounds);
+    changedCurrentElement();
+}
+
+bool MyDocument::validateCurrentElementWidth(pw::Value& value, QString* error) const {
+    return validateSize(value, error);
+}
+
+bool MyDocument::validateCurrentElementHeight(pw::Value& value, QString* error) const {
+    return validateSize(value, error);
+}
+
+void MyDocument::setCurrentElementConstrainProportions(bool flag) {
+    _currentElementConstrainProportions = flag;
+}
+
+// --- Rotation ---
+
+void MyDocument::setCurrentElementAngle(float degrees) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !std::isfinite(degrees) || degrees == 0.0f)
+        return;
+    degrees = std::clamp(degrees, -MaximumAngle, MaximumAngle);
+    const unsigned index = unsigned(selection.front());
+    std::shared_ptr<plDatabaseElement> turned = rotatableCopy(*_database->getElement(index));
+    const pf::Rect bounds = turned->bounds();
+    turned->rotateAroundPoint(pf::Point(pf::midX(bounds), pf::midY(bounds)),
+                              double(degrees) * std::numbers::pi / 180.0);
+    _databaseManager->setUndoActionName(pf::localizedString("Rotate"));
+    _databaseManager->replaceElementAtIndex(index, turned);
+    changedCurrentElement();
+}
+
+// --- Style and effects of the selection ---
+
+void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue) {
+    // A copy: each change records the selection, and undo may set it meanwhile.
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty())
+        return;
+    _databaseManager->setUndoActionName(pf::localizedString("Attribute Change"));
+    for (int index : selection)
+        _databaseManager->setAttributeValue(newValue, keyPath.toString(), index);
+}
+
+void MyDocument::updatedCurrentFilter(const kvFilterGenerator& chain) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty())
+        return;
+    _databaseManager->setUndoActionName(pf::localizedString("Filter Change"));
+    for (int index : selection)
+        _databaseManager->changeFilterGenerator(index, chain.copy());
+}
+
+// --- Requests of the tools ---
+
+void MyDocument::setElement(int index, pf::Rect bound) {
+    _databaseManager->setUndoActionName(pf::localizedString("Transform"));
+    _databaseManager->setElementBound(unsigned(index), bound);
+    if (_view)
+        _view->invalidateCursorRectsOverlay();
+}

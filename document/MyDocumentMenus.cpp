@@ -1,0 +1,141 @@
+// The document window's menus: every item sends its action through the window's command router,
+// which validates it from the document's table before its menu shows.
+#include "document/MyDocument.h"
+
+#include "document/plApplicationController.h"
+#include "document/plDocumentWindow.h"
+
+#include "canvas/plView.h"
+
+#include "platform/commands/CommandRouter.h"
+#include "platform/services/Localization.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// Adds routed items to one menu. The item's object name is its action, so that the menus can
+// be searched by action.
+class MenuFiller {
+public:
+    MenuFiller(pf::CommandRouter& router, QMenu* menu) : _router(router), _menu(menu) {}
+
+    QAction* add(const char* title, const char* action, const QList<QKeySequence>& shortcuts = {}) {
+        QAction* item = _menu->addAction(pf::localizedString(title));
+        item->setObjectName(QString::fromLatin1(action));
+        item->setShortcuts(shortcuts);
+        _router.addMenuItem(_menu, item, action);
+        return item;
+    }
+    void separator() { _menu->addSeparator(); }
+
+private:
+    pf::CommandRouter& _router;
+    QMenu* _menu;
+};
+
+QKeySequence ctrl(QKeyCombination key) {
+    return QKeySequence(key);
+}
+
+void buildFileMenu(MenuFiller menu) {
+    menu.add("New", "newDocument:", {QKeySequence::New});
+    menu.add("New From Template…",
+             "newFromTemplateChooser:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
+    menu.add("Open…", "openDocument:", {QKeySequence::Open});
+    menu.separator();
+    menu.add("Close", "performClose:", {QKeySequence::Close});
+    menu.add("Save", "saveDocument:", {QKeySequence::Save});
+    menu.add("Save As…", "saveDocumentAs:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    menu.add("Save As Template…", "saveAsTemplate:");
+    menu.add("Revert to Saved", "revertDocumentToSaved:");
+    menu.separator();
+    menu.add("Quit", "terminate:", {QKeySequence::Quit});
+}
+
+void buildEditMenu(MenuFiller menu) {
+    menu.add("Undo", "undo:", {QKeySequence::Undo});
+    menu.add("Redo", "redo:", {QKeySequence::Redo});
+    menu.separator();
+    menu.add("Delete", "delete:", {QKeySequence::Delete});
+    menu.separator();
+    menu.add("Select All", "selectAll:", {QKeySequence::SelectAll});
+    menu.add("Deselect All", "deselectAll:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
+    menu.separator();
+    menu.add("New Layer", "addNewLayer:");
+}
+
+void buildViewMenu(MenuFiller menu) {
+    menu.add("Zoom In", "zoomIn:", {QKeySequence::ZoomIn, ctrl(Qt::CTRL | Qt::Key_Equal)});
+    menu.add("Zoom Out", "zoomOut:", {QKeySequence::ZoomOut});
+    menu.add("Actual Size", "zoomActualSize:", {ctrl(Qt::CTRL | Qt::Key_0)});
+    menu.add("Zoom to Fit", "zoomToFit:");
+    menu.add("Zoom to Fit Page", "zoomToFitPage:");
+    menu.separator();
+    menu.add("Show Rulers", "showHideRulers:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_R)});
+}
+
+void buildToolsMenu(MenuFiller menu) {
+    menu.add("Selection", "selectTool:");
+    menu.separator();
+    menu.add("Rectangle", "selectToolRect:");
+    menu.add("Oval", "selectToolCircle:");
+    menu.add("Rounded Rectangle", "selectToolRoundRect:");
+    menu.add("Polygon", "selectToolPolygon:");
+    menu.add("Star", "selectToolStar:");
+    menu.separator();
+    menu.add("Text", "selectToolText:");
+    menu.add("Smooth Curve", "selectToolSmoothCurve:");
+    menu.add("Sketch Polyline", "selectToolSketchPolyline:");
+    menu.separator();
+    menu.add("Zoom", "selectToolZoom:");
+}
+
+// The application's filter items, each naming its filter as represented object.
+void buildFiltersMenu(pf::CommandRouter& router, QMenu* filters) {
+    if (plApplicationController* application = plApplicationController::shared())
+        application->loadFiltersMenu(*filters);
+    for (QAction* category : filters->actions()) {
+        QMenu* submenu = category->menu();
+        if (!submenu)
+            continue;
+        for (QAction* item : submenu->actions()) {
+            item->setObjectName(QStringLiteral("addFilters:"));
+            router.addMenuItem(submenu, item, "addFilters:");
+        }
+    }
+    filters->addSeparator();
+    MenuFiller(router, filters).add("Filter Browser…", "showFilterBrowser:");
+}
+
+void buildWindowMenu(MenuFiller menu) {
+    menu.add("Inspector", "showHideInspector:");
+    menu.add("Image Controls", "showImageControl:");
+    menu.add("Effects", "showHideEffects:");
+    menu.add("Show Camera Window", "showHideiSight:");
+    menu.add("Media Browser", "showMediaBrowser:");
+    menu.add("Show Flickr Browser", "showHideFlickr:");
+}
+
+} // namespace
+
+void MyDocument::buildMenus() {
+    _commandRouter = new pf::CommandRouter(_window);
+    _commandRouter->setResponder(pf::CommandRouter::Place::Canvas, _view);
+    _commandRouter->setResponder(pf::CommandRouter::Place::Document, this);
+    // No command runs in the middle of a drag.
+    connect(_view, &plView::gestureRunningChanged, _commandRouter,
+            &pf::CommandRouter::setGestureRunning);
+
+    QMenuBar* bar = _window->menuBar();
+    pf::CommandRouter& router = *_commandRouter;
+    buildFileMenu({router, bar->addMenu(pf::localizedString("File"))});
+    buildEditMenu({router, bar->addMenu(pf::localizedString("Edit"))});
+    buildViewMenu({router, bar->addMenu(pf::localizedString("View"))});
+    buildToolsMenu({router, bar->addMenu(pf::localizedString("Tools"))});
+    buildFiltersMenu(router, bar->addMenu(pf::localizedString("Filters")));
+    buildWindowMenu({router, bar->addMenu(pf::localizedString("Window"))});
+    MenuFiller(router, bar->addMenu(pf::localizedString("Help")))
+        .add("About Plotwright", "orderFrontStandardAboutPanel:");
+}

@@ -1,0 +1,71 @@
+// The document's panel commands and the filter-chain panel's edits.
+#include "document/MyDocument.h"
+
+#include "photobrowser/Snapgrove.h"
+
+#include "model/KVImage.h"
+#include "model/KvFilter.h"
+#include "model/kvFilterGenerator.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseElement.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+
+void MyDocument::registerPanelCommands() {
+    setActionHandler("showHideFlickr:", [this](const pf::UserInterfaceItem&) { showHideFlickr(); });
+    setActionHandler("addFilters:", [this](const pf::UserInterfaceItem& item) {
+        addFilter(item.representedObject().toString());
+    });
+}
+
+void MyDocument::showHideFlickr() {
+    if (Snapgrove* browser = Snapgrove::sharedSnapgrove())
+        browser->showHideBrowser();
+}
+
+std::optional<QVariantMap> MyDocument::imageProperties() const {
+    const std::vector<int>& selection = _database->selectedElements();
+    if (selection.empty())
+        return std::nullopt;
+    const std::shared_ptr<plAttribute>& style =
+        _database->getElement(unsigned(selection.front()))->attribute();
+    if (!style || !style->fillImage())
+        return std::nullopt;
+    return style->fillImage()->metadata();
+}
+
+// --- The filter chain: a value, copied, changed, set back and given to the selection ---
+
+void MyDocument::kvListViewCloseView(const KvFilter& filter) {
+    const std::vector<std::shared_ptr<KvFilter>>& entries = _filterGenerator->filterChain();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&filter](const auto& entry) {
+        return entry.get() == &filter;
+    });
+    if (found == entries.end())
+        return;
+    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
+    chain->removeFilter(unsigned(found - entries.begin()));
+    setFilterGenerator(*chain);
+    updatedCurrentFilter(*_filterGenerator);
+}
+
+void MyDocument::kvListViewDragMove(int position, int before) {
+    if (position < 0 || before < 0)
+        return;
+    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
+    chain->moveFilterFrom(unsigned(position), unsigned(before));
+    setFilterGenerator(*chain);
+    updatedCurrentFilter(*_filterGenerator);
+}
+
+void MyDocument::addFilter(const QString& name) {
+    const std::shared_ptr<KvFilter> filter = KvFilter::filterWithName(name);
+    if (!filter)
+        return;
+    filter->setDefaults();
+    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
+    chain->addObject(filter);
+    setFilterGenerator(*chain);
+    updatedCurrentFilter(*_filterGenerator);
+}

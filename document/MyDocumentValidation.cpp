@@ -1,0 +1,152 @@
+// The one table that enables the document's menu and toolbar items and writes their titles.
+#include "document/MyDocument.h"
+
+#include "canvas/plView.h"
+#include "photobrowser/Snapgrove.h"
+
+#include "model/plDatabase.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/document/DocumentController.h"
+#include "platform/services/Localization.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// When a row enables its item.
+enum class Enabled {
+    Always,
+    Never,     // the command's panel is not part of the program yet
+    Selection, // at least one element selected
+    CanUndo,
+    CanRedo,
+    Platform,   // the platform document's validation
+    Controller, // the document controller's validation; disabled without a controller
+};
+
+// The title a row writes into its menu item.
+enum class Title { None, Rulers, FlickrBrowser, CameraWindow, Undo, Redo };
+
+struct ValidationRow {
+    const char* action;
+    Enabled enabled;
+    Title title = Title::None;
+};
+
+// Items are validated by the first row of their action; an action without a row goes to the
+// platform document.
+constexpr ValidationRow ValidationRows[] = {
+    // File
+    {"newDocument:", Enabled::Controller},
+    {"openDocument:", Enabled::Controller},
+    {"newFromTemplateChooser:", Enabled::Always},
+    {"performClose:", Enabled::Platform},
+    {"saveDocument:", Enabled::Platform},
+    {"saveDocumentAs:", Enabled::Platform},
+    {"saveAsTemplate:", Enabled::Always},
+    {"revertDocumentToSaved:", Enabled::Platform},
+    {"terminate:", Enabled::Controller},
+    // Edit
+    {"undo:", Enabled::CanUndo, Title::Undo},
+    {"redo:", Enabled::CanRedo, Title::Redo},
+    {"delete:", Enabled::Always},
+    {"selectAll:", Enabled::Always},
+    {"deselectAll:", Enabled::Always},
+    {"addNewLayer:", Enabled::Always},
+    // View
+    {"zoomIn:", Enabled::Always},
+    {"zoomOut:", Enabled::Always},
+    {"zoomActualSize:", Enabled::Always},
+    {"zoomToFit:", Enabled::Always},
+    {"zoomToFitPage:", Enabled::Always},
+    {"showHideRulers:", Enabled::Always, Title::Rulers},
+    // Tools
+    {"selectTool:", Enabled::Always},
+    {"selectToolRect:", Enabled::Always},
+    {"selectToolCircle:", Enabled::Always},
+    {"selectToolRoundRect:", Enabled::Always},
+    {"selectToolPolygon:", Enabled::Always},
+    {"selectToolStar:", Enabled::Always},
+    {"selectToolText:", Enabled::Always},
+    {"selectToolSmoothCurve:", Enabled::Always},
+    {"selectToolSketchPolyline:", Enabled::Always},
+    {"selectToolZoom:", Enabled::Always},
+    // Filters
+    {"addFilters:", Enabled::Selection},
+    {"showFilterBrowser:", Enabled::Never},
+    // Window
+    {"showHideInspector:", Enabled::Never},
+    {"showImageControl:", Enabled::Never},
+    {"showHideEffects:", Enabled::Never},
+    {"showHideiSight:", Enabled::Never, Title::CameraWindow},
+    {"showMediaBrowser:", Enabled::Never},
+    {"showHideFlickr:", Enabled::Always, Title::FlickrBrowser},
+    // Help
+    {"orderFrontStandardAboutPanel:", Enabled::Always},
+};
+
+const ValidationRow* rowFor(const QByteArray& action) {
+    const auto found =
+        std::find_if(std::begin(ValidationRows), std::end(ValidationRows),
+                     [&action](const ValidationRow& row) { return action == row.action; });
+    return found == std::end(ValidationRows) ? nullptr : found;
+}
+
+QString showHide(bool shown, const char* hide, const char* show) {
+    return pf::localizedString(shown ? hide : show);
+}
+
+} // namespace
+
+bool MyDocument::hasValidationRow(const QByteArray& action) {
+    return rowFor(action) != nullptr;
+}
+
+bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
+    if (_view && !_view->validateUserInterfaceItem(item))
+        return false;
+    const ValidationRow* row = rowFor(item.action());
+    if (!row)
+        return pf::Document::validateUserInterfaceItem(item);
+    switch (row->title) {
+    case Title::None:
+        break;
+    case Title::Rulers:
+        item.setTitle(showHide(_rulersVisible, "Hide Rulers", "Show Rulers"));
+        break;
+    case Title::FlickrBrowser: {
+        const Snapgrove* browser = Snapgrove::sharedSnapgrove();
+        item.setTitle(showHide(browser && browser->isVisible(), "Hide Flickr Browser",
+                               "Show Flickr Browser"));
+        break;
+    }
+    case Title::CameraWindow:
+        item.setTitle(pf::localizedString("Show Camera Window"));
+        break;
+    case Title::Undo:
+        item.setTitle(undoManager().undoMenuItemTitle());
+        break;
+    case Title::Redo:
+        item.setTitle(undoManager().redoMenuItemTitle());
+        break;
+    }
+    switch (row->enabled) {
+    case Enabled::Always:
+        return true;
+    case Enabled::Never:
+        return false;
+    case Enabled::Selection:
+        return !_database->selectedElements().empty();
+    case Enabled::CanUndo:
+        return undoManager().canUndo();
+    case Enabled::CanRedo:
+        return undoManager().canRedo();
+    case Enabled::Platform:
+        return pf::Document::validateUserInterfaceItem(item);
+    case Enabled::Controller:
+        return controller() && controller()->validateUserInterfaceItem(item);
+    }
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "document/MyDocument.h"
 
 #include "document/DocumentToolLink.h"
+#include "document/OutputMenuItems.h"
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "canvas/kvRuler.h"
@@ -154,6 +155,8 @@ void MyDocument::buildMenus() {
     file->addAction(pf::localizedString("Save As Template…"), this, [this] {
         pf::guardQtEntry(QStringLiteral("saveAsTemplate:"), nullptr, [this] { askToSaveAsTemplate(); });
     });
+    QMenu* imageMenu = bar->addMenu(pf::localizedString("Image"));
+    pw::addOutputMenuItems(*this, *file, *imageMenu);
     file->addAction(pf::localizedString("Quit"), QKeySequence::Quit, qApp, &QApplication::quit);
 
     QMenu* viewMenu = bar->addMenu(pf::localizedString("View"));

@@ -1,0 +1,13 @@
+// The menu items of export, printing, image insertion and rasterizing.
+#pragma once
+
+class MyDocument;
+class QMenu;
+
+namespace pw {
+
+// Adds "Insert Image…", "Export…" and "Print…" to `file` and "Convert to Image" to `image`.
+// Each runs through the Qt entry guard and is refused while a gesture runs.
+void addOutputMenuItems(MyDocument& document, QMenu& file, QMenu& image);
+
+} // namespace pw

@@ -1,12 +1,14 @@
 // Image insertion from files and the conversion of elements into images.
 #include "document/ImageCommands.h"
 
+#include "document/ImageTracer.h"
 #include "document/MyDocument.h"
 
 #include "model/KVImage.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
+#include "model/plDatabaseGroup.h"
 #include "model/plDatabaseManager.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDocumentProperty.h"
@@ -105,6 +107,91 @@ void ImageCommands::convertVectorToRaster() {
     _document.setNeedToUpdateEverything();
     if (leftAlone)
         report(pf::localizedString(TooLargeTitle), pf::localizedString(TooLargeMessage));
+}
+
+// --- Vectorize ---
+
+namespace {
+
+// Trace precision, quantisation method (the octree) and the smallest coverage kept, in percent.
+constexpr int TracePrecision = 6;
+constexpr int TraceQuantization = 3;
+constexpr int TraceCoverage = 2;
+
+// Traces never read more pixels than this: larger pictures are rendered at a lower resolution.
+constexpr double MaxTracedPixels = 16'000'000.0;
+
+// The largest resolution up to RasterResolution at which the element's picture stays within
+// MaxTracedPixels.
+float tracingResolution(const plDatabaseElement& element) {
+    const pf::Rect bounds = element.bounds();
+    const double extra = 2.0 * element.extraSize();
+    const double area = (bounds.size.width + extra) * (bounds.size.height + extra);
+    const double fits = area > 0.0 ? 72.0 * std::sqrt(MaxTracedPixels / area) * 0.999 : 300.0;
+    return float(std::min(double(ImageCommands::RasterResolution), fits));
+}
+
+bool isWhite(const pf::Color& colour) {
+    return colour.red > 0.99f && colour.green > 0.99f && colour.blue > 0.99f;
+}
+
+// From the picture's points (y up from its bottom-left corner) onto the element: the picture
+// covers the element's bounds grown evenly on every side.
+pf::AffineTransform placementTransform(pf::Rect bounds, pf::Size picture) {
+    pf::AffineTransform transform = pf::AffineTransform::scaling(1.0, -1.0);
+    transform.append(pf::AffineTransform::translation(0.0, picture.height));
+    transform.append(pf::AffineTransform::translation(bounds.origin.x, bounds.origin.y));
+    transform.append(
+        pf::AffineTransform::translation((double(bounds.size.width) - picture.width) / 2.0,
+                                         (double(bounds.size.height) - picture.height) / 2.0));
+    return transform;
+}
+
+} // namespace
+
+void ImageCommands::vectorize(ImageTracer* tracer) {
+    if (!tracer)
+        tracer = ImageTracer::sharedTracer();
+    plDatabase& database = _document.database();
+    const std::vector<int> selection = database.selectedElements();
+    if (!tracer || selection.empty())
+        return;
+    const int index = selection.front();
+    const std::shared_ptr<plDatabaseElement> element = database.getElement(unsigned(index));
+    if (!element->attribute())
+        return;
+    const pf::Image picture = element->imageRappresentation(
+        _document.documentProperty().currentColorProfile(), tracingResolution(*element));
+    if (picture.isNull())
+        return;
+    const pf::AffineTransform placement = placementTransform(element->bounds(), picture.size());
+    plDatabaseGroup::Members shapes;
+    for (TracedLayer& layer :
+         tracer->vectorizeToColour(picture, TracePrecision, TraceQuantization, TraceCoverage)) {
+        if (!layer.path || isWhite(layer.colour))
+            continue;
+        std::shared_ptr<plAttribute> style = element->attribute()->copy();
+        style->setFillMode(plAttribute::FillColor);
+        style->setFillImage(nullptr);
+        style->setFillColor(layer.colour);
+        style->setLineDashStyle(plAttribute::DashNone);
+        layer.path->transformUsingAffineTransform(placement);
+        shapes.push_back(plDatabaseShape::shapeCreateWithKVBezierPath(*layer.path, style));
+    }
+    if (shapes.empty())
+        return;
+    plDatabaseManager& manager = _document.serverDispatcher();
+    manager.setUndoActionName(pf::localizedString("Convert to vectors"));
+    const int added = database.nextIndex();
+    {
+        const UndoStep step(_document.undoManager());
+        if (shapes.size() == 1)
+            _document.appendElement(shapes.front());
+        else
+            _document.appendElement(plDatabaseGroup::groupCreateFromElements(shapes));
+        manager.deleteElement(index);
+    }
+    _document.setSelectedElements({added});
 }
 
 // --- Insertion ---

@@ -14,6 +14,8 @@ class QFileDialog;
 
 namespace pw {
 
+class ImageTracer;
+
 // Acts on one document, which outlives the command; the command may be made for one call.
 // Every change goes through the document's edit layer. Main thread only.
 class ImageCommands {
@@ -34,6 +36,13 @@ public:
     // the new elements end up selected, on top of the current layer. An element whose picture
     // would exceed an image's pixels stays as it is, and the user is told.
     void convertVectorToRaster();
+
+    // Traces the first selected element, rendered at RasterResolution, into filled shapes of
+    // flat colours in its place (grouped when several), with no stroke; white areas give no
+    // shape. One undo step "Convert to vectors" removes the element and adds the shapes, which
+    // end up selected; when the trace gives no shape nothing changes. `tracer` defaults to
+    // the installed one; without any nothing happens.
+    void vectorize(ImageTracer* tracer = nullptr);
 
     // Places the image file centred on the page, sized in points from its pixels and
     // resolution (at most half the page's larger side), as one undo step "Insert". False when

@@ -43,6 +43,8 @@ void addOutputMenuItems(MyDocument& document, QMenu& file, QMenu& image) {
             [](MyDocument& d) { PrintCommand(d).printDocument(); });
     addItem(document, image, "Convert to Image", "convertVectorToRaster:", QKeySequence(),
             [](MyDocument& d) { ImageCommands(d).convertVectorToRaster(); });
+    addItem(document, image, "Convert to Vectors", "vectorize:", QKeySequence(),
+            [](MyDocument& d) { ImageCommands(d).vectorize(); });
 }
 
 } // namespace pw

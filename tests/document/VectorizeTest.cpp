@@ -10,6 +10,7 @@
 #include "geometry/KVBezierPath.h"
 #include "model/plDatabaseGroup.h"
 
+#include "platform/document/FileWrapper.h"
 #include "platform/services/UndoManager.h"
 
 #include <QImage>
@@ -106,6 +107,43 @@ TEST_F(VectorizeTest, AnUpwardTriangleTracesPointingUp) {
         SCOPED_TRACE(probe.x() * 1000 + probe.y());
         EXPECT_EQ(after.pixelColor(probe), before.pixelColor(probe));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
+    const int beneath = document->database().nextIndex();
+    add(plDatabaseShape::ShapeRectangle, {100, 40, 20, 20}, {0, 0.7f, 0, 1});
+    auto ring = add(plDatabaseShape::ShapeOval, {75, 15, 70, 70}, {0, 0, 0, 1});
+    ring->attribute()->setFillMode(plAttribute::FillNone);
+    ring->attribute()->setLineDashStyle(plAttribute::DashSolid);
+    ring->attribute()->setStrokeWidth(10);
+    ring->attribute()->setStrokeColor({0, 0, 0, 1});
+    ring->setPathAttribute();
+    document->setSelectedElements({beneath + 1});
+    vectorize();
+    ASSERT_EQ(document->database().nextIndex(), beneath + 3);
+    const QImage traced = page("vectorize-ring");
+    EXPECT_EQ(traced.pixelColor(110, 50), QColor(0, 179, 0)) << "the centre shows what is beneath";
+    EXPECT_EQ(traced.pixelColor(110, 15), QColor(0, 0, 0)) << "the ring itself";
+
+    MyDocument reopened;
+    QString error;
+    pf::FileWrapper wrapper = pf::FileWrapper::directory();
+    wrapper.addRegularFile("Plotwright", document->archivedContents());
+    ASSERT_TRUE(reopened.readFromFileWrapper(wrapper, MyDocument::TypeName, &error))
+        << error.toStdString();
+    pw::DrawingExporter exporter(reopened.database(), reopened.documentProperty(),
+                                 [](const QString&, const QString&) {});
+    pw::ExportOptions options;
+    options.resolution = 72.0f;
+    options.transparentImage = false;
+    exporter.exportImage(path("reopened.png"), "public.png", options, false);
+    const QImage again(path("reopened.png"));
+    EXPECT_EQ(again.pixelColor(110, 50), QColor(0, 179, 0));
+    EXPECT_EQ(again.pixelColor(110, 15), QColor(0, 0, 0));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "tests/document/OutputFixture.h"
 
 #include "document/ImageTracer.h"
+#include "document/plDocumentWindow.h"
 #include "import/PotraceImageTracer.h"
 
 #include "canvas/DrawingExporter.h"
+#include "canvas/kvViewport.h"
+#include "canvas/plView.h"
 #include "geometry/KVBezierPath.h"
 #include "model/plDatabaseGroup.h"
 
@@ -14,6 +17,7 @@
 #include "platform/services/UndoManager.h"
 
 #include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -47,15 +51,16 @@ TEST_F(VectorizeTest, AFlatRectangleBecomesOneShapeInItsPlace) {
     document->documentProperty().setDocumentHeight(120);
     const int red = document->database().nextIndex();
     add(plDatabaseShape::ShapeRectangle, {30, 40, 100, 50}, {1, 0, 0, 1});
-    document->setSelectedElements({red, RedSquare});
+    document->setSelectedElements({red, RedSquare, GreenRectangle});
     vectorize();
 
     const int traced = red + 1;
     ASSERT_EQ(document->database().nextIndex(), traced + 1);
     EXPECT_EQ(document->database().selectedElements(), std::vector<int>({traced}));
     EXPECT_TRUE(isEmptySlot(red)) << "the traced element is gone";
-    EXPECT_EQ(element(RedSquare).attribute()->fillMode(), plAttribute::FillColor)
-        << "only the first selected element is converted";
+    for (int other : {RedSquare, GreenRectangle})
+        EXPECT_EQ(element(other).attribute()->fillMode(), plAttribute::FillColor)
+            << "only the first selected element is converted";
     const plDatabaseElement& shape = element(traced);
     EXPECT_EQ(dynamic_cast<const plDatabaseGroup*>(&shape), nullptr) << "one colour, no group";
     EXPECT_EQ(shape.attribute()->fillColor(), pf::Color(1, 0, 0, 1));
@@ -128,6 +133,19 @@ TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
     const QImage traced = page("vectorize-ring");
     EXPECT_EQ(traced.pixelColor(110, 50), QColor(0, 179, 0)) << "the centre shows what is beneath";
     EXPECT_EQ(traced.pixelColor(110, 15), QColor(0, 0, 0)) << "the ring itself";
+
+    // On the canvas too, beside the selection's centre mark.
+    plDocumentWindow& window = document->documentWindow();
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    const QImage canvas = document->view().grab().toImage();
+    canvas.save(QString::fromStdString(pwtest::outputPath("vectorize-ring-canvas.png")));
+    const pf::Point centre =
+        document->view().viewport().viewportTransform().transformPoint(pf::Point(105, 45));
+    const qreal ratio = canvas.devicePixelRatio();
+    EXPECT_EQ(canvas.pixelColor(int(centre.x * ratio), int(centre.y * ratio)), QColor(0, 179, 0));
 
     MyDocument reopened;
     QString error;

@@ -70,6 +70,22 @@ ImageCommands::ImageCommands(MyDocument& document) : _document(document) {}
 
 // --- Rasterize ---
 
+std::shared_ptr<plDatabaseElement>
+ImageCommands::rasterElement(plDatabaseElement& element,
+                             const std::shared_ptr<KVColorProfile>& profile) {
+    if (!element.attribute())
+        return nullptr;
+    const pf::Image picture = element.imageRappresentation(profile, RasterResolution);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithNSImage(picture);
+    if (!image)
+        return nullptr;
+    const pf::Rect bounds = element.bounds();
+    const float extra = element.extraSize();
+    const pf::Point origin(bounds.origin.x - extra, bounds.origin.y - extra);
+    return plDatabaseShape::shapeCreateWithImage(image, origin, picture.size(),
+                                                 rasterStyle(*element.attribute()));
+}
+
 void ImageCommands::convertVectorToRaster() {
     plDatabase& database = _document.database();
     const std::vector<int> selection = database.selectedElements();
@@ -85,20 +101,14 @@ void ImageCommands::convertVectorToRaster() {
         const UndoStep step(_document.undoManager());
         for (int index : selection) {
             const std::shared_ptr<plDatabaseElement> element = database.getElement(unsigned(index));
-            const pf::Image picture = element->imageRappresentation(profile, RasterResolution);
-            std::shared_ptr<KVImage> image = KVImage::imageWithNSImage(picture);
-            if (!image || !element->attribute()) {
+            std::shared_ptr<plDatabaseElement> raster = rasterElement(*element, profile);
+            if (!raster) {
                 leftAlone = true;
                 newSelection.push_back(index);
                 continue;
             }
-            const pf::Rect bounds = element->bounds();
-            const float extra = element->extraSize();
-            const pf::Point origin(bounds.origin.x - extra, bounds.origin.y - extra);
-            std::shared_ptr<plDatabaseElement> raster = plDatabaseShape::shapeCreateWithImage(
-                image, origin, picture.size(), rasterStyle(*element->attribute()));
             newSelection.push_back(database.nextIndex());
-            _document.appendElement(raster);
+            _document.appendElement(std::move(raster));
             manager.deleteElement(index);
         }
     }

@@ -7,9 +7,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class KVColorProfile;
 class KVImage;
 class MyDocument;
+class plDatabaseElement;
 class QFileDialog;
 
 namespace pw {
@@ -66,6 +69,10 @@ public:
         "Some elements are too large to become an image at 300 dpi; they were left as they are.";
 
 private:
+    // The image element showing `element` at RasterResolution; nullptr when its picture cannot
+    // be made (too large, or nothing to draw with).
+    static std::shared_ptr<plDatabaseElement>
+    rasterElement(plDatabaseElement& element, const std::shared_ptr<KVColorProfile>& profile);
     void report(const QString& title, const QString& message) const;
 
     MyDocument& _document;

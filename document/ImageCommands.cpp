@@ -60,8 +60,8 @@ QString imageFileFilter() {
     QStringList patterns{QStringLiteral("*.pdf"), QStringLiteral("*.eps")};
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return pf::localizedString("Images") + QStringLiteral(" (") +
-           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return pf::localizedString("Images") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
 } // namespace

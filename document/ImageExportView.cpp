@@ -29,11 +29,11 @@ struct TypeName {
     const char* name;
 };
 constexpr TypeName TypeNames[] = {
-    {"public.tiff", "TIFF"},          {"public.png", "PNG"},
-    {"public.jpeg", "JPEG"},          {"public.jpeg-2000", "JPEG 2000"},
-    {"com.microsoft.bmp", "BMP"},     {"org.webmproject.webp", "WebP"},
-    {"public.pbm", "PBM"},            {"public.pgm", "PGM"},
-    {"public.ppm", "PPM"},            {"com.microsoft.ico", "Windows Icon"},
+    {"public.tiff", "TIFF"},      {"public.png", "PNG"},
+    {"public.jpeg", "JPEG"},      {"public.jpeg-2000", "JPEG 2000"},
+    {"com.microsoft.bmp", "BMP"}, {"org.webmproject.webp", "WebP"},
+    {"public.pbm", "PBM"},        {"public.pgm", "PGM"},
+    {"public.ppm", "PPM"},
 };
 
 QString displayName(const QString& identifier) {
@@ -102,9 +102,9 @@ void ImageExportView::readDefaults() {
     const float quality = _defaults.floatForKey(QualityKey);
     _quality = std::isfinite(quality) && quality >= 0.0f && quality <= 1.0f ? quality : 0.5f;
     const int compression = _defaults.integerForKey(TiffCompressionKey);
-    _tiffCompression =
-        compression >= CompressionNone && compression <= CompressionPackBits ? compression
-                                                                             : CompressionLZW;
+    _tiffCompression = compression >= CompressionNone && compression <= CompressionPackBits
+                           ? compression
+                           : CompressionLZW;
     _transparent = _defaults.boolForKey(TransparentKey);
     _selectionOnly = 0;
     const QString type = _defaults.stringForKey(TypeKey);
@@ -297,9 +297,8 @@ void ImageExportView::buildView() {
 
     _typeMenu = new QComboBox(view);
     form->addRow(pf::localizedString("Format:"), _typeMenu);
-    connect(_typeMenu, &QComboBox::activated, this, [this](int row) {
-        setExportType(_typeMenu->itemData(row).toString());
-    });
+    connect(_typeMenu, &QComboBox::activated, this,
+            [this](int row) { setExportType(_typeMenu->itemData(row).toString()); });
 
     _resolutionField = new QDoubleSpinBox(view);
     _resolutionField->setRange(1.0, double(MaxResolution));

@@ -10,8 +10,7 @@ namespace pw {
 class PotraceImageTracer final : public ImageTracer {
 public:
     std::vector<TracedLayer> vectorizeToColour(const pf::Image& image, int precision,
-                                               int quantizationMethod,
-                                               int pixelCoverage) override;
+                                               int quantizationMethod, int pixelCoverage) override;
 };
 
 } // namespace pw

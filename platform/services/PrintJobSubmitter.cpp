@@ -43,8 +43,8 @@ std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* e
     const QByteArray copies = QByteArray::number(std::clamp(job.copies, 1, 999));
     cups_option_t* options = nullptr;
     int optionCount = cupsAddOption("copies", copies.constData(), 0, &options);
-    const int jobId =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, printer.constData(), title.constData(), optionCount, options);
+    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.constData(), title.constData(),
+                                    optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
         return failed(lastCupsError());

@@ -57,8 +57,8 @@ TEST_F(ImageCommandsTest, RasterizeTurnsEachSelectedElementIntoAnImageInOneStep)
     for (int index : {GreenRectangle, BlueOval, RedSquare}) {
         const pf::Rect b = element(index).bounds();
         const float e = element(index).extraSize();
-        covered.push_back({b.origin.x - e, b.origin.y - e, b.size.width + 2 * e,
-                           b.size.height + 2 * e});
+        covered.push_back(
+            {b.origin.x - e, b.origin.y - e, b.size.width + 2 * e, b.size.height + 2 * e});
     }
     commands().convertVectorToRaster();
     EXPECT_TRUE(alerts.isEmpty());

@@ -44,11 +44,16 @@ TEST_F(ImageExportViewTest, StoredValuesThatCannotBeUsedFallBack) {
         QVariant stored;
     };
     const Case cases[] = {
-        {"ExportResolution", "abc"},   {"ExportResolution", -5.0},
-        {"ExportResolution", 0.0},     {"ExportResolution", 1e9},
-        {"ExportResolution", "nan"},   {"ExportQuality", 7.0},
-        {"ExportQuality", -0.1},       {"ExportTiffCompression", 9},
-        {"ExportTiffCompression", -1}, {"ExportType", "com.example.nothing"},
+        {"ExportResolution", "abc"},
+        {"ExportResolution", -5.0},
+        {"ExportResolution", 0.0},
+        {"ExportResolution", 1e9},
+        {"ExportResolution", "nan"},
+        {"ExportQuality", 7.0},
+        {"ExportQuality", -0.1},
+        {"ExportTiffCompression", 9},
+        {"ExportTiffCompression", -1},
+        {"ExportType", "com.example.nothing"},
         {"ExportType", ""},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,8 @@ protected:
         auto style = std::make_shared<plAttribute>();
         style->setFillColor(fill);
         style->setLineDashStyle(plAttribute::DashNone);
-        std::shared_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreate(
-            type, rect, style, std::make_shared<plElementExtra>());
+        std::shared_ptr<plDatabaseShape> shape =
+            plDatabaseShape::shapeCreate(type, rect, style, std::make_shared<plElementExtra>());
         shape->setPathAttribute();
         document->database().appendDbElement(shape);
         return shape;

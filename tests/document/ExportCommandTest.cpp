@@ -4,8 +4,10 @@
 
 #include "tests/document/OutputFixture.h"
 
+#include "document/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -200,6 +202,21 @@ TEST_F(ExportCommandTest, TheSheetShowsTheOptionsView) {
     sheet->reject();
     settle();
     EXPECT_TRUE(options->exportView()->parent() == nullptr) << "the view came back";
+}
+
+TEST_F(ExportCommandTest, TheFileMenusExportItemOpensTheSheet) {
+    QAction* item = document->documentWindow().findChild<QAction*>("exportImage:");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "Export…");
+    item->trigger();
+    auto* sheet = document->documentWindow().findChild<QFileDialog*>("ExportSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<QWidget*>("ImageExportView"));
+    sheet->reject();
+    settle();
+    for (const char* action : {"printDocument:", "chooseImage:", "convertVectorToRaster:",
+                               "vectorize:"})
+        EXPECT_TRUE(document->documentWindow().findChild<QAction*>(action)) << action;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ MyDocument::MyDocument()
     registerLayerCommands();
     registerCanvasCommands();
     registerPanelCommands();
+    registerOutputCommands();
 }
 
 MyDocument::~MyDocument() {

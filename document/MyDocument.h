@@ -285,6 +285,7 @@ private:
     void registerLayerCommands();
     void registerCanvasCommands();
     void registerPanelCommands();
+    void registerOutputCommands(); // export, print and images
     void stopObserving();
     bool canvasIsUp() const { return _view != nullptr; }
 

@@ -51,6 +51,10 @@ void buildFileMenu(MenuFiller menu) {
     menu.add("Save As Template…", "saveAsTemplate:");
     menu.add("Revert to Saved", "revertDocumentToSaved:");
     menu.separator();
+    menu.add("Insert Image…", "chooseImage:");
+    menu.add("Export…", "exportImage:");
+    menu.add("Print…", "printDocument:", {QKeySequence::Print});
+    menu.separator();
     menu.add("Quit", "terminate:", {QKeySequence::Quit});
 }
 
@@ -64,6 +68,11 @@ void buildEditMenu(MenuFiller menu) {
     menu.add("Deselect All", "deselectAll:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
     menu.separator();
     menu.add("New Layer", "addNewLayer:");
+}
+
+void buildImageMenu(MenuFiller menu) {
+    menu.add("Convert to Image", "convertVectorToRaster:");
+    menu.add("Convert to Vectors", "vectorize:");
 }
 
 void buildViewMenu(MenuFiller menu) {
@@ -132,6 +141,7 @@ void MyDocument::buildMenus() {
     pf::CommandRouter& router = *_commandRouter;
     buildFileMenu({router, bar->addMenu(pf::localizedString("File"))});
     buildEditMenu({router, bar->addMenu(pf::localizedString("Edit"))});
+    buildImageMenu({router, bar->addMenu(pf::localizedString("Image"))});
     buildViewMenu({router, bar->addMenu(pf::localizedString("View"))});
     buildToolsMenu({router, bar->addMenu(pf::localizedString("Tools"))});
     buildFiltersMenu(router, bar->addMenu(pf::localizedString("Filters")));

@@ -47,6 +47,9 @@ constexpr ValidationRow ValidationRows[] = {
     {"saveDocumentAs:", Enabled::Platform},
     {"saveAsTemplate:", Enabled::Always},
     {"revertDocumentToSaved:", Enabled::Platform},
+    {"chooseImage:", Enabled::Always},
+    {"exportImage:", Enabled::Always},
+    {"printDocument:", Enabled::Always},
     {"terminate:", Enabled::Controller},
     // Edit
     {"undo:", Enabled::CanUndo, Title::Undo},
@@ -55,6 +58,9 @@ constexpr ValidationRow ValidationRows[] = {
     {"selectAll:", Enabled::Always},
     {"deselectAll:", Enabled::Always},
     {"addNewLayer:", Enabled::Always},
+    // Image
+    {"convertVectorToRaster:", Enabled::Selection},
+    {"vectorize:", Enabled::Selection},
     // View
     {"zoomIn:", Enabled::Always},
     {"zoomOut:", Enabled::Always},

@@ -2,6 +2,7 @@
 #include "document/MyDocument.h"
 #include "document/SnapgroveDefaults.h"
 #include "document/plApplicationController.h"
+#include "import/PotraceImageTracer.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 #include "platform/document/DocumentController.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     pw::initialiseProcess();
     pw::installTextServices();
+    static pw::PotraceImageTracer tracer;
+    pw::ImageTracer::setSharedTracer(&tracer);
     pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
     // The library keeps its own copy of the platform layer: it is handed its configuration,
     // never reads the program's defaults.

@@ -213,9 +213,11 @@ public:
     void drawRectColorProfile(pf::Rect rect, const std::shared_ptr<KVColorProfile>& colorProfile);
     // Draws the selection decoration into the current graphics context; nothing here.
     virtual void drawHiglightPoints(const pf::Color& color, float viewScale) const;
-    // The element drawn alone into a new 72-dpi image of its bounds grown by extraSize, with its
-    // blend mode and shadow (made for `resolution`), the style matched to `colorProfile`. Row 0
-    // shows the smallest document y. The null image when the bounds are empty or too large.
+    // The element drawn alone into a new image of its bounds grown by extraSize, at `resolution`
+    // pixels per inch (its size in points is those bounds' size, rounded up to whole pixels),
+    // with its blend mode and shadow, the style matched to `colorProfile`. Row 0 shows the
+    // smallest document y. The null image when the bounds are empty, the resolution is not
+    // positive, or the pixels would exceed an image's.
     pf::Image imageRappresentation(const std::shared_ptr<KVColorProfile>& colorProfile,
                                    float resolution);
 

@@ -22,20 +22,26 @@ plDatabaseElement::imageRappresentation(const std::shared_ptr<KVColorProfile>& c
                                         float resolution) {
     const pf::Rect r = bounds();
     const float e = extraSize();
-    const double width = std::ceil(double(r.size.width) + 2.0 * e);
-    const double height = std::ceil(double(r.size.height) + 2.0 * e);
+    const double widthPoints = double(r.size.width) + 2.0 * e;
+    const double heightPoints = double(r.size.height) + 2.0 * e;
+    if (!(resolution > 0.0f) || !std::isfinite(resolution))
+        return {};
+    const double scale = double(resolution) / 72.0;
+    // Multiplied before dividing: 30 points at 300 dpi are exactly 125 pixels, not 126.
+    const double width = std::ceil(widthPoints * double(resolution) / 72.0);
+    const double height = std::ceil(heightPoints * double(resolution) / 72.0);
     // The surface refuses oversized requests itself; this keeps the conversion to int sound.
     if (!(width >= 1.0 && height >= 1.0 &&
           width * height <= double(pf::BitmapSurface::MaxPixelCount)))
         return {};
     attribute()->changeColorprofile(colorProfile);
 
-    pf::BitmapSurface surface(static_cast<int>(width), static_cast<int>(height));
+    pf::BitmapSurface surface(static_cast<int>(width), static_cast<int>(height), resolution);
     if (!surface.isValid())
         return {};
     pf::GraphicsContext& context = surface.context();
     // Document space is y down: the image's top row shows the smallest document y.
-    context.translateCTM(0.0, height);
+    context.translateCTM(0.0, height / scale);
     context.scaleCTM(1.0, -1.0);
     context.translateCTM(e, e);
     context.translateCTM(-r.origin.x, -r.origin.y);

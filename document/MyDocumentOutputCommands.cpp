@@ -1,0 +1,21 @@
+// The document's export, print and image commands.
+#include "document/MyDocument.h"
+
+#include "document/ExportCommand.h"
+#include "document/ImageCommands.h"
+#include "document/PrintCommand.h"
+
+void MyDocument::registerOutputCommands() {
+    setActionHandler("chooseImage:",
+                     [this](const pf::UserInterfaceItem&) { pw::ImageCommands(*this).chooseImage(); });
+    setActionHandler("exportImage:",
+                     [this](const pf::UserInterfaceItem&) { pw::ExportCommand(*this).exportFile(); });
+    setActionHandler("printDocument:", [this](const pf::UserInterfaceItem&) {
+        pw::PrintCommand(*this).printDocument();
+    });
+    setActionHandler("convertVectorToRaster:", [this](const pf::UserInterfaceItem&) {
+        pw::ImageCommands(*this).convertVectorToRaster();
+    });
+    setActionHandler("vectorize:",
+                     [this](const pf::UserInterfaceItem&) { pw::ImageCommands(*this).vectorize(); });
+}

@@ -7,6 +7,7 @@
 #include "document/PreferenceCache.h"
 #include "canvas/kvRuler.h"
 #include "document/TemplateChooser.h"
+#include "document/ToolbarCommands.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -109,6 +110,7 @@ void MyDocument::makeWindowControllers() {
     _databaseManager = std::make_unique<plDatabaseManager>(*this, _canvasLink);
     setWindow(_window);
     buildMenus();
+    pw::ToolbarCommands::install(*this);
     // Settle the window's minimum size before it has a platform window: platforms that cannot
     // take size hints (the offscreen one) would warn when it is set at show time.
     _window->layout()->activate();

@@ -3,6 +3,7 @@
 
 #include "canvas/ToolbarImages.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,6 +101,10 @@ void KVToolbarButton::menuDismissed() {
         return;
     _tracking = false;
     setDown(false);
+    // The menu held the pointer: the button never heard it leave.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        setAttribute(Qt::WA_UnderMouse, false);
+    update();
     if (!_chosen && _shownItem)
         _shownItem->trigger();
 }

@@ -9,6 +9,7 @@
 #include "platform/toolbar/ToolbarItem.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 namespace pf {
 
@@ -38,7 +39,7 @@ Toolbar::Toolbar(const QString& identifier, QWidget* parent)
     setObjectName(identifier);
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(32, 32));
+    setIconSize(QSize(24, 24));
 }
 
 Toolbar::~Toolbar() {
@@ -141,7 +142,14 @@ void Toolbar::insertItem(const QString& itemIdentifier, int index) {
     QAction* before = nullptr;
     for (size_t next = size_t(index) + 1; next < _items.size() && !before; ++next)
         before = _items[next];
+    auto* viewButton = qobject_cast<QToolButton*>(item->view());
+    const QSize ownIconSize = viewButton ? viewButton->iconSize() : QSize();
     insertAction(before, item);
+    if (viewButton) {
+        // A view keeps the icon size it was made with, whatever the toolbar's.
+        disconnect(this, &QToolBar::iconSizeChanged, viewButton, nullptr);
+        viewButton->setIconSize(ownIconSize);
+    }
     if (!item->view()) {
         if (QWidget* button = widgetForAction(item)) {
             if (!item->minSize().isEmpty())

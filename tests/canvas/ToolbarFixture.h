@@ -12,6 +12,8 @@
 #include "platform/toolbar/ToolbarItem.h"
 
 #include <QMainWindow>
+#include <QCursor>
+#include <QLayout>
 #include <QStandardPaths>
 
 namespace pwtest {
@@ -62,6 +64,10 @@ struct ToolbarWindow {
     pf::CommandRouter router;
     RecordingDocumentCommands commands{canvas};
     pf::Toolbar* toolbar = nullptr;
+    // The menus are clicked with the pointer: it goes back where it was for the next tests.
+    const QPoint pointerBefore = QCursor::pos();
+
+    ~ToolbarWindow() { QCursor::setPos(pointerBefore); }
 
     explicit ToolbarWindow(bool forgetLayout = true) {
         if (forgetLayout)

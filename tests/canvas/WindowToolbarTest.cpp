@@ -198,7 +198,7 @@ TEST(WindowToolbar, BooleansButtonFollowsTheDocumentsValidation) {
         EXPECT_EQ(booleans.isEnabled(), selected >= 2);
     }
     // Disabled, a press opens nothing and sends nothing.
-    QTest::mousePress(&booleans, Qt::LeftButton);
+    QTest::mouseClick(&booleans, Qt::LeftButton);
     EXPECT_FALSE(booleans.menu()->isVisible());
     EXPECT_TRUE(shown.commands.sent.isEmpty());
     // With no receiver for its action the button keeps its state.

@@ -218,11 +218,25 @@ QImage delayArrow() {
     return image;
 }
 
+// The inspector's strip: a light vertical gradient with a dark line at its foot.
+QImage stripBackground() {
+    QImage image(8, 25, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, 25);
+    gradient.setColorAt(0, QColor(238, 238, 238));
+    gradient.setColorAt(1, QColor(200, 200, 200));
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRect(0, 24, 8, 1), QColor(150, 150, 150));
+    return image;
+}
+
 } // namespace
 
 QImage toolbarImage(const QString& fileName) {
     if (fileName == QLatin1String("ButtonDelayArrow.tif"))
         return delayArrow();
+    if (fileName == QLatin1String("background.tif"))
+        return stripBackground();
     const auto found = paintings().find(fileName);
     if (found == paintings().end())
         return {};

@@ -9,6 +9,8 @@
 #include "platform/toolbar/ToolbarItem.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QToolButton>
 
 namespace pf {
@@ -206,6 +208,15 @@ void Toolbar::layoutEdited() {
         defaults.setObject(_layout, _identifier);
     }
     Q_EMIT layoutChanged();
+}
+
+void Toolbar::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (!_allowsUserCustomization)
+        return;
+    QMenu menu;
+    menu.addAction(localizedString("Customize Toolbar…"), this, [this] { runCustomizationPalette(); });
+    menu.exec(event->globalPos());
 }
 
 ToolbarCustomizationPalette* Toolbar::runCustomizationPalette() {

@@ -78,6 +78,10 @@ public:
 Q_SIGNALS:
     void layoutChanged();
 
+protected:
+    // A context menu with "Customize Toolbar…" while the toolbar allows customisation.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void insertItem(const QString& itemIdentifier, int index);
     void takeItem(int index);

@@ -282,6 +282,8 @@ TEST(WindowToolbar, PaletteEditsSurviveANewWindow) {
                   shown.canvas.toolbarAllowedItemIdentifiers(*shown.toolbar));
         EXPECT_EQ(palette->allowedItemLabels().mid(4, 4),
                   QStringList({"Inspector", "Flickr", "Bring To Front", "Send To Back"}));
+        palette->resize(520, 420);
+        palette->grab().save(QString::fromStdString(pwtest::outputPath("toolbar-palette.png")));
         // Add "colors" after "Zoom", take "Booleans" out.
         palette->addAllowedItem(palette->allowedItemIdentifiers().indexOf("colors"),
                                 shown.indexOf("Zoom"));

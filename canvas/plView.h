@@ -3,6 +3,7 @@
 
 #include "canvas/CanvasDocument.h"
 #include "canvas/CanvasTools.h"
+#include "canvas/KVToolbarButton.h"
 #include "canvas/ToolCanvas.h"
 #include "canvas/ZoomTarget.h"
 #include "canvas/kvOverlayView.h"
@@ -13,6 +14,7 @@
 
 #include "platform/commands/CommandResponder.h"
 #include "platform/services/AttributedString.h"
+#include "platform/toolbar/ToolbarDelegate.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -21,10 +23,16 @@
 #include <vector>
 
 class QLabel;
+class QMainWindow;
 class QMenu;
 class kvObject;
 class plHighlightObject;
 class plZoomButton;
+
+namespace pf {
+class CommandRouter;
+class Toolbar;
+} // namespace pf
 
 namespace pw {
 class CanvasScroller;
@@ -47,7 +55,8 @@ class plView : public kvOverlayView,
                public pw::ToolCanvas,
                public pw::Observer,
                public pw::ZoomTarget,
-               public pf::CommandResponder {
+               public pf::CommandResponder,
+               public pf::ToolbarDelegate {
     Q_OBJECT
 
 public:
@@ -114,6 +123,24 @@ public:
     const QString& selectedToolbarItemIdentifier() const { return _selectedToolbarItem; }
     int selectedShapeMenuIndex() const { return _selectedShapeMenuIndex; }
     int selectedSketchMenuIndex() const { return _selectedSketchMenuIndex; }
+
+    // --- Window toolbar (plViewToolbar.cpp) ---
+    // The toolbar's identifier, under which the user defaults keep its layout.
+    static constexpr const char* ToolbarIdentifier = "InkhollowToolbar";
+    // Makes the window's toolbar with this canvas as its delegate, its items sending their
+    // actions through `router` (may be nullptr), restores the user's layout, marks the current
+    // tool's item and installs it at the top of `window`.
+    pf::Toolbar& installToolbar(QMainWindow& window, pf::CommandRouter* router);
+    pf::Toolbar* toolbar() const;
+    void setToolBarMenu();
+    // The Shapes and Sketch buttons of the window's toolbar; nullptr when the user removed them.
+    KVToolbarButton* shapeToolbarButton() const { return _shapeToolbarButton; }
+    KVToolbarButton* sketchToolbarButton() const { return _sketchToolbarButton; }
+    std::unique_ptr<pf::ToolbarItem> toolbarItemForItemIdentifier(
+        pf::Toolbar& toolbar, const QString& itemIdentifier, bool willBeInserted) override;
+    QStringList toolbarDefaultItemIdentifiers(pf::Toolbar& toolbar) override;
+    QStringList toolbarAllowedItemIdentifiers(pf::Toolbar& toolbar) override;
+    QStringList toolbarSelectableItemIdentifiers(pf::Toolbar& toolbar) override;
 
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
@@ -234,6 +261,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While a text editor is open, bare keys are typing, never the tool shortcuts.
+    bool event(QEvent* event) override;
     bool interceptEvent(const pf::InputEvent& event) override;
     void eventFailed() override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -248,6 +277,12 @@ private:
     void showScale();
     void closeTextEditor();
     void setToolbarSelection(const QString& item, int shapeMenuIndex, int sketchMenuIndex);
+    void showToolbarSelection();
+    struct MenuEntry;
+    std::unique_ptr<pf::ToolbarItem> familyItem(const QString& itemIdentifier, QRect frame,
+                                                const char* menuTitle,
+                                                const std::vector<MenuEntry>& entries,
+                                                bool willBeInserted);
     void placeWindow(QWidget& frameWindow);
     void showPage();
     void finishGesture();
@@ -273,6 +308,11 @@ private:
     int _selectedShapeMenuIndex = -1;
     int _selectedSketchMenuIndex = -1;
     std::unique_ptr<pw::CanvasGesture> _gesture;
+    // The window's toolbar and the family buttons in it: the user may remove them any time.
+    QPointer<pf::Toolbar> _toolbar;
+    QPointer<KVToolbarButton> _shapeToolbarButton;
+    QPointer<KVToolbarButton> _sketchToolbarButton;
+    QPointer<pf::CommandRouter> _commandRouter;
     // The viewport transform the cached drawing shows; another one redraws it.
     pf::AffineTransform _drawnViewportTransform;
     std::vector<kvObject*> _observed;

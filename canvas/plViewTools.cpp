@@ -18,6 +18,7 @@ void plView::setToolbarSelection(const QString& item, int shapeMenuIndex, int sk
         _selectedShapeMenuIndex = shapeMenuIndex;
     if (sketchMenuIndex >= 0)
         _selectedSketchMenuIndex = sketchMenuIndex;
+    showToolbarSelection();
     Q_EMIT toolbarSelectionChanged();
 }
 

@@ -1,0 +1,36 @@
+// The shared font and colour panels.
+#include "platform/services/FontAndColorPanels.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QPointer>
+
+namespace pf {
+
+namespace {
+
+template <class Panel>
+Panel& orderFront(QPointer<Panel>& shared, QWidget* parent) {
+    if (!shared) {
+        shared = new Panel(parent);
+        shared->setAttribute(Qt::WA_DeleteOnClose, false);
+        shared->setOption(Panel::NoButtons, true);
+    }
+    shared->show();
+    shared->raise();
+    return *shared;
+}
+
+} // namespace
+
+QFontDialog& orderFrontFontPanel(QWidget* parent) {
+    static QPointer<QFontDialog> shared;
+    return orderFront(shared, parent);
+}
+
+QColorDialog& orderFrontColorPanel(QWidget* parent) {
+    static QPointer<QColorDialog> shared;
+    return orderFront(shared, parent);
+}
+
+} // namespace pf

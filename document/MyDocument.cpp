@@ -6,7 +6,6 @@
 #include "document/DocumentToolLink.h"
 #include "document/PreferenceCache.h"
 #include "document/TemplateChooser.h"
-#include "document/ToolbarCommands.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -61,6 +60,7 @@ MyDocument::MyDocument()
     registerCanvasCommands();
     registerPanelCommands();
     registerOutputCommands();
+    registerToolbarCommands();
 }
 
 MyDocument::~MyDocument() {
@@ -118,7 +118,7 @@ void MyDocument::makeWindowControllers() {
     _databaseManager = std::make_unique<plDatabaseManager>(*this, _canvasLink);
     setWindow(_window);
     buildMenus();
-    pw::ToolbarCommands::install(*this);
+    installToolbar();
     // Settle the window's minimum size before it has a platform window: platforms that cannot
     // take size hints (the offscreen one) would warn when it is set at show time.
     _window->layout()->activate();

@@ -286,6 +286,9 @@ private:
     void registerCanvasCommands();
     void registerPanelCommands();
     void registerOutputCommands(); // export, print and images
+    void registerToolbarCommands();
+    void installToolbar();
+    bool toolbarVisible() const;
     void stopObserving();
     bool canvasIsUp() const { return _view != nullptr; }
 

@@ -83,6 +83,8 @@ void buildViewMenu(MenuFiller menu) {
     menu.add("Zoom to Fit Page", "zoomToFitPage:");
     menu.separator();
     menu.add("Show Rulers", "showHideRulers:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_R)});
+    menu.add("Hide Toolbar", "showHideToolbar:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_T)});
+    menu.add("Customize Toolbar…", "customizeTooolbar:");
 }
 
 void buildToolsMenu(MenuFiller menu) {

@@ -27,7 +27,7 @@ enum class Enabled {
 };
 
 // The title a row writes into its menu item.
-enum class Title { None, Rulers, FlickrBrowser, CameraWindow, Undo, Redo };
+enum class Title { None, Rulers, Toolbar, FlickrBrowser, CameraWindow, Undo, Redo };
 
 struct ValidationRow {
     const char* action;
@@ -68,6 +68,10 @@ constexpr ValidationRow ValidationRows[] = {
     {"zoomToFit:", Enabled::Always},
     {"zoomToFitPage:", Enabled::Always},
     {"showHideRulers:", Enabled::Always, Title::Rulers},
+    {"showHideToolbar:", Enabled::Always, Title::Toolbar},
+    {"customizeTooolbar:", Enabled::Always},
+    {"orderFrontFontPanel:", Enabled::Always},
+    {"orderFrontColorPanel:", Enabled::Always},
     // Tools
     {"selectTool:", Enabled::Always},
     {"selectToolRect:", Enabled::Always},
@@ -121,6 +125,9 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         break;
     case Title::Rulers:
         item.setTitle(showHide(_rulersVisible, "Hide Rulers", "Show Rulers"));
+        break;
+    case Title::Toolbar:
+        item.setTitle(showHide(toolbarVisible(), "Hide Toolbar", "Show Toolbar"));
         break;
     case Title::FlickrBrowser: {
         const Snapgrove* browser = Snapgrove::sharedSnapgrove();

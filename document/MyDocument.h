@@ -7,6 +7,7 @@
 #include "model/CanvasServices.h"
 #include "model/DocumentServices.h"
 #include "model/EditDocumentServices.h"
+#include "model/kvSnapManager.h"
 #include "model/Observable.h"
 #include "model/Observer.h"
 
@@ -166,6 +167,18 @@ public:
     void changedCurrentElement();
     void updateCurrentElement() override;
     void setColorProfile(const std::shared_ptr<KVColorProfile>& profile) override;
+
+    // --- Snapping (MyDocumentSnapping.cpp) ---
+    // The candidates near `point`: none with smart snapping off; else the page's (none while
+    // grid snapping is on), the nearest node, centre or outline point of an element, the
+    // alignments with element bounds, and the shown guides, all within 5 screen points.
+    kvSnapManager::Geometry snapGenerateGeometry(pf::Point point) const;
+    // With grid snapping on the point goes to the grid; else to the best candidate, whose hints
+    // join the canvas's highlight list.
+    void snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& geometry,
+                                              pf::Point& point);
+    kvSnapManager::Geometry snapGuide(pf::Point point) const;
+    kvSnapManager::Geometry snapElementBounds(pf::Point point) const;
 
     // --- The canvas's and the edit layer's requests ---
     pw::MutableArray<std::shared_ptr<plLayer>> layers() override;

@@ -15,9 +15,12 @@
 #include "model/plDatabase.h"
 #include "model/plDatabaseManager.h"
 #include "model/plDatabaseShape.h"
+#include "model/plAttribute.h"
 #include "model/plDocumentProperty.h"
 #include "model/plHighlightObject.h"
+#include "model/plTextOnPathEditor.h"
 #include "model/plUnitFormatter.h"
+#include "text/TextOnPath.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
@@ -481,4 +484,33 @@ TEST_F(SelectionToolTest, TheMovingSelectionNeverSnapsToItselfAndShiftConstrains
     release(to, Qt::ShiftModifier);
     EXPECT_FLOAT_EQ(bounds(a).origin.y, start.origin.y);
     EXPECT_GT(bounds(a).origin.x, start.origin.x + 50);
+}
+
+TEST_F(SelectionToolTest, ADoubleClickOnATextOnAPathOpensItsEditor) {
+    const int a = addRectangle({100, 200, 300, 100});
+    const std::shared_ptr<plDatabaseElement>& shape = database().getElement(unsigned(a));
+    std::shared_ptr<plAttribute> style = shape->attribute()->copy();
+    pf::TextAttributes dejaVu;
+    dejaVu.fontFamily = QStringLiteral("DejaVu Sans");
+    dejaVu.fontSize = 24;
+    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(pw::TextOnPath::textOnPathWithString(
+        pf::AttributedString("Lorem ipsum dolor", dejaVu), 0.0f)));
+    shape->setAttribute(style);
+    canvas().setNeedsDisplay(true);
+    (void)canvas().grab(); // lays the text out
+    std::optional<pf::Point> onText;
+    for (float y = 160; y <= 240 && !onText; y += 2)
+        if (database().firstTextOnPathAtPoint({160, y}) == a)
+            onText = pf::Point(160, y);
+    ASSERT_TRUE(onText);
+
+    hover(viewPoint(*onText));
+    EXPECT_TRUE(cursorIs(QCursor(Qt::IBeamCursor)));
+    EXPECT_EQ(canvas().statusBarText().string(), QStringLiteral("Double click to edit text"));
+    click(*onText);
+    EXPECT_EQ(database().textOnPathEditor().element(), nullptr) << "a single click selects";
+    EXPECT_EQ(database().selectedElements(), std::vector<int>{a});
+    click(*onText); // the second click of a double click
+    EXPECT_EQ(database().textOnPathEditor().element(), shape);
+    EXPECT_TRUE(database().selectedElements().empty());
 }

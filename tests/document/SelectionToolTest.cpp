@@ -380,6 +380,7 @@ TEST_F(SelectionToolTest, AGuideDraggedOnTheCanvasMovesAndOffItIsRemovedBothUndo
     drag(to);
     EXPECT_FALSE(guide->isValid()) << "the overlay draws it while it moves";
     EXPECT_TRUE(tool().draggingGuide());
+    screenshot("selection-guide-drag.png");
     release(to);
     const auto& moved = settings().guideDatabase().at(size_t(index));
     EXPECT_TRUE(moved->isValid());
@@ -513,4 +514,31 @@ TEST_F(SelectionToolTest, ADoubleClickOnATextOnAPathOpensItsEditor) {
     click(*onText); // the second click of a double click
     EXPECT_EQ(database().textOnPathEditor().element(), shape);
     EXPECT_TRUE(database().selectedElements().empty());
+}
+
+TEST_F(SelectionToolTest, AGuideReadOutShowsTheCoordinatesItsOrientationMoves) {
+    plUnitFormatter formatter;
+    formatter.setNumberStyle(pf::NumberFormatter::DecimalStyle);
+    formatter.setFormat(QStringLiteral("##0.00"));
+    const struct {
+        const char* name;
+        float angle;
+        bool showsX, showsY;
+    } cases[] = {{"horizontal", 0, false, true}, {"vertical", 90, true, false},
+                 {"oblique", 30, true, true}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        addGuide({300, 300}, t.angle);
+        const QPoint from = viewPoint({300, 300}), to = from + QPoint(40, 30);
+        press(from);
+        drag(to);
+        const pf::Point q = documentPoint(to);
+        const QString x = formatter.stringForObjectValue(q.x), y = formatter.stringForObjectValue(q.y);
+        QString expected = t.showsX && t.showsY ? QStringLiteral("X:%1 Y:%2").arg(x, y)
+                                                : (t.showsX ? x : y);
+        EXPECT_EQ(highlightTexts(), QStringList{expected});
+        release(to);
+        ASSERT_TRUE(undo().undo()); // the next case picks its own guide at the same place
+        settings().guideDatabase().back()->setValid(false);
+    }
 }

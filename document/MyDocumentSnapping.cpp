@@ -64,8 +64,7 @@ AlignmentLabel alignmentLabel(int kind) {
 }
 
 EULine2d lineThrough(pf::Point point, bool horizontal) {
-    return EULine2d(doublePoint(point),
-                    horizontal ? EUVector2d(1.0, 0.0) : EUVector2d(0.0, 1.0));
+    return EULine2d(doublePoint(point), horizontal ? EUVector2d(1.0, 0.0) : EUVector2d(0.0, 1.0));
 }
 
 // Where the guide's line meets the axis its label stands on, and the label's mode.
@@ -122,8 +121,8 @@ void MyDocument::snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& g
         point = _documentProperty->gridManager().snapPoint(point);
         return;
     }
-    auto hints =
-        kvSnapManager::snapFindBestSnapSolutionFromGeometry(geometry, point, _database->viewScale());
+    auto hints = kvSnapManager::snapFindBestSnapSolutionFromGeometry(geometry, point,
+                                                                     _database->viewScale());
     if (hints && _view)
         _view->highlightDatabase().insert(_view->highlightDatabase().end(), hints->begin(),
                                           hints->end());

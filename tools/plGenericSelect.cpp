@@ -51,7 +51,8 @@ void plGenericSelect::mouseMoved(const pf::InputEvent&, pw::ToolCanvas& viewport
     viewport.setNeedsDisplayOverlay(true);
 }
 
-void plGenericSelect::drawRectOverlay(pf::GraphicsContext& context, pf::Rect, pw::ToolCanvas& view) {
+void plGenericSelect::drawRectOverlay(pf::GraphicsContext& context, pf::Rect,
+                                      pw::ToolCanvas& view) {
     context.saveGState();
     view.drawHighlightDatabase(context);
     context.restoreGState();
@@ -97,7 +98,8 @@ pf::Point plGenericSelect::snapFromPoint(pf::Point from, pf::Point to) {
         constraint->appendAttribute(plHighlightObject::highlightLineFrom(a, b));
         constraint->appendAttribute(plHighlightObject::highlightCross(from));
         constraint->appendAttribute(plHighlightObject::highlightText(
-            pf::localizedString("origin: %lg˚").replace(QStringLiteral("%lg"), QString::number(angle)),
+            pf::localizedString("origin: %lg˚")
+                .replace(QStringLiteral("%lg"), QString::number(angle)),
             from, angle == 0.0 ? plHighlightObject::TextAbove : plHighlightObject::TextLeft));
         geometry.push_back(std::move(constraint));
     }

@@ -61,8 +61,7 @@ public:
     // The rubber band from the press point to `point`: option and shift a square centred on the
     // press point, option a rectangle centred on it, shift a square with a corner at it,
     // otherwise the rectangle the two points span.
-    virtual void computeDragRectangleFromPoint(pf::Point start, pf::Point point,
-                                               unsigned modifier);
+    virtual void computeDragRectangleFromPoint(pf::Point start, pf::Point point, unsigned modifier);
 
     const pf::Rect& dragRectangle() const { return _dragRectangle; }
     void setDragRectangle(const pf::Rect& rectangle) { _dragRectangle = rectangle; }

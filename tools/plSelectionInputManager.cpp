@@ -207,8 +207,7 @@ void plSelectionInputManager::clickActions(pf::Point point, int clickCount) {
     const int caret = text->cursorPositonAtPoint(toElement->transformPoint(point));
     view().highlightDatabase().clear();
     view().setNeedsDisplayOverlay(true);
-    database.activateTextOnPathEditor(unsigned(element),
-                                      {caret == NotFound ? 0 : caret, 0});
+    database.activateTextOnPathEditor(unsigned(element), {caret == NotFound ? 0 : caret, 0});
     view().setNeedsDisplay(true);
 }
 
@@ -245,8 +244,8 @@ void plSelectionInputManager::setCursorForHandle(unsigned handle) {
     if (handle >= 8)
         return;
     const HandleCursors& cursors = HandleCursorTable[handle];
-    view().setToolCursor(pw::selectionCursor(
-        has(modifier(), pf::CommandKeyMask) ? cursors.rotate : cursors.resize));
+    view().setToolCursor(
+        pw::selectionCursor(has(modifier(), pf::CommandKeyMask) ? cursors.rotate : cursors.resize));
 }
 
 // The label and cross of the node, centre or outline point of the selection under the pointer.
@@ -260,9 +259,9 @@ void plSelectionInputManager::showSignificantPoint(pf::Point point) {
     if (kind == plDatabaseElement::BorderNone || element == plDatabase::NotFound)
         return;
     const pf::Rect bounds = database.getElement(unsigned(element))->bounds();
-    view().highlightDatabase().push_back(plHighlightObject::highlightText(
-        pf::localizedString(significantPointLabel(kind)), found,
-        rectQuadrantOfPoint(bounds, found)));
+    view().highlightDatabase().push_back(
+        plHighlightObject::highlightText(pf::localizedString(significantPointLabel(kind)), found,
+                                         rectQuadrantOfPoint(bounds, found)));
     view().highlightDatabase().push_back(plHighlightObject::highlightCross(found));
 }
 

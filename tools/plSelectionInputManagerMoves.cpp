@@ -76,7 +76,8 @@ bool plSelectionInputManager::beginTranslateElement(const pf::InputEvent& pressE
 
     pf::Point grab = convertPointToDocument(pressEvent);
     pf::Point found = grab;
-    const char* prefix = significantPointPrefix(database.findBorderOrEdgePointInSelection(grab, found));
+    const char* prefix =
+        significantPointPrefix(database.findBorderOrEdgePointInSelection(grab, found));
     if (prefix)
         grab = found; // the node, centre or outline point is carried exactly
     _translation.prefix = prefix ? pf::localizedString(prefix) : QString();
@@ -212,7 +213,8 @@ void plSelectionInputManager::updateRulerTickForBound(pf::Rect bounds) {
     clearRulerTick();
     const pf::Point marks[] = {
         bounds.origin,
-        pf::Point(bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2),
+        pf::Point(bounds.origin.x + bounds.size.width / 2,
+                  bounds.origin.y + bounds.size.height / 2),
         pf::Point(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height)};
     kvRuler* vertical = document().verticalRuler();
     kvRuler* horizontal = document().horizontalRuler();

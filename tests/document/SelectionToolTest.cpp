@@ -12,19 +12,19 @@
 #include "canvas/plView.h"
 #include "geometry/RectGeometry.h"
 #include "model/kvGuide.h"
+#include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseManager.h"
 #include "model/plDatabaseShape.h"
-#include "model/plAttribute.h"
 #include "model/plDocumentProperty.h"
 #include "model/plHighlightObject.h"
 #include "model/plTextOnPathEditor.h"
 #include "model/plUnitFormatter.h"
-#include "text/TextOnPath.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextOnPath.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -74,8 +74,8 @@ protected:
 
     // Appends a rectangle, selects nothing and forgets the undo steps: the tests' starting state.
     int addRectangle(pf::Rect bounds) {
-        document->appendElement(plDatabaseShape::shapeCreate(1, bounds, document->defaultAttribute(),
-                                                             document->sharedElementExtra()));
+        document->appendElement(plDatabaseShape::shapeCreate(
+            1, bounds, document->defaultAttribute(), document->sharedElementExtra()));
         settle();
         document->setSelectedElements({});
         undo().removeAllActions();
@@ -346,7 +346,8 @@ TEST_F(SelectionToolTest, HoverInsideTheSelectionLabelsItsPointsAndOverAGuideSho
         const char* name;
         pf::Point at;
         QString label;
-    } inside[] = {{"node", {103, 104}, "point"}, {"centre", {141, 131}, "center"},
+    } inside[] = {{"node", {103, 104}, "point"},
+                  {"centre", {141, 131}, "center"},
                   {"outline", {125, 103}, "path"}};
     for (const auto& t : inside) {
         SCOPED_TRACE(t.name);
@@ -524,8 +525,8 @@ TEST_F(SelectionToolTest, AGuideReadOutShowsTheCoordinatesItsOrientationMoves) {
         const char* name;
         float angle;
         bool showsX, showsY;
-    } cases[] = {{"horizontal", 0, false, true}, {"vertical", 90, true, false},
-                 {"oblique", 30, true, true}};
+    } cases[] = {
+        {"horizontal", 0, false, true}, {"vertical", 90, true, false}, {"oblique", 30, true, true}};
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         addGuide({300, 300}, t.angle);
@@ -533,9 +534,10 @@ TEST_F(SelectionToolTest, AGuideReadOutShowsTheCoordinatesItsOrientationMoves) {
         press(from);
         drag(to);
         const pf::Point q = documentPoint(to);
-        const QString x = formatter.stringForObjectValue(q.x), y = formatter.stringForObjectValue(q.y);
-        QString expected = t.showsX && t.showsY ? QStringLiteral("X:%1 Y:%2").arg(x, y)
-                                                : (t.showsX ? x : y);
+        const QString x = formatter.stringForObjectValue(q.x),
+                      y = formatter.stringForObjectValue(q.y);
+        QString expected =
+            t.showsX && t.showsY ? QStringLiteral("X:%1 Y:%2").arg(x, y) : (t.showsX ? x : y);
         EXPECT_EQ(highlightTexts(), QStringList{expected});
         release(to);
         ASSERT_TRUE(undo().undo()); // the next case picks its own guide at the same place

@@ -40,7 +40,7 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
         case pf::EventType::LeftMouseDragged:
             _current = _tool.convertPointToDocument(event);
             if (_mode == Mode::Undecided)
-                decide(event);
+                decide();
             if (_mode == Mode::RubberBand)
                 rubberBandStep(modifier);
             else if (_mode == Mode::Translate)
@@ -66,7 +66,7 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
     }
 }
 
-void SelectionPressGesture::decide(const pf::InputEvent&) {
+void SelectionPressGesture::decide() {
     plDatabase& database = _tool.document().database();
     unsigned handle = plDatabase::NotFound;
     if (database.onSelectedElementSignificantPoint(_press, handle) != plDatabase::NotFound) {

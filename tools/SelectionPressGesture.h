@@ -36,7 +36,7 @@ public:
 private:
     enum class Mode { Undecided, RubberBand, Handle, Translate, Guide, Nothing };
 
-    void decide(const pf::InputEvent& event);
+    void decide();
     void rubberBandStep(unsigned modifier);
     void release(const pf::InputEvent& event);
     void finishPress(bool rubberBandRan, unsigned modifier);

@@ -109,5 +109,4 @@ private:
     } _translation;
     // The guide drag in progress.
     int _guideIndex = NotFound;
-    pf::Point _guidePoint;
 };

@@ -135,7 +135,6 @@ void plSelectionInputManager::beginTranslateGuide(int index) {
     guide->setValid(false); // the canvas stops drawing it: the overlay draws the moving line
     view().setNeedsDisplay(true);
     _guide = guide->line();
-    _guidePoint = pf::Point(float(_guide.origin().x()), float(_guide.origin().y()));
     view().setToolCursor(guide->cursor());
 }
 
@@ -145,7 +144,6 @@ void plSelectionInputManager::translateGuideStep(const pf::InputEvent& event) {
         document().documentProperty().guideDatabase().at(size_t(_guideIndex));
     view().setToolCursor(guide->cursor());
     _guide.origin() = EUPoint2d(point.x, point.y);
-    _guidePoint = point;
     const std::unique_ptr<plUnitFormatter> formatter = readOutFormatter();
     const float g = hintOffset();
     std::shared_ptr<plHighlightObject> hint;

@@ -170,8 +170,8 @@ public:
 
     // --- Snapping (MyDocumentSnapping.cpp) ---
     // The candidates near `point`: none with smart snapping off; else the page's (none while
-    // grid snapping is on), the nearest node, centre or outline point of an element, the
-    // alignments with element bounds, and the shown guides, all within 5 screen points.
+    // grid snapping is on), the nearest node, centre or outline point of an element on a live
+    // layer, the alignments with element bounds, and the valid guides while guides are shown.
     kvSnapManager::Geometry snapGenerateGeometry(pf::Point point) const;
     // With grid snapping on the point goes to the grid; else to the best candidate, whose hints
     // join the canvas's highlight list.

@@ -8,12 +8,16 @@
 #include "platform/graphics/Rect.h"
 
 #include <memory>
+#include <vector>
 
+class QCursor;
 class kvViewport;
+class plHighlightObject;
 
 namespace pf {
 class AttributedString;
-}
+class GraphicsContext;
+} // namespace pf
 
 namespace pw {
 
@@ -40,6 +44,16 @@ public:
     virtual void keyUpToNextResponder(const pf::InputEvent& event) = 0;
     // Starts a gesture (see CanvasGesture); one that still runs is cancelled first.
     virtual void beginGesture(std::unique_ptr<CanvasGesture> gesture) = 0;
+    // The snap and drag hints the overlay draws (document coordinates), and their drawing into
+    // the overlay pass's context.
+    virtual std::vector<std::shared_ptr<plHighlightObject>>& highlightDatabase() = 0;
+    virtual void drawHighlightDatabase(pf::GraphicsContext& context) = 0;
+    // The pointer's shape over the canvas until the next cursor change.
+    virtual void setToolCursor(const QCursor& cursor) = 0;
+    // Where the pointer is now (view coordinates), for a modifier change with no mouse event.
+    virtual pf::Point mouseLocationOutsideOfEventStream() const = 0;
+    // (0, 0) and the canvas's size, in view coordinates.
+    virtual pf::Rect viewBounds() const = 0;
 };
 
 } // namespace pw

@@ -164,6 +164,9 @@ public:
     void updateRulerCursor(pf::Point point) override;
     void keyUpToNextResponder(const pf::InputEvent& event) override;
     bool validateUserInterfaceItem(pf::UserInterfaceItem& item) override;
+    void setToolCursor(const QCursor& cursor) override { setCursor(cursor); }
+    pf::Point mouseLocationOutsideOfEventStream() const override;
+    pf::Rect viewBounds() const override;
 
     // --- Redisplay (ToolCanvas) ---
     void setNeedsDisplay(bool flag) override { kvOverlayView::setNeedsDisplay(flag); }
@@ -189,10 +192,10 @@ public:
     void drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) override;
     // The snap and drag hints over the page, which tools empty at each step and fill.
     using HighlightList = std::vector<std::shared_ptr<plHighlightObject>>;
-    HighlightList& highlightDatabase() { return _highlightDatabase; }
+    HighlightList& highlightDatabase() override { return _highlightDatabase; }
     // Draws every hint in list order into the overlay's view coordinates; labels only while the
     // settings' "showPathTip" is on.
-    void drawHighlightDatabase(pf::GraphicsContext& context);
+    void drawHighlightDatabase(pf::GraphicsContext& context) override;
     // A PDF of `rect` (document coordinates) holding the drawing alone: no desk, page frame,
     // grid, margin or guides. Elements are told they draw for PDF meanwhile. Throws
     // std::runtime_error when the area makes no page (empty or not finite) or writing fails.

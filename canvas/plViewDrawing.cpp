@@ -101,9 +101,8 @@ void plView::drawGrid(pf::GraphicsContext& context, const pf::Rect& rect) {
 }
 
 void plView::drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect) {
-    // The pass starts clear: nothing to wipe. The snap hints go over the tool's own drawing.
+    // The pass starts clear: nothing to wipe.
     _inputManager->drawRectOverlay(context, rect, *this);
-    drawHighlightDatabase(context);
 }
 
 void plView::drawHighlightDatabase(pf::GraphicsContext& context) {

@@ -5,6 +5,7 @@
 
 #include "platform/services/QtEntryGuard.h"
 
+#include <QCursor>
 #include <QFocusEvent>
 
 // --- Dispatch to the current tool ---
@@ -63,6 +64,15 @@ void plView::updateRulerCursor(pf::Point point) {
         ruler->setMouseCursor(point);
     if (pw::CanvasRuler* ruler = _document.verticalRuler())
         ruler->setMouseCursor(point);
+}
+
+pf::Point plView::mouseLocationOutsideOfEventStream() const {
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    return pf::Point(float(at.x()), float(at.y()));
+}
+
+pf::Rect plView::viewBounds() const {
+    return pf::Rect(0.0f, 0.0f, float(width()), float(height()));
 }
 
 void plView::keyUpToNextResponder(const pf::InputEvent&) {

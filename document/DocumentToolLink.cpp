@@ -30,8 +30,49 @@ std::shared_ptr<KVColorProfile> DocumentToolLink::currentColorProfile() const {
     return _document.documentProperty().currentColorProfile();
 }
 
-pf::Point DocumentToolLink::snapPoint(pf::Point point) {
-    return _document.snapPoint(point);
+kvSnapManager::Geometry DocumentToolLink::snapGenerateGeometry(pf::Point point) {
+    return _document.snapGenerateGeometry(point);
+}
+
+void DocumentToolLink::snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& geometry,
+                                                            pf::Point& point) {
+    _document.snapFindBestSnapSolutionFromGeometry(geometry, point);
+}
+
+plDatabase& DocumentToolLink::database() {
+    return _document.database();
+}
+
+plDocumentProperty& DocumentToolLink::documentProperty() {
+    return _document.documentProperty();
+}
+
+plDatabaseManager& DocumentToolLink::serverDispatcher() {
+    return _document.serverDispatcher();
+}
+
+void DocumentToolLink::transformSelection(const pf::AffineTransform& transform) {
+    _document.transformSelection(transform);
+}
+
+void DocumentToolLink::duplicate() {
+    _document.duplicate();
+}
+
+void DocumentToolLink::updateCurrentElement() {
+    _document.updateCurrentElement();
+}
+
+void DocumentToolLink::changedCurrentElement() {
+    _document.changedCurrentElement();
+}
+
+kvRuler* DocumentToolLink::horizontalRuler() {
+    return _document.horizontalRulerView();
+}
+
+kvRuler* DocumentToolLink::verticalRuler() {
+    return _document.verticalRulerView();
 }
 
 float DocumentToolLink::viewScale() const {

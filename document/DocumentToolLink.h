@@ -17,9 +17,20 @@ public:
     std::shared_ptr<plAttribute> defaultAttribute() const override;
     std::shared_ptr<plElementExtra> elementExtra() const override;
     std::shared_ptr<KVColorProfile> currentColorProfile() const override;
-    pf::Point snapPoint(pf::Point point) override;
+    kvSnapManager::Geometry snapGenerateGeometry(pf::Point point) override;
+    void snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& geometry,
+                                              pf::Point& point) override;
     float viewScale() const override;
     pf::Rect documentRect() const override;
+    plDatabase& database() override;
+    plDocumentProperty& documentProperty() override;
+    plDatabaseManager& serverDispatcher() override;
+    void transformSelection(const pf::AffineTransform& transform) override;
+    void duplicate() override;
+    void updateCurrentElement() override;
+    void changedCurrentElement() override;
+    kvRuler* horizontalRuler() override;
+    kvRuler* verticalRuler() override;
 
 private:
     MyDocument& _document;

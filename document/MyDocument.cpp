@@ -2,7 +2,6 @@
 // selection.
 #include "document/MyDocument.h"
 
-#include "document/DocumentSnapping.h"
 #include "document/DocumentToolLink.h"
 #include "document/PreferenceCache.h"
 #include "document/TemplateChooser.h"
@@ -417,13 +416,6 @@ void MyDocument::clearExcludeElementList() {
 void MyDocument::setViewScale(float scale) {
     _viewScale = scale;
     _database->setViewScale(scale);
-}
-
-pf::Point MyDocument::snapPoint(pf::Point point) {
-    kvSnapManager::Hints hints = pw::DocumentSnapping(*_database, *_documentProperty).snap(point);
-    if (_view)
-        _view->highlightDatabase() = std::move(hints);
-    return point;
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,

@@ -7,6 +7,7 @@
 #include "model/CanvasServices.h"
 #include "model/DocumentServices.h"
 #include "model/EditDocumentServices.h"
+#include "model/kvSnapManager.h"
 #include "model/Observable.h"
 #include "model/Observer.h"
 
@@ -93,9 +94,6 @@ public:
     float viewScale() const override { return _viewScale; }
     // The database measures its snapping gravity with the same scale.
     void setViewScale(float scale) override;
-    // `point` (document coordinates) pulled to the page, grid, guides and elements; the hints that
-    // explain it replace the canvas's highlights.
-    pf::Point snapPoint(pf::Point point);
     bool isTextEditorEnabled() const override { return _textEditorEnabled; }
     void setTextEditorEnabled(bool enabled) { _textEditorEnabled = enabled; }
     QColor currentTextColor() const { return _currentTextColor; }
@@ -174,6 +172,18 @@ public:
     void changedCurrentElement();
     void updateCurrentElement() override;
     void setColorProfile(const std::shared_ptr<KVColorProfile>& profile) override;
+
+    // --- Snapping (MyDocumentSnapping.cpp) ---
+    // The candidates near `point`: none with smart snapping off; else the page's (none while
+    // grid snapping is on), the nearest node, centre or outline point of an element on a live
+    // layer, the alignments with element bounds, and the valid guides while guides are shown.
+    kvSnapManager::Geometry snapGenerateGeometry(pf::Point point) const;
+    // With grid snapping on the point goes to the grid; else to the best candidate, whose hints
+    // join the canvas's highlight list.
+    void snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& geometry,
+                                              pf::Point& point);
+    kvSnapManager::Geometry snapGuide(pf::Point point) const;
+    kvSnapManager::Geometry snapElementBounds(pf::Point point) const;
 
     // --- The canvas's and the edit layer's requests ---
     pw::MutableArray<std::shared_ptr<plLayer>> layers() override;

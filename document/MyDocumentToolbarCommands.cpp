@@ -30,5 +30,5 @@ bool MyDocument::toolbarVisible() const {
 }
 
 void MyDocument::installToolbar() {
-    _view->installToolbar(_window, &commandRouter());
+    _view->installToolbar(*_window, &commandRouter());
 }

@@ -1,6 +1,9 @@
 // ToolDocument: what a tool needs of its document.
 #pragma once
 
+#include "model/kvSnapManager.h"
+
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 
@@ -8,8 +11,12 @@
 #include <vector>
 
 class KVColorProfile;
+class kvRuler;
 class plAttribute;
+class plDatabase;
 class plDatabaseElement;
+class plDatabaseManager;
+class plDocumentProperty;
 class plElementExtra;
 
 namespace pf {
@@ -34,11 +41,31 @@ public:
     virtual std::shared_ptr<plAttribute> defaultAttribute() const = 0;
     virtual std::shared_ptr<plElementExtra> elementExtra() const = 0;
     virtual std::shared_ptr<KVColorProfile> currentColorProfile() const = 0;
-    // `point` (document coordinates) pulled to the page, grid, guides and elements.
-    virtual pf::Point snapPoint(pf::Point point) = 0;
+    // The snap candidates near `point` (document coordinates): page, elements, guides.
+    virtual kvSnapManager::Geometry snapGenerateGeometry(pf::Point point) = 0;
+    // Moves `point` to the grid, or to the best of `geometry`, whose hints join the canvas's
+    // highlight list.
+    virtual void snapFindBestSnapSolutionFromGeometry(kvSnapManager::Geometry& geometry,
+                                                      pf::Point& point) = 0;
     virtual float viewScale() const = 0;
     // (0, 0) and the page size.
     virtual pf::Rect documentRect() const = 0;
+
+    // The drawing, its settings and its undoable edit layer.
+    virtual plDatabase& database() = 0;
+    virtual plDocumentProperty& documentProperty() = 0;
+    virtual plDatabaseManager& serverDispatcher() = 0;
+    // One undoable "Transform" step moving every selected element by `transform`.
+    virtual void transformSelection(const pf::AffineTransform& transform) = 0;
+    // Under "Duplicate", copies of the selected elements are appended and selected.
+    virtual void duplicate() = 0;
+    // The inspector's position and size values follow the selection; changedCurrentElement also
+    // rebinds its style.
+    virtual void updateCurrentElement() = 0;
+    virtual void changedCurrentElement() = 0;
+    // The rulers beside the canvas; nullptr when there are none.
+    virtual kvRuler* horizontalRuler() = 0;
+    virtual kvRuler* verticalRuler() = 0;
 };
 
 } // namespace pw

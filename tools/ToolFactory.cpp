@@ -1,12 +1,14 @@
 #include "tools/ToolFactory.h"
 
 #include "tools/PlShapeInputManager.h"
+#include "tools/plSelectionInputManager.h"
 
 namespace pw {
 
 CanvasToolFactory canvasToolFactory(ToolDocument& document) {
     return [&document](ToolCanvas& canvas) {
         CanvasTools tools;
+        tools.selection = std::make_unique<plSelectionInputManager>(canvas, document);
         tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
         return tools;
     };

@@ -7,7 +7,16 @@
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
 
+#include "tools/ToolGeometry.h"
+
+#include "model/plHighlightObject.h"
+#include "model/plSnapElement.h"
+
+#include "geometry/EUResultCodes.h"
 #include "geometry/RectGeometry.h"
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/services/Localization.h"
 
 #include <QCursor>
 
@@ -38,7 +47,15 @@ void plGenericSelect::mouseDown(const pf::InputEvent& event, pw::ToolCanvas& vie
 }
 
 void plGenericSelect::mouseMoved(const pf::InputEvent&, pw::ToolCanvas& viewport) {
+    viewport.highlightDatabase().clear();
     viewport.setNeedsDisplayOverlay(true);
+}
+
+void plGenericSelect::drawRectOverlay(pf::GraphicsContext& context, pf::Rect,
+                                      pw::ToolCanvas& view) {
+    context.saveGState();
+    view.drawHighlightDatabase(context);
+    context.restoreGState();
 }
 
 void plGenericSelect::setup(pw::ToolCanvas&, pf::Point, unsigned) {}
@@ -57,8 +74,37 @@ pf::Point plGenericSelect::convertPointToViewAndSnap(const pf::InputEvent& event
 }
 
 pf::Point plGenericSelect::snapPoint(pf::Point point) {
+    _view.highlightDatabase().clear();
     _view.setNeedsDisplayOverlay(true);
-    return _document.snapPoint(point);
+    kvSnapManager::Geometry geometry = _document.snapGenerateGeometry(point);
+    _document.snapFindBestSnapSolutionFromGeometry(geometry, point);
+    return point;
+}
+
+pf::Point plGenericSelect::snapFromPoint(pf::Point from, pf::Point to) {
+    _view.highlightDatabase().clear();
+    _view.setNeedsDisplayOverlay(true);
+    kvSnapManager::Geometry geometry = _document.snapGenerateGeometry(to);
+    double angle = 0.0;
+    pf::Point a = from;
+    pf::Point b = pw::findNearest45DegreesSnap(from, to, angle);
+    clipLineToRect(_document.documentRect(), a, b);
+    EUVector2d direction;
+    if ((_modifier & pf::ShiftKeyMask) != 0 &&
+        direction.setDirection({a.x, a.y}, {b.x, b.y}) == kEUSuccess) {
+        // Distance 0: the constraint always wins over the document's own candidates.
+        auto constraint = plSnapElement::SnapElementWithLineFrom(
+            EULine2d({double(a.x), double(a.y)}, direction), 0.0);
+        constraint->appendAttribute(plHighlightObject::highlightLineFrom(a, b));
+        constraint->appendAttribute(plHighlightObject::highlightCross(from));
+        constraint->appendAttribute(plHighlightObject::highlightText(
+            pf::localizedString("origin: %lg˚")
+                .replace(QStringLiteral("%lg"), QString::number(angle)),
+            from, angle == 0.0 ? plHighlightObject::TextAbove : plHighlightObject::TextLeft));
+        geometry.push_back(std::move(constraint));
+    }
+    _document.snapFindBestSnapSolutionFromGeometry(geometry, to);
+    return to;
 }
 
 void plGenericSelect::computeDragRectangleFromPoint(pf::Point start, pf::Point point,

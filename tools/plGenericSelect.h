@@ -25,13 +25,14 @@ public:
     void useInputManager(pw::ToolCanvas&) override {}
     void removeTextEditor(pw::ToolCanvas&) override {}
     void flagsChanged(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
+    // Clears the highlight list.
+    void mouseMoved(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
     // Passes the release on to the canvas's parent.
     void keyUp(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
     // A release the press loop did not take: a single click at its (unsnapped) point.
     void mouseUp(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
     // The press loop.
     void mouseDown(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
-    void mouseMoved(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
 
     // --- Template operations (defaults do nothing) ---
     // At the press, with its snapped point and modifier flags.
@@ -40,7 +41,9 @@ public:
     void confirmSelectionSingleClick(pw::ToolCanvas&, pf::Point, unsigned) override {}
     void confirmSelection(pw::ToolCanvas&, pf::Rect, unsigned) override {}
     pf::AttributedString startStatusBarMessage() override { return {}; }
-    void drawRectOverlay(pf::GraphicsContext&, pf::Rect, pw::ToolCanvas&) override {}
+    // The canvas's highlight list (snap hints).
+    void drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect,
+                         pw::ToolCanvas& view) override;
     // A cross-hair over the whole overlay.
     void resetCursorRectsOverlay(kvOverlay& overlay) override;
 
@@ -49,11 +52,16 @@ public:
     pf::Point convertPointToViewAndSnap(const pf::InputEvent& event);
     // The event's location in document coordinates.
     pf::Point convertPointToDocument(const pf::InputEvent& event);
+    // The point snapped to the document's candidates; the highlight list is refilled with the
+    // hints of the snap.
     pf::Point snapPoint(pf::Point point);
+    // `to` snapped as snapPoint does, and while Shift is held (in the stored modifier) held on
+    // the nearest line at a multiple of 45 degrees through `from`.
+    pf::Point snapFromPoint(pf::Point from, pf::Point to);
     // The rubber band from the press point to `point`: option and shift a square centred on the
     // press point, option a rectangle centred on it, shift a square with a corner at it,
     // otherwise the rectangle the two points span.
-    void computeDragRectangleFromPoint(pf::Point start, pf::Point point, unsigned modifier);
+    virtual void computeDragRectangleFromPoint(pf::Point start, pf::Point point, unsigned modifier);
 
     const pf::Rect& dragRectangle() const { return _dragRectangle; }
     void setDragRectangle(const pf::Rect& rectangle) { _dragRectangle = rectangle; }

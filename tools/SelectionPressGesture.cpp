@@ -1,0 +1,168 @@
+#include "tools/SelectionPressGesture.h"
+
+#include "tools/ToolDocument.h"
+#include "tools/plSelectionInputManager.h"
+
+#include "canvas/ToolCanvas.h"
+
+#include "model/plDatabase.h"
+#include "model/plDocumentProperty.h"
+
+#include "platform/services/UndoManager.h"
+
+namespace pw {
+
+SelectionPressGesture::SelectionPressGesture(plSelectionInputManager& tool,
+                                             const pf::InputEvent& pressEvent)
+    : _tool(tool), _undoManager(tool.document().undoManager()), _pressEvent(pressEvent),
+      _press(tool.convertPointToDocument(pressEvent)) {
+    _undoManager.beginUndoGrouping();
+    _groupOpen = true;
+}
+
+SelectionPressGesture::~SelectionPressGesture() {
+    // A gesture dropped unfinished (its canvas went away) leaves nothing half done.
+    if (_groupOpen)
+        _undoManager.cancelOpenGroups();
+}
+
+uint64_t SelectionPressGesture::eventMask() const {
+    return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
+           pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
+           pf::eventMaskFromType(pf::EventType::FlagsChanged);
+}
+
+void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
+    const unsigned modifier = event.modifierFlags();
+    _tool.setModifier(modifier);
+    try {
+        switch (event.type()) {
+        case pf::EventType::LeftMouseDragged:
+            _current = _tool.convertPointToDocument(event);
+            if (_mode == Mode::Undecided)
+                decide();
+            if (_mode == Mode::RubberBand)
+                rubberBandStep(modifier);
+            else if (_mode == Mode::Translate)
+                _tool.translateElementStep(event);
+            else if (_mode == Mode::Guide)
+                _tool.translateGuideStep(event);
+            break;
+        case pf::EventType::FlagsChanged:
+            if (_mode == Mode::RubberBand)
+                rubberBandStep(modifier);
+            else if (_mode == Mode::Translate)
+                _tool.showTranslateLabel(_current.value_or(_press));
+            break;
+        case pf::EventType::LeftMouseUp:
+            release(event);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+void SelectionPressGesture::decide() {
+    plDatabase& database = _tool.document().database();
+    unsigned handle = plDatabase::NotFound;
+    if (database.onSelectedElementSignificantPoint(_press, handle) != plDatabase::NotFound) {
+        _mode = Mode::Handle;
+        return;
+    }
+    if (database.selectionContainsPoint(_press)) {
+        database.setIsDragging(true);
+        _mode = _tool.beginTranslateElement(_pressEvent) ? Mode::Translate : Mode::Nothing;
+        return;
+    }
+    const int guide = _tool.document().documentProperty().pickGuide(_press);
+    if (guide != plDocumentProperty::NoGuide) {
+        _tool.beginTranslateGuide(guide);
+        _mode = Mode::Guide;
+        return;
+    }
+    _mode = Mode::RubberBand;
+}
+
+void SelectionPressGesture::rubberBandStep(unsigned modifier) {
+    ToolCanvas& view = _tool.view();
+    _tool.computeDragRectangleFromPoint(_press, _current.value_or(_press), modifier);
+    _tool.updatedRectangle(view);
+    view.highlightDatabase().clear();
+    view.setNeedsDisplayOverlay(true);
+}
+
+void SelectionPressGesture::release(const pf::InputEvent& event) {
+    switch (_mode) {
+    case Mode::Translate:
+        _tool.showTranslateLabel(_tool.convertPointToDocument(event));
+        _tool.endTranslateElement();
+        clearDraggingState();
+        break;
+    case Mode::Guide:
+        _tool.endTranslateGuide(event);
+        break;
+    case Mode::Handle:
+    case Mode::Nothing:
+        clearDraggingState();
+        break;
+    case Mode::Undecided:
+    case Mode::RubberBand:
+        _current = _tool.convertPointToDocument(event);
+        // A release carries no click count of its own: the press's tells a double click.
+        _tool.clickActions(*_current, _pressEvent.clickCount());
+        if (_mode == Mode::RubberBand)
+            _tool.confirmSelection(_tool.view(), _tool.dragRectangle(), event.modifierFlags());
+        break;
+    }
+    _finished = true;
+    closeUndoGroup();
+    _tool.setDragRectangle(pf::Rect());
+    _tool.view().setNeedsDisplayOverlay(true);
+}
+
+void SelectionPressGesture::clearDraggingState() {
+    _tool.document().database().setIsDragging(false);
+    _tool.view().setNeedsDisplay(true);
+}
+
+void SelectionPressGesture::closeUndoGroup() {
+    if (!_groupOpen)
+        return;
+    _groupOpen = false;
+    _undoManager.endUndoGrouping();
+}
+
+void SelectionPressGesture::cancel() {
+    if (_finished && !_groupOpen)
+        return;
+    _finished = true;
+    if (_groupOpen) {
+        _groupOpen = false;
+        _undoManager.cancelOpenGroups();
+    }
+    switch (_mode) {
+    case Mode::Translate:
+        _tool.endTranslateElement();
+        clearDraggingState();
+        break;
+    case Mode::Guide:
+        _tool.cancelTranslateGuide();
+        break;
+    case Mode::Handle:
+    case Mode::Nothing:
+        clearDraggingState();
+        break;
+    default:
+        break;
+    }
+    _tool.setup(_tool.view(), _press, 0); // forgets the band's pending list
+    _tool.setDragRectangle(pf::Rect());
+    _tool.view().setNeedsDisplayOverlay(true);
+    _tool.view().setNeedsDisplay(true);
+}
+
+} // namespace pw

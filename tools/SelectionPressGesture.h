@@ -1,0 +1,56 @@
+// SelectionPressGesture: one press of the selection tool, from the press to the release.
+#pragma once
+
+#include "canvas/CanvasGesture.h"
+
+#include "platform/graphics/Point.h"
+
+#include <optional>
+
+class plSelectionInputManager;
+
+namespace pf {
+class UndoManager;
+}
+
+namespace pw {
+
+// Opens the undo group at the press and closes it at the release, so a move (and the copies an
+// Option-drag makes) is one undo step; a cancel rolls it back and puts the guide, the snapping
+// exclusions, the dragging flag and the ruler marks back as they were.
+//
+// The first drag decides, in this order: a handle of the selection (its drag belongs to the
+// scaling and rotating gesture: until it exists the press does nothing more), inside the
+// selection (move it), a guide (move it), else a rubber band. A modifier change before the first
+// drag takes the press point as the current one.
+class SelectionPressGesture : public CanvasGesture {
+public:
+    SelectionPressGesture(plSelectionInputManager& tool, const pf::InputEvent& pressEvent);
+    ~SelectionPressGesture() override;
+
+    uint64_t eventMask() const override;
+    void handleEvent(const pf::InputEvent& event) override;
+    bool isFinished() const override { return _finished; }
+    void cancel() override;
+
+private:
+    enum class Mode { Undecided, RubberBand, Handle, Translate, Guide, Nothing };
+
+    void decide();
+    void rubberBandStep(unsigned modifier);
+    void release(const pf::InputEvent& event);
+    void finishPress(bool rubberBandRan, unsigned modifier);
+    void closeUndoGroup();
+    void clearDraggingState();
+
+    plSelectionInputManager& _tool;
+    pf::UndoManager& _undoManager; // the document's, which outlives the canvas
+    pf::InputEvent _pressEvent;
+    pf::Point _press;
+    std::optional<pf::Point> _current;
+    Mode _mode = Mode::Undecided;
+    bool _finished = false;
+    bool _groupOpen = false;
+};
+
+} // namespace pw

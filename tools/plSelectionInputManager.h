@@ -1,0 +1,112 @@
+// plSelectionInputManager: the selection tool — picking, the rubber band, hover feedback, and
+// moving the selection and the guides.
+#pragma once
+
+#include "tools/plGenericSelect.h"
+
+#include "geometry/EULine2d.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class plUnitFormatter;
+
+namespace pw {
+class SelectionPressGesture;
+}
+
+// A press selects what lies under it (unless it lands on a handle of the selection) and starts a
+// pw::SelectionPressGesture, which on the first drag moves the selection, moves a guide, or runs
+// a rubber band, as one undo step. Between presses the cursor and the status line tell what a
+// press would do. All points are in document coordinates (y down).
+class plSelectionInputManager : public plGenericSelect {
+public:
+    static constexpr int NotFound = 0x7fffffff;
+
+    plSelectionInputManager(pw::ToolCanvas& view, pw::ToolDocument& document);
+    ~plSelectionInputManager() override;
+
+    // --- Events ---
+    void mouseDown(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
+    void mouseMoved(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
+    // The cursor follows a modifier change at the pointer's present place.
+    void flagsChanged(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
+    // The band, the guide being dragged and the handles of the band's elements over the hints.
+    void drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect,
+                         pw::ToolCanvas& view) override;
+    // The tool sets its cursors itself: no cursor rectangles.
+    void resetCursorRectsOverlay(kvOverlay& overlay) override;
+    pf::AttributedString startStatusBarMessage() override;
+
+    // --- Press operations ---
+    // Empties the pending list; with Shift it starts as the current selection.
+    void setup(pw::ToolCanvas& view, pf::Point point, unsigned modifier) override;
+    // Click selection: the topmost element at the point; Shift toggles it, Command adds it, a
+    // plain click on a selected element keeps the whole selection, empty canvas clears it.
+    void selectOnMousePosition(pw::ToolCanvas& view, pf::Point point, unsigned modifier);
+    // The band spanned by the two points; the modifier plays no part.
+    void computeDragRectangleFromPoint(pf::Point start, pf::Point point,
+                                       unsigned modifier) override;
+    // The pending list becomes the elements inside the band.
+    void updatedRectangle(pw::ToolCanvas& view) override;
+    // The pending list becomes the selection ("Selection"), unless both are empty.
+    void confirmSelection(pw::ToolCanvas& view, pf::Rect rectangle, unsigned modifier) override;
+    // The actions of a release that moved nothing: a double click on a text on a path opens its
+    // editor at the character under the point.
+    void clickActions(pf::Point point, int clickCount);
+    // Cursor and status line for the point, with the stored modifier flags.
+    void setCursorForPoint(pf::Point point);
+
+    // --- Moving the selection (plSelectionInputManagerMoves.cpp) ---
+    // Starts a move at the press: with Option the selection is duplicated first. False, with
+    // nothing done, when nothing is selected.
+    bool beginTranslateElement(const pf::InputEvent& pressEvent);
+    // One drag step to the event's point, snapped from the grab point (Shift: 45-degree
+    // constraint): commits the increment since the last step, with its read-out.
+    void translateElementStep(const pf::InputEvent& event);
+    // The read-out "X: Y:" of `point` beside the last snapped point.
+    void showTranslateLabel(pf::Point point);
+    // Ends the move (the release, or a cancel after the edits were rolled back).
+    void endTranslateElement();
+
+    // --- Moving a guide (plSelectionInputManagerMoves.cpp) ---
+    void beginTranslateGuide(int index);
+    void translateGuideStep(const pf::InputEvent& event);
+    // Commits "Drag Guide" when the release lies on the canvas, else "Remove Guide".
+    void endTranslateGuide(const pf::InputEvent& releaseEvent);
+    // A cancelled guide drag: the guide is shown again where it was.
+    void cancelTranslateGuide();
+
+    // --- The selection's marks on the rulers ---
+    // The origin corner, the centre and the far corner of `bounds` on both rulers.
+    void updateRulerTickForBound(pf::Rect bounds);
+    void clearRulerTick();
+
+    const std::vector<int>& pendingSelection() const { return _selectedElements; }
+    bool draggingGuide() const { return _draggingGuide; }
+    const EULine2d& guideLine() const { return _guide; }
+
+private:
+    void showStatus(const char* text);
+    void setCursorForHandle(unsigned handle);
+    void showSignificantPoint(pf::Point point);
+    std::unique_ptr<plUnitFormatter> readOutFormatter() const;
+    float hintOffset() const;
+
+    std::vector<int> _selectedElements; // the pending selection of a click or the band
+    bool _draggingGuide = false;
+    EULine2d _guide;
+
+    // The move in progress.
+    struct Translation {
+        pf::Point grab;     // the point of the selection that follows the pointer
+        pf::Point previous; // the snapped point of the last step
+        pf::Rect bounds;    // the selection's bounds, moved along
+        pf::Point label;    // where the read-out stands
+        QString prefix;
+    } _translation;
+    // The guide drag in progress.
+    int _guideIndex = NotFound;
+};

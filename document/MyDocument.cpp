@@ -58,6 +58,7 @@ MyDocument::MyDocument()
 }
 
 MyDocument::~MyDocument() {
+    abandonTextEditing();
     stopObserving();
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(this);
@@ -175,6 +176,7 @@ void MyDocument::buildMenus() {
     // The browser belongs to the application; its command sits at the end of the chain.
     _photoBrowserCommands = std::make_unique<pw::PhotoBrowserCommands>();
     _commandRouter = new pf::CommandRouter(_window);
+    _commandRouter->setCommitEditing([this] { commitEditing(); });
     _commandRouter->setResponder(pf::CommandRouter::Place::Application,
                                  _photoBrowserCommands.get());
     QMenu* windowMenu = bar->addMenu(pf::localizedString("Window"));

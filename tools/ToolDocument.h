@@ -18,6 +18,8 @@ class UndoManager;
 
 namespace pw {
 
+class TextEditorDocument;
+
 // The document implements it; tests give tools a fake over a real database and edit layer.
 // Main thread only.
 class ToolDocument {
@@ -39,6 +41,8 @@ public:
     virtual float viewScale() const = 0;
     // (0, 0) and the page size.
     virtual pf::Rect documentRect() const = 0;
+    // What the in-place text editor needs; nullptr: no text is edited in place.
+    virtual TextEditorDocument* textEditorDocument() { return nullptr; }
 };
 
 } // namespace pw

@@ -1,6 +1,7 @@
 #include "tools/ToolFactory.h"
 
 #include "tools/PlShapeInputManager.h"
+#include "tools/PlTextInputManager.h"
 
 namespace pw {
 
@@ -8,6 +9,7 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
     return [&document](ToolCanvas& canvas) {
         CanvasTools tools;
         tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
+        tools.text = std::make_unique<PlTextInputManager>(canvas, document);
         return tools;
     };
 }

@@ -19,6 +19,7 @@
 #include "model/plDatabaseShape.h"
 #include "model/plElementExtra.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/commands/CommandRouter.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
@@ -163,6 +164,8 @@ TEST_F(TextToolTest, AClickTypingAndAClickAwayAddOneTextBoxThatOneUndoRemoves) {
 
     type(QStringLiteral("Hello"));
     EXPECT_GT(editor()->width(), startWidth) << "the box grows with its text";
+    ASSERT_TRUE(document->documentWindow().grab().toImage().save(
+        QString::fromStdString(pwtest::outputPath("text-tool-new-box.png"))));
     EXPECT_FALSE(undo().canUndo()) << "typing stays in the editor";
     click({700, 600});
     EXPECT_EQ(editor(), nullptr);
@@ -215,6 +218,8 @@ TEST_F(TextToolTest, EditingAShapesFillTextIsOneTextEditStep) {
     editFillText(star);
     ASSERT_NE(editor(), nullptr);
     EXPECT_TRUE(database().isExcludedFromDraw(star)) << "the editor draws the star meanwhile";
+    EXPECT_EQ(document->commandRouter().targetForAction("undo:"),
+              static_cast<pf::CommandResponder*>(editor()));
     EXPECT_EQ(lineStarts(editor()->textLayout()), drawnLineStarts(shapeAt(star)));
 
     QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);

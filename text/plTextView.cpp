@@ -90,7 +90,7 @@ void plTextView::setElement(const plDatabaseElement* element) {
 }
 
 void plTextView::setScale(float scale) {
-    _scale = scale;
+    _scale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
     viewport()->update();
 }
 
@@ -248,6 +248,13 @@ void plTextView::paintEvent(QPaintEvent*) {
     drawText(context);
     QPainter painter(viewport());
     painter.drawImage(QRectF(QPointF(), QSizeF(area)), surface.image().qImage());
+}
+
+// The base class scrolls the painted pixels to keep the cursor in sight, measuring without
+// the zoom; the view shows its whole box, so it only paints again (and the mouse mapping takes
+// the scroll offset back out).
+void plTextView::scrollContentsBy(int, int) {
+    viewport()->update();
 }
 
 // --- Mouse ---

@@ -52,7 +52,7 @@ public:
     // fill text switched off and cleared, drawn behind the text; nullptr: none.
     void setElement(const plDatabaseElement* element);
     const plDatabaseShape* element() const { return _element.get(); }
-    // The zoom factor the view is shown at.
+    // The zoom factor the view is shown at (anything but a finite positive number counts as 1).
     void setScale(float scale);
     float scale() const { return _scale; }
     // The style of the rectangle drawn behind a new box's text (a copy is kept).
@@ -86,6 +86,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -307,3 +307,25 @@ TEST_F(TextToolTest, ChoosingAnotherToolCommitsTheTypedText) {
     EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Kept"));
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
 }
+
+// A growing box is committed as large as its text needs with room for the outline's narrowing:
+// its lines do not break again, whatever the zoom it was typed at.
+TEST_F(TextToolTest, AGrowingBoxKeepsItsLinesWhenCommittedAtAnyZoom) {
+    for (float scale : {0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        canvas().zoom(scale);
+        settle();
+        selectTool(6);
+        click({200, 200});
+        ASSERT_NE(editor(), nullptr);
+        type(QStringLiteral("Growing boxes keep their lines"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        type(QStringLiteral("and a second, longer line of them"));
+        const std::vector<int> typed = lineStarts(editor()->textLayout());
+        EXPECT_EQ(typed.size(), 2u);
+        click({5, 5});
+        ASSERT_EQ(editor(), nullptr);
+        const plDatabaseShape& box = shapeAt(int(database().count()) - 1);
+        EXPECT_EQ(drawnLineStarts(box), typed);
+    }
+}

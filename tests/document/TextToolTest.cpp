@@ -32,6 +32,8 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
@@ -298,14 +300,23 @@ TEST_F(TextToolTest, AnEditorWhoseShapeWentWritesNothing) {
     EXPECT_EQ(steps, 1);
 }
 
-TEST_F(TextToolTest, ChoosingAnotherToolCommitsTheTypedText) {
+TEST_F(TextToolTest, ChoosingAnotherToolOrZoomingCommitsTheTypedText) {
     const int star = appendStar();
-    editFillText(star);
-    type(QStringLiteral("Kept"));
-    selectTool(1);
-    EXPECT_EQ(editor(), nullptr);
-    EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Kept"));
-    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"tool", [&] { selectTool(1); }},
+        {"zoom", [&] { canvas().zoom(1.5f); }},
+    };
+    for (const auto& [name, action] : cases) {
+        SCOPED_TRACE(name);
+        editFillText(star);
+        ASSERT_NE(editor(), nullptr);
+        type(QString::fromLatin1(name));
+        action();
+        settle();
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QString::fromLatin1(name));
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+    }
 }
 
 // A growing box is committed as large as its text needs with room for the outline's narrowing:

@@ -33,8 +33,7 @@ const pf::Color CaretColor = pf::Color::black();
 } // namespace
 
 plTextView::plTextView(plTextSystem& textSystem, QWidget* parent)
-    : QTextEdit(parent), _textSystem(textSystem),
-      _layout(new pw::ContainerTextLayout(document())) {
+    : QTextEdit(parent), _textSystem(textSystem), _layout(new pw::ContainerTextLayout(document())) {
     document()->setDocumentLayout(_layout);
     _layout->setTextContainer(&textSystem.textContainer());
     const QFont font = pw::LayoutManager::documentDefaultFont();
@@ -84,8 +83,8 @@ void plTextView::setElement(const plDatabaseElement* element) {
     _element->attribute()->setHasFillText(false);
     _element->attribute()->setFillText(pf::AttributedString());
     _transf = *_element->contentsTransformation().inverted();
-    _transf.append(pf::AffineTransform::translation(-container->bounds.origin.x,
-                                                    -container->bounds.origin.y));
+    _transf.append(
+        pf::AffineTransform::translation(-container->bounds.origin.x, -container->bounds.origin.y));
     viewport()->update();
 }
 
@@ -191,9 +190,9 @@ void plTextView::drawBackground(pf::GraphicsContext& context) {
         context.concatCTM(_transf);
         _element->drawRect(_element->rectangle(), context, false, profile, 72.0f);
     } else if (_attribute) {
-        const std::unique_ptr<plDatabaseShape> rectangle = plDatabaseShape::shapeCreate(
-            plDatabaseShape::ShapeRectangle, pf::Rect(pf::ZeroPoint, boxSize()), _attribute,
-            nullptr);
+        const std::unique_ptr<plDatabaseShape> rectangle =
+            plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
+                                         pf::Rect(pf::ZeroPoint, boxSize()), _attribute, nullptr);
         context.concatCTM(rectangle->transformation());
         rectangle->drawRect(rectangle->rectangle(), context, false, profile, 72.0f);
     }
@@ -223,8 +222,8 @@ void plTextView::drawSelectionAndCaret(pf::GraphicsContext& context) {
         } else if (from >= start && from <= end) {
             const double x = text.cursorToX(from - line.block.position());
             context.setFillColor(CaretColor);
-            context.fillRect(pf::Rect(float(x), float(text.y()), 1.0f / _scale,
-                                      float(text.height())));
+            context.fillRect(
+                pf::Rect(float(x), float(text.y()), 1.0f / _scale, float(text.height())));
             break;
         }
     }

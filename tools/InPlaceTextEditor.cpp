@@ -52,9 +52,8 @@ InPlaceTextEditor::InPlaceTextEditor() : _textSystem(std::make_unique<plTextSyst
 
 InPlaceTextEditor::~InPlaceTextEditor() = default;
 
-bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas,
-                                 TextEditorDocument& document, pf::Rect rectangle,
-                                 bool newText) {
+bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas, TextEditorDocument& document,
+                                 pf::Rect rectangle, bool newText) {
     removeTextEditor();
     auto* parent = dynamic_cast<QWidget*>(&canvas);
     if (!parent)
@@ -67,10 +66,11 @@ bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas,
         _growing = rectangle.size.width == 0.0f;
         _box = rectangle;
         _textSystem->setContainerSize(_growing ? pf::Size(MaxBoxSize, MaxBoxSize) : _box.size);
-        _textSystem->setBezierPath(pf::PlatformPath::rect(pf::Rect(
-            pf::ZeroPoint, _growing ? pf::Size(MaxBoxSize, MaxBoxSize) : _box.size)));
-        frame = pf::Rect(viewport.viewportTransform().transformPoint(rectangle.origin),
-                         _growing ? pf::Size() : pf::Size(_box.size.width * s, _box.size.height * s));
+        _textSystem->setBezierPath(pf::PlatformPath::rect(
+            pf::Rect(pf::ZeroPoint, _growing ? pf::Size(MaxBoxSize, MaxBoxSize) : _box.size)));
+        frame =
+            pf::Rect(viewport.viewportTransform().transformPoint(rectangle.origin),
+                     _growing ? pf::Size() : pf::Size(_box.size.width * s, _box.size.height * s));
         text = newBoxText();
     } else {
         if (!prepareElement(elementIndex, document))
@@ -79,9 +79,9 @@ bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas,
         const pw::FillTextContainer container = *pw::FillTextContainer::of(shape);
         _textSystem->setContainerSize(container.bounds.size);
         _textSystem->setBezierPath(container.path);
-        frame = pf::Rect(viewport.viewportTransform().transformPoint(shape.bounds().origin),
-                         pf::Size(container.bounds.size.width * s,
-                                  container.bounds.size.height * s));
+        frame =
+            pf::Rect(viewport.viewportTransform().transformPoint(shape.bounds().origin),
+                     pf::Size(container.bounds.size.width * s, container.bounds.size.height * s));
         text = shape.attribute()->fillText();
         canvas.setNeedsDisplay(true);
     }
@@ -112,8 +112,7 @@ bool InPlaceTextEditor::prepareElement(int elementIndex, TextEditorDocument& doc
     return true;
 }
 
-void InPlaceTextEditor::openView(ToolCanvas& canvas, TextEditorDocument& document,
-                                 pf::Rect frame) {
+void InPlaceTextEditor::openView(ToolCanvas& canvas, TextEditorDocument& document, pf::Rect frame) {
     auto* view = new plTextView(*_textSystem, dynamic_cast<QWidget*>(&canvas));
     if (const std::shared_ptr<plAttribute> style = document.defaultAttribute())
         view->setDefaultAttribute(*style);
@@ -168,15 +167,16 @@ void InPlaceTextEditor::commit() {
     const std::shared_ptr<plAttribute> defaults = document.defaultAttribute();
     if (!defaults)
         return;
-    auto style = std::static_pointer_cast<plAttribute>(
-        std::shared_ptr<kvObject>(defaults->copyObject()));
+    auto style =
+        std::static_pointer_cast<plAttribute>(std::shared_ptr<kvObject>(defaults->copyObject()));
     style->setHasFillText(true);
     style->setFillText(text);
     // The box the text was laid out in: a growing one as large as its text needs.
     pf::Rect box = _box;
     if (_growing) {
         const pf::Size fitting = _view->fittingBoxSize();
-        box.size = pf::Size(std::min(fitting.width, MaxBoxSize), std::min(fitting.height, MaxBoxSize));
+        box.size =
+            pf::Size(std::min(fitting.width, MaxBoxSize), std::min(fitting.height, MaxBoxSize));
     }
     document.appendElement(std::shared_ptr<plDatabaseElement>(
         plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, box, style, nullptr)));

@@ -18,8 +18,8 @@
 #include "model/plDatabaseManager.h"
 #include "model/plDatabaseShape.h"
 #include "model/plElementExtra.h"
-#include "platform/graphics/BitmapSurface.h"
 #include "platform/commands/CommandRouter.h"
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
@@ -46,7 +46,8 @@ const QString LongText = QStringLiteral(
 std::vector<int> lineStarts(const pw::ContainerTextLayout& layout) {
     std::vector<int> starts;
     for (const pw::ContainerTextLayout::Line& line : layout.lines())
-        starts.push_back(line.block.position() + pw::ContainerTextLayout::textLine(line).textStart());
+        starts.push_back(line.block.position() +
+                         pw::ContainerTextLayout::textLine(line).textStart());
     return starts;
 }
 
@@ -129,9 +130,9 @@ protected:
         font.fontFamily = QStringLiteral("DejaVu Sans");
         font.fontSize = 12.0;
         style->setFillText(pf::AttributedString(LongText + " " + LongText, font));
-        std::shared_ptr<plDatabaseElement> star(plDatabaseShape::shapeCreate(
-            plDatabaseShape::ShapeStar, {100, 80, 240, 230}, style,
-            std::make_shared<plElementExtra>()));
+        std::shared_ptr<plDatabaseElement> star(
+            plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar, {100, 80, 240, 230}, style,
+                                         std::make_shared<plElementExtra>()));
         document->serverDispatcher().appendElement(star);
         undo().removeAllActions();
         settle();
@@ -178,9 +179,10 @@ TEST_F(TextToolTest, AClickTypingAndAClickAwayAddOneTextBoxThatOneUndoRemoves) {
     EXPECT_EQ(box.attribute()->fillText().string(), QStringLiteral("Hello"));
     const pf::TextAttributes& font = box.attribute()->fillText().runs()[0].attributes;
     EXPECT_EQ(font.fontSize, 28.0);
-    EXPECT_EQ(font.fontFamily, QFontDatabase::hasFamily(QStringLiteral("Helvetica"))
-                                   ? QStringLiteral("Helvetica")
-                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(font.fontFamily,
+              QFontDatabase::hasFamily(QStringLiteral("Helvetica"))
+                  ? QStringLiteral("Helvetica")
+                  : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     EXPECT_NEAR(box.bounds().origin.x, at.x, 1e-3);
     EXPECT_NEAR(box.bounds().origin.y, at.y, 1e-3);
     EXPECT_EQ(drawnLineStarts(box), std::vector<int>{0}) << "one line, as typed";
@@ -257,7 +259,8 @@ TEST_F(TextToolTest, TheEditorBreaksLinesAsTheDrawingAtZoomOneAndTwo) {
             QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
             settle();
             const QImage shot = document->documentWindow().grab().toImage();
-            ASSERT_TRUE(shot.save(QString::fromStdString(pwtest::outputPath("text-editor-star-zoom2.png"))));
+            ASSERT_TRUE(shot.save(
+                QString::fromStdString(pwtest::outputPath("text-editor-star-zoom2.png"))));
         }
         click({5, 5});
         EXPECT_EQ(editor(), nullptr);
@@ -272,15 +275,15 @@ TEST_F(TextToolTest, SavingWithTheEditorOpenKeepsTheTypedText) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QString error;
-    ASSERT_TRUE(document->writeToFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(),
-                                      &error))
+    ASSERT_TRUE(
+        document->writeToFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
         << error.toStdString();
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Saved"));
 
     MyDocument reopened;
-    ASSERT_TRUE(reopened.readFromFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(),
-                                      &error))
+    ASSERT_TRUE(
+        reopened.readFromFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
         << error.toStdString();
     const auto& shape =
         dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(unsigned(star)));

@@ -5,8 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "text/ContainerTextLayout.h"
-#include "text/TextServicesInstallation.h"
 #include "text/FillTextContainer.h"
+#include "text/TextServicesInstallation.h"
 #include "text/plTextSystem.h"
 #include "text/plTextView.h"
 
@@ -145,7 +145,8 @@ TEST(plTextView, ShowsTheShapeUnderItsTextAsTheCanvasDrawsIt) {
     const QImage view = drawnView(editor.view);
     const QImage canvas = drawnAsCanvas(*star, editor.view);
     ASSERT_TRUE(view.save(QString::fromStdString(pwtest::outputPath("text-view-star-zoom2.png"))));
-    ASSERT_TRUE(canvas.save(QString::fromStdString(pwtest::outputPath("text-view-star-canvas.png"))));
+    ASSERT_TRUE(
+        canvas.save(QString::fromStdString(pwtest::outputPath("text-view-star-canvas.png"))));
     EXPECT_LE(differingPixels(view, canvas), view.width() * view.height() / 200);
     // The view draws the text once: the star's own fill text is off in its copy.
     EXPECT_FALSE(editor.view.element()->attribute()->hasFillText());

@@ -1,21 +1,27 @@
 // The in-place text view: layout on the text system's container, painting in cairo.
 #include "text/plTextView.h"
 
+#include "text/AttributedStringEditing.h"
 #include "text/ContainerTextLayout.h"
 #include "text/FillTextContainer.h"
+#include "text/TextOnPathEditor.h"
 #include "text/plTextSystem.h"
 
 #include "model/plAttribute.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDatabaseText.h"
 
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -290,6 +296,46 @@ void plTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     QMouseEvent mapped = mappedEvent(*event);
     QTextEdit::mouseDoubleClickEvent(&mapped);
     event->setAccepted(mapped.isAccepted());
+}
+
+// --- Pasteboard ---
+
+QMimeData* plTextView::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const pf::AttributedString selected = pw::attributedSubstring(
+        attributedString(),
+        {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+    auto* data = new QMimeData;
+    data->setData(pw::TextOnPathEditor::AttributedStringMimeType,
+                  pf::KeyedArchiver::archivedDataWithRootObject(
+                      std::make_shared<pf::AttributedString>(selected)));
+    QTextDocument document;
+    selected.toTextDocument(document);
+    data->setHtml(document.toHtml());
+    data->setText(selected.string());
+    return data;
+}
+
+bool plTextView::canInsertFromMimeData(const QMimeData* source) const {
+    return source &&
+           (source->hasFormat(pw::TextOnPathEditor::AttributedStringMimeType) || source->hasText());
+}
+
+void plTextView::insertFromMimeData(const QMimeData* source) {
+    if (!source)
+        return;
+    if (source->hasFormat(pw::TextOnPathEditor::AttributedStringMimeType)) {
+        const auto string = pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(
+            source->data(pw::TextOnPathEditor::AttributedStringMimeType));
+        if (string) {
+            QTextDocument scaled;
+            string->toTextDocument(scaled, pw::ContainerTextLayout::layoutFontScale());
+            textCursor().insertFragment(QTextDocumentFragment(&scaled));
+            return;
+        }
+    }
+    if (source->hasText())
+        textCursor().insertText(source->text());
 }
 
 bool plTextView::validateUserInterfaceItem(pf::UserInterfaceItem& item) {

@@ -91,6 +91,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The selection goes to the pasteboard as our attributed string, HTML and plain text; our
+    // attributed string comes back with its attributes, anything else as plain text in the
+    // attributes where it lands.
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void drawBackground(pf::GraphicsContext& context);

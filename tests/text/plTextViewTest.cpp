@@ -18,7 +18,10 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextLayout>
 
@@ -169,4 +172,32 @@ TEST(plTextView, ClicksFindTheCharacterUnderThemThroughTheZoom) {
     }
     EXPECT_NEAR(editor.view.textCursor().position(), expected, 1);
     EXPECT_GT(expected, 0);
+}
+
+// Copied text keeps its runs' fonts and colours when pasted back; plain text takes the
+// attributes where it lands.
+TEST(plTextView, CopyAndPasteKeepTheAttributes) {
+    plTextSystem system;
+    system.setContainerSize({300, 100});
+    plTextView view(system);
+    pf::AttributedString text(QStringLiteral("red"), pwtest::dejaVu(20, pf::Color(1, 0, 0, 1)));
+    text.append(QStringLiteral(" plain"), pwtest::dejaVu(12));
+    view.setAttributedString(text);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.copy();
+    view.moveCursor(QTextCursor::End);
+    view.paste();
+    pf::AttributedString expected = text;
+    expected.append(QStringLiteral("red"), pwtest::dejaVu(20, pf::Color(1, 0, 0, 1)));
+    EXPECT_EQ(view.attributedString(), expected);
+
+    auto plain = std::make_unique<QMimeData>();
+    plain->setText(QStringLiteral("!"));
+    QApplication::clipboard()->setMimeData(plain.release());
+    view.paste();
+    expected.append(QStringLiteral("!"), pwtest::dejaVu(20, pf::Color(1, 0, 0, 1)));
+    EXPECT_EQ(view.attributedString(), expected);
 }

@@ -19,6 +19,12 @@ CanvasPane::CanvasPane(CanvasDocument& document, const CanvasToolFactory& makeTo
       _zoomMenu(new plZoomButton(this)) {
     _statusLine->setTextFormat(Qt::RichText);
     _statusLine->setContentsMargins(6, 2, 6, 2);
+    // The line is as tall as a line of text whatever it shows, and as wide as the pane lets it:
+    // a message never resizes the canvas (which would close an open text editor).
+    _statusLine->setText(QStringLiteral("Xg"));
+    _statusLine->setFixedHeight(_statusLine->sizeHint().height());
+    _statusLine->clear();
+    _statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);

@@ -14,7 +14,7 @@ void plView::mouseDown(const pf::InputEvent& event) {
     setFocus(Qt::MouseFocusReason);
     if (_document.isTextEditorEnabled()) {
         // The click only closes the editor; its release is not the tool's either.
-        _inputManager->removeTextEditor(*this);
+        closeTextEditor();
         _releaseClosesTextEditor = true;
         return;
     }
@@ -25,7 +25,7 @@ void plView::mouseDown(const pf::InputEvent& event) {
 void plView::mouseUp(const pf::InputEvent& event) {
     if (_releaseClosesTextEditor || _document.isTextEditorEnabled()) {
         _releaseClosesTextEditor = false;
-        _inputManager->removeTextEditor(*this);
+        closeTextEditor();
         return;
     }
     _inputManager->mouseUp(event, *this);

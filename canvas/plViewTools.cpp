@@ -23,6 +23,9 @@ void plView::setToolbarSelection(const QString& item, int shapeMenuIndex, int sk
 }
 
 void plView::selectTool(int tool) {
+    // Choosing a tool commits an open text editor first.
+    if (_document.isTextEditorEnabled())
+        closeTextEditor();
     plInputManagerProtocol* chosen = _tools.selection.get();
     switch (tool) {
     case 1:
@@ -79,7 +82,9 @@ void plView::reselectTool() {
         selectInputManager(*previous);
         return;
     }
-    selectTool(0);
+    // Back to the selection tool, keeping the editor the gesture may have opened.
+    setToolbarSelection(SelectItem, -1, -1);
+    selectInputManager(*_tools.selection);
 }
 
 void plView::selectGridOrigin() {

@@ -29,6 +29,10 @@ void plView::setZoomMenu(plZoomButton* zoomMenu) {
 
 void plView::closeTextEditor() {
     _inputManager->removeTextEditor(*this);
+    // The editor is shared by the tools: one that keeps none (a stand-in) leaves it to the text
+    // tool.
+    if (_document.isTextEditorEnabled() && _tools.text.get() != _inputManager)
+        _tools.text->removeTextEditor(*this);
 }
 
 // --- Zoom and pan ---

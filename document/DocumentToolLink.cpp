@@ -2,7 +2,10 @@
 
 #include "document/MyDocument.h"
 
+#include "model/plDatabaseManager.h"
 #include "model/plDocumentProperty.h"
+
+#include "canvas/plView.h"
 
 namespace pw {
 
@@ -81,6 +84,28 @@ float DocumentToolLink::viewScale() const {
 
 pf::Rect DocumentToolLink::documentRect() const {
     return _document.documentRect();
+}
+
+plDatabase& DocumentToolLink::database() {
+    return _document.database();
+}
+
+void DocumentToolLink::setTextEditorEnabled(bool enabled) {
+    _document.setTextEditorEnabled(enabled);
+}
+
+void DocumentToolLink::setTextView(plTextView* view) {
+    _document.setTextView(view);
+}
+
+void DocumentToolLink::changeAttribute(int index, const std::shared_ptr<plAttribute>& style,
+                                       const QString& actionName) {
+    _document.serverDispatcher().setUndoActionName(actionName);
+    _document.serverDispatcher().changeAttribute(index, style);
+}
+
+void DocumentToolLink::makeCanvasFirstResponder() {
+    _document.view().setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace pw

@@ -1,13 +1,14 @@
 // DocumentToolLink: what the tools need of a MyDocument, passed on to it.
 #pragma once
 
+#include "tools/TextEditorDocument.h"
 #include "tools/ToolDocument.h"
 
 class MyDocument;
 
 namespace pw {
 
-class DocumentToolLink : public ToolDocument {
+class DocumentToolLink : public ToolDocument, public TextEditorDocument {
 public:
     explicit DocumentToolLink(MyDocument& document) : _document(document) {}
 
@@ -31,6 +32,14 @@ public:
     void changedCurrentElement() override;
     kvRuler* horizontalRuler() override;
     kvRuler* verticalRuler() override;
+    TextEditorDocument* textEditorDocument() override { return this; }
+
+    // --- TextEditorDocument ---
+    void setTextEditorEnabled(bool enabled) override;
+    void setTextView(plTextView* view) override;
+    void changeAttribute(int index, const std::shared_ptr<plAttribute>& style,
+                         const QString& actionName) override;
+    void makeCanvasFirstResponder() override;
 
 private:
     MyDocument& _document;

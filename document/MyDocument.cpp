@@ -63,6 +63,7 @@ MyDocument::MyDocument()
 }
 
 MyDocument::~MyDocument() {
+    abandonTextEditing();
     stopObserving();
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(this);

@@ -32,6 +32,7 @@ class plDocumentProperty;
 class plDocumentWindow;
 class plElementExtra;
 class plLayer;
+class plTextView;
 class plView;
 class kvRuler;
 
@@ -96,6 +97,12 @@ public:
     void setViewScale(float scale) override;
     bool isTextEditorEnabled() const override { return _textEditorEnabled; }
     void setTextEditorEnabled(bool enabled) { _textEditorEnabled = enabled; }
+    // The open in-place text editor's view (nullptr: none), first in the command chain while
+    // set (MyDocumentTextEditing.cpp).
+    void setTextView(plTextView* view);
+    plTextView* textView() const { return _textView; }
+    // An in-place text editor open on this document writes its text (one undo step) and closes.
+    void commitEditing() override;
     QColor currentTextColor() const { return _currentTextColor; }
     pf::UndoManager& undoManager() override { return pf::Document::undoManager(); }
 
@@ -286,6 +293,8 @@ private:
     };
 
     void awakeFromNib();
+    // Closes an editor open on this document without writing.
+    void abandonTextEditing();
     void startObserving();
     void replaceContents(std::shared_ptr<plDocumentProperty> settings,
                          std::shared_ptr<plDatabase> database);
@@ -318,6 +327,7 @@ private:
 
     float _viewScale = 1.0f;
     bool _textEditorEnabled = false;
+    plTextView* _textView = nullptr; // owned by the canvas
     QColor _currentTextColor = Qt::black;
     pf::Rect _currentElementRect;
     bool _currentElementEnable = false;

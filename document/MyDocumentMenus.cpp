@@ -135,6 +135,8 @@ void MyDocument::buildMenus() {
     _commandRouter = new pf::CommandRouter(_window);
     _commandRouter->setResponder(pf::CommandRouter::Place::Canvas, _view);
     _commandRouter->setResponder(pf::CommandRouter::Place::Document, this);
+    // An open in-place editor writes its text before any command reaches the drawing.
+    _commandRouter->setCommitEditing([this] { commitEditing(); });
     // No command runs in the middle of a drag.
     connect(_view, &plView::gestureRunningChanged, _commandRouter,
             &pf::CommandRouter::setGestureRunning);

@@ -122,7 +122,9 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
             continue;
         for (size_t i = 0; i < _database.size(); ++i) {
             const ElementPointer& element = _database[i];
-            if (isDeletedSlot(*element) || isExcludedFromDraw(int(i)))
+            // An element an open editor shows itself is left out on screen only: output always
+            // holds every element.
+            if (isDeletedSlot(*element) || (!isPrinting && isExcludedFromDraw(int(i))))
                 continue;
             if (_exportSelectionMode && !isElementInSelection(int(i)))
                 continue;

@@ -21,14 +21,6 @@ namespace pw {
 
 namespace {
 
-// The font of runs without a family: the application's, unhinted, so that outlines and
-// advances are the font's design at every size.
-QFont documentDefaultFont() {
-    QFont font = QGuiApplication::font();
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 // The underline's centre below the baseline and its thickness, in the run's units: the font's
 // own design ("post" table), or Qt's values, made for pixel grids, for a font without one.
 struct Underline {
@@ -63,6 +55,12 @@ pf::Rect underlineRect(const LayoutManager::GlyphRun& run) {
 }
 
 } // namespace
+
+QFont LayoutManager::documentDefaultFont() {
+    QFont font = QGuiApplication::font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
 
 LayoutManager::LayoutManager() : _document(std::make_unique<QTextDocument>()) {
     _document->setUndoRedoEnabled(false);

@@ -6,6 +6,7 @@
 #include "platform/graphics/Rect.h"
 #include "platform/services/AttributedString.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
@@ -72,6 +73,9 @@ public:
     std::vector<pf::Rect> lineFragmentRects();
     // The document the text is laid out from (its layout is a ContainerTextLayout).
     QTextDocument& document();
+    // The font of runs without a family: the application's, unhinted, so that outlines and
+    // advances are the font's design at every size. An editor's document takes it too.
+    static QFont documentDefaultFont();
 
     // Draws the glyphs of the characters in `range` with the container's origin at `origin` of
     // `context` (y down); with no context the runs still go to showPackedGlyphs.

@@ -25,6 +25,8 @@ class UndoManager;
 
 namespace pw {
 
+class TextEditorDocument;
+
 // The document implements it; tests give tools a fake over a real database and edit layer.
 // Main thread only.
 class ToolDocument {
@@ -66,6 +68,8 @@ public:
     // The rulers beside the canvas; nullptr when there are none.
     virtual kvRuler* horizontalRuler() = 0;
     virtual kvRuler* verticalRuler() = 0;
+    // What the in-place text editor needs; nullptr: no text is edited in place.
+    virtual TextEditorDocument* textEditorDocument() { return nullptr; }
 };
 
 } // namespace pw

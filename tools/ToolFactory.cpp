@@ -2,6 +2,7 @@
 
 #include "tools/PlShapeInputManager.h"
 #include "tools/plSelectionInputManager.h"
+#include "tools/PlTextInputManager.h"
 
 namespace pw {
 
@@ -10,6 +11,7 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
         CanvasTools tools;
         tools.selection = std::make_unique<plSelectionInputManager>(canvas, document);
         tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
+        tools.text = std::make_unique<PlTextInputManager>(canvas, document);
         return tools;
     };
 }

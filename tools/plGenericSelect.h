@@ -7,6 +7,8 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 
+class plTextSystem;
+
 namespace pw {
 class ToolCanvas;
 class ToolDocument;
@@ -23,7 +25,8 @@ public:
     // --- plInputManagerProtocol ---
     void changingTool() override {}
     void useInputManager(pw::ToolCanvas&) override {}
-    void removeTextEditor(pw::ToolCanvas&) override {}
+    // Commits and closes the in-place text editor, whichever tool opened it.
+    void removeTextEditor(pw::ToolCanvas& view) override;
     void flagsChanged(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
     // Clears the highlight list.
     void mouseMoved(const pf::InputEvent& event, pw::ToolCanvas& viewport) override;
@@ -62,6 +65,13 @@ public:
     // press point, option a rectangle centred on it, shift a square with a corner at it,
     // otherwise the rectangle the two points span.
     virtual void computeDragRectangleFromPoint(pf::Point start, pf::Point point, unsigned modifier);
+    // Opens the in-place text editor (pw::InPlaceTextEditor) on the fill text of the element at
+    // `elementIndex`, or, with `newText`, for a new text box at `rectangle` (document units; a
+    // zero width grows the box with its text). Nothing opens for a document without a text
+    // editor or an element without fill text.
+    void editText(int elementIndex, pw::ToolCanvas& viewport, pf::Rect rectangle, bool newText);
+    // The layout engine of the in-place editor.
+    static plTextSystem& sharedTextSystem();
 
     const pf::Rect& dragRectangle() const { return _dragRectangle; }
     void setDragRectangle(const pf::Rect& rectangle) { _dragRectangle = rectangle; }

@@ -94,7 +94,18 @@ bool CommandRouter::sendAction(const UserInterfaceItem& sender) {
     if (!validateItem(item))
         return false;
     CommandResponder* target = targetForAction(item.action());
+    if (_commitEditing && target != responder(Place::TextEditor)) {
+        const bool committed =
+            pf::guardQtEntry(QString::fromLatin1(item.action()), nullptr, _commitEditing);
+        if (!committed || !validateItem(item))
+            return false;
+        target = targetForAction(item.action());
+    }
     return pf::guardQtEntry(QString::fromLatin1(item.action()), nullptr, [&] { target->performAction(item); });
+}
+
+void CommandRouter::setCommitEditing(std::function<void()> commitEditing) {
+    _commitEditing = std::move(commitEditing);
 }
 
 void CommandRouter::setGestureRunning(bool running) {

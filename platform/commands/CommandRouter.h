@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -58,6 +59,10 @@ public:
     // to its end.
     bool sendAction(const UserInterfaceItem& sender);
 
+    // Runs before an action is sent to any responder but the text editor, which may leave the
+    // chain meanwhile (open editors commit before every other command).
+    void setCommitEditing(std::function<void()> commitEditing);
+
     void setGestureRunning(bool running);
     bool isGestureRunning() const { return _gestureRunning; }
 
@@ -73,6 +78,7 @@ private:
     std::vector<QPointer<QMenu>> _watchedMenus;
     bool _validationQueued = false;
     bool _gestureRunning = false;
+    std::function<void()> _commitEditing;
 };
 
 } // namespace pf

@@ -108,6 +108,7 @@ bool Document::writeToFile(const QString& path, const DocumentType& type, QStrin
         *error = localizedString("Documents of the kind “%1” cannot be saved.").arg(type.name);
         return false;
     }
+    commitEditing();
     const std::optional<FileWrapper> package = fileWrapperOfType(type.name, error);
     if (!package)
         return false;
@@ -169,7 +170,10 @@ bool Document::revertDocumentToSaved() {
     return true;
 }
 
+void Document::commitEditing() {}
+
 bool Document::canClose() {
+    commitEditing();
     if (!isDocumentEdited())
         return true;
     DocumentInteraction* ask = interaction();

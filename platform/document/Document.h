@@ -64,6 +64,10 @@ public:
     virtual bool revertToContentsOfFile(const QString& path, const DocumentType& type,
                                         QString* error);
 
+    // Open editors write what they hold into the contents; runs before every write and before
+    // closing asks about changes. The default does nothing.
+    virtual void commitEditing();
+
     // Reads a package (only its format's entries) or a regular file of `type` from disk.
     bool readFromFile(const QString& path, const DocumentType& type, QString* error);
     // Writes the document as a package of `type` to `path`; changes nothing of the document.

@@ -119,6 +119,9 @@ TEST_F(plDatabaseDrawingTest, LayersFromTheLastPositionUpAndIndexesInOrder) {
     _database.excludeElementFromDraw(2); // "c", stored as 3
     draw();
     EXPECT_EQ(_log.drawn(), (std::vector<std::string>{"locked", "b", "a"}));
+    // An element an editor shows itself is still in every output.
+    draw(true);
+    EXPECT_EQ(_log.drawn(), (std::vector<std::string>{"locked", "b", "a", "c"}));
     _database.clearExcludeDrawList();
     _database.deleteElement(0);
     draw();

@@ -234,3 +234,36 @@ TEST_F(CommandRouterTest, AHandlerThatThrowsStopsAtTheGuard) {
     EXPECT_EQ(told, QStringList({"path string is malformed", "An unexpected error occurred."}));
     EXPECT_EQ(canvas.ran, QStringList("canvas zoomIn:"));
 }
+
+// An open editor commits (and leaves the chain) before any command but its own runs; the
+// command then goes to whoever takes it without the editor.
+TEST_F(CommandRouterTest, EditingCommitsBeforeEveryCommandButTheEditorsOwn) {
+    QStringList commits;
+    router.setCommitEditing([&] {
+        commits << "commit";
+        router.setResponder(Place::TextEditor, nullptr);
+    });
+    QAction copy, align;
+    EXPECT_TRUE(
+        router.sendAction(UserInterfaceItem(&copy, UserInterfaceItem::Kind::MenuItem, "copy:")));
+    EXPECT_TRUE(commits.isEmpty()) << "the editor's own command";
+    EXPECT_EQ(textEditor.ran, QStringList{"text editor copy:"});
+
+    EXPECT_TRUE(router.sendAction(
+        UserInterfaceItem(&align, UserInterfaceItem::Kind::MenuItem, "alignLeft:")));
+    EXPECT_EQ(commits, QStringList{"commit"});
+    EXPECT_EQ(document.ran, QStringList{"document alignLeft:"});
+    // Without the editor, copy goes on to the canvas, after a commit that finds nothing open.
+    EXPECT_TRUE(
+        router.sendAction(UserInterfaceItem(&copy, UserInterfaceItem::Kind::MenuItem, "copy:")));
+    EXPECT_EQ(canvas.ran, QStringList{"canvas copy:"});
+
+    // A commit that fails runs no command.
+    router.setCommitEditing([] { throw std::runtime_error("disk full"); });
+    const pf::FailureReporter previous =
+        pf::setFailureReporter([](const QString&, const QString&) {});
+    EXPECT_FALSE(router.sendAction(
+        UserInterfaceItem(&align, UserInterfaceItem::Kind::MenuItem, "alignLeft:")));
+    pf::setFailureReporter(previous);
+    EXPECT_EQ(document.ran.size(), 1);
+}

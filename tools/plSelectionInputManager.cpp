@@ -197,8 +197,13 @@ void plSelectionInputManager::clickActions(pf::Point point, int clickCount) {
         return;
     plDatabase& database = document().database();
     const int element = database.firstTextOnPathAtPoint(point);
-    if (element == plDatabase::NotFound)
+    if (element == plDatabase::NotFound) {
+        // Any other element under the pointer: its text is edited in place.
+        const int hit = database.fistElementAtPoint(point);
+        if (hit != plDatabase::NotFound)
+            editText(hit, view(), pf::Rect(point, pf::Size(0, 0)), false);
         return;
+    }
     const std::shared_ptr<plDatabaseElement>& shape = database.getElement(unsigned(element));
     auto* text = dynamic_cast<pw::TextOnPath*>(shape->attribute()->textOnPath().get());
     const std::optional<pf::AffineTransform> toElement = shape->transformation().inverted();

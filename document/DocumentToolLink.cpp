@@ -86,10 +86,6 @@ pf::Rect DocumentToolLink::documentRect() const {
     return _document.documentRect();
 }
 
-plDatabase& DocumentToolLink::database() {
-    return _document.database();
-}
-
 void DocumentToolLink::setTextEditorEnabled(bool enabled) {
     _document.setTextEditorEnabled(enabled);
 }

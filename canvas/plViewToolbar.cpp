@@ -54,7 +54,8 @@ const PlainItem PlainItems[] = {
      {}},
     {"ImageControls", "Adjust", "Adjust Image", "Show or hide the image control window",
      "ImageControls.tif", "showImageControl:", 0, {}},
-    {"iSight", "iSight", nullptr, "Show hide the iSight window", "iSight.tiff", "showHideiSight:",
+    // The identifier stays as stored layouts know it; the words name no other platform's product.
+    {"iSight", "Camera", nullptr, "Show hide the camera window", "iSight.tiff", "showHideiSight:",
      0, {}},
     {"Effects", "Effects", nullptr, "Show hide the effect window", "effects.tif",
      "showHideEffects:", 0, {}},

@@ -48,7 +48,7 @@ TEST(WindowToolbar, FactoryMakesEachItemOfTheTable) {
         {"Booleans", "Boolean", "Boolean", "Booleans Operations", "", 0, {50, 40}},
         {"ImageControls", "Adjust", "Adjust Image", "Show or hide the image control window",
          "showImageControl:", 0, {}},
-        {"iSight", "iSight", "iSight", "Show hide the iSight window", "showHideiSight:", 0, {}},
+        {"iSight", "Camera", "Camera", "Show hide the camera window", "showHideiSight:", 0, {}},
         {"Effects", "Effects", "Effects", "Show hide the effect window", "showHideEffects:", 0, {}},
         {"Media", "Media", "Media", "Show hide the media browser", "showMediaBrowser:", 0, {}},
         {"Flickr", "Flickr", "Flickr", "Show hide the Flickr browser", "showHideFlickr:", 0, {}},

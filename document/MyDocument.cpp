@@ -3,6 +3,7 @@
 #include "document/MyDocument.h"
 
 #include "document/DocumentToolLink.h"
+#include "document/ImportCommand.h"
 #include "document/PhotoBrowserCommands.h"
 #include "document/PreferenceCache.h"
 #include "canvas/kvRuler.h"
@@ -143,6 +144,9 @@ void MyDocument::buildMenus() {
             if (controller())
                 TemplateChooser::newFromTemplateChooser(*controller(), _window);
         });
+    });
+    file->addAction(pf::localizedString("Import…"), this, [this] {
+        pf::guardQtEntry(QStringLiteral("importFile:"), &undoManager(), [this] { pw::ImportCommand(*this).importFile(); });
     });
     file->addAction(pf::localizedString("Close"), QKeySequence::Close, _window, &QWidget::close);
     file->addAction(pf::localizedString("Save"), QKeySequence::Save, this, [this] {

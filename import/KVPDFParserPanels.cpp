@@ -119,10 +119,16 @@ int KVPDFParserPanels::selectPDFPageAndShowWindow(const QByteArray& data) {
     if (!reply || (reply->facts.isProtected && reply->facts.pageCount == 0))
         return -1;
     // An encrypted file is refused by the caller's protection check, not here.
-    if (reply->facts.pageCount == 1 || reply->facts.isProtected)
+    if (reply->facts.isProtected)
+        return 0;
+    return choosePage(data, reply->facts.pageCount);
+}
+
+int KVPDFParserPanels::choosePage(const QByteArray& data, int pageCount) {
+    if (pageCount == 1)
         return 0;
     _data = data;
-    _pageCount = reply->facts.pageCount;
+    _pageCount = std::max(pageCount, 0);
     _currentPage = 0;
     setCurrentPage(1);
     centre(*_selectPDFPageWindow);

@@ -34,6 +34,8 @@ public:
     // that are no PDF (nothing shown) or when the user cancels.
     static int selectPDFPage(const QByteArray& data);
     int selectPDFPageAndShowWindow(const QByteArray& data);
+    // The same for a document already known to have `pageCount` pages.
+    int choosePage(const QByteArray& data, int pageCount);
 
     // The page shown, from 1; setting lowers it to the page count, raises 0 to 1 and shows it.
     unsigned currentPage() const { return _currentPage; }

@@ -4,11 +4,11 @@
 #include "document/MyDocument.h"
 #include "import/KVPDFParserPanels.h"
 #include "import/PdfElementConversion.h"
+#include "import/PdfImportProcess.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseManager.h"
 #include "platform/document/PackageReader.h"
-#include "platform/graphics/PdfDocument.h"
 #include "platform/services/Localization.h"
 #include "platform/services/PostScriptConverter.h"
 
@@ -93,15 +93,20 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
     return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
 }
 
+// An encrypted file is taken without a page choice: the callers' protection check refuses it.
 bool plPDFImport::setPdfData(const QByteArray& data) {
-    const int page = KVPDFParserPanels::selectPDFPage(data);
-    if (page < 0) {
-        // Data that are no PDF say so; a cancelled choice says nothing.
-        if (!pf::PdfDocument::looksLikePdf(data))
-            return failed(pf::localizedString("The data are not a readable PDF document."));
-        return false;
-    }
-    _page = page;
+    QString message;
+    const std::optional<pw::PdfImportReply> described =
+        pw::PdfImportProcess::describe(data, KVPDFParser::defaultProcessLimits(), &message);
+    if (!described)
+        return failed(message);
+    const pw::PdfFileFacts& facts = described->facts;
+    const bool encrypted = facts.isProtected && (facts.pageCount > 0 || data.contains("/Encrypt"));
+    if (facts.isProtected && !encrypted)
+        return failed(pf::localizedString("The data are not a readable PDF document."));
+    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
+    if (_page < 0)
+        return false; // cancelled
     _parser = std::make_unique<KVPDFParser>(data, _isolation);
     _parser->setSizeHintsFromPDFData(unsigned(_page));
     return true;

@@ -2,6 +2,7 @@
 #include "document/ImportCommand.h"
 
 #include "document/ImportAlerts.h"
+#include "document/ImportProgress.h"
 #include "document/MyDocument.h"
 #include "document/VectorImporter.h"
 #include "model/KVImage.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
-#include <QProgressDialog>
 
 namespace pw {
 
@@ -97,15 +97,13 @@ bool ImportCommand::parseFile(const QString& path) {
     }
     if (!ImportAlerts::mayParse(*import))
         return false;
-    QProgressDialog progress(pf::localizedString("Importing..."), QString(), 0, 0,
-                             _document.window());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
-    const bool parsed = import->parse();
+    bool parsed = false;
+    {
+        const ImportProgress progress(_document.window());
+        parsed = import->parse();
+    }
     if (parsed)
         import->appendDatabaseElements(true);
-    progress.reset();
     import->displayErrors();
     return parsed;
 }

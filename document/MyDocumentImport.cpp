@@ -2,6 +2,7 @@
 #include "document/MyDocument.h"
 
 #include "document/ImportAlerts.h"
+#include "document/ImportProgress.h"
 #include "document/VectorImporter.h"
 #include "model/plDatabase.h"
 #include "model/plDocumentProperty.h"
@@ -12,6 +13,11 @@
 namespace {
 
 const char* const ImportTypeNames[] = {"pdf", "eps", "ai", "svg"};
+
+bool parsedBehindProgress(pw::VectorImport& import) {
+    const pw::ImportProgress progress(nullptr);
+    return import.parse();
+}
 
 } // namespace
 
@@ -59,7 +65,7 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
             pw::ImportAlerts::cannotOpenAlert(import->problem());
         return false;
     }
-    if (!pw::ImportAlerts::mayParse(*import) || !import->parse()) {
+    if (!pw::ImportAlerts::mayParse(*import) || !parsedBehindProgress(*import)) {
         import->displayErrors();
         return false;
     }

@@ -49,6 +49,8 @@ std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArra
         return failed(pf::localizedString("The page is too large to import."));
     case pf::ProcessResult::Status::Killed:
         return failed(pf::localizedString("The PDF import failed while reading the file."));
+    case pf::ProcessResult::Status::Cancelled:
+        return failed(pf::localizedString("The import was cancelled."));
     case pf::ProcessResult::Status::Finished:
         break;
     }

@@ -96,10 +96,9 @@ void KVPDFParserPanels::displayErrors(const QStringList& errors) {
 }
 
 void KVPDFParserPanels::displayErrorsAndShowWindow(const QStringList& errors) {
-    _errorsTextView->clear();
     QFont font = QApplication::font();
     font.setPointSizeF(12.0);
-    _errorsTextView->setCurrentFont(font);
+    _errorsTextView->setFont(font);
     QString text;
     for (const QString& message : errors)
         text += message + QStringLiteral("\n\n");

@@ -16,6 +16,7 @@
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -211,4 +212,19 @@ TEST_F(VectorImportDocumentTest, EpsOpensOnAPageOfItsBoundingBox) {
     EXPECT_NEAR_TOL(bounds.origin.x, 20, 0.5);
     EXPECT_NEAR_TOL(bounds.origin.y, 30, 0.5);
     EXPECT_NEAR_TOL(bounds.size.width, 100, 0.5);
+}
+
+TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
+    QCheckBox parseImport;
+    const struct {
+        const char* path;
+        bool vector;
+    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true}, {"/a/figure.eps", true},
+                 {"/a/art.ai", true},     {"/a/drawing.svg", true}, {"", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path);
+        pw::ImportCommand::panelSelectionDidChange(parseImport, test.path);
+        EXPECT_EQ(parseImport.isEnabled(), test.vector);
+        EXPECT_EQ(parseImport.isChecked(), test.vector);
+    }
 }

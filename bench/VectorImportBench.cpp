@@ -81,6 +81,19 @@ void BM_ImportLargePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The conversion alone, of a page read once.
+void BM_ConvertLargePage(benchmark::State& state) {
+    plPDFImport import;
+    if (!import.setData(largePage(int(state.range(0))), QStringLiteral("pdf")) || !import.parse()) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(import.databaseElements().size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConvertLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -146,7 +146,8 @@ void MyDocument::buildMenus() {
         });
     });
     file->addAction(pf::localizedString("Import…"), this, [this] {
-        pf::guardQtEntry(QStringLiteral("importFile:"), &undoManager(), [this] { pw::ImportCommand(*this).importFile(); });
+        pf::guardQtEntry(QStringLiteral("importFile:"), &undoManager(),
+                         [this] { pw::ImportCommand(*this).importFile(); });
     });
     file->addAction(pf::localizedString("Close"), QKeySequence::Close, _window, &QWidget::close);
     file->addAction(pf::localizedString("Save"), QKeySequence::Save, this, [this] {

@@ -137,6 +137,12 @@ public:
     QByteArray archivedContents() const;
     QByteArray previewPdf(QString* error);
 
+    // --- PDF, EPS, Illustrator and SVG files opened as new drawings (MyDocumentImport.cpp) ---
+    static std::vector<pf::DocumentType> importDocumentTypes();
+    static bool isImportTypeName(const QString& typeName);
+    bool readFromImportedFile(const pf::FileWrapper& wrapper, const QString& typeName,
+                              QString* error);
+
     // --- Templates (MyDocumentTemplates.cpp) ---
     // Shows a message: a title and its text. Tests replace the default message box.
     using Alert = std::function<void(const QString& title, const QString& message)>;

@@ -51,6 +51,7 @@ void buildFileMenu(MenuFiller menu) {
     menu.add("Save As Template…", "saveAsTemplate:");
     menu.add("Revert to Saved", "revertDocumentToSaved:");
     menu.separator();
+    menu.add("Import…", "importFile:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_I)});
     menu.add("Insert Image…", "chooseImage:");
     menu.add("Export…", "exportImage:");
     menu.add("Print…", "printDocument:", {QKeySequence::Print});

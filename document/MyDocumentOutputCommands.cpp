@@ -1,11 +1,14 @@
-// The document's export, print and image commands.
+// The document's import, export, print and image commands.
 #include "document/MyDocument.h"
 
 #include "document/ExportCommand.h"
 #include "document/ImageCommands.h"
+#include "document/ImportCommand.h"
 #include "document/PrintCommand.h"
 
 void MyDocument::registerOutputCommands() {
+    setActionHandler("importFile:",
+                     [this](const pf::UserInterfaceItem&) { pw::ImportCommand(*this).importFile(); });
     setActionHandler("chooseImage:",
                      [this](const pf::UserInterfaceItem&) { pw::ImageCommands(*this).chooseImage(); });
     setActionHandler("exportImage:",

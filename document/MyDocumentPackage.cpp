@@ -55,6 +55,8 @@ pf::DocumentType MyDocument::documentType() {
 
 bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QString& typeName,
                                      QString* error) {
+    if (isImportTypeName(typeName))
+        return readFromImportedFile(wrapper, typeName, error);
     if (!isPackageTypeName(typeName)) {
         *error = pf::localizedString("This program does not open files of this kind.");
         return false;

@@ -47,6 +47,7 @@ constexpr ValidationRow ValidationRows[] = {
     {"saveDocumentAs:", Enabled::Platform},
     {"saveAsTemplate:", Enabled::Always},
     {"revertDocumentToSaved:", Enabled::Platform},
+    {"importFile:", Enabled::Always},
     {"chooseImage:", Enabled::Always},
     {"exportImage:", Enabled::Always},
     {"printDocument:", Enabled::Always},

@@ -3,6 +3,7 @@
 #include "document/SnapgroveDefaults.h"
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
+#include "import/plPDFImport.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 #include "platform/document/DocumentController.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
 
     pf::DocumentController documents;
     documents.registerDocumentType(MyDocument::documentType());
+    for (pf::DocumentType& type : MyDocument::importDocumentTypes())
+        documents.registerDocumentType(std::move(type));
+    plPDFImport::install();
     if (!documents.openUntitledDocument())
         return 1;
     return QApplication::exec();

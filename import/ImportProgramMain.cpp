@@ -44,10 +44,15 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
         const QByteArray data = standardInput();
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        QByteArray png;
+        if (pw::PdfImportProcess::pageImageReply(arguments, data, &png))
+            return writeAll(png) ? pw::PdfImportProcess::ExitReplied : 1;
         const std::optional<pw::PdfImportReply> reply =
-            pw::PdfImportProcess::reply(QCoreApplication::arguments().mid(1), data);
+            pw::PdfImportProcess::reply(arguments, data);
         if (!reply) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
+                       " | page-image <index> <pixels>"
                        " < file.pdf\n",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;

@@ -2,21 +2,28 @@
 #include "import/PdfImportProcess.h"
 
 #include "import/KVPDFParser.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfDocument.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace pw {
 
 namespace {
 
-std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
-                                  const pf::ProcessLimits& limits, QString* message) {
-    const auto failed = [message](const QString& reason) -> std::optional<PdfImportReply> {
+// The child's output when it replied; nothing with the reason in *message otherwise.
+std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArray& data,
+                                   const pf::ProcessLimits& limits, QString* message) {
+    const auto failed = [message](const QString& reason) -> std::optional<QByteArray> {
         if (message)
             *message = reason;
         return std::nullopt;
@@ -42,6 +49,8 @@ std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray
         return failed(pf::localizedString("The page is too large to import."));
     case pf::ProcessResult::Status::Killed:
         return failed(pf::localizedString("The PDF import failed while reading the file."));
+    case pf::ProcessResult::Status::Cancelled:
+        return failed(pf::localizedString("The import was cancelled."));
     case pf::ProcessResult::Status::Finished:
         break;
     }
@@ -50,13 +59,48 @@ std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray
                                           "import was stopped."));
     if (result.exitCode != PdfImportProcess::ExitReplied)
         return failed(pf::localizedString("The PDF import failed while reading the file."));
+    return result.output;
+}
+
+std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
+                                  const pf::ProcessLimits& limits, QString* message) {
+    const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
+    if (!output)
+        return std::nullopt;
     QString problem;
-    std::optional<PdfImportReply> reply = PdfImportReply::decoded(result.output, &problem);
+    std::optional<PdfImportReply> reply = PdfImportReply::decoded(*output, &problem);
     if (!reply) {
-        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2").arg(program, problem));
-        return failed(pf::localizedString("The PDF import failed while reading the file."));
+        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2")
+                           .arg(PdfImportProcess::programPath(), problem));
+        if (message)
+            *message = pf::localizedString("The PDF import failed while reading the file.");
     }
     return reply;
+}
+
+QByteArray pngOfPage(const QByteArray& data, int index, int pixels) {
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    if (!document)
+        return {};
+    const std::optional<pf::Size> size = document->pageSize(index);
+    if (!size)
+        return {};
+    const double scale = pixels / double(std::max(size->width, size->height));
+    const int wide = std::max(1, int(std::lround(size->width * scale)));
+    const int high = std::max(1, int(std::lround(size->height * scale)));
+    pf::BitmapSurface surface(wide, high, 72.0 * scale);
+    if (!surface.isValid())
+        return {};
+    pf::GraphicsContext& context = surface.context();
+    context.setFillColor(pf::Color::white());
+    context.fillRect(pf::Rect(0.0f, 0.0f, size->width, size->height));
+    if (!document->drawPage(index, context))
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    surface.image().qImage().save(&buffer, "PNG");
+    return png;
 }
 
 std::optional<unsigned> unsignedArgument(const QString& text) {
@@ -104,6 +148,38 @@ std::optional<PdfImportReply> PdfImportProcess::parse(const QByteArray& data, un
     return run({QStringLiteral("parse"), QString::number(index), text(sizeHint.width),
                 text(sizeHint.height)},
                data, limits, message);
+}
+
+std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsigned index,
+                                                  int pixels, const pf::ProcessLimits& limits,
+                                                  QString* message) {
+    pixels = std::clamp(pixels, 1, MaxPageImagePixels);
+    const std::optional<QByteArray> png = runChild(
+        {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, data,
+        limits, message);
+    if (!png)
+        return std::nullopt;
+    QImage image;
+    // The child's image is held to the size asked for, so a reply cannot inflate here.
+    if (png->isEmpty() || !image.loadFromData(*png, "PNG") ||
+        std::max(image.width(), image.height()) > MaxPageImagePixels) {
+        if (message)
+            *message = pf::localizedString("The page cannot be shown.");
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteArray& data,
+                                      QByteArray* png) {
+    if (arguments.size() != 3 || arguments[0] != QLatin1String("page-image"))
+        return false;
+    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
+    const std::optional<unsigned> pixels = unsignedArgument(arguments[2]);
+    if (!index || !pixels || *index > unsigned(INT_MAX))
+        return false;
+    *png = pngOfPage(data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    return true;
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

@@ -6,6 +6,7 @@
 #include "platform/services/ProcessRunner.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,8 @@ namespace pw {
 // The parent writes the PDF data to the child's standard input with a command as arguments:
 //   describe                      the file's facts
 //   parse <index> <width> <height> the records of page <index> under that size hint
-// and reads a PdfImportReply from its standard output. The child reads with qpdf, libxml2 and
+//   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
+// and reads a PdfImportReply (for page-image: PNG bytes) from its standard output. The child reads with qpdf, libxml2 and
 // the scanner in its own process, so a hostile file can at worst make it fail or be stopped.
 class PdfImportProcess {
 public:
@@ -36,10 +38,19 @@ public:
                                                pf::Size sizeHint, const pf::ProcessLimits& limits,
                                                QString* message);
 
+    // Page `index` drawn on white, its longer side `pixels` long (1..MaxPageImagePixels).
+    static constexpr int MaxPageImagePixels = 2048;
+    static std::optional<QImage> pageImage(const QByteArray& data, unsigned index, int pixels,
+                                           const pf::ProcessLimits& limits, QString* message);
+
     // --- The child's end: the reply to `arguments` about `data`, read in this process;
     // nothing for arguments it does not understand.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
                                                const QByteArray& data);
+    // True for the arguments of a page image; its PNG bytes (empty when the page cannot be
+    // drawn) in *png.
+    static bool pageImageReply(const QStringList& arguments, const QByteArray& data,
+                               QByteArray* png);
 };
 
 } // namespace pw

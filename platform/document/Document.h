@@ -54,7 +54,8 @@ public:
     void updateChangeCount(Change change);
 
     // Subclasses: the contents from a wrapper (a package folder, or a regular file for other
-    // types), and the package to write. false with a message in `error` (which may stay empty).
+    // types), and the package to write. false with a message in `error`; a reader that told the
+    // user itself (or was cancelled by the user) leaves it empty.
     virtual bool readFromFileWrapper(const FileWrapper& wrapper, const QString& typeName,
                                      QString* error);
     virtual std::optional<FileWrapper> fileWrapperOfType(const QString& typeName, QString* error);

@@ -88,8 +88,11 @@ Document* DocumentController::openDocument(const QString& path) {
     document->setFileName(path);
     QString error;
     if (!document->readFromFile(path, *type, &error)) {
-        _interaction->presentError(
-            nullptr, localizedString("The document “%1” could not be opened.").arg(name), error);
+        // An empty reason: the document told the user itself, or the user cancelled.
+        if (!error.isEmpty())
+            _interaction->presentError(
+                nullptr, localizedString("The document “%1” could not be opened.").arg(name),
+                error);
         return nullptr;
     }
     Document* added = addDocument(std::move(document));

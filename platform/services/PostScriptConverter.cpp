@@ -70,6 +70,8 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
         return failed(QStringLiteral("ghostscript was stopped (signal %1): %2")
                           .arg(gs.signal)
                           .arg(quoted(gs)));
+    case ProcessResult::Status::Cancelled:
+        return failed(QStringLiteral("The EPS conversion was cancelled"));
     case ProcessResult::Status::OutputTooLarge:
     case ProcessResult::Status::Finished:
         break;

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,6 +45,8 @@ constexpr bool builtWithSanitizers() {
 }
 
 constexpr size_t ChunkBytes = 64 * 1024;
+// How often a cancellable run looks at its flag.
+constexpr int CancelCheckMs = 50;
 
 // A descriptor closed when it goes out of scope.
 class Descriptor {
@@ -185,8 +188,9 @@ bool readAvailable(int fd, QByteArray& into, int64_t keep) {
 // The pipes of one running child and the loop that serves them.
 class ChildPipes {
 public:
-    ChildPipes(int input, int output, int errors, const ProcessLimits& limits)
-        : _input(input), _output(output), _errors(errors), _limits(limits) {}
+    ChildPipes(int input, int output, int errors, const ProcessLimits& limits,
+               const std::atomic<bool>* cancel)
+        : _input(input), _output(output), _errors(errors), _limits(limits), _cancel(cancel) {}
 
     // Serves the pipes until the child closes its outputs, the time runs out or the output
     // overflows.
@@ -203,9 +207,14 @@ public:
                 fds.push_back({_output.get(), POLLIN, 0});
             if (_errors.isOpen())
                 fds.push_back({_errors.get(), POLLIN, 0});
-            const int timeout = millisecondsUntil(deadline);
+            if (_cancel && _cancel->load())
+                return ProcessResult::Status::Cancelled;
+            int timeout = millisecondsUntil(deadline);
             if (timeout <= 0)
                 return ProcessResult::Status::TimedOut;
+            // A cancellable run looks at its flag a few times a second.
+            if (_cancel)
+                timeout = std::min(timeout, CancelCheckMs);
             const int ready = poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno != EINTR)
                 return ProcessResult::Status::Killed;
@@ -251,6 +260,7 @@ private:
     Descriptor _output;
     Descriptor _errors;
     const ProcessLimits& _limits;
+    const std::atomic<bool>* _cancel; // null: not cancellable
 };
 
 // Waits until the child has ended or the deadline passed; false when it still runs. The child
@@ -276,6 +286,22 @@ void endGroupAndReap(pid_t pid, int& status) {
 
 } // namespace
 
+namespace {
+
+ProcessRunner::Waiter& threadWaiter() {
+    static thread_local ProcessRunner::Waiter waiter;
+    return waiter;
+}
+
+} // namespace
+
+ProcessRunner::WaitScope::WaitScope(Waiter waiter)
+    : _previous(std::exchange(threadWaiter(), std::move(waiter))) {}
+
+ProcessRunner::WaitScope::~WaitScope() {
+    threadWaiter() = std::move(_previous);
+}
+
 bool ProcessRunner::appliesMemoryLimit() {
     return !builtWithSanitizers();
 }
@@ -283,6 +309,20 @@ bool ProcessRunner::appliesMemoryLimit() {
 ProcessResult ProcessRunner::run(const QString& program, const QStringList& arguments,
                                  const QByteArray& input, const ProcessLimits& limits,
                                  const QProcessEnvironment& environment) {
+    const Waiter& waiter = threadWaiter();
+    if (!waiter)
+        return runHere(program, arguments, input, limits, environment, nullptr);
+    std::atomic<bool> cancel{false};
+    ProcessResult result;
+    waiter([&] { result = runHere(program, arguments, input, limits, environment, &cancel); },
+           cancel);
+    return result;
+}
+
+ProcessResult ProcessRunner::runHere(const QString& program, const QStringList& arguments,
+                                     const QByteArray& input, const ProcessLimits& limits,
+                                     const QProcessEnvironment& environment,
+                                     const std::atomic<bool>* cancel) {
     ProcessResult result;
     const QString path = resolvedProgram(program);
     if (path.isEmpty()) {
@@ -333,7 +373,8 @@ ProcessResult ProcessRunner::run(const QString& program, const QStringList& argu
     for (const Descriptor* fd : {&inputParent, &outputParent, &errorParent})
         fcntl(fd->get(), F_SETFL, fcntl(fd->get(), F_GETFL) | O_NONBLOCK);
 
-    ChildPipes pipes(inputParent.release(), outputParent.release(), errorParent.release(), limits);
+    ChildPipes pipes(inputParent.release(), outputParent.release(), errorParent.release(), limits,
+                     cancel);
     result.status = pipes.serve(input, deadline, result);
     if (result.status == ProcessResult::Status::Finished && !waitForExit(pid, deadline))
         result.status = ProcessResult::Status::TimedOut;

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace pf {
 
@@ -33,6 +35,7 @@ struct ProcessResult {
         Killed,         // ended by a signal (a crash, or the memory limit hit inside the kernel)
         TimedOut,       // stopped at the time limit
         OutputTooLarge, // stopped for writing more than maxOutputBytes
+        Cancelled,      // stopped when the waiter raised its cancel flag
     };
     Status status = Status::NotStarted;
     int exitCode = -1; // when Finished
@@ -61,6 +64,30 @@ public:
 
     // Whether ProcessLimits::memoryBytes is applied in this build.
     static bool appliesMemoryLimit();
+
+    // How a run waits. Without a waiter it blocks its thread. A waiter runs `work` (the whole
+    // run) on another thread, keeps its own thread responsive meanwhile (a progress dialog)
+    // and returns once `work` has returned; raising `cancel` stops the child, and the run
+    // ends as Cancelled.
+    using Waiter =
+        std::function<void(const std::function<void()>& work, std::atomic<bool>& cancel)>;
+    // Installs a waiter for the runs made on the calling thread while the scope lives.
+    class WaitScope {
+    public:
+        explicit WaitScope(Waiter waiter);
+        ~WaitScope();
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        Waiter _previous;
+    };
+
+private:
+    static ProcessResult runHere(const QString& program, const QStringList& arguments,
+                                 const QByteArray& input, const ProcessLimits& limits,
+                                 const QProcessEnvironment& environment,
+                                 const std::atomic<bool>* cancel);
 };
 
 } // namespace pf

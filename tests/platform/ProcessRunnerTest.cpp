@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,4 +134,27 @@ TEST(ProcessRunner, ChildDiesWithItsParent) {
         QThread::msleep(10);
     }
     EXPECT_TRUE(ended);
+}
+
+TEST(ProcessRunner, AWaiterRunsTheChildElsewhereAndItsCancelStopsIt) {
+    bool waited = false;
+    std::thread::id workThread;
+    const pf::ProcessRunner::WaitScope scope(
+        [&](const std::function<void()>& work, std::atomic<bool>& cancel) {
+            waited = true;
+            cancel = true; // the user cancels at once
+            std::thread worker([&] {
+                workThread = std::this_thread::get_id();
+                work();
+            });
+            worker.join();
+        });
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    const pf::ProcessResult result = pf::ProcessRunner::run("sleep", {"10"}, {}, limits);
+    EXPECT_TRUE(waited);
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_EQ(result.status, pf::ProcessResult::Status::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

@@ -1,0 +1,105 @@
+// Importing a large page made by cairo (filled and stroked paths, text, images): the scan in the
+// import process and the conversion into elements. The page is written beside the program's
+// working folder as "vector-import-large-page.pdf" so other importers can be timed on it.
+#include "import/plPDFImport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include <random>
+
+namespace {
+
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// `paths` filled and stroked triangles, a line of text every 200 paths and an image every 2000,
+// from one seed.
+QByteArray largePage(int paths) {
+    QByteArray pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 612, 792);
+    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 32);
+    cairo_t* painter = cairo_create(picture);
+    cairo_set_source_rgb(painter, 0.2, 0.6, 0.9);
+    cairo_paint(painter);
+    cairo_destroy(painter);
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    for (int i = 0; i < paths; ++i) {
+        const double x = unit(random) * 600, y = unit(random) * 780;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 8 * unit(random), y + 8 * unit(random));
+        cairo_line_to(cr, x - 8 * unit(random), y + 8 * unit(random));
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, unit(random), unit(random), unit(random));
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+        if (i % 200 == 0) {
+            cairo_move_to(cr, x, y);
+            cairo_set_font_size(cr, 6 + 10 * unit(random));
+            cairo_show_text(cr, "Imported text");
+        }
+        if (i % 2000 == 0) {
+            cairo_set_source_surface(cr, picture, x, y);
+            cairo_paint(cr);
+        }
+    }
+    cairo_surface_destroy(picture);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+void BM_ImportLargePage(benchmark::State& state) {
+    const QByteArray pdf = largePage(int(state.range(0)));
+    QFile file(QStringLiteral("vector-import-large-page.pdf"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pdf);
+    size_t elements = 0;
+    for (auto _ : state) {
+        plPDFImport import;
+        if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse()) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        elements = import.databaseElements().size();
+    }
+    state.counters["elements"] = double(elements);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The conversion alone, of a page read once.
+void BM_ConvertLargePage(benchmark::State& state) {
+    plPDFImport import;
+    if (!import.setData(largePage(int(state.range(0))), QStringLiteral("pdf")) || !import.parse()) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(import.databaseElements().size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConvertLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

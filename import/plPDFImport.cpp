@@ -1,0 +1,160 @@
+// One import of a vector file into a drawing: data to PDF, the page, the scan, the elements.
+#include "import/plPDFImport.h"
+
+#include "document/MyDocument.h"
+#include "import/KVPDFParserPanels.h"
+#include "import/PdfElementConversion.h"
+#include "import/PdfImportProcess.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseManager.h"
+#include "platform/document/PackageReader.h"
+#include "platform/services/Localization.h"
+#include "platform/services/PostScriptConverter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class PdfVectorImporter : public pw::VectorImporter {
+public:
+    bool canImportFromFile(const QString& path) const override {
+        return plPDFImport::canImportFromFile(path);
+    }
+    bool isWebkitSupportingSVG() const override { return plPDFImport::isWebkitSupportingSVG(); }
+    std::unique_ptr<pw::VectorImport> importFor(MyDocument& document) const override {
+        return std::make_unique<plPDFImport>(document);
+    }
+};
+
+QString tooLarge() {
+    return pf::localizedString("The file is larger than the %1 MB that can be imported.")
+        .arg(plPDFImport::MaxDataBytes >> 20);
+}
+
+} // namespace
+
+plPDFImport::~plPDFImport() = default;
+
+void plPDFImport::install() {
+    pw::setVectorImporter(std::make_unique<PdfVectorImporter>());
+}
+
+bool plPDFImport::canImportFromFile(const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("pdf") || extension == QLatin1String("eps") ||
+           extension == QLatin1String("ai") || extension == QLatin1String("svg");
+}
+
+bool plPDFImport::isWebkitSupportingSVG() {
+    return false;
+}
+
+bool plPDFImport::failed(const QString& problem) {
+    _problem = problem;
+    return false;
+}
+
+bool plPDFImport::setFileToParse(const QString& path) {
+    const QString type = QFileInfo(path).suffix().toLower();
+    if (type == QLatin1String("svg"))
+        return failed(pf::localizedString("SVG files cannot be imported yet."));
+    QByteArray data;
+    QString error;
+    if (!pf::readRegularFile(path, MaxDataBytes, &data, &error))
+        return failed(error);
+    return setData(data, type);
+}
+
+bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
+    _problem.clear();
+    if (data.isEmpty())
+        return failed(pf::localizedString("The file is empty."));
+    if (data.size() > MaxDataBytes)
+        return failed(tooLarge());
+    const QString type = typeName.toLower();
+    if (type == QLatin1String("pdf"))
+        return setPdfData(data);
+    if (type == QLatin1String("eps")) {
+        QString error;
+        const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, &error);
+        if (!pdf)
+            return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
+        return setPdfData(*pdf);
+    }
+    if (type == QLatin1String("ai")) {
+        if (!setPdfData(data))
+            return false;
+        _possiblyIncopatibleAIFile = !_parser->isValidAdobeIllustratorFile();
+        return true;
+    }
+    if (type == QLatin1String("svg"))
+        return failed(pf::localizedString("SVG files cannot be imported yet."));
+    return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
+}
+
+// An encrypted file is taken without a page choice: the callers' protection check refuses it.
+bool plPDFImport::setPdfData(const QByteArray& data) {
+    QString message;
+    const std::optional<pw::PdfImportReply> described =
+        pw::PdfImportProcess::describe(data, KVPDFParser::defaultProcessLimits(), &message);
+    if (!described)
+        return failed(message);
+    const pw::PdfFileFacts& facts = described->facts;
+    const bool encrypted = facts.isProtected && (facts.pageCount > 0 || data.contains("/Encrypt"));
+    if (facts.isProtected && !encrypted)
+        return failed(pf::localizedString("The data are not a readable PDF document."));
+    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
+    if (_page < 0)
+        return false; // cancelled
+    _parser = std::make_unique<KVPDFParser>(data, _isolation);
+    _parser->setSizeHintsFromPDFData(unsigned(_page));
+    return true;
+}
+
+bool plPDFImport::isProtected() {
+    return !_parser || _parser->isProtected();
+}
+
+bool plPDFImport::parse() {
+    return _parser && _parser->parsePage(unsigned(_page));
+}
+
+std::shared_ptr<plAttribute> plPDFImport::baseStyle() const {
+    return _document ? _document->defaultAttribute() : nullptr;
+}
+
+plDatabaseGroup::Members plPDFImport::databaseElements() {
+    if (!_parser)
+        return {};
+    const pw::PdfElementConversion conversion(_parser->sizeHints(), baseStyle());
+    return conversion.elements(_parser->parsedPDF());
+}
+
+void plPDFImport::appendDatabaseElements(bool grouped) {
+    if (!_document)
+        return;
+    plDatabaseManager& editLayer = _document->serverDispatcher();
+    editLayer.setUndoActionName(pf::localizedString("Vector Graphics Import"));
+    const plDatabaseGroup::Members elements = databaseElements();
+    if (elements.empty())
+        return;
+    if (!grouped) {
+        for (const std::shared_ptr<plDatabaseElement>& element : elements)
+            editLayer.appendElement(element);
+        return;
+    }
+    if (std::shared_ptr<plDatabaseElement> group = plDatabaseGroup::groupCreateFromElements(elements))
+        editLayer.appendElement(group);
+}
+
+pf::Rect plPDFImport::documentBounds() {
+    if (_isSvg && _document)
+        return _document->database().visibleBounds();
+    return pf::Rect(pf::ZeroPoint, _parser ? _parser->sizeHints() : pf::Size());
+}
+
+void plPDFImport::displayErrors() {
+    if (_parser)
+        KVPDFParserPanels::displayErrors(_parser->errors());
+}

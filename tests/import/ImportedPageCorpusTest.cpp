@@ -1,0 +1,83 @@
+// Pages made on the machine (by cairo, by ghostscript and by our own PDF surface) imported,
+// exported again and rasterised beside their source: the pictures agree.
+#include "import/KVPDFParser.h"
+#include "import/PdfElementConversion.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/services/PostScriptConverter.h"
+#include "tests/import/PageComparison.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray cairoCorpus(const QTemporaryDir& folder, const char* kind) {
+    const QString path = folder.filePath(QString::fromLatin1(kind) + ".pdf");
+    QProcess::execute(QStringLiteral(PW_CAIRO_CORPUS_PROGRAM), {QString::fromLatin1(kind), path});
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray ownSurfacePage() {
+    pf::PdfSurface surface(pf::Size(300, 200));
+    pf::GraphicsContext& gc = surface.context();
+    gc.setFillColor({1, 0, 0});
+    gc.fillRect({10, 10, 80, 50});
+    pf::PlatformPath line;
+    line.moveTo({100, 10});
+    line.lineTo({250, 150});
+    gc.setStrokeColor({0, 0, 1});
+    gc.setLineWidth(6);
+    gc.strokePath(line);
+    gc.saveGState();
+    gc.clipToRect({120, 80, 120, 100});
+    gc.saveGState();
+    gc.clipToRect({100, 100, 100, 100});
+    gc.setFillColor({0, 0.6f, 0, 0.5f});
+    gc.fillRect({100, 60, 180, 130});
+    gc.restoreGState();
+    gc.restoreGState();
+    surface.finish();
+    return surface.bytes();
+}
+
+QByteArray ghostscriptPage() {
+    const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n"
+                           "1 0 0 setrgbcolor 20 20 100 50 rectfill\n"
+                           "0 0 1 setrgbcolor 3 setlinewidth 1 setlinecap 1 setlinejoin\n"
+                           "150 20 moveto 280 120 lineto 200 180 lineto stroke\n"
+                           "gsave 30 120 translate 30 rotate 0.5 setgray 0 0 60 30 rectfill grestore\n"
+                           "showpage\n";
+    return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
+}
+
+} // namespace
+
+TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QByteArray pdf;
+        double allowed; // fraction of pixels
+    } pages[] = {
+        {"corpus-own-surface", ownSurfacePage(), 0.005},
+        {"corpus-ghostscript", ghostscriptPage(), 0.005},
+        {"corpus-cairo-pattern", cairoCorpus(folder, "pattern"), 0.02},
+        {"corpus-cairo-text", cairoCorpus(folder, "text"), 0.02},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_FALSE(page.pdf.isEmpty());
+        KVPDFParser parser(page.pdf);
+        parser.setSizeHintsFromPDFData(0);
+        ASSERT_TRUE(parser.parsePage(0));
+        const plDatabaseGroup::Members elements =
+            pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+        const pwtest::PageDifference difference =
+            pwtest::comparePage(page.pdf, elements, parser.sizeHints(), page.name);
+        EXPECT_LT(difference.differingFraction, page.allowed) << difference.report;
+    }
+}

@@ -1,0 +1,75 @@
+// Rasterising an imported page and its source and counting the pixels that differ.
+#include "tests/import/PageComparison.h"
+
+#include "canvas/DrawingExporter.h"
+#include "model/plDatabase.h"
+#include "model/plDocumentProperty.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfDocument.h"
+#include "tests/support/TestSupport.h"
+#include "text/TextServicesInstallation.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace pwtest {
+
+namespace {
+
+QImage rasterised(const QByteArray& pdf) {
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+    if (!document || !document->pageSize(0))
+        return {};
+    const pf::Size size = *document->pageSize(0);
+    pf::BitmapSurface surface(int(size.width), int(size.height));
+    surface.context().setFillColor(pf::Color::white());
+    surface.context().fillRect(pf::Rect(0, 0, size.width, size.height));
+    document->drawPage(0, surface.context());
+    return surface.image().qImage().copy();
+}
+
+bool differs(QRgb a, QRgb b) {
+    constexpr int Tolerance = 26; // 10 % of 255
+    return std::abs(qRed(a) - qRed(b)) > Tolerance || std::abs(qGreen(a) - qGreen(b)) > Tolerance ||
+           std::abs(qBlue(a) - qBlue(b)) > Tolerance;
+}
+
+} // namespace
+
+PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
+                           pf::Size pageSize, const std::string& name) {
+    pw::installTextServices();
+    plDatabase database;
+    for (const auto& element : elements)
+        database.appendDbElement(element);
+    plDocumentProperty settings;
+    settings.setPrintPaperSize(pageSize);
+    const QByteArray exported = pw::DrawingExporter(database, settings).pagePdfData();
+    const QImage source = rasterised(sourcePdf);
+    const QImage imported = rasterised(exported);
+    PageDifference result;
+    source.save(QString::fromStdString(outputPath(name + "-source.png")));
+    imported.save(QString::fromStdString(outputPath(name + "-import.png")));
+    if (source.isNull() || source.size() != imported.size()) {
+        result.report = "the pages differ in size or could not be drawn";
+        return result;
+    }
+    QImage difference(source.size(), QImage::Format_RGB32);
+    difference.fill(Qt::white);
+    long differing = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            if (differs(source.pixel(x, y), imported.pixel(x, y))) {
+                ++differing;
+                difference.setPixel(x, y, qRgb(255, 0, 0));
+            }
+    difference.save(QString::fromStdString(outputPath(name + "-difference.png")));
+    result.differingFraction = double(differing) / (double(source.width()) * source.height());
+    result.report = name + ": " + std::to_string(differing) + " pixels differ; see " +
+                    outputPath(name + "-difference.png");
+    return result;
+}
+
+} // namespace pwtest

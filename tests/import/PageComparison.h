@@ -1,0 +1,25 @@
+// Comparing an imported page with its source: both rasterised by the PDF view library.
+#pragma once
+
+#include "model/plDatabaseGroup.h"
+#include "platform/graphics/Size.h"
+
+#include <QByteArray>
+
+#include <string>
+
+namespace pwtest {
+
+struct PageDifference {
+    // Pixels whose colour differs by more than 10 % in some channel, over all pixels.
+    double differingFraction = 1.0;
+    std::string report;
+};
+
+// Puts the elements on a page of `pageSize`, exports it as PDF as a document does, and
+// rasterises that and page 1 of `sourcePdf` at 72 dpi on white. Writes "<name>-source.png",
+// "<name>-import.png" and "<name>-difference.png" into the test output.
+PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
+                           pf::Size pageSize, const std::string& name);
+
+} // namespace pwtest

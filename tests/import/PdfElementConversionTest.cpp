@@ -1,0 +1,137 @@
+// Records of a scanned page turned into elements: fills and strokes, stroke widths, the page
+// flip, clipping as nested mask groups, and images and text drawn where the source draws them.
+#include "import/PdfElementConversion.h"
+
+#include "import/KVPDFParser.h"
+#include "tests/import/PageComparison.h"
+#include "tests/import/PdfFixture.h"
+
+#include "model/plAttribute.h"
+#include "model/plDatabaseMaskGroup.h"
+#include "model/plDatabaseShape.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Members = plDatabaseGroup::Members;
+
+// The elements of a one-page 612 x 792 file with the content, scanned in this process.
+Members elementsOfFile(const QByteArray& pdf) {
+    KVPDFParser parser(pdf, KVPDFParser::Isolation::InProcess);
+    parser.setSizeHintsFromPDFData(0);
+    EXPECT_TRUE(parser.parsePage(0));
+    return pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+}
+
+Members elementsOf(const std::string& content, const std::string& resources = "<< >>") {
+    return elementsOfFile(pwtest::pdfWithContent(content, resources));
+}
+
+const plDatabaseShape& shapeAt(const Members& elements, size_t index) {
+    const auto* shape = dynamic_cast<const plDatabaseShape*>(elements.at(index).get());
+    EXPECT_NE(shape, nullptr);
+    return *shape;
+}
+
+} // namespace
+
+TEST(PdfElementConversion, FillThenStrokeGivesTwoShapesInOnePlace) {
+    const Members elements = elementsOf("1 0 0 rg 0 0 1 RG 100 100 200 50 re B");
+    ASSERT_EQ(elements.size(), 2u);
+    const plDatabaseShape& fill = shapeAt(elements, 0);
+    const plDatabaseShape& stroke = shapeAt(elements, 1);
+    EXPECT_EQ(fill.attribute()->fillMode(), plAttribute::FillColor);
+    EXPECT_EQ(fill.attribute()->lineDashStyle(), plAttribute::DashNone);
+    EXPECT_EQ(fill.attribute()->fillColor(), pf::Color(1, 0, 0, 1));
+    EXPECT_EQ(stroke.attribute()->fillMode(), plAttribute::FillNone);
+    EXPECT_EQ(stroke.attribute()->lineDashStyle(), plAttribute::DashSolid);
+    EXPECT_EQ(stroke.attribute()->strokeColor(), pf::Color(0, 0, 1, 1));
+    EXPECT_EQ(fill.bounds(), stroke.bounds());
+}
+
+TEST(PdfElementConversion, PageFlipPutsAFillAtY700NearTheTop) {
+    const Members elements = elementsOf("0 700 50 10 re f");
+    ASSERT_EQ(elements.size(), 1u);
+    const pf::Rect bounds = elements[0]->bounds();
+    EXPECT_NEAR_TOL(bounds.origin.y, 82.0, 1e-3);
+    EXPECT_NEAR_TOL(bounds.origin.y + bounds.size.height, 92.0, 1e-3);
+    EXPECT_NEAR_TOL(bounds.origin.x, 0.0, 1e-3);
+}
+
+TEST(PdfElementConversion, StrokeWidthFollowsTheAreaScaleOfTheMatrix) {
+    const struct {
+        const char* name;
+        const char* content;
+        double width;
+    } cases[] = {
+        {"scaled by 3", "3 0 0 3 0 0 cm 2 w 10 10 m 50 10 l S", 6.0},
+        {"turned, non-uniform", "0 1 -0.3333333 0 100 0 cm 6 w 10 10 m 50 10 l S", 3.4641},
+        {"mirrored and scaled by 3", "-3 0 0 3 300 0 cm 2 w 10 10 m 50 10 l S", 6.0},
+        {"hairline", "3 0 0 3 0 0 cm 0 w 10 10 m 50 10 l S", 0.0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Members elements = elementsOf(test.content);
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_NEAR_TOL(elements[0]->attribute()->strokeWidth(), test.width, 1e-3);
+    }
+}
+
+TEST(PdfElementConversion, NestedClipsNestMaskGroupsFirstClipOutermost) {
+    const Members single = elementsOf("10 10 300 300 re W n 0 0 1 rg 50 50 100 100 re f");
+    ASSERT_EQ(single.size(), 1u);
+    const auto* mask = dynamic_cast<const plDatabaseMaskGroup*>(single[0].get());
+    ASSERT_NE(mask, nullptr);
+    ASSERT_EQ(mask->elementsInGroup().size(), 2u);
+    EXPECT_EQ(mask->elementsInGroup()[0]->attribute()->fillMode(), plAttribute::FillColor);
+
+    const Members nested = elementsOf(
+        "10 10 300 300 re W n 20 20 100 400 re W n 0 0 1 rg 0 0 600 700 re f");
+    ASSERT_EQ(nested.size(), 1u);
+    const auto* outer = dynamic_cast<const plDatabaseMaskGroup*>(nested[0].get());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->elementsInGroup().size(), 2u);
+    // The outer mask is the first clip (10, 10, 300, 300), flipped onto the page's top.
+    EXPECT_EQ(outer->elementsInGroup()[1]->bounds(), pf::Rect(10, 482, 300, 300));
+    const auto* inner = dynamic_cast<const plDatabaseMaskGroup*>(outer->elementsInGroup()[0].get());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->elementsInGroup()[1]->bounds(), pf::Rect(20, 372, 100, 400));
+    EXPECT_NE(dynamic_cast<const plDatabaseShape*>(inner->elementsInGroup()[0].get()), nullptr);
+}
+
+TEST(PdfElementConversion, RecordsWithoutElementsAreSkipped) {
+    EXPECT_TRUE(elementsOf("q 1 0 0 1 5 5 cm Q").empty());
+    EXPECT_TRUE(elementsOf("10 10 m 50 50 l W n").empty());
+}
+
+// Images and text are compared with the source page as the PDF view library draws both: the
+// import re-exported as PDF and rasterised beside the source.
+TEST(PdfElementConversion, ImagesAndTextLandUprightWhereTheSourceDrawsThem) {
+    pwtest::PdfBuilder builder;
+    // Red above blue (PDF gives the top row first), large enough that smoothing stays at the
+    // seam.
+    std::string samples;
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 64; ++column)
+            samples += row < 32 ? std::string("\xff\x00\x00", 3) : std::string("\x00\x00\xff", 3);
+    QPDFObjectHandle image = builder.stream(
+        samples, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                 "/BitsPerComponent 8 >>");
+    const std::string resources =
+        "<< /XObject << /Im " + std::to_string(image.getObjectID()) +
+        " 0 R >> /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+        "/Encoding /WinAnsiEncoding >> >> >>";
+    builder.addPage("q 200 0 0 100 300 600 cm /Im Do Q "
+                    "BT /F1 36 Tf 60 400 Td (Upright Text) Tj ET "
+                    "BT /F1 1 Tf 24 0 0 24 60 300 Tm (Scaled by Tm) Tj ET "
+                    "q 0 1 -1 0 500 100 cm BT /F1 20 Tf 0 0 Td (Turned) Tj ET Q",
+                    resources);
+    const QByteArray pdf = builder.data();
+    const Members elements = elementsOfFile(pdf);
+    EXPECT_EQ(elements.size(), 4u);
+    const pwtest::PageDifference difference =
+        pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-upright");
+    EXPECT_LT(difference.differingFraction, 0.02) << difference.report;
+}

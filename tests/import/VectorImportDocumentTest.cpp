@@ -1,0 +1,230 @@
+// PDF, EPS and Illustrator files opened as drawings and brought in by the Import command.
+#include "import/plPDFImport.h"
+
+#include "document/ImportAlerts.h"
+#include "document/ImportCommand.h"
+#include "document/MyDocument.h"
+#include "document/plApplicationController.h"
+#include "import/KVPDFParserPanels.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDocumentProperty.h"
+#include "platform/document/DocumentController.h"
+#include "platform/document/DocumentInteraction.h"
+#include "platform/services/UserDefaults.h"
+#include "tests/import/PdfFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
+
+class RecordingInteraction : public pf::DocumentInteraction {
+public:
+    explicit RecordingInteraction(QStringList& errors) : _errors(errors) {}
+    SaveChoice askToSaveChanges(const pf::Document&) override { return SaveChoice::DontSave; }
+    bool askToRevert(const pf::Document&) override { return false; }
+    std::optional<QString> chooseSavePath(const pf::Document&, const pf::DocumentType&) override {
+        return std::nullopt;
+    }
+    QStringList chooseFilesToOpen(const std::vector<pf::DocumentType>&) override { return {}; }
+    void presentError(const pf::Document*, const QString& message, const QString&) override {
+        _errors << message;
+    }
+
+private:
+    QStringList& _errors;
+};
+
+class VectorImportDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        (void)userDefaultsOfTests;
+        plApplicationController::initialize(pf::UserDefaults::standardUserDefaults());
+        ASSERT_TRUE(folder.isValid());
+        controller.registerDocumentType(MyDocument::documentType());
+        for (pf::DocumentType& type : MyDocument::importDocumentTypes())
+            controller.registerDocumentType(std::move(type));
+        plPDFImport::install();
+        pw::ImportAlerts::setAlert(
+            [this](const QString& title, const QString& message) { alerts << title + ": " + message; });
+        pw::ImportAlerts::setQuestion([this](const QString& title, const QString&, const QString&,
+                                             const QString&) {
+            alerts << title;
+            return answer;
+        });
+        KVPDFParserPanels::sharedParserPanels().errorsWindow()->hide();
+    }
+    void TearDown() override {
+        pw::ImportAlerts::setAlert({});
+        pw::ImportAlerts::setQuestion({});
+        KVPDFParserPanels::sharedParserPanels().errorsWindow()->hide();
+    }
+
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    MyDocument* open(const QString& path) {
+        return static_cast<MyDocument*>(controller.openDocument(path));
+    }
+
+    static QByteArray twoShapesPage() {
+        return pwtest::pdfWithContent("1 0 0 rg 100 100 200 50 re f 0 0 1 RG 4 w 50 50 m 300 300 l S");
+    }
+
+    QTemporaryDir folder;
+    QStringList errors;
+    QStringList alerts;
+    bool answer = false;
+    pf::DocumentController controller{std::make_unique<RecordingInteraction>(errors)};
+};
+
+} // namespace
+
+TEST_F(VectorImportDocumentTest, OpenedPdfIsOneGroupOnAPageOfItsMediaBoxAndStaysUnsaved) {
+    pwtest::PdfBuilder builder;
+    builder.addPage("0 1 0 rg 10 10 100 100 re f 0 0 1 RG 20 20 m 300 200 l S", "<< >>",
+                    "[0 0 400 300]");
+    MyDocument* document = open(write("Imported Page.pdf", builder.data()));
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(400, 300));
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->elementsInGroup().size(), 2u);
+    // Nothing to undo, nothing edited; saving asks where, proposing the file's base name.
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->fileType().isWritable());
+    EXPECT_EQ(document->displayName(), QStringLiteral("Imported Page"));
+    // No error window for a clean page.
+    EXPECT_FALSE(KVPDFParserPanels::sharedParserPanels().errorsWindow()->isVisible());
+}
+
+TEST_F(VectorImportDocumentTest, RefusedFilesAlertOnceAndOpenNoWindow) {
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* alert;
+    } cases[] = {
+        {"protected.pdf", pwtest::PdfBuilder().encrypted("user", "owner"),
+         "Import: The file is protected and can not be imported"},
+        {"not a pdf.pdf", QByteArray("this is no PDF at all"), "Open Document: Impossible to open"},
+        {"drawing.svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>"),
+         "SVG Support: SVG require at least Safari 3.1 installed"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        alerts.clear();
+        errors.clear();
+        EXPECT_EQ(open(write(test.name, test.data)), nullptr);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].startsWith(test.alert)) << alerts[0].toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    }
+}
+
+TEST_F(VectorImportDocumentTest, IllustratorFileWithoutPdfCompatibilityAsksFirst) {
+    const QString path = write("artwork.ai", twoShapesPage());
+    answer = false;
+    EXPECT_EQ(open(path), nullptr);
+    EXPECT_EQ(alerts, QStringList{"Adobe Illustrator Compatibility"});
+    EXPECT_TRUE(errors.isEmpty());
+
+    answer = true;
+    MyDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->elementsInGroup().size(), 2u);
+}
+
+TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) {
+    auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+    ASSERT_NE(document, nullptr);
+    const QString path = write("page.pdf", twoShapesPage());
+    pw::ImportCommand command(*document);
+    ASSERT_TRUE(command.importFromPath(path, true));
+    QCoreApplication::processEvents(); // the event's undo group closes
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get()),
+              nullptr);
+    pf::UndoManager& undo = document->undoManager();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*document->database().getElement(0)));
+    EXPECT_FALSE(undo.canUndo());
+
+    ASSERT_TRUE(command.importFromPath(path, false));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(document->database().nextIndex(), 2);
+    EXPECT_EQ(document->database().getElement(1)->attribute()->fillMode(), plAttribute::FillImage);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(VectorImportDocumentTest, ProblemsOfThePageOpenTheErrorWindow) {
+    auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+    const QString path = write(
+        "problems.pdf",
+        pwtest::pdfWithContent(
+            "/CS0 cs 0.5 sc 10 10 50 50 re f BT /F1 12 Tf 72 600 Td (Hello) Tj ET",
+            "<< /ColorSpace << /CS0 [/DeviceN [/A /B /C /D /E] /DeviceCMYK 5 0 R] >> "
+            "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontAnywhere "
+            "/Encoding /WinAnsiEncoding >> >> >>"));
+    ASSERT_TRUE(pw::ImportCommand(*document).importFromPath(path, true));
+    QWidget* window = KVPDFParserPanels::sharedParserPanels().errorsWindow();
+    EXPECT_TRUE(window->isVisible());
+    const QString text = KVPDFParserPanels::sharedParserPanels().errorsTextView()->toPlainText();
+    EXPECT_TRUE(text.contains("NoSuchFontAnywhere")) << text.toStdString();
+    EXPECT_TRUE(text.contains("colorspace", Qt::CaseInsensitive)) << text.toStdString();
+}
+
+TEST_F(VectorImportDocumentTest, EpsOpensOnAPageOfItsBoundingBox) {
+    if (QStandardPaths::findExecutable("gs").isEmpty())
+        GTEST_SKIP() << "ghostscript is not installed";
+    const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n%%EndComments\n"
+                           "1 0 0 setrgbcolor 20 20 100 50 rectfill\nshowpage\n%%EOF\n";
+    MyDocument* document = open(write("figure.eps", eps));
+    ASSERT_NE(document, nullptr) << (errors + alerts).join('\n').toStdString();
+    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(200, 100));
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const pf::Rect bounds = document->database().getElement(0)->bounds();
+    EXPECT_NEAR_TOL(bounds.origin.x, 20, 0.5);
+    EXPECT_NEAR_TOL(bounds.origin.y, 30, 0.5);
+    EXPECT_NEAR_TOL(bounds.size.width, 100, 0.5);
+}
+
+TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
+    QCheckBox parseImport;
+    const struct {
+        const char* path;
+        bool vector;
+    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true}, {"/a/figure.eps", true},
+                 {"/a/art.ai", true},     {"/a/drawing.svg", true}, {"", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path);
+        pw::ImportCommand::panelSelectionDidChange(parseImport, test.path);
+        EXPECT_EQ(parseImport.isEnabled(), test.vector);
+        EXPECT_EQ(parseImport.isChecked(), test.vector);
+    }
+}

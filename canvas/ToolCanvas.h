@@ -40,6 +40,12 @@ public:
     virtual void keyUpToNextResponder(const pf::InputEvent& event) = 0;
     // Starts a gesture (see CanvasGesture); one that still runs is cancelled first.
     virtual void beginGesture(std::unique_ptr<CanvasGesture> gesture) = 0;
+    // The zoom commands: one step in or out, or the area (document coordinates) filling the view.
+    virtual void zoomIn() = 0;
+    virtual void zoomOut() = 0;
+    virtual void zoomArea(const pf::Rect& area) = 0;
+    // The tool's cursor rectangles are asked for again (its cursor follows a modifier key).
+    virtual void invalidateCursorRectsOverlay() = 0;
 };
 
 } // namespace pw

@@ -42,4 +42,9 @@ pf::Rect DocumentToolLink::documentRect() const {
     return _document.documentRect();
 }
 
+void DocumentToolLink::setGridOrigin(pf::Point fraction) {
+    _document.documentProperty().setGridOrigin(fraction);
+    _document.updateChangeCount(pf::Document::Change::Done);
+}
+
 } // namespace pw

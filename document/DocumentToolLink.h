@@ -20,6 +20,7 @@ public:
     pf::Point snapPoint(pf::Point point) override;
     float viewScale() const override;
     pf::Rect documentRect() const override;
+    void setGridOrigin(pf::Point fraction) override;
 
 private:
     MyDocument& _document;

@@ -39,6 +39,9 @@ public:
     virtual float viewScale() const = 0;
     // (0, 0) and the page size.
     virtual pf::Rect documentRect() const = 0;
+    // Stores the grid origin as fractions (0 to 1) of the page in the document settings and marks
+    // the document edited: the change is not undoable, but closing must not lose it silently.
+    virtual void setGridOrigin(pf::Point fraction) = 0;
 };
 
 } // namespace pw

@@ -1,6 +1,8 @@
 #include "tools/ToolFactory.h"
 
 #include "tools/PlShapeInputManager.h"
+#include "tools/plSelectGridOrigin.h"
+#include "tools/plZoomInputManager.h"
 
 namespace pw {
 
@@ -8,6 +10,8 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
     return [&document](ToolCanvas& canvas) {
         CanvasTools tools;
         tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
+        tools.zoom = std::make_unique<plZoomInputManager>(canvas, document);
+        tools.gridOrigin = std::make_unique<plSelectGridOrigin>(canvas, document);
         return tools;
     };
 }

@@ -46,14 +46,15 @@ public:
 
     // --- Services for tools ---
     // The event's location in document coordinates, snapped.
-    pf::Point convertPointToViewAndSnap(const pf::InputEvent& event);
+    virtual pf::Point convertPointToViewAndSnap(const pf::InputEvent& event);
     // The event's location in document coordinates.
     pf::Point convertPointToDocument(const pf::InputEvent& event);
     pf::Point snapPoint(pf::Point point);
     // The rubber band from the press point to `point`: option and shift a square centred on the
     // press point, option a rectangle centred on it, shift a square with a corner at it,
     // otherwise the rectangle the two points span.
-    void computeDragRectangleFromPoint(pf::Point start, pf::Point point, unsigned modifier);
+    virtual void computeDragRectangleFromPoint(pf::Point start, pf::Point point,
+                                               unsigned modifier);
 
     const pf::Rect& dragRectangle() const { return _dragRectangle; }
     void setDragRectangle(const pf::Rect& rectangle) { _dragRectangle = rectangle; }

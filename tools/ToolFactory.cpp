@@ -1,6 +1,7 @@
 #include "tools/ToolFactory.h"
 
 #include "tools/PlShapeInputManager.h"
+#include "tools/plCurveInputManager.h"
 #include "tools/plSelectGridOrigin.h"
 #include "tools/plZoomInputManager.h"
 
@@ -12,6 +13,7 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
         tools.shape = std::make_unique<PlShapeInputManager>(canvas, document);
         tools.zoom = std::make_unique<plZoomInputManager>(canvas, document);
         tools.gridOrigin = std::make_unique<plSelectGridOrigin>(canvas, document);
+        tools.smoothCurve = std::make_unique<plCurveInputManager>(canvas, document);
         return tools;
     };
 }

@@ -1,6 +1,10 @@
 #include "document/DocumentToolLink.h"
 
 #include "document/MyDocument.h"
+#include "document/SketchSnapping.h"
+
+#include "canvas/plView.h"
+#include "model/plDatabaseManager.h"
 
 #include "model/plDocumentProperty.h"
 
@@ -45,6 +49,23 @@ pf::Rect DocumentToolLink::documentRect() const {
 void DocumentToolLink::setGridOrigin(pf::Point fraction) {
     _document.documentProperty().setGridOrigin(fraction);
     _document.updateChangeCount(pf::Document::Change::Done);
+}
+
+plDatabase& DocumentToolLink::database() {
+    return _document.database();
+}
+
+void DocumentToolLink::deleteElement(int index) {
+    _document.serverDispatcher().deleteElement(index);
+}
+
+pf::Point DocumentToolLink::snapSketchFromPoint(pf::Point from, pf::Point to, pf::Point start,
+                                                unsigned modifier) {
+    kvSnapManager::Hints hints = pw::snapSketchFromPoint(
+        _document.database(), _document.documentProperty(), from, to, start, modifier);
+    if (_document.hasView())
+        _document.view().highlightDatabase() = std::move(hints);
+    return to;
 }
 
 } // namespace pw

@@ -21,6 +21,10 @@ public:
     float viewScale() const override;
     pf::Rect documentRect() const override;
     void setGridOrigin(pf::Point fraction) override;
+    plDatabase& database() override;
+    void deleteElement(int index) override;
+    pf::Point snapSketchFromPoint(pf::Point from, pf::Point to, pf::Point start,
+                                  unsigned modifier) override;
 
 private:
     MyDocument& _document;

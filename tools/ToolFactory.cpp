@@ -2,6 +2,7 @@
 
 #include "tools/PlShapeInputManager.h"
 #include "tools/plCurveInputManager.h"
+#include "tools/plSketchPolylineInputManager.h"
 #include "tools/plSelectGridOrigin.h"
 #include "tools/plZoomInputManager.h"
 
@@ -14,6 +15,7 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
         tools.zoom = std::make_unique<plZoomInputManager>(canvas, document);
         tools.gridOrigin = std::make_unique<plSelectGridOrigin>(canvas, document);
         tools.smoothCurve = std::make_unique<plCurveInputManager>(canvas, document);
+        tools.sketchPolyline = std::make_unique<plSketchPolylineInputManager>(canvas, document);
         return tools;
     };
 }

@@ -35,7 +35,18 @@ protected:
         document->documentWindow().resize(900, 700);
         document->documentWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
-        settle();
+        settleLayout();
+    }
+
+    // The window's layout may still change on a timer after it shows: waits until the view
+    // keeps its place, so view points taken afterwards stay valid.
+    void settleLayout() {
+        int stable = 0;
+        for (int i = 0; i < 40 && stable < 4; ++i) {
+            const pf::AffineTransform before = canvas().viewport().viewportTransform();
+            QTest::qWait(25);
+            stable = canvas().viewport().viewportTransform() == before ? stable + 1 : 0;
+        }
     }
 
     plView& canvas() { return document->view(); }

@@ -4,6 +4,9 @@
 #include "model/plBezierPathEditor.h"
 #include "model/plDatabaseManager.h"
 
+#include "platform/services/Localization.h"
+#include "platform/services/SystemBeep.h"
+
 namespace pw {
 
 bool commitBezierPathEdit(plDatabaseManager& manager, const QString& actionName) {
@@ -19,6 +22,41 @@ bool commitBezierPathEdit(plDatabaseManager& manager, const QString& actionName)
     manager.setElementPath(unsigned(index), editor.getBezierPath());
     database->updateBezierPathEditorOnSelection();
     return true;
+}
+
+namespace {
+
+plBezierPathEditor* openEditor(plDatabaseManager& manager) {
+    plDatabase* database = manager.database();
+    if (!database || !database->bezierPathEditor().element())
+        return nullptr;
+    return &database->bezierPathEditor();
+}
+
+} // namespace
+
+bool deleteActivePathPoint(plDatabaseManager& manager) {
+    plBezierPathEditor* editor = openEditor(manager);
+    if (!editor || !editor->deleteActivePoint()) {
+        pf::systemBeep();
+        return false;
+    }
+    return commitBezierPathEdit(manager, pf::localizedString("Delete Path Point"));
+}
+
+bool nudgeActivePathPoint(plDatabaseManager& manager, float dx, float dy) {
+    plBezierPathEditor* editor = openEditor(manager);
+    if (!editor || !editor->isValidPoint(editor->activePoint())) {
+        pf::systemBeep();
+        return false;
+    }
+    const int active = editor->activePoint();
+    const pf::Point from = editor->pointAtIndex(active);
+    const KVBezierPath before = editor->getBezierPath();
+    editor->moveSelectedPoints(active, pf::Point(from.x + dx, from.y + dy), 0);
+    if (editor->getBezierPath() == before)
+        return false;
+    return commitBezierPathEdit(manager, pf::localizedString("Edit Path"));
 }
 
 } // namespace pw

@@ -14,4 +14,14 @@ namespace pw {
 // no step but answers true. Main thread only.
 bool commitBezierPathEdit(plDatabaseManager& manager, const QString& actionName);
 
+// The document's delete-point command: deletes the node editor's active node as the step
+// "Delete Path Point"; without an active node, or when the path cannot lose it, nothing is
+// recorded and the system beeps. Answers whether the path changed.
+bool deleteActivePathPoint(plDatabaseManager& manager);
+
+// An arrow key while a path is open for node editing: moves the active node (and the secondary
+// selection) by (dx, dy) document units as the step "Edit Path". Without an active node nothing
+// moves, nothing is recorded and the system beeps. Answers whether a node moved.
+bool nudgeActivePathPoint(plDatabaseManager& manager, float dx, float dy);
+
 } // namespace pw

@@ -379,3 +379,32 @@ TEST_F(plBezierPathEditorTest, DrawsHandlesNodesAndTheSelection) {
     EXPECT_EQ(canvas.pixel(150, 150), 0xffffffffu) << "a plain node is filled white";
     EXPECT_GT(canvas.inkedPixels({146, 146, 8, 8}), 0);
 }
+
+TEST_F(plBezierPathEditorTest, DeleteAndArrowKeysEditTheActiveNodeOrBeep) {
+    Editor& e = edit(smoothJoint());
+    const QByteArray before = document->archives();
+    const int beeps = pf::systemBeepCount();
+    EXPECT_FALSE(pw::nudgeActivePathPoint(*manager, 1, 0)) << "no active node";
+    EXPECT_FALSE(pw::deleteActivePathPoint(*manager));
+    EXPECT_EQ(pf::systemBeepCount(), beeps + 2);
+    EXPECT_FALSE(undo().canUndo());
+
+    e.setActivePoint(2, false);
+    e.setActivePoint(1, true);
+    ASSERT_TRUE(pw::nudgeActivePathPoint(*manager, 0, -10));
+    endEvent();
+    EXPECT_EQ(undo().undoActionName(), "Edit Path");
+    expectNear(e.pointAtIndex(1), {200, 90});
+    expectNear(e.pointAtIndex(2), {300, 90}); // the secondary node moves along
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(document->archives(), before);
+    database().updateBezierPathEditorOnSelection(); // what the document's update does
+
+    e.setActivePoint(1, false);
+    ASSERT_TRUE(pw::deleteActivePathPoint(*manager));
+    endEvent();
+    EXPECT_EQ(undo().undoActionName(), "Delete Path Point");
+    EXPECT_EQ(e.getBezierPath().elementCount(), 2);
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(document->archives(), before);
+}

@@ -366,6 +366,9 @@ TEST_F(plBezierPathEditorTest, DrawsHandlesNodesAndTheSelection) {
     {
         pf::GraphicsContext::CurrentContextScope scope(&canvas.context());
         database().setViewScale(1.0f);
+        canvas.context().setStrokeColor(pf::Color::gray(0.5f, 1.0f));
+        canvas.context().setLineWidth(1.0);
+        canvas.context().strokePath(twoContours().nsbezierPath());
         e.drawBezierPathEditorPoints();
     }
     canvas.image().save(QString::fromStdString(outputPath("NodeEditorSelection.png")));

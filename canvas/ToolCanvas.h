@@ -54,6 +54,12 @@ public:
     virtual pf::Point mouseLocationOutsideOfEventStream() const = 0;
     // (0, 0) and the canvas's size, in view coordinates.
     virtual pf::Rect viewBounds() const = 0;
+    // The zoom commands: one step in or out, or the area (document coordinates) filling the view.
+    virtual void zoomIn() = 0;
+    virtual void zoomOut() = 0;
+    virtual void zoomArea(const pf::Rect& area) = 0;
+    // The tool's cursor rectangles are asked for again (its cursor follows a modifier key).
+    virtual void invalidateCursorRectsOverlay() = 0;
 };
 
 } // namespace pw

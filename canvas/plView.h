@@ -144,6 +144,7 @@ public:
 
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
+    void invalidateCursorRectsOverlay() override { kvOverlayView::invalidateCursorRectsOverlay(); }
     bool isGestureRunning() const { return _gesture != nullptr; }
     // An event of a drag that began outside the canvas (on a ruler), in the canvas's
     // coordinates: the running gesture has it. False when no gesture runs.
@@ -208,11 +209,11 @@ public:
     // force either way.
     void zoom(float scale) override;
     // One step of ZoomStep, stopping at the ends of the scale range.
-    void zoomIn();
-    void zoomOut();
+    void zoomIn() override;
+    void zoomOut() override;
     void zoomActualSize();
     // Shows `area` (document coordinates) grown by 1 % of its width on every side.
-    void zoomArea(const pf::Rect& area);
+    void zoomArea(const pf::Rect& area) override;
     // Moves the view by a document offset.
     void pan(pf::Point offset);
     // Action of both scroll bars (and of the wheel, with no sender): an arrow steps the bar by

@@ -1,6 +1,7 @@
 #include "document/DocumentToolLink.h"
 
 #include "document/MyDocument.h"
+#include "document/SketchSnapping.h"
 
 #include "model/plDatabaseManager.h"
 #include "model/plDocumentProperty.h"
@@ -102,6 +103,24 @@ void DocumentToolLink::changeAttribute(int index, const std::shared_ptr<plAttrib
 
 void DocumentToolLink::makeCanvasFirstResponder() {
     _document.view().setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentToolLink::setGridOrigin(pf::Point fraction) {
+    _document.documentProperty().setGridOrigin(fraction);
+    _document.updateChangeCount(pf::Document::Change::Done);
+}
+
+void DocumentToolLink::deleteElement(int index) {
+    _document.serverDispatcher().deleteElement(index);
+}
+
+pf::Point DocumentToolLink::snapSketchFromPoint(pf::Point from, pf::Point to, pf::Point start,
+                                                unsigned modifier) {
+    kvSnapManager::Hints hints = pw::snapSketchFromPoint(
+        _document.database(), _document.documentProperty(), from, to, start, modifier);
+    if (_document.hasView())
+        _document.view().highlightDatabase() = std::move(hints);
+    return to;
 }
 
 } // namespace pw

@@ -40,6 +40,10 @@ public:
     void changeAttribute(int index, const std::shared_ptr<plAttribute>& style,
                          const QString& actionName) override;
     void makeCanvasFirstResponder() override;
+    void setGridOrigin(pf::Point fraction) override;
+    void deleteElement(int index) override;
+    pf::Point snapSketchFromPoint(pf::Point from, pf::Point to, pf::Point start,
+                                  unsigned modifier) override;
 
 private:
     MyDocument& _document;

@@ -84,6 +84,7 @@ public:
     kvFilterGenerator& filterGenerator() const { return *_filterGenerator; }
     plDatabaseManager& serverDispatcher() const { return *_databaseManager; }
     plView& view() const { return *_view; }
+    bool hasView() const { return _view != nullptr; }
     plDocumentWindow& documentWindow() const { return *_window; }
     // Routes the window's menu commands (the Window menu's photo browser among them).
     pf::CommandRouter& commandRouter() const { return *_commandRouter; }

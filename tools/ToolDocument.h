@@ -70,6 +70,15 @@ public:
     virtual kvRuler* verticalRuler() = 0;
     // What the in-place text editor needs; nullptr: no text is edited in place.
     virtual TextEditorDocument* textEditorDocument() { return nullptr; }
+    // Stores the grid origin as fractions (0 to 1) of the page in the document settings and marks
+    // the document edited: the change is not undoable, but closing must not lose it silently.
+    virtual void setGridOrigin(pf::Point fraction) = 0;
+    // Deletes the element at `index` through the edit layer, within the current undo step.
+    virtual void deleteElement(int index) = 0;
+    // `to` pulled for the next node of a sketch drawn from `from` (the 45-degree line while Shift
+    // is held in `modifier`) that started at `start` ("close"); the hints show on the canvas.
+    virtual pf::Point snapSketchFromPoint(pf::Point from, pf::Point to, pf::Point start,
+                                          unsigned modifier) = 0;
 };
 
 } // namespace pw

@@ -52,7 +52,7 @@ public:
 
     // --- Services for tools ---
     // The event's location in document coordinates, snapped.
-    pf::Point convertPointToViewAndSnap(const pf::InputEvent& event);
+    virtual pf::Point convertPointToViewAndSnap(const pf::InputEvent& event);
     // The event's location in document coordinates.
     pf::Point convertPointToDocument(const pf::InputEvent& event);
     // The point snapped to the document's candidates; the highlight list is refilled with the

@@ -17,7 +17,7 @@ std::function<void()>& beepHandler() {
 void beep() {
     if (beepHandler())
         beepHandler()();
-    else
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
 

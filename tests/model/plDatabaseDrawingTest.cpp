@@ -192,12 +192,12 @@ TEST_F(plDatabaseDrawingTest, HighlightsFirstInTheAccentColourTheOthersInGrey) {
     draw();
     ASSERT_EQ(_log.highlights.size(), 1u);
     EXPECT_EQ(_log.highlights[0].name, "2");
+    // The node editor takes only plain path shapes: these elements keep their highlight.
     _database.clearExcludeDrawList();
     _database.setEditableBezierPathElement(4);
-    ASSERT_EQ(_database.bezierPathEditor().element(), _database.getElement(4));
+    EXPECT_EQ(_database.bezierPathEditor().element(), nullptr);
     draw();
-    ASSERT_EQ(_log.highlights.size(), 1u);
-    EXPECT_EQ(_log.highlights[0].name, "2");
+    EXPECT_EQ(_log.highlights.size(), 2u);
 }
 
 TEST_F(plDatabaseDrawingTest, ModesDecideWhatIsDrawnAndWhetherHighlightsAre) {

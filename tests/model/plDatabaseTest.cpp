@@ -183,7 +183,10 @@ TEST_F(plDatabaseTest, TheNodeEditorFollowsTheFirstSelectedElement) {
     database->setSelectedElementsInDatabase({7});
     database->setEditableBezierPathElement(7);
     EXPECT_EQ(database->bezierPathEditor().element(), database->getElement(7));
-    EXPECT_EQ(database->bezierPathEditor().anchors().size(), 4u);
+    int nodes = 0;
+    for (int i = 0; i < database->bezierPathEditor().pointCount(); ++i)
+        nodes += database->bezierPathEditor().isValidPoint(i);
+    EXPECT_EQ(nodes, 4);
 
     database->setSelectedElementsInDatabase({7, 2});
     EXPECT_EQ(database->bezierPathElement(), 7);
@@ -210,8 +213,8 @@ TEST_F(plDatabaseTest, OnlyPlainPathShapesShowTheirNodes) {
         std::make_shared<plDatabaseShapeStar>(pf::Rect(0, 0, 10, 10), nullptr, nullptr));
     database.setSelectedElementsInDatabase({0});
     database.setEditableBezierPathElement(0);
-    EXPECT_NE(database.bezierPathEditor().element(), nullptr);
-    EXPECT_TRUE(database.bezierPathEditor().anchors().empty());
+    EXPECT_EQ(database.bezierPathEditor().element(), nullptr);
+    EXPECT_EQ(database.bezierPathEditor().pointCount(), 0);
 }
 
 TEST_F(plDatabaseTest, SortedSelectionsAndMembership) {

@@ -1,13 +1,13 @@
 // The node editor over a real database and edit layer: hit testing, selection, handle modes,
 // structural edits committed as undo steps, and its picture.
 #include "tests/model/EditLayerFixture.h"
+#include "tests/support/BeepCounter.h"
 #include "tests/support/PolylinePath.h"
 #include "tests/support/TestSupport.h"
 
 #include "model/BezierPathEditCommit.h"
 #include "model/plBezierPathEditor.h"
 
-#include "platform/services/SystemBeep.h"
 
 #include <cmath>
 #include <functional>

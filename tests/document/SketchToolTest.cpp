@@ -9,6 +9,8 @@
 #include "model/plDatabaseShape.h"
 #include "model/plDocumentProperty.h"
 #include "platform/commands/UserInterfaceItem.h"
+#include "platform/commands/CommandRouter.h"
+#include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
 
 #include <cmath>
@@ -207,4 +209,27 @@ TEST_F(SketchToolTest, UndoRedoAndDeleteAreOffWhileSketching) {
     }
     pf::UserInterfaceItem other{QByteArray("copy:")};
     EXPECT_TRUE(tool().validateUserInterfaceItem(other));
+}
+
+TEST_F(SketchToolTest, MidSketchTheRouterRefusesUndoAndDeleteTakesTheLastNode) {
+    // Something to undo before the sketch starts.
+    selectTool(1);
+    drag(viewPoint({300, 300}), viewPoint({360, 340}));
+    selectTool(8);
+    settleLayout();
+    ASSERT_EQ(undo().undoActionName(), "Shape");
+    const QByteArray before = archive();
+
+    clickAt({100, 100});
+    clickAt({200, 100});
+    clickAt({200, 200});
+    ASSERT_EQ(tool().clickedPoints().size(), 3u);
+    pf::CommandRouter& router = document->commandRouter();
+    for (const char* action : {"undo:", "redo:", "delete:"})
+        EXPECT_FALSE(router.sendAction(pf::UserInterfaceItem(action))) << action;
+    EXPECT_EQ(archive(), before) << "the drawing's own undo stack was left alone";
+    EXPECT_EQ(undo().undoActionName(), "Shape");
+
+    typeKey(Qt::Key_Delete);
+    EXPECT_EQ(tool().clickedPoints().size(), 2u) << "Delete drops the last node";
 }

@@ -21,6 +21,17 @@
 
 namespace pwtest {
 
+// The window's layout may still change on a timer after it shows: waits until the view keeps its
+// place, so view points taken afterwards stay valid.
+inline void waitForSteadyView(plView& view) {
+    int stable = 0;
+    for (int i = 0; i < 40 && stable < 4; ++i) {
+        const pf::AffineTransform before = view.viewport().viewportTransform();
+        QTest::qWait(25);
+        stable = view.viewport().viewportTransform() == before ? stable + 1 : 0;
+    }
+}
+
 class RealCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,16 +49,7 @@ protected:
         settleLayout();
     }
 
-    // The window's layout may still change on a timer after it shows: waits until the view
-    // keeps its place, so view points taken afterwards stay valid.
-    void settleLayout() {
-        int stable = 0;
-        for (int i = 0; i < 40 && stable < 4; ++i) {
-            const pf::AffineTransform before = canvas().viewport().viewportTransform();
-            QTest::qWait(25);
-            stable = canvas().viewport().viewportTransform() == before ? stable + 1 : 0;
-        }
-    }
+    void settleLayout() { waitForSteadyView(canvas()); }
 
     plView& canvas() { return document->view(); }
     plDatabase& database() { return document->database(); }

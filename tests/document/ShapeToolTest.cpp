@@ -10,11 +10,13 @@
 #include "model/plDatabaseShapePolygon.h"
 #include "model/plDatabaseShapeRoundRect.h"
 #include "model/plDatabaseShapeStar.h"
+#include "model/plDocumentProperty.h"
 #include "model/plElementExtra.h"
 #include "model/plHighlightObject.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
+#include "tests/document/RealCanvasFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,15 @@ protected:
         document->documentWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
         settle();
+        pwtest::waitForSteadyView(canvas());
+        // Drags land wherever the view happens to put them: nothing may pull their ends.
+        setSnapping(false);
+    }
+
+    void setSnapping(bool on) {
+        plDocumentProperty& settings = document->documentProperty();
+        settings.setSmartSnap(on);
+        settings.setSnapToGrid(false);
     }
 
     plView& canvas() { return document->view(); }
@@ -244,6 +255,7 @@ TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview)
 }
 
 TEST_F(ShapeToolTest, ADragStartingBesideThePageCornerStartsExactlyOnIt) {
+    setSnapping(true);
     selectTool(1);
     const pf::Point corner = canvas().viewport().viewportTransform().transformPoint(pf::Point(0, 0));
     const QPoint from(int(std::lround(corner.x)) + 2, int(std::lround(corner.y)) + 2);

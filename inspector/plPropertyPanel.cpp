@@ -2,6 +2,7 @@
 #include "inspector/plPropertyPanel.h"
 
 #include "inspector/ColorWell.h"
+#include "inspector/InspectorTabImages.h"
 #include "inspector/NumberSlider.h"
 #include "inspector/SliderGesture.h"
 #include "inspector/plNumberTextField.h"
@@ -59,13 +60,15 @@ plPropertyPanel::plPropertyPanel(QWidget& window)
     : _window(window), _inspectorToolBar(std::make_unique<KVInspectoToolbar>(&window)) {
     auto* layersView = newPage(200);
     auto* filterView = newPage(300);
-    _inspectorToolBar->addButtonsAndViews({
-        {buildGraphicTab(), pf::localizedString("Graphic"), {}, {}, pf::localizedString("Graphic")},
-        {layersView, pf::localizedString("Layers"), {}, {}, pf::localizedString("Layers")},
-        {filterView, pf::localizedString("Filter"), {}, {}, pf::localizedString("Filter")},
-        {buildDocumentTab(), pf::localizedString("Document"), {}, {},
-         pf::localizedString("Document")},
-    });
+    QWidget* views[] = {buildGraphicTab(), layersView, filterView, buildDocumentTab()};
+    const char* titles[] = {"Graphic", "Layers", "Filter", "Document"};
+    std::vector<KVInspectoToolbar::PageDescription> pages;
+    for (int tab = 0; tab < 4; ++tab) {
+        const QString title = pf::localizedString(titles[tab]);
+        pages.push_back({views[tab], title, pw::inspectorTabImage(tab, false),
+                         pw::inspectorTabImage(tab, true), title});
+    }
+    _inspectorToolBar->addButtonsAndViews(pages);
     setDocument(nullptr);
 }
 
@@ -89,6 +92,8 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     _controls.fillMode = newPopup({"None", "Color", "Gradient", "Image", "Tinted Image"});
     _controls.fillColor = new pw::ColorWell;
     _controls.strokeColor = new pw::ColorWell;
+    for (pw::ColorWell* well : {_controls.fillColor, _controls.strokeColor})
+        well->setFixedSize(52, 22);
     _controls.strokeWidth = new plNumberTextField;
     _controls.dashStyle = newPopup(dashTitles());
     _controls.lineCap = newPopup({"Butt", "Round", "Square"});

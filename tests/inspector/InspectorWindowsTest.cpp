@@ -292,3 +292,24 @@ TEST_F(InspectorWindowsTest, ImageControlSlidersDragAsOneStepAndTheMenuTogglesTh
     EXPECT_FALSE(controls.panel()->isVisible());
     pw::InspectorWindows::install(nullptr);
 }
+
+TEST_F(InspectorWindowsTest, PicturesOfEachTab) {
+    setOpenCount(1);
+    plMultiPropertyPanel owner(defaults());
+    addRectangle({10, 10, 50, 50});
+    database().getElement(0)->attribute()->setFillColor({0.2f, 0.5f, 0.9f, 1});
+    database().getElement(0)->attribute()->setFillMode(1);
+    document->setSelectedElements({0});
+    owner.setDocument(document.get());
+    plPropertyPanelController& window = *owner.panels()[0];
+    const char* names[] = {"graphic", "layers", "filter", "document"};
+    for (int tab = 0; tab < plPropertyPanelController::TabCount; ++tab) {
+        SCOPED_TRACE(names[tab]);
+        window.propertyPanel().setCurrentView(tab);
+        settle();
+        const QImage shot = window.panel()->grab().toImage();
+        EXPECT_GT(shot.height(), 100);
+        shot.save(QString::fromStdString(
+            pwtest::outputPath(std::string("inspector-tab-") + names[tab] + ".png")));
+    }
+}

@@ -6,6 +6,7 @@
 #include "inspector/NumberSlider.h"
 #include "inspector/SliderGesture.h"
 #include "inspector/plNumberTextField.h"
+#include "inspector/plPropertyPanelLayerProxy.h"
 
 #include "canvas/KVInspectoToolbar.h"
 #include "canvas/plView.h"
@@ -20,7 +21,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -58,7 +62,7 @@ QStringList dashTitles() {
 
 plPropertyPanel::plPropertyPanel(QWidget& window)
     : _window(window), _inspectorToolBar(std::make_unique<KVInspectoToolbar>(&window)) {
-    auto* layersView = newPage(200);
+    QWidget* layersView = buildLayersTab();
     auto* filterView = newPage(300);
     QWidget* views[] = {buildGraphicTab(), layersView, filterView, buildDocumentTab()};
     const char* titles[] = {"Graphic", "Layers", "Filter", "Document"};
@@ -128,6 +132,36 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     return _shapePropertyView;
 }
 
+QWidget* plPropertyPanel::buildLayersTab() {
+    QWidget* page = newPage(240);
+    auto* layout = new QVBoxLayout(page);
+    _layerProxy = new plPropertyPanelLayerProxy(this);
+    QTableView* table = _controls.layersTable = new QTableView;
+    table->setModel(_layerProxy);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDragDropOverwriteMode(false);
+    table->setDropIndicatorShown(true);
+    table->setDefaultDropAction(Qt::MoveAction);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(plPropertyPanelLayerProxy::NameColumn,
+                                                    QHeaderView::Stretch);
+    _controls.removeLayer = new QPushButton(QStringLiteral("\u2212"));
+    _controls.removeLayer->setToolTip(pf::localizedString("Delete Layer"));
+    _controls.removeLayer->setFixedWidth(30);
+    connect(_controls.removeLayer, &QPushButton::clicked, this, [this] {
+        const QModelIndexList rows = _controls.layersTable->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            _layerProxy->removeCurrentLayer(rows.first().row());
+    });
+    layout->addWidget(table);
+    layout->addWidget(_controls.removeLayer);
+    return page;
+}
+
 QWidget* plPropertyPanel::buildDocumentTab() {
     _docPropertyView = newPage(280);
     auto* form = new QFormLayout(_docPropertyView);
@@ -188,6 +222,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
         // takes its observations with it.
         connect(_document, &pf::Document::closed, this, [this] { setDocument(nullptr); });
     }
+    _layerProxy->setDocument(document);
     _shapePropertyView->setEnabled(_document != nullptr);
     _docPropertyView->setEnabled(_document != nullptr);
     reloadControls();

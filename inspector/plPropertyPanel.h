@@ -13,6 +13,8 @@
 class KVInspectoToolbar;
 class QComboBox;
 class QPushButton;
+class QTableView;
+class plPropertyPanelLayerProxy;
 class QWidget;
 class plNumberTextField;
 
@@ -47,6 +49,8 @@ public:
         plNumberTextField* gridSize = nullptr;
         QComboBox* unit = nullptr;
         QPushButton* gridOrigin = nullptr;
+        QTableView* layersTable = nullptr;
+        QPushButton* removeLayer = nullptr;
     };
 
     // Builds the tabs in `window` (not owned).
@@ -68,6 +72,7 @@ public:
     void swapGradientColors();
 
     const Controls& controls() const { return _controls; }
+    plPropertyPanelLayerProxy& layerProxy() const { return *_layerProxy; }
 
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
                                 const pw::Change& change, void* context) override;
@@ -79,6 +84,7 @@ Q_SIGNALS:
 private:
     QWidget* buildGraphicTab();
     QWidget* buildDocumentTab();
+    QWidget* buildLayersTab();
     void loadGraphicTab();
     void loadDocumentTab();
     // Sets `key` of the inspector style, as a user's edit.
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<KVInspectoToolbar> _inspectorToolBar;
     QWidget* _shapePropertyView = nullptr;
     QWidget* _docPropertyView = nullptr;
+    plPropertyPanelLayerProxy* _layerProxy = nullptr; // owned as a child
     Controls _controls;
     QPointer<MyDocument> _document;
     bool _observing = false;

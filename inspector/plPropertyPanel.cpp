@@ -5,6 +5,7 @@
 #include "inspector/InspectorTabImages.h"
 #include "inspector/NumberSlider.h"
 #include "inspector/SliderGesture.h"
+#include "inspector/kvGradientControl.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPropertyPanelLayerProxy.h"
 
@@ -91,7 +92,7 @@ int plPropertyPanel::currentView() const {
 // --- Building ---
 
 QWidget* plPropertyPanel::buildGraphicTab() {
-    _shapePropertyView = newPage(260);
+    _shapePropertyView = newPage(420);
     auto* form = new QFormLayout(_shapePropertyView);
     _controls.fillMode = newPopup({"None", "Color", "Gradient", "Image", "Tinted Image"});
     _controls.fillColor = new pw::ColorWell;
@@ -113,6 +114,24 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     form->addRow(pf::localizedString("Cap"), _controls.lineCap);
     form->addRow(pf::localizedString("Join"), _controls.lineJoin);
     form->addRow(pf::localizedString("Opacity"), _controls.opacity);
+    _controls.gradientColor1 = new pw::ColorWell;
+    _controls.gradientColor2 = new pw::ColorWell;
+    for (pw::ColorWell* well : {_controls.gradientColor1, _controls.gradientColor2})
+        well->setFixedSize(52, 22);
+    _controls.gradientType = newPopup({"Linear", "Radial", "Gaussian"});
+    _controls.swapGradientColors = new QPushButton(pf::localizedString("Swap"));
+    _controls.gradient = new kvGradientControl;
+    _controls.gradient->setFixedSize(120, 80);
+    form->addRow(pf::localizedString("Gradient"), _controls.gradientType);
+    form->addRow(pf::localizedString("Colors"), _controls.gradientColor1);
+    form->addRow(_controls.swapGradientColors, _controls.gradientColor2);
+    form->addRow(QString(), _controls.gradient);
+    connect(_controls.gradientColor1, &pw::ColorWell::colorPicked, this,
+            [this](const pf::Color& color) { setStyleValue("gradientColor1", pw::Value(color)); });
+    connect(_controls.gradientColor2, &pw::ColorWell::colorPicked, this,
+            [this](const pf::Color& color) { setStyleValue("gradientColor2", pw::Value(color)); });
+    connect(_controls.swapGradientColors, &QPushButton::clicked, this,
+            &plPropertyPanel::swapGradientColors);
 
     connect(_controls.fillColor, &pw::ColorWell::colorPicked, this,
             [this](const pf::Color& color) { setStyleValue("fillColor", pw::Value(color)); });
@@ -124,6 +143,7 @@ QWidget* plPropertyPanel::buildGraphicTab() {
             [this](double opacity) { setStyleValue("opacity", pw::Value(float(opacity))); });
     const std::pair<QComboBox*, const char*> popups[] = {{_controls.fillMode, "fillMode"},
                                                          {_controls.dashStyle, "lineDashStyle"},
+                                                         {_controls.gradientType, "gradientType"},
                                                          {_controls.lineCap, "lineCapStyle"},
                                                          {_controls.lineJoin, "lineJoinStyle"}};
     for (const auto& [popup, key] : popups)
@@ -223,6 +243,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
         connect(_document, &pf::Document::closed, this, [this] { setDocument(nullptr); });
     }
     _layerProxy->setDocument(document);
+    _controls.gradient->setDocument(document);
     _shapePropertyView->setEnabled(_document != nullptr);
     _docPropertyView->setEnabled(_document != nullptr);
     reloadControls();
@@ -261,6 +282,9 @@ void plPropertyPanel::loadGraphicTab() {
     _controls.lineCap->setCurrentIndex(style.lineCapStyle());
     _controls.lineJoin->setCurrentIndex(style.lineJoinStyle());
     _controls.opacity->setNumberValue(style.opacity());
+    _controls.gradientColor1->setColor(style.gradientColor1());
+    _controls.gradientColor2->setColor(style.gradientColor2());
+    _controls.gradientType->setCurrentIndex(style.gradientType());
 }
 
 void plPropertyPanel::loadDocumentTab() {

@@ -15,6 +15,7 @@ class QComboBox;
 class QPushButton;
 class QTableView;
 class plPropertyPanelLayerProxy;
+class kvGradientControl;
 class QWidget;
 class plNumberTextField;
 
@@ -43,6 +44,11 @@ public:
         QComboBox* lineCap = nullptr;
         QComboBox* lineJoin = nullptr;
         pw::NumberSlider* opacity = nullptr;
+        pw::ColorWell* gradientColor1 = nullptr;
+        pw::ColorWell* gradientColor2 = nullptr;
+        QComboBox* gradientType = nullptr;
+        QPushButton* swapGradientColors = nullptr;
+        kvGradientControl* gradient = nullptr;
         plNumberTextField* documentWidth = nullptr;
         plNumberTextField* documentHeight = nullptr;
         std::array<plNumberTextField*, 4> margins{}; // left, top, right, bottom

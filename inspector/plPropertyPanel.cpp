@@ -13,6 +13,7 @@
 #include "canvas/plView.h"
 #include "document/MyDocument.h"
 
+#include "model/KVImage.h"
 #include "model/dashPatternTable.h"
 #include "model/plAttribute.h"
 #include "model/plDocumentProperty.h"
@@ -20,6 +21,10 @@
 #include "platform/services/Localization.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QHeaderView>
@@ -31,6 +36,26 @@
 namespace {
 
 constexpr int PageWidth = 236;
+
+plPropertyPanel::Alert& installedAlert() {
+    static plPropertyPanel::Alert shown;
+    return shown;
+}
+
+void alert(const QString& title, const QString& message) {
+    if (installedAlert())
+        installedAlert()(title, message);
+    else
+        QMessageBox::warning(nullptr, title, message);
+}
+
+QString imageFileFilter() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns << QStringLiteral("*.pdf");
+    return pf::localizedString("Images") + QStringLiteral(" (") + patterns.join(' ') + ')';
+}
 
 QWidget* newPage(int height) {
     auto* page = new QWidget;
@@ -92,7 +117,7 @@ int plPropertyPanel::currentView() const {
 // --- Building ---
 
 QWidget* plPropertyPanel::buildGraphicTab() {
-    _shapePropertyView = newPage(420);
+    _shapePropertyView = newPage(450);
     auto* form = new QFormLayout(_shapePropertyView);
     _controls.fillMode = newPopup({"None", "Color", "Gradient", "Image", "Tinted Image"});
     _controls.fillColor = new pw::ColorWell;
@@ -126,6 +151,9 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     form->addRow(pf::localizedString("Colors"), _controls.gradientColor1);
     form->addRow(_controls.swapGradientColors, _controls.gradientColor2);
     form->addRow(QString(), _controls.gradient);
+    _controls.fillImage = new QPushButton(pf::localizedString("Choose Image…"));
+    form->addRow(pf::localizedString("Fill Image"), _controls.fillImage);
+    connect(_controls.fillImage, &QPushButton::clicked, this, &plPropertyPanel::selectFillImage);
     connect(_controls.gradientColor1, &pw::ColorWell::colorPicked, this,
             [this](const pf::Color& color) { setStyleValue("gradientColor1", pw::Value(color)); });
     connect(_controls.gradientColor2, &pw::ColorWell::colorPicked, this,
@@ -345,4 +373,36 @@ void plPropertyPanel::swapGradientColors() {
     const pf::Color second = style.gradientColor2();
     style.setValueForKey(u"gradientColor1", pw::Value(second));
     style.setValueForKey(u"gradientColor2", pw::Value(first));
+}
+
+void plPropertyPanel::setAlert(Alert shown) {
+    installedAlert() = std::move(shown);
+}
+
+void plPropertyPanel::selectFillImage() {
+    if (!_document)
+        return;
+    auto* dialog = new QFileDialog(_document->window(), pf::localizedString("Choose Image"),
+                                   QDir::homePath(), imageFileFilter());
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<plPropertyPanel> panel(this);
+    connect(dialog, &QFileDialog::filesSelected, this, [panel](const QStringList& files) {
+        if (panel && !files.isEmpty())
+            panel->choseFillImage(files.first()); // further files are ignored
+    });
+    dialog->open();
+}
+
+void plPropertyPanel::choseFillImage(const QString& path) {
+    if (!_document)
+        return;
+    QString error;
+    const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path, &error);
+    if (!image) {
+        alert(pf::localizedString("The image could not be used."),
+                error.isEmpty() ? path : error);
+        return;
+    }
+    _document->inspectorAttribute().setValueForKey(u"fillImage", pw::Value(image));
 }

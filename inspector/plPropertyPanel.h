@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class KVInspectoToolbar;
@@ -48,6 +49,7 @@ public:
         pw::ColorWell* gradientColor2 = nullptr;
         QComboBox* gradientType = nullptr;
         QPushButton* swapGradientColors = nullptr;
+        QPushButton* fillImage = nullptr;
         kvGradientControl* gradient = nullptr;
         plNumberTextField* documentWidth = nullptr;
         plNumberTextField* documentHeight = nullptr;
@@ -76,6 +78,15 @@ public:
     void pickGridOrigin();
     // Gives the style each gradient colour of the other (both read first).
     void swapGradientColors();
+    // Asks for an image file in a sheet on the document's window; see choseFillImage.
+    void selectFillImage();
+    // The image of the file at `path` becomes the style's fill image; a file that does not load
+    // leaves the fill as it was and the alert says why.
+    void choseFillImage(const QString& path);
+    // How the panel tells the user of a failure: a title and its text. Tests replace the
+    // default message box.
+    using Alert = std::function<void(const QString& title, const QString& message)>;
+    static void setAlert(Alert alert);
 
     const Controls& controls() const { return _controls; }
     plPropertyPanelLayerProxy& layerProxy() const { return *_layerProxy; }

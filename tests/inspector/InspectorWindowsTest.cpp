@@ -14,11 +14,13 @@
 #include "document/InspectorWindows.h"
 #include "document/plDocumentWindow.h"
 
+#include "model/KVImage.h"
 #include "model/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -312,4 +314,35 @@ TEST_F(InspectorWindowsTest, PicturesOfEachTab) {
         shot.save(QString::fromStdString(
             pwtest::outputPath(std::string("inspector-tab-") + names[tab] + ".png")));
     }
+}
+
+TEST_F(InspectorWindowsTest, AFillImageThatDoesNotLoadKeepsTheFillAndSaysWhy) {
+    plMultiPropertyPanel owner(defaults());
+    addRectangle({10, 10, 50, 50});
+    document->setSelectedElements({0});
+    owner.setDocument(document.get());
+    startClean();
+    plPropertyPanel& panel = owner.panels()[0]->propertyPanel();
+    QStringList alerts;
+    plPropertyPanel::setAlert([&](const QString&, const QString& message) { alerts << message; });
+    const QString good = QString::fromStdString(pwtest::outputPath("inspector-fill.png"));
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(good));
+    panel.choseFillImage(good);
+    settle();
+    const std::shared_ptr<KVImage> chosen = database().getElement(0)->attribute()->fillImage();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(document->undoManager().undoActionName(), "Attribute Change");
+
+    const QString bad = QString::fromStdString(pwtest::outputPath("inspector-not-an-image.png"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    panel.choseFillImage(bad);
+    settle();
+    EXPECT_EQ(database().getElement(0)->attribute()->fillImage(), chosen) << "the fill stays";
+    EXPECT_EQ(alerts.size(), 1);
+    plPropertyPanel::setAlert({});
 }

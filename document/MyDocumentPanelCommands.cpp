@@ -1,5 +1,6 @@
 // The document's panel commands and the filter-chain panel's edits.
 #include "document/MyDocument.h"
+#include "document/InspectorWindows.h"
 
 #include "photobrowser/Snapgrove.h"
 
@@ -14,6 +15,14 @@
 
 void MyDocument::registerPanelCommands() {
     setActionHandler("showHideFlickr:", [this](const pf::UserInterfaceItem&) { showHideFlickr(); });
+    setActionHandler("showHideInspector:", [](const pf::UserInterfaceItem&) {
+        if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+            windows->showHideInspector();
+    });
+    setActionHandler("showImageControl:", [](const pf::UserInterfaceItem&) {
+        if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+            windows->showImageControl();
+    });
     setActionHandler("addFilters:", [this](const pf::UserInterfaceItem& item) {
         addFilter(item.representedObject().toString());
     });

@@ -1,5 +1,6 @@
 // The one table that enables the document's menu and toolbar items and writes their titles.
 #include "document/MyDocument.h"
+#include "document/InspectorWindows.h"
 
 #include "canvas/plView.h"
 #include "photobrowser/Snapgrove.h"
@@ -24,6 +25,7 @@ enum class Enabled {
     CanRedo,
     Platform,   // the platform document's validation
     Controller, // the document controller's validation; disabled without a controller
+    Inspector,  // the program installed the inspector's windows
 };
 
 // The title a row writes into its menu item.
@@ -88,8 +90,8 @@ constexpr ValidationRow ValidationRows[] = {
     {"addFilters:", Enabled::Selection},
     {"showFilterBrowser:", Enabled::Never},
     // Window
-    {"showHideInspector:", Enabled::Never},
-    {"showImageControl:", Enabled::Never},
+    {"showHideInspector:", Enabled::Inspector},
+    {"showImageControl:", Enabled::Inspector},
     {"showHideEffects:", Enabled::Never},
     {"showHideiSight:", Enabled::Never, Title::CameraWindow},
     {"showMediaBrowser:", Enabled::Never},
@@ -161,6 +163,8 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return pf::Document::validateUserInterfaceItem(item);
     case Enabled::Controller:
         return controller() && controller()->validateUserInterfaceItem(item);
+    case Enabled::Inspector:
+        return pw::InspectorWindows::installed() != nullptr;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "document/SnapgroveDefaults.h"
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
+#include "inspector/plMultiPropertyPanel.h"
 #include "import/plPDFImport.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
@@ -63,5 +64,6 @@ int main(int argc, char** argv) {
     plPDFImport::install();
     if (!documents.openUntitledDocument())
         return 1;
+    plMultiPropertyPanel::install(documents);
     return QApplication::exec();
 }

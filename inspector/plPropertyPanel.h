@@ -1,0 +1,121 @@
+// plPropertyPanel: the content of one inspector window: its tabs and their controls.
+#pragma once
+
+#include "document/MyDocument.h"
+#include "model/Observer.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class KVInspectoToolbar;
+class QComboBox;
+class QPushButton;
+class QTableView;
+class plPropertyPanelLayerProxy;
+class kvGradientControl;
+class QWidget;
+class plNumberTextField;
+
+namespace pw {
+class ColorWell;
+class NumberSlider;
+} // namespace pw
+
+// Tabs, in order: 0 "Graphic", 1 "Layers", 2 "Filter", 3 "Document". The Graphic tab edits the
+// document's inspector style (the document hands each change to the selection as one step);
+// the Document tab edits the document's settings. Every control is reloaded whenever either
+// announces a change, so selecting another element shows its style.
+class plPropertyPanel : public QObject, public pw::Observer {
+    Q_OBJECT
+
+public:
+    enum Tab { GraphicTab = 0, LayersTab = 1, FilterTab = 2, DocumentTab = 3 };
+
+    // The controls, for whoever drives the panel as a user would.
+    struct Controls {
+        pw::ColorWell* fillColor = nullptr;
+        pw::ColorWell* strokeColor = nullptr;
+        plNumberTextField* strokeWidth = nullptr;
+        QComboBox* fillMode = nullptr;
+        QComboBox* dashStyle = nullptr;
+        QComboBox* lineCap = nullptr;
+        QComboBox* lineJoin = nullptr;
+        pw::NumberSlider* opacity = nullptr;
+        pw::ColorWell* gradientColor1 = nullptr;
+        pw::ColorWell* gradientColor2 = nullptr;
+        QComboBox* gradientType = nullptr;
+        QPushButton* swapGradientColors = nullptr;
+        QPushButton* fillImage = nullptr;
+        kvGradientControl* gradient = nullptr;
+        plNumberTextField* documentWidth = nullptr;
+        plNumberTextField* documentHeight = nullptr;
+        std::array<plNumberTextField*, 4> margins{}; // left, top, right, bottom
+        plNumberTextField* gridSize = nullptr;
+        QComboBox* unit = nullptr;
+        QPushButton* gridOrigin = nullptr;
+        QTableView* layersTable = nullptr;
+        QPushButton* removeLayer = nullptr;
+    };
+
+    // Builds the tabs in `window` (not owned).
+    explicit plPropertyPanel(QWidget& window);
+    ~plPropertyPanel() override;
+
+    void setCurrentView(int index);
+    int currentView() const;
+
+    // The document edited from now on (nullptr: none; the controls are disabled).
+    void setDocument(MyDocument* document);
+    MyDocument* document() const { return _document; }
+    // Shows the document's values again.
+    void reloadControls();
+
+    // Makes the grid-origin tool the canvas's tool.
+    void pickGridOrigin();
+    // Gives the style each gradient colour of the other (both read first).
+    void swapGradientColors();
+    // Asks for an image file in a sheet on the document's window; see choseFillImage.
+    void selectFillImage();
+    // The image of the file at `path` becomes the style's fill image; a file that does not load
+    // leaves the fill as it was and the alert says why.
+    void choseFillImage(const QString& path);
+    // How the panel tells the user of a failure: a title and its text. Tests replace the
+    // default message box.
+    using Alert = std::function<void(const QString& title, const QString& message)>;
+    static void setAlert(Alert alert);
+
+    const Controls& controls() const { return _controls; }
+    plPropertyPanelLayerProxy& layerProxy() const { return *_layerProxy; }
+
+    void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
+                                const pw::Change& change, void* context) override;
+
+Q_SIGNALS:
+    // The user chose another unit.
+    void unitChanged();
+
+private:
+    QWidget* buildGraphicTab();
+    QWidget* buildDocumentTab();
+    QWidget* buildLayersTab();
+    void loadGraphicTab();
+    void loadDocumentTab();
+    // Sets `key` of the inspector style, as a user's edit.
+    void setStyleValue(const char* key, const pw::Value& value);
+    void setMargin(int side, double points);
+    void detach();
+
+    QWidget& _window;
+    std::unique_ptr<KVInspectoToolbar> _inspectorToolBar;
+    QWidget* _shapePropertyView = nullptr;
+    QWidget* _docPropertyView = nullptr;
+    plPropertyPanelLayerProxy* _layerProxy = nullptr; // owned as a child
+    Controls _controls;
+    QPointer<MyDocument> _document;
+    bool _observing = false;
+    bool _loading = false;
+};

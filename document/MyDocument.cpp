@@ -60,6 +60,9 @@ MyDocument::MyDocument()
     registerPanelCommands();
     registerOutputCommands();
     registerToolbarCommands();
+    registerArrangeCommands();
+    registerStructureCommands();
+    registerGuideCommands();
 }
 
 MyDocument::~MyDocument() {
@@ -110,6 +113,7 @@ void MyDocument::makeWindowControllers() {
     for (kvRuler* ruler : {_horizontalRuler, _verticalRuler}) {
         ruler->setView(_view);
         ruler->setDocumentProperty(_documentProperty.get());
+        ruler->setDocument(this);
     }
     grid->addWidget(pane, 1, 1);
     grid->setRowStretch(1, 1);

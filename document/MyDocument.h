@@ -3,6 +3,7 @@
 #pragma once
 
 #include "canvas/CanvasDocument.h"
+#include "canvas/kvRuler.h"
 
 #include "model/CanvasServices.h"
 #include "model/DocumentServices.h"
@@ -24,6 +25,7 @@
 
 class KvFilter;
 class kvFilterGenerator;
+class GuideSheet;
 class plAttribute;
 class plDatabase;
 class plDatabaseElement;
@@ -61,7 +63,8 @@ class MyDocument : public pf::Document,
                    public pw::EditDocumentServices,
                    public pw::DocumentServices,
                    public pw::Observable,
-                   public pw::Observer {
+                   public pw::Observer,
+                   public kvRulerDocument {
     Q_OBJECT
 
 public:
@@ -277,6 +280,59 @@ public:
     // Appends a new filter of that name to the chain; an unknown name changes nothing.
     void addFilter(const QString& name);
 
+    // --- Arrange commands (MyDocumentArrangeCommands.cpp) ---
+    // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
+    // selected element, which stays, or against the page or its margins, which moves all.
+    void shapeAlign(const QString& key);
+    // Spaces three or more selected elements evenly (0 horizontally, 1 vertically).
+    void distribute(int vertically);
+    void sendBackward();
+    void bringForward();
+    void sendToBack();
+    void bringToFront();
+    void flip(bool vertically);
+    // A quarter turn of each selected element about its bounds' centre.
+    void rotateQuarter(bool clockwise);
+    // Stepping the selection; no undo step.
+    void lastObjectBelow();
+    void firstObjectAbove();
+    void nextObjectBelow();
+    void nextObjectAbove();
+
+    // --- Structure commands (MyDocumentStructureCommands.cpp) ---
+    // 0 plain, 1 mask, 2 compound group of two or more selected elements, in stacking order.
+    void makeGroup(int kind);
+    void ungroup();
+    // 0 unite, 1 subtract, 2 intersect, 3 exclusive or of the first selected element with the
+    // others; nothing changes when no outline results.
+    void boolean(int operation);
+    // The selected live elements bottom layer first, then by index (a group's member order).
+    std::vector<int> selectionInStackingOrder() const;
+
+    // --- Guide commands and the ruler unit (MyDocumentGuideCommands.cpp) ---
+    // The guide under the point where the canvas's menu opened, or pw::NotFound.
+    int guideAtMouseLocation() const;
+    // The guide sheet's content: "type" (0 horizontal, 1 vertical, 2 angled), "angle" (degrees),
+    // "xposition", "yposition".
+    QVariantMap newGuideContent(bool vertical) const;
+    QVariantMap editGuideContent(int index) const;
+    // Ends the sheet: with OK (returnCode 1) makes the guide the content says, a new one or
+    // (index not NotFound) the edited guide's replacement. Refuses numbers that are not finite.
+    bool newGuidePanelDidEnd(int returnCode, const QVariantMap& content, int index);
+    void newGuide(bool vertical);
+    // A double click on a ruler: a guide along it.
+    void newGuide(kvRuler& sender) override;
+    // The sheet, made on first use; it stays with the window.
+    GuideSheet& guideSheet();
+    void editGuide();
+    void removeGuide();
+    void clearAllGuides();
+    void lockUnlockGuides();
+    void showHideGuides();
+    void showGrid();
+    void showPageMargin();
+    void changeUnitFromRulerMenu(int unit);
+
     // --- Menu validation (MyDocumentValidation.cpp) ---
     // The canvas may veto an item; then the validation table decides, writing titles and
     // states; actions the table does not know go to the platform document.
@@ -313,6 +369,17 @@ private:
     void registerPanelCommands();
     void registerOutputCommands(); // export, print and images
     void registerToolbarCommands();
+    void registerArrangeCommands();
+    void registerStructureCommands();
+    void registerGuideCommands();
+    bool isLiveElement(int index) const;
+    bool selectionHasGroup() const;
+    bool pointerOverVerticalRuler() const;
+    void installRulerMenus();
+    bool canMakeMaskGroup() const;
+    void swapElements(unsigned a, unsigned b);
+    pf::Point contextMenuPoint() const;
+    void selectFoundElement(int index);
     void installToolbar();
     bool toolbarVisible() const;
     void stopObserving();
@@ -331,6 +398,7 @@ private:
     plView* _view = nullptr;             // in the window
     kvRuler* _horizontalRuler = nullptr;
     kvRuler* _verticalRuler = nullptr;
+    GuideSheet* _guideSheet = nullptr; // owned by the window
 
     float _viewScale = 1.0f;
     bool _textEditorEnabled = false;

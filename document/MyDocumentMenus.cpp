@@ -5,6 +5,7 @@
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
+#include "canvas/kvRuler.h"
 #include "canvas/plView.h"
 
 #include "platform/commands/CommandRouter.h"
@@ -27,6 +28,17 @@ public:
         item->setShortcuts(shortcuts);
         _router.addMenuItem(_menu, item, action);
         return item;
+    }
+    // An item whose command reads its tag (the ruler units), checkable for its tick.
+    QAction* addTagged(const char* title, const char* action, int tag) {
+        QAction* item = _menu->addAction(pf::localizedString(title));
+        item->setObjectName(QString::fromLatin1(action));
+        item->setCheckable(true);
+        _router.addMenuItem(_menu, item, action, tag);
+        return item;
+    }
+    MenuFiller submenu(const char* title) {
+        return {_router, _menu->addMenu(pf::localizedString(title))};
     }
     void separator() { _menu->addSeparator(); }
 
@@ -76,6 +88,81 @@ void buildImageMenu(MenuFiller menu) {
     menu.add("Convert to Vectors", "vectorize:");
 }
 
+// Tags are the unit numbers of the length-unit table.
+void buildRulerUnitMenu(MenuFiller menu) {
+    menu.addTagged("Points", "changeUnitFromRulerMenu:", 0);
+    menu.addTagged("Picas", "changeUnitFromRulerMenu:", 1);
+    menu.addTagged("Inches", "changeUnitFromRulerMenu:", 2);
+    menu.addTagged("Millimeters", "changeUnitFromRulerMenu:", 3);
+    menu.addTagged("Centimeters", "changeUnitFromRulerMenu:", 4);
+}
+
+void buildAlignMenu(MenuFiller menu) {
+    menu.add("Left Edges", "shapeAlignLeft:");
+    menu.add("Centers", "shapeAlignCenter:");
+    menu.add("Right Edges", "shapeAlignRight:");
+    menu.add("Top Edges", "shapeAlignTop:");
+    menu.add("Middles", "shapeAlignMiddle:");
+    menu.add("Bottom Edges", "shapeAlignBottom:");
+    menu.separator();
+    menu.add("Left of Page", "shapeAlignLeftPage:");
+    menu.add("Right of Page", "shapeAlignRightPage:");
+    menu.add("Top of Page", "shapeAlignTopPage:");
+    menu.add("Bottom of Page", "shapeAlignBottomPage:");
+    menu.separator();
+    menu.add("Left Margin", "shapeAlignLeftMargin:");
+    menu.add("Right Margin", "shapeAlignRightMargin:");
+    menu.add("Top Margin", "shapeAlignTopMargin:");
+    menu.add("Bottom Margin", "shapeAlignBottomMargin:");
+}
+
+void buildArrangeMenu(MenuFiller menu) {
+    menu.add("Bring To Front", "bringToFront:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    menu.add("Bring Forward", "bringForward:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_F)});
+    menu.add("Send Backward", "sendBackward:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_B)});
+    menu.add("Send To Back", "sendToBack:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_B)});
+    menu.separator();
+    buildAlignMenu(menu.submenu("Align"));
+    MenuFiller distribute = menu.submenu("Distribute");
+    distribute.add("Horizontally", "distributeHorizontally:");
+    distribute.add("Vertically", "distributeVertically:");
+    menu.separator();
+    menu.add("Flip Horizontally", "flipHorizontally:");
+    menu.add("Flip Vertically", "flipVertically:");
+    menu.add("Rotate Clockwise", "rotateClockwise:");
+    menu.add("Rotate Counterclockwise", "rotateCounterclockwise:");
+    menu.separator();
+    menu.add("Group", "group:", {ctrl(Qt::CTRL | Qt::Key_G)});
+    menu.add("Mask Group", "maskGroup:");
+    menu.add("Compound Group", "compoundGroup:");
+    menu.add("Ungroup", "ungroup:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_G)});
+    menu.separator();
+    MenuFiller booleans = menu.submenu("Booleans");
+    booleans.add("Unite", "unite:");
+    booleans.add("Subtract", "subtract:");
+    booleans.add("Intersect", "intersect:");
+    booleans.add("Xor", "xor:");
+    menu.separator();
+    menu.add("Next Object Above", "nextObjectAbove:");
+    menu.add("Next Object Below", "nextObjectBelow:");
+}
+
+// The canvas's own menu: the object stepping at the point it opened, and the guide there.
+void buildCanvasMenu(MenuFiller menu) {
+    menu.add("Edit Guide…", "editGuide:");
+    menu.add("Remove Guide", "removeGuide:");
+    menu.separator();
+    menu.add("First Object Above", "firstObjectAbove:");
+    menu.add("Last Object Below", "lastObjectBelow:");
+}
+
+// A ruler's own menu: a guide along it, and the unit.
+void buildRulerMenu(MenuFiller menu, int rulerTag) {
+    menu.addTagged("New Guide…", "newGuide:", rulerTag)->setCheckable(false);
+    menu.separator();
+    buildRulerUnitMenu(menu);
+}
+
 void buildViewMenu(MenuFiller menu) {
     menu.add("Zoom In", "zoomIn:", {QKeySequence::ZoomIn, ctrl(Qt::CTRL | Qt::Key_Equal)});
     menu.add("Zoom Out", "zoomOut:", {QKeySequence::ZoomOut});
@@ -86,6 +173,14 @@ void buildViewMenu(MenuFiller menu) {
     menu.add("Show Rulers", "showHideRulers:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_R)});
     menu.add("Hide Toolbar", "showHideToolbar:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_T)});
     menu.add("Customize Toolbar…", "customizeTooolbar:");
+    menu.separator();
+    menu.add("Hide Guides", "showHideGuides:", {ctrl(Qt::CTRL | Qt::Key_Semicolon)});
+    menu.add("Lock Guides", "lockUnlockGuides:")->setCheckable(true);
+    menu.add("New Guide…", "newGuide:");
+    menu.add("Clear Guides", "clearAllGuides:");
+    menu.add("Show Grid", "showGrid:", {ctrl(Qt::CTRL | Qt::Key_Apostrophe)});
+    menu.add("Show Page Margin", "showPageMargin:");
+    buildRulerUnitMenu(menu.submenu("Ruler Units"));
 }
 
 void buildToolsMenu(MenuFiller menu) {
@@ -148,9 +243,27 @@ void MyDocument::buildMenus() {
     buildEditMenu({router, bar->addMenu(pf::localizedString("Edit"))});
     buildImageMenu({router, bar->addMenu(pf::localizedString("Image"))});
     buildViewMenu({router, bar->addMenu(pf::localizedString("View"))});
+    buildArrangeMenu({router, bar->addMenu(pf::localizedString("Arrange"))});
     buildToolsMenu({router, bar->addMenu(pf::localizedString("Tools"))});
     buildFiltersMenu(router, bar->addMenu(pf::localizedString("Filters")));
     buildWindowMenu({router, bar->addMenu(pf::localizedString("Window"))});
+    buildCanvasMenu({router, _view->contextMenu()});
+    installRulerMenus();
     MenuFiller(router, bar->addMenu(pf::localizedString("Help")))
         .add("About Plotwright", "orderFrontStandardAboutPanel:");
+}
+
+// Tags 1 and 2 tell the new-guide command which ruler its menu opened on.
+void MyDocument::installRulerMenus() {
+    const std::pair<kvRuler*, int> rulers[] = {{_horizontalRuler, 1}, {_verticalRuler, 2}};
+    for (const auto& entry : rulers) {
+        kvRuler* ruler = entry.first;
+        const int tag = entry.second;
+        auto* menu = new QMenu(ruler);
+        menu->setObjectName(QStringLiteral("rulerMenu"));
+        buildRulerMenu({*_commandRouter, menu}, tag);
+        ruler->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ruler, &QWidget::customContextMenuRequested, menu,
+                [ruler, menu](const QPoint& at) { menu->popup(ruler->mapToGlobal(at)); });
+    }
 }

@@ -6,6 +6,9 @@
 #include "photobrowser/Snapgrove.h"
 
 #include "model/plDatabase.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseShape.h"
+#include "model/plDocumentProperty.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/document/DocumentController.h"
@@ -26,10 +29,28 @@ enum class Enabled {
     Platform,   // the platform document's validation
     Controller, // the document controller's validation; disabled without a controller
     Inspector,  // the program installed the inspector's windows
+    TwoSelected,
+    ThreeSelected,
+    GroupSelected,   // at least one selected element is a group of any kind
+    MaskGroup,       // two or more selected and the one that becomes the mask is a shape
+    GuideUnderMenu,  // menu items only; hidden when no guide is under the menu point
 };
 
 // The title a row writes into its menu item.
-enum class Title { None, Rulers, Toolbar, FlickrBrowser, CameraWindow, Undo, Redo };
+enum class Title {
+    None,
+    Rulers,
+    Toolbar,
+    FlickrBrowser,
+    CameraWindow,
+    Undo,
+    Redo,
+    Guides,
+    Grid,
+    PageMargin,
+    GuidesLocked, // the tick of the lock item
+    RulerUnit,    // the tick of the item whose tag is the current unit
+};
 
 struct ValidationRow {
     const char* action;
@@ -73,8 +94,54 @@ constexpr ValidationRow ValidationRows[] = {
     {"showHideRulers:", Enabled::Always, Title::Rulers},
     {"showHideToolbar:", Enabled::Always, Title::Toolbar},
     {"customizeTooolbar:", Enabled::Always},
+    {"showHideGuides:", Enabled::Always, Title::Guides},
+    {"lockUnlockGuides:", Enabled::Always, Title::GuidesLocked},
+    {"newGuide:", Enabled::Always},
+    {"clearAllGuides:", Enabled::Always},
+    {"showGrid:", Enabled::Always, Title::Grid},
+    {"showPageMargin:", Enabled::Always, Title::PageMargin},
+    {"changeUnitFromRulerMenu:", Enabled::Always, Title::RulerUnit},
+    {"editGuide:", Enabled::GuideUnderMenu},
+    {"removeGuide:", Enabled::GuideUnderMenu},
     {"orderFrontFontPanel:", Enabled::Always},
     {"orderFrontColorPanel:", Enabled::Always},
+    // Arrange
+    {"shapeAlignLeftMargin:", Enabled::Selection},
+    {"shapeAlignRightMargin:", Enabled::Selection},
+    {"shapeAlignTopMargin:", Enabled::Selection},
+    {"shapeAlignBottomMargin:", Enabled::Selection},
+    {"shapeAlignLeftPage:", Enabled::Selection},
+    {"shapeAlignRightPage:", Enabled::Selection},
+    {"shapeAlignTopPage:", Enabled::Selection},
+    {"shapeAlignBottomPage:", Enabled::Selection},
+    {"distributeHorizontally:", Enabled::ThreeSelected},
+    {"distributeVertically:", Enabled::ThreeSelected},
+    {"shapeAlignLeft:", Enabled::TwoSelected},
+    {"shapeAlignCenter:", Enabled::TwoSelected},
+    {"shapeAlignRight:", Enabled::TwoSelected},
+    {"shapeAlignTop:", Enabled::TwoSelected},
+    {"shapeAlignMiddle:", Enabled::TwoSelected},
+    {"shapeAlignBottom:", Enabled::TwoSelected},
+    {"rotateCounterclockwise:", Enabled::Selection},
+    {"rotateClockwise:", Enabled::Selection},
+    {"flipVertically:", Enabled::Selection},
+    {"flipHorizontally:", Enabled::Selection},
+    {"bringToFront:", Enabled::Selection},
+    {"sendToBack:", Enabled::Selection},
+    {"bringForward:", Enabled::Selection},
+    {"sendBackward:", Enabled::Selection},
+    {"nextObjectAbove:", Enabled::Selection},
+    {"nextObjectBelow:", Enabled::Selection},
+    {"firstObjectAbove:", Enabled::Selection},
+    {"lastObjectBelow:", Enabled::Selection},
+    {"group:", Enabled::TwoSelected},
+    {"maskGroup:", Enabled::MaskGroup},
+    {"compoundGroup:", Enabled::TwoSelected},
+    {"ungroup:", Enabled::GroupSelected},
+    {"unite:", Enabled::TwoSelected},
+    {"subtract:", Enabled::TwoSelected},
+    {"intersect:", Enabled::TwoSelected},
+    {"xor:", Enabled::TwoSelected},
     // Tools
     {"selectTool:", Enabled::Always},
     {"selectToolRect:", Enabled::Always},
@@ -113,6 +180,23 @@ QString showHide(bool shown, const char* hide, const char* show) {
 
 } // namespace
 
+bool MyDocument::selectionHasGroup() const {
+    for (int index : _database->selectedElements())
+        if (isLiveElement(index) &&
+            dynamic_cast<const plDatabaseGroup*>(_database->getElement(unsigned(index)).get()))
+            return true;
+    return false;
+}
+
+// The mask is the group's last member, so it is found in the order the group is made in.
+bool MyDocument::canMakeMaskGroup() const {
+    if (_database->selectedElements().size() < 2)
+        return false;
+    const std::vector<int> members = selectionInStackingOrder();
+    return !members.empty() &&
+           dynamic_cast<const plDatabaseShape*>(_database->getElement(unsigned(members.back())).get());
+}
+
 bool MyDocument::hasValidationRow(const QByteArray& action) {
     return rowFor(action) != nullptr;
 }
@@ -147,6 +231,22 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Title::Redo:
         item.setTitle(undoManager().redoMenuItemTitle());
         break;
+    case Title::Guides:
+        item.setTitle(showHide(_documentProperty->showGuide(), "Hide Guides", "Show Guides"));
+        break;
+    case Title::Grid:
+        item.setTitle(showHide(_documentProperty->drawGrid(), "Hide Grid", "Show Grid"));
+        break;
+    case Title::PageMargin:
+        item.setTitle(
+            showHide(_documentProperty->drawMargin() != 0, "Hide Page Margin", "Show Page Margin"));
+        break;
+    case Title::GuidesLocked:
+        item.setState(_documentProperty->lockGuide() ? 1 : 0);
+        break;
+    case Title::RulerUnit:
+        item.setState(item.tag() == _documentProperty->currentUnit() ? 1 : 0);
+        break;
     }
     switch (row->enabled) {
     case Enabled::Always:
@@ -165,6 +265,19 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return controller() && controller()->validateUserInterfaceItem(item);
     case Enabled::Inspector:
         return pw::InspectorWindows::installed() != nullptr;
+    case Enabled::TwoSelected:
+        return _database->selectedElements().size() >= 2;
+    case Enabled::ThreeSelected:
+        return _database->selectedElements().size() >= 3;
+    case Enabled::GroupSelected:
+        return selectionHasGroup();
+    case Enabled::MaskGroup:
+        return canMakeMaskGroup();
+    case Enabled::GuideUnderMenu:
+        if (!item.isMenuItem())
+            return false;
+        item.setHidden(guideAtMouseLocation() == pw::NotFound);
+        return true;
     }
     return false;
 }

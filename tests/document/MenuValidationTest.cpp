@@ -3,7 +3,12 @@
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "canvas/plView.h"
+#include "document/GuideSheet.h"
 #include "document/plDocumentWindow.h"
+#include "canvas/kvRuler.h"
+#include "model/kvGuide.h"
+#include "model/plDocumentProperty.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/commands/CommandRouter.h"
 
@@ -155,4 +160,139 @@ TEST_F(MenuValidationTest, MenuItemsSendTheirCommands) {
     EXPECT_EQ(document->view().selectedToolbarItemIdentifier(), "Zoom");
     item("addNewLayer:")->trigger();
     EXPECT_EQ(database().layers().size(), 2u);
+}
+
+TEST_F(MenuValidationTest, ArrangeItemsFollowTheSelection) {
+    const uint32_t top = addLayer();
+    addRectangle({10, 10, 20, 20}, top);
+    addRectangle({40, 10, 20, 20});
+    addRectangle({70, 10, 20, 20});
+    document->setSelectedElements({0});
+    for (const char* action : {"group:", "unite:", "xor:", "shapeAlignLeft:", "shapeAlignMiddle:",
+                               "distributeHorizontally:", "maskGroup:", "ungroup:"})
+        EXPECT_FALSE(validate(action)) << action;
+    for (const char* action : {"shapeAlignLeftPage:", "shapeAlignBottomMargin:", "sendBackward:",
+                               "flipVertically:", "rotateClockwise:"})
+        EXPECT_TRUE(validate(action)) << action;
+    document->setSelectedElements({0, 1});
+    EXPECT_TRUE(validate("group:"));
+    EXPECT_TRUE(validate("shapeAlignLeft:"));
+    EXPECT_FALSE(validate("distributeVertically:")) << "needs three";
+    document->setSelectedElements({0, 1, 2});
+    EXPECT_TRUE(validate("distributeVertically:"));
+
+    // The mask is the last member in stacking order: the top layer's element, though its index
+    // is the lowest. A group there cannot be the mask.
+    document->setSelectedElements({1, 0});
+    EXPECT_TRUE(validate("maskGroup:"));
+    document->setSelectedElements({1, 2});
+    database().setCurrentLayer(top);
+    document->makeGroup(0); // index 3, on the current layer, the top one
+    document->setSelectedElements({0, 3});
+    EXPECT_FALSE(validate("maskGroup:")) << "the group is on top";
+    EXPECT_TRUE(validate("ungroup:"));
+}
+
+TEST_F(MenuValidationTest, ViewSwitchesFlipTheirSettingRedrawAndRecordNothing) {
+    plDocumentProperty& settings = document->documentProperty();
+    document->documentWindow().resize(500, 400);
+    settings.mutableGuideDatabase().append(kvGuide::guideFromPoint({100, 100}, 45));
+    document->zoomToFitPage();
+    startClean();
+    const QImage before = document->view().grab().toImage();
+    struct Switch {
+        const char* action;
+        std::function<bool()> setting;
+        const char* titleAfter;
+    };
+    const Switch switches[] = {
+        {"showHideGuides:", [&] { return settings.showGuide(); }, "Show Guides"},
+        {"showGrid:", [&] { return settings.drawGrid(); }, "Hide Grid"},
+        {"showPageMargin:", [&] { return settings.drawMargin() != 0; }, "Hide Page Margin"},
+    };
+    for (const Switch& flip : switches) {
+        SCOPED_TRACE(flip.action);
+        const bool was = flip.setting();
+        item(flip.action)->trigger();
+        settle();
+        EXPECT_NE(flip.setting(), was);
+        validate(flip.action);
+        EXPECT_EQ(item(flip.action)->text(), flip.titleAfter);
+    }
+    const QImage after = document->view().grab().toImage();
+    before.save(QString::fromStdString(pwtest::outputPath("view-switches-before.png")));
+    after.save(QString::fromStdString(pwtest::outputPath("view-switches-after.png")));
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(document->undoManager().canUndo());
+
+    validate("lockUnlockGuides:");
+    EXPECT_FALSE(item("lockUnlockGuides:")->isChecked());
+    item("lockUnlockGuides:")->trigger();
+    validate("lockUnlockGuides:");
+    EXPECT_TRUE(item("lockUnlockGuides:")->isChecked());
+    EXPECT_TRUE(settings.lockGuide());
+
+    item("changeUnitFromRulerMenu:")->trigger(); // the first: points
+    EXPECT_EQ(settings.currentUnit(), 0);
+    const pf::UserInterfaceItem inches("changeUnitFromRulerMenu:", 2);
+    document->commandRouter().sendAction(inches);
+    EXPECT_EQ(settings.currentUnit(), 2);
+    validate("changeUnitFromRulerMenu:");
+    EXPECT_FALSE(item("changeUnitFromRulerMenu:")->isChecked()) << "the points item";
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+TEST_F(MenuValidationTest, TheCanvasMenuEditsAndRemovesTheGuideUnderIt) {
+    plDocumentProperty& settings = document->documentProperty();
+    settings.mutableGuideDatabase().append(kvGuide::guideFromPoint({0, 100}, 0));
+    QMenu* canvasMenu = document->view().contextMenu();
+    QAction* remove = canvasMenu->findChild<QAction*>("removeGuide:");
+    QAction* edit = canvasMenu->findChild<QAction*>("editGuide:");
+    ASSERT_TRUE(remove && edit);
+    auto openMenuAt = [&](pf::Point page) {
+        const pf::Point at = document->view().viewport().viewportTransform().transformPoint(page);
+        document->view().menu(pf::InputEvent(pf::EventType::RightMouseDown, at));
+        document->commandRouter().validateMenu(canvasMenu);
+    };
+    openMenuAt({50, 300});
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_FALSE(edit->isVisible());
+    openMenuAt({50, 101});
+    EXPECT_TRUE(remove->isVisible());
+
+    settings.setLockGuide(true);
+    startClean();
+    document->editGuide();
+    document->removeGuide();
+    EXPECT_TRUE(settings.guideDatabase()[0]->isValid()) << "locked";
+    settings.setLockGuide(false);
+
+    document->editGuide();
+    EXPECT_TRUE(document->guideSheet().isVisible());
+    EXPECT_EQ(document->guideSheet().context(), 0);
+    EXPECT_EQ(document->guideSheet().content()->value("yposition").toFloat(), 100.0f);
+    document->guideSheet().reject();
+
+    remove->trigger();
+    settle();
+    EXPECT_FALSE(settings.guideDatabase()[0]->isValid());
+    EXPECT_EQ(document->undoManager().undoActionName(), "Remove Guide");
+}
+
+TEST_F(MenuValidationTest, NewGuideFromARulerOpensTheSheetAlongIt) {
+    QMenu* menus[2] = {document->horizontalRulerView()->findChild<QMenu*>("rulerMenu"),
+                       document->verticalRulerView()->findChild<QMenu*>("rulerMenu")};
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        SCOPED_TRACE(vertical);
+        ASSERT_NE(menus[vertical], nullptr);
+        menus[vertical]->findChild<QAction*>("newGuide:")->trigger();
+        EXPECT_EQ(document->guideSheet().content()->value("type").toInt(), vertical);
+        document->guideSheet().reject();
+        document->newGuide(vertical ? *document->verticalRulerView()
+                                    : *document->horizontalRulerView());
+        EXPECT_EQ(document->guideSheet().content()->value("type").toInt(), vertical);
+        document->guideSheet().reject();
+    }
+    settle();
+    EXPECT_FALSE(document->undoManager().canUndo()) << "cancelled sheets change nothing";
 }

@@ -115,9 +115,13 @@ void plSelectionInputManager::handleDragStep(const pf::InputEvent& event) {
 
 void plSelectionInputManager::scaleStep(const pf::InputEvent& event) {
     HandleDrag& drag = _handleDrag;
-    const pf::Point q = snapPoint(convertPointToDocument(event));
     const bool isDrag = event.type() == pf::EventType::LeftMouseDragged;
-    if (isDrag || event.type() == pf::EventType::FlagsChanged) {
+    const bool isFlags = event.type() == pf::EventType::FlagsChanged;
+    // A modifier change carries no pointer position: the label stays at the last point.
+    if (isFlags)
+        view().highlightDatabase().clear();
+    const pf::Point q = isFlags ? drag.last : snapPoint(convertPointToDocument(event));
+    if (isDrag || isFlags) {
         if (!drag.changed)
             view().setNeedsDisplay(true);
         if (isDrag)
@@ -170,9 +174,9 @@ void plSelectionInputManager::rotateStep(const pf::InputEvent& event) {
     HandleDrag& drag = _handleDrag;
     if (drag.readOut)
         drag.readOut->setGeometry(readOutFrame(drag.readOut->size()));
-    const pf::Point q = snapPoint(convertPointToDocument(event));
     if (event.type() != pf::EventType::LeftMouseDragged)
         return;
+    const pf::Point q = snapPoint(convertPointToDocument(event));
     view().updateRulerCursor(q);
     const EUPoint2d centre(drag.centre.x, drag.centre.y);
     EUVector2d from;

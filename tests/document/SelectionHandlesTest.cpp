@@ -197,6 +197,10 @@ TEST_F(SelectionHandlesTest, AModifierPressedMidDragRecomputesAtOnceWithThePress
     key(QEvent::KeyRelease, Qt::Key_Meta, {});
     key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_NEAR(bounds(element).size.width / bounds(element).size.height, 2.0, 1e-4);
+    // The size label stays beside the pointer, not at the event's empty location.
+    ASSERT_EQ(canvas().highlightDatabase().size(), 1u);
+    EXPECT_NEAR(canvas().highlightDatabase()[0]->p1().x, documentPoint(onPixel({420, 180})).x,
+                10.0f);
     screenshot("selection-resize-shift.png");
     release(onPixel({420, 180}), Qt::ShiftModifier);
     EXPECT_NEAR(bounds(element).size.width / bounds(element).size.height, 2.0, 1e-4);
@@ -320,4 +324,22 @@ TEST_F(SelectionHandlesTest, ARotatedStarBecomesAPlainPathAndACancelRestoresIt) 
     ASSERT_TRUE(undo().undo());
     EXPECT_FALSE(undo().canUndo());
     EXPECT_EQ(archive(), before);
+}
+
+TEST_F(SelectionHandlesTest, RotatingAPointSizedElementTurnsNothingWhileThePointerIsOnTheCentre) {
+    // Placed on a whole pixel, so the pointer can stand exactly on its centre.
+    const pf::Point at = documentPoint(QPointF(400, 300));
+    const int dot = addRectangle({at.x, at.y, 0, 0});
+    const QByteArray before = archive();
+    const QPointF centre(400, 300);
+    ASSERT_EQ(documentPoint(centre).x, bounds(dot).origin.x + bounds(dot).size.width / 2);
+    ASSERT_EQ(documentPoint(centre).y, bounds(dot).origin.y + bounds(dot).size.height / 2);
+    press(centre, Qt::ControlModifier);
+    move(centre, Qt::ControlModifier);
+    ASSERT_TRUE(tool().rotatingHandle());
+    EXPECT_EQ(tool().angleReadOut(), nullptr);
+    release(centre, Qt::ControlModifier);
+    EXPECT_FALSE(undo().canUndo());
+    EXPECT_EQ(archive(), before);
+    EXPECT_TRUE(isFinite(bounds(dot)));
 }

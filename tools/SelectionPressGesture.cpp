@@ -40,19 +40,23 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
         case pf::EventType::LeftMouseDragged:
             _current = _tool.convertPointToDocument(event);
             if (_mode == Mode::Undecided)
-                decide();
+                decide(event);
             if (_mode == Mode::RubberBand)
                 rubberBandStep(modifier);
             else if (_mode == Mode::Translate)
                 _tool.translateElementStep(event);
             else if (_mode == Mode::Guide)
                 _tool.translateGuideStep(event);
+            else if (_mode == Mode::Handle)
+                _tool.handleDragStep(event);
             break;
         case pf::EventType::FlagsChanged:
             if (_mode == Mode::RubberBand)
                 rubberBandStep(modifier);
             else if (_mode == Mode::Translate)
                 _tool.showTranslateLabel(_current.value_or(_press));
+            else if (_mode == Mode::Handle)
+                _tool.handleDragStep(event);
             break;
         case pf::EventType::LeftMouseUp:
             release(event);
@@ -66,11 +70,14 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
     }
 }
 
-void SelectionPressGesture::decide() {
+void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     plDatabase& database = _tool.document().database();
     unsigned handle = plDatabase::NotFound;
-    if (database.onSelectedElementSignificantPoint(_press, handle) != plDatabase::NotFound) {
-        _mode = Mode::Handle;
+    const int element = database.onSelectedElementSignificantPoint(_press, handle);
+    if (element != plDatabase::NotFound) {
+        database.setIsDragging(true);
+        _mode = _tool.beginHandleDrag(element, _pressEvent, firstDrag) ? Mode::Handle
+                                                                        : Mode::Nothing;
         return;
     }
     if (database.selectionContainsPoint(_press)) {
@@ -106,6 +113,9 @@ void SelectionPressGesture::release(const pf::InputEvent& event) {
         _tool.endTranslateGuide(event);
         break;
     case Mode::Handle:
+        _tool.endHandleDrag(event);
+        clearDraggingState();
+        break;
     case Mode::Nothing:
         clearDraggingState();
         break;
@@ -153,6 +163,9 @@ void SelectionPressGesture::cancel() {
         _tool.cancelTranslateGuide();
         break;
     case Mode::Handle:
+        _tool.cancelHandleDrag();
+        clearDraggingState();
+        break;
     case Mode::Nothing:
         clearDraggingState();
         break;

@@ -19,8 +19,8 @@ namespace pw {
 // Option-drag makes) is one undo step; a cancel rolls it back and puts the guide, the snapping
 // exclusions, the dragging flag and the ruler marks back as they were.
 //
-// The first drag decides, in this order: a handle of the selection (its drag belongs to the
-// scaling and rotating gesture: until it exists the press does nothing more), inside the
+// The first drag decides, in this order: a handle of the selection (Command rotates that
+// element, otherwise the drag resizes it), inside the
 // selection (move it), a guide (move it), else a rubber band. A modifier change before the first
 // drag takes the press point as the current one.
 class SelectionPressGesture : public CanvasGesture {
@@ -36,7 +36,7 @@ public:
 private:
     enum class Mode { Undecided, RubberBand, Handle, Translate, Guide, Nothing };
 
-    void decide();
+    void decide(const pf::InputEvent& firstDrag);
     void rubberBandStep(unsigned modifier);
     void release(const pf::InputEvent& event);
     void finishPress(bool rubberBandRan, unsigned modifier);

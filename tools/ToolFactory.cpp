@@ -3,6 +3,7 @@
 #include "tools/PlShapeInputManager.h"
 #include "tools/plSelectionInputManager.h"
 #include "tools/PlTextInputManager.h"
+#include "tools/plGuideInputManager.h"
 #include "tools/plCurveInputManager.h"
 #include "tools/plSketchPolylineInputManager.h"
 #include "tools/plSelectGridOrigin.h"
@@ -20,6 +21,7 @@ CanvasToolFactory canvasToolFactory(ToolDocument& document) {
         tools.gridOrigin = std::make_unique<plSelectGridOrigin>(canvas, document);
         tools.smoothCurve = std::make_unique<plCurveInputManager>(canvas, document);
         tools.sketchPolyline = std::make_unique<plSketchPolylineInputManager>(canvas, document);
+        tools.guide = std::make_unique<plGuideInputManager>(canvas, document);
         return tools;
     };
 }

@@ -41,4 +41,18 @@ pf::Point findNearest45DegreesSnap(pf::Point from, pf::Point to, double& angle) 
     return pf::Point(float(from.x + sign * r * best->x), float(from.y + sign * r * best->y));
 }
 
+double snappedRotationAngle(double angle, double step) {
+    constexpr double reach = 0.0872664626; // 5 degrees
+    if (!(step > 0.0) || !std::isfinite(step))
+        return angle;
+    const double r = std::fmod(angle, step);
+    const double k = angle / step - r / step;
+    // Both tests read the same remainder: with a step under 10 degrees the upper one wins.
+    if (r > step - reach)
+        return (k + 1.0) * step;
+    if (r < reach)
+        return k * step;
+    return angle;
+}
+
 } // namespace pw

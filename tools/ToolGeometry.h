@@ -11,4 +11,8 @@ namespace pw {
 // with the label 0.
 pf::Point findNearest45DegreesSnap(pf::Point from, pf::Point to, double& angle);
 
+// The turn `angle` (radians, at least 0) pulled onto a multiple of `step` when it lies within 5
+// degrees of one; otherwise unchanged. A step that is not a positive finite number snaps nothing.
+double snappedRotationAngle(double angle, double step);
+
 } // namespace pw

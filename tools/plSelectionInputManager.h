@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TooltipWindow;
+class plDatabaseElement;
 class plUnitFormatter;
 
 namespace pw {
@@ -79,6 +81,23 @@ public:
     // A cancelled guide drag: the guide is shown again where it was.
     void cancelTranslateGuide();
 
+    // --- Scaling and rotating by a handle (plSelectionInputManagerHandles.cpp) ---
+    // Starts the drag of the handle of element `index` under the press: the first drag event
+    // decides, with Command rotating about the centre, else resizing. False, with nothing done,
+    // when the press is on no handle of the element.
+    bool beginHandleDrag(int index, const pf::InputEvent& pressEvent,
+                         const pf::InputEvent& firstDrag);
+    // A drag step or a modifier change (a resize recomputes at the last point at once).
+    void handleDragStep(const pf::InputEvent& event);
+    // The release: a resize commits its final bounds as one "Transform" step.
+    void endHandleDrag(const pf::InputEvent& releaseEvent);
+    // The element is put back as it was at the press (a rotation's steps are rolled back by the
+    // gesture's undo group).
+    void cancelHandleDrag();
+    bool rotatingHandle() const { return _handleDrag.rotating; }
+    // The angle read-out of a rotation; nullptr before the first step and after the release.
+    TooltipWindow* angleReadOut() const { return _handleDrag.readOut.get(); }
+
     // --- The selection's marks on the rulers ---
     // The origin corner, the centre and the far corner of `bounds` on both rulers.
     void updateRulerTickForBound(pf::Rect bounds);
@@ -107,6 +126,30 @@ private:
         pf::Point label;    // where the read-out stands
         QString prefix;
     } _translation;
+    // The handle drag in progress.
+    struct HandleDrag {
+        HandleDrag();
+        ~HandleDrag();
+        HandleDrag& operator=(HandleDrag&&);
+        int element = NotFound;
+        int handle = NotFound;
+        bool rotating = false;
+        pf::Rect bounds;                                 // the resized bounds so far
+        float aspect = 1.0f;                             // of the bounds at the press
+        std::shared_ptr<plDatabaseElement> saved;        // the element at the press
+        pf::Point last;                                  // the last pointer point of a resize
+        bool changed = false;
+        float hintOffset = 0.0f;
+        pf::Point press;                                 // snapped, for the rotation
+        pf::Point centre;
+        double snapStep = 0.0;
+        std::unique_ptr<TooltipWindow> readOut;
+    } _handleDrag;
+    void scaleStep(const pf::InputEvent& event);
+    void rotateStep(const pf::InputEvent& event);
+    void previewBounds(pf::Rect bounds);
+    void endHandleDragState();
+
     // The guide drag in progress.
     int _guideIndex = NotFound;
 };

@@ -1,6 +1,7 @@
 // The selection tool's moves of the selection and of guides, and the selection's ruler marks.
 #include "tools/plSelectionInputManager.h"
 
+#include "tools/FilledFormat.h"
 #include "tools/ToolDocument.h"
 
 #include "canvas/ToolCanvas.h"
@@ -20,19 +21,6 @@
 #include <QCursor>
 
 namespace {
-
-// `format` with each "%@" replaced by the next of `values`.
-QString filled(QString format, std::initializer_list<QString> values) {
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
-        if (at < 0)
-            break;
-        format.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return format;
-}
 
 const char* significantPointPrefix(int kind) {
     switch (kind) {
@@ -108,7 +96,7 @@ void plSelectionInputManager::translateElementStep(const pf::InputEvent& event) 
 
 void plSelectionInputManager::showTranslateLabel(pf::Point point) {
     const std::unique_ptr<plUnitFormatter> formatter = readOutFormatter();
-    const QString text = filled(pf::localizedString("%@X:%@ Y:%@"),
+    const QString text = pw::filledFormat(pf::localizedString("%@X:%@ Y:%@"),
                                 {_translation.prefix, formatter->stringForObjectValue(point.x),
                                  formatter->stringForObjectValue(point.y)});
     view().highlightDatabase().push_back(
@@ -160,7 +148,7 @@ void plSelectionInputManager::translateGuideStep(const pf::InputEvent& event) {
         break;
     default:
         hint = plHighlightObject::highlightText(
-            filled(QStringLiteral("X:%@ Y:%@"), {formatter->stringForObjectValue(point.x),
+            pw::filledFormat(QStringLiteral("X:%@ Y:%@"), {formatter->stringForObjectValue(point.x),
                                                  formatter->stringForObjectValue(point.y)}),
             point, plHighlightObject::TextRight);
         break;

@@ -1,4 +1,4 @@
-// The 45-degree constraint the tools snap to.
+// The 45-degree constraint the tools snap to, and the snapping of rotation angles.
 #include "tools/ToolGeometry.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +32,20 @@ TEST(ToolGeometry, TheFalling45DegreeLineOfAPageExample) {
     EXPECT_NEAR(result.x, 195.13, 1e-2);
     EXPECT_NEAR(result.y, 195.13, 1e-2);
     EXPECT_EQ(label, -45);
+}
+
+TEST(ToolGeometry, RotationAnglesSnapWithinFiveDegreesOfAStep) {
+    const double degree = M_PI / 180.0;
+    const struct {
+        double angle, step, expected; // degrees
+    } cases[] = {
+        {43, 45, 45}, {3, 45, 0},    {20, 45, 20},   {359, 45, 360}, {92, 45, 90},
+        {7, 8, 8},    {20, 0, 20},   {20, -45, 20},  {0, 45, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.angle) + " by " + std::to_string(c.step));
+        EXPECT_NEAR(pw::snappedRotationAngle(c.angle * degree, c.step * degree) / degree,
+                    c.expected, 1e-9);
+    }
+    EXPECT_EQ(pw::snappedRotationAngle(0.5, std::nan("")), 0.5);
 }

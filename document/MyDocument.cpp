@@ -60,6 +60,7 @@ MyDocument::MyDocument()
     registerPanelCommands();
     registerOutputCommands();
     registerToolbarCommands();
+    registerPasteboardCommands();
 }
 
 MyDocument::~MyDocument() {
@@ -130,6 +131,7 @@ void MyDocument::awakeFromNib() {
     // Filled once per process; a missing resource leaves it for the next window.
     (void)dashPatternTable();
     startObserving();
+    acceptDrops();
     _rulersVisible = true;
     if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
         showRulers(false);

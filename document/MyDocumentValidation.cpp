@@ -24,6 +24,8 @@ enum class Enabled {
     CanRedo,
     Platform,   // the platform document's validation
     Controller, // the document controller's validation; disabled without a controller
+    PasteboardHasImage, // the clipboard offers elements or an image
+    PasteboardImage,    // the clipboard offers an image
 };
 
 // The title a row writes into its menu item.
@@ -55,6 +57,11 @@ constexpr ValidationRow ValidationRows[] = {
     // Edit
     {"undo:", Enabled::CanUndo, Title::Undo},
     {"redo:", Enabled::CanRedo, Title::Redo},
+    {"cut:", Enabled::Selection},
+    {"copy:", Enabled::Selection},
+    {"paste:", Enabled::PasteboardHasImage},
+    {"pasteAsImage:", Enabled::PasteboardImage},
+    {"duplicate:", Enabled::Selection},
     {"delete:", Enabled::Always},
     {"selectAll:", Enabled::Always},
     {"deselectAll:", Enabled::Always},
@@ -161,6 +168,10 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return pf::Document::validateUserInterfaceItem(item);
     case Enabled::Controller:
         return controller() && controller()->validateUserInterfaceItem(item);
+    case Enabled::PasteboardHasImage:
+        return pasteboardHasImage();
+    case Enabled::PasteboardImage:
+        return clipboardOffersImage();
     }
     return false;
 }

@@ -63,6 +63,7 @@ MyDocument::MyDocument()
     registerArrangeCommands();
     registerStructureCommands();
     registerGuideCommands();
+    registerPasteboardCommands();
 }
 
 MyDocument::~MyDocument() {
@@ -134,6 +135,7 @@ void MyDocument::awakeFromNib() {
     // Filled once per process; a missing resource leaves it for the next window.
     (void)dashPatternTable();
     startObserving();
+    acceptDrops();
     _rulersVisible = true;
     if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
         showRulers(false);

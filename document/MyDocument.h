@@ -16,6 +16,7 @@
 #include "platform/graphics/Rect.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QVariantMap>
 
 #include <functional>
@@ -23,7 +24,9 @@
 #include <optional>
 #include <vector>
 
+class KVImage;
 class KvFilter;
+class QMimeData;
 class kvFilterGenerator;
 class GuideSheet;
 class plAttribute;
@@ -332,6 +335,45 @@ public:
     void showGrid();
     void showPageMargin();
     void changeUnitFromRulerMenu(int unit);
+    // --- Pasteboard commands (MyDocumentPasteboardCommands.cpp) ---
+    bool selectedElementSuitableForPasteboard() const;
+    // The clipboard offers an image or elements.
+    bool pasteboardHasImage() const;
+    // The clipboard offers an image (what Paste as Image places).
+    bool clipboardOffersImage() const;
+    // The selected elements alone, within the union of their bounds with stroke and shadow;
+    // empty without a selection or a canvas.
+    QByteArray currentSelectionAsPDF();
+    // The selection as elements (in index order), its PDF and a PNG of that PDF; nullptr
+    // without a selection.
+    std::unique_ptr<QMimeData> selectionMimeData();
+    void copy();
+    // Copies, then deletes the selection in one "Cut" step.
+    void cut();
+    void paste();
+    void pasteAsImage();
+    // Elements win over everything else, then a PDF made into elements (with "ParsePastePDF"
+    // and an importer), then an image at the page's origin; each in one undo step.
+    void pasteFromMimeData(const QMimeData& data);
+    bool pasteElements(const QByteArray& archive);
+    bool pastePdfAsElements(const QByteArray& pdf);
+    bool pasteImageFromMimeData(const QMimeData& data);
+
+    // --- Drag-and-drop destination (MyDocumentDragDestination.cpp) ---
+    // Copy for images (of any kind the image reader takes), photos of the browser, colours and
+    // exactly one file with an image extension (case included); nothing for elements.
+    Qt::DropAction draggingEntered(const QMimeData& data) const;
+    // Selects the element under `point` (document units) unless it is already selected;
+    // clears the selection over empty canvas. Refuses files that are not one image file.
+    Qt::DropAction draggingUpdated(const QMimeData& data, pf::Point point);
+    // Places what was dropped: an image into the selection or centred on `point`, a photo once
+    // the browser has downloaded it, a colour as the selection's fill.
+    bool performDragOperation(const QMimeData& data, pf::Point point);
+    // Into every selected element as fill image (one "Set Image" step each), else a new element
+    // of the preferred size with its origin at `point` ("Insert").
+    void appendElementImageOrSetImageToSelectedElement(const std::shared_ptr<KVImage>& image,
+                                                       pf::Point point);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- Menu validation (MyDocumentValidation.cpp) ---
     // The canvas may veto an item; then the validation table decides, writing titles and
@@ -380,6 +422,13 @@ private:
     void swapElements(unsigned a, unsigned b);
     pf::Point contextMenuPoint() const;
     void selectFoundElement(int index);
+    void registerPasteboardCommands();
+    void acceptDrops();
+    bool handleDragEvent(QEvent* event);
+    pf::Point documentPointOfWindowPosition(QPointF position) const;
+    void placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point);
+    void downloadDroppedPhoto(const QMimeData& data, pf::Point point);
+    void fillSelectionWithColor(const QColor& color);
     void installToolbar();
     bool toolbarVisible() const;
     void stopObserving();

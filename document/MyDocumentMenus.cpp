@@ -75,6 +75,11 @@ void buildEditMenu(MenuFiller menu) {
     menu.add("Undo", "undo:", {QKeySequence::Undo});
     menu.add("Redo", "redo:", {QKeySequence::Redo});
     menu.separator();
+    menu.add("Cut", "cut:", {QKeySequence::Cut});
+    menu.add("Copy", "copy:", {QKeySequence::Copy});
+    menu.add("Paste", "paste:", {QKeySequence::Paste});
+    menu.add("Paste as Image", "pasteAsImage:");
+    menu.add("Duplicate", "duplicate:", {ctrl(Qt::CTRL | Qt::Key_D)});
     menu.add("Delete", "delete:", {QKeySequence::Delete});
     menu.separator();
     menu.add("Select All", "selectAll:", {QKeySequence::SelectAll});

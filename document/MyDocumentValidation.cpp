@@ -34,6 +34,8 @@ enum class Enabled {
     GroupSelected,   // at least one selected element is a group of any kind
     MaskGroup,       // two or more selected and the one that becomes the mask is a shape
     GuideUnderMenu,  // menu items only; hidden when no guide is under the menu point
+    PasteboardHasImage, // the clipboard offers elements or an image
+    PasteboardImage,    // the clipboard offers an image
 };
 
 // The title a row writes into its menu item.
@@ -78,6 +80,11 @@ constexpr ValidationRow ValidationRows[] = {
     // Edit
     {"undo:", Enabled::CanUndo, Title::Undo},
     {"redo:", Enabled::CanRedo, Title::Redo},
+    {"cut:", Enabled::Selection},
+    {"copy:", Enabled::Selection},
+    {"paste:", Enabled::PasteboardHasImage},
+    {"pasteAsImage:", Enabled::PasteboardImage},
+    {"duplicate:", Enabled::Selection},
     {"delete:", Enabled::Always},
     {"selectAll:", Enabled::Always},
     {"deselectAll:", Enabled::Always},
@@ -278,6 +285,10 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
             return false;
         item.setHidden(guideAtMouseLocation() == pw::NotFound);
         return true;
+    case Enabled::PasteboardHasImage:
+        return pasteboardHasImage();
+    case Enabled::PasteboardImage:
+        return clipboardOffersImage();
     }
     return false;
 }

@@ -1,0 +1,245 @@
+// Copy, cut, paste, paste as image and duplicate, through the clipboard and from data that
+// other programs put there.
+#include "tests/document/DocumentCommandsFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include "document/ElementPasteboard.h"
+#include "document/ImageCommands.h"
+
+#include "model/KVImage.h"
+#include "model/plDatabaseManager.h"
+
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/graphics/PdfDocument.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+namespace {
+
+constexpr pf::Color Red(1, 0, 0);
+constexpr pf::Color Blue(0, 0, 1);
+
+QMimeData* mimeData(const char* type, const QByteArray& bytes) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(type), bytes);
+    return data;
+}
+
+QByteArray pngOfSize(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+class PasteboardCommandsTest : public DocumentCommandsFixture {
+public:
+    void SetUp() override {
+        DocumentCommandsFixture::SetUp();
+        pw::preferenceCache().parsePastePDF = false;
+        QGuiApplication::clipboard()->clear();
+    }
+
+    int addFilled(pf::Rect rect, pf::Color color, uint32_t layer = 0) {
+        const int index = addRectangle(rect, layer);
+        auto style = database().getElement(unsigned(index))->attribute();
+        style->setFillColor(color);
+        style->setStrokeWidth(2);
+        return index;
+    }
+
+    pf::Rect boundsOf(int index) { return database().getElement(unsigned(index))->bounds(); }
+    uint32_t layerOf(int index) { return database().getElement(unsigned(index))->attribute()->layer(); }
+    int count() { return database().nextIndex(); }
+    std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
+};
+
+TEST_F(PasteboardCommandsTest, CopyThenPasteKeepsPositionsOnTheCurrentLayerInOnePasteStep) {
+    addFilled({10, 10, 20, 20}, Red);
+    const uint32_t top = addLayer();
+    addFilled({50, 60, 30, 10}, Blue);
+    database().setCurrentLayer(top);
+    document->setSelectedElements({1, 0});
+    startClean();
+
+    document->copy();
+    document->paste();
+
+    ASSERT_EQ(count(), 4);
+    EXPECT_EQ(database().selectedElements(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(boundsOf(2), boundsOf(0)) << "in index order, at the copied positions";
+    EXPECT_EQ(boundsOf(3), boundsOf(1));
+    EXPECT_EQ(layerOf(2), top);
+    EXPECT_EQ(layerOf(3), top);
+    EXPECT_EQ(lastStep(), "Paste");
+    document->undoManager().undo();
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(2)));
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(3)));
+    EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+}
+
+TEST_F(PasteboardCommandsTest, CutEmptiesTheSelectionAndUndoRestoresElementsAndSelection) {
+    addFilled({10, 10, 20, 20}, Red);
+    addFilled({50, 60, 30, 10}, Blue);
+    document->setSelectedElements({0, 1});
+    startClean();
+
+    document->cut();
+    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(0)));
+    EXPECT_EQ(lastStep(), "Cut");
+    document->undoManager().undo();
+    EXPECT_FALSE(plDatabase::isDeletedSlot(*database().getElement(0)));
+    EXPECT_FALSE(plDatabase::isDeletedSlot(*database().getElement(1)));
+    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(document->undoManager().canUndo());
+
+    document->paste();
+    EXPECT_EQ(count(), 4) << "the cut elements stay on the clipboard";
+}
+
+TEST_F(PasteboardCommandsTest, DuplicateSelectsTheCopiesLyingOverTheirSources) {
+    for (float x : {0.0f, 30.0f, 60.0f})
+        addFilled({x, 0, 20, 20}, Red);
+    document->setSelectedElements({0, 1, 2});
+    startClean();
+
+    document->duplicate();
+
+    EXPECT_EQ(database().selectedElements(), (std::vector<int>{3, 4, 5}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(boundsOf(3 + i), boundsOf(i));
+    EXPECT_EQ(lastStep(), "Duplicate");
+}
+
+TEST_F(PasteboardCommandsTest, BetweenTwoDocumentsTheElementsWinOverThePdf) {
+    addFilled({10, 10, 20, 20}, Red);
+    document->setSelectedElements({0});
+    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->hasFormat("application/pdf"));
+
+    newDocument();
+    document->pasteFromMimeData(*copied);
+
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(boundsOf(0), pf::Rect(10, 10, 20, 20));
+    EXPECT_FALSE(database().getElement(0)->attribute()->showImage()) << "a shape, no picture";
+}
+
+TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
+    std::shared_ptr<plDatabaseElement> element = plDatabaseShape::shapeCreate(1, {0, 0, 5, 5}, std::make_shared<plAttribute>(),
+                                                std::make_shared<plElementExtra>());
+    const auto archive = [&](int32_t count, std::shared_ptr<const pf::Coding> first) {
+        pf::KeyedArchiver coder;
+        coder.encodeInt32(count, ElementPasteboard::CountKey);
+        coder.encodeObject(first, "PasteBoardElement0");
+        return coder.encodedData();
+    };
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"count 10^9", archive(1000000000, element)},
+        {"negative count", archive(-1, element)},
+        {"a missing element", archive(2, element)},
+        {"a wrong class", archive(1, std::make_shared<plLayer>())},
+        {"an empty slot", archive(1, std::make_shared<plDatabaseElement>())},
+        {"garbage bytes", QByteArray("bplist00\xff\x00garbage", 17)},
+        {"an empty archive", pf::KeyedArchiver().encodedData()},
+        {"no bytes", QByteArray()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        startClean();
+        beeps = 0;
+        document->pasteFromMimeData(*std::unique_ptr<QMimeData>(
+            mimeData(ElementPasteboard::MimeType, test.data)));
+        EXPECT_EQ(count(), 0);
+        EXPECT_FALSE(document->undoManager().canUndo());
+    }
+    EXPECT_TRUE(ElementPasteboard::unarchiveElements(archive(1, element)).has_value())
+        << "the cases differ from a sound archive only by their fault";
+}
+
+TEST_F(PasteboardCommandsTest, ACopyOffersThePdfAndBitmapOfTheSelectedElementsAlone) {
+    addFilled({10, 10, 40, 20}, Red);
+    addFilled({20, 15, 10, 10}, Blue); // above the copied one, not selected
+    document->setSelectedElements({0});
+    const pf::Rect area = database().getElement(0)->boundsWithExtra();
+
+    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    ASSERT_TRUE(copied);
+
+    const auto pdf = pf::PdfDocument::fromData(copied->data("application/pdf"));
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pageCount(), 1);
+    EXPECT_EQ(pdf->pageSize(0), area.size);
+    const QImage bitmap = QImage::fromData(copied->data("image/png"), "PNG");
+    ASSERT_FALSE(bitmap.isNull());
+    bitmap.save(QString::fromStdString(pwtest::outputPath("pasteboard-copy.png")));
+    EXPECT_EQ(bitmap.size(), QSize(qRound(area.size.width), qRound(area.size.height)));
+    const QColor middle = bitmap.pixelColor(bitmap.width() / 2, bitmap.height() / 2);
+    EXPECT_GT(middle.red(), 200) << "the blue square is not selected";
+    EXPECT_LT(middle.blue(), 60);
+}
+
+TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferredSize) {
+    addFilled({10, 10, 40, 20}, Red);
+    document->setSelectedElements({0});
+    const QByteArray pdf = document->selectionMimeData()->data("application/pdf");
+    const struct {
+        const char* name;
+        const char* type;
+        QByteArray data;
+        bool asImage;
+        pf::Size size; // a PNG of 400 x 200 pixels at 96 dpi is 300 x 150 points
+    } cases[] = {
+        {"PNG", "image/png", pngOfSize(400, 200), false, {300, 150}},
+        {"PDF", "application/pdf", pdf, false, {42, 22}},
+        {"PNG as image", "image/png", pngOfSize(400, 200), true, {300, 150}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        newDocument();
+        startClean();
+        const std::unique_ptr<QMimeData> data(mimeData(test.type, test.data));
+        if (test.asImage)
+            document->pasteImageFromMimeData(*data);
+        else
+            document->pasteFromMimeData(*data);
+        ASSERT_EQ(count(), 1);
+        const plDatabaseElement& placed = *database().getElement(0);
+        ASSERT_TRUE(placed.attribute()->fillImage());
+        const pf::Size expected = document->computePreferedImageSizeForDocument(test.size);
+        EXPECT_EQ(placed.bounds().origin, pf::Point(0, 0));
+        EXPECT_NEAR(placed.bounds().size.width, expected.width, 0.1);
+        EXPECT_NEAR(placed.bounds().size.height, expected.height, 0.1);
+        EXPECT_EQ(lastStep(), "Paste");
+        document->undoManager().undo();
+        EXPECT_FALSE(document->undoManager().canUndo());
+    }
+}
+
+TEST_F(PasteboardCommandsTest, PasteAsImageOfCopiedElementsPlacesTheirPdf) {
+    addFilled({10, 10, 40, 20}, Red);
+    document->setSelectedElements({0});
+    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    startClean();
+
+    document->pasteImageFromMimeData(*copied);
+
+    ASSERT_EQ(count(), 2);
+    const auto& image = database().getElement(1)->attribute()->fillImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isPdf());
+}

@@ -4,6 +4,7 @@
 #include "document/ImportAlerts.h"
 #include "document/ImportCommand.h"
 #include "document/MyDocument.h"
+#include "document/PreferenceCache.h"
 #include "document/plApplicationController.h"
 #include "import/KVPDFParserPanels.h"
 #include "model/plAttribute.h"
@@ -57,13 +58,14 @@ protected:
         for (pf::DocumentType& type : MyDocument::importDocumentTypes())
             controller.registerDocumentType(std::move(type));
         plPDFImport::install();
-        pw::ImportAlerts::setAlert(
-            [this](const QString& title, const QString& message) { alerts << title + ": " + message; });
-        pw::ImportAlerts::setQuestion([this](const QString& title, const QString&, const QString&,
-                                             const QString&) {
-            alerts << title;
-            return answer;
+        pw::ImportAlerts::setAlert([this](const QString& title, const QString& message) {
+            alerts << title + ": " + message;
         });
+        pw::ImportAlerts::setQuestion(
+            [this](const QString& title, const QString&, const QString&, const QString&) {
+                alerts << title;
+                return answer;
+            });
         KVPDFParserPanels::sharedParserPanels().errorsWindow()->hide();
     }
     void TearDown() override {
@@ -85,7 +87,8 @@ protected:
     }
 
     static QByteArray twoShapesPage() {
-        return pwtest::pdfWithContent("1 0 0 rg 100 100 200 50 re f 0 0 1 RG 4 w 50 50 m 300 300 l S");
+        return pwtest::pdfWithContent(
+            "1 0 0 rg 100 100 200 50 re f 0 0 1 RG 4 w 50 50 m 300 300 l S");
     }
 
     QTemporaryDir folder;
@@ -128,8 +131,7 @@ TEST_F(VectorImportDocumentTest, RefusedFilesAlertOnceAndOpenNoWindow) {
         {"protected.pdf", pwtest::PdfBuilder().encrypted("user", "owner"),
          "Import: The file is protected and can not be imported"},
         {"not a pdf.pdf", QByteArray("this is no PDF at all"), "Open Document: Impossible to open"},
-        {"drawing.svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>"),
-         "SVG Support: SVG require at least Safari 3.1 installed"},
+        {"not xml.svg", QByteArray("this is no SVG at all"), "Open Document: Impossible to open"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -184,13 +186,13 @@ TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) 
 
 TEST_F(VectorImportDocumentTest, ProblemsOfThePageOpenTheErrorWindow) {
     auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
-    const QString path = write(
-        "problems.pdf",
-        pwtest::pdfWithContent(
-            "/CS0 cs 0.5 sc 10 10 50 50 re f BT /F1 12 Tf 72 600 Td (Hello) Tj ET",
-            "<< /ColorSpace << /CS0 [/DeviceN [/A /B /C /D /E] /DeviceCMYK 5 0 R] >> "
-            "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontAnywhere "
-            "/Encoding /WinAnsiEncoding >> >> >>"));
+    const QString path =
+        write("problems.pdf",
+              pwtest::pdfWithContent(
+                  "/CS0 cs 0.5 sc 10 10 50 50 re f BT /F1 12 Tf 72 600 Td (Hello) Tj ET",
+                  "<< /ColorSpace << /CS0 [/DeviceN [/A /B /C /D /E] /DeviceCMYK 5 0 R] >> "
+                  "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontAnywhere "
+                  "/Encoding /WinAnsiEncoding >> >> >>"));
     ASSERT_TRUE(pw::ImportCommand(*document).importFromPath(path, true));
     QWidget* window = KVPDFParserPanels::sharedParserPanels().errorsWindow();
     EXPECT_TRUE(window->isVisible());
@@ -219,7 +221,7 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
     const struct {
         const char* path;
         bool vector;
-    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true}, {"/a/figure.eps", true},
+    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true},    {"/a/figure.eps", true},
                  {"/a/art.ai", true},     {"/a/drawing.svg", true}, {"", false}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);
@@ -227,4 +229,52 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
         EXPECT_EQ(parseImport.isEnabled(), test.vector);
         EXPECT_EQ(parseImport.isChecked(), test.vector);
     }
+}
+
+TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContent) {
+    MyDocument* document =
+        open(write("shapes.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='600'>"
+                                 "<rect x='50' y='50' width='100' height='100' fill='red'/>"
+                                 "<rect x='150' y='250' width='100' height='100' fill='blue'/>"
+                                 "</svg>"));
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString()
+                                 << alerts.join('\n').toStdString();
+    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(250, 350));
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+// SVG files become elements whatever the parse switch shows, cut at the rendering size read
+// afresh from the preferences on every import.
+TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSize) {
+    auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+    ASSERT_NE(document, nullptr);
+    const QString path = write("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='800' "
+                                           "height='100'><rect width='800' height='100' "
+                                           "fill='green'/></svg>");
+    pw::ImportCommand command(*document);
+    pw::preferenceCache().svgImportMaxSize = 500;
+    ASSERT_TRUE(command.importFromPath(path, false));
+    QCoreApplication::processEvents(); // the event's undo group closes
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->elementsInGroup().size(), 1u);
+    const auto* masked = dynamic_cast<const plDatabaseGroup*>(group->elementsInGroup()[0].get());
+    ASSERT_NE(masked, nullptr);
+    ASSERT_EQ(masked->elementsInGroup().size(), 2u);
+    EXPECT_EQ(masked->elementsInGroup()[1]->bounds(), pf::Rect(0, 0, 500, 500));
+    pf::UndoManager& undo = document->undoManager();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*document->database().getElement(0)));
+    EXPECT_FALSE(undo.canUndo());
+
+    pw::preferenceCache().svgImportMaxSize = 1400;
+    ASSERT_TRUE(command.importFromPath(path, false));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(document->database().nextIndex(), 2);
+    EXPECT_EQ(document->database().getElement(1)->bounds(), pf::Rect(0, 0, 800, 100));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }

@@ -111,8 +111,7 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
         QString error;
         const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, &error);
         if (!pdf)
-            return failed(
-                pf::localizedString("The EPS file could not be converted: %1").arg(error));
+            return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
         return setPdfData(*pdf);
     }
     if (type == QLatin1String("ai")) {
@@ -147,8 +146,7 @@ bool plPDFImport::setPdfData(const QByteArray& data) {
     const bool encrypted = facts.isProtected && (facts.pageCount > 0 || data.contains("/Encrypt"));
     if (facts.isProtected && !encrypted)
         return failed(pf::localizedString("The data are not a readable PDF document."));
-    _page =
-        encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
+    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
     if (_page < 0)
         return false; // cancelled
     _parser = std::make_unique<KVPDFParser>(data, _isolation);
@@ -189,8 +187,7 @@ void plPDFImport::appendDatabaseElements(bool grouped) {
             editLayer.appendElement(element);
         return;
     }
-    if (std::shared_ptr<plDatabaseElement> group =
-            plDatabaseGroup::groupCreateFromElements(elements))
+    if (std::shared_ptr<plDatabaseElement> group = plDatabaseGroup::groupCreateFromElements(elements))
         editLayer.appendElement(group);
 }
 

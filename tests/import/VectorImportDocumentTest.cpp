@@ -58,14 +58,13 @@ protected:
         for (pf::DocumentType& type : MyDocument::importDocumentTypes())
             controller.registerDocumentType(std::move(type));
         plPDFImport::install();
-        pw::ImportAlerts::setAlert([this](const QString& title, const QString& message) {
-            alerts << title + ": " + message;
+        pw::ImportAlerts::setAlert(
+            [this](const QString& title, const QString& message) { alerts << title + ": " + message; });
+        pw::ImportAlerts::setQuestion([this](const QString& title, const QString&, const QString&,
+                                             const QString&) {
+            alerts << title;
+            return answer;
         });
-        pw::ImportAlerts::setQuestion(
-            [this](const QString& title, const QString&, const QString&, const QString&) {
-                alerts << title;
-                return answer;
-            });
         KVPDFParserPanels::sharedParserPanels().errorsWindow()->hide();
     }
     void TearDown() override {
@@ -87,8 +86,7 @@ protected:
     }
 
     static QByteArray twoShapesPage() {
-        return pwtest::pdfWithContent(
-            "1 0 0 rg 100 100 200 50 re f 0 0 1 RG 4 w 50 50 m 300 300 l S");
+        return pwtest::pdfWithContent("1 0 0 rg 100 100 200 50 re f 0 0 1 RG 4 w 50 50 m 300 300 l S");
     }
 
     QTemporaryDir folder;
@@ -186,13 +184,13 @@ TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) 
 
 TEST_F(VectorImportDocumentTest, ProblemsOfThePageOpenTheErrorWindow) {
     auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
-    const QString path =
-        write("problems.pdf",
-              pwtest::pdfWithContent(
-                  "/CS0 cs 0.5 sc 10 10 50 50 re f BT /F1 12 Tf 72 600 Td (Hello) Tj ET",
-                  "<< /ColorSpace << /CS0 [/DeviceN [/A /B /C /D /E] /DeviceCMYK 5 0 R] >> "
-                  "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontAnywhere "
-                  "/Encoding /WinAnsiEncoding >> >> >>"));
+    const QString path = write(
+        "problems.pdf",
+        pwtest::pdfWithContent(
+            "/CS0 cs 0.5 sc 10 10 50 50 re f BT /F1 12 Tf 72 600 Td (Hello) Tj ET",
+            "<< /ColorSpace << /CS0 [/DeviceN [/A /B /C /D /E] /DeviceCMYK 5 0 R] >> "
+            "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /NoSuchFontAnywhere "
+            "/Encoding /WinAnsiEncoding >> >> >>"));
     ASSERT_TRUE(pw::ImportCommand(*document).importFromPath(path, true));
     QWidget* window = KVPDFParserPanels::sharedParserPanels().errorsWindow();
     EXPECT_TRUE(window->isVisible());
@@ -221,7 +219,7 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
     const struct {
         const char* path;
         bool vector;
-    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true},    {"/a/figure.eps", true},
+    } cases[] = {{"/a/photo.png", false}, {"/a/page.PDF", true}, {"/a/figure.eps", true},
                  {"/a/art.ai", true},     {"/a/drawing.svg", true}, {"", false}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);

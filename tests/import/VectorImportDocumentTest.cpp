@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -229,16 +230,24 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
     }
 }
 
-TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContent) {
+TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContentWithTheImageBesideIt) {
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(folder.filePath("beside.png")));
     MyDocument* document =
         open(write("shapes.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='600'>"
                                  "<rect x='50' y='50' width='100' height='100' fill='red'/>"
-                                 "<rect x='150' y='250' width='100' height='100' fill='blue'/>"
-                                 "</svg>"));
+                                 "<image x='150' y='250' width='100' height='100' "
+                                 "href='beside.png'/></svg>"));
     ASSERT_NE(document, nullptr) << errors.join('\n').toStdString()
                                  << alerts.join('\n').toStdString();
     EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(250, 350));
     ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->elementsInGroup().size(), 2u);
+    EXPECT_EQ(group->elementsInGroup()[1]->attribute()->fillMode(), plAttribute::FillImage);
     EXPECT_FALSE(document->undoManager().canUndo());
 }
 

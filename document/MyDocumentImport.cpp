@@ -60,7 +60,11 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
         return false;
     }
     const std::unique_ptr<pw::VectorImport> import = importer->importFor(*this);
-    if (!import->setData(wrapper.regularFileContents(), typeName)) {
+    // An SVG read from its file may draw the images beside it.
+    const bool taken = isSvg && !fileName().isEmpty()
+                           ? import->setFileToParse(fileName())
+                           : import->setData(wrapper.regularFileContents(), typeName);
+    if (!taken) {
         if (!import->problem().isEmpty())
             pw::ImportAlerts::cannotOpenAlert(import->problem());
         return false;

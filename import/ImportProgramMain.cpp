@@ -1,4 +1,4 @@
-// plotwright-import: reads a PDF file from its standard input for the PDF import of Plotwright
+// plotwright-import: reads a PDF (or SVG) file from its standard input for the PDF import of Plotwright
 // and writes the reply to its command on its standard output.
 #include "import/PdfImportProcess.h"
 
@@ -48,12 +48,15 @@ int main(int argc, char** argv) {
         QByteArray png;
         if (pw::PdfImportProcess::pageImageReply(arguments, data, &png))
             return writeAll(png) ? pw::PdfImportProcess::ExitReplied : 1;
+        QByteArray pdf;
+        if (pw::PdfImportProcess::svgPdfReply(arguments, data, &pdf))
+            return writeAll(pdf) ? pw::PdfImportProcess::ExitReplied : 1;
         const std::optional<pw::PdfImportReply> reply =
             pw::PdfImportProcess::reply(arguments, data);
         if (!reply) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
-                       " | page-image <index> <pixels>"
-                       " < file.pdf\n",
+                       " | page-image <index> <pixels> < file.pdf\n"
+                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }

@@ -2,14 +2,15 @@
 #include "import/PdfImportProcess.h"
 
 #include "import/KVPDFParser.h"
+#include "import/KVSvgToPdf.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -168,6 +169,33 @@ std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsign
         return std::nullopt;
     }
     return image;
+}
+
+std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const QString& baseFile,
+                                                   int size, const pf::ProcessLimits& limits,
+                                                   QString* message) {
+    QStringList arguments{QStringLiteral("svg-pdf"), QString::number(size)};
+    if (!baseFile.isEmpty())
+        arguments << baseFile;
+    const std::optional<QByteArray> pdf = runChild(arguments, svg, limits, message);
+    if (pdf && pdf->isEmpty()) {
+        if (message)
+            *message = pf::localizedString("The SVG file could not be read or drawn.");
+        return std::nullopt;
+    }
+    return pdf;
+}
+
+bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArray& data,
+                                   QByteArray* pdf) {
+    if (arguments.size() < 2 || arguments.size() > 3 || arguments[0] != QLatin1String("svg-pdf"))
+        return false;
+    const std::optional<unsigned> size = unsignedArgument(arguments[1]);
+    if (!size || *size == 0 || *size > unsigned(INT_MAX))
+        return false;
+    const QString baseFile = arguments.size() == 3 ? arguments[2] : QString();
+    *pdf = KVSvgToPdf::renderInThisProcess(data, baseFile, int(*size)).value_or(QByteArray());
+    return true;
 }
 
 bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteArray& data,

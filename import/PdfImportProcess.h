@@ -18,7 +18,9 @@ namespace pw {
 //   describe                      the file's facts
 //   parse <index> <width> <height> the records of page <index> under that size hint
 //   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
-// and reads a PdfImportReply (for page-image: PNG bytes) from its standard output. The child reads with qpdf, libxml2 and
+//   svg-pdf <size> [<file>]        SVG data (located at <file>) drawn on a <size> square PDF page
+// and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes) from its
+// standard output. The child reads with qpdf, libxml2 and
 // the scanner in its own process, so a hostile file can at worst make it fail or be stopped.
 class PdfImportProcess {
 public:
@@ -43,6 +45,11 @@ public:
     static std::optional<QImage> pageImage(const QByteArray& data, unsigned index, int pixels,
                                            const pf::ProcessLimits& limits, QString* message);
 
+    // The SVG data, located at `baseFile` for its references (empty: none), as one PDF page.
+    static std::optional<QByteArray> svgPdf(const QByteArray& svg, const QString& baseFile,
+                                            int size, const pf::ProcessLimits& limits,
+                                            QString* message);
+
     // --- The child's end: the reply to `arguments` about `data`, read in this process;
     // nothing for arguments it does not understand.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
@@ -51,6 +58,9 @@ public:
     // drawn) in *png.
     static bool pageImageReply(const QStringList& arguments, const QByteArray& data,
                                QByteArray* png);
+    // True for the arguments of an SVG conversion; the PDF bytes (empty when librsvg cannot
+    // load or draw the SVG) in *pdf.
+    static bool svgPdfReply(const QStringList& arguments, const QByteArray& data, QByteArray* pdf);
 };
 
 } // namespace pw

@@ -2,12 +2,15 @@
 #include "import/plPDFImport.h"
 
 #include "document/MyDocument.h"
+#include "document/PreferenceCache.h"
 #include "import/KVPDFParserPanels.h"
+#include "import/KVSvgToPdf.h"
 #include "import/PdfElementConversion.h"
 #include "import/PdfImportProcess.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseManager.h"
+#include "model/plDatabaseShape.h"
 #include "platform/document/PackageReader.h"
 #include "platform/services/Localization.h"
 #include "platform/services/PostScriptConverter.h"
@@ -26,6 +29,31 @@ public:
         return std::make_unique<plPDFImport>(document);
     }
 };
+
+// Read on every import, so a changed preference applies to the next one.
+int svgImportMaxSize() {
+    const int size = pw::preferenceCache().svgImportMaxSize;
+    return size > 0 ? size : KVSvgToPdf::DefaultMaxWindowSize;
+}
+
+// The square page cuts what reaches beyond it, in the drawing as on the page: such an element is
+// masked by the square.
+plDatabaseGroup::Members cutAtPage(plDatabaseGroup::Members elements, pf::Size page) {
+    const pf::Rect square(pf::ZeroPoint, page);
+    for (std::shared_ptr<plDatabaseElement>& element : elements) {
+        if (pf::containsRect(square, element->bounds()))
+            continue;
+        auto maskStyle = std::make_shared<plAttribute>();
+        maskStyle->setFillMode(plAttribute::FillNone);
+        maskStyle->setLineDashStyle(plAttribute::DashSolid);
+        std::shared_ptr<plDatabaseElement> mask =
+            plDatabaseShape::shapeCreateWithBezierPath(pf::PlatformPath::rect(square), maskStyle);
+        if (std::shared_ptr<plDatabaseElement> masked =
+                plDatabaseGroup::maskCreateFromElements({element, mask}))
+            element = std::move(masked);
+    }
+    return elements;
+}
 
 QString tooLarge() {
     return pf::localizedString("The file is larger than the %1 MB that can be imported.")
@@ -47,7 +75,7 @@ bool plPDFImport::canImportFromFile(const QString& path) {
 }
 
 bool plPDFImport::isWebkitSupportingSVG() {
-    return false;
+    return KVSvgToPdf::isWebkitSupportingSVG();
 }
 
 bool plPDFImport::failed(const QString& problem) {
@@ -57,8 +85,12 @@ bool plPDFImport::failed(const QString& problem) {
 
 bool plPDFImport::setFileToParse(const QString& path) {
     const QString type = QFileInfo(path).suffix().toLower();
-    if (type == QLatin1String("svg"))
-        return failed(pf::localizedString("SVG files cannot be imported yet."));
+    if (type == QLatin1String("svg")) {
+        QString error;
+        const std::optional<QByteArray> pdf =
+            KVSvgToPdf::convertSVGFiletoPDF(path, svgImportMaxSize(), &error);
+        return pdf ? setSvgPdfData(*pdf) : failed(error);
+    }
     QByteArray data;
     QString error;
     if (!pf::readRegularFile(path, MaxDataBytes, &data, &error))
@@ -88,9 +120,19 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
         _possiblyIncopatibleAIFile = !_parser->isValidAdobeIllustratorFile();
         return true;
     }
-    if (type == QLatin1String("svg"))
-        return failed(pf::localizedString("SVG files cannot be imported yet."));
+    if (type == QLatin1String("svg")) {
+        QString error;
+        const std::optional<QByteArray> pdf =
+            KVSvgToPdf::convertSVGDataToPDF(data, svgImportMaxSize(), &error);
+        return pdf ? setSvgPdfData(*pdf) : failed(error);
+    }
     return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
+}
+
+// The page is the whole square; the drawing's bounds come from its elements.
+bool plPDFImport::setSvgPdfData(const QByteArray& pdf) {
+    _isSvg = true;
+    return setPdfData(pdf);
 }
 
 // An encrypted file is taken without a page choice: the callers' protection check refuses it.
@@ -128,7 +170,8 @@ plDatabaseGroup::Members plPDFImport::databaseElements() {
     if (!_parser)
         return {};
     const pw::PdfElementConversion conversion(_parser->sizeHints(), baseStyle());
-    return conversion.elements(_parser->parsedPDF());
+    plDatabaseGroup::Members elements = conversion.elements(_parser->parsedPDF());
+    return _isSvg ? cutAtPage(std::move(elements), _parser->sizeHints()) : elements;
 }
 
 void plPDFImport::appendDatabaseElements(bool grouped) {

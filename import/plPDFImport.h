@@ -1,4 +1,4 @@
-// plPDFImport: one import of a PDF, EPS or Illustrator file (or pasted PDF data) into a drawing.
+// plPDFImport: one import of a PDF, EPS, Illustrator or SVG file (or pasted PDF data) into a drawing.
 #pragma once
 
 #include "document/VectorImporter.h"
@@ -10,9 +10,9 @@
 class MyDocument;
 class plAttribute;
 
-// Brings the data to PDF (EPS through ghostscript), lets the user choose a page of a file with
-// several, has the parser scan that page in the import process, and turns its records into
-// elements (PdfElementConversion). The data is untrusted throughout: files and data are taken
+// Brings the data to PDF (EPS through ghostscript, SVG through librsvg), lets the user choose a
+// page of a file with several, has the parser scan that page in the import process, and turns
+// its records into elements (PdfElementConversion). The data is untrusted throughout: files and data are taken
 // up to MaxDataBytes, the conversion and the scan run in limited child processes.
 //
 // One object serves one import; make a new one for the next.
@@ -27,7 +27,7 @@ public:
     ~plPDFImport() override;
 
     static bool canImportFromFile(const QString& path);
-    // SVG is not converted yet: false.
+    // SVG files are drawn into PDF by librsvg in the import program, when it is there.
     static bool isWebkitSupportingSVG();
 
     bool setFileToParse(const QString& path) override;
@@ -52,6 +52,7 @@ public:
 
 private:
     bool setPdfData(const QByteArray& data);
+    bool setSvgPdfData(const QByteArray& pdf);
     std::shared_ptr<plAttribute> baseStyle() const;
     bool failed(const QString& problem);
 

@@ -4,6 +4,7 @@
 #include "document/ImportAlerts.h"
 #include "document/ImportCommand.h"
 #include "document/MyDocument.h"
+#include "document/PreferenceCache.h"
 #include "document/plApplicationController.h"
 #include "import/KVPDFParserPanels.h"
 #include "model/plAttribute.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -128,8 +130,7 @@ TEST_F(VectorImportDocumentTest, RefusedFilesAlertOnceAndOpenNoWindow) {
         {"protected.pdf", pwtest::PdfBuilder().encrypted("user", "owner"),
          "Import: The file is protected and can not be imported"},
         {"not a pdf.pdf", QByteArray("this is no PDF at all"), "Open Document: Impossible to open"},
-        {"drawing.svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>"),
-         "SVG Support: SVG require at least Safari 3.1 installed"},
+        {"not xml.svg", QByteArray("this is no SVG at all"), "Open Document: Impossible to open"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -227,4 +228,60 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
         EXPECT_EQ(parseImport.isEnabled(), test.vector);
         EXPECT_EQ(parseImport.isChecked(), test.vector);
     }
+}
+
+TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContentWithTheImageBesideIt) {
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(folder.filePath("beside.png")));
+    MyDocument* document =
+        open(write("shapes.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='600'>"
+                                 "<rect x='50' y='50' width='100' height='100' fill='red'/>"
+                                 "<image x='150' y='250' width='100' height='100' "
+                                 "href='beside.png'/></svg>"));
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString()
+                                 << alerts.join('\n').toStdString();
+    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(250, 350));
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->elementsInGroup().size(), 2u);
+    EXPECT_EQ(group->elementsInGroup()[1]->attribute()->fillMode(), plAttribute::FillImage);
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+// SVG files become elements whatever the parse switch shows, cut at the rendering size read
+// afresh from the preferences on every import.
+TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSize) {
+    auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+    ASSERT_NE(document, nullptr);
+    const QString path = write("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='800' "
+                                           "height='100'><rect width='800' height='100' "
+                                           "fill='green'/></svg>");
+    pw::ImportCommand command(*document);
+    pw::preferenceCache().svgImportMaxSize = 500;
+    ASSERT_TRUE(command.importFromPath(path, false));
+    QCoreApplication::processEvents(); // the event's undo group closes
+    ASSERT_EQ(document->database().nextIndex(), 1);
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->elementsInGroup().size(), 1u);
+    const auto* masked = dynamic_cast<const plDatabaseGroup*>(group->elementsInGroup()[0].get());
+    ASSERT_NE(masked, nullptr);
+    ASSERT_EQ(masked->elementsInGroup().size(), 2u);
+    EXPECT_EQ(masked->elementsInGroup()[1]->bounds(), pf::Rect(0, 0, 500, 500));
+    pf::UndoManager& undo = document->undoManager();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*document->database().getElement(0)));
+    EXPECT_FALSE(undo.canUndo());
+
+    pw::preferenceCache().svgImportMaxSize = 1400;
+    ASSERT_TRUE(command.importFromPath(path, false));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(document->database().nextIndex(), 2);
+    EXPECT_EQ(document->database().getElement(1)->bounds(), pf::Rect(0, 0, 800, 100));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }

@@ -1,0 +1,50 @@
+// KVSvgToPdf: an SVG file turned into one PDF page by librsvg, in the limited import process.
+#pragma once
+
+#include "platform/services/ProcessRunner.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The SVG is drawn at its intrinsic size (a CSS pixel is a point) from the top-left corner of a
+// square page of the maximum size and cut at its edges; a document without width and height is
+// fitted to the whole square, as a browser shows it. The file is untrusted: files larger than
+// MaxSvgBytes are refused, librsvg keeps its own limits, and references load only as librsvg
+// allows them, from the SVG's folder or below and never from the network. The rendering runs in
+// the import program under process limits, so a hostile file can at worst make it fail.
+class KVSvgToPdf {
+public:
+    static constexpr qint64 MaxSvgBytes = qint64{16} << 20;
+    static constexpr int DefaultMaxWindowSize = 1400;
+
+    // The PDF data of the page, or nothing with a user-visible reason in *message.
+    static std::optional<QByteArray> convertSVGFiletoPDF(const QString& path, int maxWindowSize,
+                                                         QString* message = nullptr);
+    // Only file URLs are taken.
+    static std::optional<QByteArray> convertSVGURLtoPDF(const QUrl& url, int maxWindowSize,
+                                                        QString* message = nullptr);
+    // SVG data without a file: no reference is loaded.
+    static std::optional<QByteArray> convertSVGDataToPDF(const QByteArray& svg, int maxWindowSize,
+                                                         QString* message = nullptr);
+
+    // The import program is there and its librsvg renders whole documents.
+    static bool isWebkitSupportingSVG();
+
+    // Where the rendering runs; tests may tighten the limits.
+    static pf::ProcessLimits defaultProcessLimits();
+    static void setProcessLimits(const pf::ProcessLimits& limits);
+
+    // --- The import program's end: the page for `svg` read with `baseFile` (empty: none) as
+    // its location, or nothing when librsvg cannot load or draw it.
+    static std::optional<QByteArray>
+    renderInThisProcess(const QByteArray& svg, const QString& baseFile, int maxWindowSize);
+    // librsvg 2.52 or later, which draws a document into a viewport.
+    static bool librsvgRendersDocuments();
+
+private:
+    static std::optional<QByteArray> convert(const QByteArray& svg, const QString& baseFile,
+                                             int maxWindowSize, QString* message);
+};

@@ -1,0 +1,131 @@
+// The basic shapes of an SVG document read with their attributes.
+#include "import/ImportFromSVG.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QByteArray Head = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>";
+
+std::vector<pf::PathElement> elementsOf(const ImportFromSVG::Shape& shape) {
+    return shape.path.elements();
+}
+
+pf::PathElement element(pf::PathElementType type, pf::PointD point) {
+    return {type, {point, pf::PointD{}, pf::PointD{}}};
+}
+
+TEST(ImportFromSVGTest, ShapesWithTheirColoursAndPaths) {
+    using Check = std::function<void(const ImportFromSVG::Shapes&)>;
+    const struct {
+        const char* name;
+        QByteArray body;
+        Check check;
+    } cases[] = {
+        {"rectangle with the default colours", "<rect x='10' y='20' width='30' height='40'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 1u);
+             EXPECT_EQ(shapes[0].path.bounds(), pf::Rect(10, 20, 30, 40));
+             EXPECT_EQ(shapes[0].fill, pf::Color::black());
+             EXPECT_FALSE(shapes[0].stroke);
+             EXPECT_EQ(shapes[0].attributes.value("stroke-width"), "1");
+         }},
+        {"group style inherited",
+         "<g style='fill: #ff0000 ; stroke-width:3'><circle cx='50' cy='50' r='10'/></g>"
+         "<circle cx='5' cy='5' r='1'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 2u);
+             EXPECT_EQ(shapes[0].fill, pf::Color(1, 0, 0));
+             EXPECT_EQ(shapes[0].attributes.value("stroke-width"), "3");
+             EXPECT_EQ(shapes[0].path.bounds(), pf::Rect(40, 40, 20, 20));
+             EXPECT_EQ(shapes[1].fill, pf::Color::black()); // the group has ended
+         }},
+        {"opacity folded into the colour",
+         "<ellipse cx='0' cy='0' rx='2' ry='1' fill='#00ff00' fill-opacity='0.5' "
+         "stroke='rgb(0, 0, 255)' stroke-opacity='0.25'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 1u);
+             EXPECT_EQ(shapes[0].fill, pf::Color(0, 1, 0, 0.5f));
+             EXPECT_EQ(shapes[0].stroke, pf::Color(0, 0, 1, 0.25f));
+         }},
+        {"closed triangle", "<path d='M0,0 L10,0 L10 10 Z'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 1u);
+             const std::vector<pf::PathElement> expected{
+                 element(pf::PathElementType::MoveTo, {0, 0}),
+                 element(pf::PathElementType::LineTo, {10, 0}),
+                 element(pf::PathElementType::LineTo, {10, 10}),
+                 pf::PathElement{pf::PathElementType::ClosePath, {}}};
+             EXPECT_EQ(elementsOf(shapes[0]), expected);
+         }},
+        {"numbers without their letter end the path", "<path d='M0 0 L10 0 10 10 Z'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 1u);
+             EXPECT_EQ(shapes[0].path.elementCount(), 2);
+         }},
+        {"relative and smooth curves", "<path d='m10 10 c0 10 10 10 10 0 s10 -10 10 0 h5 v5'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 1u);
+             const std::vector<pf::PathElement> elements = elementsOf(shapes[0]);
+             ASSERT_EQ(elements.size(), 5u);
+             EXPECT_EQ(elements[1].points[2], pf::PointD(20, 10));
+             EXPECT_EQ(elements[2].points[0], pf::PointD(20, 0)); // reflected control point
+             EXPECT_EQ(elements[2].points[2], pf::PointD(30, 10));
+             EXPECT_EQ(elements[4].points[0], pf::PointD(35, 15));
+         }},
+        {"polyline, unknown elements and a path without data give nothing",
+         "<polyline points='0,0 1,1'/><text>hi</text><path/>",
+         [](const ImportFromSVG::Shapes& shapes) { EXPECT_TRUE(shapes.empty()); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ImportFromSVG parser;
+        const std::optional<ImportFromSVG::Shapes> shapes =
+            parser.parseSVGData(Head + test.body + "</svg>");
+        ASSERT_TRUE(shapes);
+        test.check(*shapes);
+    }
+}
+
+TEST(ImportFromSVGTest, ReversedCoordinatesTurnOverTheCanvasHeight) {
+    ImportFromSVG parser;
+    parser.setReverseCoords(true);
+    const std::optional<ImportFromSVG::Shapes> shapes =
+        parser.parseSVGData("<svg width='50' height='100'><line x1='0' y1='10' x2='0' y2='30' "
+                            "stroke-width='2'/></svg>");
+    ASSERT_TRUE(shapes);
+    ASSERT_EQ(shapes->size(), 1u);
+    EXPECT_EQ(parser.mCanvasHeight(), 100);
+    EXPECT_EQ((*shapes)[0].path.elementAt(0).points[0], pf::PointD(0, 90));
+    EXPECT_EQ((*shapes)[0].path.elementAt(1).points[0], pf::PointD(0, 70));
+    EXPECT_EQ((*shapes)[0].path.lineWidth(), 2);
+}
+
+TEST(ImportFromSVGTest, XmlErrorsAndEntityBombsGiveNothing) {
+    QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a0 'lollollollol'>";
+    for (int level = 1; level < 10; ++level)
+        bomb += "<!ENTITY a" + QByteArray::number(level) + " '" +
+                QByteArray("&a" + QByteArray::number(level - 1) + ";").repeated(10) + "'>";
+    bomb += "]><svg><g id='&a9;'/></svg>";
+    ImportFromSVG parser;
+    EXPECT_FALSE(parser.parseSVGData(bomb));
+    EXPECT_FALSE(parser.parseSVGData("<svg><rect width='1'></svg>"));
+    EXPECT_FALSE(parser.parseSVGFile(QString()));
+    EXPECT_FALSE(parser.parseSVGFile("/no/such/file.svg"));
+}
+
+TEST(ImportFromSVGTest, ColoursAndTransforms) {
+    EXPECT_EQ(ImportFromSVG::parseColor(" #0080ff\n"), pf::Color(0, 128 / 255.0f, 1));
+    EXPECT_EQ(ImportFromSVG::parseColor("red"), pf::Color::black());
+    EXPECT_EQ(ImportFromSVG::parseColor("#f00"), pf::Color::black());
+    EXPECT_FALSE(ImportFromSVG::parseColor("None"));
+    const pf::AffineTransform matrix = ImportFromSVG::parseTransform("matrix(2 0 0 3 10)");
+    EXPECT_EQ(matrix.m11, 2);
+    EXPECT_EQ(matrix.m22, 3);
+    EXPECT_EQ(matrix.tX, 10);
+    EXPECT_EQ(matrix.tY, 0);
+}
+
+} // namespace

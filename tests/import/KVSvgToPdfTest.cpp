@@ -1,0 +1,232 @@
+// SVG files drawn into PDF pages by librsvg in the import program, and imported as elements.
+#include "import/KVSvgToPdf.h"
+
+#include "import/KVPDFParser.h"
+#include "import/PdfElementConversion.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfDocument.h"
+#include "tests/import/PageComparison.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray SvgHead = "<svg xmlns='http://www.w3.org/2000/svg' "
+                           "xmlns:xlink='http://www.w3.org/1999/xlink' ";
+
+class KVSvgToPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    void TearDown() override { KVSvgToPdf::setProcessLimits(KVSvgToPdf::defaultProcessLimits()); }
+
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    static std::optional<pf::Size> pageSize(const QByteArray& pdf) {
+        const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+        return document ? document->pageSize(0) : std::nullopt;
+    }
+
+    // The page drawn at 72 dpi on white.
+    static QImage rasterised(const QByteArray& pdf) {
+        const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+        if (!document || !document->pageSize(0))
+            return {};
+        const pf::Size size = *document->pageSize(0);
+        pf::BitmapSurface surface(int(size.width), int(size.height));
+        surface.context().setFillColor(pf::Color::white());
+        surface.context().fillRect(pf::Rect(0, 0, size.width, size.height));
+        document->drawPage(0, surface.context());
+        return surface.image().qImage().copy();
+    }
+
+    static QByteArray redSquarePng() {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(KVSvgToPdfTest, PageIsTheWholeSquareWhateverTheDrawingsSize) {
+    const QString path =
+        write("small.svg", SvgHead + "width='200' height='100'><rect width='200' height='100' "
+                                     "fill='blue'/></svg>");
+    const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pageSize(*pdf), pf::Size(1400, 1400));
+    // Drawn from the top-left corner at its own size.
+    const QImage image = rasterised(*pdf);
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(300, 50), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::white));
+
+    EXPECT_FALSE(KVSvgToPdf::convertSVGURLtoPDF(QUrl("http://127.0.0.1:1/small.svg"), 1400));
+    EXPECT_TRUE(KVSvgToPdf::isWebkitSupportingSVG());
+}
+
+// Imported, re-exported and rasterised, the drawing matches librsvg's own converter.
+TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
+    const struct {
+        const char* name;
+        QByteArray svg;
+        QStringList sizeArguments;
+        double allowed;
+    } drawings[] = {
+        {"svg-pixels",
+         SvgHead + "width='200' height='100'><rect x='10' y='10' width='120' height='60' "
+                   "fill='#3060c0' stroke='black' stroke-width='4'/><circle cx='150' cy='50' "
+                   "r='30' fill='orange' opacity='0.7'/></svg>",
+         {},
+         0.005},
+        {"svg-unsized",
+         SvgHead + "viewBox='0 0 100 100'><path d='M10 90 L50 10 L90 90 Z' fill='green'/>"
+                   "<line x1='0' y1='0' x2='100' y2='100' stroke='red' stroke-width='2'/></svg>",
+         {"-w", "1400", "-h", "1400"},
+         0.005},
+        {"svg-millimetres",
+         SvgHead + "width='100mm' height='50mm' viewBox='0 0 100 50'><ellipse cx='50' cy='25' "
+                   "rx='40' ry='20' fill='purple'/></svg>",
+         {},
+         0.005},
+        {"svg-text",
+         SvgHead + "width='300' height='100'><text x='20' y='60' font-family='DejaVu Sans' "
+                   "font-size='36' fill='black'>Plotwright</text></svg>",
+         {},
+         0.02},
+    };
+    for (const auto& drawing : drawings) {
+        SCOPED_TRACE(drawing.name);
+        const QString path = write(QString(drawing.name) + ".svg", drawing.svg);
+        const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+        ASSERT_TRUE(pdf);
+        QProcess converter;
+        converter.start("rsvg-convert",
+                        QStringList{"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72", "--page-width",
+                                    "1400pt", "--page-height", "1400pt"} +
+                            drawing.sizeArguments + QStringList{path});
+        ASSERT_TRUE(converter.waitForFinished(30000));
+        const QByteArray reference = converter.readAllStandardOutput();
+        ASSERT_EQ(pageSize(reference), pf::Size(1400, 1400));
+
+        KVPDFParser parser(*pdf);
+        parser.setSizeHintsFromPDFData(0);
+        ASSERT_TRUE(parser.parsePage(0));
+        const plDatabaseGroup::Members elements =
+            pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+        ASSERT_FALSE(elements.empty());
+        const pwtest::PageDifference difference =
+            pwtest::comparePage(reference, elements, parser.sizeHints(), drawing.name);
+        EXPECT_LT(difference.differingFraction, drawing.allowed) << difference.report;
+    }
+}
+
+TEST_F(KVSvgToPdfTest, ReferencesLoadFromTheFilesFolderOrBelowOnly) {
+    const QByteArray png = redSquarePng();
+    write("drawing/beside.png", png);
+    write("drawing/images/below.png", png);
+    write("parent.png", png);
+    const struct {
+        const char* href;
+        bool drawn;
+    } references[] = {
+        {"beside.png", true},
+        {"images/below.png", true},
+        {"../parent.png", false},
+        {"http://127.0.0.1:9/remote.png", false},
+    };
+    for (const auto& reference : references) {
+        SCOPED_TRACE(reference.href);
+        const QString path =
+            write("drawing/picture.svg", SvgHead +
+                                             "width='100' height='100'><image x='0' y='0' "
+                                             "width='100' height='100' xlink:href='" +
+                                             reference.href + "'/></svg>");
+        const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 200);
+        ASSERT_TRUE(pdf);
+        const QColor centre = rasterised(*pdf).pixelColor(50, 50);
+        EXPECT_EQ(centre, reference.drawn ? QColor(Qt::red) : QColor(Qt::white));
+    }
+}
+
+QByteArray entityBomb() {
+    QByteArray text = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a0 'lollollollol'>";
+    for (int level = 1; level < 12; ++level)
+        text += "<!ENTITY a" + QByteArray::number(level) + " '" +
+                QByteArray("&a" + QByteArray::number(level - 1) + ";").repeated(10) + "'>";
+    return text + "]>" + SvgHead + "width='100' height='100'><text y='20'>&a11;</text></svg>";
+}
+
+QByteArray manyElements(int count, const QByteArray& element) {
+    return SvgHead + "width='100' height='100'>" + element.repeated(count) + "</svg>";
+}
+
+QByteArray deepUseChain() {
+    QByteArray defs = "<defs><rect id='u0' width='10' height='10'/>";
+    for (int level = 1; level < 40; ++level)
+        defs += "<g id='u" + QByteArray::number(level) + "'><use xlink:href='#u" +
+                QByteArray::number(level - 1) + "'/><use xlink:href='#u" +
+                QByteArray::number(level - 1) + "' x='1'/></g>";
+    return SvgHead + "width='100' height='100'>" + defs + "</defs><use xlink:href='#u39'/></svg>";
+}
+
+// Each ends with nothing or a page of the asked size, by librsvg's budgets or the process's
+// limits: the program itself neither crashes nor hangs.
+TEST_F(KVSvgToPdfTest, HostileFilesGiveNothingOrABoundedPage) {
+    pf::ProcessLimits limits = KVSvgToPdf::defaultProcessLimits();
+    limits.timeoutMs = 20000;
+    limits.memoryBytes = int64_t{1} << 30;
+    KVSvgToPdf::setProcessLimits(limits);
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } files[] = {
+        {"entity bomb", entityBomb()},
+        {"a million elements", manyElements(1000000, "<rect/>")},
+        {"deep use chain", deepUseChain()},
+        {"huge blur", SvgHead + "width='1400' height='1400'><filter id='f'><feGaussianBlur "
+                                "stdDeviation='100000'/></filter><rect width='1400' height='1400' "
+                                "filter='url(#f)'/></svg>"},
+        {"huge canvas", SvgHead +
+                            "width='100000' height='100000'><rect width='100000' height='100000' "
+                            "fill='red'/></svg>"},
+        {"not XML", "this is not XML <svg"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QString message;
+        const std::optional<QByteArray> pdf =
+            KVSvgToPdf::convertSVGFiletoPDF(write("hostile.svg", file.svg), 1400, &message);
+        if (pdf)
+            EXPECT_EQ(pageSize(*pdf), pf::Size(1400, 1400));
+        else
+            EXPECT_FALSE(message.isEmpty());
+    }
+    QString message;
+    EXPECT_FALSE(KVSvgToPdf::convertSVGFiletoPDF(folder.filePath("missing.svg"), 1400, &message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(KVSvgToPdf::convertSVGFiletoPDF(
+        write("big.svg", manyElements(1000000, "<rect width='1' height='1'/>")), 1400, &message));
+    EXPECT_TRUE(message.contains("16 MB")) << message.toStdString();
+}
+
+} // namespace

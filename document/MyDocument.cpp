@@ -60,6 +60,9 @@ MyDocument::MyDocument()
     registerPanelCommands();
     registerOutputCommands();
     registerToolbarCommands();
+    registerPathCommands();
+    registerTextCommands();
+    registerImagePlacementCommands();
 }
 
 MyDocument::~MyDocument() {

@@ -368,8 +368,8 @@ private:
     void followFontPanel(QFontDialog& panel);
     void followColorPanel(QColorDialog& panel);
     // The rebuild commands: `path` makes the new outline from a shape's own path.
-    void rebuildSelectedShapes(const QString& actionName,
-                               const std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>& path,
+    using OutlineMaker = std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>;
+    void rebuildSelectedShapes(const QString& actionName, const OutlineMaker& path,
                                bool strokeToFill);
     // Runs `change` on a copy of each selected element's style; a true answer applies it.
     void changeSelectedStyles(const QString& actionName,

@@ -14,7 +14,7 @@
 namespace {
 
 // The image controls, in the order they are written.
-constexpr const char* ImageControlKeys[] = {"exposure", "gamma",     "saturation", "contrast",
+constexpr const char* ImageControlKeys[] = {"exposure",   "gamma",     "saturation", "contrast",
                                             "brightness", "sharpness", "sepia"};
 
 const KVImage* shownImage(const plAttribute& style) {

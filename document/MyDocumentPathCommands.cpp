@@ -36,8 +36,7 @@ struct GlyphRecord {
     std::optional<pf::Color> color;
 };
 
-std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style,
-                                          const plDatabaseShape& shape) {
+std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plDatabaseShape& shape) {
     auto* textOnPath = dynamic_cast<pw::TextOnPath*>(style.textOnPath().get());
     if (!textOnPath)
         return {};
@@ -78,13 +77,12 @@ void MyDocument::registerPathCommands() {
 
 // --- Rebuilding shapes from their paths ---
 
-void MyDocument::rebuildSelectedShapes(
-    const QString& actionName,
-    const std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>& path,
-    bool strokeToFill) {
+void MyDocument::rebuildSelectedShapes(const QString& actionName, const OutlineMaker& path,
+                                       bool strokeToFill) {
     std::vector<int> selection;
     for (int index : std::vector<int>(_database->selectedElements())) {
-        auto* shape = dynamic_cast<const plDatabaseShape*>(_database->getElement(unsigned(index)).get());
+        auto* shape =
+            dynamic_cast<const plDatabaseShape*>(_database->getElement(unsigned(index)).get());
         if (!shape)
             continue;
         std::shared_ptr<plAttribute> style = shape->attribute()->copy();
@@ -201,7 +199,8 @@ void MyDocument::convertToOutline() {
             outline->concatenateTransformation(element->transformation());
             members.push_back(std::move(outline));
         }
-        std::shared_ptr<plDatabaseElement> group = plDatabaseGroup::groupCreateFromElements(members);
+        std::shared_ptr<plDatabaseElement> group =
+            plDatabaseGroup::groupCreateFromElements(members);
         if (!group)
             continue;
         selection.push_back(index);

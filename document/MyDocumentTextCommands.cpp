@@ -130,8 +130,9 @@ void MyDocument::reverseTextOnPath(bool reverse) {
 
 float MyDocument::changeBaselineTextOnPath(float offset) {
     offset = zeroBelowOne(offset);
-    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
-                         onTextOnPath([offset](pw::TextOnPath& t) { t.setBaselineOffset(offset); }));
+    changeSelectedStyles(
+        pf::localizedString("Edit Text On Path"),
+        onTextOnPath([offset](pw::TextOnPath& t) { t.setBaselineOffset(offset); }));
     return offset;
 }
 
@@ -145,9 +146,9 @@ float MyDocument::changeKernigTextOnPath(float kerning) {
 void MyDocument::setTextOnPathForElement(const pf::AttributedString& text, int index) {
     if (index < 0 || unsigned(index) >= _database->count())
         return;
-    std::shared_ptr<plAttribute> changed = pw::styleWithChangedTextOnPath(
-        *_database->getElement(unsigned(index))->attribute(),
-        [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
+    std::shared_ptr<plAttribute> changed =
+        pw::styleWithChangedTextOnPath(*_database->getElement(unsigned(index))->attribute(),
+                                       [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
     if (!changed)
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Edit Text On Path"));

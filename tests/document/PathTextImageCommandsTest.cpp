@@ -2,7 +2,10 @@
 // redone; the edge cases that decide their results.
 #include "tests/document/DocumentCommandsFixture.h"
 
+#include "canvas/plView.h"
+
 #include "model/KVImage.h"
+#include "model/plBezierPathEditor.h"
 #include "model/plDatabaseGroup.h"
 #include "model/plDatabaseShapeStar.h"
 
@@ -17,9 +20,7 @@ namespace {
 
 class PathTextImageCommandsTest : public DocumentCommandsFixture {
 public:
-    const plDatabaseElement& element(int index) {
-        return *database().getElement(unsigned(index));
-    }
+    const plDatabaseElement& element(int index) { return *database().getElement(unsigned(index)); }
     std::shared_ptr<plAttribute> styleOf(int index) { return element(index).attribute()->copy(); }
     void setStyle(int index, const std::shared_ptr<plAttribute>& style) {
         database().getElement(unsigned(index))->setAttribute(style);
@@ -35,10 +36,9 @@ public:
     }
     // Curves for the smoothing commands to act on.
     int addOval() {
-        return database().appendDbElement(
-            plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, {10, 10, 80, 40},
-                                         std::make_shared<plAttribute>(),
-                                         std::make_shared<plElementExtra>()));
+        return database().appendDbElement(plDatabaseShape::shapeCreate(
+            plDatabaseShape::ShapeOval, {10, 10, 80, 40}, std::make_shared<plAttribute>(),
+            std::make_shared<plElementExtra>()));
     }
     int addText(const QString& text, float kerning = 0) {
         const int index = addRectangle({10, 10, 200, 60});
@@ -65,7 +65,8 @@ public:
         style->setFillMode(plAttribute::FillImage);
         style->setExposure(2);
         setStyle(index, style);
-        database().getElement(unsigned(index))
+        database()
+            .getElement(unsigned(index))
             ->setContentsTransformation(pf::AffineTransform::translation(5, 5));
         return index;
     }
@@ -87,8 +88,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
         f.document->setSelectedElements({0});
     };
     const CommandCase cases[] = {
-        {"stroke to outline",
-         [&](auto& f) { f.addStrokedRectangle(), selectFirst(f); },
+        {"stroke to outline", [&](auto& f) { f.addStrokedRectangle(), selectFirst(f); },
          [](auto& f) { f.document->convertStrokeToFill(); },
          [](auto& f) {
              EXPECT_TRUE(plDatabase::isDeletedSlot(f.element(0)));
@@ -225,24 +225,33 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              });
          },
          [](auto& f) {
-             const pf::TextAttributes& a = f.element(0).attribute()->fillText().attributesAtIndex(1);
+             const pf::TextAttributes& a =
+                 f.element(0).attribute()->fillText().attributesAtIndex(1);
              EXPECT_EQ(a.fontFamily, QStringLiteral("DejaVu Serif"));
              EXPECT_EQ(a.fontSize, 30);
          },
          "Change Font"},
-        {"scale to image size", [&](auto& f) { f.addImageFilled({200, 100}), selectFirst(f); },
+        {"scale to image size",
+         [&](auto& f) {
+             f.addImageFilled({200, 100}), selectFirst(f);
+         },
          [](auto& f) { f.document->scaleToImageSize(); },
          [](auto& f) {
              EXPECT_EQ(f.element(0).bounds(), pf::Rect(10, 20, 200, 100));
              EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity());
          },
          "Scale To Image Size"},
-        {"reset image controls", [&](auto& f) { f.addImageFilled({20, 10}), selectFirst(f); },
+        {"reset image controls",
+         [&](auto& f) {
+             f.addImageFilled({20, 10}), selectFirst(f);
+         },
          [](auto& f) { f.document->resetImageControls(); },
          [](auto& f) { EXPECT_EQ(f.element(0).attribute()->exposure(), 0); },
          "Reset Image Controls"},
         {"reset contents transformation",
-         [&](auto& f) { f.addImageFilled({20, 10}), selectFirst(f); },
+         [&](auto& f) {
+             f.addImageFilled({20, 10}), selectFirst(f);
+         },
          [](auto& f) { f.document->resetContentsTransformation(); },
          [](auto& f) { EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity()); },
          "Reset Contents Transformation"},
@@ -308,6 +317,33 @@ TEST_F(PathTextImageCommandsTest, EditPathTwiceOpensThenClosesTheEditor) {
     EXPECT_EQ(database().bezierPathElement(), 2);
     document->editCurrentElementPath();
     EXPECT_EQ(database().bezierPathElement(), pw::NotFound);
+}
+
+// With a path open in the node editor, Delete takes the active node and an arrow key moves it;
+// without an active node both beep and change nothing.
+TEST_F(PathTextImageCommandsTest, DeleteAndArrowKeysActOnTheActiveNode) {
+    addRectangle({0, 0, 40, 40});
+    document->setSelectedElements({0});
+    document->editCurrentElementPath();
+    startClean();
+    const QByteArray before = document->archivedContents();
+    document->delete_();
+    document->view().moveRight();
+    settle();
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(document->archivedContents(), before);
+
+    plBezierPathEditor& editor = database().bezierPathEditor();
+    editor.setActivePoint(1, false);
+    const pf::Point from = editor.pointAtIndex(1);
+    document->view().moveRight();
+    settle();
+    EXPECT_EQ(document->undoManager().undoActionName(), "Edit Path");
+    EXPECT_GT(database().bezierPathEditor().pointAtIndex(1).x, from.x);
+    EXPECT_FALSE(plDatabase::isDeletedSlot(element(0))) << "the node moved, not the element";
+    document->delete_();
+    settle();
+    EXPECT_EQ(document->undoManager().undoActionName(), "Delete Path Point");
 }
 
 } // namespace

@@ -75,6 +75,9 @@ public:
     // The document's duplicate command: under "Duplicate", a copy of every selected element is
     // appended and the copies become the selection. The pasteboard is not touched.
     virtual void duplicate() = 0;
+    // An arrow key while a path is open for node editing: the document moves the editor's
+    // active node and answers true; false leaves the key to move the selection.
+    virtual bool nudgeActivePathPoint(pf::Point) { return false; }
     // The inspector's current-element values follow the first selected element.
     virtual void updateCurrentElement() = 0;
 

@@ -199,6 +199,8 @@ void plView::moveSelection(pf::Point offset) {
         offset.x *= ShiftNudgeFactor;
         offset.y *= ShiftNudgeFactor;
     }
+    if (_document.nudgeActivePathPoint(offset))
+        return;
     // The copies move, the originals stay: duplicated by the document's own command, which
     // leaves the user's clipboard alone.
     if (flags & pf::OptionKeyMask)

@@ -64,6 +64,9 @@ MyDocument::MyDocument()
     registerStructureCommands();
     registerGuideCommands();
     registerPasteboardCommands();
+    registerPathCommands();
+    registerTextCommands();
+    registerImagePlacementCommands();
 }
 
 MyDocument::~MyDocument() {

@@ -14,6 +14,7 @@
 
 #include "platform/document/Document.h"
 #include "platform/graphics/Rect.h"
+#include "platform/services/AttributedString.h"
 
 #include <QColor>
 #include <QPointF>
@@ -32,6 +33,10 @@ class GuideSheet;
 class plAttribute;
 class plDatabase;
 class plDatabaseElement;
+class plDatabaseShape;
+class QColorDialog;
+class QFontDialog;
+class KVBezierPath;
 class plDatabaseManager;
 class plDocumentProperty;
 class plDocumentWindow;
@@ -271,8 +276,51 @@ public:
     void selectAll();
     void deselectAll();
     // The "delete:" command: the selection in one "Delete" step. While a path is open in the
-    // node editor it beeps instead: deleting the editor's active point comes with the editor.
+    // node editor it deletes the editor's active point instead (or beeps without one).
     void delete_();
+
+    // --- Path commands (MyDocumentPathCommands.cpp) ---
+    // Each rebuilds every selected shape (groups and text boxes are skipped) as a new plain
+    // shape on top of the stacking order, in one step, and selects the rebuilt shapes.
+    void convertStrokeToFill();
+    void convertToBezierPath();
+    void smoothLess();
+    void smoothMore();
+    void sharpenPath();
+    void smoothPath();
+    // Text on a path (else fill text) of each selected element becomes a group of glyph shapes
+    // above it; the element keeps its shape without that text. Text without glyphs adds nothing.
+    void convertToOutline();
+    // Opens the node editor on the first selected element (a parametric shape made editable
+    // first), or closes it when it is already open there.
+    void editCurrentElementPath();
+    void flipArrowEnds();
+    // An arrow key while the node editor is open moves its active node (or beeps); answers
+    // whether the editor took the key.
+    bool nudgeActivePathPoint(pf::Point offset) override;
+
+    // --- Text commands (MyDocumentTextCommands.cpp) ---
+    void addTextOnPath();
+    void removeTextOnPath();
+    void moveTextPosition(float position);
+    void reverseTextOnPath(bool reverse);
+    // Magnitudes below 1 become 0; answers the value stored, for the sender to show.
+    float changeBaselineTextOnPath(float offset);
+    float changeKernigTextOnPath(float kerning);
+    // 0 left, 1 right, 2 centre, 3 justified: the fill text, else the text on path.
+    void changeAlignment(int alignment);
+    void setTextOnPathForElement(const pf::AttributedString& text, int index);
+    // The open editor's selected range (all of it with only a caret), else the whole fill text
+    // (else text on path) of each selected element.
+    void setCurrentTextColor(const QColor& color);
+    // `convertFont` turns the first character's attributes into the new font's; the whole
+    // fill text (else text on path) of each selected element takes it.
+    void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
+
+    // --- Image placement commands (MyDocumentImagePlacementCommands.cpp) ---
+    void scaleToImageSize();
+    void resetImageControls();
+    void resetContentsTransformation();
 
     // --- Panel and filter-chain commands (MyDocumentPanelCommands.cpp) ---
     void showHideFlickr();
@@ -429,6 +477,19 @@ private:
     void placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point);
     void downloadDroppedPhoto(const QMimeData& data, pf::Point point);
     void fillSelectionWithColor(const QColor& color);
+    void registerPathCommands();
+    void registerTextCommands();
+    void registerImagePlacementCommands();
+    // The shared panel's choices go to this document, the last one to bring it up.
+    void followFontPanel(QFontDialog& panel);
+    void followColorPanel(QColorDialog& panel);
+    // The rebuild commands: `path` makes the new outline from a shape's own path.
+    using OutlineMaker = std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>;
+    void rebuildSelectedShapes(const QString& actionName, const OutlineMaker& path,
+                               bool strokeToFill);
+    // Runs `change` on a copy of each selected element's style; a true answer applies it.
+    void changeSelectedStyles(const QString& actionName,
+                              const std::function<bool(plAttribute&)>& change);
     void installToolbar();
     bool toolbarVisible() const;
     void stopObserving();

@@ -3,6 +3,7 @@
 
 #include "canvas/plView.h"
 
+#include "model/BezierPathEditCommit.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
@@ -126,7 +127,7 @@ void MyDocument::selectAll() {
 
 void MyDocument::delete_() {
     if (_database->bezierPathElement() != pw::NotFound) {
-        pf::beep();
+        pw::deleteActivePathPoint(*_databaseManager);
         return;
     }
     _databaseManager->setUndoActionName(pf::localizedString("Delete"));

@@ -91,6 +91,37 @@ void buildEditMenu(MenuFiller menu) {
 void buildImageMenu(MenuFiller menu) {
     menu.add("Convert to Image", "convertVectorToRaster:");
     menu.add("Convert to Vectors", "vectorize:");
+    menu.separator();
+    menu.add("Scale To Image Size", "scaleToImageSize:");
+    menu.add("Reset Image Controls", "resetImageControls:");
+    menu.add("Reset Contents Transformation", "resetContentsTransformation:");
+}
+
+void buildPathMenu(MenuFiller menu) {
+    menu.add("Edit Path", "editCurrentElementPath:");
+    menu.add("Make Editable", "convertToBezierPath:");
+    menu.add("Convert Stroke To Outline", "convertStrokeToFill:");
+    menu.add("Convert Text To Path", "convertToOutline:");
+    menu.separator();
+    menu.add("Smooth Path", "smoothPath:");
+    menu.add("Sharpen Path", "sharpenPath:");
+    menu.add("Smooth More", "smoothMore:");
+    menu.add("Smooth Less", "smoothLess:");
+    menu.separator();
+    menu.add("Flip Arrow", "flipArrowEnds:");
+}
+
+void buildTextMenu(MenuFiller menu) {
+    menu.add("Show Fonts", "orderFrontFontPanel:");
+    menu.add("Show Colors", "orderFrontColorPanel:");
+    menu.separator();
+    menu.add("Align Left", "alignLeft:");
+    menu.add("Center", "alignCenter:");
+    menu.add("Justify", "alignJustified:");
+    menu.add("Align Right", "alignRight:");
+    menu.separator();
+    menu.add("Add Text On Path", "addTextOnPath:");
+    menu.add("Remove Text On Path", "removeTextOnPath:");
 }
 
 // Tags are the unit numbers of the length-unit table.
@@ -247,6 +278,8 @@ void MyDocument::buildMenus() {
     buildFileMenu({router, bar->addMenu(pf::localizedString("File"))});
     buildEditMenu({router, bar->addMenu(pf::localizedString("Edit"))});
     buildImageMenu({router, bar->addMenu(pf::localizedString("Image"))});
+    buildPathMenu({router, bar->addMenu(pf::localizedString("Path"))});
+    buildTextMenu({router, bar->addMenu(pf::localizedString("Text"))});
     buildViewMenu({router, bar->addMenu(pf::localizedString("View"))});
     buildArrangeMenu({router, bar->addMenu(pf::localizedString("Arrange"))});
     buildToolsMenu({router, bar->addMenu(pf::localizedString("Tools"))});

@@ -18,10 +18,12 @@ void MyDocument::registerToolbarCommands() {
         if (pf::Toolbar* toolbar = _view ? _view->toolbar() : nullptr)
             toolbar->setHidden(!toolbar->isHidden());
     });
-    setActionHandler("orderFrontFontPanel:",
-                     [this](const pf::UserInterfaceItem&) { pf::orderFrontFontPanel(_window); });
-    setActionHandler("orderFrontColorPanel:",
-                     [this](const pf::UserInterfaceItem&) { pf::orderFrontColorPanel(_window); });
+    setActionHandler("orderFrontFontPanel:", [this](const pf::UserInterfaceItem&) {
+        followFontPanel(pf::orderFrontFontPanel(_window));
+    });
+    setActionHandler("orderFrontColorPanel:", [this](const pf::UserInterfaceItem&) {
+        followColorPanel(pf::orderFrontColorPanel(_window));
+    });
 }
 
 bool MyDocument::toolbarVisible() const {

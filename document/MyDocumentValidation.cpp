@@ -5,10 +5,14 @@
 #include "canvas/plView.h"
 #include "photobrowser/Snapgrove.h"
 
+#include "model/plAttribute.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseGroup.h"
 #include "model/plDatabaseShape.h"
 #include "model/plDocumentProperty.h"
+#include "model/plDatabaseShapePolygon.h"
+#include "model/plDatabaseShapeRoundRect.h"
+#include "model/plDatabaseShapeStar.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/document/DocumentController.h"
@@ -36,6 +40,10 @@ enum class Enabled {
     GuideUnderMenu,  // menu items only; hidden when no guide is under the menu point
     PasteboardHasImage, // the clipboard offers elements or an image
     PasteboardImage,    // the clipboard offers an image
+    OneSelected,      // exactly one element selected
+    ParametricShape,  // one rounded rectangle, polygon or star selected
+    PathEditable,     // the first selected element is not a group
+    TextToOutline,    // two or more selected, or one holding text on a path or fill text
 };
 
 // The title a row writes into its menu item.
@@ -92,6 +100,26 @@ constexpr ValidationRow ValidationRows[] = {
     // Image
     {"convertVectorToRaster:", Enabled::Selection},
     {"vectorize:", Enabled::Selection},
+    {"scaleToImageSize:", Enabled::Selection},
+    {"resetImageControls:", Enabled::OneSelected},
+    {"resetContentsTransformation:", Enabled::Selection},
+    // Path
+    {"editCurrentElementPath:", Enabled::PathEditable},
+    {"convertToBezierPath:", Enabled::ParametricShape},
+    {"convertStrokeToFill:", Enabled::Selection},
+    {"convertToOutline:", Enabled::TextToOutline},
+    {"smoothPath:", Enabled::Selection},
+    {"sharpenPath:", Enabled::Selection},
+    {"smoothMore:", Enabled::Selection},
+    {"smoothLess:", Enabled::Selection},
+    {"flipArrowEnds:", Enabled::Selection},
+    // Text
+    {"alignLeft:", Enabled::Always},
+    {"alignCenter:", Enabled::Always},
+    {"alignJustified:", Enabled::Always},
+    {"alignRight:", Enabled::Always},
+    {"addTextOnPath:", Enabled::Selection},
+    {"removeTextOnPath:", Enabled::Selection},
     // View
     {"zoomIn:", Enabled::Always},
     {"zoomOut:", Enabled::Always},
@@ -179,6 +207,28 @@ const ValidationRow* rowFor(const QByteArray& action) {
         std::find_if(std::begin(ValidationRows), std::end(ValidationRows),
                      [&action](const ValidationRow& row) { return action == row.action; });
     return found == std::end(ValidationRows) ? nullptr : found;
+}
+
+// The rules of the path commands, which look at the selected elements' kinds and styles.
+bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
+    const std::vector<int>& selected = database.selectedElements();
+    if (selected.empty())
+        return false;
+    const plDatabaseElement& first = *database.getElement(unsigned(selected.front()));
+    switch (rule) {
+    case Enabled::ParametricShape:
+        return selected.size() == 1 && (dynamic_cast<const plDatabaseShapeRoundRect*>(&first) ||
+                                        dynamic_cast<const plDatabaseShapePolygon*>(&first) ||
+                                        dynamic_cast<const plDatabaseShapeStar*>(&first));
+    case Enabled::PathEditable:
+        return !dynamic_cast<const plDatabaseGroup*>(&first);
+    case Enabled::TextToOutline:
+        return selected.size() >= 2 ||
+               (first.attribute() &&
+                (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
+    default:
+        return false;
+    }
 }
 
 QString showHide(bool shown, const char* hide, const char* show) {
@@ -289,6 +339,12 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return pasteboardHasImage();
     case Enabled::PasteboardImage:
         return clipboardOffersImage();
+    case Enabled::OneSelected:
+        return _database->selectedElements().size() == 1;
+    case Enabled::ParametricShape:
+    case Enabled::PathEditable:
+    case Enabled::TextToOutline:
+        return pathCommandEnabled(*_database, row->enabled);
     }
     return false;
 }

@@ -4,6 +4,8 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PlatformPath.h"
 
+#include "platform/services/FontFallback.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -27,9 +29,9 @@ TextServices::TextBoxDrawer& installedDrawer() {
 pf::AttributedString standInDefaultText() {
     pf::TextAttributes attributes;
     const QString preferred = QStringLiteral("Gill Sans");
-    attributes.fontFamily = QFontDatabase::hasFamily(preferred)
-                                ? preferred
-                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    attributes.fontFamily = pf::fontFamilyMatching(preferred);
+    if (attributes.fontFamily.isEmpty())
+        attributes.fontFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     attributes.fontSize = 24.0;
     return pf::AttributedString(QStringLiteral("Lorem ipsum"), attributes);
 }

@@ -2,6 +2,7 @@
 #include "text/plTextSystem.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/services/FontFallback.h"
 
 #include <QFontDatabase>
 
@@ -52,9 +53,9 @@ void plTextSystem::setBezierPath(std::nullopt_t) {
 pf::AttributedString plTextSystem::defaultText() {
     const QString preferred = QStringLiteral("Gill Sans");
     pf::TextAttributes attributes;
-    attributes.fontFamily = QFontDatabase::hasFamily(preferred)
-                                ? preferred
-                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    attributes.fontFamily = pf::fontFamilyMatching(preferred);
+    if (attributes.fontFamily.isEmpty())
+        attributes.fontFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     attributes.fontSize = 24.0;
     return pf::AttributedString(QStringLiteral("Lorem ipsum"), attributes);
 }

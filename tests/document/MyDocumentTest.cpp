@@ -94,8 +94,8 @@ TEST_F(MyDocumentTest, AWindowWithCanvasRulersAndMenus) {
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"File", "Edit", "Image", "View", "Arrange", "Tools", "Filters",
-                                  "Window", "Help"}));
+    EXPECT_EQ(menus, QStringList({"File", "Edit", "Image", "Path", "Text", "View", "Arrange",
+                                  "Tools", "Filters", "Window", "Help"}));
     EXPECT_EQ(&document->view().document(), static_cast<pw::CanvasDocument*>(document.get()));
     EXPECT_EQ(document->documentRect(), document->documentProperty().documentRect());
     EXPECT_EQ(document->database().nextIndex(), 0) << "a new document is empty";

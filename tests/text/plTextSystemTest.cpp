@@ -7,6 +7,8 @@
 #include "text/ContainerTextLayout.h"
 #include "text/plTextSystem.h"
 
+#include "platform/services/FontFallback.h"
+
 #include "model/plDatabaseShape.h"
 #include "model/plElementExtra.h"
 
@@ -211,8 +213,7 @@ TEST(plTextSystem, DefaultTextIsLoremIpsumAt24Points) {
     EXPECT_EQ(text.string(), QStringLiteral("Lorem ipsum"));
     ASSERT_EQ(text.runs().size(), 1u);
     EXPECT_EQ(text.runs()[0].attributes.fontSize, 24.0);
-    const QString expected = QFontDatabase::hasFamily(QStringLiteral("Gill Sans"))
-                                 ? QStringLiteral("Gill Sans")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    EXPECT_EQ(text.runs()[0].attributes.fontFamily, expected);
+    // fontconfig's stand-in where "Gill Sans" is missing, never Qt's own guess.
+    EXPECT_EQ(text.runs()[0].attributes.fontFamily,
+              pf::fontFamilyMatching(QStringLiteral("Gill Sans")));
 }

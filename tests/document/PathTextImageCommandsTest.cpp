@@ -1,0 +1,349 @@
+// The path, text and image-placement commands: each one step, undone to the same archive and
+// redone; the edge cases that decide their results.
+#include "tests/document/DocumentCommandsFixture.h"
+
+#include "canvas/plView.h"
+
+#include "model/KVImage.h"
+#include "model/plBezierPathEditor.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseShapeStar.h"
+
+#include "platform/graphics/Image.h"
+#include "platform/services/UndoManager.h"
+
+#include "text/TextOnPath.h"
+
+#include <QImage>
+
+namespace {
+
+class PathTextImageCommandsTest : public DocumentCommandsFixture {
+public:
+    const plDatabaseElement& element(int index) { return *database().getElement(unsigned(index)); }
+    std::shared_ptr<plAttribute> styleOf(int index) { return element(index).attribute()->copy(); }
+    void setStyle(int index, const std::shared_ptr<plAttribute>& style) {
+        database().getElement(unsigned(index))->setAttribute(style);
+    }
+    int addStrokedRectangle() {
+        const int index = addRectangle({10, 10, 100, 50});
+        std::shared_ptr<plAttribute> style = styleOf(index);
+        style->setStrokeWidth(4);
+        style->setStrokeColor({1, 0, 0, 1});
+        style->setFillColor({0, 0, 1, 1});
+        setStyle(index, style);
+        return index;
+    }
+    // Curves for the smoothing commands to act on.
+    int addOval() {
+        return database().appendDbElement(plDatabaseShape::shapeCreate(
+            plDatabaseShape::ShapeOval, {10, 10, 80, 40}, std::make_shared<plAttribute>(),
+            std::make_shared<plElementExtra>()));
+    }
+    int addText(const QString& text, float kerning = 0) {
+        const int index = addRectangle({10, 10, 200, 60});
+        std::shared_ptr<plAttribute> style = styleOf(index);
+        pf::TextAttributes attributes;
+        attributes.fontFamily = QStringLiteral("DejaVu Sans");
+        attributes.fontSize = 24;
+        attributes.color = {0, 0.5f, 0, 1};
+        style->setFillText(pf::AttributedString(text, attributes));
+        style->setHasFillText(true);
+        std::unique_ptr<pw::TextOnPath> onPath =
+            pw::TextOnPath::textOnPathWithString(pf::AttributedString(text, attributes), 0);
+        onPath->setKerning(kerning);
+        style->setTextOnPath(std::move(onPath));
+        setStyle(index, style);
+        return index;
+    }
+    int addImageFilled(QSize pixels) {
+        const int index = addRectangle({10, 20, 50, 50});
+        std::shared_ptr<plAttribute> style = styleOf(index);
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        style->setFillImage(KVImage::imageWithNSImage(pf::Image(image, 72.0)));
+        style->setFillMode(plAttribute::FillImage);
+        style->setExposure(2);
+        setStyle(index, style);
+        database()
+            .getElement(unsigned(index))
+            ->setContentsTransformation(pf::AffineTransform::translation(5, 5));
+        return index;
+    }
+    pw::TextOnPath* textOnPath(int index) {
+        return dynamic_cast<pw::TextOnPath*>(element(index).attribute()->textOnPath().get());
+    }
+};
+
+struct CommandCase {
+    const char* name;
+    std::function<void(PathTextImageCommandsTest&)> setUp;
+    std::function<void(PathTextImageCommandsTest&)> command;
+    std::function<void(PathTextImageCommandsTest&)> check;
+    const char* undoName;
+};
+
+TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
+    const auto selectFirst = [](PathTextImageCommandsTest& f) {
+        f.document->setSelectedElements({0});
+    };
+    const CommandCase cases[] = {
+        {"stroke to outline", [&](auto& f) { f.addStrokedRectangle(), selectFirst(f); },
+         [](auto& f) { f.document->convertStrokeToFill(); },
+         [](auto& f) {
+             EXPECT_TRUE(plDatabase::isDeletedSlot(f.element(0)));
+             const plAttribute& style = *f.element(1).attribute();
+             EXPECT_EQ(style.fillColor(), pf::Color(1, 0, 0, 1));
+             EXPECT_EQ(style.lineDashStyle(), plAttribute::DashNone);
+             // The 4-point band around 100 x 50.
+             EXPECT_NEAR(f.element(1).bounds().size.width, 104, 0.5);
+             EXPECT_EQ(f.database().selectedElements(), std::vector<int>{1});
+         },
+         "Convert Stroke To Outline"},
+        {"stroke to outline without a stroke",
+         [&](auto& f) {
+             f.addRectangle({0, 0, 10, 10});
+             auto style = f.styleOf(0);
+             style->setLineDashStyle(plAttribute::DashNone);
+             f.setStyle(0, style);
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->convertStrokeToFill(); },
+         [](auto& f) {
+             const auto* shape = dynamic_cast<const plDatabaseShape*>(&f.element(1));
+             ASSERT_TRUE(shape);
+             EXPECT_TRUE(shape->bezierPath().isEmpty()) << "an empty outline, its fill gone";
+         },
+         "Convert Stroke To Outline"},
+        {"make editable",
+         [&](auto& f) {
+             f.database().appendDbElement(plDatabaseShape::shapeCreate(
+                 plDatabaseShape::ShapeStar, {0, 0, 50, 50}, std::make_shared<plAttribute>(),
+                 std::make_shared<plElementExtra>()));
+             f.addRectangle({60, 0, 10, 10});
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->convertToBezierPath(); },
+         [](auto& f) {
+             EXPECT_EQ(std::string(f.element(2).className()), "plDatabaseShape");
+             EXPECT_FALSE(dynamic_cast<const plDatabaseShapeStar*>(&f.element(2)));
+             EXPECT_NEAR(f.element(2).bounds().size.width, 50, 0.5) << "same outline, on top";
+         },
+         "Make Editable"},
+        {"smooth more", [&](auto& f) { f.addOval(), selectFirst(f); },
+         [](auto& f) { f.document->smoothMore(); }, [](auto&) {}, "Smooth More"},
+        {"smooth less", [&](auto& f) { f.addOval(), selectFirst(f); },
+         [](auto& f) { f.document->smoothLess(); }, [](auto&) {}, "Smooth Less"},
+        {"smooth path", [&](auto& f) { f.addOval(), selectFirst(f); },
+         [](auto& f) { f.document->smoothPath(); }, [](auto&) {}, "Smooth Path"},
+        {"sharpen path", [&](auto& f) { f.addOval(), selectFirst(f); },
+         [](auto& f) { f.document->sharpenPath(); }, [](auto&) {}, "Sharpen Path"},
+        {"text to outlines",
+         [&](auto& f) {
+             f.addText(QStringLiteral("A B"));
+             auto style = f.styleOf(0);
+             style->setTextOnPath(nullptr);
+             f.setStyle(0, style);
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->convertToOutline(); },
+         [](auto& f) {
+             EXPECT_FALSE(f.element(0).attribute()->hasFillText());
+             const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
+             ASSERT_TRUE(group);
+             ASSERT_EQ(group->elementsInGroup().size(), 2u) << "A and B, no space";
+             EXPECT_EQ(group->elementsInGroup()[0]->attribute()->fillColor(),
+                       pf::Color(0, 0.5f, 0, 1));
+             EXPECT_EQ(f.database().selectedElements(), (std::vector<int>{0, 1}));
+         },
+         "Convert Text To Path"},
+        {"flip arrows",
+         [&](auto& f) {
+             f.addRectangle({0, 0, 10, 10});
+             auto style = f.styleOf(0);
+             style->setStartArrow(3);
+             style->setStartArrowSize(2);
+             f.setStyle(0, style);
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->flipArrowEnds(); },
+         [](auto& f) {
+             const plAttribute& style = *f.element(0).attribute();
+             EXPECT_EQ(style.startArrow(), 0);
+             EXPECT_EQ(style.endArrow(), 3);
+             EXPECT_EQ(style.endArrowSize(), 2);
+             EXPECT_EQ(style.startArrowSize(), 1);
+         },
+         "Flip Arrow"},
+        {"add text on path to a group",
+         [&](auto& f) {
+             f.addRectangle({0, 0, 10, 10});
+             f.addRectangle({20, 0, 10, 10});
+             f.database().appendDbElement(plDatabaseGroup::groupCreateFromElements(
+                 {f.element(0).copy(), f.element(1).copy()}));
+             f.document->setSelectedElements({2});
+         },
+         [](auto& f) { f.document->addTextOnPath(); },
+         [](auto& f) {
+             ASSERT_TRUE(f.textOnPath(2));
+             EXPECT_EQ(f.textOnPath(2)->textStorage().string(), QStringLiteral("Lorem Ipsum"));
+             EXPECT_EQ(f.textOnPath(2)->position(), 0);
+         },
+         "Add Text On Path"},
+        {"remove text on path", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->removeTextOnPath(); },
+         [](auto& f) { EXPECT_FALSE(f.element(0).attribute()->textOnPath()); },
+         "Remove Text On Path"},
+        {"kerning below 1 becomes 0", [&](auto& f) { f.addText("AB", 5), selectFirst(f); },
+         [](auto& f) { EXPECT_EQ(f.document->changeKernigTextOnPath(0.6f), 0); },
+         [](auto& f) { EXPECT_EQ(f.textOnPath(0)->kerning(), 0); }, "Edit Text On Path"},
+        {"position", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->moveTextPosition(0.5f); },
+         [](auto& f) { EXPECT_EQ(f.textOnPath(0)->position(), 0.5f); }, "Edit Text On Path"},
+        {"alignment changes only the fill text", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->changeAlignment(2); },
+         [](auto& f) {
+             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(0).alignment,
+                       pf::TextAlignment::Center);
+             EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).alignment,
+                       pf::TextAlignment::Natural);
+         },
+         "Change Alignment"},
+        {"colour without an editor", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->setCurrentTextColor(Qt::red); },
+         [](auto& f) {
+             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(1).color,
+                       pf::Color(1, 0, 0, 1));
+         },
+         "Change Text Color"},
+        {"font", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) {
+             f.document->changeFont([](pf::TextAttributes a) {
+                 a.fontFamily = QStringLiteral("DejaVu Serif");
+                 a.fontSize = 30;
+                 return a;
+             });
+         },
+         [](auto& f) {
+             const pf::TextAttributes& a =
+                 f.element(0).attribute()->fillText().attributesAtIndex(1);
+             EXPECT_EQ(a.fontFamily, QStringLiteral("DejaVu Serif"));
+             EXPECT_EQ(a.fontSize, 30);
+         },
+         "Change Font"},
+        {"scale to image size",
+         [&](auto& f) {
+             f.addImageFilled({200, 100}), selectFirst(f);
+         },
+         [](auto& f) { f.document->scaleToImageSize(); },
+         [](auto& f) {
+             EXPECT_EQ(f.element(0).bounds(), pf::Rect(10, 20, 200, 100));
+             EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity());
+         },
+         "Scale To Image Size"},
+        {"reset image controls",
+         [&](auto& f) {
+             f.addImageFilled({20, 10}), selectFirst(f);
+         },
+         [](auto& f) { f.document->resetImageControls(); },
+         [](auto& f) { EXPECT_EQ(f.element(0).attribute()->exposure(), 0); },
+         "Reset Image Controls"},
+        {"reset contents transformation",
+         [&](auto& f) {
+             f.addImageFilled({20, 10}), selectFirst(f);
+         },
+         [](auto& f) { f.document->resetContentsTransformation(); },
+         [](auto& f) { EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity()); },
+         "Reset Contents Transformation"},
+    };
+    for (const CommandCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        newDocument();
+        test.setUp(*this);
+        startClean();
+        const QByteArray before = document->archivedContents();
+        test.command(*this);
+        settle();
+        test.check(*this);
+        const QByteArray after = document->archivedContents();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(document->undoManager().undoActionName(), test.undoName);
+        ASSERT_TRUE(document->undoManager().undo());
+        settle();
+        EXPECT_EQ(document->archivedContents(), before);
+        EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+        ASSERT_TRUE(document->undoManager().redo());
+        settle();
+        EXPECT_EQ(document->archivedContents(), after);
+    }
+}
+
+// Nothing that qualifies: no step, nothing changed.
+TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
+    const std::function<void(MyDocument&)> commands[] = {
+        [](MyDocument& d) { d.scaleToImageSize(); },
+        [](MyDocument& d) { d.convertToOutline(); },
+        [](MyDocument& d) { d.removeTextOnPath(); },
+        [](MyDocument& d) { d.changeKernigTextOnPath(3); },
+        [](MyDocument& d) { d.changeAlignment(1); },
+        [](MyDocument& d) { d.convertStrokeToFill(); },
+    };
+    for (const auto& command : commands) {
+        newDocument();
+        addRectangle({0, 0, 10, 10});
+        database().appendDbElement(plDatabaseGroup::groupCreateFromElements({element(0).copy()}));
+        document->setSelectedElements({0, 1});
+        auto style = styleOf(0);
+        style->setLineDashStyle(plAttribute::DashNone);
+        setStyle(0, style);
+        document->setSelectedElements({1});
+        startClean();
+        command(*document);
+        settle();
+        EXPECT_FALSE(document->undoManager().canUndo());
+    }
+}
+
+// Opened, then closed; a star is made a plain shape first.
+TEST_F(PathTextImageCommandsTest, EditPathTwiceOpensThenClosesTheEditor) {
+    database().appendDbElement(plDatabaseShape::shapeCreate(
+        plDatabaseShape::ShapeStar, {0, 0, 50, 50}, std::make_shared<plAttribute>(),
+        std::make_shared<plElementExtra>()));
+    addRectangle({60, 0, 10, 10});
+    document->setSelectedElements({0, 1});
+    startClean();
+    document->editCurrentElementPath();
+    EXPECT_EQ(database().selectedElements(), std::vector<int>{2});
+    EXPECT_EQ(database().bezierPathElement(), 2);
+    document->editCurrentElementPath();
+    EXPECT_EQ(database().bezierPathElement(), pw::NotFound);
+}
+
+// With a path open in the node editor, Delete takes the active node and an arrow key moves it;
+// without an active node both beep and change nothing.
+TEST_F(PathTextImageCommandsTest, DeleteAndArrowKeysActOnTheActiveNode) {
+    addRectangle({0, 0, 40, 40});
+    document->setSelectedElements({0});
+    document->editCurrentElementPath();
+    startClean();
+    const QByteArray before = document->archivedContents();
+    document->delete_();
+    document->view().moveRight();
+    settle();
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(document->archivedContents(), before);
+
+    plBezierPathEditor& editor = database().bezierPathEditor();
+    editor.setActivePoint(1, false);
+    const pf::Point from = editor.pointAtIndex(1);
+    document->view().moveRight();
+    settle();
+    EXPECT_EQ(document->undoManager().undoActionName(), "Edit Path");
+    EXPECT_GT(database().bezierPathEditor().pointAtIndex(1).x, from.x);
+    EXPECT_FALSE(plDatabase::isDeletedSlot(element(0))) << "the node moved, not the element";
+    document->delete_();
+    settle();
+    EXPECT_EQ(document->undoManager().undoActionName(), "Delete Path Point");
+}
+
+} // namespace

@@ -18,15 +18,7 @@
 
 namespace {
 
-using Step = std::function<void(DocumentCommandsFixture&)>;
-
-struct CommandCase {
-    const char* name;
-    Step setUp;
-    Step command;
-    Step check;
-    const char* undoName;
-};
+using CommandCase = CommandRow<DocumentCommandsFixture>;
 
 pf::Rect boundsAt(DocumentCommandsFixture& f, unsigned index) {
     return f.database().getElement(index)->bounds();
@@ -94,26 +86,7 @@ const plDatabaseElement& last(DocumentCommandsFixture& f) {
 }
 
 void runCases(DocumentCommandsFixture& f, const std::vector<CommandCase>& cases) {
-    for (const CommandCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        f.newDocument();
-        test.setUp(f);
-        f.startClean();
-        const QByteArray before = f.document->archivedContents();
-        test.command(f);
-        f.settle();
-        test.check(f);
-        const QByteArray after = f.document->archivedContents();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(f.document->undoManager().undoActionName(), test.undoName);
-        ASSERT_TRUE(f.document->undoManager().undo());
-        f.settle();
-        EXPECT_EQ(f.document->archivedContents(), before);
-        EXPECT_FALSE(f.document->undoManager().canUndo()) << "one step";
-        ASSERT_TRUE(f.document->undoManager().redo());
-        f.settle();
-        EXPECT_EQ(f.document->archivedContents(), after);
-    }
+    runCommandCases<DocumentCommandsFixture>(f, cases);
 }
 
 void select(DocumentCommandsFixture& f, std::vector<int> selection) {

@@ -14,10 +14,14 @@
 #include "platform/services/SystemBeep.h"
 #include "platform/services/UserDefaults.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
 
 // Public throughout: tables of cases reach it through a reference.
 class DocumentCommandsFixture : public ::testing::Test {
@@ -72,3 +76,38 @@ public:
 private:
     std::function<void()> _previousBeep;
 };
+
+// One row of a command table: set-up, the command, its check and the undo step's name.
+template <class Fixture> struct CommandRow {
+    const char* name;
+    std::function<void(Fixture&)> setUp;
+    std::function<void(Fixture&)> command;
+    std::function<void(Fixture&)> check;
+    const char* undoName;
+};
+
+// Each row on a new document: the command changes the archive as one named step; undo gives the
+// archive back byte for byte, redo the changed one.
+template <class Fixture>
+void runCommandCases(Fixture& f, std::span<const CommandRow<Fixture>> cases) {
+    for (const CommandRow<Fixture>& test : cases) {
+        SCOPED_TRACE(test.name);
+        f.newDocument();
+        test.setUp(f);
+        f.startClean();
+        const QByteArray before = f.document->archivedContents();
+        test.command(f);
+        f.settle();
+        test.check(f);
+        const QByteArray after = f.document->archivedContents();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(f.document->undoManager().undoActionName(), test.undoName);
+        ASSERT_TRUE(f.document->undoManager().undo());
+        f.settle();
+        EXPECT_EQ(f.document->archivedContents(), before);
+        EXPECT_FALSE(f.document->undoManager().canUndo()) << "one step";
+        ASSERT_TRUE(f.document->undoManager().redo());
+        f.settle();
+        EXPECT_EQ(f.document->archivedContents(), after);
+    }
+}

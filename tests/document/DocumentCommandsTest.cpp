@@ -12,15 +12,7 @@
 
 namespace {
 
-using Step = std::function<void(DocumentCommandsFixture&)>;
-
-struct CommandCase {
-    const char* name;
-    Step setUp;
-    Step command;
-    Step check;
-    const char* undoName;
-};
+using CommandCase = CommandRow<DocumentCommandsFixture>;
 
 std::vector<uint32_t> layerIdentifiers(const plDatabase& database) {
     std::vector<uint32_t> identifiers;
@@ -121,26 +113,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
          },
          "Delete"},
     };
-    for (const CommandCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        newDocument();
-        test.setUp(*this);
-        startClean();
-        const QByteArray before = document->archivedContents();
-        test.command(*this);
-        settle();
-        test.check(*this);
-        const QByteArray after = document->archivedContents();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(document->undoManager().undoActionName(), test.undoName);
-        ASSERT_TRUE(document->undoManager().undo());
-        settle();
-        EXPECT_EQ(document->archivedContents(), before);
-        EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-        ASSERT_TRUE(document->undoManager().redo());
-        settle();
-        EXPECT_EQ(document->archivedContents(), after);
-    }
+    runCommandCases<DocumentCommandsFixture>(*this, cases);
 }
 
 TEST_F(DocumentCommandsTest, TheLastLayerStaysAndAnUnknownLayerChangesNothing) {

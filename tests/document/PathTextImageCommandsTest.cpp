@@ -75,13 +75,7 @@ public:
     }
 };
 
-struct CommandCase {
-    const char* name;
-    std::function<void(PathTextImageCommandsTest&)> setUp;
-    std::function<void(PathTextImageCommandsTest&)> command;
-    std::function<void(PathTextImageCommandsTest&)> check;
-    const char* undoName;
-};
+using CommandCase = CommandRow<PathTextImageCommandsTest>;
 
 TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
     const auto selectFirst = [](PathTextImageCommandsTest& f) {
@@ -256,26 +250,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [](auto& f) { EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity()); },
          "Reset Contents Transformation"},
     };
-    for (const CommandCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        newDocument();
-        test.setUp(*this);
-        startClean();
-        const QByteArray before = document->archivedContents();
-        test.command(*this);
-        settle();
-        test.check(*this);
-        const QByteArray after = document->archivedContents();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(document->undoManager().undoActionName(), test.undoName);
-        ASSERT_TRUE(document->undoManager().undo());
-        settle();
-        EXPECT_EQ(document->archivedContents(), before);
-        EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-        ASSERT_TRUE(document->undoManager().redo());
-        settle();
-        EXPECT_EQ(document->archivedContents(), after);
-    }
+    runCommandCases<PathTextImageCommandsTest>(*this, cases);
 }
 
 // Nothing that qualifies: no step, nothing changed.

@@ -28,26 +28,13 @@
 
 namespace {
 
-const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
-
 const QString ShapeMessage =
     QStringLiteral("Drag to create the shape. ⌥ To create from center. ⇧ To constrain squared.");
 
-class ShapeToolTest : public ::testing::Test {
+class ShapeToolTest : public pwtest::RealCanvasTest {
 protected:
     void SetUp() override {
-        (void)userDefaultsOfTests;
-        pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
-        plApplicationController::initialize(defaults);
-        defaults.removeObjectForKey("KeepToolActive");
-        pw::preferenceCache().keepToolActive = false;
-        document = std::make_unique<MyDocument>();
-        document->makeWindowControllers();
-        document->documentWindow().resize(900, 700);
-        document->documentWindow().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
-        settle();
-        pwtest::waitForSteadyView(canvas());
+        RealCanvasTest::SetUp();
         // Drags land wherever the view happens to put them: nothing may pull their ends.
         setSnapping(false);
     }
@@ -58,61 +45,9 @@ protected:
         settings.setSnapToGrid(false);
     }
 
-    plView& canvas() { return document->view(); }
-    // The status line's new message may relayout the window and move the view: let it settle
-    // before reading view coordinates.
-    void selectTool(int tool) {
-        canvas().selectTool(tool);
-        settle();
-    }
-    plDatabase& database() { return document->database(); }
-    void settle() { QCoreApplication::processEvents(); }
-
-    QByteArray archive() {
-        return pf::KeyedArchiver::archivedDataWithRootObject(
-            std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &database()));
-    }
-
-    pf::Point documentPoint(QPoint viewPoint) {
-        return canvas().viewport().inverseViewportTransform().transformPoint(
-            pf::Point(float(viewPoint.x()), float(viewPoint.y())));
-    }
-
-    // Mouse events go to the canvas itself: the offscreen platform's window path moves a
-    // press by a pixel.
-    void press(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(at),
-                          canvas().mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
-                          modifiers);
-        QCoreApplication::sendEvent(&canvas(), &event);
-        settle();
-    }
-    void move(QPoint to, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(to),
-                          canvas().mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                          modifiers);
-        QCoreApplication::sendEvent(&canvas(), &event);
-        settle();
-    }
-    void release(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), QPointF(at),
-                          canvas().mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
-                          modifiers);
-        QCoreApplication::sendEvent(&canvas(), &event);
-        settle();
-    }
-    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
-        press(from, modifiers);
-        move((from + to) / 2, modifiers);
-        move(to, modifiers);
-        release(to, modifiers);
-    }
-
     std::shared_ptr<plDatabaseElement> lastElement() {
         return database().getElement(database().nextIndex() - 1);
     }
-
-    std::unique_ptr<MyDocument> document;
 };
 
 void expectRectNear(const pf::Rect& actual, const pf::Rect& expected) {

@@ -213,8 +213,11 @@ bool MyDocument::pasteElements(const QByteArray& archive) {
 // A PDF that cannot be read places nothing: an image of it would not be what was asked for.
 bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
     std::unique_ptr<pw::VectorImport> import = pw::vectorImporter()->importFor(*this);
-    if (!import->setData(pdf, QStringLiteral("pdf")) || !import->parse())
+    if (!import->setData(pdf, QStringLiteral("pdf")) || !import->parse()) {
+        qWarning("Nothing pasted: the PDF cannot be read: %s", qPrintable(import->problem()));
+        pf::beep();
         return false;
+    }
     import->appendDatabaseElements(true);
     return true;
 }

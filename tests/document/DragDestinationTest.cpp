@@ -16,11 +16,17 @@
 #include "photobrowser/PhotoDragPayload.h"
 #include "photobrowser/Snapgrove.h"
 
-#include <QBuffer>
+#include "tests/support/LoopbackServer.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QDialog>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -36,6 +42,22 @@ std::unique_ptr<QMimeData> pngDrag(int width, int height) {
     auto data = std::make_unique<QMimeData>();
     data->setData("image/png", png);
     return data;
+}
+
+QByteArray jpegOfSize(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 80, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+pwtest::LoopbackReply photoReply() {
+    pwtest::LoopbackReply reply;
+    reply.body = jpegOfSize(1000, 500);
+    return reply;
 }
 
 std::unique_ptr<QMimeData> fileDrag(const QStringList& paths) {
@@ -75,7 +97,9 @@ public:
         return event.isAccepted();
     }
 
-    const plAttribute& styleOf(int index) { return *database().getElement(unsigned(index))->attribute(); }
+    const plAttribute& styleOf(int index) {
+        return *database().getElement(unsigned(index))->attribute();
+    }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
 
@@ -174,10 +198,10 @@ TEST_F(DragDestinationTest, ADroppedImageFileIsPlaced) {
 TEST_F(DragDestinationTest, APhotoOutsideTheConfiguredServiceIsRefused) {
     Snapgrove::setConfiguration({QUrl("http://127.0.0.1:1"), QUrl("http://127.0.0.1:1"),
                                  QUrl("http://127.0.0.1:1"), "key"});
-    const pw::PhotoDictionary photo{{"id", "1"},         {"owner", "12345678@N00"},
-                                    {"secret", "abc1"},  {"server", "65535"},
-                                    {"originalsecret", "abc1"}, {"originalformat", "jpg"},
-                                    {"license", "0"}};
+    const pw::PhotoDictionary photo{
+        {"id", "1"},         {"owner", "12345678@N00"},  {"secret", "abc1"},
+        {"server", "65535"}, {"originalsecret", "abc1"}, {"originalformat", "jpg"},
+        {"license", "0"}};
     startClean();
     for (const char* url : {"file:///etc/passwd", "http://elsewhere.example/1.jpg"}) {
         SCOPED_TRACE(url);
@@ -190,4 +214,195 @@ TEST_F(DragDestinationTest, APhotoOutsideTheConfiguredServiceIsRefused) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no download sheet";
     }
     Snapgrove::setConfiguration({});
+}
+
+// Photos dropped from the browser, downloaded from a photo service of the test's own.
+class PhotoDropTest : public DragDestinationTest {
+public:
+    void SetUp() override {
+        DragDestinationTest::SetUp();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        pw::SnapgroveConfiguration configuration;
+        configuration.imageHost = server.baseUrl();
+        Snapgrove::setConfiguration(configuration);
+    }
+    void TearDown() override {
+        Snapgrove::setConfiguration({});
+        DragDestinationTest::TearDown();
+    }
+
+    std::unique_ptr<QMimeData> photoDrag() {
+        const pw::PhotoDictionary photo{
+            {"id", "1"},         {"owner", "12345678@N00"},  {"secret", "abc1"},
+            {"server", "65535"}, {"originalsecret", "abc1"}, {"originalformat", "jpg"},
+            {"license", "4"}};
+        return pw::photoMimeData(photo, QUrl(server.baseUrl().toString() + "/65535/1_abc1_o.jpg"));
+    }
+
+    // Hovers over the point and drops the photo there; answers the download sheet it opened.
+    QDialog* dropPhoto(pf::Point point) {
+        const auto photo = photoDrag();
+        EXPECT_TRUE(sendToWindow(QEvent::DragEnter, *photo, point));
+        EXPECT_TRUE(sendToWindow(QEvent::DragMove, *photo, point));
+        EXPECT_TRUE(sendToWindow(QEvent::Drop, *photo, point));
+        QDialog* sheet = nullptr;
+        pwtest::waitFor([&] { return (sheet = openSheet()) != nullptr; });
+        return sheet;
+    }
+
+    // The sheet shown on the window; a closed one lingers hidden until deleted.
+    QDialog* openSheet() {
+        for (QDialog* sheet : document->documentWindow().findChildren<QDialog*>("DownloadPanel"))
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    static QPushButton* button(QDialog& sheet, const QString& text) {
+        for (QPushButton* candidate : sheet.findChildren<QPushButton*>())
+            if (candidate->text() == text)
+                return candidate;
+        return nullptr;
+    }
+
+    // Presses OK once the download ended, as the user does.
+    static void pressOkWhenDone(QDialog& sheet) {
+        QPushButton* ok = button(sheet, "OK");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(pwtest::waitFor([ok] { return ok->isEnabled(); }));
+        ok->click();
+    }
+
+    // Wider than half the page: placed smaller than its one point per pixel.
+    pwtest::LoopbackReply reply = photoReply();
+    pwtest::LoopbackServer server{[this](const pwtest::LoopbackRequest&) { return reply; }};
+};
+
+TEST_F(PhotoDropTest, ADownloadedPhotoFillsTheShapeUnderThePointerInOneStep) {
+    addRectangle({40, 40, 60, 60});
+    startClean();
+    const QByteArray before = document->archivedContents();
+
+    QDialog* sheet = dropPhoto({70, 70});
+    ASSERT_NE(sheet, nullptr);
+    pressOkWhenDone(*sheet);
+    settle();
+
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().front().url.path(), "/65535/1_abc1_o.jpg");
+    ASSERT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillImage);
+    EXPECT_EQ(styleOf(0).imageFillStyle(), 1);
+    ASSERT_TRUE(styleOf(0).fillImage());
+    EXPECT_EQ(styleOf(0).fillImage()->originalSize(), pf::Size(1000, 500));
+    EXPECT_EQ(lastStep(), "Set Image");
+    ASSERT_TRUE(document->undoManager().undo());
+    EXPECT_EQ(document->archivedContents(), before);
+    EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+}
+
+TEST_F(PhotoDropTest, ADownloadedPhotoOnEmptyCanvasIsInsertedCentredOnTheDropPoint) {
+    startClean();
+    const QByteArray before = document->archivedContents();
+
+    QDialog* sheet = dropPhoto({300, 200});
+    ASSERT_NE(sheet, nullptr);
+    pressOkWhenDone(*sheet);
+    settle();
+
+    ASSERT_EQ(database().nextIndex(), 1);
+    const pf::Size size = document->computePreferedImageSizeForDocument({1000, 500});
+    ASSERT_LT(size.width, 1000);
+    const pf::Rect bounds = database().getElement(0)->bounds();
+    EXPECT_NEAR(bounds.size.width, size.width, 0.01);
+    EXPECT_NEAR(bounds.size.height, size.height, 0.01);
+    EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 300, 0.01);
+    EXPECT_NEAR(bounds.origin.y + bounds.size.height / 2, 200, 0.01);
+    ASSERT_TRUE(styleOf(0).fillImage());
+    EXPECT_EQ(lastStep(), "Insert");
+    ASSERT_TRUE(document->undoManager().undo());
+    EXPECT_EQ(document->archivedContents(), before);
+    EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+}
+
+TEST_F(PhotoDropTest, ACancelledOrFailedDownloadPlacesAndRecordsNothing) {
+    addRectangle({40, 40, 60, 60});
+    const struct {
+        const char* name;
+        int status;
+        QByteArray body;
+        const char* button;
+    } cases[] = {
+        {"cancelled once downloaded", 200, jpegOfSize(1000, 500), "Cancel"},
+        {"failed, then OK", 404, "missing", "OK"},
+        {"not a picture, then OK", 200, "<html/>", "OK"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        reply.status = test.status;
+        reply.body = test.body;
+        for (const pf::Point point : {pf::Point(70, 70), pf::Point(300, 200)}) {
+            startClean();
+            const QByteArray before = document->archivedContents();
+            const int requests = int(server.requests().size());
+            QDialog* sheet = dropPhoto(point);
+            ASSERT_NE(sheet, nullptr);
+            QPushButton* ok = button(*sheet, "OK");
+            ASSERT_TRUE(pwtest::waitFor([ok] { return ok->isEnabled(); }));
+            EXPECT_EQ(server.requests().size(), requests + 1);
+            button(*sheet, test.button)->click();
+            settle();
+            EXPECT_EQ(document->archivedContents(), before);
+            EXPECT_FALSE(document->undoManager().canUndo());
+        }
+    }
+}
+
+// The document goes (its window closed, or closed with it) before, during and after the
+// download: nothing is placed into what is gone, and nothing crashes.
+TEST_F(PhotoDropTest, APhotoOutlivingItsDocumentPlacesNothing) {
+    reply.delivery = pwtest::LoopbackReply::Delivery::Slow;
+    reply.pieces = 8;
+    reply.pieceDelayMs = 40;
+    const auto photo = photoDrag();
+    const struct {
+        const char* name;
+        std::function<void(PhotoDropTest&)> beforeClosing;
+    } cases[] = {
+        {"before the sheet opens",
+         [&photo](PhotoDropTest& f) {
+             f.document->performDragOperation(*photo, {300, 200});
+         }},
+        {"while downloading",
+         [](PhotoDropTest& f) {
+             ASSERT_NE(f.dropPhoto({300, 200}), nullptr);
+             ASSERT_TRUE(pwtest::waitFor([&f] { return !f.server.requests().isEmpty(); }));
+         }},
+        {"once downloaded",
+         [](PhotoDropTest& f) {
+             QDialog* sheet = f.dropPhoto({300, 200});
+             ASSERT_NE(sheet, nullptr);
+             QPushButton* ok = button(*sheet, "OK");
+             ASSERT_TRUE(pwtest::waitFor([ok] { return ok->isEnabled(); }));
+         }},
+    };
+    for (const auto& test : cases) {
+        for (const bool closeWindowFirst : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (closeWindowFirst ? ", window closed" : ""));
+            newDocument();
+            test.beforeClosing(*this);
+            QPointer<QDialog> sheet = openSheet();
+            QPointer<MyDocument> gone = document.get();
+            if (closeWindowFirst) {
+                document->close();
+                document.release()->deleteLater();
+            } else {
+                document.reset();
+            }
+            EXPECT_TRUE(pwtest::waitFor([&] { return !gone && !sheet; }));
+            // Whatever was still on its way arrives into nothing.
+            pwtest::waitFor([] { return false; }, 400);
+        }
+    }
+    newDocument();
 }

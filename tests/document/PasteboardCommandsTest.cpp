@@ -5,18 +5,30 @@
 
 #include "document/ElementPasteboard.h"
 #include "document/ImageCommands.h"
+#include "document/VectorImporter.h"
+
+#include "import/plPDFImport.h"
 
 #include "model/KVImage.h"
+#include "model/plDatabaseGroup.h"
 #include "model/plDatabaseManager.h"
+#include "model/plDatabaseText.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/graphics/PdfDocument.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cctype>
 
 namespace {
 
@@ -39,6 +51,42 @@ QByteArray pngOfSize(int width, int height) {
     return png;
 }
 
+// A page drawn by another program: a red square and a blue disc, 200 x 100 points.
+QByteArray pdfOfAnotherProgram() {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRectF(10, 10, 60, 60), Qt::red);
+    painter.setBrush(Qt::blue);
+    painter.drawEllipse(QRectF(110, 20, 60, 60));
+    painter.end();
+    return pdf;
+}
+
+// The fuzz target of pasted element data takes these files as its seeds.
+void saveSeed(std::string name, const QByteArray& archive) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    const QString path = QString::fromStdString(pwtest::outputPath("pastedelements-seeds/" + name));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(archive);
+}
+
+QByteArray archiveOfElement(const plDatabaseElement& element) {
+    pf::KeyedArchiver coder;
+    coder.encodeObject(std::shared_ptr<const pf::Coding>(element.copy()), "element");
+    return coder.encodedData();
+}
+
 } // namespace
 
 class PasteboardCommandsTest : public DocumentCommandsFixture {
@@ -58,7 +106,9 @@ public:
     }
 
     pf::Rect boundsOf(int index) { return database().getElement(unsigned(index))->bounds(); }
-    uint32_t layerOf(int index) { return database().getElement(unsigned(index))->attribute()->layer(); }
+    uint32_t layerOf(int index) {
+        return database().getElement(unsigned(index))->attribute()->layer();
+    }
     int count() { return database().nextIndex(); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
@@ -137,8 +187,8 @@ TEST_F(PasteboardCommandsTest, BetweenTwoDocumentsTheElementsWinOverThePdf) {
 }
 
 TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
-    std::shared_ptr<plDatabaseElement> element = plDatabaseShape::shapeCreate(1, {0, 0, 5, 5}, std::make_shared<plAttribute>(),
-                                                std::make_shared<plElementExtra>());
+    std::shared_ptr<plDatabaseElement> element = plDatabaseShape::shapeCreate(
+        1, {0, 0, 5, 5}, std::make_shared<plAttribute>(), std::make_shared<plElementExtra>());
     const auto archive = [&](int32_t count, std::shared_ptr<const pf::Coding> first) {
         pf::KeyedArchiver coder;
         coder.encodeInt32(count, ElementPasteboard::CountKey);
@@ -160,10 +210,11 @@ TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
+        saveSeed(std::string("hostile ") + test.name, test.data);
         startClean();
         beeps = 0;
-        document->pasteFromMimeData(*std::unique_ptr<QMimeData>(
-            mimeData(ElementPasteboard::MimeType, test.data)));
+        document->pasteFromMimeData(
+            *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, test.data)));
         EXPECT_EQ(count(), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
     }
@@ -207,6 +258,7 @@ TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferre
         {"PNG", "image/png", pngOfSize(400, 200), false, {300, 150}},
         {"PDF", "application/pdf", pdf, false, {42, 22}},
         {"PNG as image", "image/png", pngOfSize(400, 200), true, {300, 150}},
+        {"PDF as image", "application/pdf", pdf, true, {42, 22}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -242,4 +294,139 @@ TEST_F(PasteboardCommandsTest, PasteAsImageOfCopiedElementsPlacesTheirPdf) {
     const auto& image = database().getElement(1)->attribute()->fillImage();
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->isPdf());
+}
+
+// Every kind of element reads back in another document exactly as it was copied.
+TEST_F(PasteboardCommandsTest, EveryKindOfElementCopiesIntoAnotherDocumentUnchanged) {
+    const auto style = [this] { return document->defaultAttribute(); };
+    const auto extra = [this] { return document->sharedElementExtra(); };
+    KVBezierPath curve;
+    curve.moveToPoint({10, 200});
+    curve.curveToPoint({90, 200}, {30, 150}, {70, 250});
+    curve.lineToPoint({90, 260});
+    const QByteArray png = pngOfSize(16, 8);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(png);
+    ASSERT_TRUE(image);
+    const auto two = [&] {
+        return plDatabaseGroup::Members{
+            plDatabaseShape::shapeCreate(1, {300, 10, 40, 40}, style(), extra()),
+            plDatabaseShape::shapeCreate(2, {320, 30, 40, 40}, style(), extra())};
+    };
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<plDatabaseElement>()> make;
+    } cases[] = {
+        {"rectangle",
+         [&] {
+             return plDatabaseShape::shapeCreate(1, {10, 10, 40, 20}, style(), extra());
+         }},
+        {"oval",
+         [&] {
+             return plDatabaseShape::shapeCreate(2, {60, 10, 40, 20}, style(), extra());
+         }},
+        {"rounded rectangle",
+         [&] {
+             return plDatabaseShape::shapeCreate(3, {110, 10, 40, 20}, style(), extra());
+         }},
+        {"polygon",
+         [&] {
+             return plDatabaseShape::shapeCreate(4, {160, 10, 40, 40}, style(), extra());
+         }},
+        {"star",
+         [&] {
+             return plDatabaseShape::shapeCreate(5, {210, 10, 40, 40}, style(), extra());
+         }},
+        {"path", [&] { return plDatabaseShape::shapeCreateWithKVBezierPath(curve, style()); }},
+        {"image",
+         [&] {
+             return plDatabaseShape::shapeCreateWithImage(image, {10, 80}, {32, 16}, style());
+         }},
+        {"text",
+         [&] {
+             return plDatabaseText::createWithText(pf::AttributedString("Plotwright"),
+                                                   {60, 80, 120, 30}, style());
+         }},
+        {"group", [&] { return plDatabaseGroup::groupCreateFromElements(two()); }},
+        {"compound", [&] { return plDatabaseGroup::compoundCreateFromElements(two()); }},
+        {"mask", [&] { return plDatabaseGroup::maskCreateFromElements(two()); }},
+    };
+    std::vector<std::shared_ptr<const plDatabaseElement>> all;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::shared_ptr<plDatabaseElement> element = test.make();
+        ASSERT_TRUE(element);
+        all.push_back(element);
+        const QByteArray copied = ElementPasteboard::archiveElements({element});
+        saveSeed(test.name, copied);
+        newDocument();
+        startClean();
+        document->pasteFromMimeData(
+            *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, copied)));
+        ASSERT_EQ(count(), 1);
+        EXPECT_EQ(archiveOfElement(*database().getElement(0)), archiveOfElement(*element));
+        EXPECT_EQ(lastStep(), "Paste");
+    }
+    saveSeed("every kind", ElementPasteboard::archiveElements(all));
+}
+
+// With "ParsePastePDF" on, PDF of another program becomes elements through the importer.
+TEST_F(PasteboardCommandsTest, PdfOfAnotherProgramPastesAsElementsWithParsePastePdfOn) {
+    plPDFImport::install();
+    pw::preferenceCache().parsePastePDF = true;
+    using Row = CommandRow<PasteboardCommandsTest>;
+    const Row rows[] = {
+        {"a page of two shapes", [](PasteboardCommandsTest&) {},
+         [](PasteboardCommandsTest& f) {
+             f.document->pasteFromMimeData(
+                 *std::unique_ptr<QMimeData>(mimeData("application/pdf", pdfOfAnotherProgram())));
+         },
+         [](PasteboardCommandsTest& f) {
+             ASSERT_EQ(f.count(), 1) << "one group of the page";
+             const auto* group =
+                 dynamic_cast<const plDatabaseGroup*>(f.database().getElement(0).get());
+             ASSERT_NE(group, nullptr);
+             ASSERT_GE(group->elementsInGroup().size(), 2u);
+             for (const auto& member : group->elementsInGroup())
+                 EXPECT_FALSE(member->attribute()->showImage()) << "vector, not a picture";
+             const pf::Rect bounds = group->bounds();
+             EXPECT_NEAR(bounds.origin.x, 10, 0.5);
+             EXPECT_NEAR(bounds.origin.y, 10, 0.5);
+             EXPECT_NEAR(bounds.size.width, 160, 0.5);
+             EXPECT_NEAR(bounds.size.height, 70, 0.5);
+         },
+         "Vector Graphics Import"},
+    };
+    runCommandCases<PasteboardCommandsTest>(*this, rows);
+
+    // PDF the importer cannot read places nothing: no picture of it either.
+    newDocument();
+    startClean();
+    document->pasteFromMimeData(
+        *std::unique_ptr<QMimeData>(mimeData("application/pdf", "%PDF-1.4\ngarbage")));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    pw::setVectorImporter(nullptr);
+}
+
+// An archive may name one object under two keys; the pasted elements must not share it.
+TEST_F(PasteboardCommandsTest, AnElementNamedTwiceInTheArchivePastesAsTwoOfTheirOwn) {
+    const std::shared_ptr<const pf::Coding> shape = plDatabaseShape::shapeCreate(
+        1, {10, 10, 20, 20}, document->defaultAttribute(), document->sharedElementExtra());
+    pf::KeyedArchiver coder;
+    coder.encodeInt32(2, ElementPasteboard::CountKey);
+    coder.encodeObject(shape, "PasteBoardElement0");
+    coder.encodeObject(shape, "PasteBoardElement1");
+    const QByteArray archive = coder.encodedData();
+    saveSeed("one element named twice", archive);
+    startClean();
+
+    document->pasteFromMimeData(
+        *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, archive)));
+
+    ASSERT_EQ(count(), 2);
+    database().getElement(0)->attribute()->setFillColor(Blue);
+    database().getElement(0)->setBounds({100, 100, 5, 5});
+    EXPECT_NE(database().getElement(1)->attribute()->fillColor(), Blue);
+    EXPECT_EQ(boundsOf(1), pf::Rect(10, 10, 20, 20));
 }

@@ -141,6 +141,31 @@ TEST_F(DragDestinationTest, AnImageDroppedOnEmptyCanvasIsCentredOnTheDropPoint) 
     EXPECT_EQ(lastStep(), "Insert");
 }
 
+// Hovering over a member of the selection keeps the selection: every member takes the image.
+TEST_F(DragDestinationTest, AnImageDroppedOnASelectedShapeFillsTheWholeSelectionInOneStep) {
+    addRectangle({40, 40, 60, 60});
+    addRectangle({200, 40, 60, 60});
+    addRectangle({400, 40, 60, 60});
+    document->setSelectedElements({0, 1});
+    startClean();
+    const QByteArray before = document->archivedContents();
+    const auto image = pngDrag(40, 20);
+
+    EXPECT_TRUE(sendToWindow(QEvent::DragEnter, *image, {230, 70}));
+    EXPECT_TRUE(sendToWindow(QEvent::DragMove, *image, {230, 70}));
+    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {230, 70}));
+    settle();
+
+    EXPECT_TRUE(styleOf(0).fillImage());
+    EXPECT_TRUE(styleOf(1).fillImage());
+    EXPECT_FALSE(styleOf(2).fillImage());
+    EXPECT_EQ(lastStep(), "Set Image");
+    ASSERT_TRUE(document->undoManager().undo());
+    EXPECT_EQ(document->archivedContents(), before);
+    EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+}
+
 TEST_F(DragDestinationTest, AColourDroppedOnAShapeBecomesItsFillColour) {
     addRectangle({40, 40, 60, 60});
     styleOf(0); // a fresh style: colour fill of its own
@@ -148,9 +173,9 @@ TEST_F(DragDestinationTest, AColourDroppedOnAShapeBecomesItsFillColour) {
     QMimeData colour;
     colour.setColorData(QColor(Qt::red));
 
-    EXPECT_EQ(document->draggingEntered(colour), Qt::CopyAction);
-    document->draggingUpdated(colour, {70, 70});
-    document->performDragOperation(colour, {70, 70});
+    EXPECT_TRUE(sendToWindow(QEvent::DragEnter, colour, {70, 70}));
+    EXPECT_TRUE(sendToWindow(QEvent::DragMove, colour, {70, 70}));
+    EXPECT_TRUE(sendToWindow(QEvent::Drop, colour, {70, 70}));
 
     EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillColor);
     EXPECT_EQ(styleOf(0).fillColor(), pf::Color(1, 0, 0));

@@ -16,9 +16,9 @@ class plDatabaseElement;
 // the reader's document puts them on its own layer.
 //
 // The clipboard is written by every program, so reading trusts nothing: the count must fit the
-// archive, every element must be there and be a drawable element (not an empty slot), and each
-// comes back as a deep copy of its own, sharing nothing with the others. Any fault rejects the
-// whole archive.
+// archive, every element must be there and be a drawable element (not an empty slot, nor a
+// group without members or holding one that is not drawable), and each comes back as a deep
+// copy of its own, sharing nothing with the others. Any fault rejects the whole archive.
 class ElementPasteboard {
 public:
     static constexpr const char* MimeType = "application/x-plotwright-elements";

@@ -15,6 +15,7 @@
 #include "model/plDatabaseText.h"
 
 #include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/PdfDocument.h"
 
 #include <QBuffer>
@@ -195,6 +196,15 @@ TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
         coder.encodeObject(first, "PasteBoardElement0");
         return coder.encodedData();
     };
+    // Groups built as a forger would, not through the makers, which drop what does not fit.
+    const auto groupOf = [](std::shared_ptr<plDatabaseElement> member) {
+        pf::KeyedArchiver coder;
+        coder.encodeArray(plDatabaseGroup::Members{std::move(member)}, "groupElements");
+        pf::KeyedUnarchiver reader(coder.encodedData());
+        return std::make_shared<plDatabaseGroup>(reader);
+    };
+    const auto emptyInGroup = groupOf(std::make_shared<plDatabaseGroup>());
+    const auto slotInGroup = groupOf(std::make_shared<plDatabaseElement>());
     const struct {
         const char* name;
         QByteArray data;
@@ -204,6 +214,9 @@ TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
         {"a missing element", archive(2, element)},
         {"a wrong class", archive(1, std::make_shared<plLayer>())},
         {"an empty slot", archive(1, std::make_shared<plDatabaseElement>())},
+        {"an empty group", archive(1, std::make_shared<plDatabaseGroup>())},
+        {"a group of an empty group", archive(1, emptyInGroup)},
+        {"a group holding an empty slot", archive(1, slotInGroup)},
         {"garbage bytes", QByteArray("bplist00\xff\x00garbage", 17)},
         {"an empty archive", pf::KeyedArchiver().encodedData()},
         {"no bytes", QByteArray()},

@@ -5,12 +5,16 @@
 #include "inspector/InspectorArchiveClasses.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
+#include "model/plDatabaseGroup.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,17 +32,36 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+// What paste relies on: a drawable element with a style of its own, and groups of such.
+bool isSound(const plDatabaseElement* element) {
+    if (!element || plDatabase::isDeletedSlot(*element) || !element->attribute())
+        return false;
+    const auto* group = dynamic_cast<const plDatabaseGroup*>(element);
+    if (!group)
+        return true;
+    const plDatabaseGroup::Members& members = group->elementsInGroup();
+    return !members.empty() && std::all_of(members.begin(), members.end(), [](const auto& member) {
+        return isSound(member.get());
+    });
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto elements = ElementPasteboard::unarchiveElements(bytes);
     if (!elements)
         return 0;
+    std::vector<std::shared_ptr<const plDatabaseElement>> pasted;
     for (const auto& element : *elements) {
-        // What paste relies on: a drawable element with a style of its own.
-        if (!element || plDatabase::isDeletedSlot(*element) || !element->attribute())
+        if (!isSound(element.get()))
             std::abort();
         (void)element->boundsWithExtra();
+        pasted.push_back(element);
     }
+    // What was pasted can be copied again.
+    const auto again =
+        ElementPasteboard::unarchiveElements(ElementPasteboard::archiveElements(pasted));
+    if (!again || again->size() != pasted.size())
+        std::abort();
     return 0;
 }

@@ -181,6 +181,38 @@ TEST_F(SelectionNodesTest, ANodeDragIsOneEditPathStepPreviewedAtEachStepAndUndon
 
 // The incoming handle of node 1 dragged to (180, 220): the outgoing handle, 60 long, follows the
 // modifier keys.
+// A square and a closed run of two curves in one path: every node of both contours drags, and a
+// curve node of the second shows both handles.
+TEST_F(SelectionNodesTest, EveryNodeOfBothContoursOfACompoundPathDrags) {
+    KVBezierPath path = polyline({{50, 50}, {150, 50}, {150, 150}, {50, 150}});
+    path.closePath();
+    path.moveToPoint({250, 50});
+    path.curveToPoint({350, 100}, {300, 40}, {350, 60});
+    path.curveToPoint({250, 150}, {350, 140}, {300, 160});
+    path.closePath();
+    const int index = addPath(path);
+    openEditor(index);
+    const QByteArray before = archive();
+
+    int dragged = 0;
+    for (int node = 0; node < editor().pointCount(); ++node) {
+        if (!editor().isValidPoint(node))
+            continue;
+        SCOPED_TRACE(node);
+        const pf::Point from = editor().pointAtIndex(node);
+        dragPoint(from, {from.x + 6, from.y + 8});
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Edit Path"));
+        EXPECT_EQ(editor().activePoint(), node);
+        expectNear(editor().pointAtIndex(node), {from.x + 6, from.y + 8});
+        if (node == 6)
+            EXPECT_TRUE(editor().incomingHandle() && editor().outgoingHandle());
+        ASSERT_TRUE(undo().undo());
+        EXPECT_EQ(archive(), before);
+        ++dragged;
+    }
+    EXPECT_EQ(dragged, 7) << "four corners and three curve nodes";
+}
+
 TEST_F(SelectionNodesTest, AHandleDragMovesTheOppositeHandleAsTheModifiersSay) {
     const pf::Point node(200, 200);
     const float r = 60.0f / std::sqrt(2.0f);
@@ -299,6 +331,21 @@ TEST_F(SelectionNodesTest, AnEndDraggedNearItsOwnOtherEndLandsOnItWithoutJoining
     openEditor(other);
     dragPoint({200, 300}, {100 + near, 300 + near});
     expectNear(editor().pointAtIndex(1), {100, 300}, 0.001f);
+}
+
+// With smart snapping on, a dragged node snaps to another element (here the line along its
+// bounds' edge) but not to its own path, which is left out of the candidates while it is dragged.
+TEST_F(SelectionNodesTest, ADraggedNodeSnapsToOtherElementsOnly) {
+    document->documentProperty().setSmartSnap(true);
+    addPath(polyline({{400, 500}, {480, 500}}));
+    const int index = addPath(polyline({{100, 100}, {150, 100}, {200, 100}, {250, 100}}));
+    openEditor(index);
+
+    dragPoint({150, 100}, {397, 503});
+    expectNear(editor().pointAtIndex(1), {397, 500}, 0.05f);
+    EXPECT_EQ(editor().pointAtIndex(1).y, 500.0f);
+    dragPoint(editor().pointAtIndex(1), {203, 103});
+    expectNear(editor().pointAtIndex(1), {203, 103}, 0.05f);
 }
 
 TEST_F(SelectionNodesTest, EscapeMidDragRollsTheStepsBack) {

@@ -135,10 +135,16 @@ void plSelectionInputManager::joinPathAtPoint(pf::Point point) {
     KVBezierPath otherPath = partner->bezierPath();
     otherPath.transformUsingAffineTransform(
         pf::concatenated(partner->transformation(), *toEdited));
+    // The end search found the other end within the gravity of the release, but the dragged node
+    // lies where the pointer left it: it is put on that end, or the two ends would not meet.
+    if (editor.isValidPoint(_pathPointDrag.node))
+        editor.movePoint(_pathPointDrag.node, point, 0);
     const std::optional<KVBezierPath> joined = KVBezierPath::bezierPathByJoiningPath(
         editor.getBezierPath(), otherPath, toEdited->transformPoint(point));
-    if (!joined)
+    if (!joined) {
+        database.updateBezierPathEditorOnSelection(); // drops the move made for the join
         return;
+    }
     plDatabaseManager& edits = document().serverDispatcher();
     edits.setUndoActionName(pf::localizedString("Join Path"));
     edits.setElementPath(unsigned(edited), *joined);

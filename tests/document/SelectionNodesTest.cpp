@@ -289,27 +289,45 @@ TEST_F(SelectionNodesTest, DoubleClicksAddRemoveConvertAndDeleteAsOneStepEach) {
     }
 }
 
+// Dropped exactly on the other end, or near it: the end search reaches 5 / viewScale, and the
+// dragged end is put on the other one so that they meet.
 TEST_F(SelectionNodesTest, AnEndDroppedOnAnotherPathsEndJoinsThemAndUndoRestoresBoth) {
-    const int edited = addPath(polyline({{100, 100}, {200, 100}}));
-    const int other = addPath(polyline({{300, 100}, {400, 150}, {400, 250}}));
-    openEditor(edited);
-    const QByteArray before = archive();
+    const float near = 3.0f / database().viewScale();
+    struct Case {
+        const char* name;
+        pf::Point drop;
+    } cases[] = {
+        {"on the end", {300, 100}},
+        {"near the end", {300 - near, 100 + near}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int edited = addPath(polyline({{100, 100}, {200, 100}}));
+        const int other = addPath(polyline({{300, 100}, {400, 150}, {400, 250}}));
+        openEditor(edited);
+        const QByteArray before = archive();
 
-    dragPoint({200, 100}, {300, 100});
-    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Join Path"));
-    EXPECT_TRUE(plDatabase::isDeletedSlot(element(other)));
-    const KVBezierPath joined = pathOf(edited);
-    const pf::AffineTransform toDocument = element(edited).transformation();
-    const std::vector<pf::Point> ends = joined.endPoints();
-    ASSERT_EQ(ends.size(), 2u);
-    expectNear(toDocument.transformPoint(ends[0]), {100, 100});
-    expectNear(toDocument.transformPoint(ends[1]), {400, 250});
-    EXPECT_EQ(database().bezierPathElement(), edited);
-    EXPECT_EQ(editor().activePoint(), -1) << "the nodes are numbered anew";
+        dragPoint({200, 100}, c.drop);
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Join Path"));
+        EXPECT_TRUE(plDatabase::isDeletedSlot(element(other)));
+        const KVBezierPath joined = pathOf(edited);
+        const pf::AffineTransform toDocument = element(edited).transformation();
+        EXPECT_EQ(joined.elementCount(), 4) << "one subpath through both";
+        const std::vector<pf::Point> ends = joined.endPoints();
+        ASSERT_EQ(ends.size(), 2u);
+        expectNear(toDocument.transformPoint(ends[0]), {100, 100});
+        expectNear(toDocument.transformPoint(ends[1]), {400, 250});
+        expectNear(toDocument.transformPoint(joined.elements()[1].endPoint()), {300, 100},
+                   0.001f);
+        EXPECT_EQ(database().bezierPathElement(), edited);
+        EXPECT_EQ(editor().activePoint(), -1) << "the nodes are numbered anew";
 
-    ASSERT_TRUE(undo().undo());
-    EXPECT_FALSE(undo().canUndo()) << "the drag and the join are one step";
-    EXPECT_EQ(archive(), before);
+        ASSERT_TRUE(undo().undo());
+        EXPECT_FALSE(undo().canUndo()) << "the drag and the join are one step";
+        EXPECT_EQ(archive(), before);
+        removeRow(other);
+        removeRow(edited);
+    }
 }
 
 // The first end of an open path lands exactly on its last within 5 / viewScale, which closes the

@@ -381,6 +381,13 @@ TEST_F(SelectionNodesTest, EscapeMidDragRollsTheStepsBack) {
     EXPECT_FALSE(database().excludeFromVertexSearch().has_value());
     EXPECT_EQ(status(), StartStatus);
     EXPECT_EQ(database().bezierPathElement(), index);
+
+    // A drag that moves nothing records nothing.
+    press(at({200, 200}));
+    move(at({200, 200}));
+    release(at({200, 200}));
+    EXPECT_EQ(archive(), before);
+    EXPECT_FALSE(undo().canUndo());
 }
 
 TEST_F(SelectionNodesTest, ClicksSelectNodesAndAClickOffThePathLeavesTheEditor) {

@@ -5,6 +5,7 @@
 
 #include "canvas/ToolCanvas.h"
 
+#include "model/plBezierPathEditor.h"
 #include "model/plDatabase.h"
 #include "model/plDocumentProperty.h"
 
@@ -49,6 +50,8 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
                 _tool.translateGuideStep(event);
             else if (_mode == Mode::Handle)
                 _tool.handleDragStep(event);
+            else if (_mode == Mode::PathPoint)
+                _tool.pathPointDragStep(event);
             break;
         case pf::EventType::FlagsChanged:
             if (_mode == Mode::RubberBand)
@@ -72,6 +75,10 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
 
 void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     plDatabase& database = _tool.document().database();
+    if (database.bezierPathEditor().onPathPoint(_press)) {
+        _mode = _tool.beginPathPointDrag(_pressEvent) ? Mode::PathPoint : Mode::Nothing;
+        return;
+    }
     unsigned handle = plDatabase::NotFound;
     const int element = database.onSelectedElementSignificantPoint(_press, handle);
     if (element != plDatabase::NotFound) {
@@ -112,6 +119,9 @@ void SelectionPressGesture::release(const pf::InputEvent& event) {
     case Mode::Guide:
         _tool.endTranslateGuide(event);
         break;
+    case Mode::PathPoint:
+        _tool.endPathPointDrag(event);
+        break;
     case Mode::Handle:
         _tool.endHandleDrag(event);
         clearDraggingState();
@@ -123,7 +133,7 @@ void SelectionPressGesture::release(const pf::InputEvent& event) {
     case Mode::RubberBand:
         _current = _tool.convertPointToDocument(event);
         // A release carries no click count of its own: the press's tells a double click.
-        _tool.clickActions(*_current, _pressEvent.clickCount());
+        _tool.clickActions(_press, *_current, _pressEvent.clickCount(), event.modifierFlags());
         if (_mode == Mode::RubberBand)
             _tool.confirmSelection(_tool.view(), _tool.dragRectangle(), event.modifierFlags());
         break;
@@ -161,6 +171,9 @@ void SelectionPressGesture::cancel() {
         break;
     case Mode::Guide:
         _tool.cancelTranslateGuide();
+        break;
+    case Mode::PathPoint:
+        _tool.cancelPathPointDrag();
         break;
     case Mode::Handle:
         _tool.cancelHandleDrag();

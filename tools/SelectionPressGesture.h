@@ -19,10 +19,10 @@ namespace pw {
 // Option-drag makes) is one undo step; a cancel rolls it back and puts the guide, the snapping
 // exclusions, the dragging flag and the ruler marks back as they were.
 //
-// The first drag decides, in this order: a handle of the selection (Command rotates that
-// element, otherwise the drag resizes it), inside the
-// selection (move it), a guide (move it), else a rubber band. A modifier change before the first
-// drag takes the press point as the current one.
+// The first drag decides, in this order: a node or handle of the path open in the node editor
+// (move it), a handle of the selection (Command rotates that element, otherwise the drag resizes
+// it), inside the selection (move it), a guide (move it), else a rubber band. A modifier change
+// before the first drag takes the press point as the current one.
 class SelectionPressGesture : public CanvasGesture {
 public:
     SelectionPressGesture(plSelectionInputManager& tool, const pf::InputEvent& pressEvent);
@@ -34,7 +34,7 @@ public:
     void cancel() override;
 
 private:
-    enum class Mode { Undecided, RubberBand, Handle, Translate, Guide, Nothing };
+    enum class Mode { Undecided, RubberBand, PathPoint, Handle, Translate, Guide, Nothing };
 
     void decide(const pf::InputEvent& firstDrag);
     void rubberBandStep(unsigned modifier);

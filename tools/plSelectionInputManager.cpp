@@ -10,6 +10,7 @@
 #include "canvas/kvViewport.h"
 
 #include "model/KVTextOnPath.h"
+#include "model/plBezierPathEditor.h"
 #include "model/kvGuide.h"
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
@@ -79,7 +80,9 @@ void plSelectionInputManager::mouseDown(const pf::InputEvent& event, pw::ToolCan
     const unsigned modifier = event.modifierFlags();
     setDragRectangle(pf::Rect());
     unsigned handle = 0;
-    if (database.onSelectedElementSignificantPoint(point, handle) == plDatabase::NotFound)
+    // A press on a node of the edited path keeps the selection, and with it the editor.
+    if (!database.bezierPathEditor().onPathPoint(point) &&
+        database.onSelectedElementSignificantPoint(point, handle) == plDatabase::NotFound)
         selectOnMousePosition(viewport, point, modifier);
     setup(viewport, point, modifier);
     viewport.setNeedsDisplay(true);
@@ -192,8 +195,9 @@ void plSelectionInputManager::confirmSelection(pw::ToolCanvas& view, pf::Rect, u
     view.setNeedsDisplayOverlay(true);
 }
 
-void plSelectionInputManager::clickActions(pf::Point point, int clickCount) {
-    if (clickCount < 2)
+void plSelectionInputManager::clickActions(pf::Point press, pf::Point point, int clickCount,
+                                           unsigned modifier) {
+    if (pathPointClickActions(press, point, clickCount, modifier) || clickCount < 2)
         return;
     plDatabase& database = document().database();
     const int element = database.firstTextOnPathAtPoint(point);
@@ -219,6 +223,8 @@ void plSelectionInputManager::clickActions(pf::Point point, int clickCount) {
 // --- Hover feedback ---
 
 void plSelectionInputManager::setCursorForPoint(pf::Point point) {
+    if (setCursorForPathPoint(point))
+        return;
     plDatabase& database = document().database();
     if (database.firstTextOnPathAtPoint(point) != plDatabase::NotFound) {
         view().setToolCursor(QCursor(Qt::IBeamCursor));

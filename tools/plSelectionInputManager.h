@@ -55,9 +55,11 @@ public:
     void updatedRectangle(pw::ToolCanvas& view) override;
     // The pending list becomes the selection ("Selection"), unless both are empty.
     void confirmSelection(pw::ToolCanvas& view, pf::Rect rectangle, unsigned modifier) override;
-    // The actions of a release that moved nothing: a double click on a text on a path opens its
-    // editor at the character under the point.
-    void clickActions(pf::Point point, int clickCount);
+    // The actions of a release that dragged nothing (or ran a band), from the press at `press` to
+    // the release at `point` with the release's flags: first those on the path open in the node
+    // editor, then a double click on a text on a path opens its editor at the character under the
+    // point, and any other double click on an element edits its text in place.
+    void clickActions(pf::Point press, pf::Point point, int clickCount, unsigned modifier);
     // Cursor and status line for the point, with the stored modifier flags.
     void setCursorForPoint(pf::Point point);
 
@@ -98,6 +100,28 @@ public:
     // The angle read-out of a rotation; nullptr before the first step and after the release.
     TooltipWindow* angleReadOut() const { return _handleDrag.readOut.get(); }
 
+    // --- The nodes of the path open in the node editor (plSelectionInputManagerNodes.cpp) ---
+    // The editor's move mode for the modifier flags: Command moves one handle alone, Option
+    // mirrors it, neither keeps a smooth node smooth; Shift adds the 45-degree constraint and
+    // Control its own bit.
+    static int pathPointMoveMode(unsigned modifierFlags);
+    // Starts the drag of the node or handle under the press, which becomes the active node; the
+    // edited element leaves vertex snapping. False, with nothing done, when none lies there.
+    bool beginPathPointDrag(const pf::InputEvent& pressEvent);
+    // One drag step: the snapped pointer, pulled onto an end point of the path (other than the
+    // dragged node's own) within 5 / viewScale, moves the node or handle as the event's
+    // modifiers say, committed as "Edit Path".
+    void pathPointDragStep(const pf::InputEvent& event);
+    // The release: an end point dropped on the end of another path shape joins that shape into
+    // the edited path ("Join Path"); the other shape is deleted.
+    void endPathPointDrag(const pf::InputEvent& releaseEvent);
+    // After a cancel rolled the steps back: the editor shows the path as it was.
+    void cancelPathPointDrag();
+    // The click actions on the edited path (a click on a node selects it, a double click
+    // converts or deletes it, a double click on the outline adds or removes a segment); false
+    // when the release lies on neither.
+    bool pathPointClickActions(pf::Point press, pf::Point point, int clickCount, unsigned modifier);
+
     // --- The selection's marks on the rulers ---
     // The origin corner, the centre and the far corner of `bounds` on both rulers.
     void updateRulerTickForBound(pf::Rect bounds);
@@ -110,6 +134,10 @@ public:
 private:
     void showStatus(const char* text);
     void setCursorForHandle(unsigned handle);
+    // Cursor and status over a node or the outline of the edited path; false elsewhere.
+    bool setCursorForPathPoint(pf::Point point);
+    void joinPathAtPoint(pf::Point point);
+    void finishPathPointDrag();
     void showSignificantPoint(pf::Point point);
     std::unique_ptr<plUnitFormatter> readOutFormatter() const;
     float hintOffset() const;
@@ -152,4 +180,12 @@ private:
 
     // The guide drag in progress.
     int _guideIndex = NotFound;
+
+    // The node drag in progress.
+    struct PathPointDrag {
+        int element = NotFound;       // the slot open in the node editor
+        int node = -1;                // the editor's index of the dragged node or handle
+        std::vector<pf::Point> ends;  // the path's end points that attract the pointer
+        float gravity = 0.0f;         // their reach, 5 / viewScale
+    } _pathPointDrag;
 };

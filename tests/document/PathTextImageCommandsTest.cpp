@@ -8,12 +8,17 @@
 #include "model/plBezierPathEditor.h"
 #include "model/plDatabaseGroup.h"
 #include "model/plDatabaseShapeStar.h"
+#include "model/plDatabaseText.h"
 
+#include "platform/commands/CommandRouter.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/FontAndColorPanels.h"
+#include "platform/services/FontFallback.h"
 #include "platform/services/UndoManager.h"
 
 #include "text/TextOnPath.h"
 
+#include <QFontDialog>
 #include <QImage>
 
 namespace {
@@ -184,6 +189,36 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              EXPECT_EQ(f.textOnPath(2)->position(), 0);
          },
          "Add Text On Path"},
+        {"add text on path to a text box",
+         [&](auto& f) {
+             f.database().appendDbElement(plDatabaseText::createWithText(
+                 pf::AttributedString(QStringLiteral("Boxed")), {10, 10, 80, 30}, nullptr));
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->addTextOnPath(); },
+         [](auto& f) {
+             ASSERT_TRUE(f.textOnPath(0));
+             const pf::AttributedString& text = f.textOnPath(0)->textStorage();
+             EXPECT_EQ(text.string(), QStringLiteral("Lorem Ipsum"));
+             EXPECT_EQ(text.attributesAtIndex(0).fontFamily,
+                       pf::fontFamilyMatching(QStringLiteral("Gill Sans")));
+             EXPECT_EQ(text.attributesAtIndex(0).fontSize, 24);
+             EXPECT_EQ(f.database().selectedElements(), std::vector<int>{0});
+         },
+         "Add Text On Path"},
+        {"text on path to outlines keeps the fill text",
+         [&](auto& f) { f.addText(QStringLiteral("A B")), selectFirst(f); },
+         [](auto& f) { f.document->convertToOutline(); },
+         [](auto& f) {
+             EXPECT_FALSE(f.element(0).attribute()->textOnPath());
+             EXPECT_TRUE(f.element(0).attribute()->hasFillText());
+             const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
+             ASSERT_TRUE(group);
+             ASSERT_EQ(group->elementsInGroup().size(), 2u);
+             for (const auto& glyph : group->elementsInGroup())
+                 EXPECT_EQ(glyph->attribute()->fillColor(), pf::Color(0, 0.5f, 0, 1));
+         },
+         "Convert Text To Path"},
         {"remove text on path", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->removeTextOnPath(); },
          [](auto& f) { EXPECT_FALSE(f.element(0).attribute()->textOnPath()); },
@@ -194,6 +229,20 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
         {"position", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->moveTextPosition(0.5f); },
          [](auto& f) { EXPECT_EQ(f.textOnPath(0)->position(), 0.5f); }, "Edit Text On Path"},
+        {"reverse", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->reverseTextOnPath(true); },
+         [](auto& f) { EXPECT_TRUE(f.textOnPath(0)->reverse()); }, "Edit Text On Path"},
+        {"baseline -1 is kept", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { EXPECT_EQ(f.document->changeBaselineTextOnPath(-1), -1); },
+         [](auto& f) { EXPECT_EQ(f.textOnPath(0)->baselineOffset(), -1); }, "Edit Text On Path"},
+        {"text from the text-on-path editor", [&](auto& f) { f.addText("AB"); },
+         [](auto& f) {
+             f.document->setTextOnPathForElement(pf::AttributedString(QStringLiteral("Typed")), 0);
+         },
+         [](auto& f) {
+             EXPECT_EQ(f.textOnPath(0)->textStorage().string(), QStringLiteral("Typed"));
+         },
+         "Edit Text On Path"},
         {"alignment changes only the fill text", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->changeAlignment(2); },
          [](auto& f) {
@@ -223,6 +272,47 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
                  f.element(0).attribute()->fillText().attributesAtIndex(1);
              EXPECT_EQ(a.fontFamily, QStringLiteral("DejaVu Serif"));
              EXPECT_EQ(a.fontSize, 30);
+         },
+         "Change Font"},
+        {"font panel on texts mixing two fonts",
+         [&](auto& f) {
+             f.addText("AB");
+             auto style = f.styleOf(0);
+             pf::TextAttributes serif = style->fillText().attributesAtIndex(0);
+             serif.fontFamily = QStringLiteral("DejaVu Serif");
+             serif.fontSize = 12;
+             pf::AttributedString mixed = style->fillText();
+             mixed.append(QStringLiteral("CD"), serif);
+             style->setFillText(mixed);
+             f.setStyle(0, style);
+             f.addText("EF"); // text on path only
+             style = f.styleOf(1);
+             style->setHasFillText(false);
+             f.setStyle(1, style);
+             f.document->setSelectedElements({0, 1});
+         },
+         [](auto& f) {
+             ASSERT_TRUE(f.document->commandRouter().sendAction(
+                 pf::UserInterfaceItem("orderFrontFontPanel:"))); // "Show Fonts"
+             QFontDialog& panel = pf::orderFrontFontPanel();
+             QFont mono(QStringLiteral("DejaVu Sans Mono"), 30);
+             mono.setStyleName(QStringLiteral("Book"));
+             panel.setCurrentFont(mono);
+             panel.hide();
+         },
+         [](auto& f) {
+             const auto expectMono = [](const pf::AttributedString& text) {
+                 for (int i = 0; i < text.length(); ++i) {
+                     EXPECT_EQ(text.attributesAtIndex(i).fontFamily,
+                               QStringLiteral("DejaVu Sans Mono"));
+                     EXPECT_EQ(text.attributesAtIndex(i).fontSize, 30);
+                 }
+             };
+             expectMono(f.element(0).attribute()->fillText());
+             EXPECT_EQ(f.element(0).attribute()->fillText().string(), QStringLiteral("ABCD"));
+             expectMono(f.textOnPath(1)->textStorage());
+             EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).fontFamily,
+                       QStringLiteral("DejaVu Sans")) << "fill text first";
          },
          "Change Font"},
         {"scale to image size",

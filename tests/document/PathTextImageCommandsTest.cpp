@@ -40,10 +40,22 @@ public:
         return index;
     }
     // Curves for the smoothing commands to act on.
-    int addOval() {
-        return database().appendDbElement(plDatabaseShape::shapeCreate(
-            plDatabaseShape::ShapeOval, {10, 10, 80, 40}, std::make_shared<plAttribute>(),
-            std::make_shared<plElementExtra>()));
+    static std::unique_ptr<plDatabaseShape> oval() {
+        return plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, {10, 10, 80, 40},
+                                            std::make_shared<plAttribute>(),
+                                            std::make_shared<plElementExtra>());
+    }
+    int addOval() { return database().appendDbElement(oval()); }
+    // The oval rebuilt on top as a plain shape from `rebuilt` of its path, placed as it was.
+    void expectRebuiltOval(KVBezierPath (KVBezierPath::*rebuilt)() const) {
+        const std::unique_ptr<plDatabaseShape> source = oval();
+        EXPECT_TRUE(plDatabase::isDeletedSlot(element(0)));
+        EXPECT_EQ(std::string(element(1).className()), "plDatabaseShape");
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(&element(1));
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->bezierPath(), (source->bezierPath().*rebuilt)());
+        EXPECT_EQ(shape->transformation(), source->transformation());
+        EXPECT_EQ(database().selectedElements(), std::vector<int>{1});
     }
     int addText(const QString& text, float kerning = 0) {
         const int index = addRectangle({10, 10, 200, 60});
@@ -130,13 +142,17 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          "Make Editable"},
         {"smooth more", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothMore(); }, [](auto&) {}, "Smooth More"},
+         [](auto& f) { f.document->smoothMore(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingMore); }, "Smooth More"},
         {"smooth less", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothLess(); }, [](auto&) {}, "Smooth Less"},
+         [](auto& f) { f.document->smoothLess(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingLess); }, "Smooth Less"},
         {"smooth path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothPath(); }, [](auto&) {}, "Smooth Path"},
+         [](auto& f) { f.document->smoothPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingPath); }, "Smooth Path"},
         {"sharpen path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->sharpenPath(); }, [](auto&) {}, "Sharpen Path"},
+         [](auto& f) { f.document->sharpenPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySharpeningPath); }, "Sharpen Path"},
         {"text to outlines",
          [&](auto& f) {
              f.addText(QStringLiteral("A B"));
@@ -343,29 +359,43 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
     runCommandCases<PathTextImageCommandsTest>(*this, cases);
 }
 
-// Nothing that qualifies: no step, nothing changed.
+// Nothing that qualifies (a group, a text box and a shape without stroke): no step, nothing
+// changed; the rebuild commands leave the selection empty.
 TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
-    const std::function<void(MyDocument&)> commands[] = {
-        [](MyDocument& d) { d.scaleToImageSize(); },
-        [](MyDocument& d) { d.convertToOutline(); },
-        [](MyDocument& d) { d.removeTextOnPath(); },
-        [](MyDocument& d) { d.changeKernigTextOnPath(3); },
-        [](MyDocument& d) { d.changeAlignment(1); },
-        [](MyDocument& d) { d.convertStrokeToFill(); },
+    const struct {
+        const char* name;
+        std::function<void(MyDocument&)> command;
+        bool rebuilds;
+    } commands[] = {
+        {"scale to image size", [](MyDocument& d) { d.scaleToImageSize(); }, false},
+        {"text to outlines", [](MyDocument& d) { d.convertToOutline(); }, false},
+        {"remove text on path", [](MyDocument& d) { d.removeTextOnPath(); }, false},
+        {"kerning", [](MyDocument& d) { d.changeKernigTextOnPath(3); }, false},
+        {"alignment", [](MyDocument& d) { d.changeAlignment(1); }, false},
+        {"font", [](MyDocument& d) { d.changeFont([](pf::TextAttributes a) { return a; }); },
+         false},
+        {"stroke to outline", [](MyDocument& d) { d.convertStrokeToFill(); }, true},
+        {"make editable", [](MyDocument& d) { d.convertToBezierPath(); }, true},
+        {"smooth more", [](MyDocument& d) { d.smoothMore(); }, true},
     };
-    for (const auto& command : commands) {
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
         newDocument();
         addRectangle({0, 0, 10, 10});
         database().appendDbElement(plDatabaseGroup::groupCreateFromElements({element(0).copy()}));
-        document->setSelectedElements({0, 1});
+        database().appendDbElement(plDatabaseText::createWithText(
+            pf::AttributedString(QStringLiteral("Boxed")), {20, 0, 80, 30}, nullptr));
         auto style = styleOf(0);
         style->setLineDashStyle(plAttribute::DashNone);
         setStyle(0, style);
-        document->setSelectedElements({1});
+        document->setSelectedElements({1, 2});
         startClean();
-        command(*document);
+        const QByteArray before = document->archivedContents();
+        c.command(*document);
         settle();
         EXPECT_FALSE(document->undoManager().canUndo());
+        EXPECT_EQ(document->archivedContents(), before);
+        EXPECT_EQ(database().selectedElements().empty(), c.rebuilds);
     }
 }
 

@@ -226,4 +226,27 @@ TEST_F(PathTextPicturesTest, ResetImageControlsDrawsThePlainImageAgain) {
     EXPECT_EQ(page("image-reset").pixel(probe), plain);
 }
 
+// Reset Contents Transformation puts an image fill turned inside its shape back in place.
+TEST_F(PathTextPicturesTest, ResetContentsTransformationPutsAMovedImageFillBack) {
+    QImage halves(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::white);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 0));
+    restyle(RedSquare, [&halves](plAttribute& style) {
+        style.setFillImage(KVImage::imageWithNSImage(pf::Image(halves, 72.0)));
+        style.setFillMode(plAttribute::FillImage);
+    });
+    const QImage plain = page("image-fill-plain");
+    // Turned a quarter inside the square: the black half goes to the top or the bottom.
+    document->database()
+        .getElement(RedSquare)
+        ->setContentsTransformation(pf::AffineTransform::rotationByDegrees(90));
+    EXPECT_GT(differingPixels(plain, page("image-fill-moved"), 48), 100);
+    document->setSelectedElements({RedSquare});
+    document->resetContentsTransformation();
+    settle();
+    EXPECT_EQ(differingPixels(plain, page("image-fill-put-back"), 0), 0);
+}
+
 } // namespace

@@ -456,8 +456,11 @@ TEST_F(TextToolTest, ThePanelsChangeTheEditorsSelectionOrItsWholeText) {
         expectChanged(shapeAt(star).attribute()->fillText());
         EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
         screenshot(std::string("text-editor-panel-") + std::to_string(&c - cases) + ".png");
-        pf::orderFrontColorPanel().hide();
-        pf::orderFrontFontPanel().hide();
+        // The panel the menu made, a child of this window (asking for the other would make it).
+        if (QByteArray(c.panel) == "orderFrontColorPanel:")
+            pf::orderFrontColorPanel().hide();
+        else
+            pf::orderFrontFontPanel().hide();
         document->serverDispatcher().deleteElement(star);
         undo().removeAllActions();
         settle();

@@ -313,8 +313,9 @@ public:
     // The open editor's selected range (all of it with only a caret), else the whole fill text
     // (else text on path) of each selected element.
     void setCurrentTextColor(const QColor& color);
-    // `convertFont` turns the first character's attributes into the new font's; the whole
-    // fill text (else text on path) of each selected element takes it.
+    // `convertFont` turns the first character's attributes into the new font's; the open
+    // editor's selected range (all of it with only a caret) takes it, else the whole fill text
+    // (else text on path) of each selected element.
     void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
 
     // --- Image placement commands (MyDocumentImagePlacementCommands.cpp) ---

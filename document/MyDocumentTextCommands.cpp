@@ -18,7 +18,6 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
-#include <QTextCursor>
 
 #include <cmath>
 
@@ -172,12 +171,7 @@ void MyDocument::changeAlignment(int alignment) {
 void MyDocument::setCurrentTextColor(const QColor& color) {
     _currentTextColor = color;
     if (_textView) {
-        QTextCursor cursor = _textView->textCursor();
-        if (!cursor.hasSelection())
-            cursor.select(QTextCursor::Document);
-        QTextCharFormat format;
-        format.setForeground(color);
-        cursor.mergeCharFormat(format);
+        _textView->setSelectionColor(color);
         return;
     }
     const QColor rgb = color.toRgb();
@@ -190,6 +184,12 @@ void MyDocument::setCurrentTextColor(const QColor& color) {
 
 void MyDocument::changeFont(
     const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
+    // The open editor holds the text being typed: the font goes there, as the colour does, and
+    // reaches the drawing with the editor's commit.
+    if (_textView) {
+        _textView->setSelectionFont(convertFont);
+        return;
+    }
     changeSelectedStyles(pf::localizedString("Change Font"), [&convertFont](plAttribute& style) {
         const pf::AttributedString* text = heldText(style);
         if (!text || text->isEmpty())

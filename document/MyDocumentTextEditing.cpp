@@ -12,6 +12,8 @@
 
 void MyDocument::setTextView(plTextView* view) {
     _textView = view;
+    if (view)
+        view->setPanelResponder(this);
     if (_commandRouter)
         _commandRouter->setResponder(pf::CommandRouter::Place::TextEditor, view);
 }

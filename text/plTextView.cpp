@@ -71,6 +71,11 @@ plTextView::plTextView(plTextSystem& textSystem, QWidget* parent)
     setActionHandler("selectAll:", [this](const pf::UserInterfaceItem&) { selectAll(); });
     setActionHandler("delete:",
                      [this](const pf::UserInterfaceItem&) { textCursor().removeSelectedText(); });
+    for (const char* panel : {"orderFrontFontPanel:", "orderFrontColorPanel:"})
+        setActionHandler(panel, [this](const pf::UserInterfaceItem& sender) {
+            if (_panelResponder)
+                _panelResponder->performAction(sender);
+        });
 }
 
 plTextView::~plTextView() = default;
@@ -172,6 +177,36 @@ pf::AffineTransform plTextView::containerToView() const {
     pf::AffineTransform t = pf::AffineTransform::scaling(_scale, _scale);
     t.append(pf::AffineTransform::translation(_inset.width * _scale, _inset.height * _scale));
     return t;
+}
+
+// --- Colour and font ---
+
+QTextCursor plTextView::selectionOrWholeText() const {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        cursor.select(QTextCursor::Document);
+    return cursor;
+}
+
+void plTextView::setSelectionColor(const QColor& color) {
+    QTextCharFormat format;
+    format.setForeground(color);
+    selectionOrWholeText().mergeCharFormat(format);
+}
+
+void plTextView::setSelectionFont(
+    const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
+    QTextCursor cursor = selectionOrWholeText();
+    const pf::AttributedString text = attributedString();
+    if (text.isEmpty())
+        return;
+    const pf::TextAttributes font = convertFont(
+        text.attributesAtIndex(std::min(cursor.selectionStart(), text.length() - 1)));
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{font.fontFamily});
+    format.setFontStyleName(font.fontFace);
+    format.setFontPointSize(font.fontSize * pw::ContainerTextLayout::layoutFontScale());
+    cursor.mergeCharFormat(format);
 }
 
 // --- Drawing ---
@@ -348,5 +383,7 @@ bool plTextView::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return textCursor().hasSelection();
     if (action == "paste:")
         return canPaste();
+    if (action == "orderFrontFontPanel:" || action == "orderFrontColorPanel:")
+        return _panelResponder && _panelResponder->validateUserInterfaceItem(item);
     return true;
 }

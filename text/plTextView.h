@@ -8,6 +8,7 @@
 
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 class plAttribute;
@@ -74,6 +75,16 @@ public:
     // The smallest box of a rectangular outline that holds the laid-out text without breaking
     // any of its lines again (the outline's narrowing takes a little of each side).
     pf::Size fittingBoxSize() const;
+    // The colour, or the font `convertFont` makes of the first selected character's, given to the
+    // selected characters, or to the whole text when only the caret shows: an edit of the view's
+    // own document, undone with the typing.
+    void setSelectionColor(const QColor& color);
+    void setSelectionFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
+    // Showing the font or the colour panel ("orderFrontFontPanel:", "orderFrontColorPanel:") is
+    // no edit of the drawing: the view takes those actions, so the editor stays open, and hands
+    // them on to `responder` (the document), which shows the panels.
+    void setPanelResponder(pf::CommandResponder* responder) { _panelResponder = responder; }
+
     // The text system's container changed shape or size: the layout is made again.
     void textContainerChanged();
     const pw::ContainerTextLayout& textLayout() const { return *_layout; }
@@ -108,6 +119,8 @@ private:
     // adds back.
     QMouseEvent mappedEvent(const QMouseEvent& event) const;
     void fitToText();
+    // The cursor over the selected characters, or over the whole text when only the caret shows.
+    QTextCursor selectionOrWholeText() const;
 
     plTextSystem& _textSystem;
     pw::ContainerTextLayout* _layout; // owned by the document
@@ -119,4 +132,5 @@ private:
     pf::Size _inset;
     bool _resizable = false;
     pf::Size _maxSize;
+    pf::CommandResponder* _panelResponder = nullptr;
 };

@@ -8,12 +8,17 @@
 #include "model/plBezierPathEditor.h"
 #include "model/plDatabaseGroup.h"
 #include "model/plDatabaseShapeStar.h"
+#include "model/plDatabaseText.h"
 
+#include "platform/commands/CommandRouter.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/FontAndColorPanels.h"
+#include "platform/services/FontFallback.h"
 #include "platform/services/UndoManager.h"
 
 #include "text/TextOnPath.h"
 
+#include <QFontDialog>
 #include <QImage>
 
 namespace {
@@ -35,10 +40,22 @@ public:
         return index;
     }
     // Curves for the smoothing commands to act on.
-    int addOval() {
-        return database().appendDbElement(plDatabaseShape::shapeCreate(
-            plDatabaseShape::ShapeOval, {10, 10, 80, 40}, std::make_shared<plAttribute>(),
-            std::make_shared<plElementExtra>()));
+    static std::unique_ptr<plDatabaseShape> oval() {
+        return plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, {10, 10, 80, 40},
+                                            std::make_shared<plAttribute>(),
+                                            std::make_shared<plElementExtra>());
+    }
+    int addOval() { return database().appendDbElement(oval()); }
+    // The oval rebuilt on top as a plain shape from `rebuilt` of its path, placed as it was.
+    void expectRebuiltOval(KVBezierPath (KVBezierPath::*rebuilt)() const) {
+        const std::unique_ptr<plDatabaseShape> source = oval();
+        EXPECT_TRUE(plDatabase::isDeletedSlot(element(0)));
+        EXPECT_EQ(std::string(element(1).className()), "plDatabaseShape");
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(&element(1));
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->bezierPath(), (source->bezierPath().*rebuilt)());
+        EXPECT_EQ(shape->transformation(), source->transformation());
+        EXPECT_EQ(database().selectedElements(), std::vector<int>{1});
     }
     int addText(const QString& text, float kerning = 0) {
         const int index = addRectangle({10, 10, 200, 60});
@@ -125,13 +142,17 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          "Make Editable"},
         {"smooth more", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothMore(); }, [](auto&) {}, "Smooth More"},
+         [](auto& f) { f.document->smoothMore(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingMore); }, "Smooth More"},
         {"smooth less", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothLess(); }, [](auto&) {}, "Smooth Less"},
+         [](auto& f) { f.document->smoothLess(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingLess); }, "Smooth Less"},
         {"smooth path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothPath(); }, [](auto&) {}, "Smooth Path"},
+         [](auto& f) { f.document->smoothPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingPath); }, "Smooth Path"},
         {"sharpen path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->sharpenPath(); }, [](auto&) {}, "Sharpen Path"},
+         [](auto& f) { f.document->sharpenPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySharpeningPath); }, "Sharpen Path"},
         {"text to outlines",
          [&](auto& f) {
              f.addText(QStringLiteral("A B"));
@@ -184,6 +205,36 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              EXPECT_EQ(f.textOnPath(2)->position(), 0);
          },
          "Add Text On Path"},
+        {"add text on path to a text box",
+         [&](auto& f) {
+             f.database().appendDbElement(plDatabaseText::createWithText(
+                 pf::AttributedString(QStringLiteral("Boxed")), {10, 10, 80, 30}, nullptr));
+             selectFirst(f);
+         },
+         [](auto& f) { f.document->addTextOnPath(); },
+         [](auto& f) {
+             ASSERT_TRUE(f.textOnPath(0));
+             const pf::AttributedString& text = f.textOnPath(0)->textStorage();
+             EXPECT_EQ(text.string(), QStringLiteral("Lorem Ipsum"));
+             EXPECT_EQ(text.attributesAtIndex(0).fontFamily,
+                       pf::fontFamilyMatching(QStringLiteral("Gill Sans")));
+             EXPECT_EQ(text.attributesAtIndex(0).fontSize, 24);
+             EXPECT_EQ(f.database().selectedElements(), std::vector<int>{0});
+         },
+         "Add Text On Path"},
+        {"text on path to outlines keeps the fill text",
+         [&](auto& f) { f.addText(QStringLiteral("A B")), selectFirst(f); },
+         [](auto& f) { f.document->convertToOutline(); },
+         [](auto& f) {
+             EXPECT_FALSE(f.element(0).attribute()->textOnPath());
+             EXPECT_TRUE(f.element(0).attribute()->hasFillText());
+             const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
+             ASSERT_TRUE(group);
+             ASSERT_EQ(group->elementsInGroup().size(), 2u);
+             for (const auto& glyph : group->elementsInGroup())
+                 EXPECT_EQ(glyph->attribute()->fillColor(), pf::Color(0, 0.5f, 0, 1));
+         },
+         "Convert Text To Path"},
         {"remove text on path", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->removeTextOnPath(); },
          [](auto& f) { EXPECT_FALSE(f.element(0).attribute()->textOnPath()); },
@@ -194,6 +245,20 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
         {"position", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->moveTextPosition(0.5f); },
          [](auto& f) { EXPECT_EQ(f.textOnPath(0)->position(), 0.5f); }, "Edit Text On Path"},
+        {"reverse", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { f.document->reverseTextOnPath(true); },
+         [](auto& f) { EXPECT_TRUE(f.textOnPath(0)->reverse()); }, "Edit Text On Path"},
+        {"baseline -1 is kept", [&](auto& f) { f.addText("AB"), selectFirst(f); },
+         [](auto& f) { EXPECT_EQ(f.document->changeBaselineTextOnPath(-1), -1); },
+         [](auto& f) { EXPECT_EQ(f.textOnPath(0)->baselineOffset(), -1); }, "Edit Text On Path"},
+        {"text from the text-on-path editor", [&](auto& f) { f.addText("AB"); },
+         [](auto& f) {
+             f.document->setTextOnPathForElement(pf::AttributedString(QStringLiteral("Typed")), 0);
+         },
+         [](auto& f) {
+             EXPECT_EQ(f.textOnPath(0)->textStorage().string(), QStringLiteral("Typed"));
+         },
+         "Edit Text On Path"},
         {"alignment changes only the fill text", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->changeAlignment(2); },
          [](auto& f) {
@@ -225,6 +290,47 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              EXPECT_EQ(a.fontSize, 30);
          },
          "Change Font"},
+        {"font panel on texts mixing two fonts",
+         [&](auto& f) {
+             f.addText("AB");
+             auto style = f.styleOf(0);
+             pf::TextAttributes serif = style->fillText().attributesAtIndex(0);
+             serif.fontFamily = QStringLiteral("DejaVu Serif");
+             serif.fontSize = 12;
+             pf::AttributedString mixed = style->fillText();
+             mixed.append(QStringLiteral("CD"), serif);
+             style->setFillText(mixed);
+             f.setStyle(0, style);
+             f.addText("EF"); // text on path only
+             style = f.styleOf(1);
+             style->setHasFillText(false);
+             f.setStyle(1, style);
+             f.document->setSelectedElements({0, 1});
+         },
+         [](auto& f) {
+             ASSERT_TRUE(f.document->commandRouter().sendAction(
+                 pf::UserInterfaceItem("orderFrontFontPanel:"))); // "Show Fonts"
+             QFontDialog& panel = pf::orderFrontFontPanel();
+             QFont mono(QStringLiteral("DejaVu Sans Mono"), 30);
+             mono.setStyleName(QStringLiteral("Book"));
+             panel.setCurrentFont(mono);
+             panel.hide();
+         },
+         [](auto& f) {
+             const auto expectMono = [](const pf::AttributedString& text) {
+                 for (int i = 0; i < text.length(); ++i) {
+                     EXPECT_EQ(text.attributesAtIndex(i).fontFamily,
+                               QStringLiteral("DejaVu Sans Mono"));
+                     EXPECT_EQ(text.attributesAtIndex(i).fontSize, 30);
+                 }
+             };
+             expectMono(f.element(0).attribute()->fillText());
+             EXPECT_EQ(f.element(0).attribute()->fillText().string(), QStringLiteral("ABCD"));
+             expectMono(f.textOnPath(1)->textStorage());
+             EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).fontFamily,
+                       QStringLiteral("DejaVu Sans")) << "fill text first";
+         },
+         "Change Font"},
         {"scale to image size",
          [&](auto& f) {
              f.addImageFilled({200, 100}), selectFirst(f);
@@ -253,29 +359,43 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
     runCommandCases<PathTextImageCommandsTest>(*this, cases);
 }
 
-// Nothing that qualifies: no step, nothing changed.
+// Nothing that qualifies (a group, a text box and a shape without stroke): no step, nothing
+// changed; the rebuild commands leave the selection empty.
 TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
-    const std::function<void(MyDocument&)> commands[] = {
-        [](MyDocument& d) { d.scaleToImageSize(); },
-        [](MyDocument& d) { d.convertToOutline(); },
-        [](MyDocument& d) { d.removeTextOnPath(); },
-        [](MyDocument& d) { d.changeKernigTextOnPath(3); },
-        [](MyDocument& d) { d.changeAlignment(1); },
-        [](MyDocument& d) { d.convertStrokeToFill(); },
+    const struct {
+        const char* name;
+        std::function<void(MyDocument&)> command;
+        bool rebuilds;
+    } commands[] = {
+        {"scale to image size", [](MyDocument& d) { d.scaleToImageSize(); }, false},
+        {"text to outlines", [](MyDocument& d) { d.convertToOutline(); }, false},
+        {"remove text on path", [](MyDocument& d) { d.removeTextOnPath(); }, false},
+        {"kerning", [](MyDocument& d) { d.changeKernigTextOnPath(3); }, false},
+        {"alignment", [](MyDocument& d) { d.changeAlignment(1); }, false},
+        {"font", [](MyDocument& d) { d.changeFont([](pf::TextAttributes a) { return a; }); },
+         false},
+        {"stroke to outline", [](MyDocument& d) { d.convertStrokeToFill(); }, true},
+        {"make editable", [](MyDocument& d) { d.convertToBezierPath(); }, true},
+        {"smooth more", [](MyDocument& d) { d.smoothMore(); }, true},
     };
-    for (const auto& command : commands) {
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
         newDocument();
         addRectangle({0, 0, 10, 10});
         database().appendDbElement(plDatabaseGroup::groupCreateFromElements({element(0).copy()}));
-        document->setSelectedElements({0, 1});
+        database().appendDbElement(plDatabaseText::createWithText(
+            pf::AttributedString(QStringLiteral("Boxed")), {20, 0, 80, 30}, nullptr));
         auto style = styleOf(0);
         style->setLineDashStyle(plAttribute::DashNone);
         setStyle(0, style);
-        document->setSelectedElements({1});
+        document->setSelectedElements({1, 2});
         startClean();
-        command(*document);
+        const QByteArray before = document->archivedContents();
+        c.command(*document);
         settle();
         EXPECT_FALSE(document->undoManager().canUndo());
+        EXPECT_EQ(document->archivedContents(), before);
+        EXPECT_EQ(database().selectedElements().empty(), c.rebuilds);
     }
 }
 

@@ -4,6 +4,11 @@
 
 #include "canvas/DrawingExporter.h"
 #include "model/KVImage.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseText.h"
+
+#include "platform/services/FontFallback.h"
+#include "platform/services/UndoManager.h"
 
 #include "platform/graphics/Image.h"
 
@@ -20,12 +25,12 @@ protected:
         OutputTest::SetUp();
         pw::installTextServices(); // the shapes' fill text drawn by the text system
     }
-    // The whole page at 72 dpi over white, also kept as a PNG for a person to look at.
-    QImage page(const char* keptAs) {
+    // The whole page over white, also kept as a PNG for a person to look at.
+    QImage page(const char* keptAs, float resolution = 72.0f) {
         pw::DrawingExporter exporter(document->database(), document->documentProperty(),
                                      [](const QString&, const QString&) {});
         pw::ExportOptions options;
-        options.resolution = 72.0f;
+        options.resolution = resolution;
         options.transparentImage = false;
         const QString file = path(QString(keptAs) + ".png");
         exporter.exportImage(file, "public.png", options, false);
@@ -97,6 +102,113 @@ TEST_F(PathTextPicturesTest, TextOnPathDrawsAlongTheOvalAndGoesAgain) {
     EXPECT_EQ(differingPixels(before, page("oval-text-removed"), 0), 0);
 }
 
+// Add Text On Path gives every selected element "Lorem Ipsum" in the default font, or its
+// fontconfig stand-in, at position 0: a shape draws it from the start of its path, a group's
+// members (which take the group's style) along theirs; a text box keeps it in its style, which
+// its drawing does not read.
+TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStarts) {
+    plDatabase& database = document->database();
+    const int group = database.appendDbElement(
+        plDatabaseGroup::groupCreateFromElements({element(GreenRectangle).copy()}));
+    const int textBox = database.appendDbElement(plDatabaseText::createWithText(
+        pf::AttributedString(QStringLiteral("Box")), {160, 80, 30, 15}, nullptr));
+    const QImage before = page("text-on-path-none", 144);
+    document->setSelectedElements({RedSquare, BlueOval, group, textBox});
+    document->addTextOnPath();
+    settle();
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Add Text On Path"));
+    const QImage with = page("text-on-path-added", 144);
+    EXPECT_GT(differingPixels(before, with, 48), 400) << "the square and the oval carry text";
+    const QRect aroundGroup(100, 100, 100, 100), aroundTextBox(310, 150, 90, 50);
+    EXPECT_GT(differingPixels(before.copy(aroundGroup), with.copy(aroundGroup), 48), 100);
+    EXPECT_EQ(differingPixels(before.copy(aroundTextBox), with.copy(aroundTextBox), 48), 0);
+
+    for (const int index : {RedSquare, BlueOval, group, textBox}) {
+        SCOPED_TRACE(index);
+        auto* text = dynamic_cast<pw::TextOnPath*>(element(index).attribute()->textOnPath().get());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->textStorage().string(), QStringLiteral("Lorem Ipsum"));
+        const pf::TextAttributes& font = text->textStorage().attributesAtIndex(0);
+        EXPECT_EQ(font.fontFamily, pf::fontFamilyMatching(QStringLiteral("Gill Sans")));
+        EXPECT_EQ(font.fontSize, 24);
+        EXPECT_EQ(text->position(), 0);
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(&element(index));
+        if (!shape)
+            continue;
+        const pf::Point start = shape->bezierPath().firstPoint();
+        EXPECT_NEAR(text->originPoint().x, start.x, 1e-3);
+        EXPECT_NEAR(text->originPoint().y, start.y, 1e-3);
+        const std::vector<KVBezierPath> glyphs = text->extractBezierPath(shape->bezierPath());
+        ASSERT_FALSE(glyphs.empty());
+        const pf::Rect first = glyphs.front().bounds();
+        EXPECT_LT(std::hypot(pf::midX(first) - start.x, pf::midY(first) - start.y), 24)
+            << "the L sits at the path's start";
+    }
+    document->removeTextOnPath();
+    settle();
+    EXPECT_EQ(differingPixels(before, page("text-on-path-removed", 144), 0), 0);
+}
+
+// Each setting of the text on path redraws the text as one undo step, and undo draws it as it
+// was again.
+TEST_F(PathTextPicturesTest, PositionReverseAndBaselineRedrawTheTextOneStepEach) {
+    document->setSelectedElements({BlueOval});
+    document->addTextOnPath();
+    settle();
+    const std::pair<const char*, std::function<void()>> settings[] = {
+        {"position", [this] { document->moveTextPosition(0.25f); }},
+        {"reverse", [this] { document->reverseTextOnPath(true); }},
+        {"baseline", [this] { document->changeBaselineTextOnPath(8); }},
+    };
+    for (const auto& [name, change] : settings) {
+        SCOPED_TRACE(name);
+        const QImage before = page("text-on-path-before-setting", 144);
+        document->undoManager().removeAllActions();
+        change();
+        settle();
+        const QImage after = page((std::string("text-on-path-") + name).c_str(), 144);
+        EXPECT_GT(differingPixels(before, after, 48), 200);
+        EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Edit Text On Path"));
+        ASSERT_TRUE(document->undoManager().undo());
+        settle();
+        EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
+        EXPECT_EQ(differingPixels(before, page("text-on-path-undone", 144), 0), 0);
+    }
+}
+
+// Without an editor open, a text colour colours the whole fill text of the selected element.
+TEST_F(PathTextPicturesTest, TextColourWithoutAnEditorColoursTheWholeFillText) {
+    restyle(GreenRectangle, [](plAttribute& style) {
+        pf::TextAttributes black;
+        black.fontFamily = QStringLiteral("DejaVu Sans");
+        black.fontSize = 10;
+        pf::AttributedString text(QStringLiteral("Ab"), black);
+        black.color = pf::Color(0, 0, 1, 1);
+        text.append(QStringLiteral("cd"), black);
+        style.setFillText(text);
+        style.setHasFillText(true);
+        style.setFillColor(pf::Color::white());
+    });
+    document->setSelectedElements({GreenRectangle});
+    document->setCurrentTextColor(Qt::red);
+    settle();
+    const pf::AttributedString& text = element(GreenRectangle).attribute()->fillText();
+    for (int i = 0; i < text.length(); ++i)
+        EXPECT_EQ(text.attributesAtIndex(i).color, pf::Color(1, 0, 0, 1)) << "at " << i;
+    const QImage image = page("fill-text-coloured-red", 144);
+    int red = 0, otherInk = 0;
+    for (int y = 120; y < 180; ++y)
+        for (int x = 120; x < 180; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() > 200 && p.green() < 60 && p.blue() < 60)
+                ++red;
+            else if (qGray(p.rgb()) < 160 && p.red() < 100)
+                ++otherInk;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_EQ(otherInk, 0) << "no black or blue glyph left";
+}
+
 TEST_F(PathTextPicturesTest, ResetImageControlsDrawsThePlainImageAgain) {
     QImage grey(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
     grey.fill(QColor(90, 90, 90));
@@ -112,6 +224,29 @@ TEST_F(PathTextPicturesTest, ResetImageControlsDrawsThePlainImageAgain) {
     document->resetImageControls();
     settle();
     EXPECT_EQ(page("image-reset").pixel(probe), plain);
+}
+
+// Reset Contents Transformation puts an image fill turned inside its shape back in place.
+TEST_F(PathTextPicturesTest, ResetContentsTransformationPutsAMovedImageFillBack) {
+    QImage halves(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::white);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 0));
+    restyle(RedSquare, [&halves](plAttribute& style) {
+        style.setFillImage(KVImage::imageWithNSImage(pf::Image(halves, 72.0)));
+        style.setFillMode(plAttribute::FillImage);
+    });
+    const QImage plain = page("image-fill-plain");
+    // Turned a quarter inside the square: the black half goes to the top or the bottom.
+    document->database()
+        .getElement(RedSquare)
+        ->setContentsTransformation(pf::AffineTransform::rotationByDegrees(90));
+    EXPECT_GT(differingPixels(plain, page("image-fill-moved"), 48), 100);
+    document->setSelectedElements({RedSquare});
+    document->resetContentsTransformation();
+    settle();
+    EXPECT_EQ(differingPixels(plain, page("image-fill-put-back"), 0), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Text boxes made with the text tool and fill text edited in place, on a document's real canvas.
-#include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
+#include "tests/document/RealCanvasFixture.h"
+
 #include "document/plDocumentWindow.h"
 
 #include "tools/InPlaceTextEditor.h"
@@ -20,23 +19,19 @@
 #include "model/plElementExtra.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
-#include "platform/services/UserDefaults.h"
-#include "tests/support/TestSupport.h"
 
-#include <QCoreApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QFontDatabase>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextLayout>
-#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
 
 const QString LongText = QStringLiteral(
     "Text typed into a dragged box wraps inside the box and keeps its lines when committed.");
@@ -62,57 +57,19 @@ std::vector<int> drawnLineStarts(const plDatabaseShape& shape) {
         drawing.layoutManager().document().documentLayout()));
 }
 
-class TextToolTest : public ::testing::Test {
+class TextToolTest : public pwtest::RealCanvasTest {
 protected:
     void SetUp() override {
-        (void)userDefaultsOfTests;
         pw::installTextServices();
-        pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
-        plApplicationController::initialize(defaults);
-        defaults.removeObjectForKey("KeepToolActive");
-        pw::preferenceCache().keepToolActive = false;
-        document = std::make_unique<MyDocument>();
-        document->makeWindowControllers();
-        document->documentWindow().resize(900, 700);
-        document->documentWindow().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
-        settle();
+        RealCanvasTest::SetUp();
     }
     void TearDown() override {
         document.reset();
         settle();
     }
 
-    plView& canvas() { return document->view(); }
-    plDatabase& database() { return document->database(); }
     pf::UndoManager& undo() { return document->undoManager(); }
     plTextView* editor() { return document->textView(); }
-    void settle() { QCoreApplication::processEvents(); }
-    void selectTool(int tool) {
-        canvas().selectTool(tool);
-        settle();
-    }
-    pf::Point documentPoint(QPoint viewPoint) {
-        return canvas().viewport().inverseViewportTransform().transformPoint(
-            pf::Point(float(viewPoint.x()), float(viewPoint.y())));
-    }
-
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), QPointF(at), canvas().mapToGlobal(QPointF(at)),
-                          Qt::LeftButton, buttons, {});
-        QCoreApplication::sendEvent(&canvas(), &event);
-        settle();
-    }
-    void click(QPoint at) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
-    }
-    void drag(QPoint from, QPoint to) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-        mouse(QEvent::MouseMove, to, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
     void type(const QString& text) {
         QTest::keyClicks(editor(), text);
         settle();
@@ -148,8 +105,15 @@ protected:
     const plDatabaseShape& shapeAt(int index) {
         return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
     }
-
-    std::unique_ptr<MyDocument> document;
+    // The selection tool's double click as Qt delivers it: press, release, double click,
+    // release.
+    void doubleClickWithQTest(QPointF at) {
+        const QPoint p = at.toPoint();
+        QTest::mouseClick(&canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, p);
+        settle();
+    }
 };
 
 } // namespace
@@ -342,4 +306,164 @@ TEST_F(TextToolTest, AGrowingBoxKeepsItsLinesWhenCommittedAtAnyZoom) {
         const plDatabaseShape& box = shapeAt(int(database().count()) - 1);
         EXPECT_EQ(drawnLineStarts(box), typed);
     }
+}
+
+// The selection tool's double click on a shape opens its fill text in place, the whole text
+// selected; what is typed reaches the drawing as one "Text Edit" step once a click lands away
+// from the editor.
+TEST_F(TextToolTest, ADoubleClickOnAShapeOpensItsTextAndAClickAwayWritesOneStep) {
+    const int star = appendStar();
+    const QString before = shapeAt(star).attribute()->fillText().string();
+    doubleClickWithQTest(viewPoint({220, 195}));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_NE(editor()->element(), nullptr) << "the star is shown under its text";
+    EXPECT_TRUE(database().isExcludedFromDraw(star));
+    EXPECT_EQ(editor()->textCursor().selectedText(), before);
+    const QByteArray opened = document->archivedContents();
+    const QString lastStep = undo().undoActionName();
+
+    type(QStringLiteral("Typed in place"));
+    EXPECT_EQ(undo().undoActionName(), lastStep);
+    click({800, 650});
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Typed in place"));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(document->archivedContents(), opened) << "one step takes all the typing back";
+}
+
+// Undo while typing, from the Edit menu or the keyboard, takes back typing in the editor; the
+// drawing's undo stack stays as it was until the commit adds its one step.
+TEST_F(TextToolTest, UndoWhileTypingUndoesOnlyTheTyping) {
+    const int star = appendStar();
+    const QByteArray withoutBox = document->archivedContents();
+    document->appendElement(plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
+                                                         {500, 400, 50, 50},
+                                                         document->defaultAttribute(), nullptr));
+    settle();
+    ASSERT_TRUE(undo().canUndo());
+    const QString earlierStep = undo().undoActionName();
+    const QByteArray earlier = document->archivedContents();
+    const QString text = shapeAt(star).attribute()->fillText().string();
+
+    editFillText(star);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+    const std::pair<const char*, std::function<void()>> undoes[] = {
+        {"Edit menu",
+         [&] { document->commandRouter().sendAction(pf::UserInterfaceItem("undo:")); }},
+        {"keyboard", [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, undoTyping] : undoes) {
+        SCOPED_TRACE(name);
+        type(QStringLiteral(" More"));
+        EXPECT_EQ(editor()->toPlainText(), text + " More");
+        undoTyping();
+        settle();
+        ASSERT_NE(editor(), nullptr) << "undo while typing keeps the editor open";
+        EXPECT_EQ(editor()->toPlainText(), text);
+        EXPECT_EQ(document->archivedContents(), earlier);
+        EXPECT_EQ(undo().undoActionName(), earlierStep);
+    }
+    type(QStringLiteral("!"));
+    click({800, 650});
+    EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), text + "!");
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(document->archivedContents(), earlier) << "the commit was one step";
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(document->archivedContents(), withoutBox) << "the earlier step came next";
+}
+
+// While its text is edited the star is drawn by the editor alone: the canvas under the editor
+// leaves the star out, so its text never shows twice.
+TEST_F(TextToolTest, WhileEditedTheShapeIsDrawnByTheEditorAlone) {
+    const int star = appendStar();
+    const QRect starArea = QRectF(viewPoint({100, 80}), viewPoint({340, 310})).toRect();
+    const auto inkIn = [&starArea](const QImage& image) {
+        const QRect area = starArea & image.rect();
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(image.pixel(x, y)) < 200;
+        return ink;
+    };
+    EXPECT_GT(inkIn(screenshot("text-editor-star-before.png")), 500) << "the star draws";
+    editFillText(star);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_GT(inkIn(screenshot("text-editor-star-open.png")), 500) << "the editor shows it";
+    editor()->hide();
+    EXPECT_EQ(inkIn(screenshot("text-editor-star-canvas-alone.png")), 0);
+    editor()->show();
+}
+
+// A colour from the colour panel, or a font from the font panel, while the editor is open
+// changes the selected characters, or the whole text when only the caret shows, in the editor
+// alone; the drawing gets it with the commit's one step. Showing a panel from the menu leaves
+// the editor open.
+TEST_F(TextToolTest, ThePanelsChangeTheEditorsSelectionOrItsWholeText) {
+    const pf::Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    const struct {
+        const char* name;
+        int from, to;
+        const char* panel;
+        std::function<void()> choose;
+        std::function<bool(const pf::TextAttributes&)> changed;
+        int firstChanged, endChanged; // -1: the end of the text
+    } cases[] = {
+        {"colour of selected characters", 5, 10, "orderFrontColorPanel:",
+         [] { pf::orderFrontColorPanel().setCurrentColor(Qt::red); },
+         [&](const pf::TextAttributes& a) { return a.color == red; }, 5, 10},
+        {"colour at the caret", 3, 3, "orderFrontColorPanel:",
+         [] { pf::orderFrontColorPanel().setCurrentColor(Qt::blue); },
+         [&](const pf::TextAttributes& a) { return a.color == blue; }, 0, -1},
+        {"font of selected characters", 11, 20, "orderFrontFontPanel:",
+         [] {
+             QFont serif(QStringLiteral("DejaVu Serif"), 20);
+             serif.setStyleName(QStringLiteral("Book"));
+             pf::orderFrontFontPanel().setCurrentFont(serif);
+         },
+         [](const pf::TextAttributes& a) {
+             return a.fontFamily == QStringLiteral("DejaVu Serif") && a.fontSize == 20;
+         },
+         11, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int star = appendStar();
+        canvas().viewport().setVisibileArea(shapeAt(star).bounds());
+        editFillText(star);
+        ASSERT_TRUE(document->commandRouter().sendAction(pf::UserInterfaceItem(c.panel)));
+        settle();
+        ASSERT_NE(editor(), nullptr) << "showing the panel leaves the editor open";
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+        c.choose();
+        settle();
+        EXPECT_FALSE(undo().canUndo()) << "the editor's text changes, not the drawing";
+
+        const auto expectChanged = [&](const pf::AttributedString& text) {
+            const int end = c.endChanged < 0 ? text.length() : c.endChanged;
+            for (int i = 0; i < text.length(); ++i)
+                EXPECT_EQ(c.changed(text.attributesAtIndex(i)), i >= c.firstChanged && i < end)
+                    << "at " << i;
+        };
+        expectChanged(editor()->attributedString());
+        click({5, 5});
+        ASSERT_EQ(editor(), nullptr);
+        expectChanged(shapeAt(star).attribute()->fillText());
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+        screenshot(std::string("text-editor-panel-") + std::to_string(&c - cases) + ".png");
+        // The panel the menu made, a child of this window (asking for the other would make it).
+        if (QByteArray(c.panel) == "orderFrontColorPanel:")
+            pf::orderFrontColorPanel().hide();
+        else
+            pf::orderFrontFontPanel().hide();
+        document->serverDispatcher().deleteElement(star);
+        undo().removeAllActions();
+        settle();
+    }
+    EXPECT_EQ(document->currentTextColor(), QColor(Qt::blue));
 }

@@ -70,6 +70,7 @@ MyDocument::MyDocument()
 }
 
 MyDocument::~MyDocument() {
+    releaseShapePanel();
     abandonTextEditing();
     stopObserving();
     if (_filterGenerator)
@@ -233,6 +234,8 @@ void MyDocument::updateEverything() {
         return;
     _setNeedToUpdateEverything = false;
     changedCurrentElement();
+    // An undone parameter change, or a moved shape: the panel shows the shape as it is now.
+    updateShapePanel();
 }
 
 void MyDocument::changedCurrentElement() {
@@ -301,8 +304,8 @@ void MyDocument::setSelectedElements(const std::vector<int>& selection) {
         _view->invalidateCursorRectsOverlay();
     _databaseManager->setSelectedElements(selection);
     changedCurrentElement();
-    // The shape and text-on-path panels that follow a single selection are not part of the
-    // program yet.
+    // The text-on-path panel that follows a single selection is not part of the program yet.
+    updateShapePanel();
 }
 
 void MyDocument::appendElement(const std::shared_ptr<plDatabaseElement>& element) {
@@ -337,10 +340,12 @@ std::shared_ptr<plAttribute> MyDocument::defaultAttribute() const {
 }
 
 void MyDocument::setFilterGenerator(const kvFilterGenerator& chain) {
+    willChangeValueForKey(u"filterGenerator");
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(this);
     _filterGenerator = chain.copy();
     _filterGenerator->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+    didChangeValueForKey(u"filterGenerator");
 }
 
 // --- Requests of the canvas and the edit layer ---

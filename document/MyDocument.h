@@ -4,6 +4,8 @@
 
 #include "canvas/CanvasDocument.h"
 #include "canvas/kvRuler.h"
+#include "document/FilterChainDocument.h"
+#include "document/ShapeParameterEditing.h"
 
 #include "model/CanvasServices.h"
 #include "model/DocumentServices.h"
@@ -72,7 +74,9 @@ class MyDocument : public pf::Document,
                    public pw::DocumentServices,
                    public pw::Observable,
                    public pw::Observer,
-                   public kvRulerDocument {
+                   public kvRulerDocument,
+                   public pw::ShapeParameterEditing,
+                   public pw::FilterChainDocument {
     Q_OBJECT
 
 public:
@@ -92,7 +96,8 @@ public:
     plAttribute& inspectorAttribute() const { return *_inspectorAttribute; }
     plElementExtra& elementExtra() const { return *_elementExtra; }
     const std::shared_ptr<plElementExtra>& sharedElementExtra() const { return _elementExtra; }
-    kvFilterGenerator& filterGenerator() const { return *_filterGenerator; }
+    // The shown chain: the first selected element's (a copy), else an empty one; never null.
+    std::shared_ptr<kvFilterGenerator> filterGenerator() const override { return _filterGenerator; }
     plDatabaseManager& serverDispatcher() const { return *_databaseManager; }
     plView& view() const { return *_view; }
     bool hasView() const { return _view != nullptr; }
@@ -190,7 +195,7 @@ public:
     void appendElement(const std::shared_ptr<plDatabaseElement>& element);
     // A new style for new elements, made from the inspector's (see the source for the rules).
     std::shared_ptr<plAttribute> defaultAttribute() const;
-    // Keeps and observes a copy of `chain`.
+    // Keeps and observes a copy of `chain`, announced as a change of "filterGenerator".
     void setFilterGenerator(const kvFilterGenerator& chain);
     void setNeedToUpdateEverything() override;
     void updateEverything();
@@ -328,9 +333,28 @@ public:
     // The metadata of the first selected element's fill image; none without one.
     std::optional<QVariantMap> imageProperties() const;
     void kvListViewCloseView(const KvFilter& filter);
-    void kvListViewDragMove(int position, int before);
+    // The filter panel's edits (MyDocumentFilterPanel.cpp): each a "Filter Change" step given
+    // to the selection, refused (as their menu items would be) without a selection.
+    void kvListViewCloseView(unsigned index) override;
+    void kvListViewDragMove(unsigned position, unsigned before) override;
     // Appends a new filter of that name to the chain; an unknown name changes nothing.
-    void addFilter(const QString& name);
+    void addFilter(const QString& name) override;
+    void changeFilter(unsigned index, const std::function<void(KvFilter&)>& edit) override;
+    void beginFilterGesture() override;
+    void endFilterGesture() override;
+    void addFilterGeneratorObserver(pw::Observer* observer) override;
+    void removeFilterGeneratorObserver(pw::Observer* observer) override;
+    // Shows the installed filter browser as a sheet on the window.
+    void showFilterBrowser();
+
+    // --- The shape parameter panel (MyDocumentShapePanel.cpp) ---
+    plElementExtra& shapeParameters() override { return *_elementExtra; }
+    void beginParameterDrag() override;
+    void endParameterDrag() override;
+    // With one rounded rectangle, polygon or star selected: copies its parameters (the largest
+    // radius half its smaller side) without an edit, and shows the installed panel below it;
+    // any other selection hides the panel.
+    void updateShapePanel();
 
     // --- Arrange commands (MyDocumentArrangeCommands.cpp) ---
     // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
@@ -494,6 +518,13 @@ private:
     void installToolbar();
     bool toolbarVisible() const;
     void stopObserving();
+    // Copies the shape's parameters into the document's without applying them as an edit.
+    void loadShapeParameters(const plDatabaseElement& shape);
+    void releaseShapePanel();
+    // The table's answer for `action`, as a menu item of it would get.
+    bool validatesAction(const char* action);
+    // Copies the chain, changes the copy, shows it and gives it to the selection.
+    void changeFilterChain(const std::function<void(kvFilterGenerator&)>& change);
     bool canvasIsUp() const { return _view != nullptr; }
 
     std::shared_ptr<plDatabase> _database;

@@ -26,6 +26,9 @@ void MyDocument::registerPanelCommands() {
     setActionHandler("addFilters:", [this](const pf::UserInterfaceItem& item) {
         addFilter(item.representedObject().toString());
     });
+    setActionHandler("showFilterBrowser:", [this](const pf::UserInterfaceItem&) {
+        showFilterBrowser();
+    });
 }
 
 void MyDocument::showHideFlickr() {
@@ -53,28 +56,23 @@ void MyDocument::kvListViewCloseView(const KvFilter& filter) {
     });
     if (found == entries.end())
         return;
-    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
-    chain->removeFilter(unsigned(found - entries.begin()));
-    setFilterGenerator(*chain);
-    updatedCurrentFilter(*_filterGenerator);
-}
-
-void MyDocument::kvListViewDragMove(int position, int before) {
-    if (position < 0 || before < 0)
-        return;
-    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
-    chain->moveFilterFrom(unsigned(position), unsigned(before));
-    setFilterGenerator(*chain);
-    updatedCurrentFilter(*_filterGenerator);
+    const auto index = unsigned(found - entries.begin());
+    changeFilterChain([index](kvFilterGenerator& chain) { chain.removeFilter(index); });
 }
 
 void MyDocument::addFilter(const QString& name) {
+    if (!validatesAction("addFilter:"))
+        return;
     const std::shared_ptr<KvFilter> filter = KvFilter::filterWithName(name);
     if (!filter)
         return;
     filter->setDefaults();
+    changeFilterChain([&filter](kvFilterGenerator& chain) { chain.addObject(filter); });
+}
+
+void MyDocument::changeFilterChain(const std::function<void(kvFilterGenerator&)>& change) {
     std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
-    chain->addObject(filter);
+    change(*chain);
     setFilterGenerator(*chain);
     updatedCurrentFilter(*_filterGenerator);
 }

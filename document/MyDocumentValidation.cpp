@@ -1,5 +1,6 @@
 // The one table that enables the document's menu and toolbar items and writes their titles.
 #include "document/MyDocument.h"
+#include "document/FilterBrowsing.h"
 #include "document/InspectorWindows.h"
 
 #include "canvas/plView.h"
@@ -33,6 +34,7 @@ enum class Enabled {
     Platform,   // the platform document's validation
     Controller, // the document controller's validation; disabled without a controller
     Inspector,  // the program installed the inspector's windows
+    FilterBrowser, // at least one element selected and the program installed the browser
     TwoSelected,
     ThreeSelected,
     GroupSelected,   // at least one selected element is a group of any kind
@@ -190,7 +192,10 @@ constexpr ValidationRow ValidationRows[] = {
     {"selectToolZoom:", Enabled::Always},
     // Filters
     {"addFilters:", Enabled::Selection},
-    {"showFilterBrowser:", Enabled::Never},
+    {"showFilterBrowser:", Enabled::FilterBrowser},
+    {"addFilter:", Enabled::Selection},
+    {"kvListViewCloseView:", Enabled::Selection},
+    {"kvListViewDragMove:before:", Enabled::Selection},
     // Window
     {"showHideInspector:", Enabled::Inspector},
     {"showImageControl:", Enabled::Inspector},
@@ -322,6 +327,8 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return controller() && controller()->validateUserInterfaceItem(item);
     case Enabled::Inspector:
         return pw::InspectorWindows::installed() != nullptr;
+    case Enabled::FilterBrowser:
+        return pw::FilterBrowsing::installed() != nullptr && !_database->selectedElements().empty();
     case Enabled::TwoSelected:
         return _database->selectedElements().size() >= 2;
     case Enabled::ThreeSelected:

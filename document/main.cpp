@@ -3,7 +3,9 @@
 #include "document/SnapgroveDefaults.h"
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
+#include "inspector/FilterBrowserSheets.h"
 #include "inspector/plMultiPropertyPanel.h"
+#include "inspector/plShapePropertyPanelController.h"
 #include "import/plPDFImport.h"
 #include "model/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     for (pf::DocumentType& type : MyDocument::importDocumentTypes())
         documents.registerDocumentType(std::move(type));
     plPDFImport::install();
+    plShapePropertyPanelController::install();
+    pw::FilterBrowserSheets::install();
     if (!documents.openUntitledDocument())
         return 1;
     plMultiPropertyPanel::install(documents);

@@ -232,7 +232,10 @@ void plApplicationController::handleUserDefaultsChangedNotification() {
 void plApplicationController::loadFiltersMenu(QMenu& filtersMenu) const {
     for (const QString& category : filterCategories()) {
         QMenu* submenu = filtersMenu.addMenu(pf::FilterRegistry::localizedNameForCategory(category));
-        for (const QString& name : extFilterNamesInCategory(category)) {
+        const QStringList names = extFilterNamesInCategory(category);
+        // A category without filters stays in its place, disabled.
+        submenu->menuAction()->setEnabled(!names.isEmpty());
+        for (const QString& name : names) {
             QAction* item = submenu->addAction(extLocalizedNameForFilterName(name));
             item->setData(name);
             item->setProperty("action", QStringLiteral("addFilters:"));

@@ -1,7 +1,7 @@
 // The filter browser sheet and its tree of the catalogue.
 #include "inspector/plFilterBrowser.h"
 
-#include "inspector/FilterChainDocument.h"
+#include "document/FilterChainDocument.h"
 #include "model/FilterCatalogue.h"
 
 #include "platform/filters/FilterRegistry.h"

@@ -1,7 +1,7 @@
 // The filter panel manager: document, chain and the rebuild of the list.
 #include "inspector/plFilterViewManager.h"
 
-#include "inspector/FilterChainDocument.h"
+#include "document/FilterChainDocument.h"
 #include "model/kvFilterGenerator.h"
 
 #include "platform/document/Document.h"

@@ -89,7 +89,7 @@ QStringList dashTitles() {
 plPropertyPanel::plPropertyPanel(QWidget& window)
     : _window(window), _inspectorToolBar(std::make_unique<KVInspectoToolbar>(&window)) {
     QWidget* layersView = buildLayersTab();
-    auto* filterView = newPage(300);
+    QWidget* filterView = buildFilterTab();
     QWidget* views[] = {buildGraphicTab(), layersView, filterView, buildDocumentTab()};
     const char* titles[] = {"Graphic", "Layers", "Filter", "Document"};
     std::vector<KVInspectoToolbar::PageDescription> pages;
@@ -271,6 +271,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
         connect(_document, &pf::Document::closed, this, [this] { setDocument(nullptr); });
     }
     _layerProxy->setDocument(document);
+    setFilterTabDocument(document);
     _controls.gradient->setDocument(document);
     _shapePropertyView->setEnabled(_document != nullptr);
     _docPropertyView->setEnabled(_document != nullptr);

@@ -12,6 +12,8 @@
 #include <memory>
 
 class KVInspectoToolbar;
+class KVViewListView;
+class plFilterViewManager;
 class QComboBox;
 class QPushButton;
 class QTableView;
@@ -90,6 +92,9 @@ public:
 
     const Controls& controls() const { return _controls; }
     plPropertyPanelLayerProxy& layerProxy() const { return *_layerProxy; }
+    // The Filter tab: the selection's filter chain, one section per entry.
+    KVViewListView& filterList() const { return *_filterList; }
+    plFilterViewManager& filterViewManager() const { return *_filterViewManager; }
 
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
                                 const pw::Change& change, void* context) override;
@@ -102,6 +107,8 @@ private:
     QWidget* buildGraphicTab();
     QWidget* buildDocumentTab();
     QWidget* buildLayersTab();
+    QWidget* buildFilterTab(); // plPropertyPanelFilterTab.cpp
+    void setFilterTabDocument(MyDocument* document);
     void loadGraphicTab();
     void loadDocumentTab();
     // Sets `key` of the inspector style, as a user's edit.
@@ -114,6 +121,8 @@ private:
     QWidget* _shapePropertyView = nullptr;
     QWidget* _docPropertyView = nullptr;
     plPropertyPanelLayerProxy* _layerProxy = nullptr; // owned as a child
+    KVViewListView* _filterList = nullptr;             // in the Filter tab
+    plFilterViewManager* _filterViewManager = nullptr; // owned as a child
     Controls _controls;
     QPointer<MyDocument> _document;
     bool _observing = false;

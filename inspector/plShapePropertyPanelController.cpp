@@ -23,6 +23,8 @@ plShapePropertyPanelController*& sharedInstance() {
 }
 
 void deleteSharedInstance() {
+    if (pw::ShapeParameterPanel::installed() == sharedInstance())
+        pw::ShapeParameterPanel::install(nullptr);
     delete sharedInstance();
     sharedInstance() = nullptr;
 }
@@ -38,6 +40,10 @@ plShapePropertyPanelController& plShapePropertyPanelController::sharedShapePrope
         qAddPostRoutine(deleteSharedInstance);
     }
     return *sharedInstance();
+}
+
+void plShapePropertyPanelController::install() {
+    pw::ShapeParameterPanel::install(&sharedShapePropertyPanel());
 }
 
 plShapePropertyPanelController::plShapePropertyPanelController() = default;

@@ -2,6 +2,8 @@
 // or star, shown just below it.
 #pragma once
 
+#include "document/ShapeParameterPanel.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -22,30 +24,33 @@ class ShapeParameterView;
 //
 // Its window is made on first use (any call below). Screen geometry is Qt's: global
 // coordinates, y down.
-class plShapePropertyPanelController : public QObject {
+class plShapePropertyPanelController : public QObject, public pw::ShapeParameterPanel {
     Q_OBJECT
 
 public:
     // The process's one panel, made on the first call; it lives until the application ends.
     static plShapePropertyPanelController& sharedShapePropertyPanel();
+    // Installs the shared panel for the documents' selections.
+    static void install();
 
     plShapePropertyPanelController();
     ~plShapePropertyPanelController() override;
 
     // The document whose shape parameters the views show and edit; nullptr unbinds. The
     // document unbinds before it goes.
-    void setDocument(pw::ShapeParameterEditing* document);
+    void setDocument(pw::ShapeParameterEditing* document) override;
+    pw::ShapeParameterEditing* document() const override { return _document; }
 
     // Places the panel's frame horizontally centred on `rect`, its top 10 below the rect's
     // bottom; the size is left alone and nothing keeps the panel on the screen.
-    void setPositionBelowRect(const QRect& rect);
-    void hide();
-    void show();
+    void setPositionBelowRect(const QRect& rect) override;
+    void hide() override;
+    void show() override;
     // Show the rounded-rectangle, polygon or star view, titled "Round Rect Property",
     // "Polygon Property" or "Star Property".
-    void setRoundPanelView();
-    void setPolygonView();
-    void setStarView();
+    void setRoundPanelView() override;
+    void setPolygonView() override;
+    void setStarView() override;
 
     QWidget& window();
     pw::ShapeParameterView& roundPanelView();

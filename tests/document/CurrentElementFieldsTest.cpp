@@ -173,13 +173,13 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
 
     document->addFilter(QStringLiteral("CIExposureAdjust"));
     settle();
-    document->kvListViewDragMove(1, 0);
+    document->kvListViewDragMove(1u, 0u);
     settle();
     const auto& moved = database().getElement(1)->filterGenerator()->filterChain();
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[0]->filterName(), "CIExposureAdjust");
 
-    document->kvListViewCloseView(*document->filterGenerator().filterChain().front());
+    document->kvListViewCloseView(*document->filterGenerator()->filterChain().front());
     settle();
     EXPECT_EQ(database().getElement(1)->filterGenerator()->filterChain().size(), 1u);
     for (int step = 0; step < 4; ++step)

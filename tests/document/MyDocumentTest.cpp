@@ -99,7 +99,7 @@ TEST_F(MyDocumentTest, AWindowWithCanvasRulersAndMenus) {
     EXPECT_EQ(&document->view().document(), static_cast<pw::CanvasDocument*>(document.get()));
     EXPECT_EQ(document->documentRect(), document->documentProperty().documentRect());
     EXPECT_EQ(document->database().nextIndex(), 0) << "a new document is empty";
-    EXPECT_TRUE(document->filterGenerator().isEmpty());
+    EXPECT_TRUE(document->filterGenerator()->isEmpty());
 }
 
 TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
@@ -109,8 +109,8 @@ TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
     const plAttribute& shown = document->inspectorAttribute();
     EXPECT_EQ(shown.fillColor(), pf::Color(0, 0, 1, 1));
     EXPECT_TRUE(shown.fillImage()) << "the fill image comes along";
-    ASSERT_EQ(document->filterGenerator().filterChain().size(), 1u);
-    EXPECT_NE(&document->filterGenerator(), b->filterGenerator().get()) << "a copy";
+    ASSERT_EQ(document->filterGenerator()->filterChain().size(), 1u);
+    EXPECT_NE(document->filterGenerator().get(), b->filterGenerator().get()) << "a copy";
     EXPECT_FALSE(document->currentElementEnable());
     EXPECT_EQ(document->currentElementWidth(), 0.0f);
     EXPECT_FALSE(document->undoManager().canUndo());
@@ -130,7 +130,7 @@ TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
     document->setSelectedElements({});
     settle();
     EXPECT_FALSE(document->inspectorAttribute().fillImage());
-    EXPECT_TRUE(document->filterGenerator().isEmpty());
+    EXPECT_TRUE(document->filterGenerator()->isEmpty());
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_FALSE(document->isDocumentEdited());
 }

@@ -3,7 +3,7 @@
 // replaces the shown chain.
 #pragma once
 
-#include "inspector/FilterChainDocument.h"
+#include "document/FilterChainDocument.h"
 #include "model/KvFilter.h"
 #include "model/Observable.h"
 #include "model/kvFilterGenerator.h"

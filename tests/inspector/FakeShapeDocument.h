@@ -2,7 +2,7 @@
 // an edit layer that applies each change to the shape undoably through a real undo manager.
 #pragma once
 
-#include "inspector/ShapeParameterEditing.h"
+#include "document/ShapeParameterEditing.h"
 #include "model/Observer.h"
 #include "model/plDatabaseShape.h"
 #include "model/plElementExtra.h"

@@ -1,7 +1,7 @@
 // What the filter panels need of a document: its current filter chain and the chain's edits.
 #pragma once
 
-#include "inspector/ViewListDragDelegate.h"
+#include "document/ViewListDragDelegate.h"
 
 #include <QString>
 

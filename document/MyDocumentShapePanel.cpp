@@ -1,0 +1,91 @@
+// The floating panel of a selected rounded rectangle, polygon or star, kept with the selection.
+#include "document/MyDocument.h"
+#include "document/ShapeParameterPanel.h"
+#include "document/plDocumentWindow.h"
+
+#include "canvas/plView.h"
+
+#include "model/plDatabase.h"
+#include "model/plDatabaseElement.h"
+#include "model/plDatabaseShapePolygon.h"
+#include "model/plDatabaseShapeRoundRect.h"
+#include "model/plDatabaseShapeStar.h"
+#include "model/plElementExtra.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum class ParameterView { None, RoundRect, Polygon, Star };
+
+ParameterView parameterViewFor(const plDatabaseElement* element) {
+    if (dynamic_cast<const plDatabaseShapeRoundRect*>(element))
+        return ParameterView::RoundRect;
+    if (dynamic_cast<const plDatabaseShapePolygon*>(element))
+        return ParameterView::Polygon;
+    if (dynamic_cast<const plDatabaseShapeStar*>(element))
+        return ParameterView::Star;
+    return ParameterView::None;
+}
+
+QRect screenRect(const pf::Rect& rect) {
+    return QRect(int(std::lround(rect.origin.x)), int(std::lround(rect.origin.y)),
+                 int(std::lround(rect.size.width)), int(std::lround(rect.size.height)));
+}
+
+} // namespace
+
+void MyDocument::updateShapePanel() {
+    pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
+    if (!panel)
+        return;
+    const std::vector<int>& selection = _database->selectedElements();
+    const plDatabaseElement* element =
+        selection.size() == 1 ? _database->getElement(unsigned(selection.front())).get() : nullptr;
+    const ParameterView view = parameterViewFor(element);
+    if (view == ParameterView::None || !element->elementExtra() || isClosed() || !_view ||
+        !_window->isVisible()) {
+        panel->hide();
+        return;
+    }
+    loadShapeParameters(*element);
+    panel->setDocument(this);
+    if (view == ParameterView::RoundRect)
+        panel->setRoundPanelView();
+    else if (view == ParameterView::Polygon)
+        panel->setPolygonView();
+    else
+        panel->setStarView();
+    panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
+    panel->show();
+}
+
+void MyDocument::loadShapeParameters(const plDatabaseElement& shape) {
+    // Observed, the copy would go straight back to the shape as an edit.
+    _elementExtra->removeAttributeObserver(this);
+    shape.elementExtra()->copyInto(*_elementExtra);
+    // In document units, whatever the zoom: it bounds the radius the shape is given.
+    const pf::Size size = shape.bounds().size;
+    _elementExtra->setRoundRectMaxRadius(std::min(size.width, size.height) / 2.0f);
+    if (_isObserving)
+        _elementExtra->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+}
+
+void MyDocument::releaseShapePanel() {
+    pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
+    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this))
+        return;
+    panel->setDocument(nullptr);
+    panel->hide();
+}
+
+void MyDocument::beginParameterDrag() {
+    undoManager().beginUndoGrouping();
+}
+
+void MyDocument::endParameterDrag() {
+    undoManager().endUndoGrouping();
+}

@@ -67,6 +67,8 @@ MyDocument::MyDocument()
     registerPathCommands();
     registerTextCommands();
     registerImagePlacementCommands();
+    // The panel of a shape in a closed drawing goes with the drawing's window.
+    connect(this, &pf::Document::closed, this, &MyDocument::releaseShapePanel);
 }
 
 MyDocument::~MyDocument() {

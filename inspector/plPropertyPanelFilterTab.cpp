@@ -5,6 +5,7 @@
 #include "inspector/plFilterViewManager.h"
 
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -14,7 +15,9 @@ constexpr int FilterPageHeight = 300;
 
 QWidget* plPropertyPanel::buildFilterTab() {
     auto* page = new QWidget;
-    page->resize(int(plFilterViewManager::ViewWidth), FilterPageHeight);
+    // The sections keep their full width beside the scroll bar.
+    const int scrollBar = page->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    page->resize(int(plFilterViewManager::ViewWidth) + scrollBar, FilterPageHeight);
     auto* scroller = new QScrollArea(page);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

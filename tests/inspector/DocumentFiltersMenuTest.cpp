@@ -79,10 +79,14 @@ TEST_F(DocumentFiltersMenu, CategoriesInOrderEmptyOnesDisabled) {
 
 TEST_F(DocumentFiltersMenu, BrowserAddsToTheSelectionInOneStep) {
     EXPECT_FALSE(validate(browserItem(), "showFilterBrowser:")) << "nothing selected";
+    // The window asks its document first: its NO disables the window's item too.
+    pf::UserInterfaceItem windowItem("showFilterBrowser:");
+    EXPECT_FALSE(document->documentWindow().validateUserInterfaceItem(windowItem));
     addRectangle({10, 10, 40, 40});
     document->setSelectedElements({0});
     startClean();
     ASSERT_TRUE(validate(browserItem(), "showFilterBrowser:"));
+    EXPECT_TRUE(document->documentWindow().validateUserInterfaceItem(windowItem));
     pw::FilterBrowsing::install(nullptr);
     EXPECT_FALSE(validate(browserItem(), "showFilterBrowser:")) << "no browser installed";
     pw::FilterBrowserSheets::install();

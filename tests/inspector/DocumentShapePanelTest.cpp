@@ -107,10 +107,13 @@ TEST_F(DocumentShapePanel, FollowsTheSelectionAndSitsBelowTheShape) {
     document->setSelectedElements({indexOf(*star)});
     settle();
     ASSERT_TRUE(window.isVisible());
-    // The document lets the panel go before it goes.
-    document.reset();
+    // The document lets the panel go when it closes, and before it goes.
+    document->close();
     EXPECT_EQ(panel().document(), nullptr);
     EXPECT_FALSE(window.isVisible());
+    panel().setDocument(document.get());
+    document.reset();
+    EXPECT_EQ(panel().document(), nullptr);
 }
 
 TEST_F(DocumentShapePanel, StarSidesFiveToSevenRedrawsTheStarAndUndoesInOneStep) {

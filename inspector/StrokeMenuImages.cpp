@@ -1,0 +1,103 @@
+// Dash and arrow-head menu pictures: strokes drawn into small bitmaps.
+#include "inspector/StrokeMenuImages.h"
+
+#include "geometry/KVBezierPath.h"
+#include "geometry/kvArrowGenerator.h"
+
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PlatformPath.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
+
+namespace pw {
+
+namespace {
+
+constexpr float ArrowMenuHeadSize = 0.8f;
+
+QImage imageOf(pf::BitmapSurface& surface) {
+    return surface.image().qImage().copy();
+}
+
+void strokeArrowHead(pf::GraphicsContext& context, const std::optional<KVBezierPath>& head) {
+    if (!head)
+        return;
+    context.setShouldAntialias(true);
+    context.setLineWidth(1.0);
+    const pf::PlatformPath outline = head->nsbezierPath();
+    if (head->isClosed())
+        context.fill(outline);
+    context.strokePath(outline);
+}
+
+QIcon iconOf(const QImage& image) {
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+QImage dashMenuImage(const DashPattern* pattern) {
+    pf::BitmapSurface surface(DashMenuImageWidth, DashMenuImageHeight);
+    pf::GraphicsContext& context = surface.context();
+    context.setShouldAntialias(false);
+    context.setStrokeColor(pf::Color::black());
+    context.setLineWidth(0.0);
+    if (pattern && isUsableDashPattern(*pattern)) {
+        const std::vector<double> lengths(pattern->begin(), pattern->end());
+        context.setLineDash(0.0, lengths);
+    }
+    KVBezierPath line;
+    line.moveToPoint(pf::Point(0, 3));
+    line.lineToPoint(pf::Point(DashMenuImageWidth, 3));
+    context.strokePath(line.nsbezierPath());
+    return imageOf(surface);
+}
+
+QImage arrowMenuImage(int startStyle, int endStyle) {
+    KVBezierPath line;
+    line.moveToPoint(pf::Point(2, 8));
+    line.lineToPoint(pf::Point(36, 8));
+    kvArrowGenerator arrows = kvArrowGenerator::arrowGeneratorWithPath(line);
+    arrows.setArrowStyleStart(startStyle, endStyle);
+    arrows.setStrokeWidth(1.0f);
+    arrows.setStartSize(ArrowMenuHeadSize, ArrowMenuHeadSize);
+    arrows.computePath();
+
+    pf::BitmapSurface surface(ArrowMenuImageWidth, ArrowMenuImageHeight);
+    pf::GraphicsContext& context = surface.context();
+    context.setStrokeColor(pf::Color::black());
+    context.setFillColor(pf::Color::black());
+    if (const std::optional<KVBezierPath>& stroke = arrows.strokePath()) {
+        context.setShouldAntialias(false);
+        context.setLineWidth(1.0);
+        context.strokePath(stroke->nsbezierPath());
+    }
+    strokeArrowHead(context, arrows.startArrowPath());
+    strokeArrowHead(context, arrows.endArrowPath());
+    return imageOf(surface);
+}
+
+void fillDashStylePopup(QComboBox& popup, const std::vector<DashPattern>& table) {
+    popup.setIconSize(QSize(DashMenuImageWidth, DashMenuImageHeight));
+    for (int i = -1; i < int(table.size()); ++i) {
+        const int item = i + 2;
+        if (popup.count() <= item)
+            popup.addItem(QString());
+        popup.setItemIcon(item, iconOf(dashMenuImage(i < 0 ? nullptr : &table[std::size_t(i)])));
+        popup.setItemText(item, QString());
+    }
+    popup.update();
+}
+
+void fillArrowPopup(QComboBox& popup, bool atStart) {
+    popup.clear();
+    popup.setIconSize(QSize(ArrowMenuImageWidth, ArrowMenuImageHeight));
+    for (int style = 0; style < ArrowMenuStyleCount; ++style)
+        popup.addItem(iconOf(atStart ? arrowMenuImage(style, 0) : arrowMenuImage(0, style)),
+                      QString());
+}
+
+} // namespace pw

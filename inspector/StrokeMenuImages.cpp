@@ -6,6 +6,7 @@
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/LineStyles.h"
 #include "platform/graphics/PlatformPath.h"
 
 #include <QComboBox>
@@ -35,6 +36,31 @@ void strokeArrowHead(pf::GraphicsContext& context, const std::optional<KVBezierP
 
 QIcon iconOf(const QImage& image) {
     return QIcon(QPixmap::fromImage(image));
+}
+
+constexpr pf::Color WideStrokeGrey{0.55f, 0.55f, 0.55f, 1.0f};
+
+// `path` stroked wide in grey with the given cap and join, then thin in black.
+QImage lineStyleImage(const KVBezierPath& path, pf::LineCap cap, pf::LineJoin join) {
+    pf::BitmapSurface surface(LineStyleMenuImageWidth, LineStyleMenuImageHeight);
+    pf::GraphicsContext& context = surface.context();
+    const pf::PlatformPath outline = path.nsbezierPath();
+    context.setStrokeColor(WideStrokeGrey);
+    context.setLineWidth(8.0);
+    context.setLineCap(cap);
+    context.setLineJoin(join);
+    context.strokePath(outline);
+    context.setStrokeColor(pf::Color::black());
+    context.setLineWidth(1.0);
+    context.setLineCap(pf::LineCap::Butt);
+    context.strokePath(outline);
+    return imageOf(surface);
+}
+
+void setItemImages(QComboBox& popup, QImage (*image)(int)) {
+    popup.setIconSize(QSize(LineStyleMenuImageWidth, LineStyleMenuImageHeight));
+    for (int item = 0; item < popup.count(); ++item)
+        popup.setItemIcon(item, iconOf(image(item)));
 }
 
 } // namespace
@@ -78,6 +104,29 @@ QImage arrowMenuImage(int startStyle, int endStyle) {
     strokeArrowHead(context, arrows.startArrowPath());
     strokeArrowHead(context, arrows.endArrowPath());
     return imageOf(surface);
+}
+
+QImage lineCapMenuImage(int cap) {
+    KVBezierPath line;
+    line.moveToPoint(pf::Point(4, 8));
+    line.lineToPoint(pf::Point(18, 8));
+    return lineStyleImage(line, pf::lineCapFromCode(cap), pf::LineJoin::Miter);
+}
+
+QImage lineJoinMenuImage(int join) {
+    KVBezierPath corner;
+    corner.moveToPoint(pf::Point(3, 9));
+    corner.lineToPoint(pf::Point(17, 9));
+    corner.lineToPoint(pf::Point(17, -6));
+    return lineStyleImage(corner, pf::LineCap::Butt, pf::lineJoinFromCode(join));
+}
+
+void setLineCapImages(QComboBox& popup) {
+    setItemImages(popup, lineCapMenuImage);
+}
+
+void setLineJoinImages(QComboBox& popup) {
+    setItemImages(popup, lineJoinMenuImage);
 }
 
 void fillDashStylePopup(QComboBox& popup, const std::vector<DashPattern>& table) {

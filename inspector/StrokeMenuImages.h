@@ -27,10 +27,21 @@ QImage dashMenuImage(const DashPattern* pattern);
 // anti-aliasing, the head with it, and filled as well when its outline is closed.
 QImage arrowMenuImage(int startStyle, int endStyle);
 
+inline constexpr int LineStyleMenuImageWidth = 28;
+inline constexpr int LineStyleMenuImageHeight = 16;
+// A wide grey stroke ending in cap `cap` (0 butt, 1 round, 2 square) over its thin black
+// centre line, so that the cap shows beyond the line's end.
+QImage lineCapMenuImage(int cap);
+// A wide grey stroke bent at a right angle with join `join` (0 mitre, 1 round, 2 bevel).
+QImage lineJoinMenuImage(int join);
+
 // Item n shows dash style n: item 0 (no stroke) keeps what it holds, item 1 is the solid line,
 // item n + 2 pattern n of `table`. Items are appended where missing; the titles are emptied.
 void fillDashStylePopup(QComboBox& popup, const std::vector<DashPattern>& table);
 // Replaces the items with one per arrow style, heads at the start or at the end.
 void fillArrowPopup(QComboBox& popup, bool atStart);
+// Gives the cap and join menus' items (in style order) their pictures, keeping their titles.
+void setLineCapImages(QComboBox& popup);
+void setLineJoinImages(QComboBox& popup);
 
 } // namespace pw

@@ -128,6 +128,8 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     _controls.dashStyle = newDashPopup();
     _controls.lineCap = newPopup({"Butt", "Round", "Square"});
     _controls.lineJoin = newPopup({"Mitter", "Round", "Bevel"});
+    pw::setLineCapImages(*_controls.lineCap);
+    pw::setLineJoinImages(*_controls.lineJoin);
     _controls.opacity = new pw::NumberSlider;
     _controls.opacity->setNumberRange(0.0, 1.0);
     pw::groupSliderDrags(*_controls.opacity, [this] { return _document.data(); });

@@ -105,7 +105,7 @@ TEST(StrokeMenuImages, SheetOfThePictures) {
     const int columns = 5;
     const int arrowRows = (45 + columns - 1) / columns;
     const int scale = 3;
-    QImage sheet((columns * 44) * scale, (arrowRows * 2 * 20 + int(table.size() + 1) * 10 + 20) * scale,
+    QImage sheet((columns * 44) * scale, (arrowRows * 2 * 20 + int(table.size() + 1) * 10 + 44) * scale,
                  QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
@@ -121,6 +121,30 @@ TEST(StrokeMenuImages, SheetOfThePictures) {
             painter.drawRect(4 + (style % columns) * 44 - 1, y + row * 20 - 1, 39, 17);
             painter.drawImage(4 + (style % columns) * 44, y + row * 20, image);
         }
+    y += 2 * arrowRows * 20 + 4;
+    for (int style = 0; style < 3; ++style) {
+        painter.drawImage(4 + style * 34, y, pw::lineCapMenuImage(style));
+        painter.drawImage(120 + style * 34, y, pw::lineJoinMenuImage(style));
+    }
     painter.end();
     EXPECT_TRUE(sheet.save(QString::fromStdString(pwtest::outputPath("stroke-menu-images.png"))));
+}
+
+TEST(StrokeMenuImages, CapAndJoinPicturesDifferByStyle) {
+    struct Case {
+        const char* name;
+        QImage (*image)(int);
+    };
+    for (const Case& c : {Case{"caps", pw::lineCapMenuImage}, Case{"joins", pw::lineJoinMenuImage}}) {
+        SCOPED_TRACE(c.name);
+        const QImage first = c.image(0);
+        EXPECT_NE(first, c.image(1));
+        EXPECT_NE(first, c.image(2));
+        EXPECT_NE(c.image(1), c.image(2));
+    }
+    QComboBox popup;
+    popup.addItems({"Butt", "Round", "Square"});
+    pw::setLineCapImages(popup);
+    EXPECT_EQ(popup.itemText(1), QStringLiteral("Round")) << "titles stay";
+    EXPECT_FALSE(popup.itemIcon(2).isNull());
 }

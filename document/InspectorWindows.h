@@ -13,6 +13,8 @@ public:
     virtual void showHideInspector() = 0;
     // Shows or hides the panel of the selected image fill's controls.
     virtual void showImageControl() = 0;
+    // Shows every open window again at its saved place with its saved tab.
+    virtual void showWindow() = 0;
 
     // The installed windows (not owned), or nullptr.
     static InspectorWindows* installed();

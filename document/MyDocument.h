@@ -102,6 +102,8 @@ public:
     plView& view() const { return *_view; }
     bool hasView() const { return _view != nullptr; }
     plDocumentWindow& documentWindow() const { return *_window; }
+    // The window, then the inspector windows at their saved places (MyDocumentPanelCommands.cpp).
+    void showWindows() override;
     // Routes the window's menu commands (the Window menu's photo browser among them).
     pf::CommandRouter& commandRouter() const { return *_commandRouter; }
     pw::CanvasRuler* horizontalRuler() override;

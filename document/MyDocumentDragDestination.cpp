@@ -2,6 +2,7 @@
 // and of the photo browser) as new elements or as fill images, colours as fill colours.
 #include "document/MyDocument.h"
 
+#include "document/DroppedPhotoDownload.h"
 #include "document/ElementPasteboard.h"
 #include "document/ImageCommands.h"
 #include "document/plDocumentWindow.h"
@@ -16,8 +17,6 @@
 #include "model/plDatabaseManager.h"
 #include "model/plDatabaseShape.h"
 
-#include "photobrowser/PhotoDragPayload.h"
-#include "photobrowser/Snapgrove.h"
 
 #include "platform/services/Localization.h"
 
@@ -26,8 +25,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -61,7 +58,7 @@ bool offersOneImageFile(const QMimeData& data) {
 }
 
 bool offersPhoto(const QMimeData& data) {
-    return data.hasFormat(QString::fromLatin1(pw::kPhotoMimeType));
+    return pw::DroppedPhotoDownload::offersPhoto(data);
 }
 
 } // namespace
@@ -129,27 +126,14 @@ void MyDocument::placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Po
 }
 
 // Only a photo of the configured service's image host is fetched; whatever else the drag
-// carries (another host, a file: URL, a damaged payload) places nothing. The drop is accepted
-// first; the sheet opens from the event loop, and the image lands only while this document
-// and its window still exist.
+// carries (another host, a file: URL, a damaged payload) places nothing. The image lands only
+// while this document and its window still exist.
 void MyDocument::downloadDroppedPhoto(const QMimeData& data, pf::Point point) {
-    QString problem;
-    const std::optional<pw::PhotoDictionary> photo =
-        pw::photoFromMimeData(data, Snapgrove::configuration().imageHost, &problem);
-    if (!photo) {
-        qWarning("Dropped photo refused: %s", qPrintable(problem));
-        return;
-    }
-    const QPointer<MyDocument> self(this);
-    QTimer::singleShot(0, this, [self, photo = *photo, point] {
-        if (!self || !self->_window)
-            return;
-        Snapgrove::beginDownloadImageFromURLDictionary(
-            photo, self->_window, [self, point](std::optional<pf::Image> image) {
-                if (self && self->_window && image)
-                    self->placeDroppedImage(KVImage::imageWithNSImage(*image), point);
-            });
-    });
+    pw::DroppedPhotoDownload::begin(data, _window, this,
+                                    [this, point](const std::shared_ptr<KVImage>& image) {
+                                        if (_window)
+                                            placeDroppedImage(image, point);
+                                    });
 }
 
 // One "Attribute Change" step per selected element; with nothing selected nothing changes.

@@ -31,6 +31,12 @@ void MyDocument::registerPanelCommands() {
     });
 }
 
+void MyDocument::showWindows() {
+    pf::Document::showWindows();
+    if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+        windows->showWindow();
+}
+
 void MyDocument::showHideFlickr() {
     if (Snapgrove* browser = Snapgrove::sharedSnapgrove())
         browser->showHideBrowser();

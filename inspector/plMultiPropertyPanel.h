@@ -43,7 +43,7 @@ public:
     void newInspector();
     void showHideInspector() override;
     void showImageControl() override;
-    void showWindow();
+    void showWindow() override;
     // A window closes: the later ones move down one number, keeping their place and tab.
     void windowWillClose(plPropertyPanelController* closing);
 

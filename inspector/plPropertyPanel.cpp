@@ -5,6 +5,7 @@
 #include "inspector/InspectorTabImages.h"
 #include "inspector/NumberSlider.h"
 #include "inspector/SliderGesture.h"
+#include "inspector/StrokeMenuImages.h"
 #include "inspector/kvGradientControl.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPropertyPanelLayerProxy.h"
@@ -76,12 +77,11 @@ QComboBox* newPopup(std::initializer_list<const char*> titles) {
     return newPopup(localised);
 }
 
-// Item n is dash style n: none, solid, then the table's patterns.
-QStringList dashTitles() {
-    QStringList titles{pf::localizedString("None"), pf::localizedString("Solid")};
-    for (std::size_t i = 0; i < dashPatternTable().size(); ++i)
-        titles << QStringLiteral("Dash %1").arg(i + 1);
-    return titles;
+// Item n is dash style n: none, then pictures of the solid line and the table's patterns.
+QComboBox* newDashPopup() {
+    QComboBox* popup = newPopup({"None"});
+    pw::fillDashStylePopup(*popup, dashPatternTable());
+    return popup;
 }
 
 } // namespace
@@ -125,9 +125,11 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     for (pw::ColorWell* well : {_controls.fillColor, _controls.strokeColor})
         well->setFixedSize(52, 22);
     _controls.strokeWidth = new plNumberTextField;
-    _controls.dashStyle = newPopup(dashTitles());
+    _controls.dashStyle = newDashPopup();
     _controls.lineCap = newPopup({"Butt", "Round", "Square"});
     _controls.lineJoin = newPopup({"Mitter", "Round", "Bevel"});
+    pw::setLineCapImages(*_controls.lineCap);
+    pw::setLineJoinImages(*_controls.lineJoin);
     _controls.opacity = new pw::NumberSlider;
     _controls.opacity->setNumberRange(0.0, 1.0);
     pw::groupSliderDrags(*_controls.opacity, [this] { return _document.data(); });
@@ -154,6 +156,9 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     _controls.fillImage = new QPushButton(pf::localizedString("Choose Image…"));
     form->addRow(pf::localizedString("Fill Image"), _controls.fillImage);
     connect(_controls.fillImage, &QPushButton::clicked, this, &plPropertyPanel::selectFillImage);
+    addFillImageWell(*form);
+    addEffectRows(*form);
+    _shapePropertyView->resize(PageWidth, form->sizeHint().height());
     connect(_controls.gradientColor1, &pw::ColorWell::colorPicked, this,
             [this](const pf::Color& color) { setStyleValue("gradientColor1", pw::Value(color)); });
     connect(_controls.gradientColor2, &pw::ColorWell::colorPicked, this,
@@ -273,6 +278,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
     _layerProxy->setDocument(document);
     setFilterTabDocument(document);
     _controls.gradient->setDocument(document);
+    bindFillImageWell();
     _shapePropertyView->setEnabled(_document != nullptr);
     _docPropertyView->setEnabled(_document != nullptr);
     reloadControls();
@@ -314,6 +320,8 @@ void plPropertyPanel::loadGraphicTab() {
     _controls.gradientColor1->setColor(style.gradientColor1());
     _controls.gradientColor2->setColor(style.gradientColor2());
     _controls.gradientType->setCurrentIndex(style.gradientType());
+    loadEffectControls();
+    loadFillImageWell();
 }
 
 void plPropertyPanel::loadDocumentTab() {

@@ -14,11 +14,16 @@
 class KVInspectoToolbar;
 class KVViewListView;
 class plFilterViewManager;
+class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class kvSegmentedControlUnified;
+class plAngleTextField;
 class QPushButton;
 class QTableView;
 class plPropertyPanelLayerProxy;
 class kvGradientControl;
+class kvImageView;
 class QWidget;
 class plNumberTextField;
 
@@ -61,6 +66,20 @@ public:
         QPushButton* gridOrigin = nullptr;
         QTableView* layersTable = nullptr;
         QPushButton* removeLayer = nullptr;
+        // Arrow heads, blend mode, shadow and text (plPropertyPanelEffectControls.cpp).
+        QComboBox* startArrow = nullptr;
+        QComboBox* endArrow = nullptr;
+        QComboBox* blendMode = nullptr;
+        QCheckBox* hasShadow = nullptr;
+        pw::ColorWell* shadowColor = nullptr;
+        plAngleTextField* shadowAngle = nullptr;
+        plNumberTextField* shadowOffset = nullptr;
+        plNumberTextField* shadowBlur = nullptr;
+        pw::NumberSlider* shadowOpacity = nullptr;
+        kvSegmentedControlUnified* textAlignment = nullptr;
+        kvSegmentedControlUnified* kerning = nullptr;
+        // The fill image's well (plPropertyPanelFillImage.cpp).
+        kvImageView* fillImageWell = nullptr;
     };
 
     // Builds the tabs in `window` (not owned).
@@ -89,6 +108,11 @@ public:
     // default message box.
     using Alert = std::function<void(const QString& title, const QString& message)>;
     static void setAlert(Alert alert);
+    // Sends the text alignment of `segment` (left, centre, right, justified) to the document's
+    // window as its menu command would.
+    void selectAlignment(int segment);
+    // Segment 0 loosens, 1 tightens the kerning of the text being edited.
+    void changeKerning(int segment);
 
     const Controls& controls() const { return _controls; }
     plPropertyPanelLayerProxy& layerProxy() const { return *_layerProxy; }
@@ -110,6 +134,16 @@ private:
     QWidget* buildFilterTab(); // plPropertyPanelFilterTab.cpp
     void setFilterTabDocument(MyDocument* document);
     void loadGraphicTab();
+    // Arrow heads, blend mode, shadow and text rows under the Graphic tab's other rows.
+    void addEffectRows(QFormLayout& form);
+    void addShadowRows(QFormLayout& form);
+    void addTextRows(QFormLayout& form);
+    void loadEffectControls();
+    void sendToDocumentWindow(const char* action);
+    // The fill image's well: dropped images become the style's fill image.
+    void addFillImageWell(QFormLayout& form);
+    void bindFillImageWell();
+    void loadFillImageWell();
     void loadDocumentTab();
     // Sets `key` of the inspector style, as a user's edit.
     void setStyleValue(const char* key, const pw::Value& value);

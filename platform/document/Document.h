@@ -94,7 +94,8 @@ public:
     // it asks as canClose() does.
     void setWindow(QWidget* window);
     QWidget* window() const { return _window; }
-    void showWindows();
+    // Shows, raises and activates the window; documents add the panels that go with it.
+    virtual void showWindows();
 
     DocumentController* controller() const { return _controller; }
 

@@ -346,3 +346,19 @@ TEST_F(InspectorWindowsTest, AFillImageThatDoesNotLoadKeepsTheFillAndSaysWhy) {
     EXPECT_EQ(alerts.size(), 1);
     plPropertyPanel::setAlert({});
 }
+
+TEST_F(InspectorWindowsTest, ADocumentShowingItsWindowsPutsTheInspectorsBackInTheirSavedPlaces) {
+    setOpenCount(1);
+    plMultiPropertyPanel owner(defaults());
+    pw::InspectorWindows::install(&owner);
+    plPropertyPanelController& window = *owner.panels()[0];
+    window.panel()->move(500, 400);
+    defaults().setFloat(300.0f, "PrefPanelPositionX0");
+    defaults().setFloat(40.0f, "PrefPanelPositionY0");
+    defaults().setInteger(3, "PrefPanelView0");
+    window.propertyPanel().setCurrentView(1);
+    document->showWindows();
+    EXPECT_EQ(window.panel()->pos(), QPoint(300, 40));
+    EXPECT_EQ(window.propertyPanel().currentView(), 3);
+    pw::InspectorWindows::install(nullptr);
+}

@@ -63,6 +63,8 @@ TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
     const QPoint from(300, 250), to(450, 330);
     for (int type = 1; type <= 5; ++type) {
         SCOPED_TRACE(type);
+        // The previous shape may have widened the scrollable area: let the view settle first.
+        settleLayout();
         const QByteArray before = archive();
         const int count = database().nextIndex();
         selectTool(type);

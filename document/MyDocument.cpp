@@ -5,6 +5,7 @@
 #include "document/DocumentToolLink.h"
 #include "document/PreferenceCache.h"
 #include "document/TemplateChooser.h"
+#include "document/TextOnPathDocumentLink.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -71,6 +72,7 @@ MyDocument::MyDocument()
 
 MyDocument::~MyDocument() {
     abandonTextEditing();
+    _textOnPathLink.reset();
     stopObserving();
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(this);
@@ -132,6 +134,7 @@ void MyDocument::makeWindowControllers() {
     _window->layout()->activate();
     awakeFromNib();
     _view->awakeFromNib();
+    _textOnPathLink = std::make_unique<pw::TextOnPathDocumentLink>(*this);
 }
 
 void MyDocument::awakeFromNib() {
@@ -261,6 +264,8 @@ void MyDocument::changedCurrentElement() {
         setFilterGenerator(chain ? *chain : *kvFilterGenerator::filterGenerator());
     }
     updateCurrentElement();
+    if (_textOnPathLink)
+        _textOnPathLink->refreshPanel();
 }
 
 void MyDocument::updateCurrentElement() {
@@ -301,8 +306,9 @@ void MyDocument::setSelectedElements(const std::vector<int>& selection) {
         _view->invalidateCursorRectsOverlay();
     _databaseManager->setSelectedElements(selection);
     changedCurrentElement();
-    // The shape and text-on-path panels that follow a single selection are not part of the
-    // program yet.
+    if (_textOnPathLink)
+        _textOnPathLink->followSelection();
+    // The shape panel that follows a single selection is not part of the program yet.
 }
 
 void MyDocument::appendElement(const std::shared_ptr<plDatabaseElement>& element) {

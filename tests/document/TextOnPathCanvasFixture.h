@@ -83,10 +83,10 @@ protected:
         singleClick(at);
         clickAt(at, _time += 50);
     }
+    // One event-loop turn per key, as a person types: each key ends its own undo group.
     void typeText(const QString& typed) {
         for (QChar c : typed) {
-            QKeyEvent event(QEvent::KeyPress, c.unicode(), {}, QString(c));
-            QCoreApplication::sendEvent(&canvas(), &event);
+            QTest::keyClicks(&canvas(), QString(c));
             settle();
         }
     }

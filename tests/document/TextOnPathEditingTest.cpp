@@ -126,6 +126,41 @@ TEST_F(TextOnPathEditingTest, TypingIsOneStepPerKeyAndUndoThenTypingKeepsTheUndo
     EXPECT_FALSE(undo().canUndo());
 }
 
+// Keys typed on the canvas as Qt delivers them reach the editor.
+TEST_F(TextOnPathEditingTest, KeysOnTheCanvasEditTheText) {
+    const int oval = addOval({150, 150, 300, 200});
+    putText(oval, QStringLiteral("Lorem"));
+    const struct {
+        const char* name;
+        pw::TextRange selection;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        pw::TextRange after;
+    } cases[] = {
+        {"a character at 2", {2, 0}, Qt::Key_X, {}, "Loxrem", {3, 0}},
+        {"backspace at 3", {3, 0}, Qt::Key_Backspace, {}, "Loem", {2, 0}},
+        {"backspace over (1, 3)", {1, 3}, Qt::Key_Backspace, {}, "Lm", {1, 0}},
+        {"shift-left at 2", {2, 1}, Qt::Key_Left, Qt::ShiftModifier, "Lorem", {1, 2}},
+        {"right", {1, 3}, Qt::Key_Right, {}, "Lorem", {2, 0}},
+        {"select all", {1, 0}, Qt::Key_A, Qt::ControlModifier, "Lorem", {0, 5}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        database().activateTextOnPathEditor(unsigned(oval),
+                                            {t.selection.location, t.selection.length});
+        QTest::keyClick(&canvas(), Qt::Key(t.key), t.modifiers);
+        settle();
+        EXPECT_EQ(text(oval), QString::fromLatin1(t.text));
+        EXPECT_EQ(textOnPath(oval)->selectionRange(), t.after);
+        EXPECT_TRUE(database().selectedElements().empty()) << "the arrows move no element";
+        if (undo().canUndo() && text(oval) != QStringLiteral("Lorem"))
+            send("undo:");
+        send("deselectAll:"); // ends the edit
+    }
+    EXPECT_EQ(text(oval), QStringLiteral("Lorem"));
+}
+
 TEST_F(TextOnPathEditingTest, APressOnTheCanvasOrAnotherToolEndsTheEdit) {
     const int line = addLine();
     const std::pair<const char*, std::function<void()>> enders[] = {
@@ -150,8 +185,8 @@ TEST_F(TextOnPathEditingTest, APressOnTheCanvasOrAnotherToolEndsTheEdit) {
 }
 
 // The caret goes before a glyph clicked in its first half and after one clicked in its second.
-TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphPutsTheCaretByHalfItsWidth) {
-    const int oval = addOval({150, 150, 300, 200});
+TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphOfTextOnACirclePutsTheCaretByHalfItsWidth) {
+    const int oval = addOval({150, 150, 250, 250});
     putText(oval, QStringLiteral("Lorem ipsum"), 0.1f);
     const struct {
         double fraction;

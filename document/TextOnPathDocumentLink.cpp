@@ -99,8 +99,7 @@ void TextOnPathDocumentLink::setNeedsDisplay() {
 void TextOnPathDocumentLink::setEditingTextOnPath(TextOnPathEditor* editor) {
     pf::CommandRouter& router = _document.commandRouter();
     if (editor) {
-        if (!_responder || _editor != editor)
-            _responder = std::make_unique<TextOnPathEditorResponder>(_document, *editor);
+        _responder = std::make_unique<TextOnPathEditorResponder>(_document, *editor);
         router.setResponder(pf::CommandRouter::Place::TextEditor, _responder.get());
         // The editor cleared the selection: the panel has nothing to act on.
         if (panelFollowsThis())

@@ -66,7 +66,8 @@ private:
 
     MyDocument& _document;
     TextOnPathEditor* _editor = nullptr;
-    // Kept while its editor lives: it may end the edit from within one of its own commands.
+    // Kept after the edit ends, until the next one begins: the edit may end from within one of
+    // the responder's own commands.
     std::unique_ptr<TextOnPathEditorResponder> _responder;
 };
 

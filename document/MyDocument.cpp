@@ -5,6 +5,7 @@
 #include "document/DocumentToolLink.h"
 #include "document/PreferenceCache.h"
 #include "document/TemplateChooser.h"
+#include "document/TextOnPathDocumentLink.h"
 #include "document/plApplicationController.h"
 #include "document/plDocumentWindow.h"
 
@@ -74,6 +75,7 @@ MyDocument::MyDocument()
 MyDocument::~MyDocument() {
     releaseShapePanel();
     abandonTextEditing();
+    _textOnPathLink.reset();
     stopObserving();
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(this);
@@ -135,6 +137,7 @@ void MyDocument::makeWindowControllers() {
     _window->layout()->activate();
     awakeFromNib();
     _view->awakeFromNib();
+    _textOnPathLink = std::make_unique<pw::TextOnPathDocumentLink>(*this);
 }
 
 void MyDocument::awakeFromNib() {
@@ -266,6 +269,8 @@ void MyDocument::changedCurrentElement() {
         setFilterGenerator(chain ? *chain : *kvFilterGenerator::filterGenerator());
     }
     updateCurrentElement();
+    if (_textOnPathLink)
+        _textOnPathLink->refreshPanel();
 }
 
 void MyDocument::updateCurrentElement() {
@@ -306,7 +311,8 @@ void MyDocument::setSelectedElements(const std::vector<int>& selection) {
         _view->invalidateCursorRectsOverlay();
     _databaseManager->setSelectedElements(selection);
     changedCurrentElement();
-    // The text-on-path panel that follows a single selection is not part of the program yet.
+    if (_textOnPathLink)
+        _textOnPathLink->followSelection();
     updateShapePanel();
 }
 

@@ -55,7 +55,9 @@ class UserInterfaceItem;
 
 namespace pw {
 class DocumentToolLink;
-}
+class TextOnPathDocumentLink;
+class TextOnPathEditor;
+} // namespace pw
 
 // The window holds the canvas with a ruler above it and one to its left. The canvas applies
 // edits of the inspector's style to the selection; the document copies the selection's style
@@ -120,6 +122,8 @@ public:
     // set (MyDocumentTextEditing.cpp).
     void setTextView(plTextView* view);
     plTextView* textView() const { return _textView; }
+    // The text-on-path editor's and panel's link to this document; nullptr without a window.
+    pw::TextOnPathDocumentLink* textOnPathLink() const { return _textOnPathLink.get(); }
     // An in-place text editor open on this document writes its text (one undo step) and closes.
     void commitEditing() override;
     QColor currentTextColor() const { return _currentTextColor; }
@@ -317,12 +321,14 @@ public:
     // 0 left, 1 right, 2 centre, 3 justified: the fill text, else the text on path.
     void changeAlignment(int alignment);
     void setTextOnPathForElement(const pf::AttributedString& text, int index);
-    // The open editor's selected range (all of it with only a caret), else the whole fill text
-    // (else text on path) of each selected element.
+    // The text-on-path editor while it edits in this document, else nullptr.
+    pw::TextOnPathEditor* textOnPathEditor() const;
+    // The open editor's selected range (all of it with only a caret; the text-on-path editor's
+    // selected range), else the whole fill text (else text on path) of each selected element.
     void setCurrentTextColor(const QColor& color);
-    // `convertFont` turns the first character's attributes into the new font's; the open
-    // editor's selected range (all of it with only a caret) takes it, else the whole fill text
-    // (else text on path) of each selected element.
+    // `convertFont` turns the first character's attributes into the new font's; the selected
+    // range of the open text-on-path editor or in-place editor (all of it with only a caret)
+    // takes it, else the whole fill text (else text on path) of each selected element.
     void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
 
     // --- Image placement commands (MyDocumentImagePlacementCommands.cpp) ---
@@ -537,6 +543,7 @@ private:
     std::shared_ptr<kvFilterGenerator> _filterGenerator;
     CanvasLink _canvasLink{*this};
     std::unique_ptr<pw::DocumentToolLink> _toolLink; // what the canvas's tools see
+    std::unique_ptr<pw::TextOnPathDocumentLink> _textOnPathLink; // with the window
     std::unique_ptr<plDatabaseManager> _databaseManager;
     plDocumentWindow* _window = nullptr; // owned through pf::Document::setWindow
     plView* _view = nullptr;             // in the window

@@ -1,6 +1,7 @@
 // The document's text commands: text on a path added, removed and adjusted; alignment, colour
 // and font of the text selected elements hold.
 #include "document/MyDocument.h"
+#include "document/TextOnPathDocumentLink.h"
 
 #include "model/plAttribute.h"
 #include "model/plDatabase.h"
@@ -8,11 +9,12 @@
 #include "model/plDatabaseManager.h"
 
 #include "platform/commands/UserInterfaceItem.h"
-#include "platform/services/FontFallback.h"
 #include "platform/services/Localization.h"
 
 #include "text/AttributedStringEditing.h"
+#include "text/DefaultTextOnPath.h"
 #include "text/TextOnPath.h"
+#include "text/TextOnPathEditor.h"
 #include "text/TextOnPathStyleChange.h"
 #include "text/plTextView.h"
 
@@ -22,14 +24,6 @@
 #include <cmath>
 
 namespace {
-
-// "Lorem Ipsum" in "Gill Sans" at 24 points, or in fontconfig's nearest family for it.
-pf::AttributedString defaultTextOnPath() {
-    pf::TextAttributes attributes;
-    attributes.fontFamily = pf::fontFamilyMatching(QStringLiteral("Gill Sans"));
-    attributes.fontSize = 24.0;
-    return pf::AttributedString(QStringLiteral("Lorem Ipsum"), attributes);
-}
 
 pf::AttributedString changingWholeText(const pf::AttributedString& text,
                                        const std::function<void(pf::TextAttributes&)>& change) {
@@ -77,13 +71,30 @@ void MyDocument::registerTextCommands() {
         setActionHandler(alignments[alignment], [this, alignment](const pf::UserInterfaceItem&) {
             changeAlignment(alignment);
         });
+    // The text-on-path panel's controls: the value is the sender's represented object.
+    setActionHandler("moveTextPosition:", [this](const pf::UserInterfaceItem& sender) {
+        moveTextPosition(sender.representedObject().toFloat());
+    });
+    setActionHandler("reverseTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        reverseTextOnPath(sender.representedObject().toInt() == 1);
+    });
+    setActionHandler("changeBaselineTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        changeBaselineTextOnPath(sender.representedObject().toFloat());
+    });
+    setActionHandler("changeKernigTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        changeKernigTextOnPath(sender.representedObject().toFloat());
+    });
+}
+
+pw::TextOnPathEditor* MyDocument::textOnPathEditor() const {
+    return _textOnPathLink ? _textOnPathLink->editor() : nullptr;
 }
 
 // --- Text on a path ---
 
 void MyDocument::addTextOnPath() {
     const std::vector<int> selection = _database->selectedElements();
-    const pf::AttributedString text = defaultTextOnPath();
+    const pf::AttributedString text = pw::defaultTextOnPathString();
     changeSelectedStyles(pf::localizedString("Add Text On Path"), [&text](plAttribute& style) {
         style.setTextOnPath(pw::TextOnPath::textOnPathWithString(text, 0.0f));
         return true;
@@ -170,13 +181,17 @@ void MyDocument::changeAlignment(int alignment) {
 
 void MyDocument::setCurrentTextColor(const QColor& color) {
     _currentTextColor = color;
+    const QColor rgb = color.toRgb();
+    const pf::Color colour(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
+                           float(rgb.alphaF()));
+    if (pw::TextOnPathEditor* editor = textOnPathEditor()) {
+        editor->changeColor(colour);
+        return;
+    }
     if (_textView) {
         _textView->setSelectionColor(color);
         return;
     }
-    const QColor rgb = color.toRgb();
-    const pf::Color colour(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
-                           float(rgb.alphaF()));
     changeSelectedStyles(pf::localizedString("Change Text Color"), [&colour](plAttribute& style) {
         return changeHeldText(style, [&colour](pf::TextAttributes& a) { a.color = colour; });
     });
@@ -184,6 +199,10 @@ void MyDocument::setCurrentTextColor(const QColor& color) {
 
 void MyDocument::changeFont(
     const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
+    if (pw::TextOnPathEditor* editor = textOnPathEditor()) {
+        editor->changeFont(convertFont);
+        return;
+    }
     // The open editor holds the text being typed: the font goes there, as the colour does, and
     // reaches the drawing with the editor's commit.
     if (_textView) {

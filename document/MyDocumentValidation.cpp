@@ -46,6 +46,7 @@ enum class Enabled {
     ParametricShape,  // one rounded rectangle, polygon or star selected
     PathEditable,     // the first selected element is not a group
     TextToOutline,    // two or more selected, or one holding text on a path or fill text
+    TextOnPathSelected, // a selected element holds text on a path
 };
 
 // The title a row writes into its menu item.
@@ -122,6 +123,10 @@ constexpr ValidationRow ValidationRows[] = {
     {"alignRight:", Enabled::Always},
     {"addTextOnPath:", Enabled::Selection},
     {"removeTextOnPath:", Enabled::Selection},
+    {"moveTextPosition:", Enabled::TextOnPathSelected},
+    {"reverseTextOnPath:", Enabled::TextOnPathSelected},
+    {"changeBaselineTextOnPath:", Enabled::TextOnPathSelected},
+    {"changeKernigTextOnPath:", Enabled::TextOnPathSelected},
     // View
     {"zoomIn:", Enabled::Always},
     {"zoomOut:", Enabled::Always},
@@ -214,7 +219,8 @@ const ValidationRow* rowFor(const QByteArray& action) {
     return found == std::end(ValidationRows) ? nullptr : found;
 }
 
-// The rules of the path commands, which look at the selected elements' kinds and styles.
+// The rules of the path and text commands, which look at the selected elements' kinds and
+// styles.
 bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
     const std::vector<int>& selected = database.selectedElements();
     if (selected.empty())
@@ -231,6 +237,12 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
         return selected.size() >= 2 ||
                (first.attribute() &&
                 (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
+    case Enabled::TextOnPathSelected:
+        return std::any_of(selected.begin(), selected.end(), [&database](int index) {
+            const std::shared_ptr<plAttribute>& style =
+                database.getElement(unsigned(index))->attribute();
+            return style && style->textOnPath();
+        });
     default:
         return false;
     }
@@ -351,6 +363,7 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Enabled::ParametricShape:
     case Enabled::PathEditable:
     case Enabled::TextToOutline:
+    case Enabled::TextOnPathSelected:
         return pathCommandEnabled(*_database, row->enabled);
     }
     return false;

@@ -1,6 +1,7 @@
 // Plotwright's entry point: the application's delegate and documents, and a new drawing.
 #include "document/MyDocument.h"
 #include "document/SnapgroveDefaults.h"
+#include "document/TextOnPathDocumentLink.h"
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
 #include "inspector/FilterBrowserSheets.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
     pw::initialiseProcess();
     pw::installTextServices();
+    pw::TextOnPathDocumentLink::installEditorFactory();
     static pw::PotraceImageTracer tracer;
     pw::ImageTracer::setSharedTracer(&tracer);
     pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();

@@ -26,7 +26,12 @@ const QString TextOnPathEditor::AttributedStringMimeType =
 TextOnPathEditor::TextOnPathEditor(plDatabase& database, DocumentProvider documentProvider)
     : _database(database), _documentProvider(std::move(documentProvider)) {}
 
-TextOnPathEditor::~TextOnPathEditor() = default;
+// A database going while its text is edited (its document read another drawing) lets the
+// document know that nothing is edited any more.
+TextOnPathEditor::~TextOnPathEditor() {
+    if (_element && _document)
+        _document->setEditingTextOnPath(nullptr);
+}
 
 void TextOnPathEditor::installFactory(DocumentProvider documentProvider) {
     plTextOnPathEditor::setFactory([documentProvider](plDatabase& database) {
@@ -64,8 +69,12 @@ void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element
         previous->setEditMode(false);
     _element = std::move(element);
     _elementIndex = elementIndex;
-    if (TextOnPath* text = textOnPath())
-        text->setSelectionRange({range.location, range.length});
+    TextOnPath* text = textOnPath();
+    if (!text)
+        return;
+    text->setSelectionRange({range.location, range.length});
+    if (_document)
+        _document->setEditingTextOnPath(this);
 }
 
 void TextOnPathEditor::resignFirstResponder() {
@@ -79,8 +88,10 @@ void TextOnPathEditor::endEditing() {
         if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get()))
             text->setEditMode(false);
     _element.reset();
-    if (_document)
-        _document->setNeedToUpdateEverything();
+    if (!_document)
+        return;
+    _document->setEditingTextOnPath(nullptr);
+    _document->setNeedToUpdateEverything();
 }
 
 bool TextOnPathEditor::changeText(const pf::AttributedString& text) {

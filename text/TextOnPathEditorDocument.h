@@ -5,6 +5,8 @@
 
 namespace pw {
 
+class TextOnPathEditor;
+
 // The document implements it; tests hand a fake that replaces the style through an undo stack
 // of their own. Not owned by the editor.
 class TextOnPathEditorDocument {
@@ -20,6 +22,9 @@ public:
     virtual void setNeedToUpdateEverything() = 0;
     // Redraws the canvas and its overlay.
     virtual void setNeedsDisplay() = 0;
+    // The editor began (`editor`) or ended (nullptr) editing in this document: meanwhile it
+    // takes the typed keys and the text commands.
+    virtual void setEditingTextOnPath(TextOnPathEditor* editor) { (void)editor; }
 };
 
 } // namespace pw

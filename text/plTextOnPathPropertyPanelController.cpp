@@ -18,6 +18,7 @@ QSlider* horizontalSlider(int minimum, int maximum) {
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setRange(minimum, maximum);
     slider->setMinimumWidth(160);
+    slider->setTracking(false);
     return slider;
 }
 

@@ -16,7 +16,8 @@ class TextOnPath;
 }
 
 // Sliders hold integers: the position slider counts thousandths of the path's length (0 to 1),
-// the kerning and baseline sliders tenths of a point.
+// the kerning and baseline sliders tenths of a point. A slider sends its value when it is let
+// go, not while it is dragged, so that one drag is one change.
 class plTextOnPathPropertyPanelController {
 public:
     static constexpr int PositionSteps = 1000;
@@ -33,6 +34,7 @@ public:
 
     // Where the controls send their values; nullptr: nowhere. Not owned.
     void setActions(pw::TextOnPathPanelActions* actions) { _actions = actions; }
+    pw::TextOnPathPanelActions* actions() const { return _actions; }
 
     // Fills the controls from `textOnPath` without sending anything.
     void activateFromTextOnPath(const pw::TextOnPath& textOnPath);

@@ -1,18 +1,26 @@
+// The text tool: text boxes by click or drag, and text put on a path by a click on its outline.
 #include "tools/PlTextInputManager.h"
 
 #include "tools/StatusBarDecoration.h"
+#include "tools/ToolDocument.h"
+
+#include "text/DefaultTextOnPath.h"
+#include "text/TextOnPath.h"
+#include "text/TextOnPathStyleChange.h"
 
 #include "canvas/ToolCanvas.h"
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
 
+#include "model/plAttribute.h"
 #include "model/plDatabase.h"
+#include "model/plDatabaseManager.h"
+#include "model/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"
 
 #include <QCursor>
-#include <QWidget>
 
 PlTextInputManager::PlTextInputManager(pw::ToolCanvas& view, pw::ToolDocument& document)
     : plGenericSelect(view, document) {}
@@ -20,10 +28,16 @@ PlTextInputManager::PlTextInputManager(pw::ToolCanvas& view, pw::ToolDocument& d
 void PlTextInputManager::mouseMoved(const pf::InputEvent& event, pw::ToolCanvas& viewport) {
     plGenericSelect::mouseMoved(event, viewport);
     setModifier(event.modifierFlags());
-    viewport.statusbarSetAttributedStringValue(
-        pw::attributedStringDecoratedForStatusBar(pf::localizedString("Click to insert text")));
-    if (auto* widget = dynamic_cast<QWidget*>(&viewport))
-        widget->setCursor(Qt::CrossCursor);
+    setCursorForPoint(convertPointToDocument(event));
+}
+
+void PlTextInputManager::setCursorForPoint(pf::Point point) {
+    const bool onPath =
+        document().database().fistElementOnTheBezierPathAtPoint(point) != plDatabase::NotFound;
+    view().statusbarSetAttributedStringValue(
+        pw::attributedStringDecoratedForStatusBar(pf::localizedString(
+            onPath ? "Click to insert or move text on path" : "Click to insert text")));
+    view().setToolCursor(QCursor(onPath ? Qt::IBeamCursor : Qt::CrossCursor));
 }
 
 void PlTextInputManager::resetCursorRectsOverlay(kvOverlay& overlay) {
@@ -32,7 +46,46 @@ void PlTextInputManager::resetCursorRectsOverlay(kvOverlay& overlay) {
 
 void PlTextInputManager::confirmSelectionSingleClick(pw::ToolCanvas& view, pf::Point point,
                                                      unsigned) {
-    editText(0, view, pf::Rect(point, pf::Size()), true);
+    const int index = document().database().fistElementOnTheBezierPathAtPoint(point);
+    if (index == plDatabase::NotFound) {
+        editText(0, view, pf::Rect(point, pf::Size()), true);
+        return;
+    }
+    putTextOnPath(view, index, point);
+}
+
+void PlTextInputManager::putTextOnPath(pw::ToolCanvas& view, int index, pf::Point point) {
+    plDatabase& database = document().database();
+    const auto* shape =
+        dynamic_cast<const plDatabaseShape*>(database.getElement(unsigned(index)).get());
+    const std::optional<pf::AffineTransform> inverse =
+        shape ? shape->inverseTransformation() : std::nullopt;
+    if (!shape || !shape->attribute() || !inverse)
+        return;
+    const KVBezierPath& path = shape->bezierPath();
+    // A path without length (a single point) takes position 0, never 0 / 0.
+    const float position = pw::TextOnPath::positionForLength(
+        path.projectPointOnPathAndComputeLength(inverse->transformPoint(point)), path.length());
+
+    int length = 0;
+    std::shared_ptr<plAttribute> style =
+        pw::styleWithChangedTextOnPath(*shape->attribute(), [&](pw::TextOnPath& text) {
+            text.setPosition(position);
+            length = text.textStorage().length();
+        });
+    if (!style) {
+        const pf::AttributedString text = pw::defaultTextOnPathString();
+        length = text.length();
+        style = shape->attribute()->copy();
+        style->setTextOnPath(pw::TextOnPath::textOnPathWithString(text, position));
+    }
+    document().serverDispatcher().setUndoActionName(pf::localizedString("Add Text On Path"));
+    document().serverDispatcher().changeAttribute(index, style);
+
+    view.highlightDatabase().clear();
+    view.setNeedsDisplayOverlay(true);
+    database.activateTextOnPathEditor(unsigned(index), {0, length});
+    view.setNeedsDisplay(true);
 }
 
 void PlTextInputManager::confirmSelection(pw::ToolCanvas& view, pf::Rect rectangle, unsigned) {

@@ -179,9 +179,10 @@ QWidget* plPropertyPanel::buildGraphicTab() {
                                                          {_controls.gradientType, "gradientType"},
                                                          {_controls.lineCap, "lineCapStyle"},
                                                          {_controls.lineJoin, "lineJoinStyle"}};
-    for (const auto& [popup, key] : popups)
-        connect(popup, &QComboBox::activated, this,
-                [this, key](int index) { setStyleValue(key, pw::Value(index)); });
+    // Not a structured binding: clang 14 cannot capture one.
+    for (const auto& popup : popups)
+        connect(popup.first, &QComboBox::activated, this,
+                [this, key = popup.second](int index) { setStyleValue(key, pw::Value(index)); });
     return _shapePropertyView;
 }
 

@@ -41,6 +41,16 @@ QTextOption paragraphOption(const QTextDocument& document, const QTextBlock& blo
     return option;
 }
 
+// Right, centred and natural right-to-left alignment move a line's text left by what it lacks
+// of the line's width, so a glyph wider than a narrow line (one that cannot be broken) would
+// start before the line, outside the shape. Such a line starts where the line starts instead;
+// everything placed through the line (drawing, carets, hits) follows its position.
+void keepAlignedTextInsideLine(QTextLine& line) {
+    const double overhang = line.x() - line.naturalTextRect().left();
+    if (overhang > 0.0)
+        line.setPosition(QPointF(line.x() + overhang, line.y()));
+}
+
 QRectF qtRect(const pf::Rect& r) {
     return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height);
 }
@@ -143,6 +153,7 @@ std::optional<pf::Rect> ContainerTextLayout::placeLine(QTextLine& line, double y
         const double needed = lineHeight(line) + lineSpacing;
         if (needed <= height || round == MaxProposals) {
             line.setPosition(QPointF(fragment.origin.x + padding, fragment.origin.y));
+            keepAlignedTextInsideLine(line);
             return fragment;
         }
         height = needed;

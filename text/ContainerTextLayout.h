@@ -19,10 +19,11 @@ class TextContainer;
 // installs in its document, so both break lines alike. Each line is laid out by Qt into the
 // fragment the container answers for it: the proposal spans the container's width at the
 // line's top, as tall as the fonts of the glyphs that end up on the line (plus the paragraph's
-// line spacing); the glyphs sit `lineFragmentPadding` in from the fragment's ends with the
-// first baseline one ascent below its top, and the next line is proposed at its bottom. When
-// the container has no room for a line, the layout ends: that line and the text after it are
-// not placed, and the container hears of it on every use of that layout.
+// line spacing); the glyphs sit `lineFragmentPadding` in from the fragment's ends, placed
+// between them by the paragraph's alignment (a line wider than that room starts at its left
+// end), with the first baseline one ascent below its top, and the next line is proposed at its
+// bottom. When the container has no room for a line, the layout ends: that line and the text
+// after it are not placed, and the container hears of it on every use of that layout.
 //
 // Font sizes are expected in the document as layoutFontScale() times points (see there), so
 // that Qt's device pixels are points. The layout is made on first use after a change of the

@@ -87,6 +87,42 @@ TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
     EXPECT_LT(differingPixels(asText, asOutlines, 48), 8) << "the same pixels but antialiasing";
 }
 
+// The alignment commands move the fill text drawn on the page: its dark pixels inside the
+// rectangle lie further right from left through centred to right alignment.
+TEST_F(PathTextPicturesTest, AlignmentCommandsMoveTheDrawnFillText) {
+    restyle(GreenRectangle, [](plAttribute& style) {
+        pf::TextAttributes attributes;
+        attributes.fontFamily = QStringLiteral("DejaVu Sans");
+        attributes.fontSize = 8;
+        style.setFillText(pf::AttributedString(QStringLiteral("Ag"), attributes));
+        style.setHasFillText(true);
+    });
+    const pf::Rect box = element(GreenRectangle).bounds();
+    auto inkMiddle = [&](const char* keptAs) {
+        const QImage image = page(keptAs);
+        double sum = 0.0;
+        int count = 0;
+        for (int y = int(pf::minY(box)); y < int(pf::maxY(box)); ++y)
+            for (int x = int(pf::minX(box)); x < int(pf::maxX(box)); ++x)
+                if (qGray(image.pixel(x, y)) < 40) { // the black text, not the green
+                    sum += x;
+                    ++count;
+                }
+        EXPECT_GT(count, 5) << keptAs;
+        return count ? sum / count : 0.0;
+    };
+    document->setSelectedElements({GreenRectangle});
+    std::vector<double> middles;
+    for (const auto& [alignment, keptAs] :
+         {std::pair{0, "fill-text-left"}, {2, "fill-text-centred"}, {1, "fill-text-right"}}) {
+        document->changeAlignment(alignment);
+        settle();
+        middles.push_back(inkMiddle(keptAs));
+    }
+    EXPECT_GT(middles[1], middles[0] + 2.0);
+    EXPECT_GT(middles[2], middles[1] + 2.0);
+}
+
 TEST_F(PathTextPicturesTest, TextOnPathDrawsAlongTheOvalAndGoesAgain) {
     const QImage before = page("oval-without-text");
     document->setSelectedElements({BlueOval});

@@ -126,7 +126,8 @@ void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
 // spread evenly enough over a page for the bands to take about as long.
 bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer) {
     const int top = std::max(0, int(std::floor(double(area.origin.y) * _ratio)));
-    const int bottom = std::min(_surface->pixelsHigh(), int(std::ceil(double(pf::maxY(area)) * _ratio)));
+    const int bottom =
+        std::min(_surface->pixelsHigh(), int(std::ceil(double(pf::maxY(area)) * _ratio)));
     if (bottom - top < bands)
         return false;
     // Made here, on the thread that owns the bitmap, and handed one to each worker.

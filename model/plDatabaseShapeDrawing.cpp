@@ -42,7 +42,9 @@ bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProf
     // only what lies inside the clip: cut into bands, parts of the shape would cast none.
     if (style.hasShadow() && needTransparencyLayer())
         return false;
-    // Building the platform paths the fill and stroke hand to the context.
+    // What drawFillContent would clear, and the platform paths the fill and stroke hand to the
+    // context.
+    _extraText = false;
     _shapePath.bounds();
     for (const std::optional<KVBezierPath>* path :
          {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})

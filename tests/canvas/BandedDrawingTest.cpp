@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -167,12 +168,11 @@ TEST_F(BandedDrawingTest, AFailingBandLeavesTheAreaToDrawAgain) {
     const auto always = [](const pf::Rect&) { return true; };
     EXPECT_THROW(layer.update(QSize(Width, Height), 1.0, failLow, always), std::runtime_error);
     EXPECT_FALSE(layer.isValid());
-    int drawn = 0;
+    std::atomic<int> drawn = 0; // counted on every band's thread
     layer.update(
-        QSize(Width, Height), 1.0, [&](pf::GraphicsContext&, const pf::Rect&) { ++drawn; },
-        always);
+        QSize(Width, Height), 1.0, [&](pf::GraphicsContext&, const pf::Rect&) { ++drawn; }, always);
     EXPECT_TRUE(layer.isValid());
-    EXPECT_EQ(drawn, 4) << "the whole area again, in bands";
+    EXPECT_EQ(drawn.load(), 4) << "the whole area again, in bands";
 }
 
 } // namespace

@@ -66,7 +66,9 @@ TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreS
          styled(Outside, [](plAttribute& s) { s.setHasFillText(true); }), true},
         {"a text on path, even outside the view: culling lays it out",
          styled(Outside,
-                [](plAttribute& s) { s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t")); }),
+                [](plAttribute& s) {
+                    s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
+                }),
          false},
         {"a fill image",
          styled(Inside,

@@ -1,6 +1,7 @@
 // Speed of the canvas at 1920 x 1080: a full redraw of the drawing (desk, page, margin frame,
-// 1,000 or 10,000 stroked and filled shapes through the element database) against a repaint of
-// the tool feedback alone over the cached drawing, which must not grow with the drawing.
+// 1,000 or 10,000 stroked and filled shapes through the element database), a redraw of the part
+// under one moved element, and a repaint of the tool feedback alone over the cached drawing,
+// which must not grow with the drawing.
 #include "bench/SeededSequence.h"
 #include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
@@ -77,6 +78,10 @@ public:
                       const pf::AffineTransform& transform) override {
         _database.drawRectIsPrinting(context, rect, printing, transform);
     }
+    bool prepareConcurrentDrawing(const pf::Rect& rect,
+                                  const pf::AffineTransform& transform) override {
+        return _database.prepareConcurrentDrawing(rect, transform);
+    }
 
 private:
     plDatabase _database;
@@ -108,17 +113,43 @@ struct BenchCanvas {
     QImage target{Width, Height, QImage::Format_ARGB32_Premultiplied};
 };
 
+// The second argument is the threads the drawing may use: 1, or 0 for the machine's cores.
 void BM_FullRedraw(benchmark::State& state) {
     BenchCanvas bench(int(state.range(0)));
+    if (state.range(1) > 0)
+        bench.canvas.setDrawingThreadCount(int(state.range(1)));
     for (auto _ : state) {
         bench.canvas.setNeedsDisplay(true);
         bench.canvas.render(&bench.target);
         benchmark::DoNotOptimize(bench.target.constBits());
     }
     state.counters["renders"] = double(bench.canvas.mainLayer().renderCount());
+    state.counters["bands"] = double(bench.canvas.mainLayer().lastBandCount());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FullRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the bands are drawn on several threads.
+BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The drawing under one moved element: a 300 x 200 rectangle rendered again.
+void BM_PartialRedraw(benchmark::State& state) {
+    BenchCanvas bench(int(state.range(0)));
+    if (state.range(1) > 0)
+        bench.canvas.setDrawingThreadCount(int(state.range(1)));
+    for (auto _ : state) {
+        bench.canvas.setNeedsDisplayInRect({800, 400, 300, 200});
+        bench.canvas.render(&bench.target);
+        benchmark::DoNotOptimize(bench.target.constBits());
+    }
+    state.counters["renders"] = double(bench.canvas.mainLayer().renderCount());
+    state.counters["bands"] = double(bench.canvas.mainLayer().lastBandCount());
+}
+BENCHMARK(BM_PartialRedraw)
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OverlayOnlyRepaint(benchmark::State& state) {
     BenchCanvas bench(int(state.range(0)));

@@ -1,11 +1,16 @@
 // The cached drawing of a view and its partial re-rendering.
 #include "canvas/CachedLayer.h"
 
+#include "canvas/WorkerPool.h"
+
+#include "platform/graphics/BitmapBandSurface.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Logging.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pw {
 
@@ -13,10 +18,15 @@ namespace {
 
 // Beyond this many rectangles one bounding rectangle is cheaper to render than each of them.
 constexpr int MaximumRectanglesRendered = 8;
+// Below this many device pixels a rectangle is drawn on the calling thread: waking the workers
+// and drawing the elements that cross the band edges twice would cost more than it saves.
+constexpr double MinimumBandedPixels = 256.0 * 256.0;
+// Bands are at least this many device rows high, so that few elements cross their edges.
+constexpr int MinimumBandRows = 48;
 
 } // namespace
 
-CachedLayer::CachedLayer() = default;
+CachedLayer::CachedLayer() : _threadCount(WorkerPool::threadCount()) {}
 CachedLayer::~CachedLayer() = default;
 
 void CachedLayer::invalidate(const QRect& rect) {
@@ -27,7 +37,12 @@ void CachedLayer::invalidateAll() {
     _dirty = QRect(QPoint(0, 0), _size);
 }
 
-const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& renderer) {
+void CachedLayer::setThreadCount(int threads) {
+    _threadCount = std::max(1, threads);
+}
+
+const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& renderer,
+                                     const Preparer& prepare) {
     if (size.isEmpty() || !(ratio > 0.0)) {
         _surface.reset();
         _image = pf::Image();
@@ -57,32 +72,98 @@ const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& r
     _dirty = QRegion();
     _lastRendered = dirty;
     if (dirty.rectCount() > MaximumRectanglesRendered) {
-        render(dirty.boundingRect(), renderer);
+        render(dirty.boundingRect(), renderer, prepare);
     } else {
         for (const QRect& rect : dirty)
-            render(rect, renderer);
+            render(rect, renderer, prepare);
     }
     return _image;
 }
 
-void CachedLayer::render(const QRect& rect, const Renderer& renderer) {
+void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Preparer& prepare) {
+    const pf::Rect area(float(rect.x()), float(rect.y()), float(rect.width()),
+                        float(rect.height()));
+    ++_renderCount;
+    _lastBandCount = 1;
+    try {
+        const int bands = bandCountFor(rect);
+        if (bands > 1 && prepare && prepare(area) && renderInBands(area, bands, renderer)) {
+            _lastBandCount = bands;
+            return;
+        }
+        renderWhole(area, renderer);
+    } catch (...) {
+        _dirty += rect; // drawn in part at best: draw it again next time
+        throw;
+    }
+}
+
+int CachedLayer::bandCountFor(const QRect& rect) const {
+    const double rows = rect.height() * _ratio;
+    if (_threadCount < 2 || rect.width() * _ratio * rows < MinimumBandedPixels)
+        return 1;
+    return std::clamp(int(rows) / MinimumBandRows, 1, _threadCount);
+}
+
+void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
     pf::GraphicsContext& context = _surface->context();
     context.saveGState();
     // The surface is y-up from its bottom edge; the view is y-down from its top edge.
     context.translateCTM(0.0, _surface->pixelsHigh() / _ratio);
     context.scaleCTM(1.0, -1.0);
-    const pf::Rect area(float(rect.x()), float(rect.y()), float(rect.width()),
-                        float(rect.height()));
     context.clipToRect(area);
-    ++_renderCount;
     try {
         renderer(context, area);
     } catch (...) {
         context.unwind();
-        _dirty += rect; // drawn in part at best: draw it again next time
         throw;
     }
     context.restoreGState();
+}
+
+// Each band is clipped to the whole area as renderWhole clips, and its surface ends at its rows:
+// together they hold the pixels one call would. The rows are split evenly, elements being
+// spread evenly enough over a page for the bands to take about as long.
+bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer) {
+    const int top = std::max(0, int(std::floor(double(area.origin.y) * _ratio)));
+    const int bottom =
+        std::min(_surface->pixelsHigh(), int(std::ceil(double(pf::maxY(area)) * _ratio)));
+    if (bottom - top < bands)
+        return false;
+    // Made here, on the thread that owns the bitmap, and handed one to each worker.
+    std::vector<std::unique_ptr<pf::BitmapBandSurface>> surfaces;
+    for (int band = 0; band < bands; ++band) {
+        const int first = top + (bottom - top) * band / bands;
+        const int last = top + (bottom - top) * (band + 1) / bands;
+        surfaces.push_back(std::make_unique<pf::BitmapBandSurface>(*_surface, first, last - first));
+        if (!surfaces.back()->isValid())
+            return false;
+    }
+    const bool toScreen = _surface->context().isDrawingToScreen();
+    const double height = _surface->pixelsHigh() / _ratio;
+    const auto drawBand = [&](int band) {
+        pf::BitmapBandSurface& surface = *surfaces[size_t(band)];
+        pf::GraphicsContext& context = surface.context();
+        context.setDrawingToScreen(toScreen);
+        context.translateCTM(0.0, height);
+        context.scaleCTM(1.0, -1.0);
+        context.clipToRect(area);
+        // The band's rows in view units, a unit more each way so that nothing reaching into
+        // them by a fraction of a pixel is culled.
+        const double y0 = surface.firstRow() / _ratio - 1.0;
+        const double y1 = (surface.firstRow() + surface.rowCount()) / _ratio + 1.0;
+        const pf::Rect rows(area.origin.x, float(y0), area.size.width, float(y1 - y0));
+        renderer(context, pf::intersectionRect(area, rows));
+        context.unwind();
+    };
+    try {
+        WorkerPool::run(bands, drawBand);
+    } catch (...) {
+        _surface->markDirty();
+        throw;
+    }
+    _surface->markDirty();
+    return true;
 }
 
 } // namespace pw

@@ -24,9 +24,17 @@ namespace pw {
 // nothing else: the renderer paints every pixel of it (the old pixels are still there).
 //
 // Costs nothing until update(); a change of size or ratio re-renders everything.
+//
+// A large rectangle may be rendered in horizontal bands on several threads at once: each band
+// gets its own context over its own rows, clipped as the whole would be, and the renderer is
+// called once per band with the rectangle cut to the band's rows (and a logical pixel beyond
+// them). The result is the same pixels as one call over the whole. It happens only when the
+// preparer, called first on the calling thread with the whole rectangle, answers true: it must
+// fill every cache the renderer would fill, and the renderer must then change nothing shared.
 class CachedLayer {
 public:
     using Renderer = std::function<void(pf::GraphicsContext& context, const pf::Rect& rect)>;
+    using Preparer = std::function<bool(const pf::Rect& rect)>;
 
     CachedLayer();
     ~CachedLayer();
@@ -38,19 +46,32 @@ public:
     bool isValid() const { return _surface && _dirty.isEmpty(); }
 
     // Brings the bitmap up to date for a view of `size` at `ratio` and answers it (null when the
-    // size is empty or the bitmap cannot be made).
-    const pf::Image& update(QSize size, double ratio, const Renderer& renderer);
+    // size is empty or the bitmap cannot be made). Without a preparer everything is rendered on
+    // the calling thread.
+    const pf::Image& update(QSize size, double ratio, const Renderer& renderer,
+                            const Preparer& prepare = {});
+
+    // Threads a rendering may use at once (at least 1); the machine's cores by default.
+    void setThreadCount(int threads);
+    int threadCount() const { return _threadCount; }
 
     QSize size() const { return _size; }
     double ratio() const { return _ratio; }
 
-    // What rendering cost so far, for tests and benchmarks: the renderer calls and the last
-    // region rendered.
+    // What rendering cost so far, for tests and benchmarks: the rectangles rendered (a banded
+    // one counts once), the last region rendered and the bands of the last rectangle (1: not
+    // banded).
     int renderCount() const { return _renderCount; }
     const QRegion& lastRendered() const { return _lastRendered; }
+    int lastBandCount() const { return _lastBandCount; }
 
 private:
-    void render(const QRect& rect, const Renderer& renderer);
+    void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
+    // How many bands `rect` is worth cutting into: 1 for a small one.
+    int bandCountFor(const QRect& rect) const;
+    void renderWhole(const pf::Rect& area, const Renderer& renderer);
+    // False when the bands could not be made (nothing was drawn then).
+    bool renderInBands(const pf::Rect& area, int bands, const Renderer& renderer);
 
     std::unique_ptr<pf::BitmapSurface> _surface; // invariant: drawn for _size at _ratio
     pf::Image _image;                            // shares the surface's pixels
@@ -59,6 +80,8 @@ private:
     QRegion _dirty; // parts of the bitmap that no longer show the drawing
     int _renderCount = 0;
     QRegion _lastRendered;
+    int _threadCount;
+    int _lastBandCount = 1;
 };
 
 } // namespace pw

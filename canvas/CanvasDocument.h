@@ -25,7 +25,8 @@ class CanvasRuler;
 class Observable;
 
 // The document implements it over its settings, database and edit layer; tests give a fake.
-// Everything runs on the main thread.
+// Everything runs on the main thread, except the drawing calls after prepareConcurrentDrawing
+// answered true.
 class CanvasDocument {
 public:
     virtual ~CanvasDocument() = default;
@@ -91,6 +92,16 @@ public:
     // printing); the context already applies it.
     virtual void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) = 0;
+    // Before a screen drawing of `rect` (view coordinates, `transform` as for drawDatabase):
+    // fills every cache drawDatabase, drawGridInRect and drawGuidesInRect would fill there and
+    // answers whether they may then run on several threads at once (over bands of `rect`)
+    // changing nothing shared. False here: the canvas then draws on the main thread alone.
+    virtual bool prepareConcurrentDrawing(const pf::Rect& rect,
+                                          const pf::AffineTransform& transform) {
+        (void)rect;
+        (void)transform;
+        return false;
+    }
 };
 
 } // namespace pw

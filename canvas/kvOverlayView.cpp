@@ -107,6 +107,10 @@ void kvOverlayView::applyCursor(pf::Point location) {
 
 void kvOverlayView::drawRect(pf::GraphicsContext&, const pf::Rect&) {}
 
+bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&) {
+    return false;
+}
+
 void kvOverlayView::setFrameSize(pf::Size) {}
 
 bool kvOverlayView::interceptEvent(const pf::InputEvent&) {
@@ -150,10 +154,12 @@ void kvOverlayView::paintEvent(QPaintEvent* event) {
     _pendingOverlay -= event->region();
     const bool finished = pf::guardQtEntry(GuardName, nullptr, [&] {
         const pf::Image& image =
-            _mainLayer.update(size(), devicePixelRatioF(),
-                              [this](pf::GraphicsContext& context, const pf::Rect& rect) {
-                                  drawRect(context, rect);
-                              });
+            _mainLayer.update(
+                size(), devicePixelRatioF(),
+                [this](pf::GraphicsContext& context, const pf::Rect& rect) {
+                    drawRect(context, rect);
+                },
+                [this](const pf::Rect& rect) { return prepareConcurrentDrawRect(rect); });
         QPainter painter(this);
         if (image.isNull()) {
             painter.fillRect(area, Qt::gray);

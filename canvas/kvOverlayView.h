@@ -44,6 +44,9 @@ public:
     void invalidateCursorRectsOverlay();
 
     const pw::CachedLayer& mainLayer() const { return _mainLayer; }
+    // Threads the drawing may use at once (the machine's cores unless set; 1 keeps it on the
+    // main thread), for benchmarks and tests.
+    void setDrawingThreadCount(int threads) { _mainLayer.setThreadCount(threads); }
     // How often the overlay pass ran, for tests and benchmarks.
     int overlayPassCount() const { return _overlayPassCount; }
 
@@ -71,6 +74,10 @@ public:
     // The drawing over `rect`, in view coordinates (y down) of a context that draws to the
     // screen; every pixel of `rect` must be painted. Nothing here.
     virtual void drawRect(pf::GraphicsContext& context, const pf::Rect& rect);
+    // Called on the main thread before a large `rect` is drawn: fills every cache drawRect
+    // would fill over it and answers whether drawRect may then run on several threads at once,
+    // each over a band of `rect`, changing nothing shared. False here: drawn on the main thread.
+    virtual bool prepareConcurrentDrawRect(const pf::Rect& rect);
     // The view's new size, after every resize. Nothing here.
     virtual void setFrameSize(pf::Size size);
 

@@ -48,6 +48,10 @@ void plView::drawRect(pf::GraphicsContext& context, const pf::Rect& rect) {
     drawRectIsPrinting(context, rect, !context.isDrawingToScreen());
 }
 
+bool plView::prepareConcurrentDrawRect(const pf::Rect& rect) {
+    return _document.prepareConcurrentDrawing(rect, _viewport.viewportTransform());
+}
+
 void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& rect, bool printing) {
     if (printing) {
         _document.drawDatabase(context, rect, true, pf::AffineTransform{});

@@ -443,8 +443,17 @@ void MyDocument::setViewScale(float scale) {
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) {
-    _database->setViewScale(_viewScale);
+    // Written only when it differs: bands drawn at once after prepareConcurrentDrawing only read.
+    if (_database->viewScale() != _viewScale)
+        _database->setViewScale(_viewScale);
     _database->drawRectIsPrinting(context, rect, printing, transform);
+}
+
+// The grid and the guides only read the settings.
+bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
+                                          const pf::AffineTransform& transform) {
+    _database->setViewScale(_viewScale);
+    return _database->prepareConcurrentDrawing(rect, transform);
 }
 
 void MyDocument::changedUnit() {

@@ -241,6 +241,8 @@ public:
     void clearExcludeElementList() override;
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform) override;
+    bool prepareConcurrentDrawing(const pf::Rect& rect,
+                                  const pf::AffineTransform& transform) override;
     void changedUnit() override;
 
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,

@@ -290,6 +290,13 @@ void plAttribute::changeColorprofile(const std::shared_ptr<KVColorProfile>& prof
         color->setSoftproofProfile(profile);
 }
 
+void plAttribute::prepareSoftproofColors() const {
+    for (const KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
+                                 &_gradientColor1, &_gradientColor2})
+        if (!color->hasSoftproofColor())
+            color->rebuildSoftproofColor();
+}
+
 // --- Owned objects and setters with side effects. ---
 
 void plAttribute::setFillImage(const std::shared_ptr<KVImage>& image) {

@@ -265,11 +265,19 @@ public:
     // Draws the drawing into `context`: visible layers from the last position to the first,
     // elements in index order, each in a saved state with its transformation and blend mode.
     // `rect` is the area in view coordinates and `viewportTransf` maps document to view
-    // coordinates; on screen, elements whose boundsWithExtra miss the area are skipped. The
+    // coordinates; on screen, elements whose inkBounds miss the area (grown by the few view
+    // pixels antialiasing and a shadow's blur margin may spread) are skipped. The
     // resolution is viewScale x 72 on screen, the offscreen resolution when printing. Unless
     // dragging or exporting, the selection highlights and the editors are drawn over it.
     void drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
                             const pf::AffineTransform& viewportTransf);
+    // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
+    // element it would draw there and every selected one (plDatabaseElement::
+    // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several
+    // threads at once over parts of `rect`. False when one of them cannot be drawn so, when an
+    // element the culling looks at has a text on path (its bounds lay the glyphs out), or while
+    // the node editor or the text on path editor is open.
+    bool prepareConcurrentDrawing(pf::Rect rect, const pf::AffineTransform& viewportTransf);
     // The selection decoration of the elements at `indexes` into the current graphics context:
     // the first in the accent colour, the others in grey; elements excluded from drawing or open
     // in the node editor are left out.
@@ -295,6 +303,9 @@ private:
     uint32_t freshLayerIdentifier();
     uint32_t smallestUnusedLayerIdentifier() const;
     bool belongsToLayer(const plDatabaseElement& element, const plLayer& layer) const;
+    // Calls `visit(element)` for each element a drawing visits, in drawing order: on visible
+    // layers, not deleted, not excluded on screen, in the selection when exporting it.
+    template <class Visit> void forEachElementDrawn(bool isPrinting, Visit&& visit) const;
 
     std::vector<ElementPointer> _database;
     std::vector<int> _selectedElements;

@@ -20,6 +20,10 @@ public:
     bool containsPoint(pf::Point point) const override;
     void drawRect(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
                   const std::shared_ptr<KVColorProfile>& colorProfile, float resolution) override;
+    // The joined shape is made afresh at each drawing, its colours proofed then: false.
+    bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>&, float) override {
+        return false;
+    }
     // The joined shape; none for an empty group.
     std::unique_ptr<plDatabaseShape> compoundElement() const;
     // Adds the outlines of the shapes among `elements` (recursing into groups) to `path`.

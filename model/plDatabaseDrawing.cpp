@@ -4,6 +4,7 @@
 #include "model/plAttribute.h"
 #include "model/plBezierPathEditor.h"
 #include "model/plDatabaseElement.h"
+#include "model/plDatabaseGroup.h"
 #include "model/plLayer.h"
 
 #include "platform/graphics/GraphicsContext.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -35,6 +37,39 @@ pf::Rect mappedBounds(const pf::AffineTransform& transform, const pf::Rect& rect
 bool isFiniteRect(const pf::Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height);
+}
+
+// View pixels beyond an element's ink bounds that its drawing may still touch: antialiasing
+// spreads a pixel, a shadow's blur mask is two pixels wider than its blur.
+constexpr float CullingMargin = 3.0f;
+
+// The document area a screen drawing of `rect` (view coordinates) covers, for culling; none
+// without an inverse viewport (a degenerate one), when nothing is culled.
+std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& viewportTransf) {
+    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
+    if (!toDocument)
+        return std::nullopt;
+    const pf::Rect area =
+        mappedBounds(*toDocument, pf::insetRect(rect, -CullingMargin, -CullingMargin));
+    if (!isFiniteRect(area))
+        return std::nullopt;
+    return area;
+}
+
+bool isCulled(const plDatabaseElement& element, const std::optional<pf::Rect>& area) {
+    return area && !pf::intersectsRect(element.inkBounds(), *area);
+}
+
+// True when the element's ink bounds are found by laying out the glyphs of a text on path
+// (its own or a member's), which changes the text on path's state.
+bool boundsLayOutText(const plDatabaseElement& element) {
+    if (element.attribute()->textOnPath())
+        return true;
+    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
+        for (const auto& member : group->elementsInGroup())
+            if (boundsLayOutText(*member))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -108,15 +143,7 @@ void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) con
 
 // --- Drawing. ---
 
-void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
-                                    const pf::AffineTransform& viewportTransf) {
-    // The culling area is the document rectangle the view rectangle covers. Without an inverse
-    // (a degenerate viewport) nothing is culled.
-    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
-    const bool cull = !isPrinting && toDocument;
-    const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
-    const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
-
+template <class Visit> void plDatabase::forEachElementDrawn(bool isPrinting, Visit&& visit) const {
     for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
         if (!(*layer)->visible())
             continue;
@@ -128,26 +155,69 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
                 continue;
             if (_exportSelectionMode && !isElementInSelection(int(i)))
                 continue;
-            if (!belongsToLayer(*element, **layer))
-                continue;
-            if (cull && isFiniteRect(area) && !pf::intersectsRect(element->boundsWithExtra(), area))
-                continue;
-            plAttribute& style = *element->attribute();
-            style.changeColorprofile(_colorProfile);
-            context.saveGState();
-            context.concatCTM(element->transformation());
-            if (style.CGBlendMode() != 0)
-                context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
-            element->drawRect(area, context, !isPrinting, _colorProfile, resolution);
-            context.restoreGState();
+            if (belongsToLayer(*element, **layer))
+                visit(*element);
         }
     }
+}
+
+void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
+                                    const pf::AffineTransform& viewportTransf) {
+    // Printing culls nothing; without a culling area the elements get the view rectangle.
+    const std::optional<pf::Rect> cull =
+        isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
+    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
+    const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
+    const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
+
+    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
+        if (isCulled(element, cull))
+            return;
+        plAttribute& style = *element.attribute();
+        style.changeColorprofile(_colorProfile);
+        context.saveGState();
+        context.concatCTM(element.transformation());
+        if (style.CGBlendMode() != 0)
+            context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
+        element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
+        context.restoreGState();
+    });
     if (_dragging || _exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
     drawHiglightPoints(_selectedElements);
     _bezierPathEditor->drawBezierPathEditorPoints();
     _textOnPathEditor->drawTextOnPath();
+}
+
+bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
+                                          const pf::AffineTransform& viewportTransf) {
+    if (_bezierPathEditor->element() || _textOnPathEditor->element())
+        return false;
+    const std::optional<pf::Rect> cull = cullingArea(rect, viewportTransf);
+    const float resolution = _viewScale * 72.0f;
+    bool concurrent = true;
+    forEachElementDrawn(false, [&](plDatabaseElement& element) {
+        if (!concurrent)
+            return;
+        // Every band's culling reads the ink bounds of every element.
+        if (boundsLayOutText(element))
+            concurrent = false;
+        else if (!isCulled(element, cull))
+            concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
+    });
+    if (!concurrent || _dragging || _exportMode)
+        return concurrent;
+    // The highlights' accent comes from the application's palette, which is made on first use.
+    if (!_selectedElements.empty())
+        alternateSelectedControlColor();
+    for (int index : _selectedElements) {
+        if (index < 0 || size_t(index) >= _database.size() || isExcludedFromDraw(index))
+            continue;
+        if (!_database[size_t(index)]->prepareConcurrentDrawing(_colorProfile, resolution))
+            return false;
+    }
+    return true;
 }
 
 void plDatabase::drawHiglightPoints(const std::vector<int>& indexes) const {

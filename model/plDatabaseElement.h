@@ -126,6 +126,10 @@ public:
     // Room the style takes outside the bounds: half the stroke (when stroked), the shadow's
     // offset and blur (when it has one), and the larger arrow head (size x stroke width x 10).
     float extraSize() const;
+    // Where drawing may leave ink: boundsWithExtra grown by what extraSize leaves out, a mitred
+    // corner's point (up to 5 stroke widths, miter limit 10) and the far reach of a shadow's
+    // blur (one more blur). Screen drawing culls by it.
+    virtual pf::Rect inkBounds() const;
     virtual bool pick(pf::Point point, float withinGravityField) const;
     virtual bool containsPoint(pf::Point point) const;
     // True when the rubber-band rectangle touches the element.
@@ -213,6 +217,13 @@ public:
     void drawRectColorProfile(pf::Rect rect, const std::shared_ptr<KVColorProfile>& colorProfile);
     // Draws the selection decoration into the current graphics context; nothing here.
     virtual void drawHiglightPoints(const pf::Color& color, float viewScale) const;
+    // Fills every cache drawRect and drawHiglightPoints would fill drawing to the screen with
+    // `colorProfile` at `resolution` (the style matched to the profile and its colours proofed,
+    // the outlines built), and answers whether both may then run on several threads at once,
+    // only reading. False here: kinds that lay out text, run filters or place images while
+    // drawing are drawn on one thread.
+    virtual bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                          float resolution);
     // The element drawn alone into a new image of its bounds grown by extraSize, at `resolution`
     // pixels per inch (its size in points is those bounds' size, rounded up to whole pixels),
     // with its blend mode and shadow, the style matched to `colorProfile`. Row 0 shows the

@@ -17,6 +17,10 @@ void plDatabaseElement::drawRectColorProfile(pf::Rect rect,
     drawRect(rect, *context, context->isDrawingToScreen(), colorProfile, 72.0f);
 }
 
+bool plDatabaseElement::prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>&, float) {
+    return false;
+}
+
 pf::Image
 plDatabaseElement::imageRappresentation(const std::shared_ptr<KVColorProfile>& colorProfile,
                                         float resolution) {

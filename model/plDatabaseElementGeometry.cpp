@@ -8,6 +8,8 @@
 #include "geometry/KVBezierPath.h"
 #include "geometry/RectGeometry.h"
 
+#include "platform/graphics/LineStyles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +67,24 @@ pf::Rect plDatabaseElement::boundsWithExtra() const {
     }
     const float e = extraSize();
     return pf::insetRect(r, -e, -e);
+}
+
+pf::Rect plDatabaseElement::inkBounds() const {
+    const plAttribute& style = *attribute();
+    float grow = 0.0f;
+    const float width = style.strokeWidth();
+    if (style.lineDashStyle() != plAttribute::DashNone && std::isfinite(width) && width > 0.0f) {
+        // Strokes are drawn in the element's own coordinates: its transformation may widen them.
+        const pf::AffineTransform& t = transformation();
+        const double scale = std::max(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22));
+        const float reach =
+            pf::lineJoinFromCode(style.lineJoinStyle()) == pf::LineJoin::Miter ? 5.0f : 1.0f;
+        if (std::isfinite(scale))
+            grow += reach * width * float(scale);
+    }
+    if (style.hasShadow() && std::isfinite(style.shadowBlur()) && style.shadowBlur() > 0.0f)
+        grow += style.shadowBlur();
+    return pf::insetRect(boundsWithExtra(), -grow, -grow);
 }
 
 unsigned plDatabaseElement::onSignificantPoint(pf::Point point, float viewScale) const {

@@ -87,6 +87,12 @@ public:
     void drawRect(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
                   const std::shared_ptr<KVColorProfile>& colorProfile, float resolution) override;
     void drawHiglightPoints(const pf::Color& color, float viewScale) const override;
+    // The group's own, united with its members' (their strokes and shadows reach past the
+    // group's bounds).
+    pf::Rect inkBounds() const override;
+    // True when every member answers true.
+    bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                  float resolution) override;
 
     // The per-member drawing step the database uses too: the member's transformation and blend
     // mode in a saved state.

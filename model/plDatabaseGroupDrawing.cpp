@@ -2,11 +2,13 @@
 #include "model/plDatabaseGroup.h"
 
 #include "model/plAttribute.h"
+#include "model/plDatabase.h"
 
 #include "geometry/RectGeometry.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 void plDatabaseGroup::drawMember(plDatabaseElement& member, pf::Rect rect,
@@ -28,6 +30,38 @@ void plDatabaseGroup::drawRect(pf::Rect rect, pf::GraphicsContext& context, bool
                                float resolution) {
     for (const auto& member : _groupElements)
         drawMember(*member, rect, context, drawingToScreen, colorProfile, resolution);
+}
+
+pf::Rect plDatabaseGroup::inkBounds() const {
+    pf::Rect united = plDatabaseElement::inkBounds();
+    for (const auto& member : _groupElements) {
+        if (plDatabase::isDeletedSlot(*member))
+            continue;
+        const pf::Rect r = member->inkBounds();
+        const pf::AffineTransform& t = transformation();
+        const pf::Point corners[] = {t.transformPoint(pf::Point(pf::minX(r), pf::minY(r))),
+                                     t.transformPoint(pf::Point(pf::maxX(r), pf::minY(r))),
+                                     t.transformPoint(pf::Point(pf::minX(r), pf::maxY(r))),
+                                     t.transformPoint(pf::Point(pf::maxX(r), pf::maxY(r)))};
+        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const pf::Point& p : corners) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        united = pf::unionRect(united, pf::Rect(x0, y0, x1 - x0, y1 - y0));
+    }
+    return united;
+}
+
+bool plDatabaseGroup::prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                               float resolution) {
+    attribute()->changeColorprofile(colorProfile);
+    for (const auto& member : _groupElements)
+        if (!member->prepareConcurrentDrawing(colorProfile, resolution))
+            return false;
+    return true;
 }
 
 void plDatabaseGroup::drawHiglightPoints(const pf::Color& color, float viewScale) const {

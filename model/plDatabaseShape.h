@@ -208,6 +208,11 @@ public:
     // The selection frame, the eight handles, the centre, the text on path's start and, after
     // fill text overflowed, its mark; into the current graphics context (document coordinates).
     void drawHiglightPoints(const pf::Color& color, float viewScale) const override;
+    // True for shapes drawn in colour, gradient or none, stroked, dashed, with arrow heads,
+    // shadow, opacity and blend mode; false with fill text, a text on path, an effect chain, a
+    // fill image, or a shadow cast by a transparency layer (filled and stroked, or a gradient).
+    bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                  float resolution) override;
 
     // Arrow heads and the stroked path, from the last setPathAttribute.
     const std::optional<KVBezierPath>& strokeArrowPath1() const { return _strokeArrowPath1; }

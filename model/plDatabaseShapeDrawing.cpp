@@ -27,6 +27,32 @@ void plDatabaseShape::drawRect(pf::Rect rect, pf::GraphicsContext& context, bool
     drawRectFillStroke(rect, context, drawingToScreen, colorProfile, resolution);
 }
 
+bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                               float) {
+    plAttribute& style = *attribute();
+    // As the drawing loop would, so that it then finds the profile already there.
+    style.changeColorprofile(colorProfile);
+    style.prepareSoftproofColors();
+    const bool imageFill = style.fillImage() || style.fillMode() == plAttribute::FillImage ||
+                           style.fillMode() == plAttribute::FillTintedImage;
+    const bool filtered = style.filterStyle() != 0 && !filterGenerator()->isEmpty();
+    if (imageFill || filtered || style.hasFillText() || style.textOnPath())
+        return false;
+    // The shadow of a transparency layer is cast by what the layer holds, and the layer holds
+    // only what lies inside the clip: cut into bands, parts of the shape would cast none.
+    if (style.hasShadow() && needTransparencyLayer())
+        return false;
+    // What drawFillContent would clear, and the platform paths the fill and stroke hand to the
+    // context.
+    _extraText = false;
+    _shapePath.bounds();
+    for (const std::optional<KVBezierPath>* path :
+         {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})
+        if (*path)
+            (*path)->bounds();
+    return true;
+}
+
 bool plDatabaseShape::needTransparencyLayer() const {
     const plAttribute& style = *attribute();
     if (style.fillMode() == plAttribute::FillNone)
@@ -106,7 +132,9 @@ void plDatabaseShape::drawFillContent(pf::GraphicsContext& context, bool drawing
     default:
         break;
     }
-    _extraText = false;
+    // Written only when it changes: shapes without fill text may be drawn from several threads.
+    if (_extraText)
+        _extraText = false;
     if (style.hasFillText())
         drawFillText(context, profile);
 }

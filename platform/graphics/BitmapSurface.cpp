@@ -44,4 +44,9 @@ uint32_t BitmapSurface::pixelAt(int x, int y) {
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
+void BitmapSurface::markDirty() {
+    if (isValid())
+        cairo_surface_mark_dirty(_surface.get());
+}
+
 } // namespace pf

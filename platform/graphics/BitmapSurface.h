@@ -27,6 +27,8 @@ public:
     Image image();
     // The pixel at (x, y) from the top left; 0 outside or when invalid.
     uint32_t pixelAt(int x, int y);
+    // Tells the surface that its pixels were written behind its back (through bands of it).
+    void markDirty();
 
 private:
     int _pixelsWide = 0;

@@ -1,0 +1,178 @@
+// Drawing a large area in bands on several threads: the same pixels as one pass, whatever the
+// pixel ratio, for elements crossing the band edges with mitred corners, shadows, gradients,
+// dashes, arrow heads, transparency, blend modes and groups; a failing band leaves the area to
+// be drawn again.
+#include "canvas/CachedLayer.h"
+
+#include "model/dashPatternTable.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseShape.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int Width = 480;
+constexpr int Height = 320;
+
+// A fixed mix over the page, dense enough that many elements cross every band edge.
+std::shared_ptr<plDatabaseShape> mixedShape(int i) {
+    const auto at = [i](int a, int m) { return float((i * a) % m); };
+    const pf::Rect box(at(37, Width - 40), at(53, Height - 40), 12 + at(7, 48), 10 + at(11, 44));
+    std::shared_ptr<plDatabaseShape> shape(
+        plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, nullptr));
+    plAttribute& style = *shape->attribute();
+    style.setFillColor({at(3, 10) / 10, at(7, 10) / 10, at(9, 10) / 10, 1});
+    style.setStrokeColor({at(5, 10) / 10, 0.2f, at(3, 7) / 7, 1});
+    style.setStrokeWidth(0.5f + at(13, 9)); // up to 8.5: long mitred points on the stars
+    style.setLineJoinStyle(i % 3);
+    switch (i % 9) {
+    case 1:
+        style.setFillMode(plAttribute::FillGradient);
+        break;
+    case 2:
+        style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
+        break;
+    case 3:
+        style.setFillMode(plAttribute::FillNone);
+        style.setStartArrow(int8_t(1 + i % 30));
+        style.setEndArrow(10);
+        break;
+    case 4:
+        style.setOpacity(0.5f);
+        style.setBlendMode(1 + i % 14);
+        break;
+    case 5:
+        shape->rotateAngle(at(17, 90));
+        break;
+    case 6:
+        // A shadow the shape casts itself (no transparency layer): outline only.
+        style.setFillMode(plAttribute::FillNone);
+        style.setHasShadow(true);
+        style.setShadowBlur(2.0f + at(3, 9));
+        style.setShadowOffset(3.0f + at(5, 7));
+        break;
+    default:
+        break;
+    }
+    shape->setPathAttribute();
+    return shape;
+}
+
+// The pixels that differ, for a readable failure: how many and the first few.
+std::string differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && ++count <= 8)
+                first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return std::to_string(count) + " pixels differ" + first;
+}
+
+class BandedDrawingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { fillDashPatternTableFromResource(); }
+
+    BandedDrawingTest() {
+        for (int i = 0; i < 240; ++i)
+            _database.appendDbElement(mixedShape(i));
+        _database.appendDbElement(std::shared_ptr<plDatabaseElement>(
+            plDatabaseGroup::groupCreateFromElements({mixedShape(901), mixedShape(905)})));
+        _database.setSelectedElementsInDatabase({3, 240});
+        // A zoomed, scrolled view: documents reach the view through a scale and an offset.
+        _viewport = pf::AffineTransform::scaling(1.25, 1.25);
+        _viewport.append(pf::AffineTransform::translation(-17.5, 9.0));
+    }
+
+    // What the canvas does: desk, then the drawing through the viewport.
+    void draw(pf::GraphicsContext& context, const pf::Rect& rect) {
+        context.saveGState();
+        context.setFillColor(pf::Color::gray(0.93f, 1.0f));
+        context.fillRect(rect);
+        context.concatCTM(_viewport);
+        _database.drawRectIsPrinting(context, rect, false, _viewport);
+        context.restoreGState();
+    }
+
+    QImage render(pw::CachedLayer& layer, QSize size, double ratio, bool banded) {
+        const pf::Image& image = layer.update(
+            size, ratio, [this](pf::GraphicsContext& c, const pf::Rect& r) { draw(c, r); },
+            [this, banded](const pf::Rect& r) {
+                return banded && _database.prepareConcurrentDrawing(r, _viewport);
+            });
+        return image.qImage().copy();
+    }
+
+    plDatabase _database;
+    pf::AffineTransform _viewport;
+};
+
+TEST_F(BandedDrawingTest, BandsGiveThePixelsOfOnePass) {
+    const QSize size(Width, Height);
+    for (double ratio : {1.0, 2.0, 1.25}) {
+        SCOPED_TRACE(ratio);
+        pw::CachedLayer whole, bands;
+        whole.setThreadCount(1);
+        bands.setThreadCount(5); // uneven bands, more than some machines have cores
+        const QImage expected = render(whole, size, ratio, false);
+        const QImage banded = render(bands, size, ratio, true);
+        EXPECT_EQ(whole.lastBandCount(), 1);
+        EXPECT_EQ(bands.lastBandCount(), 5);
+        EXPECT_EQ(differences(banded, expected), "0 pixels differ");
+        if (ratio == 1.0) {
+            ASSERT_TRUE(banded.save(QString::fromStdString(pwtest::outputPath("banded.png"))));
+        }
+        // A large part drawn again, its edges off the band rows.
+        for (pw::CachedLayer* layer : {&whole, &bands})
+            layer->invalidate(QRect(37, 23, 401, 263));
+        EXPECT_EQ(differences(render(bands, size, ratio, true), render(whole, size, ratio, false)),
+                  "0 pixels differ");
+        EXPECT_GT(bands.lastBandCount(), 1);
+    }
+}
+
+TEST_F(BandedDrawingTest, SmallAreasAndUnpreparedDrawingsStayOnOneThread) {
+    pw::CachedLayer layer;
+    layer.setThreadCount(4);
+    render(layer, QSize(Width, Height), 1.0, false);
+    EXPECT_EQ(layer.lastBandCount(), 1) << "the preparer said no";
+    render(layer, QSize(Width, Height), 1.0, true);
+    layer.invalidate(QRect(100, 100, 40, 30));
+    render(layer, QSize(Width, Height), 1.0, true);
+    EXPECT_EQ(layer.lastBandCount(), 1) << "too small to share";
+}
+
+TEST_F(BandedDrawingTest, AFailingBandLeavesTheAreaToDrawAgain) {
+    pw::CachedLayer layer;
+    layer.setThreadCount(4);
+    const auto failLow = [](pf::GraphicsContext&, const pf::Rect& rect) {
+        if (pf::maxY(rect) > Height - 10)
+            throw std::runtime_error("band failed");
+    };
+    const auto always = [](const pf::Rect&) { return true; };
+    EXPECT_THROW(layer.update(QSize(Width, Height), 1.0, failLow, always), std::runtime_error);
+    EXPECT_FALSE(layer.isValid());
+    std::atomic<int> drawn = 0; // counted on every band's thread
+    layer.update(
+        QSize(Width, Height), 1.0, [&](pf::GraphicsContext&, const pf::Rect&) { ++drawn; }, always);
+    EXPECT_TRUE(layer.isValid());
+    EXPECT_EQ(drawn.load(), 4) << "the whole area again, in bands";
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Readying the database for a screen drawing on several threads: which drawings may be shared
+// out, the colours proofed beforehand, and the ink bounds screen drawing culls by.
+#include "tests/model/DrawingFixtures.h"
+#include "tests/model/FakeTextOnPath.h"
+
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseGroup.h"
+#include "model/plDatabaseShape.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const pf::Rect View{0, 0, 200, 200};
+const pf::Rect Inside{20, 20, 40, 30};
+const pf::Rect Outside{400, 400, 40, 30};
+
+std::shared_ptr<plDatabaseShape> shape(pf::Rect box) {
+    return pwtest::rectangleShape(box);
+}
+
+class ConcurrentDrawingPreparationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { pwtest::setUpDrawing(); }
+};
+
+TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreSharedOut) {
+    using Setup = std::function<void(plDatabase&)>;
+    const auto styled = [](pf::Rect box, const std::function<void(plAttribute&)>& style) {
+        return [box, style](plDatabase& database) {
+            auto element = shape(box);
+            style(*element->attribute());
+            element->setPathAttribute();
+            database.appendDbElement(element);
+        };
+    };
+    const struct Case {
+        const char* what;
+        Setup setup;
+        bool concurrent;
+    } cases[] = {
+        {"plain shapes", styled(Inside, [](plAttribute&) {}), true},
+        {"a dashed gradient",
+         styled(Inside,
+                [](plAttribute& s) {
+                    s.setFillMode(plAttribute::FillGradient);
+                    s.setLineDashStyle(plAttribute::DashFirstPattern);
+                }),
+         true},
+        {"an outline casting its own shadow",
+         styled(Inside,
+                [](plAttribute& s) {
+                    s.setFillMode(plAttribute::FillNone);
+                    s.setHasShadow(true);
+                }),
+         true},
+        {"a shadow cast through a transparency layer",
+         styled(Inside, [](plAttribute& s) { s.setHasShadow(true); }), false},
+        {"fill text in the view", styled(Inside, [](plAttribute& s) { s.setHasFillText(true); }),
+         false},
+        {"fill text outside the view is not drawn",
+         styled(Outside, [](plAttribute& s) { s.setHasFillText(true); }), true},
+        {"a text on path, even outside the view: culling lays it out",
+         styled(Outside,
+                [](plAttribute& s) {
+                    s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
+                }),
+         false},
+        {"a fill image",
+         styled(Inside,
+                [](plAttribute& s) {
+                    s.setFillMode(plAttribute::FillImage);
+                    s.setFillImage(pwtest::testPicture());
+                }),
+         false},
+        {"a group of plain shapes",
+         [](plDatabase& database) {
+             database.appendDbElement(std::shared_ptr<plDatabaseElement>(
+                 plDatabaseGroup::groupCreateFromElements({shape(Inside), shape(Outside)})));
+         },
+         true},
+        {"a group holding fill text",
+         [](plDatabase& database) {
+             auto text = shape(Inside);
+             text->attribute()->setHasFillText(true);
+             database.appendDbElement(std::shared_ptr<plDatabaseElement>(
+                 plDatabaseGroup::groupCreateFromElements({shape(Inside), text})));
+         },
+         false},
+        {"a selected element outside the view draws its highlight",
+         [](plDatabase& database) {
+             auto text = shape(Outside);
+             text->attribute()->setHasFillText(true);
+             database.setSelectedElementsInDatabase({database.appendDbElement(text)});
+         },
+         false},
+        {"the node editor open",
+         [](plDatabase& database) {
+             database.appendDbElement(shape(Inside));
+             database.setSelectedElementsInDatabase({0});
+             database.setEditableBezierPathElement(0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plDatabase database;
+        database.appendDbElement(shape(Inside));
+        c.setup(database);
+        EXPECT_EQ(database.prepareConcurrentDrawing(View, {}), c.concurrent);
+    }
+}
+
+TEST_F(ConcurrentDrawingPreparationTest, ColoursAreProofedBeforehand) {
+    plDatabase database;
+    auto element = shape(Inside);
+    element->attribute()->setFillMode(plAttribute::FillGradient);
+    element->attribute()->setGradientColor1(pf::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    database.appendDbElement(element);
+    ASSERT_FALSE(element->attribute()->kvGradientColor1().hasSoftproofColor());
+    ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
+    EXPECT_TRUE(element->attribute()->kvGradientColor1().hasSoftproofColor());
+}
+
+// A thick mitred star inks beyond its bounds with the style's extra room; culling by those left
+// its points out of a redrawn area, and would cut them off at a band edge.
+TEST_F(ConcurrentDrawingPreparationTest, InkBoundsHoldAMitredStarsPoints) {
+    const pf::Rect box(60, 60, 60, 60);
+    std::shared_ptr<plDatabaseShape> star(
+        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar, box, nullptr, nullptr));
+    plAttribute& style = *star->attribute();
+    style.setStrokeWidth(8);
+    style.setLineJoinStyle(0);
+    style.setFillMode(plAttribute::FillNone);
+    star->setPathAttribute();
+    plDatabase database;
+    database.appendDbElement(star);
+    pwtest::Page page(180, 180);
+    page.draw(database);
+
+    const auto inkedOutside = [&](const pf::Rect& r) {
+        int count = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 180; ++x)
+                if (!pf::pointInRect(pf::Point(x + 0.5f, y + 0.5f), r) &&
+                    !pwtest::near(page.at(x, y), pwtest::White, 0))
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(inkedOutside(star->boundsWithExtra()), 0);
+    EXPECT_EQ(inkedOutside(pf::insetRect(star->inkBounds(), -1, -1)), 0);
+}
+
+} // namespace

@@ -67,6 +67,7 @@ MyDocument::MyDocument()
     registerPathCommands();
     registerTextCommands();
     registerImagePlacementCommands();
+    registerMediaCommands();
 }
 
 MyDocument::~MyDocument() {

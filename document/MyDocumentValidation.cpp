@@ -1,6 +1,7 @@
 // The one table that enables the document's menu and toolbar items and writes their titles.
 #include "document/MyDocument.h"
 #include "document/InspectorWindows.h"
+#include "document/MediaPanels.h"
 
 #include "canvas/plView.h"
 #include "photobrowser/Snapgrove.h"
@@ -33,6 +34,7 @@ enum class Enabled {
     Platform,   // the platform document's validation
     Controller, // the document controller's validation; disabled without a controller
     Inspector,  // the program installed the inspector's windows
+    MediaPanels, // the program installed the camera window and the effects picker
     TwoSelected,
     ThreeSelected,
     GroupSelected,   // at least one selected element is a group of any kind
@@ -194,8 +196,8 @@ constexpr ValidationRow ValidationRows[] = {
     // Window
     {"showHideInspector:", Enabled::Inspector},
     {"showImageControl:", Enabled::Inspector},
-    {"showHideEffects:", Enabled::Never},
-    {"showHideiSight:", Enabled::Never, Title::CameraWindow},
+    {"showHideEffects:", Enabled::MediaPanels},
+    {"showHideiSight:", Enabled::MediaPanels, Title::CameraWindow},
     {"showMediaBrowser:", Enabled::Never},
     {"showHideFlickr:", Enabled::Always, Title::FlickrBrowser},
     // Help
@@ -279,9 +281,12 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
                                "Show Flickr Browser"));
         break;
     }
-    case Title::CameraWindow:
-        item.setTitle(pf::localizedString("Show Camera Window"));
+    case Title::CameraWindow: {
+        const pw::MediaPanels* panels = pw::MediaPanels::installed();
+        item.setTitle(showHide(panels && panels->isCameraVisible(), "Hide Camera Window",
+                               "Show Camera Window"));
         break;
+    }
     case Title::Undo:
         item.setTitle(undoManager().undoMenuItemTitle());
         break;
@@ -322,6 +327,8 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return controller() && controller()->validateUserInterfaceItem(item);
     case Enabled::Inspector:
         return pw::InspectorWindows::installed() != nullptr;
+    case Enabled::MediaPanels:
+        return pw::MediaPanels::installed() != nullptr;
     case Enabled::TwoSelected:
         return _database->selectedElements().size() >= 2;
     case Enabled::ThreeSelected:

@@ -3,6 +3,8 @@
 #include "document/SnapgroveDefaults.h"
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
+#include "inspector/CompositionRepository.h"
+#include "inspector/SharedMediaPanels.h"
 #include "inspector/plMultiPropertyPanel.h"
 #include "import/plPDFImport.h"
 #include "model/ProcessInitialiser.h"
@@ -62,8 +64,10 @@ int main(int argc, char** argv) {
     for (pf::DocumentType& type : MyDocument::importDocumentTypes())
         documents.registerDocumentType(std::move(type));
     plPDFImport::install();
+    pw::CompositionRepository::installRenderer();
     if (!documents.openUntitledDocument())
         return 1;
     plMultiPropertyPanel::install(documents);
+    pw::SharedMediaPanels::install(documents);
     return QApplication::exec();
 }

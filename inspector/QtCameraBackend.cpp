@@ -15,6 +15,8 @@ QtCameraBackend::QtCameraBackend() = default;
 
 QtCameraBackend::~QtCameraBackend() {
     stopCamera();
+    // The view may outlive the backend; its sink must not call back into it.
+    QObject::disconnect(_frames);
 }
 
 QWidget* QtCameraBackend::liveView() {
@@ -29,7 +31,7 @@ void QtCameraBackend::createSession(Listener listener) {
     auto* view = static_cast<QVideoWidget*>(liveView());
     _session->setVideoOutput(view);
     // Direct: the frame is taken on whatever thread the sink reports it.
-    QObject::connect(
+    _frames = QObject::connect(
         view->videoSink(), &QVideoSink::videoFrameChanged, view,
         [this](const QVideoFrame& frame) {
             if (_listener.frame)

@@ -3,6 +3,7 @@
 
 #include "inspector/CameraBackend.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<QMediaCaptureSession> _session;
     std::unique_ptr<QCamera> _camera;
     QPointer<QVideoWidget> _view;
+    QMetaObject::Connection _frames;
 };
 
 } // namespace pw

@@ -10,11 +10,12 @@
 #include "platform/services/Logging.h"
 #include "platform/services/TimerSource.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 KvQtCaptureManager::KvQtCaptureManager(KvCapturePanel& panel,
@@ -29,37 +30,41 @@ KvQtCaptureManager::KvQtCaptureManager(KvCapturePanel& panel,
 
 KvQtCaptureManager::~KvQtCaptureManager() = default;
 
-// The digit and the message lie over the live picture, in the same cell of the grid.
+// The live view is a native window on most platforms, over which no widget can be drawn: the
+// message takes its place in a stack, and the digit takes the button's place below it.
 void KvQtCaptureManager::buildInterface(KvCapturePanel& panel) {
-    auto* picture = new QWidget;
-    auto* grid = new QGridLayout(picture);
-    grid->setContentsMargins(0, 0, 0, 0);
+    _picture = new QStackedWidget;
     QWidget* live = _backend->liveView();
     live->setMinimumSize(320, 240);
-    grid->addWidget(live, 0, 0);
+    _picture->addWidget(live);
     _noWebcam = new QLabel;
     _noWebcam->setObjectName(QStringLiteral("NoWebcam"));
     _noWebcam->setAlignment(Qt::AlignCenter);
     _noWebcam->setWordWrap(true);
     _noWebcam->setStyleSheet(
         QStringLiteral("background: #3a3a3a; color: white; font-size: 16px; padding: 12px;"));
-    _noWebcam->hide();
-    grid->addWidget(_noWebcam, 0, 0);
+    _picture->addWidget(_noWebcam);
+
     _countDownText = new QLabel;
     _countDownText->setObjectName(QStringLiteral("CountDown"));
     _countDownText->setAlignment(Qt::AlignCenter);
-    _countDownText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _countDownText->setStyleSheet(
-        QStringLiteral("color: white; font-size: 96px; font-weight: bold; background: transparent;"));
+    _countDownText->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: bold;"));
     _countDownText->hide();
-    grid->addWidget(_countDownText, 0, 0);
-
     _shotButton = new QPushButton(pf::localizedString("Take Picture"));
     _shotButton->setObjectName(QStringLiteral("ShotButton"));
     connect(_shotButton, &QPushButton::clicked, this, &KvQtCaptureManager::shot);
+    auto* controls = new QHBoxLayout;
+    controls->addStretch();
+    controls->addWidget(_countDownText);
+    controls->addWidget(_shotButton);
+    controls->addStretch();
     auto* layout = new QVBoxLayout(&panel);
-    layout->addWidget(picture, 1);
-    layout->addWidget(_shotButton, 0, Qt::AlignHCenter);
+    layout->addWidget(_picture, 1);
+    layout->addLayout(controls);
+}
+
+void KvQtCaptureManager::showNoWebcam(bool shown) {
+    _picture->setCurrentIndex(shown ? 1 : 0);
 }
 
 void KvQtCaptureManager::displayPanel() {
@@ -82,14 +87,14 @@ void KvQtCaptureManager::displayPanel() {
         cameraFailed(problem);
         return;
     }
-    _noWebcam->hide();
+    showNoWebcam(false);
 }
 
 // The frame held from an earlier showing would otherwise be shot under the message.
 void KvQtCaptureManager::cameraFailed(const QString& problem) {
     _currentImageBuffer.clear();
     _noWebcam->setText(problem);
-    _noWebcam->show();
+    showNoWebcam(true);
 }
 
 void KvQtCaptureManager::hidePanel() {

@@ -12,6 +12,7 @@
 class KvQtCapture;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 
 namespace pf {
 class OneShotTimer;
@@ -21,8 +22,8 @@ namespace pw {
 class SoundPlayer;
 }
 
-// Lays out the panel: the live picture, with the countdown digit and the "no camera" message
-// over it, and the shot button below. The session is made at the first showing and kept; a
+// Lays out the panel: the live picture, or in its place the "no camera" message, and below it
+// the shot button, or while counting down the digit in its place. The session is made at the first showing and kept; a
 // camera is opened at each showing and released at each hiding. A failed start shows why in the
 // panel and drops any frame held from before, so a shot then inserts nothing; a later good
 // start hides the message. Main thread only, but for the frames, which come on any thread.
@@ -64,6 +65,7 @@ private:
     void buildInterface(KvCapturePanel& panel);
     void scheduleStep(int n);
     void cameraFailed(const QString& problem);
+    void showNoWebcam(bool shown);
 
     std::unique_ptr<pw::CameraBackend> _backend;
     pw::LatestVideoFrame _currentImageBuffer;
@@ -73,5 +75,6 @@ private:
     std::unique_ptr<pw::SoundPlayer> _shootSound;
     std::unique_ptr<pw::SoundPlayer> _clickSound;
     QLabel* _noWebcam = nullptr;
+    QStackedWidget* _picture = nullptr; // the live view, or the message in its place
     std::unique_ptr<pf::OneShotTimer> _timer;
 };

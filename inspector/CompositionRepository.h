@@ -1,28 +1,17 @@
 // CompositionRepository: the compositions the effects picker offers and the shape drawing renders.
 #pragma once
 
+#include "inspector/Composition.h"
+
 #include "platform/filters/FilterImage.h"
-#include "platform/filters/FilterValue.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace pw {
-
-// One composition: a chain of registry filters run one after the other over an image.
-struct Composition {
-    struct Step {
-        QString filterName;
-        std::map<QString, pf::FilterValue> inputs; // set over the filter's defaults
-    };
-    QString identifier; // what a style stores
-    QString name;       // English; shown through the localisation
-    std::vector<Step> steps;
-};
 
 // Presets read from JSON: {"compositions": [{"identifier", "name", "filters": [{"name",
 // "inputs": {key: number | [numbers] | {"color": [r, g, b, a]}}}]}]}. A preset naming a filter

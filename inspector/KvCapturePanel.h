@@ -2,15 +2,9 @@
 // before it hides.
 #pragma once
 
-#include <QWidget>
+#include "inspector/KvCapturePanelDelegate.h"
 
-// What the panel tells as it goes on and off screen.
-class KvCapturePanelDelegate {
-public:
-    virtual ~KvCapturePanelDelegate() = default;
-    virtual void displayPanel() = 0;
-    virtual void hidePanel() = 0;
-};
+#include <QWidget>
 
 // A tool window. Every way of showing or hiding it (show, hide, close, setVisible) goes through
 // setVisible, so the camera runs exactly while the panel is on screen.

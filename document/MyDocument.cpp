@@ -68,6 +68,7 @@ MyDocument::MyDocument()
     registerPathCommands();
     registerTextCommands();
     registerImagePlacementCommands();
+    registerMediaCommands();
     // The panel of a shape in a closed drawing goes with the drawing's window.
     connect(this, &pf::Document::closed, this, &MyDocument::releaseShapePanel);
 }

@@ -50,6 +50,7 @@ class kvRuler;
 
 namespace pf {
 class CommandRouter;
+class Image;
 class UserInterfaceItem;
 } // namespace pf
 
@@ -366,6 +367,13 @@ public:
     // any other selection hides the panel.
     void updateShapePanel();
 
+    // --- Camera and composition commands (MyDocumentMediaCommands.cpp) ---
+    // A camera snapshot: into every selected element as fill image, else a new element centred
+    // on the page; one undo step.
+    void capturedImage(const pf::Image& image);
+    // Gives the selection's styles the composition (an identifier, "" for none).
+    void setComposition(const QString& identifier);
+
     // --- Arrange commands (MyDocumentArrangeCommands.cpp) ---
     // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
     // selected element, which stays, or against the page or its margins, which moves all.
@@ -515,6 +523,7 @@ private:
     void registerPathCommands();
     void registerTextCommands();
     void registerImagePlacementCommands();
+    void registerMediaCommands();
     // The shared panel's choices go to this document, the last one to bring it up.
     void followFontPanel(QFontDialog& panel);
     void followColorPanel(QColorDialog& panel);

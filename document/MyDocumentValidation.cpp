@@ -2,6 +2,7 @@
 #include "document/MyDocument.h"
 #include "document/FilterBrowsing.h"
 #include "document/InspectorWindows.h"
+#include "document/MediaPanels.h"
 
 #include "canvas/plView.h"
 #include "photobrowser/Snapgrove.h"
@@ -35,6 +36,7 @@ enum class Enabled {
     Controller, // the document controller's validation; disabled without a controller
     Inspector,  // the program installed the inspector's windows
     FilterBrowser, // at least one element selected and the program installed the browser
+    MediaPanels, // the program installed the camera window and the effects picker
     TwoSelected,
     ThreeSelected,
     GroupSelected,   // at least one selected element is a group of any kind
@@ -204,8 +206,8 @@ constexpr ValidationRow ValidationRows[] = {
     // Window
     {"showHideInspector:", Enabled::Inspector},
     {"showImageControl:", Enabled::Inspector},
-    {"showHideEffects:", Enabled::Never},
-    {"showHideiSight:", Enabled::Never, Title::CameraWindow},
+    {"showHideEffects:", Enabled::MediaPanels},
+    {"showHideiSight:", Enabled::MediaPanels, Title::CameraWindow},
     {"showMediaBrowser:", Enabled::Never},
     {"showHideFlickr:", Enabled::Always, Title::FlickrBrowser},
     // Help
@@ -296,9 +298,12 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
                                "Show Flickr Browser"));
         break;
     }
-    case Title::CameraWindow:
-        item.setTitle(pf::localizedString("Show Camera Window"));
+    case Title::CameraWindow: {
+        const pw::MediaPanels* panels = pw::MediaPanels::installed();
+        item.setTitle(showHide(panels && panels->isCameraVisible(), "Hide Camera Window",
+                               "Show Camera Window"));
         break;
+    }
     case Title::Undo:
         item.setTitle(undoManager().undoMenuItemTitle());
         break;
@@ -341,6 +346,8 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         return pw::InspectorWindows::installed() != nullptr;
     case Enabled::FilterBrowser:
         return pw::FilterBrowsing::installed() != nullptr && !_database->selectedElements().empty();
+    case Enabled::MediaPanels:
+        return pw::MediaPanels::installed() != nullptr;
     case Enabled::TwoSelected:
         return _database->selectedElements().size() >= 2;
     case Enabled::ThreeSelected:

@@ -5,6 +5,8 @@
 #include "document/plApplicationController.h"
 #include "import/PotraceImageTracer.h"
 #include "inspector/FilterBrowserSheets.h"
+#include "inspector/CompositionRepository.h"
+#include "inspector/SharedMediaPanels.h"
 #include "inspector/plMultiPropertyPanel.h"
 #include "inspector/plShapePropertyPanelController.h"
 #include "import/plPDFImport.h"
@@ -68,8 +70,10 @@ int main(int argc, char** argv) {
     plPDFImport::install();
     plShapePropertyPanelController::install();
     pw::FilterBrowserSheets::install();
+    pw::CompositionRepository::installRenderer();
     if (!documents.openUntitledDocument())
         return 1;
     plMultiPropertyPanel::install(documents);
+    pw::SharedMediaPanels::install(documents);
     return QApplication::exec();
 }

@@ -2,6 +2,8 @@
 // which enables it and writes its title.
 #include "tests/document/DocumentCommandsFixture.h"
 
+#include "document/MediaPanels.h"
+
 #include "canvas/plView.h"
 #include "document/GuideSheet.h"
 #include "document/plDocumentWindow.h"
@@ -160,6 +162,27 @@ TEST_F(MenuValidationTest, MenuItemsSendTheirCommands) {
     EXPECT_EQ(document->view().selectedToolbarItemIdentifier(), "Zoom");
     item("addNewLayer:")->trigger();
     EXPECT_EQ(database().layers().size(), 2u);
+}
+
+// The camera and effects items reach the installed panels; the camera item says what it does.
+TEST_F(MenuValidationTest, CameraAndEffectsItemsDriveTheInstalledPanels) {
+    struct RecordingPanels : pw::MediaPanels {
+        void showHideCamera() override { cameraShown = !cameraShown; }
+        bool isCameraVisible() const override { return cameraShown; }
+        void showHideEffects() override { ++effects; }
+        bool cameraShown = false;
+        int effects = 0;
+    } panels;
+    pw::MediaPanels::install(&panels);
+    EXPECT_TRUE(validate("showHideiSight:"));
+    EXPECT_EQ(item("showHideiSight:")->text(), "Show Camera Window");
+    item("showHideiSight:")->trigger();
+    EXPECT_TRUE(validate("showHideiSight:"));
+    EXPECT_EQ(item("showHideiSight:")->text(), "Hide Camera Window");
+    EXPECT_TRUE(validate("showHideEffects:"));
+    item("showHideEffects:")->trigger();
+    EXPECT_EQ(panels.effects, 1);
+    pw::MediaPanels::install(nullptr);
 }
 
 TEST_F(MenuValidationTest, ArrangeItemsFollowTheSelection) {

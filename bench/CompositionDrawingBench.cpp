@@ -1,0 +1,70 @@
+// Speed of drawing an image-filled shape with a composition over its picture, against the same
+// shape without one: each draw renders the composition afresh.
+#include "inspector/CompositionRepository.h"
+
+#include "model/CompositionServices.h"
+#include "model/KVImage.h"
+#include "model/plAttribute.h"
+#include "model/plDatabase.h"
+#include "model/plDatabaseShape.h"
+#include "model/plElementExtra.h"
+
+#include "platform/graphics/BitmapSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+namespace {
+
+constexpr int Side = 400;
+
+std::unique_ptr<plDatabase> pictureShape(const QString& composition) {
+    QImage pixels(320, 240, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+    auto database = std::make_unique<plDatabase>();
+    std::shared_ptr<plDatabaseShape> shape(plDatabaseShape::shapeCreate(
+        plDatabaseShape::ShapeRectangle, {20, 20, 360, 270}, nullptr,
+        std::make_shared<plElementExtra>()));
+    plAttribute& style = *shape->attribute();
+    style.setFillMode(plAttribute::FillImage);
+    style.setImageFillStyle(1);
+    style.setFillImage(KVImage::imageWithNSImage(pf::Image(pixels)));
+    style.setComposition(composition);
+    shape->setPathAttribute();
+    database->appendDbElement(shape);
+    return database;
+}
+
+void drawRepeatedly(benchmark::State& state, const QString& composition) {
+    pw::CompositionRepository::installRenderer();
+    const auto database = pictureShape(composition);
+    pf::BitmapSurface surface{Side, Side};
+    pf::GraphicsContext& context = surface.context();
+    context.translateCTM(0, Side);
+    context.scaleCTM(1, -1);
+    for (auto _ : state) {
+        database->drawRectIsPrinting(context, {0, 0, Side, Side}, true, {});
+        benchmark::DoNotOptimize(surface.pixelAt(200, 200));
+    }
+    pw::CompositionServices::setRenderer({});
+}
+
+void BM_DrawShapeWithoutComposition(benchmark::State& state) {
+    drawRepeatedly(state, QString());
+}
+BENCHMARK(BM_DrawShapeWithoutComposition)->Unit(benchmark::kMillisecond);
+
+void BM_DrawShapeWithColourComposition(benchmark::State& state) {
+    drawRepeatedly(state, QStringLiteral("plotwright.composition.silver"));
+}
+BENCHMARK(BM_DrawShapeWithColourComposition)->Unit(benchmark::kMillisecond);
+
+void BM_DrawShapeWithBlurComposition(benchmark::State& state) {
+    drawRepeatedly(state, QStringLiteral("plotwright.composition.haze"));
+}
+BENCHMARK(BM_DrawShapeWithBlurComposition)->Unit(benchmark::kMillisecond);
+
+} // namespace

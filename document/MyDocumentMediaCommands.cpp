@@ -1,0 +1,43 @@
+// The document's camera and composition commands: the panels, a snapshot placed, a composition
+// given to the selection.
+#include "document/MyDocument.h"
+#include "document/ImageCommands.h"
+#include "document/MediaPanels.h"
+
+#include "model/KVImage.h"
+#include "model/plDocumentProperty.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/UndoManager.h"
+
+void MyDocument::registerMediaCommands() {
+    setActionHandler("showHideiSight:", [](const pf::UserInterfaceItem&) {
+        if (pw::MediaPanels* panels = pw::MediaPanels::installed())
+            panels->showHideCamera();
+    });
+    setActionHandler("showHideEffects:", [](const pf::UserInterfaceItem&) {
+        if (pw::MediaPanels* panels = pw::MediaPanels::installed())
+            panels->showHideEffects();
+    });
+}
+
+// Centred on the page at its preferred size, or the fill image of every selected element; one
+// undo step either way.
+void MyDocument::capturedImage(const pf::Image& image) {
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(image);
+    if (!picture)
+        return;
+    const pf::Size page = _documentProperty->documentSize();
+    const pf::Size size =
+        computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*picture));
+    undoManager().beginUndoGrouping();
+    appendElementImageOrSetImageToSelectedElement(
+        picture, pf::Point(page.width / 2.0f - size.width / 2.0f,
+                           page.height / 2.0f - size.height / 2.0f));
+    undoManager().endUndoGrouping();
+}
+
+void MyDocument::setComposition(const QString& identifier) {
+    updatedCurrentAttributeForKeyPath(u"composition", pw::Value(identifier));
+}

@@ -1,0 +1,59 @@
+// A camera snapshot handed to the document: a new picture centred on the page, or the fill of
+// the selection, one undo step either way.
+#include "tests/document/DocumentCommandsFixture.h"
+
+#include "model/KVImage.h"
+#include "model/plDatabaseElement.h"
+#include "model/plDocumentProperty.h"
+
+#include "platform/graphics/Image.h"
+
+namespace {
+
+using CapturedImageTest = DocumentCommandsFixture;
+
+pf::Image snapshot() {
+    QImage pixels(160, 120, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(200, 30, 30));
+    return pf::Image(pixels);
+}
+
+TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
+    using Row = CommandRow<DocumentCommandsFixture>;
+    const Row rows[] = {
+        {"nothing selected: a new picture centred on the page", [](auto&) {},
+         [](auto& f) { f.document->capturedImage(snapshot()); },
+         [](auto& f) {
+             ASSERT_EQ(f.database().count(), 1u);
+             const plDatabaseElement& element = *f.database().getElement(0);
+             const pf::Rect bounds = element.bounds();
+             const pf::Size page = f.document->documentProperty().documentSize();
+             EXPECT_FLOAT_EQ(bounds.origin.x + bounds.size.width / 2, page.width / 2);
+             EXPECT_FLOAT_EQ(bounds.origin.y + bounds.size.height / 2, page.height / 2);
+             EXPECT_FLOAT_EQ(bounds.size.width / bounds.size.height, 4.0f / 3.0f);
+             EXPECT_EQ(element.attribute()->fillImage()->originalSize(), pf::Size(160, 120));
+         },
+         "Insert"},
+        {"two selected: both take it as fill image",
+         [](auto& f) {
+             f.addRectangle({10, 10, 50, 50});
+             f.addRectangle({100, 10, 50, 50});
+             f.addRectangle({200, 10, 50, 50});
+             f.document->setSelectedElements({0, 2});
+         },
+         [](auto& f) { f.document->capturedImage(snapshot()); },
+         [](auto& f) {
+             ASSERT_EQ(f.database().count(), 3u);
+             for (unsigned index : {0u, 2u}) {
+                 const plAttribute& style = *f.database().getElement(index)->attribute();
+                 ASSERT_TRUE(style.fillImage()) << index;
+                 EXPECT_EQ(style.fillMode(), plAttribute::FillImage);
+             }
+             EXPECT_FALSE(f.database().getElement(1)->attribute()->fillImage());
+         },
+         "Set Image"},
+    };
+    runCommandCases<DocumentCommandsFixture>(*this, rows);
+}
+
+} // namespace

@@ -85,9 +85,12 @@ QSize TooltipWindow::suggestedSizeForTooltip(const pf::AttributedString& string)
     return suggestedSizeForTooltip(string.string());
 }
 
+// Stays-on-top is asked for outright: X11 adds it to every tooltip, and if the widget's own flags
+// lack it the native window is rebuilt on show, losing the empty input region that lets clicks
+// through.
 TooltipWindow::TooltipWindow()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       _textField(new ToolTipTextField(this)), _backgroundColor(defaultBackgroundColor()) {
     if (!defaults().durationSet)
         setDefaultDuration(5.0);

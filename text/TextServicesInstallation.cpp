@@ -9,6 +9,8 @@
 
 #include "platform/graphics/GraphicsContext.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace pw {
@@ -38,6 +40,9 @@ void installTextServices() {
     TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
     TextServices::setTextBoxDrawer(&drawTextInBox);
     plDatabase::setSharedTextSystem(std::make_unique<plTextSystem>());
+    // Let the system go while the application, whose font caches its layouts hold, still
+    // exists: later, at the end of the process, it could only be abandoned.
+    qAddPostRoutine([] { plDatabase::setSharedTextSystem(nullptr); });
     TextOnPath::registerArchiveClass();
 }
 

@@ -22,6 +22,8 @@ TextOnPathEditorResponder::TextOnPathEditorResponder(MyDocument& document, TextO
         {"alignLeft:", &TextOnPathEditor::alignLeft},
         {"alignCenter:", &TextOnPathEditor::alignCenter},
         {"alignRight:", &TextOnPathEditor::alignRight},
+        {"loosenKerning:", &TextOnPathEditor::loosenKerning},
+        {"tightenKerning:", &TextOnPathEditor::tightenKerning},
         {"deleteBackward:", &TextOnPathEditor::deleteBackward},
         {"moveLeft:", &TextOnPathEditor::moveLeft},
         {"moveRight:", &TextOnPathEditor::moveRight},

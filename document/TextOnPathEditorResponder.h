@@ -10,7 +10,8 @@ namespace pw {
 class TextOnPathEditor;
 
 // First in the chain while the editor edits: the Edit menu's undo, redo, pasteboard and
-// select-all commands, the alignment commands and the editing key commands reach the editor.
+// select-all commands, the alignment and kerning commands and the editing key commands reach
+// the editor.
 // Undo and Redo are validated (and titled) by the document, whose undo stack they use.
 class TextOnPathEditorResponder final : public pf::CommandResponder {
 public:

@@ -229,6 +229,16 @@ void TextOnPathEditor::changeAlignment(pf::TextAlignment alignment) {
         std::nullopt);
 }
 
+void TextOnPathEditor::changeKerning(double step) {
+    commitEdit(
+        [&](pf::AttributedString& text, TextRange range) {
+            if (range.length == 0)
+                range = {0, text.length()};
+            text = changingAttributes(text, range, [&](pf::TextAttributes& a) { a.kern += step; });
+        },
+        std::nullopt);
+}
+
 // --- Selection. ---
 
 void TextOnPathEditor::moveRight() {

@@ -55,6 +55,10 @@ public:
     void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
     void changeColor(const pf::Color& color);
     void changeAlignment(pf::TextAlignment alignment);
+    // Adds `step` points to the kern of the selected characters, of all of them at a caret.
+    void changeKerning(double step);
+    void loosenKerning() { changeKerning(1.0); }
+    void tightenKerning() { changeKerning(-1.0); }
     void alignLeft() { changeAlignment(pf::TextAlignment::Left); }
     void alignRight() { changeAlignment(pf::TextAlignment::Right); }
     void alignCenter() { changeAlignment(pf::TextAlignment::Center); }

@@ -71,6 +71,11 @@ plTextView::plTextView(plTextSystem& textSystem, QWidget* parent)
     setActionHandler("selectAll:", [this](const pf::UserInterfaceItem&) { selectAll(); });
     setActionHandler("delete:",
                      [this](const pf::UserInterfaceItem&) { textCursor().removeSelectedText(); });
+    // One point a click, as text systems loosen and tighten.
+    setActionHandler("loosenKerning:",
+                     [this](const pf::UserInterfaceItem&) { changeSelectionKerning(1.0); });
+    setActionHandler("tightenKerning:",
+                     [this](const pf::UserInterfaceItem&) { changeSelectionKerning(-1.0); });
     for (const char* panel : {"orderFrontFontPanel:", "orderFrontColorPanel:"})
         setActionHandler(panel, [this](const pf::UserInterfaceItem& sender) {
             if (_panelResponder)
@@ -207,6 +212,30 @@ void plTextView::setSelectionFont(
     format.setFontStyleName(font.fontFace);
     format.setFontPointSize(font.fontSize * pw::ContainerTextLayout::layoutFontScale());
     cursor.mergeCharFormat(format);
+}
+
+// Each run keeps its own kern plus the step, so the merge goes run by run in one edit block.
+void plTextView::changeSelectionKerning(double step) {
+    const QTextCursor selected = selectionOrWholeText();
+    const int start = selected.selectionStart(), end = selected.selectionEnd();
+    const pf::AttributedString text = attributedString();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    int runStart = 0;
+    for (const pf::AttributedString::Run& run : text.runs()) {
+        const int from = std::max(start, runStart);
+        const int to = std::min(end, runStart + run.length);
+        runStart += run.length;
+        if (from >= to)
+            continue;
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(run.attributes.kern + step);
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
 }
 
 // --- Drawing ---

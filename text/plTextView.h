@@ -36,8 +36,8 @@ class ContainerTextLayout;
 // caret exist only in this widget, never in the drawing or its output.
 //
 // Typing is undone in the view's own document, apart from the drawing's undo. As the command
-// chain's text editor it takes "undo:", "redo:", "cut:", "copy:", "paste:", "selectAll:" and
-// "delete:".
+// chain's text editor it takes "undo:", "redo:", "cut:", "copy:", "paste:", "selectAll:",
+// "delete:", "loosenKerning:" and "tightenKerning:".
 class plTextView : public QTextEdit, public pf::CommandResponder {
     Q_OBJECT
 
@@ -80,6 +80,9 @@ public:
     // own document, undone with the typing.
     void setSelectionColor(const QColor& color);
     void setSelectionFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
+    // Adds `step` points to the kern of each selected character, or of the whole text when only
+    // the caret shows: one edit of the view's own document, like the colour.
+    void changeSelectionKerning(double step);
     // Showing the font or the colour panel ("orderFrontFontPanel:", "orderFrontColorPanel:") is
     // no edit of the drawing: the view takes those actions, so the editor stays open, and hands
     // them on to `responder` (the document), which shows the panels.

@@ -1,5 +1,6 @@
 // Text boxes made with the text tool and fill text edited in place, on a document's real canvas.
 #include "tests/document/RealCanvasFixture.h"
+#include "tests/support/BeepCounter.h"
 
 #include "document/plDocumentWindow.h"
 
@@ -57,6 +58,23 @@ std::vector<int> drawnLineStarts(const plDatabaseShape& shape) {
         drawing.layoutManager().document().documentLayout()));
 }
 
+// How far right of the first character of its line the shape's drawing places character
+// `index` (points); the characters lie on one line.
+double drawnOffset(const plDatabaseShape& shape, int index) {
+    drawnLineStarts(shape); // lays the shared text system out as the shape draws
+    auto& drawing = static_cast<plTextSystem&>(plDatabase::sharedTextSystem());
+    const auto* layout = static_cast<pw::ContainerTextLayout*>(
+        drawing.layoutManager().document().documentLayout());
+    for (const pw::ContainerTextLayout::Line& line : layout->lines()) {
+        const QTextLine text = pw::ContainerTextLayout::textLine(line);
+        const int at = index - line.block.position();
+        if (at >= text.textStart() && at < text.textStart() + text.textLength())
+            return text.cursorToX(at) - text.cursorToX(text.textStart());
+    }
+    ADD_FAILURE() << "character " << index << " was not drawn";
+    return 0.0;
+}
+
 class TextToolTest : public pwtest::RealCanvasTest {
 protected:
     void SetUp() override {
@@ -75,8 +93,8 @@ protected:
         settle();
     }
 
-    // A star holding a fill text, appended as the drawing's only element.
-    int appendStar() {
+    // A star (or another shape) holding a fill text, appended as the drawing's only element.
+    int appendStar(int shapeType = plDatabaseShape::ShapeStar) {
         auto style = std::make_shared<plAttribute>();
         style->setFillMode(plAttribute::FillColor);
         style->setFillColor(pf::Color(1.0f, 0.93f, 0.75f, 1.0f));
@@ -88,7 +106,7 @@ protected:
         font.fontSize = 12.0;
         style->setFillText(pf::AttributedString(LongText + " " + LongText, font));
         std::shared_ptr<plDatabaseElement> star(
-            plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar, {100, 80, 240, 230}, style,
+            plDatabaseShape::shapeCreate(shapeType, {100, 80, 240, 230}, style,
                                          std::make_shared<plElementExtra>()));
         document->serverDispatcher().appendElement(star);
         undo().removeAllActions();
@@ -466,4 +484,68 @@ TEST_F(TextToolTest, ThePanelsChangeTheEditorsSelectionOrItsWholeText) {
         settle();
     }
     EXPECT_EQ(document->currentTextColor(), QColor(Qt::blue));
+}
+
+// Loosening or tightening kerning while the editor is open changes the kern of the selected
+// characters (of the whole text at a caret) by a point each, in the editor alone; the commit
+// brings it to the drawing as one "Text Edit" step, and the glyphs move apart or together.
+TEST_F(TextToolTest, KerningChangesTheEditorsSelectionOrItsWholeText) {
+    const struct {
+        const char* action;
+        int from, to;
+        double kern;                // of each changed character
+        int firstChanged, endChanged; // -1: the end of the text
+    } cases[] = {
+        {"loosenKerning:", 3, 3, 1.0, 0, -1},
+        {"tightenKerning:", 3, 3, -1.0, 0, -1},
+        {"loosenKerning:", 2, 6, 1.0, 2, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action + std::to_string(c.from));
+        // A rectangle's first line is wide enough for the measured characters.
+        const int star = appendStar(plDatabaseShape::ShapeRectangle);
+        const double before = drawnOffset(shapeAt(star), 8);
+        const double beforeFirst = drawnOffset(shapeAt(star), c.firstChanged);
+        editFillText(star);
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+        ASSERT_TRUE(document->commandRouter().sendAction(pf::UserInterfaceItem(c.action)));
+        settle();
+        EXPECT_FALSE(undo().canUndo()) << "the editor's text changes, not the drawing";
+
+        click({5, 5});
+        ASSERT_EQ(editor(), nullptr);
+        const pf::AttributedString text = shapeAt(star).attribute()->fillText();
+        const int end = c.endChanged < 0 ? text.length() : c.endChanged;
+        for (int i = 0; i < text.length(); ++i)
+            EXPECT_EQ(text.attributesAtIndex(i).kern,
+                      i >= c.firstChanged && i < end ? c.kern : 0.0) << "at " << i;
+        const int spaced = std::min(end, 8) - c.firstChanged; // gaps before character 8
+        // A run boundary splits the font's own pair kerning: allow a fraction of a point.
+        EXPECT_NEAR(drawnOffset(shapeAt(star), 8) - before, c.kern * spaced, 0.5);
+        EXPECT_NEAR(drawnOffset(shapeAt(star), c.firstChanged), beforeFirst, 0.5)
+            << "the glyphs before the selection stay";
+        screenshot(std::string("text-editor-kerning-") + std::to_string(&c - cases) + ".png");
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Edit"));
+        ASSERT_TRUE(undo().undo());
+        EXPECT_FALSE(undo().canUndo()) << "one step";
+        document->serverDispatcher().deleteElement(star);
+        undo().removeAllActions();
+        settle();
+    }
+}
+
+// With no editor open nothing takes the kerning actions: they are refused without a sound.
+TEST_F(TextToolTest, KerningWithoutAnEditorIsRefusedQuietly) {
+    appendStar();
+    const pwtest::BeepCounter beeps;
+    for (const char* action : {"loosenKerning:", "tightenKerning:"}) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(document->commandRouter().targetForAction(action), nullptr);
+        EXPECT_FALSE(document->commandRouter().sendAction(pf::UserInterfaceItem(action)));
+        EXPECT_FALSE(undo().canUndo());
+    }
+    EXPECT_EQ(beeps.count(), 0);
 }

@@ -181,6 +181,33 @@ TEST_F(TextOnPathEditorTest, FontAndColourChangeTheSelectionAlignmentTheWholeTex
     EXPECT_EQ(current().selectionRange(), (TextRange{1, 2}));
 }
 
+// Each click is one committed step of a point on the selected characters, all of them at a caret.
+TEST_F(TextOnPathEditorTest, KerningStepsTheSelectionOrTheWholeText) {
+    const struct {
+        const char* name;
+        TextRange selection;
+        void (TextOnPathEditor::*command)();
+        int clicks;
+        double kern[5];
+    } cases[] = {
+        {"loosen (1, 2) twice", {1, 2}, &TextOnPathEditor::loosenKerning, 2, {0, 2, 2, 0, 0}},
+        {"tighten at a caret", {3, 0}, &TextOnPathEditor::tightenKerning, 1, {-1, -1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.activateEditor(nullptr, 0, {});
+        reset();
+        document.commits = 0;
+        activate(c.selection);
+        for (int i = 0; i < c.clicks; ++i)
+            (editor.*c.command)();
+        EXPECT_EQ(document.commits, c.clicks);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(current().textStorage().attributesAtIndex(i).kern, c.kern[i]) << "at " << i;
+        EXPECT_EQ(current().selectionRange(), c.selection);
+    }
+}
+
 TEST_F(TextOnPathEditorTest, CopyAndPasteKeepAttributesOrTakeTheSurroundingOnes) {
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     activate({1, 0});

@@ -28,13 +28,13 @@
 namespace {
 
 // In the style's numbering: 0 normal, then the platform's fifteen blend modes.
-constexpr const char* BlendModeTitles[] = {
-    "Normal",     "Multiply",   "Screen",     "Overlay",    "Darken",      "Lighten",
-    "Color Dodge", "Color Burn", "Soft Light", "Hard Light", "Difference", "Exclusion",
-    "Hue",        "Saturation", "Color",      "Luminosity"};
+constexpr const char* BlendModeTitles[] = {"Normal",     "Multiply",   "Screen",      "Overlay",
+                                           "Darken",     "Lighten",    "Color Dodge", "Color Burn",
+                                           "Soft Light", "Hard Light", "Difference",  "Exclusion",
+                                           "Hue",        "Saturation", "Color",       "Luminosity"};
 
-constexpr const char* AlignmentActions[] = {"alignLeft:", "alignCenter:", "alignRight:",
-                                            "alignJustified:"};
+constexpr const char* AlignmentActions[] = {
+    "alignLeft:", "alignCenter:", "alignRight:", "alignJustified:"};
 
 // Four lines of text set left, centred, right or justified.
 QIcon alignmentImage(int segment) {
@@ -80,7 +80,7 @@ void plPropertyPanel::addEffectRows(QFormLayout& form) {
                                                          {_controls.blendMode, "blendMode"}};
     for (const auto& [popup, key] : popups)
         connect(popup, &QComboBox::activated, this,
-                [this, key](int index) { setStyleValue(key, pw::Value(index)); });
+                [this, key = key](int index) { setStyleValue(key, pw::Value(index)); });
     addShadowRows(form);
     addTextRows(form);
 }
@@ -114,14 +114,14 @@ void plPropertyPanel::addShadowRows(QFormLayout& form) {
         {_controls.shadowBlur, "shadowBlur"}};
     for (const auto& [field, key] : fields)
         connect(field, &pw::FormattedTextField::valueEdited, this,
-                [this, key](double value) { setStyleValue(key, pw::Value(float(value))); });
+                [this, key = key](double value) { setStyleValue(key, pw::Value(float(value))); });
     connect(_controls.shadowOpacity, &pw::NumberSlider::numberMoved, this,
             [this](double opacity) { setStyleValue("shadowOpacity", pw::Value(float(opacity))); });
 }
 
 void plPropertyPanel::addTextRows(QFormLayout& form) {
-    _controls.textAlignment = new kvSegmentedControlUnified({QString(), QString(), QString(),
-                                                             QString()});
+    _controls.textAlignment =
+        new kvSegmentedControlUnified({QString(), QString(), QString(), QString()});
     const char* tips[] = {"Align Left", "Center", "Align Right", "Justify"};
     for (int segment = 0; segment < 4; ++segment) {
         QToolButton* button = _controls.textAlignment->segment(segment);
@@ -145,7 +145,7 @@ void plPropertyPanel::loadEffectControls() {
     _controls.endArrow->setCurrentIndex(style.endArrow());
     const int blend = style.blendMode();
     _controls.blendMode->setCurrentIndex(blend >= 0 && blend < _controls.blendMode->count() ? blend
-                                                                                           : 0);
+                                                                                            : 0);
     _controls.hasShadow->setChecked(style.hasShadow());
     _controls.shadowColor->setColor(style.shadowColor());
     _controls.shadowAngle->setValue(style.shadowAngle());

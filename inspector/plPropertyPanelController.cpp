@@ -63,10 +63,12 @@ void plPropertyPanelController::showWindow() {
     _propertyPanelViewClass->setCurrentView(knownTab ? int(tab) : 0);
     const double x = _defaults.doubleForKey(defaultsKey("PrefPanelPositionX"));
     const double y = _defaults.doubleForKey(defaultsKey("PrefPanelPositionY"));
-    QPoint place(qRound(x), qRound(y));
     const bool saved = std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 &&
                        std::fabs(y) < 1e6 && !(x == 0.0 && y == 0.0);
-    if (!saved) {
+    QPoint place;
+    if (saved) {
+        place = QPoint(qRound(x), qRound(y));
+    } else {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
         place = corner + QPoint(DefaultOffsetX, DefaultOffsetY);

@@ -1,5 +1,6 @@
 // Speed of the edit layer with undo registration: 10,000 appends, 10,000 transforms of the
 // appended elements, and undoing all of them, each change its own undo step.
+#include "bench/BenchApplication.h"
 #include "model/CanvasServices.h"
 #include "model/EditDocumentServices.h"
 #include "model/KVColorProfile.h"
@@ -13,33 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <memory>
 
 namespace {
 
 constexpr int Changes = 10000;
 
-// The settings read user defaults and fonts reach Qt: both need an application.
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "EditLayerBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
-
 // A document and canvas that refresh nothing; each change is one explicit undo group, as a
 // gesture makes it, so no event loop has to close them.
 struct Document : pw::EditDocumentServices, pw::CanvasServices {
     Document() { undo.setGroupsByEvent(false); }
     pf::UndoManager& undoManager() override { return undo; }
-    pw::MutableArray<std::shared_ptr<plLayer>> layers() override {
-        return db.mutableLayers();
-    }
+    pw::MutableArray<std::shared_ptr<plLayer>> layers() override { return db.mutableLayers(); }
     plDatabase& database() override { return db; }
     plDocumentProperty& documentProperty() override { return settings; }
     void setColorProfile(const std::shared_ptr<KVColorProfile>& profile) override {
@@ -84,7 +70,8 @@ struct Editing {
 };
 
 void BM_AppendWithUndo(benchmark::State& state) {
-    ensureApplication();
+    // The settings read user defaults and fonts reach Qt: both need an application.
+    pwbench::ensureApplication();
     for (auto _ : state) {
         state.PauseTiming();
         auto editing = std::make_unique<Editing>();
@@ -99,7 +86,7 @@ void BM_AppendWithUndo(benchmark::State& state) {
 BENCHMARK(BM_AppendWithUndo)->Unit(benchmark::kMillisecond);
 
 void BM_TransformWithUndo(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     for (auto _ : state) {
         state.PauseTiming();
         auto editing = std::make_unique<Editing>();
@@ -116,7 +103,7 @@ BENCHMARK(BM_TransformWithUndo)->Unit(benchmark::kMillisecond);
 
 // Undoes the 10,000 transforms and then the 10,000 appends, one step at a time.
 void BM_UndoAll(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     for (auto _ : state) {
         state.PauseTiming();
         auto editing = std::make_unique<Editing>();

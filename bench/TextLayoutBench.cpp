@@ -1,42 +1,15 @@
 // Cost of laying text out inside shapes: a paragraph in a star from scratch, the same text
 // drawn again, outlines, a rectangle 3e7 points wide, and 0.001-point lines.
+#include "bench/BenchApplication.h"
+#include "bench/StarPath.h"
 #include "text/plTextExtractBezierPath.h"
 #include "text/plTextSystem.h"
 
 #include "platform/graphics/BitmapSurface.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
-
-// Fonts need a Qt application; the benchmark's own main makes none.
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "TextLayoutBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
-
-pf::PlatformPath star(float size) {
-    pf::PlatformPath path;
-    const double r = size / 2.0;
-    for (int i = 0; i < 10; ++i) {
-        const double radius = i % 2 == 0 ? r : r * 0.45;
-        const double angle = -std::numbers::pi / 2.0 + i * std::numbers::pi / 5;
-        const pf::PointD p(r + radius * std::cos(angle), r + radius * std::sin(angle));
-        i == 0 ? path.moveTo(p) : path.lineTo(p);
-    }
-    path.closePath();
-    return path;
-}
 
 pf::AttributedString paragraph(int words, double size) {
     pf::TextAttributes attributes;
@@ -57,11 +30,11 @@ int layOutAfresh(plTextSystem& system, const pf::PlatformPath& a, const pf::Plat
 }
 
 void BM_LayOutParagraphInStar(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     plTextSystem system;
     system.layoutManager().setTextStorage(paragraph(int(state.range(0)), 11));
     system.setContainerSize({400, 400});
-    const pf::PlatformPath a = star(400), b = star(399.5f);
+    const pf::PlatformPath a = pwbench::starPath(400), b = pwbench::starPath(399.5f);
     int laidOut = 0;
     bool first = true;
     for (auto _ : state) {
@@ -75,10 +48,10 @@ BENCHMARK(BM_LayOutParagraphInStar)->Arg(50)->Arg(400)->Unit(benchmark::kMicrose
 // What a shape's drawing pays per paint when nothing changed: attach the text, set size and
 // path, draw the glyphs of the layout kept from the last paint.
 void BM_DrawFillTextInStar(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     plTextSystem system;
     const pf::AttributedString text = paragraph(int(state.range(0)), 11);
-    const pf::PlatformPath shape = star(400);
+    const pf::PlatformPath shape = pwbench::starPath(400);
     pf::BitmapSurface surface(400, 400);
     for (auto _ : state) {
         system.setContainerSize({400, 400});
@@ -90,9 +63,9 @@ BENCHMARK(BM_DrawFillTextInStar)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecon
 
 // The same paragraph turned into glyph outlines by a new converter.
 void BM_ExtractOutlines(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     const pf::AttributedString text = paragraph(200, 11);
-    const pf::PlatformPath shape = star(400);
+    const pf::PlatformPath shape = pwbench::starPath(400);
     size_t outlines = 0;
     for (auto _ : state) {
         plTextExtractBezierPath converter;
@@ -108,7 +81,7 @@ BENCHMARK(BM_ExtractOutlines)->Unit(benchmark::kMillisecond);
 
 // Lines across a shape 3e7 points wide cost what lines across a narrow one cost.
 void BM_LayOutInVeryWideRectangle(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     plTextSystem system;
     system.layoutManager().setTextStorage(paragraph(400, 11));
     system.setContainerSize({3e7f, 200});
@@ -124,11 +97,11 @@ BENCHMARK(BM_LayOutInVeryWideRectangle)->Unit(benchmark::kMicrosecond);
 
 // 0.001-point text in a star: lines thinner than the fragment's insets find no room at once.
 void BM_LayOutThinLinesInStar(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     plTextSystem system;
     system.layoutManager().setTextStorage(paragraph(400, 0.001));
     system.setContainerSize({200, 200});
-    const pf::PlatformPath a = star(200), b = star(199.5f);
+    const pf::PlatformPath a = pwbench::starPath(200), b = pwbench::starPath(199.5f);
     bool first = true;
     for (auto _ : state) {
         benchmark::DoNotOptimize(layOutAfresh(system, a, b, first));

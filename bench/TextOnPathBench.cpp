@@ -1,25 +1,13 @@
 // Cost of text on a path: drawing a paragraph around a circle with the caches warm, the walk
 // after the path changed (records rebuilt), and the caret hit test.
+#include "bench/BenchApplication.h"
 #include "text/TextOnPath.h"
 
 #include "platform/graphics/BitmapSurface.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Fonts need a Qt application; the benchmark's own main makes none.
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "TextOnPathBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 std::unique_ptr<pw::TextOnPath> paragraph() {
     pf::TextAttributes attributes;
@@ -30,7 +18,7 @@ std::unique_ptr<pw::TextOnPath> paragraph() {
 }
 
 void DrawOnACircle(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     auto text = paragraph();
     const KVBezierPath circle = KVBezierPath::bezierPathWithOvalInRect({10, 10, 400, 400});
     pf::BitmapSurface surface(420, 420);
@@ -40,7 +28,7 @@ void DrawOnACircle(benchmark::State& state) {
 BENCHMARK(DrawOnACircle)->Unit(benchmark::kMicrosecond);
 
 void WalkAfterThePathChanged(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     auto text = paragraph();
     KVBezierPath circles[2] = {KVBezierPath::bezierPathWithOvalInRect({10, 10, 400, 400}),
                                KVBezierPath::bezierPathWithOvalInRect({10, 10, 401, 400})};
@@ -53,7 +41,7 @@ void WalkAfterThePathChanged(benchmark::State& state) {
 BENCHMARK(WalkAfterThePathChanged)->Unit(benchmark::kMicrosecond);
 
 void CaretHitTest(benchmark::State& state) {
-    ensureApplication();
+    pwbench::ensureApplication();
     auto text = paragraph();
     const KVBezierPath circle = KVBezierPath::bezierPathWithOvalInRect({10, 10, 400, 400});
     pf::BitmapSurface surface(420, 420);

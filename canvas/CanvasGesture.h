@@ -15,8 +15,13 @@ class CanvasGesture {
 public:
     virtual ~CanvasGesture() = default;
 
-    // The platform's event mask of the events it takes (pf::eventMaskFromType).
-    virtual uint64_t eventMask() const = 0;
+    // The platform's event mask of the events it takes (pf::eventMaskFromType): by default the
+    // drag, its release and modifier changes.
+    virtual uint64_t eventMask() const {
+        return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
+               pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
+               pf::eventMaskFromType(pf::EventType::FlagsChanged);
+    }
     // One event of the mask; afterwards the gesture may be finished.
     virtual void handleEvent(const pf::InputEvent& event) = 0;
     virtual bool isFinished() const = 0;

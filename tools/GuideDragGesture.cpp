@@ -17,12 +17,6 @@ GuideDragGesture::~GuideDragGesture() {
         _undoManager.cancelOpenGroups();
 }
 
-uint64_t GuideDragGesture::eventMask() const {
-    return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-           pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-           pf::eventMaskFromType(pf::EventType::FlagsChanged);
-}
-
 void GuideDragGesture::handleEvent(const pf::InputEvent& event) {
     try {
         if (event.type() != pf::EventType::LeftMouseUp) {

@@ -18,7 +18,6 @@ public:
     GuideDragGesture(plGuideInputManager& tool, pf::UndoManager& undoManager);
     ~GuideDragGesture() override;
 
-    uint64_t eventMask() const override;
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
     void cancel() override;

@@ -21,12 +21,6 @@ PressGesture::~PressGesture() {
         _undoManager.cancelOpenGroups();
 }
 
-uint64_t PressGesture::eventMask() const {
-    return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-           pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-           pf::eventMaskFromType(pf::EventType::FlagsChanged);
-}
-
 void PressGesture::handleEvent(const pf::InputEvent& event) {
     _tool.setModifier(event.modifierFlags());
     switch (event.type()) {

@@ -22,7 +22,6 @@ public:
     PressGesture(plGenericSelect& tool, pf::Point start);
     ~PressGesture() override;
 
-    uint64_t eventMask() const override;
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
     void cancel() override;

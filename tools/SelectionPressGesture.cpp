@@ -27,12 +27,6 @@ SelectionPressGesture::~SelectionPressGesture() {
         _undoManager.cancelOpenGroups();
 }
 
-uint64_t SelectionPressGesture::eventMask() const {
-    return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-           pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-           pf::eventMaskFromType(pf::EventType::FlagsChanged);
-}
-
 void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
     const unsigned modifier = event.modifierFlags();
     _tool.setModifier(modifier);
@@ -83,8 +77,8 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     const int element = database.onSelectedElementSignificantPoint(_press, handle);
     if (element != plDatabase::NotFound) {
         database.setIsDragging(true);
-        _mode = _tool.beginHandleDrag(element, _pressEvent, firstDrag) ? Mode::Handle
-                                                                        : Mode::Nothing;
+        _mode =
+            _tool.beginHandleDrag(element, _pressEvent, firstDrag) ? Mode::Handle : Mode::Nothing;
         return;
     }
     if (database.selectionContainsPoint(_press)) {

@@ -28,7 +28,6 @@ public:
     SelectionPressGesture(plSelectionInputManager& tool, const pf::InputEvent& pressEvent);
     ~SelectionPressGesture() override;
 
-    uint64_t eventMask() const override;
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
     void cancel() override;

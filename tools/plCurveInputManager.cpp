@@ -31,11 +31,6 @@ public:
             _undo.cancelOpenGroups();
     }
 
-    uint64_t eventMask() const override {
-        return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-               pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-               pf::eventMaskFromType(pf::EventType::FlagsChanged);
-    }
     void handleEvent(const pf::InputEvent& event) override {
         _tool.setModifier(event.modifierFlags());
         if (event.type() == pf::EventType::LeftMouseDragged) {
@@ -144,7 +139,8 @@ void plCurveInputManager::confirmSelection(pw::ToolCanvas& view, pf::Rect, unsig
 }
 
 pf::AttributedString plCurveInputManager::startStatusBarMessage() {
-    return pw::attributedStringDecoratedForStatusBar(pf::localizedString("Drag to create a curve."));
+    return pw::attributedStringDecoratedForStatusBar(
+        pf::localizedString("Drag to create a curve."));
 }
 
 void plCurveInputManager::drawRectOverlay(pf::GraphicsContext& context, pf::Rect rect,

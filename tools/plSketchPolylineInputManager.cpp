@@ -22,7 +22,9 @@
 
 namespace {
 
-double distance(pf::Point a, pf::Point b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double distance(pf::Point a, pf::Point b) {
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
 
 pf::Point mirrored(pf::Point centre, pf::Point point) {
     return {2 * centre.x - point.x, 2 * centre.y - point.y};
@@ -51,8 +53,8 @@ bool hasExtent(const KVBezierPath& path) {
 class SketchGesture : public pw::CanvasGesture {
 public:
     SketchGesture(plSketchPolylineInputManager& tool, pf::Point press, int clickCount)
-        : _tool(tool), _undo(tool.document().undoManager()), _press(press),
-          _clickCount(clickCount), _appended(tool.appendedCount()) {
+        : _tool(tool), _undo(tool.document().undoManager()), _press(press), _clickCount(clickCount),
+          _appended(tool.appendedCount()) {
         _undo.beginUndoGrouping();
     }
     ~SketchGesture() override {
@@ -60,11 +62,6 @@ public:
             _undo.cancelOpenGroups();
     }
 
-    uint64_t eventMask() const override {
-        return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-               pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-               pf::eventMaskFromType(pf::EventType::FlagsChanged);
-    }
     void handleEvent(const pf::InputEvent& event) override {
         _tool.setModifier(event.modifierFlags());
         if (event.type() == pf::EventType::FlagsChanged)
@@ -111,9 +108,13 @@ plSketchPolylineInputManager::plSketchPolylineInputManager(pw::ToolCanvas& view,
 
 // --- Tool life. ---
 
-void plSketchPolylineInputManager::useInputManager(pw::ToolCanvas&) { clearPolyline(); }
+void plSketchPolylineInputManager::useInputManager(pw::ToolCanvas&) {
+    clearPolyline();
+}
 
-void plSketchPolylineInputManager::changingTool() { appendCurrentPath(); }
+void plSketchPolylineInputManager::changingTool() {
+    appendCurrentPath();
+}
 
 void plSketchPolylineInputManager::clearPolyline() {
     _clickedPoints.clear();
@@ -193,9 +194,9 @@ void plSketchPolylineInputManager::pressReleased(pf::Point press, pf::Point rele
                                                  int clickCount) {
     const pf::Point node = dragged ? press : release;
     // The second click of a double click lands where the first one did: it adds no node.
-    const bool duplicate = clickCount > 1 && !dragged && !_clickedPoints.empty() &&
-                           EUPoint2d::coincides(euPointFromNSPoint(_clickedPoints.back()),
-                                                euPointFromNSPoint(node));
+    const bool duplicate =
+        clickCount > 1 && !dragged && !_clickedPoints.empty() &&
+        EUPoint2d::coincides(euPointFromNSPoint(_clickedPoints.back()), euPointFromNSPoint(node));
     if (!duplicate)
         addNode(node, dragged ? release : node, dragged);
     const int appended = _appendedCount;

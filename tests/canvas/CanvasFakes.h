@@ -186,11 +186,6 @@ public:
 class RecordingGesture : public pw::CanvasGesture {
 public:
     explicit RecordingGesture(QStringList& log) : _log(log) {}
-    uint64_t eventMask() const override {
-        return pf::eventMaskFromType(pf::EventType::LeftMouseUp) |
-               pf::eventMaskFromType(pf::EventType::LeftMouseDragged) |
-               pf::eventMaskFromType(pf::EventType::FlagsChanged);
-    }
     void handleEvent(const pf::InputEvent& event) override {
         _log << QStringLiteral("gesture %1").arg(int(event.type()));
         _finished = event.type() == pf::EventType::LeftMouseUp;

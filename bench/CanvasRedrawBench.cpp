@@ -1,7 +1,7 @@
 // Speed of the canvas at 1920 x 1080: a full redraw of the drawing (desk, page, margin frame,
 // 1,000 or 10,000 stroked and filled shapes through the element database), a redraw of the part
-// under one moved element, and a repaint of the tool feedback alone over the cached drawing,
-// which must not grow with the drawing.
+// under one moved element, a scroll, and a repaint of the tool feedback alone over the cached
+// drawing, which must not grow with the drawing.
 #include "bench/SeededSequence.h"
 #include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
@@ -150,6 +150,21 @@ BENCHMARK(BM_PartialRedraw)
     ->ArgsProduct({{1000, 10000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A scroll of 24 pixels, as a wheel step or a hand-tool drag gives: the cached drawing moves
+// and only the strip coming into view is rendered.
+void BM_ScrollRedraw(benchmark::State& state) {
+    BenchCanvas bench(int(state.range(0)));
+    float step = 24;
+    for (auto _ : state) {
+        bench.canvas.viewport().pan({0, step});
+        step = -step; // back and forth within the page
+        bench.canvas.render(&bench.target);
+        benchmark::DoNotOptimize(bench.target.constBits());
+    }
+    state.counters["renders"] = double(bench.canvas.mainLayer().renderCount());
+}
+BENCHMARK(BM_ScrollRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OverlayOnlyRepaint(benchmark::State& state) {
     BenchCanvas bench(int(state.range(0)));

@@ -37,6 +37,33 @@ void CachedLayer::invalidateAll() {
     _dirty = QRect(QPoint(0, 0), _size);
 }
 
+void CachedLayer::scroll(int dx, int dy) {
+    if (!_surface || std::abs(dx) >= _surface->pixelsWide() ||
+        std::abs(dy) >= _surface->pixelsHigh()) {
+        invalidateAll();
+        return;
+    }
+    _surface->scrollPixels(dx, dy);
+    // In view units a device move need not be whole: what was marked is widened to cover both
+    // neighbouring whole moves.
+    const double x = dx / _ratio;
+    const double y = dy / _ratio;
+    const QPoint low(int(std::floor(x)), int(std::floor(y)));
+    const QPoint high(int(std::ceil(x)), int(std::ceil(y)));
+    _dirty = _dirty.translated(low) + _dirty.translated(high);
+    const int width = _size.width();
+    const int height = _size.height();
+    if (dx > 0)
+        invalidate(QRect(0, 0, high.x(), height));
+    else if (dx < 0)
+        invalidate(QRect(QPoint(width + low.x(), 0), QPoint(width - 1, height - 1)));
+    if (dy > 0)
+        invalidate(QRect(0, 0, width, high.y()));
+    else if (dy < 0)
+        invalidate(QRect(QPoint(0, height + low.y()), QPoint(width - 1, height - 1)));
+    _dirty &= QRect(QPoint(0, 0), _size);
+}
+
 void CachedLayer::setThreadCount(int threads) {
     _threadCount = std::max(1, threads);
 }
@@ -80,9 +107,18 @@ const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& r
     return _image;
 }
 
+// At a fractional ratio a logical pixel's edge may cut a device pixel: the area grows to whole
+// device pixels, because a pixel drawn again only in part would keep some of what it showed.
+pf::Rect CachedLayer::deviceAligned(const QRect& rect) const {
+    const double x0 = std::floor(rect.x() * _ratio) / _ratio;
+    const double y0 = std::floor(rect.y() * _ratio) / _ratio;
+    const double x1 = std::ceil((rect.x() + rect.width()) * _ratio) / _ratio;
+    const double y1 = std::ceil((rect.y() + rect.height()) * _ratio) / _ratio;
+    return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
+
 void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Preparer& prepare) {
-    const pf::Rect area(float(rect.x()), float(rect.y()), float(rect.width()),
-                        float(rect.height()));
+    const pf::Rect area = deviceAligned(rect);
     ++_renderCount;
     _lastBandCount = 1;
     try {

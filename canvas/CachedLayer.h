@@ -20,8 +20,9 @@ namespace pw {
 
 // Coordinates are the view's: y down, one unit per logical pixel. The bitmap has
 // ceil(size × ratio) pixels each way. Rendering clips to each out-of-date rectangle (whole
-// logical pixels) and hands the renderer a context in view coordinates, the rectangle and
-// nothing else: the renderer paints every pixel of it (the old pixels are still there).
+// logical pixels, grown to whole device pixels) and hands the renderer a context in view
+// coordinates, that rectangle and nothing else: the renderer paints every pixel of it (the old
+// pixels are still there).
 //
 // Costs nothing until update(); a change of size or ratio re-renders everything.
 //
@@ -43,6 +44,10 @@ public:
 
     void invalidate(const QRect& rect);
     void invalidateAll();
+    // Moves the bitmap's pixels by whole device pixels, as the view scrolls, and marks for
+    // rendering only the strips uncovered (and what was marked before, moved along). Without a
+    // bitmap, or for a move of the whole size or more, everything is marked instead.
+    void scroll(int dx, int dy);
     bool isValid() const { return _surface && _dirty.isEmpty(); }
 
     // Brings the bitmap up to date for a view of `size` at `ratio` and answers it (null when the
@@ -67,6 +72,7 @@ public:
 
 private:
     void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
+    pf::Rect deviceAligned(const QRect& rect) const;
     // How many bands `rect` is worth cutting into: 1 for a small one.
     int bandCountFor(const QRect& rect) const;
     void renderWhole(const pf::Rect& area, const Renderer& renderer);

@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,25 @@ void kvOverlayView::setNeedsDisplayInRect(const pf::Rect& rect) {
     const QRect area = enclosingQRect(rect);
     _mainLayer.invalidate(area);
     update(area);
+}
+
+std::optional<pf::Point> kvOverlayView::scrollDrawing(pf::Point delta) {
+    // A move off the device grid would shift every edge by a fraction of a pixel.
+    static constexpr double Tolerance = 0.01;
+    const double ratio = _mainLayer.ratio();
+    const double dx = double(delta.x) * ratio;
+    const double dy = double(delta.y) * ratio;
+    const double wholeX = std::round(dx);
+    const double wholeY = std::round(dy);
+    update();
+    if (!(ratio > 0.0) || !(std::fabs(dx - wholeX) <= Tolerance) ||
+        !(std::fabs(dy - wholeY) <= Tolerance) || std::fabs(wholeX) > INT_MAX / 2 ||
+        std::fabs(wholeY) > INT_MAX / 2) {
+        _mainLayer.invalidateAll();
+        return std::nullopt;
+    }
+    _mainLayer.scroll(int(wholeX), int(wholeY));
+    return pf::Point(float(wholeX / ratio), float(wholeY / ratio));
 }
 
 void kvOverlayView::setNeedsDisplayOverlay(bool flag) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 // Two layers: the drawing (drawRect), rendered into a bitmap at the screen's pixel ratio only
 // where setNeedsDisplay marked it or when the size or ratio changed, and the overlay (its
@@ -35,6 +36,11 @@ public:
     // paint.
     void setNeedsDisplay(bool flag);
     void setNeedsDisplayInRect(const pf::Rect& rect);
+    // The drawing moves by `delta` view units, as when the view scrolls. When that is a whole
+    // number of device pixels (to a hundredth of one) the cached pixels are moved and only the
+    // strips uncovered are rendered again; answers the move made, in view units. Otherwise
+    // everything is rendered again and the answer is empty.
+    std::optional<pf::Point> scrollDrawing(pf::Point delta);
     // The overlay, all of it or a rectangle, is painted again over the cached drawing.
     void setNeedsDisplayOverlay(bool flag);
     void setNeedsDisplayInRectOverlay(const pf::Rect& rect);

@@ -282,6 +282,9 @@ private:
     // The scale `step` away from the present one, stopped at the ends of the range.
     float steppedScale(float step) const;
     void showScale();
+    // Brings the cached drawing to the viewport's new transform: moved for a scroll, rendered
+    // again otherwise.
+    void followViewportTransform(const pf::AffineTransform& transform);
     void closeTextEditor();
     void setToolbarSelection(const QString& item, int shapeMenuIndex, int sketchMenuIndex);
     void showToolbarSelection();

@@ -151,12 +151,29 @@ void plView::viewportUpdated() {
         ruler->setMouseCursor(mark);
     if (pw::CanvasRuler* ruler = _document.horizontalRuler())
         ruler->setMouseCursor(mark);
-    const pf::AffineTransform& transform = _viewport.viewportTransform();
-    if (transform != _drawnViewportTransform) {
-        _drawnViewportTransform = transform;
-        setNeedsDisplay(true);
-        setNeedsDisplayOverlay(true);
+    followViewportTransform(_viewport.viewportTransform());
+}
+
+// A scroll keeps the scale: the drawing already cached moves along and only what comes into
+// view is drawn. The transform kept is the one the moved pixels show, so that the parts of a
+// pixel left over by successive scrolls cannot add up.
+void plView::followViewportTransform(const pf::AffineTransform& transform) {
+    pf::AffineTransform& drawn = _drawnViewportTransform;
+    if (transform == drawn)
+        return;
+    setNeedsDisplayOverlay(true);
+    const bool sameScale = transform.m11 == drawn.m11 && transform.m12 == drawn.m12 &&
+                           transform.m21 == drawn.m21 && transform.m22 == drawn.m22;
+    if (sameScale) {
+        const pf::Point delta(float(transform.tX - drawn.tX), float(transform.tY - drawn.tY));
+        if (const std::optional<pf::Point> moved = scrollDrawing(delta)) {
+            drawn.tX += double(moved->x);
+            drawn.tY += double(moved->y);
+            return;
+        }
     }
+    drawn = transform;
+    setNeedsDisplay(true);
 }
 
 void plView::updateViewbounds() {

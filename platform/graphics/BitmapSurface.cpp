@@ -3,7 +3,10 @@
 
 #include "platform/graphics/CairoInterop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace pf {
 
@@ -42,6 +45,27 @@ uint32_t BitmapSurface::pixelAt(int x, int y) {
         cairo_image_surface_get_data(_surface.get()) +
         static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(_surface.get());
     return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+void BitmapSurface::scrollPixels(int dx, int dy) {
+    if (!isValid() || (dx == 0 && dy == 0))
+        return;
+    if (std::abs(dx) >= _pixelsWide || std::abs(dy) >= _pixelsHigh)
+        return;
+    cairo_surface_flush(_surface.get());
+    unsigned char* data = cairo_image_surface_get_data(_surface.get());
+    const ptrdiff_t stride = cairo_image_surface_get_stride(_surface.get());
+    const size_t rowBytes = size_t(_pixelsWide - std::abs(dx)) * sizeof(uint32_t);
+    const ptrdiff_t toColumn = std::max(dx, 0) * ptrdiff_t(sizeof(uint32_t));
+    const ptrdiff_t fromColumn = std::max(-dx, 0) * ptrdiff_t(sizeof(uint32_t));
+    // Rows are copied in the order that never overwrites a row still to be read.
+    const int rows = _pixelsHigh - std::abs(dy);
+    for (int i = 0; i < rows; ++i) {
+        const int to = dy > 0 ? _pixelsHigh - 1 - i : i;
+        const int from = to - dy;
+        std::memmove(data + to * stride + toColumn, data + from * stride + fromColumn, rowBytes);
+    }
+    cairo_surface_mark_dirty(_surface.get());
 }
 
 void BitmapSurface::markDirty() {

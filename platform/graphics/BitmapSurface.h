@@ -29,6 +29,9 @@ public:
     uint32_t pixelAt(int x, int y);
     // Tells the surface that its pixels were written behind its back (through bands of it).
     void markDirty();
+    // Moves every pixel by (dx, dy), right and down for positive values, as a scrolled view
+    // moves: what moves out is lost, and the pixels uncovered keep what they held.
+    void scrollPixels(int dx, int dy);
 
 private:
     int _pixelsWide = 0;

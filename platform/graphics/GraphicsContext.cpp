@@ -589,8 +589,12 @@ void GraphicsContext::noteInk(const DeviceBox& box) {
 
 void GraphicsContext::beginTransparencyLayer() {
     saveGState();
-    cairo_push_group(_cr.get());
-    _layers.push_back({_states.size() + 1});
+    Layer layer{_states.size() + 1};
+    if (shadowActive())
+        layer.parent = redirectToShadowLayer();
+    if (!layer.parent)
+        cairo_push_group(_cr.get());
+    _layers.push_back(std::move(layer));
     // The layer draws plainly; its alpha, blend mode and shadow apply when it ends.
     saveGState();
     state().alpha = 1.0;
@@ -601,15 +605,24 @@ void GraphicsContext::beginTransparencyLayer() {
 void GraphicsContext::endTransparencyLayer() {
     if (_layers.empty())
         return;
-    const size_t depth = _layers.back().stateDepth;
-    const DeviceBox inked = _layers.back().inked;
+    Layer layer = std::move(_layers.back());
     _layers.pop_back();
-    while (_states.size() >= depth) {
+    while (_states.size() >= layer.stateDepth) {
         cairo_restore(_cr.get());
         _states.pop_back();
     }
-    const CairoPatternHandle layer(cairo_pop_group(_cr.get()));
-    paintSourceClipped(layer.get(), inked);
+    CairoPatternHandle drawing;
+    if (layer.parent) {
+        // Shown where it was drawn, as cairo shows a group: through the transform at begin.
+        drawing.reset(cairo_pattern_create_for_surface(cairo_get_target(_cr.get())));
+        cairo_matrix_t matrix;
+        cairo_get_matrix(layer.parent.get(), &matrix);
+        cairo_pattern_set_matrix(drawing.get(), &matrix);
+        _cr = std::move(layer.parent);
+    } else {
+        drawing.reset(cairo_pop_group(_cr.get()));
+    }
+    paintSourceClipped(drawing.get(), layer.inked);
     restoreGState();
 }
 

@@ -194,6 +194,9 @@ private:
         size_t stateDepth = 0; // _states.size() just inside the layer
         // What the layer's drawing covers so far: its shadow is computed over this box only.
         DeviceBox inked{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        // The context drawn into before, when the layer has a surface of its own (see
+        // redirectToShadowLayer); null for one of cairo's groups.
+        CairoContextHandle parent;
     };
 
     // What an emitted path is for: an area (fill, clip) or an outline to stroke.
@@ -236,6 +239,11 @@ private:
     bool shadowActive() const;
     DeviceBox userBoxToDevice(double x0, double y0, double x1, double y1) const;
     DeviceBox clipDeviceBox() const;
+    // The device box beyond the clip whose drawing can cast the current shadow into it.
+    DeviceBox shadowCasterBox() const;
+    // Sends the drawing to a surface of its own covering shadowCasterBox() and answers the
+    // context drawn into before; null (nothing changed) for a vector target or a box too large.
+    CairoContextHandle redirectToShadowLayer();
     // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);

@@ -111,6 +111,45 @@ GraphicsContext::DeviceBox GraphicsContext::clipDeviceBox() const {
     return userBoxToDevice(x0, y0, x1, y1);
 }
 
+GraphicsContext::DeviceBox GraphicsContext::shadowCasterBox() const {
+    const State& s = state();
+    const double dx = s.shadowOffset.width;
+    const double dy = -s.shadowOffset.height; // y up in the caller's terms, y down in cairo
+    const double margin = std::ceil(3.0 * s.shadowBlur / 2.0) + 1.0;
+    const DeviceBox clip = clipDeviceBox();
+    return {std::floor(std::min(clip.x0, clip.x0 - dx) - margin),
+            std::floor(std::min(clip.y0, clip.y0 - dy) - margin),
+            std::ceil(std::max(clip.x1, clip.x1 - dx) + margin),
+            std::ceil(std::max(clip.y1, clip.y1 - dy) + margin)};
+}
+
+// cairo's own groups end at the clip and at the target's edges, so a shape just beyond them
+// would cast no shadow into the picture, and a partly redrawn area would show a seam where
+// the shadow fades. A layer casting a shadow therefore reaches as far as its shadow can.
+CairoContextHandle GraphicsContext::redirectToShadowLayer() {
+    if (cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    const DeviceBox box = shadowCasterBox();
+    const double width = box.x1 - box.x0;
+    const double height = box.y1 - box.y0;
+    if (!(width > 0.0 && height > 0.0) || width * height > MaxShadowMaskPixels)
+        return nullptr;
+    const CairoSurfaceHandle surface(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    // Device coordinates stay those of the target: the box's corner is the surface's origin.
+    cairo_surface_set_device_offset(surface.get(), -box.x0, -box.y0);
+    CairoContextHandle layer(cairo_create(surface.get()));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(_cr.get(), &matrix);
+    cairo_set_matrix(layer.get(), &matrix);
+    cairo_set_antialias(layer.get(), cairo_get_antialias(_cr.get()));
+    cairo_set_tolerance(layer.get(), cairo_get_tolerance(_cr.get()));
+    std::swap(layer, _cr);
+    return layer;
+}
+
 void GraphicsContext::drawShadow(const DeviceBox& drawn,
                                  const std::function<void(cairo_t*)>& drawMask) {
     const State& s = state();

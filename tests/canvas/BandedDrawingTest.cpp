@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -85,6 +87,24 @@ std::string differences(const QImage& a, const QImage& b) {
     return std::to_string(count) + " pixels differ" + first;
 }
 
+// The largest difference of one colour channel between two pictures of a size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// cairo antialiases the edges of a shape crossing the clip a little differently from those of
+// a shape inside it, so a picture moved across the view's edge may differ by this much on them.
+constexpr int EdgeTolerance = 16;
+
 class BandedDrawingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fillDashPatternTableFromResource(); }
@@ -145,6 +165,76 @@ TEST_F(BandedDrawingTest, BandsGiveThePixelsOfOnePass) {
                   "0 pixels differ");
         EXPECT_GT(bands.lastBandCount(), 1);
     }
+}
+
+// A scroll moves the cached pixels and draws only the strips uncovered: the result is what a
+// fresh rendering at the new place gives.
+TEST_F(BandedDrawingTest, AScrolledLayerShowsWhatAFreshRenderingWould) {
+    const QSize size(Width, Height);
+    const pf::AffineTransform start = _viewport;
+    for (double ratio : {1.0, 2.0, 1.25}) {
+        for (QPoint move : {QPoint(7, 0), QPoint(0, -9), QPoint(13, 5), QPoint(-6, -4)}) {
+            SCOPED_TRACE(std::to_string(ratio) + " by " + std::to_string(move.x()) + ", " +
+                         std::to_string(move.y()));
+            _viewport = start;
+            pw::CachedLayer scrolled, fresh;
+            render(scrolled, size, ratio, false);
+            scrolled.scroll(move.x(), move.y());
+            _viewport.tX += move.x() / ratio;
+            _viewport.tY += move.y() / ratio;
+            const QImage moved = render(scrolled, size, ratio, false);
+            // The strips uncovered, a logical pixel wide more at most.
+            long rendered = 0;
+            for (const QRect& r : scrolled.lastRendered())
+                rendered += long(r.width()) * r.height();
+            const double stripX = std::ceil(std::abs(move.x()) / ratio) + 1;
+            const double stripY = std::ceil(std::abs(move.y()) / ratio) + 1;
+            EXPECT_LE(rendered, long(stripX * Height + stripY * Width));
+            EXPECT_LE(largestDifference(moved, render(fresh, size, ratio, false)), EdgeTolerance);
+        }
+    }
+    _viewport = start;
+    pw::CachedLayer layer;
+    render(layer, size, 1.0, false);
+    layer.invalidate(QRect(100, 100, 10, 10));
+    layer.scroll(5, -3);
+    render(layer, size, 1.0, false);
+    EXPECT_EQ(layer.lastRendered(), QRegion(105, 97, 10, 10) + QRegion(0, 0, 5, Height) +
+                                        QRegion(0, Height - 3, Width, 3))
+        << "what was marked moves along";
+    layer.scroll(Width, 0);
+    render(layer, size, 1.0, false);
+    EXPECT_EQ(layer.lastRendered(), QRegion(0, 0, Width, Height)) << "nothing left to move";
+}
+
+// A shape whose fill and stroke cast one shadow, cut by a partial redraw: the shadow inside the
+// redrawn part is cast by the whole shape, not by the part inside the redrawn rectangle.
+TEST(PartialRedraw, KeepsTheShadowOfAShapeCrossingItsEdge) {
+    plDatabase database;
+    std::shared_ptr<plDatabaseShape> shape(
+        plDatabaseShape::shapeCreate(1, pf::Rect(60, 40, 120, 80), nullptr, nullptr));
+    plAttribute& style = *shape->attribute();
+    style.setFillMode(plAttribute::FillGradient);
+    style.setStrokeWidth(4);
+    style.setHasShadow(true);
+    style.setShadowBlur(6);
+    style.setShadowOffset(12);
+    shape->setPathAttribute();
+    database.appendDbElement(shape);
+    const auto draw = [&](pf::GraphicsContext& context, const pf::Rect& rect) {
+        context.setFillColor(pf::Color::white());
+        context.fillRect(rect);
+        database.drawRectIsPrinting(context, rect, false, {});
+    };
+    const QSize size(Width, Height);
+    pw::CachedLayer whole, partly;
+    const QImage expected = whole.update(size, 1.0, draw).qImage().copy();
+    partly.update(size, 1.0, draw);
+    // Through the shape and its shadow, leaving most of the shape outside.
+    partly.invalidate(QRect(150, 30, 80, 140));
+    const QImage redrawn = partly.update(size, 1.0, draw).qImage().copy();
+    EXPECT_EQ(partly.lastRendered(), QRegion(150, 30, 80, 140));
+    EXPECT_EQ(differences(redrawn, expected), "0 pixels differ");
 }
 
 TEST_F(BandedDrawingTest, SmallAreasAndUnpreparedDrawingsStayOnOneThread) {

@@ -109,6 +109,33 @@ TEST(plViewRendering, ARectangleUpdateRendersOnlyThatRectangle) {
     EXPECT_EQ(canvas.mainLayer().renderCount(), after);
 }
 
+TEST(plViewRendering, AScrollByWholePixelsRendersOnlyWhatComesIntoView) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    canvas.viewport().setVisibileArea({-30, -30, 100, 100});
+    QCoreApplication::processEvents();
+    const QRect view = canvas.rect();
+
+    canvas.viewport().pan({12, -5}); // the drawing moves 12 left and 5 down
+    const QImage scrolled = picture(canvas);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(),
+              QRegion(view.width() - 12, 0, 12, view.height()) + QRegion(0, 0, view.width(), 5));
+    canvas.setNeedsDisplay(true);
+    EXPECT_EQ(picture(canvas), scrolled) << "the moved pixels are those a full rendering gives";
+
+    // Off the pixel grid, or at a new scale, everything is rendered again.
+    canvas.viewport().pan({0.5f, 0});
+    picture(canvas);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view));
+    canvas.viewport().pan({1, 0});
+    picture(canvas);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view.width() - 1, 0, 1, view.height()))
+        << "on the grid again";
+    canvas.viewport().setScale(2.0f);
+    picture(canvas);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view));
+}
+
 TEST(CachedLayer, KeepsTheScreensPixelRatioAndRendersOnlyWhatWasMarked) {
     pw::CachedLayer layer;
     std::vector<pf::Rect> rendered;
@@ -138,5 +165,17 @@ TEST(CachedLayer, KeepsTheScreensPixelRatioAndRendersOnlyWhatWasMarked) {
     EXPECT_EQ(rendered.size(), 2u); // up to date: nothing rendered
     layer.update(QSize(50, 40), 1.0, renderer);
     EXPECT_EQ(rendered.back(), pf::Rect(0, 0, 50, 40)); // a new ratio renders everything
+
     EXPECT_EQ(layer.renderCount(), 3);
+
+    // At 1.5 the logical pixel (3, 3) covers device pixels 4.5 to 6: pixels 4 and 5 are drawn
+    // again whole, none is left part old and part new.
+    colour = pf::Color(0, 1, 0, 1);
+    layer.update(QSize(50, 40), 1.5, renderer);
+    colour = pf::Color(1, 0, 0, 1);
+    layer.invalidate(QRect(3, 3, 1, 1));
+    const pf::Image& third = layer.update(QSize(50, 40), 1.5, renderer);
+    EXPECT_EQ(rendered.back(), pf::Rect(8 / 3.0f, 8 / 3.0f, 4 / 3.0f, 4 / 3.0f));
+    for (int x = 3; x <= 6; ++x)
+        EXPECT_EQ(third.pixelAt(x, 5), x == 4 || x == 5 ? 0xffff0000u : 0xff00ff00u) << x;
 }

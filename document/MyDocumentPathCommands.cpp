@@ -48,7 +48,7 @@ std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plData
         return {};
     std::vector<GlyphRecord> records;
     for (pw::TextOnPath::GlyphOutline& glyph : textOnPath->extractGlyphOutlines(shape.bezierPath()))
-        records.push_back({std::move(glyph.path), glyph.color});
+        records.push_back({std::move(glyph.path), glyph.color, std::nullopt});
     return records;
 }
 

@@ -71,7 +71,8 @@ TEST(PathClipping, ASubjectIsKeptWholeCutOrLeftOut) {
         SCOPED_TRACE(c.name);
         const std::optional<ContourArray> kept = pw::clippedToRegion(c.subject, region, 0.02);
         ASSERT_EQ(kept.has_value(), c.keptArea.has_value());
-        if (kept)
+        if (kept) {
             EXPECT_NEAR(area(*kept), *c.keptArea, 0.5);
+        }
     }
 }

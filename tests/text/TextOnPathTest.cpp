@@ -289,9 +289,11 @@ TEST_F(TextOnPathTest, ACharacterKernAddsToTheTextsKerning) {
         const char* name;
         float kerning;
         double shift[7];
+        const char* keptAs;
     } cases[] = {
-        {"character kerns only", 0.0f, {0, 0, 0, 4, 8, 6.5, 5}},
-        {"added to the text's kerning", 5.0f, {0, 5, 10, 19, 28, 31.5, 35}},
+        {"character kerns only", 0.0f, {0, 0, 0, 4, 8, 6.5, 5}, "text-on-path-character-kerns"},
+        {"added to the text's kerning", 5.0f, {0, 5, 10, 19, 28, 31.5, 35},
+         "text-on-path-kerns-added"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +303,9 @@ TEST_F(TextOnPathTest, ACharacterKernAddsToTheTextsKerning) {
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_NEAR(after[i].x - before[i].x, c.shift[i], 1e-3) << "glyph " << i;
+        pwtest::DocumentCanvas canvas(420, 140); // kept for a person to look at
+        text->drawRect({}, baseline400(), canvas.context(), nullptr);
+        canvas.image().save(QString::fromStdString(pwtest::outputPath(c.keptAs) + ".png"));
         // What the archive keeps is the text as typed, not the kerning added to it.
         EXPECT_EQ(text->textStorage().attributesAtIndex(2).kern, 4.0);
     }

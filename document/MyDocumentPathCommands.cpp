@@ -5,6 +5,7 @@
 #include "canvas/plView.h"
 
 #include "geometry/KVBezierPath.h"
+#include "geometry/PathClipping.h"
 
 #include "model/BezierPathEditCommit.h"
 #include "model/plAttribute.h"
@@ -30,11 +31,16 @@ bool isParametricShape(const plDatabaseElement& element) {
            dynamic_cast<const plDatabaseShapeStar*>(&element);
 }
 
-// One glyph outline in the element's own coordinates and its colour, when it has one.
+// One glyph outline in the element's own coordinates and its colour, when it has one; `cut`
+// holds what shows of a glyph that the drawing clips at its shape's edge.
 struct GlyphRecord {
     pf::PlatformPath path;
     std::optional<pf::Color> color;
+    std::optional<pw::ContourArray> cut;
 };
+
+// Glyph outlines are cut at the shape's edge along chords this far from the curves at most.
+constexpr double GlyphClipFlatness = 0.02;
 
 std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plDatabaseShape& shape) {
     auto* textOnPath = dynamic_cast<pw::TextOnPath*>(style.textOnPath().get());
@@ -42,7 +48,7 @@ std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plData
         return {};
     std::vector<GlyphRecord> records;
     for (pw::TextOnPath::GlyphOutline& glyph : textOnPath->extractGlyphOutlines(shape.bezierPath()))
-        records.push_back({std::move(glyph.path), glyph.color});
+        records.push_back({std::move(glyph.path), glyph.color, std::nullopt});
     return records;
 }
 
@@ -52,9 +58,20 @@ std::vector<GlyphRecord> fillTextGlyphs(const plAttribute& style,
     system.layoutManager().setTextStorage(style.fillText());
     element.setTextSystem(system);
     system.drawText();
+    // The drawing clips the text to the shape it fills: a glyph reaching past the edge keeps
+    // only the part inside, and one wholly outside is left out.
+    const std::optional<pf::PlatformPath>& shapePath = system.textContainer().bezierPath();
+    const pw::ContourArray region =
+        shapePath ? pw::filledContours(*shapePath, GlyphClipFlatness) : pw::ContourArray();
     std::vector<GlyphRecord> records;
-    for (const plLayoutManager::GlyphPath& glyph : system.paths())
-        records.push_back({glyph.path, glyph.color});
+    for (const plLayoutManager::GlyphPath& glyph : system.paths()) {
+        GlyphRecord record{glyph.path, glyph.color, std::nullopt};
+        if (shapePath)
+            record.cut = pw::clippedToRegion(glyph.path, region, GlyphClipFlatness);
+        if (record.cut && record.cut->empty())
+            continue;
+        records.push_back(std::move(record));
+    }
     return records;
 }
 
@@ -195,7 +212,10 @@ void MyDocument::convertToOutline() {
             glyphStyle->setLineDashStyle(plAttribute::DashNone);
             glyphStyle->setFillColor(glyph.color.value_or(pf::Color::black()));
             std::shared_ptr<plDatabaseElement> outline =
-                plDatabaseShape::shapeCreateWithBezierPath(glyph.path, glyphStyle);
+                glyph.cut ? plDatabaseShape::shapeCreateWithContour(*glyph.cut, glyphStyle)
+                          : plDatabaseShape::shapeCreateWithBezierPath(glyph.path, glyphStyle);
+            if (!outline)
+                continue;
             outline->concatenateTransformation(element->transformation());
             members.push_back(std::move(outline));
         }

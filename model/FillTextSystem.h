@@ -31,8 +31,10 @@ public:
     virtual bool overlap() const = 0;
 
     // A system that needs no text layout: each line of the plain string in the first run's font,
-    // size and colour, from the container's top, clipped to its shape; it overlaps when the
-    // lines are wider or taller than the container.
+    // size and colour, flush left whatever the alignment, from the container's top, clipped to
+    // its shape; it overlaps when the lines are wider or taller than the container. Only
+    // programs without the text subsystem draw with it (the model's tests): the program's
+    // main() installs the real system before it opens any document or window.
     static std::unique_ptr<FillTextSystem> standIn();
 };
 

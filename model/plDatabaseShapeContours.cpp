@@ -4,6 +4,7 @@
 
 #include "geometry/EUResultCodes.h"
 #include "geometry/EUVector2d.h"
+#include "geometry/PathClipping.h"
 
 #include "platform/graphics/PlatformPath.h"
 
@@ -72,32 +73,5 @@ pw::ContourArray plDatabaseShape::contoursFromShape() const {
     // A singular transformation folds the outline onto a line or a point: it encloses nothing.
     if (!inverseTransformation())
         return {};
-    const pf::AffineTransform t = transformation();
-    const pf::PlatformPath flat = _shapePath.nsbezierPath().flattened(ContourFlatness);
-    pw::ContourArray contours;
-    pw::Contour current;
-    pf::Point start;
-    // A polyline of one point or none encloses nothing and would only burden the booleans.
-    const auto keepCurrent = [&] {
-        if (current.size() > 1)
-            contours.push_back(std::move(current));
-        current.clear();
-    };
-    for (const pf::PathElement& element : flat.elements()) {
-        switch (element.type) {
-        case pf::PathElementType::MoveTo:
-            keepCurrent();
-            start = t.transformPoint(element.points[0]).toPoint();
-            break;
-        case pf::PathElementType::LineTo:
-        case pf::PathElementType::CurveTo: // flattened paths hold none
-            current.push_back(t.transformPoint(element.endPoint()).toPoint());
-            break;
-        case pf::PathElementType::ClosePath:
-            current.push_back(start);
-            break;
-        }
-    }
-    keepCurrent();
-    return contours;
+    return pw::contoursOfPath(_shapePath.nsbezierPath(), ContourFlatness, transformation());
 }

@@ -81,7 +81,9 @@ void TextOnPath::rebuildDisplayCopy() {
         pf::TextAttributes attributes = run.attributes;
         if (profile)
             attributes.color = KVColor::colorFromColor(attributes.color, profile).softproofColor();
-        attributes.kern = _kerning;
+        // The text's kerning widens every character on top of the kern a character has of
+        // its own (the editor's loosen and tighten).
+        attributes.kern += double(_kerning);
         // The walk aligns the text itself; the layout only measures the line.
         attributes.alignment = pf::TextAlignment::Left;
         copy.append(_textStorage.string().mid(at, run.length), attributes);

@@ -87,6 +87,42 @@ TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
     EXPECT_LT(differingPixels(asText, asOutlines, 48), 8) << "the same pixels but antialiasing";
 }
 
+// The drawing clips fill text to its shape; glyphs that reach past an oval's edge become
+// outlines cut at that edge, so they draw the same: no ink outside the oval, the same ink in it.
+TEST_F(PathTextPicturesTest, OutlinesOfTextInAnOvalAreCutAtItsEdge) {
+    restyle(BlueOval, [](plAttribute& style) {
+        style.setLineDashStyle(plAttribute::DashNone);
+        style.setFillColor(pf::Color(0.85f, 0.9f, 1, 1));
+        pf::TextAttributes attributes;
+        attributes.fontFamily = QStringLiteral("DejaVu Sans");
+        attributes.fontSize = 22;
+        style.setFillText(pf::AttributedString(QStringLiteral("Wide Words Wrap"), attributes));
+        style.setHasFillText(true);
+    });
+    // Black pixels of the page at 144 dpi outside the oval (100, 20, 60, 50) grown by a pixel.
+    auto inkOutsideOval = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const double dx = ((x + 0.5) / 2.0 - 130.0) / 30.5;
+                const double dy = ((y + 0.5) / 2.0 - 45.0) / 25.5;
+                const QColor c = image.pixelColor(x, y);
+                count += dx * dx + dy * dy > 1.0 && std::max({c.red(), c.green(), c.blue()}) < 100;
+            }
+        return count;
+    };
+    const QImage asText = page("oval-text-drawn-as-text", 144);
+    document->setSelectedElements({BlueOval});
+    document->convertToOutline();
+    settle();
+    const QImage asOutlines = page("oval-text-as-outlines", 144);
+    ASSERT_EQ(asText.size(), asOutlines.size());
+    EXPECT_GT(darkPixels(asText), 100) << "the text draws";
+    EXPECT_EQ(inkOutsideOval(asText), 0);
+    EXPECT_EQ(inkOutsideOval(asOutlines), 0);
+    EXPECT_LT(differingPixels(asText, asOutlines, 48), 10) << "the same pixels but antialiasing";
+}
+
 // The alignment commands move the fill text drawn on the page: its dark pixels inside the
 // rectangle lie further right from left through centred to right alignment.
 TEST_F(PathTextPicturesTest, AlignmentCommandsMoveTheDrawnFillText) {

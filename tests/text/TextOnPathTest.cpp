@@ -264,6 +264,53 @@ TEST_F(TextOnPathTest, KerningAndBaselineOffsetMoveEachGlyph) {
     }
 }
 
+// The editor's loosen and tighten set a kern on single characters: it widens the space after
+// each of them, on top of the kerning the whole text has.
+TEST_F(TextOnPathTest, ACharacterKernAddsToTheTextsKerning) {
+    // Three runs in both texts, told apart by colour in the plain one, so that both are
+    // shaped in the same pieces.
+    const QString word = "kerning";
+    auto threeRuns = [&](double kern1, double kern2, const pf::Color& colour) {
+        pf::AttributedString text;
+        pf::TextAttributes attributes = pwtest::dejaVu(20);
+        text.append(word.left(2), attributes);
+        attributes.kern = kern1; // after "r" and "n"
+        attributes.color = colour;
+        text.append(word.mid(2, 2), attributes);
+        attributes.kern = kern2; // after "i", "n" and "g"
+        attributes.color = pf::Color(0, 0, 1, 1);
+        text.append(word.mid(4), attributes);
+        return text;
+    };
+    auto plain = TextOnPath::textOnPathWithString(threeRuns(0, 0, pf::Color(1, 0, 0, 1)), 0);
+    const auto before = walk(*plain, baseline400());
+    const pf::AttributedString kerned = threeRuns(4, -1.5, pf::Color(1, 0, 0, 1));
+    const struct {
+        const char* name;
+        float kerning;
+        double shift[7];
+        const char* keptAs;
+    } cases[] = {
+        {"character kerns only", 0.0f, {0, 0, 0, 4, 8, 6.5, 5}, "text-on-path-character-kerns"},
+        {"added to the text's kerning", 5.0f, {0, 5, 10, 19, 28, 31.5, 35},
+         "text-on-path-kerns-added"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = TextOnPath::textOnPathWithString(kerned, 0);
+        text->setKerning(c.kerning);
+        const auto after = walk(*text, baseline400());
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR(after[i].x - before[i].x, c.shift[i], 1e-3) << "glyph " << i;
+        pwtest::DocumentCanvas canvas(420, 140); // kept for a person to look at
+        text->drawRect({}, baseline400(), canvas.context(), nullptr);
+        canvas.image().save(QString::fromStdString(pwtest::outputPath(c.keptAs) + ".png"));
+        // What the archive keeps is the text as typed, not the kerning added to it.
+        EXPECT_EQ(text->textStorage().attributesAtIndex(2).kern, 4.0);
+    }
+}
+
 TEST_F(TextOnPathTest, CaretHitTestAfterTheDrawnPathIsEditedAndFreed) {
     auto text = textOnPath("MMM", 0.25f);
     auto path = std::make_unique<KVBezierPath>(baseline400());

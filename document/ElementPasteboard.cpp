@@ -1,33 +1,18 @@
 #include "document/ElementPasteboard.h"
 
+#include "model/DrawableElement.h"
 #include "model/plDatabase.h"
 #include "model/plDatabaseElement.h"
-#include "model/plDatabaseGroup.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
 std::string elementKey(size_t index) {
     return ElementPasteboard::ElementKeyPrefix + std::to_string(index);
-}
-
-// An empty slot draws nothing, nor does a group without members; a group is drawable only when
-// every member, at any depth, is.
-bool isDrawable(const plDatabaseElement& element) {
-    if (plDatabase::isDeletedSlot(element))
-        return false;
-    const auto* group = dynamic_cast<const plDatabaseGroup*>(&element);
-    if (!group)
-        return true;
-    const plDatabaseGroup::Members& members = group->elementsInGroup();
-    return !members.empty() && std::all_of(members.begin(), members.end(), [](const auto& member) {
-        return member && isDrawable(*member);
-    });
 }
 
 std::vector<std::shared_ptr<plDatabaseElement>> decodeElements(pf::KeyedUnarchiver& coder) {
@@ -42,7 +27,7 @@ std::vector<std::shared_ptr<plDatabaseElement>> decodeElements(pf::KeyedUnarchiv
             coder.failWithError(key, "the element is missing");
         if (plDatabase::isDeletedSlot(*element))
             coder.failWithError(key, "an empty slot is not an element");
-        if (!isDrawable(*element))
+        if (!pw::isDrawable(*element))
             coder.failWithError(key, "a group without members or with an empty slot");
         // An archive may name one object twice; the drawing must not share it between slots.
         elements.push_back(element->copy());

@@ -1,11 +1,9 @@
 // Slider drags grouped into one undo step.
 #include "inspector/SliderGesture.h"
 
+#include "canvas/GestureUndoGroup.h"
 #include "document/MyDocument.h"
 
-#include "platform/services/UndoManager.h"
-
-#include <QPointer>
 #include <QSlider>
 
 #include <memory>
@@ -13,17 +11,21 @@
 namespace pw {
 
 void groupSliderDrags(QSlider& slider, std::function<MyDocument*()> document) {
-    auto grouped = std::make_shared<QPointer<MyDocument>>();
-    QObject::connect(&slider, &QSlider::sliderPressed, &slider, [grouped, document] {
-        *grouped = document();
-        if (*grouped)
-            (*grouped)->undoManager().beginUndoGrouping();
+    auto drag = std::make_shared<std::unique_ptr<GestureUndoGroup>>();
+    const auto commit = [drag] {
+        if (*drag)
+            (*drag)->commit();
+        drag->reset();
+    };
+    QObject::connect(&slider, &QSlider::sliderPressed, &slider, [drag, document] {
+        // A press whose release never came is a lost gesture: it is rolled back.
+        drag->reset();
+        if (MyDocument* pressed = document())
+            *drag = std::make_unique<GestureUndoGroup>(pressed->undoManager());
     });
-    QObject::connect(&slider, &QSlider::sliderReleased, &slider, [grouped] {
-        if (*grouped && (*grouped)->undoManager().groupingLevel() > 0)
-            (*grouped)->undoManager().endUndoGrouping();
-        *grouped = nullptr;
-    });
+    QObject::connect(&slider, &QSlider::sliderReleased, &slider, commit);
+    // A slider that goes away in the middle of a drag keeps what the drag did.
+    QObject::connect(&slider, &QObject::destroyed, commit);
 }
 
 } // namespace pw

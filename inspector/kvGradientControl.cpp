@@ -3,7 +3,6 @@
 
 #include "model/plAttribute.h"
 
-#include "platform/services/UndoManager.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -170,10 +169,8 @@ void kvGradientControl::mousePressEvent(QMouseEvent* event) {
 void kvGradientControl::mouseMoveEvent(QMouseEvent* event) {
     if (!_draggedKey || !_document)
         return;
-    if (!_grouped) {
-        _document->undoManager().beginUndoGrouping();
-        _grouped = true;
-    }
+    if (!_dragGroup)
+        _dragGroup = std::make_unique<pw::GestureUndoGroup>(_document->undoManager());
     _document->inspectorAttribute().setValueForKey(*_draggedKey,
                                                    pw::Value(unitPoint(event->position())));
 }
@@ -183,8 +180,8 @@ void kvGradientControl::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void kvGradientControl::endDrag() {
-    if (_grouped && _document && _document->undoManager().groupingLevel() > 0)
-        _document->undoManager().endUndoGrouping();
-    _grouped = false;
+    if (_dragGroup)
+        _dragGroup->commit();
+    _dragGroup.reset();
     _draggedKey.reset();
 }

@@ -3,6 +3,7 @@
 
 #include "document/MyDocument.h"
 
+#include "canvas/GestureUndoGroup.h"
 #include "model/Observer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 // The points are in unit coordinates of the preview (0 to 1 on each axis, y down, as the view
@@ -59,6 +61,6 @@ private:
     int _gradientType = 0;
     QPointer<MyDocument> _document;
     bool _observing = false;
-    std::optional<const char16_t*> _draggedKey; // during a drag
-    bool _grouped = false;                      // the drag's undo group is open
+    std::optional<const char16_t*> _draggedKey;       // during a drag
+    std::unique_ptr<pw::GestureUndoGroup> _dragGroup; // from the first move to the release
 };

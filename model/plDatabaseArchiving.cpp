@@ -1,6 +1,7 @@
 // The element database's archive: writing the live elements, and reading that trusts nothing.
 #include "model/plDatabase.h"
 
+#include "model/DrawableElement.h"
 #include "model/KVColorProfile.h"
 #include "model/kvFilterGenerator.h"
 #include "model/plAttribute.h"
@@ -11,6 +12,7 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Logging.h"
 
 #include <string>
 #include <unordered_set>
@@ -97,10 +99,12 @@ void plDatabase::decodeLayers(pf::KeyedUnarchiver& coder) {
 }
 
 // Every element key up to the count must be there: a drawing with a hole would renumber the
-// elements after it.
+// elements after it. Empty slots and groups without a drawable member draw nothing, cannot be
+// picked, and break selecting and ungrouping: they are left out (and logged), the rest opens.
 void plDatabase::decodeElements(pf::KeyedUnarchiver& coder) {
     const int32_t count = coder.decodeCountForKey("DatabaseCount");
     OwnedObjects owned;
+    pw::DroppedParts dropped;
     _database.reserve(size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         const std::string key = elementKey(k);
@@ -108,8 +112,13 @@ void plDatabase::decodeElements(pf::KeyedUnarchiver& coder) {
             coder.decodeObjectOfClass<plDatabaseElement>(key);
         if (!element)
             coder.failWithError(key, "the element is missing");
-        appendDbElement(owned.own(std::move(element)));
+        if (std::shared_ptr<plDatabaseElement> kept = pw::drawablePart(element, dropped))
+            appendDbElement(owned.own(std::move(kept)));
     }
+    if (dropped.any())
+        pf::logMessage(QStringLiteral("%1 empty group(s) and %2 empty slot(s) were dropped")
+                           .arg(dropped.emptyGroups)
+                           .arg(dropped.emptySlots));
 }
 
 // A drawing without a layer could show nothing and take no new element; two layers with one

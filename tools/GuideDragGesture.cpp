@@ -2,20 +2,10 @@
 
 #include "tools/plGuideInputManager.h"
 
-#include "platform/services/UndoManager.h"
-
 namespace pw {
 
 GuideDragGesture::GuideDragGesture(plGuideInputManager& tool, pf::UndoManager& undoManager)
-    : _tool(tool), _undoManager(undoManager) {
-    _undoManager.beginUndoGrouping();
-    _groupOpen = true;
-}
-
-GuideDragGesture::~GuideDragGesture() {
-    if (_groupOpen)
-        _undoManager.cancelOpenGroups();
-}
+    : _tool(tool), _undoGroup(undoManager) {}
 
 void GuideDragGesture::handleEvent(const pf::InputEvent& event) {
     try {
@@ -23,10 +13,9 @@ void GuideDragGesture::handleEvent(const pf::InputEvent& event) {
             _tool.dragStep(event);
             return;
         }
-        _finished = true;
         _tool.endDrag(event);
-        _groupOpen = false;
-        _undoManager.endUndoGrouping();
+        _finished = true;
+        _undoGroup.commit();
     } catch (...) {
         cancel();
         throw;
@@ -34,13 +23,10 @@ void GuideDragGesture::handleEvent(const pf::InputEvent& event) {
 }
 
 void GuideDragGesture::cancel() {
-    if (_finished && !_groupOpen)
+    if (_finished)
         return;
     _finished = true;
-    if (_groupOpen) {
-        _groupOpen = false;
-        _undoManager.cancelOpenGroups();
-    }
+    _undoGroup.rollBack();
     _tool.cancelDrag();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "canvas/CanvasGesture.h"
+#include "canvas/GestureUndoGroup.h"
 
 class plGuideInputManager;
 
@@ -16,7 +17,6 @@ namespace pw {
 class GuideDragGesture : public CanvasGesture {
 public:
     GuideDragGesture(plGuideInputManager& tool, pf::UndoManager& undoManager);
-    ~GuideDragGesture() override;
 
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
@@ -24,9 +24,8 @@ public:
 
 private:
     plGuideInputManager& _tool;
-    pf::UndoManager& _undoManager; // the document's, which outlives the canvas
-    bool _finished = false;
-    bool _groupOpen = false;
+    GestureUndoGroup _undoGroup;
+    bool _finished = false; // released or cancelled
 };
 
 } // namespace pw

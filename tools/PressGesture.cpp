@@ -5,21 +5,10 @@
 
 #include "canvas/ToolCanvas.h"
 
-#include "platform/services/UndoManager.h"
-
 namespace pw {
 
 PressGesture::PressGesture(plGenericSelect& tool, pf::Point start)
-    : _tool(tool), _undoManager(tool.document().undoManager()), _start(start), _current(start) {
-    _undoManager.beginUndoGrouping();
-    _groupOpen = true;
-}
-
-PressGesture::~PressGesture() {
-    // A gesture dropped unfinished (its canvas went away) leaves nothing half done.
-    if (_groupOpen)
-        _undoManager.cancelOpenGroups();
-}
+    : _tool(tool), _undoGroup(tool.document().undoManager()), _start(start), _current(start) {}
 
 void PressGesture::handleEvent(const pf::InputEvent& event) {
     _tool.setModifier(event.modifierFlags());
@@ -50,7 +39,6 @@ void PressGesture::rubberBandChanged() {
 }
 
 void PressGesture::release() {
-    _finished = true;
     ToolCanvas& view = _tool.view();
     try {
         if (!_dragged)
@@ -62,25 +50,18 @@ void PressGesture::release() {
         cancel();
         throw;
     }
-    closeUndoGroup();
+    _finished = true;
+    _undoGroup.commit();
     view.reselectTool();
     _tool.setDragRectangle(pf::Rect());
     view.setNeedsDisplayOverlay(true);
 }
 
-void PressGesture::closeUndoGroup() {
-    if (!_groupOpen)
-        return;
-    _groupOpen = false;
-    _undoManager.endUndoGrouping();
-}
-
 void PressGesture::cancel() {
+    if (_finished)
+        return;
     _finished = true;
-    if (_groupOpen) {
-        _groupOpen = false;
-        _undoManager.cancelOpenGroups();
-    }
+    _undoGroup.rollBack();
     _tool.setDragRectangle(pf::Rect());
     _tool.view().setNeedsDisplayOverlay(true);
     _tool.view().setNeedsDisplay(true);

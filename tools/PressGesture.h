@@ -2,14 +2,11 @@
 #pragma once
 
 #include "canvas/CanvasGesture.h"
+#include "canvas/GestureUndoGroup.h"
 
 #include "platform/graphics/Point.h"
 
 class plGenericSelect;
-
-namespace pf {
-class UndoManager;
-}
 
 namespace pw {
 
@@ -20,7 +17,6 @@ namespace pw {
 class PressGesture : public CanvasGesture {
 public:
     PressGesture(plGenericSelect& tool, pf::Point start);
-    ~PressGesture() override;
 
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
@@ -29,15 +25,13 @@ public:
 private:
     void rubberBandChanged();
     void release();
-    void closeUndoGroup();
 
     plGenericSelect& _tool;
-    pf::UndoManager& _undoManager; // the document's, which outlives the canvas
+    GestureUndoGroup _undoGroup;
     pf::Point _start;
     pf::Point _current;
     bool _dragged = false;
-    bool _finished = false;
-    bool _groupOpen = false;
+    bool _finished = false; // released or cancelled
 };
 
 } // namespace pw

@@ -9,23 +9,12 @@
 #include "model/plDatabase.h"
 #include "model/plDocumentProperty.h"
 
-#include "platform/services/UndoManager.h"
-
 namespace pw {
 
 SelectionPressGesture::SelectionPressGesture(plSelectionInputManager& tool,
                                              const pf::InputEvent& pressEvent)
-    : _tool(tool), _undoManager(tool.document().undoManager()), _pressEvent(pressEvent),
-      _press(tool.convertPointToDocument(pressEvent)) {
-    _undoManager.beginUndoGrouping();
-    _groupOpen = true;
-}
-
-SelectionPressGesture::~SelectionPressGesture() {
-    // A gesture dropped unfinished (its canvas went away) leaves nothing half done.
-    if (_groupOpen)
-        _undoManager.cancelOpenGroups();
-}
+    : _tool(tool), _undoGroup(tool.document().undoManager()), _pressEvent(pressEvent),
+      _press(tool.convertPointToDocument(pressEvent)) {}
 
 void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
     const unsigned modifier = event.modifierFlags();
@@ -133,7 +122,7 @@ void SelectionPressGesture::release(const pf::InputEvent& event) {
         break;
     }
     _finished = true;
-    closeUndoGroup();
+    _undoGroup.commit();
     _tool.setDragRectangle(pf::Rect());
     _tool.view().setNeedsDisplayOverlay(true);
 }
@@ -143,21 +132,11 @@ void SelectionPressGesture::clearDraggingState() {
     _tool.view().setNeedsDisplay(true);
 }
 
-void SelectionPressGesture::closeUndoGroup() {
-    if (!_groupOpen)
-        return;
-    _groupOpen = false;
-    _undoManager.endUndoGrouping();
-}
-
 void SelectionPressGesture::cancel() {
-    if (_finished && !_groupOpen)
+    if (_finished)
         return;
     _finished = true;
-    if (_groupOpen) {
-        _groupOpen = false;
-        _undoManager.cancelOpenGroups();
-    }
+    _undoGroup.rollBack();
     switch (_mode) {
     case Mode::Translate:
         _tool.endTranslateElement();

@@ -2,16 +2,13 @@
 #pragma once
 
 #include "canvas/CanvasGesture.h"
+#include "canvas/GestureUndoGroup.h"
 
 #include "platform/graphics/Point.h"
 
 #include <optional>
 
 class plSelectionInputManager;
-
-namespace pf {
-class UndoManager;
-}
 
 namespace pw {
 
@@ -26,7 +23,6 @@ namespace pw {
 class SelectionPressGesture : public CanvasGesture {
 public:
     SelectionPressGesture(plSelectionInputManager& tool, const pf::InputEvent& pressEvent);
-    ~SelectionPressGesture() override;
 
     void handleEvent(const pf::InputEvent& event) override;
     bool isFinished() const override { return _finished; }
@@ -39,17 +35,15 @@ private:
     void rubberBandStep(unsigned modifier);
     void release(const pf::InputEvent& event);
     void finishPress(bool rubberBandRan, unsigned modifier);
-    void closeUndoGroup();
     void clearDraggingState();
 
     plSelectionInputManager& _tool;
-    pf::UndoManager& _undoManager; // the document's, which outlives the canvas
+    GestureUndoGroup _undoGroup;
     pf::InputEvent _pressEvent;
     pf::Point _press;
     std::optional<pf::Point> _current;
     Mode _mode = Mode::Undecided;
-    bool _finished = false;
-    bool _groupOpen = false;
+    bool _finished = false; // released or cancelled
 };
 
 } // namespace pw

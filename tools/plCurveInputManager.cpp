@@ -3,6 +3,7 @@
 #include "tools/StatusBarDecoration.h"
 #include "tools/ToolDocument.h"
 
+#include "canvas/GestureUndoGroup.h"
 #include "canvas/ToolCanvas.h"
 #include "canvas/kvViewport.h"
 
@@ -23,13 +24,8 @@ namespace {
 // the pointer moved. The whole drag is one undo group; cancelling drops the track.
 class CurveGesture : public pw::CanvasGesture {
 public:
-    CurveGesture(plCurveInputManager& tool, pf::UndoManager& undo) : _tool(tool), _undo(undo) {
-        _undo.beginUndoGrouping();
-    }
-    ~CurveGesture() override {
-        if (!_finished)
-            _undo.cancelOpenGroups();
-    }
+    CurveGesture(plCurveInputManager& tool, pf::UndoManager& undo)
+        : _tool(tool), _undoGroup(undo) {}
 
     void handleEvent(const pf::InputEvent& event) override {
         _tool.setModifier(event.modifierFlags());
@@ -48,22 +44,21 @@ public:
         if (_finished)
             return;
         _finished = true;
-        _undo.cancelOpenGroups();
+        _undoGroup.rollBack();
         reset();
     }
 
 private:
     void finish() {
-        _finished = true;
         try {
             if (_dragged)
                 _tool.confirmSelection(_tool.view(), _tool.dragRectangle(), _tool.modifier());
         } catch (...) {
-            _undo.cancelOpenGroups();
-            reset();
+            cancel();
             throw;
         }
-        _undo.endUndoGrouping();
+        _finished = true;
+        _undoGroup.commit();
         reset();
         _tool.view().reselectTool();
     }
@@ -74,9 +69,9 @@ private:
     }
 
     plCurveInputManager& _tool;
-    pf::UndoManager& _undo;
+    pw::GestureUndoGroup _undoGroup;
     bool _dragged = false;
-    bool _finished = false;
+    bool _finished = false; // released or cancelled
 };
 
 // True when the path has a line or curve that leaves its start point.

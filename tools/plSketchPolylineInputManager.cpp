@@ -3,6 +3,7 @@
 #include "tools/StatusBarDecoration.h"
 #include "tools/ToolDocument.h"
 
+#include "canvas/GestureUndoGroup.h"
 #include "canvas/ToolCanvas.h"
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
@@ -53,32 +54,26 @@ bool hasExtent(const KVBezierPath& path) {
 class SketchGesture : public pw::CanvasGesture {
 public:
     SketchGesture(plSketchPolylineInputManager& tool, pf::Point press, int clickCount)
-        : _tool(tool), _undo(tool.document().undoManager()), _press(press), _clickCount(clickCount),
-          _appended(tool.appendedCount()) {
-        _undo.beginUndoGrouping();
-    }
-    ~SketchGesture() override {
-        if (!_finished)
-            _undo.cancelOpenGroups();
-    }
+        : _tool(tool), _undoGroup(tool.document().undoManager()), _press(press),
+          _clickCount(clickCount), _appended(tool.appendedCount()) {}
 
     void handleEvent(const pf::InputEvent& event) override {
         _tool.setModifier(event.modifierFlags());
         if (event.type() == pf::EventType::FlagsChanged)
             return;
         const pf::Point q = _tool.snapNode(_tool.convertPointToDocument(event));
-        if (event.type() == pf::EventType::LeftMouseDragged) {
+        const bool released = event.type() != pf::EventType::LeftMouseDragged;
+        if (released) {
+            _tool.pressReleased(_press, q, _dragged, _clickCount);
+        } else {
             _tool.view().updateRulerCursor(q);
             _dragged = true;
             _tool.pressDragged(q);
-        } else {
-            _finished = true;
-            _tool.pressReleased(_press, q, _dragged, _clickCount);
         }
-        if (_tool.appendedCount() != _appended)
+        if (released || _tool.appendedCount() != _appended) {
             _finished = true;
-        if (_finished)
-            _undo.endUndoGrouping();
+            _undoGroup.commit();
+        }
         _tool.view().setNeedsDisplayOverlay(true);
     }
     bool isFinished() const override { return _finished; }
@@ -86,18 +81,18 @@ public:
         if (_finished)
             return;
         _finished = true;
-        _undo.cancelOpenGroups();
+        _undoGroup.rollBack();
         _tool.view().setNeedsDisplayOverlay(true);
     }
 
 private:
     plSketchPolylineInputManager& _tool;
-    pf::UndoManager& _undo;
+    pw::GestureUndoGroup _undoGroup;
     pf::Point _press;
     int _clickCount;
     int _appended;
     bool _dragged = false;
-    bool _finished = false;
+    bool _finished = false; // released, ended by a finished sketch, or cancelled
 };
 
 } // namespace

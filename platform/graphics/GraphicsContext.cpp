@@ -138,16 +138,30 @@ bool GraphicsContext::isValid() const {
 // --- State ---
 
 void GraphicsContext::saveGState() {
-    cairo_save(_cr.get());
     _states.push_back(_states.back());
+    _states.back().cairoSaved = false;
 }
 
 void GraphicsContext::restoreGState() {
     const size_t floor = _layers.empty() ? 1 : _layers.back().stateDepth;
     if (_states.size() <= floor)
         return;
-    cairo_restore(_cr.get());
+    popState();
+}
+
+void GraphicsContext::popState() {
+    if (state().cairoSaved)
+        cairo_restore(_cr.get());
     _states.pop_back();
+}
+
+// Most levels only change colours and pens, which every drawing call hands cairo anyway; cairo
+// copies its clip at each save, so its state is saved only by a level that changes it.
+void GraphicsContext::saveCairoState() {
+    if (_states.size() > 1 && !state().cairoSaved) {
+        cairo_save(_cr.get());
+        state().cairoSaved = true;
+    }
 }
 
 // --- Transform ---
@@ -159,6 +173,7 @@ void GraphicsContext::concatCTM(const AffineTransform& transform) {
     if (!transform.isInvertible() || !isDrawableTransform(product))
         return;
     const cairo_matrix_t matrix = toCairoMatrix(product);
+    saveCairoState();
     cairo_set_matrix(_cr.get(), &matrix);
 }
 
@@ -302,6 +317,7 @@ void GraphicsContext::strokeCurrentPath() {
 void GraphicsContext::clipCurrentPath(WindingRule rule) {
     emitPath(PathUse::Area);
     cairo_set_fill_rule(_cr.get(), cairoFillRule(rule));
+    saveCairoState();
     cairo_clip(_cr.get());
 }
 
@@ -483,6 +499,7 @@ BlendMode GraphicsContext::blendMode() const {
 }
 
 void GraphicsContext::setShouldAntialias(bool antialias) {
+    saveCairoState();
     cairo_set_antialias(_cr.get(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
@@ -607,10 +624,8 @@ void GraphicsContext::endTransparencyLayer() {
         return;
     Layer layer = std::move(_layers.back());
     _layers.pop_back();
-    while (_states.size() >= layer.stateDepth) {
-        cairo_restore(_cr.get());
-        _states.pop_back();
-    }
+    while (_states.size() >= layer.stateDepth)
+        popState();
     CairoPatternHandle drawing;
     if (layer.parent) {
         // Shown where it was drawn, as cairo shows a group: through the transform at begin.

@@ -184,6 +184,7 @@ private:
         Size shadowOffset;
         double shadowBlur = 0.0;
         Color shadowColor;
+        bool cairoSaved = false; // cairo's state was saved for this level (see saveCairoState)
     };
     // A box in device pixels; empty when x1 <= x0 or y1 <= y0.
     struct DeviceBox {
@@ -203,6 +204,10 @@ private:
     enum class PathUse { Area, Outline };
 
     State& state() { return _states.back(); }
+    // Saves cairo's transform, clip and antialiasing for the current level before it changes
+    // one of them; restoring the level restores them.
+    void saveCairoState();
+    void popState();
     const State& state() const { return _states.back(); }
     void setSourceColor(const Color& color, double alpha);
     void applyOperator();

@@ -201,8 +201,10 @@ void GraphicsContext::addRect(const Rect& rect) {
 
 void GraphicsContext::emitPath(PathUse use) {
     cairo_new_path(_cr.get());
-    cairo_save(_cr.get());
-    // The points are in device space already; cairo keeps its path across the restore.
+    // The points are in device space already. Only the transform is set aside: a save would
+    // copy the clip for every path.
+    cairo_matrix_t user;
+    cairo_get_matrix(_cr.get(), &user);
     cairo_identity_matrix(_cr.get());
     CairoPathSink sink(_cr.get());
     const std::span<const PathElement> elements = _path.elements();
@@ -214,7 +216,7 @@ void GraphicsContext::emitPath(PathUse use) {
         emitSubpath(sink, elements.subspan(begin, end - begin), use == PathUse::Outline);
         begin = end;
     }
-    cairo_restore(_cr.get());
+    cairo_set_matrix(_cr.get(), &user);
     _path.removeAllPoints();
 }
 

@@ -64,6 +64,14 @@ void CachedLayer::scroll(int dx, int dy) {
     _dirty &= QRect(QPoint(0, 0), _size);
 }
 
+// A resized view keeps the drawing it already shows (the viewport moves it with a scroll first):
+// only the area it grew by is rendered, and what was marked before.
+void CachedLayer::keepPixels(pf::BitmapSurface& previous, QSize previousSize) {
+    _surface->copyPixelsFrom(previous);
+    const QRect whole(QPoint(0, 0), _size);
+    _dirty = (_dirty + (QRegion(whole) - QRect(QPoint(0, 0), previousSize))) & whole;
+}
+
 void CachedLayer::setThreadCount(int threads) {
     _threadCount = std::max(1, threads);
 }
@@ -77,6 +85,9 @@ const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& r
         return _image;
     }
     if (!_surface || size != _size || ratio != _ratio) {
+        std::unique_ptr<pf::BitmapSurface> previous = std::move(_surface);
+        const QSize previousSize = _size;
+        const bool keepsPixels = previous && ratio == _ratio;
         _size = size;
         _ratio = ratio;
         _surface = std::make_unique<pf::BitmapSurface>(int(std::ceil(size.width() * ratio)),
@@ -91,7 +102,10 @@ const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& r
         }
         _surface->context().setDrawingToScreen(true);
         _image = _surface->image();
-        invalidateAll();
+        if (keepsPixels)
+            keepPixels(*previous, previousSize);
+        else
+            invalidateAll();
     }
     if (_dirty.isEmpty())
         return _image;

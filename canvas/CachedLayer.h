@@ -73,6 +73,7 @@ public:
 private:
     void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
     pf::Rect deviceAligned(const QRect& rect) const;
+    void keepPixels(pf::BitmapSurface& previous, QSize previousSize);
     // How many bands `rect` is worth cutting into: 1 for a small one.
     int bandCountFor(const QRect& rect) const;
     void renderWhole(const pf::Rect& area, const Renderer& renderer);

@@ -68,6 +68,21 @@ void BitmapSurface::scrollPixels(int dx, int dy) {
     cairo_surface_mark_dirty(_surface.get());
 }
 
+void BitmapSurface::copyPixelsFrom(BitmapSurface& other) {
+    if (!isValid() || !other.isValid())
+        return;
+    cairo_surface_flush(other._surface.get());
+    cairo_surface_flush(_surface.get());
+    const unsigned char* from = cairo_image_surface_get_data(other._surface.get());
+    unsigned char* to = cairo_image_surface_get_data(_surface.get());
+    const ptrdiff_t fromStride = cairo_image_surface_get_stride(other._surface.get());
+    const ptrdiff_t toStride = cairo_image_surface_get_stride(_surface.get());
+    const size_t rowBytes = size_t(std::min(_pixelsWide, other._pixelsWide)) * sizeof(uint32_t);
+    for (int y = 0; y < std::min(_pixelsHigh, other._pixelsHigh); ++y)
+        std::memcpy(to + y * toStride, from + y * fromStride, rowBytes);
+    cairo_surface_mark_dirty(_surface.get());
+}
+
 void BitmapSurface::markDirty() {
     if (isValid())
         cairo_surface_mark_dirty(_surface.get());

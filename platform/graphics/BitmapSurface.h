@@ -32,6 +32,8 @@ public:
     // Moves every pixel by (dx, dy), right and down for positive values, as a scrolled view
     // moves: what moves out is lost, and the pixels uncovered keep what they held.
     void scrollPixels(int dx, int dy);
+    // Copies the pixels of `other` that fall within this surface, top left on top left.
+    void copyPixelsFrom(BitmapSurface& other);
 
 private:
     int _pixelsWide = 0;

@@ -136,6 +136,35 @@ TEST(plViewRendering, AScrollByWholePixelsRendersOnlyWhatComesIntoView) {
     EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view));
 }
 
+TEST(plViewRendering, AResizeRendersOnlyWhatTheViewGainsAndTheStripsTheCentringUncovers) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    canvas.viewport().setVisibileArea({-30, -30, 100, 100});
+    QCoreApplication::processEvents();
+    const QSize before = canvas.size();
+
+    // The view's centre keeps its document point: the drawing moves by half the growth.
+    canvas.resize(before + QSize(40, 20));
+    const QImage resized = picture(canvas);
+    // The strips uncovered at the left and top, and the area gained (with what the move pushed
+    // off the old bitmap) at the right and bottom.
+    const QRegion expected = QRegion(0, 0, 20, before.height() + 20) +
+                             QRegion(0, 0, before.width() + 40, 10) +
+                             QRegion(before.width(), 0, 40, before.height() + 20) +
+                             QRegion(0, before.height(), before.width() + 40, 20);
+    EXPECT_EQ(canvas.mainLayer().lastRendered(), expected);
+    canvas.setNeedsDisplay(true);
+    EXPECT_EQ(picture(canvas), resized);
+
+    // Shrinking uncovers nothing that stays in view.
+    const int renders = canvas.mainLayer().renderCount();
+    canvas.resize(before);
+    const QImage shrunk = picture(canvas);
+    EXPECT_EQ(canvas.mainLayer().renderCount(), renders);
+    canvas.setNeedsDisplay(true);
+    EXPECT_EQ(picture(canvas), shrunk);
+}
+
 TEST(CachedLayer, KeepsTheScreensPixelRatioAndRendersOnlyWhatWasMarked) {
     pw::CachedLayer layer;
     std::vector<pf::Rect> rendered;

@@ -155,13 +155,23 @@ int CachedLayer::bandCountFor(const QRect& rect) const {
     return std::clamp(int(rows) / MinimumBandRows, 1, _threadCount);
 }
 
+// The bitmap's edges bound a drawing of all of it; cairo would otherwise test every element
+// drawn against a clip that changes nothing.
+void CachedLayer::clipUnlessWhole(pf::GraphicsContext& context, const pf::Rect& area) const {
+    const bool whole = area.origin.x <= 0.0f && area.origin.y <= 0.0f &&
+                       double(pf::maxX(area)) * _ratio >= _surface->pixelsWide() &&
+                       double(pf::maxY(area)) * _ratio >= _surface->pixelsHigh();
+    if (!whole)
+        context.clipToRect(area);
+}
+
 void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
     pf::GraphicsContext& context = _surface->context();
     context.saveGState();
     // The surface is y-up from its bottom edge; the view is y-down from its top edge.
     context.translateCTM(0.0, _surface->pixelsHigh() / _ratio);
     context.scaleCTM(1.0, -1.0);
-    context.clipToRect(area);
+    clipUnlessWhole(context, area);
     try {
         renderer(context, area);
     } catch (...) {
@@ -197,7 +207,7 @@ bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer&
         context.setDrawingToScreen(toScreen);
         context.translateCTM(0.0, height);
         context.scaleCTM(1.0, -1.0);
-        context.clipToRect(area);
+        clipUnlessWhole(context, area);
         // The band's rows in view units, a unit more each way so that nothing reaching into
         // them by a fraction of a pixel is culled.
         const double y0 = surface.firstRow() / _ratio - 1.0;

@@ -76,6 +76,7 @@ private:
     void keepPixels(pf::BitmapSurface& previous, QSize previousSize);
     // How many bands `rect` is worth cutting into: 1 for a small one.
     int bandCountFor(const QRect& rect) const;
+    void clipUnlessWhole(pf::GraphicsContext& context, const pf::Rect& area) const;
     void renderWhole(const pf::Rect& area, const Renderer& renderer);
     // False when the bands could not be made (nothing was drawn then).
     bool renderInBands(const pf::Rect& area, int bands, const Renderer& renderer);

@@ -3,6 +3,8 @@
 
 #include "platform/services/UndoManager.h"
 
+#include "tests/support/UndoableText.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -14,21 +16,7 @@
 
 namespace {
 
-// A text that registers the inverse of every edit, as the edit layer does.
-struct Text {
-    pf::UndoManager& undoManager;
-    std::string value;
-
-    void append(char c) {
-        value += c;
-        undoManager.registerUndoWithTarget(this, [this] { removeLast(); });
-    }
-    void removeLast() {
-        const char c = value.back();
-        value.pop_back();
-        undoManager.registerUndoWithTarget(this, [this, c] { append(c); });
-    }
-};
+using Text = pwtest::UndoableText;
 
 // Events end (and close the groups they opened) only when control reaches the event loop.
 void endEvent() {

@@ -3,6 +3,8 @@
 
 #include "platform/services/QtEntryGuard.h"
 
+#include "tests/support/UndoableText.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,21 +18,7 @@ using namespace pf;
 
 namespace {
 
-// A text that registers the inverse of every edit, as the edit layer does.
-struct Text {
-    UndoManager& undoManager;
-    std::string value;
-
-    void append(char c) {
-        value += c;
-        undoManager.registerUndoWithTarget(this, [this] { removeLast(); });
-    }
-    void removeLast() {
-        const char c = value.back();
-        value.pop_back();
-        undoManager.registerUndoWithTarget(this, [this, c] { append(c); });
-    }
-};
+using Text = pwtest::UndoableText;
 
 // Runs a script of space-separated steps:
 //   +c append c          n=Name set the action name   .  end of the current event

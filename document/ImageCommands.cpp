@@ -1,6 +1,7 @@
 // Image insertion from files and the conversion of elements into images.
 #include "document/ImageCommands.h"
 
+#include "document/CommandUndoStep.h"
 #include "document/ImageTracer.h"
 #include "document/MyDocument.h"
 
@@ -15,7 +16,6 @@
 
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"
-#include "platform/services/UndoManager.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -28,18 +28,6 @@
 namespace pw {
 
 namespace {
-
-// One undo step, whatever else the current event records.
-class UndoStep {
-public:
-    explicit UndoStep(pf::UndoManager& undo) : _undo(undo) { _undo.beginUndoGrouping(); }
-    ~UndoStep() { _undo.endUndoGrouping(); }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-
-private:
-    pf::UndoManager& _undo;
-};
 
 // The style of an element's picture: what the picture already shows is not drawn again.
 std::shared_ptr<plAttribute> rasterStyle(const plAttribute& style) {
@@ -92,13 +80,13 @@ void ImageCommands::convertVectorToRaster() {
     if (selection.empty())
         return;
     plDatabaseManager& manager = _document.serverDispatcher();
-    manager.setUndoActionName(pf::localizedString("Convert Vectors To Raster"));
     const std::shared_ptr<KVColorProfile> profile =
         _document.documentProperty().currentColorProfile();
     std::vector<int> newSelection;
     bool leftAlone = false;
     {
-        const UndoStep step(_document.undoManager());
+        const CommandUndoStep step(_document.undoManager(),
+                                   pf::localizedString("Convert Vectors To Raster"));
         for (int index : selection) {
             const std::shared_ptr<plDatabaseElement> element = database.getElement(unsigned(index));
             std::shared_ptr<plDatabaseElement> raster = rasterElement(*element, profile);
@@ -191,10 +179,10 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
     if (shapes.empty())
         return;
     plDatabaseManager& manager = _document.serverDispatcher();
-    manager.setUndoActionName(pf::localizedString("Convert to vectors"));
     const int added = database.nextIndex();
     {
-        const UndoStep step(_document.undoManager());
+        const CommandUndoStep step(_document.undoManager(),
+                                   pf::localizedString("Convert to vectors"));
         if (shapes.size() == 1)
             _document.appendElement(shapes.front());
         else
@@ -223,8 +211,7 @@ bool ImageCommands::insertImageFromFile(const QString& path) {
     const pf::Size size = _document.computePreferedImageSizeForDocument(pointSizeOfImage(*image));
     const pf::Point origin(page.width / 2.0f - size.width / 2.0f,
                            page.height / 2.0f - size.height / 2.0f);
-    const UndoStep step(_document.undoManager());
-    _document.serverDispatcher().setUndoActionName(pf::localizedString("Insert"));
+    const CommandUndoStep step(_document.undoManager(), pf::localizedString("Insert"));
     _document.appendElement(
         plDatabaseShape::shapeCreateWithImage(image, origin, size, _document.defaultAttribute()));
     return true;

@@ -1,6 +1,7 @@
 // The document's camera and composition commands: the panels, a snapshot placed, a composition
 // given to the selection.
 #include "document/MyDocument.h"
+#include "document/CommandUndoStep.h"
 #include "document/ImageCommands.h"
 #include "document/MediaPanels.h"
 
@@ -9,7 +10,6 @@
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/graphics/Image.h"
-#include "platform/services/UndoManager.h"
 
 void MyDocument::registerMediaCommands() {
     setActionHandler("showHideiSight:", [](const pf::UserInterfaceItem&) {
@@ -31,11 +31,11 @@ void MyDocument::capturedImage(const pf::Image& image) {
     const pf::Size page = _documentProperty->documentSize();
     const pf::Size size =
         computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*picture));
-    undoManager().beginUndoGrouping();
+    // Named "Insert" or "Set Image" by what it does.
+    const pw::CommandUndoStep step(undoManager());
     appendElementImageOrSetImageToSelectedElement(
         picture, pf::Point(page.width / 2.0f - size.width / 2.0f,
                            page.height / 2.0f - size.height / 2.0f));
-    undoManager().endUndoGrouping();
 }
 
 void MyDocument::setComposition(const QString& identifier) {

@@ -1,6 +1,7 @@
 // The document's pasteboard commands: copy, cut, paste, paste as image and duplicate.
 #include "document/MyDocument.h"
 
+#include "document/CommandUndoStep.h"
 #include "document/ElementPasteboard.h"
 #include "document/ImageCommands.h"
 #include "document/PreferenceCache.h"
@@ -18,7 +19,6 @@
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
 #include "platform/services/SystemBeep.h"
-#include "platform/services/UndoManager.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -33,18 +33,6 @@ namespace {
 
 constexpr const char* PdfMimeType = "application/pdf";
 constexpr const char* PngMimeType = "image/png";
-
-// Everything one command changes is one undo step, whatever event it runs in.
-class UndoStep {
-public:
-    explicit UndoStep(pf::UndoManager& undo) : _undo(undo) { _undo.beginUndoGrouping(); }
-    ~UndoStep() { _undo.endUndoGrouping(); }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-
-private:
-    pf::UndoManager& _undo;
-};
 
 QByteArray pngOfPdf(const QByteArray& pdf) {
     const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdf);
@@ -148,8 +136,7 @@ void MyDocument::cut() {
     if (!selectedElementSuitableForPasteboard())
         return;
     copy();
-    const UndoStep step(undoManager());
-    _databaseManager->setUndoActionName(pf::localizedString("Cut"));
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Cut"));
     for (int index : _database->selectedElements())
         _databaseManager->deleteElement(index);
     setSelectedElements({});
@@ -195,8 +182,7 @@ bool MyDocument::pasteElements(const QByteArray& archive) {
     }
     if (elements->empty())
         return false;
-    const UndoStep step(undoManager());
-    _databaseManager->setUndoActionName(pf::localizedString("Paste"));
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Paste"));
     const uint32_t layer = _database->currentLayer();
     std::vector<int> pasted;
     for (const std::shared_ptr<plDatabaseElement>& element : *elements) {
@@ -218,6 +204,8 @@ bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
         pf::beep();
         return false;
     }
+    // The import names the step.
+    const pw::CommandUndoStep step(undoManager());
     import->appendDatabaseElements(true);
     return true;
 }
@@ -230,8 +218,7 @@ bool MyDocument::pasteImageFromMimeData(const QMimeData& data) {
         return false;
     const pf::Size size = computePreferedImageSizeForDocument(
         pw::ImageCommands::pointSizeOfImage(*image));
-    const UndoStep step(undoManager());
-    _databaseManager->setUndoActionName(pf::localizedString("Paste"));
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Paste"));
     appendElement(plDatabaseShape::shapeCreateWithImage(image, pf::Point(0.0f, 0.0f), size,
                                                         defaultAttribute()));
     return true;

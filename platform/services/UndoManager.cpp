@@ -198,11 +198,11 @@ void UndoManager::finishReplay(const Group& step, std::vector<Group>& to, Mode m
     Q_EMIT changed();
 }
 
-UndoManager::Group UndoManager::foldOpenGroups() {
+UndoManager::Group UndoManager::foldOpenGroups(size_t first) {
     // A record may have removed every action, open groups included.
-    if (_openGroups.empty())
+    if (_openGroups.size() <= first)
         return {};
-    while (_openGroups.size() > 1) {
+    while (_openGroups.size() > first + 1) {
         Group inner = std::move(_openGroups.back());
         _openGroups.pop_back();
         std::move(inner.records.begin(), inner.records.end(),
@@ -214,10 +214,18 @@ UndoManager::Group UndoManager::foldOpenGroups() {
 }
 
 void UndoManager::cancelOpenGroups() {
+    cancelOpenGroupsFrom(1);
+}
+
+void UndoManager::cancelOpenGroupsFrom(int level) {
     _pendingActionName.clear();
-    if (_openGroups.empty())
+    const size_t first = size_t(std::max(level, 1)) - 1;
+    if (_openGroups.size() <= first)
         return;
-    const Group open = foldOpenGroups();
+    const Group open = foldOpenGroups(first);
+    // An event's group that held ours closes at the end of the event, as when ours had closed.
+    if (_openGroups.size() == 1 && _openGroups.front().automatic)
+        scheduleEndOfEvent();
     // Registration stays off while the records run, however they end (one may even reset it).
     ++_disableCount;
     struct Enable {

@@ -78,6 +78,10 @@ public:
     // steps stay as they were. A record that throws ends the rollback: the rest is forgotten,
     // the document counts as edited, and the exception goes on to the caller.
     void cancelOpenGroups();
+    // The same for the groups at `level` (as groupingLevel() answered once the outermost of them
+    // was open) and deeper, as when one command fails inside a larger step: the groups around
+    // them stay open with what they recorded.
+    void cancelOpenGroupsFrom(int level);
     // Forgets every step (and any open group) and enables registration again.
     void removeAllActions();
     // Forgets every record acting on target; steps left empty disappear.
@@ -131,8 +135,9 @@ private:
     // Ends a replay of `step`, `complete` or cut short by a throwing record: files what the
     // records registered on `to` and moves the document to the state reached.
     void finishReplay(const Group& step, std::vector<Group>& to, Mode mode, bool complete);
-    // Closes every open group into one, the inner groups' records after their parent's.
-    Group foldOpenGroups();
+    // Closes the open groups from index `first` (0: every one) into one, the inner groups'
+    // records after their parent's.
+    Group foldOpenGroups(size_t first = 0);
     void trim(std::vector<Group>& stack) const;
 
     std::vector<Group> _undoStack;  // newest last

@@ -162,6 +162,37 @@ TEST(UndoManager, RemoveAllActionsWithTargetKeepsTheOthers) {
     EXPECT_FALSE(manager.canUndo());
 }
 
+// Cancelling from a level takes back the groups from there inward and keeps those around them
+// open with their records; an event's group still closes at the end of the event.
+TEST(UndoManager, CancellingFromALevelKeepsTheGroupsAroundIt) {
+    const struct {
+        const char* name;
+        const char* script; // then cancel from level 2
+        const char* rolledBack;
+        const char* closing; // closes what stays open
+        const char* undone;
+    } cases[] = {
+        {"in an event's group", "+a . +b [ +c [ +d", "ab", ".", "a"},
+        {"in an explicit group", "+a . [ +b [ +c", "ab", "] .", "a"},
+        {"nothing open at that level", "+a . [ +b", "ab", "] .", "a"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        UndoManager manager;
+        Text text{manager, {}};
+        run(manager, text, test.script);
+        manager.cancelOpenGroupsFrom(2);
+        EXPECT_EQ(text.value, test.rolledBack);
+        EXPECT_EQ(manager.groupingLevel(), 1);
+        run(manager, text, test.closing);
+        EXPECT_EQ(manager.groupingLevel(), 0);
+        EXPECT_TRUE(manager.undo());
+        EXPECT_EQ(text.value, test.undone);
+        EXPECT_TRUE(manager.redo());
+        EXPECT_EQ(text.value, test.rolledBack);
+    }
+}
+
 TEST(UndoManager, UnbalancedCallsAreCallerErrors) {
     UndoManager manager;
     EXPECT_THROW(manager.endUndoGrouping(), std::logic_error);

@@ -36,15 +36,19 @@ QRect screenRect(const pf::Rect& rect) {
                  int(std::lround(rect.size.width)), int(std::lround(rect.size.height)));
 }
 
+const plDatabaseElement* singleSelection(const plDatabase& database) {
+    const std::vector<int>& selection = database.selectedElements();
+    return selection.size() == 1 ? database.getElement(unsigned(selection.front())).get()
+                                 : nullptr;
+}
+
 } // namespace
 
 void MyDocument::updateShapePanel() {
     pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
     if (!panel)
         return;
-    const std::vector<int>& selection = _database->selectedElements();
-    const plDatabaseElement* element =
-        selection.size() == 1 ? _database->getElement(unsigned(selection.front())).get() : nullptr;
+    const plDatabaseElement* element = singleSelection(*_database);
     const ParameterView view = parameterViewFor(element);
     if (view == ParameterView::None || !element->elementExtra() || isClosed() || !_view ||
         !_window->isVisible()) {
@@ -61,6 +65,17 @@ void MyDocument::updateShapePanel() {
         panel->setStarView();
     panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
     panel->show();
+}
+
+void MyDocument::viewportChanged() {
+    pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
+    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this) ||
+        isClosed() || !_view)
+        return;
+    const plDatabaseElement* element = singleSelection(*_database);
+    // A panel hidden meanwhile stays hidden: moving it shows nothing.
+    if (parameterViewFor(element) != ParameterView::None)
+        panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
 }
 
 void MyDocument::loadShapeParameters(const plDatabaseElement& shape) {

@@ -366,8 +366,8 @@ public:
     // radius half its smaller side) without an edit, and shows the installed panel below it;
     // any other selection hides the panel.
     void updateShapePanel();
-    // The panel shown for this document's shape stays below it as the view scrolls, zooms or
-    // changes size; nothing else about it changes.
+    // The panels shown for this document's selection (shape parameters, text on path) stay
+    // below it as the view scrolls, zooms or changes size; nothing else about them changes.
     void viewportChanged() override;
 
     // --- Camera and composition commands (MyDocumentMediaCommands.cpp) ---

@@ -1,6 +1,8 @@
-// The floating panel of a selected rounded rectangle, polygon or star, kept with the selection.
+// The floating panel of a selected rounded rectangle, polygon or star, kept with the selection
+// and, with the text-on-path panel, kept under it as the view moves.
 #include "document/MyDocument.h"
 #include "document/ShapeParameterPanel.h"
+#include "document/TextOnPathDocumentLink.h"
 #include "document/plDocumentWindow.h"
 
 #include "canvas/plView.h"
@@ -68,9 +70,12 @@ void MyDocument::updateShapePanel() {
 }
 
 void MyDocument::viewportChanged() {
+    if (isClosed() || !_view)
+        return;
+    if (_textOnPathLink)
+        _textOnPathLink->followViewport();
     pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
-    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this) ||
-        isClosed() || !_view)
+    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this))
         return;
     const plDatabaseElement* element = singleSelection(*_database);
     // A panel hidden meanwhile stays hidden: moving it shows nothing.

@@ -81,6 +81,9 @@ public:
     virtual bool nudgeActivePathPoint(pf::Point) { return false; }
     // The inspector's current-element values follow the first selected element.
     virtual void updateCurrentElement() = 0;
+    // The view scrolled, zoomed or changed size: what the document placed on the screen beside
+    // the drawing moves with it.
+    virtual void viewportChanged() {}
 
     // --- The element database ---
     // The union of every element's bounds on a visible layer; empty when there is none.

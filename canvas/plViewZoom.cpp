@@ -152,6 +152,7 @@ void plView::viewportUpdated() {
     if (pw::CanvasRuler* ruler = _document.horizontalRuler())
         ruler->setMouseCursor(mark);
     followViewportTransform(_viewport.viewportTransform());
+    _document.viewportChanged();
 }
 
 // A scroll keeps the scale: the drawing already cached moves along and only what comes into

@@ -366,6 +366,9 @@ public:
     // radius half its smaller side) without an edit, and shows the installed panel below it;
     // any other selection hides the panel.
     void updateShapePanel();
+    // The panels shown for this document's selection (shape parameters, text on path) stay
+    // below it as the view scrolls, zooms or changes size; nothing else about them changes.
+    void viewportChanged() override;
 
     // --- Camera and composition commands (MyDocumentMediaCommands.cpp) ---
     // A camera snapshot: into every selected element as fill image, else a new element centred

@@ -52,22 +52,34 @@ std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plData
     return records;
 }
 
+// A shape lays its fill text out where the drawing does (in its contents coordinates) and the
+// glyphs are carried from there into its own coordinates.
 std::vector<GlyphRecord> fillTextGlyphs(const plAttribute& style,
                                         const plDatabaseElement& element) {
     plTextExtractBezierPath system;
     system.layoutManager().setTextStorage(style.fillText());
-    element.setTextSystem(system);
+    pf::AffineTransform toElement;
+    if (auto* shape = dynamic_cast<const plDatabaseShape*>(&element)) {
+        const std::optional<pf::AffineTransform> placement = shape->placeFillText(system);
+        if (!placement)
+            return {};
+        toElement = *placement;
+    } else {
+        element.setTextSystem(system);
+    }
     system.drawText();
     // The drawing clips the text to the shape it fills: a glyph reaching past the edge keeps
     // only the part inside, and one wholly outside is left out.
-    const std::optional<pf::PlatformPath>& shapePath = system.textContainer().bezierPath();
+    std::optional<pf::PlatformPath> shapePath = system.textContainer().bezierPath();
+    if (shapePath)
+        shapePath = shapePath->transformed(toElement);
     const pw::ContourArray region =
         shapePath ? pw::filledContours(*shapePath, GlyphClipFlatness) : pw::ContourArray();
     std::vector<GlyphRecord> records;
     for (const plLayoutManager::GlyphPath& glyph : system.paths()) {
-        GlyphRecord record{glyph.path, glyph.color, std::nullopt};
+        GlyphRecord record{glyph.path.transformed(toElement), glyph.color, std::nullopt};
         if (shapePath)
-            record.cut = pw::clippedToRegion(glyph.path, region, GlyphClipFlatness);
+            record.cut = pw::clippedToRegion(record.path, region, GlyphClipFlatness);
         if (record.cut && record.cut->empty())
             continue;
         records.push_back(std::move(record));

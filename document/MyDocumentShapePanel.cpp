@@ -1,6 +1,8 @@
-// The floating panel of a selected rounded rectangle, polygon or star, kept with the selection.
+// The floating panel of a selected rounded rectangle, polygon or star, kept with the selection
+// and, with the text-on-path panel, kept under it as the view moves.
 #include "document/MyDocument.h"
 #include "document/ShapeParameterPanel.h"
+#include "document/TextOnPathDocumentLink.h"
 #include "document/plDocumentWindow.h"
 
 #include "canvas/plView.h"
@@ -36,15 +38,19 @@ QRect screenRect(const pf::Rect& rect) {
                  int(std::lround(rect.size.width)), int(std::lround(rect.size.height)));
 }
 
+const plDatabaseElement* singleSelection(const plDatabase& database) {
+    const std::vector<int>& selection = database.selectedElements();
+    return selection.size() == 1 ? database.getElement(unsigned(selection.front())).get()
+                                 : nullptr;
+}
+
 } // namespace
 
 void MyDocument::updateShapePanel() {
     pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
     if (!panel)
         return;
-    const std::vector<int>& selection = _database->selectedElements();
-    const plDatabaseElement* element =
-        selection.size() == 1 ? _database->getElement(unsigned(selection.front())).get() : nullptr;
+    const plDatabaseElement* element = singleSelection(*_database);
     const ParameterView view = parameterViewFor(element);
     if (view == ParameterView::None || !element->elementExtra() || isClosed() || !_view ||
         !_window->isVisible()) {
@@ -61,6 +67,20 @@ void MyDocument::updateShapePanel() {
         panel->setStarView();
     panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
     panel->show();
+}
+
+void MyDocument::viewportChanged() {
+    if (isClosed() || !_view)
+        return;
+    if (_textOnPathLink)
+        _textOnPathLink->followViewport();
+    pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
+    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this))
+        return;
+    const plDatabaseElement* element = singleSelection(*_database);
+    // A panel hidden meanwhile stays hidden: moving it shows nothing.
+    if (parameterViewFor(element) != ParameterView::None)
+        panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
 }
 
 void MyDocument::loadShapeParameters(const plDatabaseElement& shape) {

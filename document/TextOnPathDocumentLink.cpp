@@ -149,6 +149,11 @@ void TextOnPathDocumentLink::refreshPanel() {
         panel().hide();
 }
 
+void TextOnPathDocumentLink::followViewport() {
+    if (panelFollowsThis() && panel().isVisible())
+        followSelection();
+}
+
 void TextOnPathDocumentLink::sendPanelAction(const char* action, const QVariant& value) {
     // The control's value travels as the sender's represented object.
     QAction sender;

@@ -41,6 +41,9 @@ public:
     // After a change: the panel (while it follows this document) shows the stored values, or
     // hides when the selected element lost its text on path.
     void refreshPanel();
+    // The view scrolled, zoomed or changed size: the panel shown for this document moves back
+    // under its shape; a hidden one stays hidden.
+    void followViewport();
 
     // --- TextOnPathEditorDocument ---
     void setTextOnPath(const pf::AttributedString& text, unsigned elementIndex) override;

@@ -175,6 +175,11 @@ public:
     // The style's image cache becomes stale (and with it the text on path's layout).
     void invalidateCaches();
     void setTextSystem(pw::FillTextSystem& textSystem) const override;
+    // Gives `textSystem` the container the fill text is drawn in: the outline taken into
+    // contents coordinates and moved so that its bounds start at the origin. Answers the
+    // mapping from that container to the shape's own coordinates; nothing when the contents
+    // transformation is singular, which leaves the text no place.
+    std::optional<pf::AffineTransform> placeFillText(pw::FillTextSystem& textSystem) const;
     void addClip() {}
 
     // --- Drawing (plDatabaseShapeDrawing.cpp and its topic files), in the shape's own

@@ -26,25 +26,31 @@ pf::AttributedString proofedText(const pf::AttributedString& text,
 
 } // namespace
 
-// The text lives in contents coordinates, in a container shaped like the outline there and
-// moved so that its bounds start at the origin. A singular contents transformation gives the
-// text no place: nothing is drawn.
-void plDatabaseShape::drawFillText(pf::GraphicsContext& context,
-                                   const std::shared_ptr<KVColorProfile>& profile) {
+std::optional<pf::AffineTransform>
+plDatabaseShape::placeFillText(pw::FillTextSystem& textSystem) const {
     const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
     if (!toContents)
-        return;
+        return std::nullopt;
     pf::PlatformPath container = _shapePath.nsbezierPath().transformed(*toContents);
     const pf::Rect b = container.bounds();
     container = container.transformed(pf::AffineTransform::translation(-b.origin.x, -b.origin.y));
-
-    context.saveGState();
-    _shapePath.addClip(context);
-    context.concatCTM(contentsTransformation());
-    context.translateCTM(b.origin.x, b.origin.y);
-    pw::FillTextSystem& textSystem = plDatabase::sharedTextSystem();
     textSystem.setContainerSize(b.size);
     textSystem.setBezierPath(container);
+    pf::AffineTransform toOwn = pf::AffineTransform::translation(b.origin.x, b.origin.y);
+    toOwn.append(contentsTransformation());
+    return toOwn;
+}
+
+// A singular contents transformation gives the text no place: nothing is drawn.
+void plDatabaseShape::drawFillText(pf::GraphicsContext& context,
+                                   const std::shared_ptr<KVColorProfile>& profile) {
+    pw::FillTextSystem& textSystem = plDatabase::sharedTextSystem();
+    const std::optional<pf::AffineTransform> toOwn = placeFillText(textSystem);
+    if (!toOwn)
+        return;
+    context.saveGState();
+    _shapePath.addClip(context);
+    context.concatCTM(*toOwn);
     textSystem.drawText(context, proofedText(attribute()->fillText(), profile));
     _extraText = textSystem.overlap();
     context.restoreGState();

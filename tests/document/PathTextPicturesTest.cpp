@@ -87,6 +87,44 @@ TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
     EXPECT_LT(differingPixels(asText, asOutlines, 48), 8) << "the same pixels but antialiasing";
 }
 
+// Resizing or flipping a group folds the change into each member's outline and its contents
+// transformation, and the fill text is drawn stretched, turned or mirrored with it: its outlines
+// take the same place and shape.
+TEST_F(PathTextPicturesTest, OutlinesOfTransformedContentsDrawLikeTheText) {
+    restyle(GreenRectangle, [](plAttribute& style) {
+        pf::TextAttributes attributes;
+        attributes.fontFamily = QStringLiteral("DejaVu Sans");
+        attributes.fontSize = 14;
+        style.setFillText(pf::AttributedString(QStringLiteral("Ag"), attributes));
+        style.setHasFillText(true);
+    });
+    auto shape = std::dynamic_pointer_cast<plDatabaseShape>(
+        document->database().getElement(GreenRectangle));
+    ASSERT_TRUE(shape);
+    const struct Case {
+        const char* what;
+        pf::AffineTransform contents;
+    } cases[] = {{"stretched", pf::AffineTransform::scaling(1.8, 1.0)},
+                 {"turned", pf::AffineTransform::rotationByDegrees(90)},
+                 {"mirrored", pf::AffineTransform::scaling(-1.0, 1.0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shape->shapeApplyTransformation(c.contents);
+        const std::string name = std::string("text-") + c.what;
+        const QImage asText = page((name + "-drawn-as-text").c_str(), 144);
+        document->setSelectedElements({GreenRectangle});
+        document->convertToOutline();
+        settle();
+        const QImage asOutlines = page((name + "-as-outlines").c_str(), 144);
+        ASSERT_EQ(asText.size(), asOutlines.size());
+        EXPECT_GT(darkPixels(asText), 80) << "the text draws";
+        EXPECT_LT(differingPixels(asText, asOutlines, 48), 16) << "the same pixels but antialiasing";
+        ASSERT_TRUE(document->undoManager().undo());
+        settle();
+        shape->shapeApplyTransformation(*c.contents.inverted());
+    }
+}
+
 // The drawing clips fill text to its shape; glyphs that reach past an oval's edge become
 // outlines cut at that edge, so they draw the same: no ink outside the oval, the same ink in it.
 TEST_F(PathTextPicturesTest, OutlinesOfTextInAnOvalAreCutAtItsEdge) {

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QSlider>
 
+#include <functional>
+
 namespace {
 
 class TextOnPathPanelTest : public pwtest::TextOnPathCanvasTest {
@@ -72,6 +74,34 @@ TEST_F(TextOnPathPanelTest, FollowsTheSelectionCentredUnderTheShape) {
         EXPECT_EQ(panel().isVisible(), t.shown);
     }
     EXPECT_FALSE(enabled("moveTextPosition:")) << "nothing selected has text on path";
+}
+
+TEST_F(TextOnPathPanelTest, StaysUnderTheShapeWhenTheViewScrollsOrZooms) {
+    singleClick({300, 150});
+    ASSERT_TRUE(panel().isVisible());
+    const auto expectUnderShape = [&] {
+        const pf::Rect shape =
+            canvas().convertRectToScreenRect(database().getElement(unsigned(oval))->bounds());
+        const QRect frame = panel().textOnPathPropertyPanel().frameGeometry();
+        EXPECT_NEAR(frame.x() + frame.width() / 2.0, shape.origin.x + shape.size.width / 2, 1.0);
+        EXPECT_NEAR(frame.y(), pf::maxY(shape) + 20, 1.0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {{"pan", [&] { canvas().pan(pf::Point(-30, 25)); }},
+                 {"zoom", [&] { canvas().zoom(0.75f); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        settle();
+        EXPECT_TRUE(panel().isVisible());
+        expectUnderShape();
+    }
+    document->setSelectedElements({plain});
+    canvas().pan(pf::Point(0, 40));
+    settle();
+    EXPECT_FALSE(panel().isVisible()) << "a hidden panel stays hidden";
 }
 
 TEST_F(TextOnPathPanelTest, EachControlChangesTheTextAsOneStepThatUndoRestores) {

@@ -16,8 +16,19 @@
 
 #include <QApplication>
 #include <QSlider>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
+
+// A wheel turned over the middle of the canvas, in Qt's units (120 to a notch).
+void turnWheel(plView& canvas, QPoint angle) {
+    const QPointF at(canvas.width() / 2.0, canvas.height() / 2.0);
+    QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), angle, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &event);
+}
 
 void type(pw::FormattedTextField& field, const QString& text) {
     field.selectAll();
@@ -114,6 +125,58 @@ TEST_F(DocumentShapePanel, FollowsTheSelectionAndSitsBelowTheShape) {
     panel().setDocument(document.get());
     document.reset();
     EXPECT_EQ(panel().document(), nullptr);
+}
+
+TEST_F(DocumentShapePanel, FollowsTheShapeWhenTheViewScrollsZoomsOrResizes) {
+    // In the middle of the view, so that it stays in sight whatever follows.
+    const pf::Point middle = documentPoint(QPointF(canvas().width() / 2.0, canvas().height() / 2.0));
+    auto rounded = add<plDatabaseShapeRoundRect>(pf::Rect(middle.x - 40, middle.y - 20, 80, 40));
+    QWidget& window = panel().window();
+    ASSERT_TRUE(window.isVisible());
+    const auto expectBelowShape = [&] {
+        const QRect shape = screenRect(*rounded);
+        const QRect frame = window.frameGeometry();
+        EXPECT_EQ(frame.top(), shape.y() + shape.height() + 10);
+        EXPECT_LE(std::abs(frame.center().x() - shape.center().x()), 1);
+    };
+    expectBelowShape();
+
+    struct Case {
+        const char* what;
+        std::function<void()> scroll;
+    } scrolls[] = {{"wheel", [&] { turnWheel(canvas(), {0, -240}); }},
+                   {"pan", [&] { canvas().pan(pf::Point(-30, 25)); }}};
+    for (const Case& c : scrolls) {
+        SCOPED_TRACE(c.what);
+        const QPoint shapeBefore = screenRect(*rounded).topLeft();
+        const QPoint panelBefore = window.pos();
+        c.scroll();
+        settle();
+        const QPoint moved = screenRect(*rounded).topLeft() - shapeBefore;
+        ASSERT_NE(moved, QPoint()) << "the view scrolled";
+        EXPECT_EQ(window.pos() - panelBefore, moved);
+        EXPECT_TRUE(window.isVisible());
+    }
+
+    {
+        SCOPED_TRACE("zoom");
+        canvas().zoom(2.0f);
+        settle();
+        expectBelowShape();
+    }
+    {
+        SCOPED_TRACE("resize");
+        document->documentWindow().resize(760, 560);
+        settleLayout();
+        expectBelowShape();
+    }
+
+    // Hidden with the selection, the panel stays hidden while the view scrolls.
+    document->setSelectedElements({});
+    settle();
+    canvas().pan(pf::Point(0, 40));
+    settle();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(DocumentShapePanel, StarSidesFiveToSevenRedrawsTheStarAndUndoesInOneStep) {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,17 @@ const plDatabaseElement* singleSelection(const plDatabase& database) {
                                  : nullptr;
 }
 
+// Where the panel goes under: the shape on screen, or, while the text-on-path panel shows
+// under the shape, that panel, so the two stack instead of overlapping.
+QRect panelAnchor(const plView& view, const plDatabaseElement& shape,
+                  const pw::TextOnPathDocumentLink* textOnPath) {
+    QRect anchor = screenRect(view.convertRectToScreenRect(shape.bounds()));
+    if (textOnPath)
+        if (const std::optional<QRect> above = textOnPath->shownPanelFrame())
+            anchor.moveBottom(above->bottom());
+    return anchor;
+}
+
 } // namespace
 
 void MyDocument::updateShapePanel() {
@@ -65,7 +77,7 @@ void MyDocument::updateShapePanel() {
         panel->setPolygonView();
     else
         panel->setStarView();
-    panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
+    panel->setPositionBelowRect(panelAnchor(*_view, *element, _textOnPathLink.get()));
     panel->show();
 }
 
@@ -80,7 +92,7 @@ void MyDocument::viewportChanged() {
     const plDatabaseElement* element = singleSelection(*_database);
     // A panel hidden meanwhile stays hidden: moving it shows nothing.
     if (parameterViewFor(element) != ParameterView::None)
-        panel->setPositionBelowRect(screenRect(_view->convertRectToScreenRect(element->bounds())));
+        panel->setPositionBelowRect(panelAnchor(*_view, *element, _textOnPathLink.get()));
 }
 
 void MyDocument::loadShapeParameters(const plDatabaseElement& shape) {

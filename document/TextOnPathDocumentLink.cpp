@@ -154,6 +154,12 @@ void TextOnPathDocumentLink::followViewport() {
         followSelection();
 }
 
+std::optional<QRect> TextOnPathDocumentLink::shownPanelFrame() const {
+    if (!panelFollowsThis() || !panel().isVisible())
+        return std::nullopt;
+    return panel().textOnPathPropertyPanel().frameGeometry();
+}
+
 void TextOnPathDocumentLink::sendPanelAction(const char* action, const QVariant& value) {
     // The control's value travels as the sender's represented object.
     QAction sender;

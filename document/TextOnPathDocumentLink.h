@@ -5,9 +5,11 @@
 #include "text/TextOnPathPanelActions.h"
 
 #include <QObject>
+#include <QRect>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class MyDocument;
 
@@ -44,6 +46,9 @@ public:
     // The view scrolled, zoomed or changed size: the panel shown for this document moves back
     // under its shape; a hidden one stays hidden.
     void followViewport();
+    // The panel's frame on screen while it shows for this document; nothing otherwise. Other
+    // panels of the selection stack under it.
+    std::optional<QRect> shownPanelFrame() const;
 
     // --- TextOnPathEditorDocument ---
     void setTextOnPath(const pf::AttributedString& text, unsigned elementIndex) override;

@@ -61,6 +61,15 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance) {
     return count;
 }
 
+// Fill text in DejaVu Sans, which every test machine has.
+void giveFillText(plAttribute& style, const QString& text, float size) {
+    pf::TextAttributes attributes;
+    attributes.fontFamily = QStringLiteral("DejaVu Sans");
+    attributes.fontSize = size;
+    style.setFillText(pf::AttributedString(text, attributes));
+    style.setHasFillText(true);
+}
+
 int darkPixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -70,13 +79,8 @@ int darkPixels(const QImage& image) {
 }
 
 TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
-    restyle(GreenRectangle, [](plAttribute& style) {
-        pf::TextAttributes attributes;
-        attributes.fontFamily = QStringLiteral("DejaVu Sans");
-        attributes.fontSize = 14;
-        style.setFillText(pf::AttributedString(QStringLiteral("Ag"), attributes));
-        style.setHasFillText(true);
-    });
+    restyle(GreenRectangle,
+            [](plAttribute& style) { giveFillText(style, QStringLiteral("Ag"), 14); });
     const QImage asText = page("text-drawn-as-text");
     document->setSelectedElements({GreenRectangle});
     document->convertToOutline();
@@ -91,13 +95,8 @@ TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
 // transformation, and the fill text is drawn stretched, turned or mirrored with it: its outlines
 // take the same place and shape.
 TEST_F(PathTextPicturesTest, OutlinesOfTransformedContentsDrawLikeTheText) {
-    restyle(GreenRectangle, [](plAttribute& style) {
-        pf::TextAttributes attributes;
-        attributes.fontFamily = QStringLiteral("DejaVu Sans");
-        attributes.fontSize = 14;
-        style.setFillText(pf::AttributedString(QStringLiteral("Ag"), attributes));
-        style.setHasFillText(true);
-    });
+    restyle(GreenRectangle,
+            [](plAttribute& style) { giveFillText(style, QStringLiteral("Ag"), 14); });
     auto shape = std::dynamic_pointer_cast<plDatabaseShape>(
         document->database().getElement(GreenRectangle));
     ASSERT_TRUE(shape);
@@ -131,11 +130,7 @@ TEST_F(PathTextPicturesTest, OutlinesOfTextInAnOvalAreCutAtItsEdge) {
     restyle(BlueOval, [](plAttribute& style) {
         style.setLineDashStyle(plAttribute::DashNone);
         style.setFillColor(pf::Color(0.85f, 0.9f, 1, 1));
-        pf::TextAttributes attributes;
-        attributes.fontFamily = QStringLiteral("DejaVu Sans");
-        attributes.fontSize = 22;
-        style.setFillText(pf::AttributedString(QStringLiteral("Wide Words Wrap"), attributes));
-        style.setHasFillText(true);
+        giveFillText(style, QStringLiteral("Wide Words Wrap"), 22);
     });
     // Black pixels of the page at 144 dpi outside the oval (100, 20, 60, 50) grown by a pixel.
     auto inkOutsideOval = [](const QImage& image) {

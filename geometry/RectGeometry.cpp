@@ -292,6 +292,23 @@ void resizeRectForHandle(unsigned modifierFlags, pf::Point point, float aspectRa
     normalizeRectAndHandle(rect, handle);
 }
 
+pf::Rect mappedRectBounds(const pf::AffineTransform& transform, const pf::Rect& rect) {
+    const pf::Point corners[] = {
+        transform.transformPoint(pf::Point(pf::minX(rect), pf::minY(rect))),
+        transform.transformPoint(pf::Point(pf::minX(rect), pf::maxY(rect))),
+        transform.transformPoint(pf::Point(pf::maxX(rect), pf::maxY(rect))),
+        transform.transformPoint(pf::Point(pf::maxX(rect), pf::minY(rect))),
+    };
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const pf::Point& p : corners) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Comparing r·h with w instead of r with w / h keeps a target of zero height finite; for a
 // positive height the two tests agree.
 pf::Rect aspectFitRect(pf::Size reference, const pf::Rect& target) {

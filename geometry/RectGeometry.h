@@ -2,6 +2,7 @@
 // and fill, the side a point lies towards, and clipping a line to a rectangle.
 #pragma once
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
@@ -60,6 +61,9 @@ pf::Rect resizeRectFromCenterWithAspect(const pf::Rect& rect, int handle, pf::Po
                                         double aspectRatio);
 // Makes both sizes non-negative, remapping the handle across each axis that was turned over.
 void normalizeRectAndHandle(pf::Rect& rect, int& handle);
+
+// The axis-aligned rectangle holding `rect` mapped through `transform`.
+pf::Rect mappedRectBounds(const pf::AffineTransform& transform, const pf::Rect& rect);
 
 // The largest rectangle of the reference's ratio (width / height) inside `target`, centred in
 // it. A zero-width or zero-height target gives a rectangle of no area at its middle. A reference

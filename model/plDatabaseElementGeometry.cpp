@@ -13,32 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The axis-aligned rectangle holding `corners`.
-template <size_t N> pf::Rect boundingRect(const std::array<pf::Point, N>& corners) {
-    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const pf::Point& p : corners) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-pf::Rect mappedRectBounds(const pf::AffineTransform& transform, const pf::Rect& r) {
-    const std::array<pf::Point, 4> corners = {
-        transform.transformPoint(pf::Point(pf::minX(r), pf::minY(r))),
-        transform.transformPoint(pf::Point(pf::minX(r), pf::maxY(r))),
-        transform.transformPoint(pf::Point(pf::maxX(r), pf::maxY(r))),
-        transform.transformPoint(pf::Point(pf::maxX(r), pf::minY(r))),
-    };
-    return boundingRect(corners);
-}
-
-} // namespace
-
 pf::Rect plDatabaseElement::transformedBoxBounds(pf::Size size) const {
     return mappedRectBounds(_transform, pf::Rect(pf::ZeroPoint, size));
 }

@@ -37,20 +37,7 @@ pf::Rect plDatabaseGroup::inkBounds() const {
     for (const auto& member : _groupElements) {
         if (plDatabase::isDeletedSlot(*member))
             continue;
-        const pf::Rect r = member->inkBounds();
-        const pf::AffineTransform& t = transformation();
-        const pf::Point corners[] = {t.transformPoint(pf::Point(pf::minX(r), pf::minY(r))),
-                                     t.transformPoint(pf::Point(pf::maxX(r), pf::minY(r))),
-                                     t.transformPoint(pf::Point(pf::minX(r), pf::maxY(r))),
-                                     t.transformPoint(pf::Point(pf::maxX(r), pf::maxY(r)))};
-        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-        for (const pf::Point& p : corners) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-        united = pf::unionRect(united, pf::Rect(x0, y0, x1 - x0, y1 - y0));
+        united = pf::unionRect(united, mappedRectBounds(transformation(), member->inkBounds()));
     }
     return united;
 }

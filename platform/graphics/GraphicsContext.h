@@ -244,6 +244,12 @@ private:
     bool shadowActive() const;
     DeviceBox userBoxToDevice(double x0, double y0, double x1, double y1) const;
     DeviceBox clipDeviceBox() const;
+    // How far the current shadow falls from what casts it, in device units: its offset (y down)
+    // and the blur's spread beyond it.
+    struct ShadowReach {
+        double dx = 0.0, dy = 0.0, sigma = 0.0, margin = 0.0;
+    };
+    ShadowReach shadowReach() const;
     // The device box beyond the clip whose drawing can cast the current shadow into it.
     DeviceBox shadowCasterBox() const;
     // Sends the drawing to a surface of its own covering shadowCasterBox() and answers the

@@ -111,11 +111,15 @@ GraphicsContext::DeviceBox GraphicsContext::clipDeviceBox() const {
     return userBoxToDevice(x0, y0, x1, y1);
 }
 
-GraphicsContext::DeviceBox GraphicsContext::shadowCasterBox() const {
+GraphicsContext::ShadowReach GraphicsContext::shadowReach() const {
     const State& s = state();
-    const double dx = s.shadowOffset.width;
-    const double dy = -s.shadowOffset.height; // y up in the caller's terms, y down in cairo
-    const double margin = std::ceil(3.0 * s.shadowBlur / 2.0) + 1.0;
+    const double sigma = s.shadowBlur / 2.0;
+    // y up in the caller's terms, y down in cairo
+    return {s.shadowOffset.width, -s.shadowOffset.height, sigma, std::ceil(3.0 * sigma) + 1.0};
+}
+
+GraphicsContext::DeviceBox GraphicsContext::shadowCasterBox() const {
+    const auto [dx, dy, sigma, margin] = shadowReach();
     const DeviceBox clip = clipDeviceBox();
     return {std::floor(std::min(clip.x0, clip.x0 - dx) - margin),
             std::floor(std::min(clip.y0, clip.y0 - dy) - margin),
@@ -153,10 +157,7 @@ CairoContextHandle GraphicsContext::redirectToShadowLayer() {
 void GraphicsContext::drawShadow(const DeviceBox& drawn,
                                  const std::function<void(cairo_t*)>& drawMask) {
     const State& s = state();
-    const double dx = s.shadowOffset.width;
-    const double dy = -s.shadowOffset.height; // y up in the caller's terms, y down in cairo
-    const double sigma = s.shadowBlur / 2.0;
-    const double margin = std::ceil(3.0 * sigma) + 1.0;
+    const auto [dx, dy, sigma, margin] = shadowReach();
 
     // Only the part of the drawing whose shadow can land inside the clip matters.
     const DeviceBox clip = clipDeviceBox();

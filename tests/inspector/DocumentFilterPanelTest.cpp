@@ -18,6 +18,7 @@
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
+#include "tests/support/SliderHandle.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -31,18 +32,7 @@
 
 namespace {
 
-QPoint handleCentre(QSlider& slider) {
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    return slider.style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-        .center();
-}
+using pwtest::handleCentre;
 
 QString writePng(const std::string& name, QColor color) {
     const QString path = QString::fromStdString(pwtest::outputPath(name));

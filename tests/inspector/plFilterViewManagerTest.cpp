@@ -13,6 +13,7 @@
 
 #include "tests/inspector/FakeFilterDocument.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SliderHandle.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -67,18 +68,7 @@ void redo(FakeFilterDocument& document) {
     document.flushUpdate();
 }
 
-QPoint handleCentre(QSlider& slider) {
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = slider.sliderPosition();
-    option.sliderValue = slider.value();
-    return slider.style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-        .center();
-}
+using pwtest::handleCentre;
 
 const QStringList ThreeFilters{"CIColorControls", "CIGaussianBlur", "CISepiaTone"};
 

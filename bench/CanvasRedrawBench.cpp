@@ -6,11 +6,11 @@
 #include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
 
-#include "model/ProcessInitialiser.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/core/ProcessInitialiser.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UndoManager.h"

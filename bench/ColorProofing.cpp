@@ -1,5 +1,5 @@
 // Cost of soft-proofing: one colour against RGB and CMYK profiles, the colour cube, an image.
-#include "model/KVColor.h"
+#include "model/color/KVColor.h"
 
 #include "platform/graphics/Image.h"
 

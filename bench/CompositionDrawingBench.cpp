@@ -2,12 +2,12 @@
 // shape without one: each draw renders the composition afresh.
 #include "inspector/CompositionRepository.h"
 
-#include "model/CompositionServices.h"
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/services/CompositionServices.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/graphics/BitmapSurface.h"
 

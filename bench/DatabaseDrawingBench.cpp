@@ -1,12 +1,12 @@
 // Speed of drawing a whole drawing through the database: 10,000 mixed elements into a
 // 1920 x 1080 bitmap as the canvas draws them, and into a PDF page as export does.
 #include "bench/SeededSequence.h"
-#include "model/KVImage.h"
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/images/KVImage.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfSurface.h"

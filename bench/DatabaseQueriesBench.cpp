@@ -2,11 +2,11 @@
 // 10 layers over a 1920 x 1080 page; a click's hit test, a rubber band, and the snapping a drag
 // asks for at every step.
 #include "bench/SeededSequence.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include <benchmark/benchmark.h>
 

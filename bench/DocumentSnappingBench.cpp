@@ -3,12 +3,12 @@
 // shapes spread on the page with 20 guides.
 #include "bench/SeededSequence.h"
 #include "document/MyDocument.h"
-#include "model/ProcessInitialiser.h"
-#include "model/kvGuide.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plElementExtra.h"
+#include "model/core/ProcessInitialiser.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/elements/plElementExtra.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

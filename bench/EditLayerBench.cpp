@@ -1,14 +1,14 @@
 // Speed of the edit layer with undo registration: 10,000 appends, 10,000 transforms of the
 // appended elements, and undoing all of them, each change its own undo step.
 #include "bench/BenchApplication.h"
-#include "model/CanvasServices.h"
-#include "model/EditDocumentServices.h"
-#include "model/KVColorProfile.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plLayer.h"
+#include "model/services/CanvasServices.h"
+#include "model/services/EditDocumentServices.h"
+#include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/database/plLayer.h"
 
 #include "platform/services/UndoManager.h"
 

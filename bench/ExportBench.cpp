@@ -4,12 +4,12 @@
 #include "bench/SeededSequence.h"
 #include "canvas/DrawingExporter.h"
 
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plElementExtra.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/elements/plElementExtra.h"
 
 #include <benchmark/benchmark.h>
 

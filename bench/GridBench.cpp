@@ -1,6 +1,6 @@
 // Cost of the document grid: drawing a screenful at several densities, the largest page with the
 // smallest step, and snapping points.
-#include "model/KVGridManager.h"
+#include "model/settings/KVGridManager.h"
 
 #include "platform/graphics/BitmapSurface.h"
 

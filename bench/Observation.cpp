@@ -1,6 +1,6 @@
 // Cost of model setters with and without observers, and of copies through the setters.
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // database and its edit layer.
 #pragma once
 
-#include "model/Value.h"
+#include "model/core/Value.h"
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"

@@ -4,11 +4,11 @@
 
 #include "canvas/ExportError.h"
 
-#include "model/DrawingOutput.h"
-#include "model/KVColorProfile.h"
-#include "model/ProfileImageConversion.h"
-#include "model/plDatabase.h"
-#include "model/plDocumentProperty.h"
+#include "model/services/DrawingOutput.h"
+#include "model/color/KVColorProfile.h"
+#include "model/color/ProfileImageConversion.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -2,9 +2,9 @@
 #include "canvas/kvRuler.h"
 
 #include "canvas/plView.h"
-#include "model/DefaultLengthUnit.h"
-#include "model/LengthUnit.h"
-#include "model/plDocumentProperty.h"
+#include "model/units/DefaultLengthUnit.h"
+#include "model/units/LengthUnit.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PlatformPath.h"

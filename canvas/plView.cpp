@@ -5,7 +5,7 @@
 #include "canvas/CanvasScroller.h"
 #include "canvas/DocumentWindowFrame.h"
 
-#include "model/kvObject.h"
+#include "model/core/kvObject.h"
 
 #include "platform/services/QtEntryGuard.h"
 

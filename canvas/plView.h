@@ -10,7 +10,7 @@
 #include "canvas/kvViewport.h"
 #include "canvas/kvViewportProtocol.h"
 
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include "platform/commands/CommandResponder.h"
 #include "platform/services/AttributedString.h"

@@ -2,9 +2,9 @@
 // the overlay pass; PDF data of an area.
 #include "canvas/plView.h"
 
-#include "model/plDatabaseElement.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfSurface.h"

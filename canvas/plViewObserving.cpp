@@ -1,8 +1,8 @@
 // The canvas follows the inspector's style and the document's settings.
 #include "canvas/plView.h"
 
-#include "model/KVColorProfile.h"
-#include "model/plAttribute.h"
+#include "model/color/KVColorProfile.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/services/UndoManager.h"
 

@@ -2,13 +2,13 @@
 // guides, resolved by the snap manager.
 #include "document/DocumentSnapping.h"
 
-#include "model/KVGridManager.h"
-#include "model/kvGuide.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
-#include "model/plSnapElement.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/settings/plSnapElement.h"
 
 #include "geometry/EUResultCodes.h"
 #include "platform/services/Localization.h"

@@ -2,7 +2,7 @@
 // snapped point with the hints that explain it.
 #pragma once
 
-#include "model/kvSnapManager.h"
+#include "model/settings/kvSnapManager.h"
 
 #include "platform/graphics/Point.h"
 

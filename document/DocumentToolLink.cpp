@@ -3,8 +3,8 @@
 #include "document/MyDocument.h"
 #include "document/SketchSnapping.h"
 
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "canvas/plView.h"
 

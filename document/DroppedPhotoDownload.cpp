@@ -1,7 +1,7 @@
 // The dropped photo's download: checked payload, deferred sheet, guarded completion.
 #include "document/DroppedPhotoDownload.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include "photobrowser/PhotoDragPayload.h"
 

@@ -1,8 +1,8 @@
 #include "document/ElementPasteboard.h"
 
-#include "model/DrawableElement.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
+#include "model/elements/DrawableElement.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

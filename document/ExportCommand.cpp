@@ -4,9 +4,9 @@
 #include "document/ImageExportView.h"
 #include "document/MyDocument.h"
 
-#include "model/KVColorProfile.h"
-#include "model/plDatabase.h"
-#include "model/plDocumentProperty.h"
+#include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"

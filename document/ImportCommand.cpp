@@ -5,10 +5,10 @@
 #include "document/ImportProgress.h"
 #include "document/MyDocument.h"
 #include "document/VectorImporter.h"
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
 #include "platform/services/Localization.h"
 
 #include <QCheckBox>

@@ -7,12 +7,12 @@
 #include "document/FilterChainDocument.h"
 #include "document/ShapeParameterEditing.h"
 
-#include "model/CanvasServices.h"
-#include "model/DocumentServices.h"
-#include "model/EditDocumentServices.h"
-#include "model/kvSnapManager.h"
-#include "model/Observable.h"
-#include "model/Observer.h"
+#include "model/services/CanvasServices.h"
+#include "model/services/DocumentServices.h"
+#include "model/services/EditDocumentServices.h"
+#include "model/settings/kvSnapManager.h"
+#include "model/core/Observable.h"
+#include "model/core/Observer.h"
 
 #include "platform/document/Document.h"
 #include "platform/graphics/Rect.h"

@@ -10,12 +10,12 @@
 #include "canvas/kvViewport.h"
 #include "canvas/plView.h"
 
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
 
 
 #include "platform/services/Localization.h"

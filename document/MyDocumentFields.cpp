@@ -4,15 +4,15 @@
 
 #include "canvas/plView.h"
 
-#include "model/Value.h"
-#include "model/kvFilterGenerator.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
+#include "model/core/Value.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
 
 #include "platform/services/Localization.h"
 

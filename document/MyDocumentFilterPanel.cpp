@@ -3,9 +3,9 @@
 #include "document/FilterBrowsing.h"
 #include "document/plDocumentWindow.h"
 
-#include "model/KvFilter.h"
-#include "model/plDatabase.h"
-#include "model/kvFilterGenerator.h"
+#include "model/images/KvFilter.h"
+#include "model/database/plDatabase.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"

@@ -8,9 +8,9 @@
 #include "canvas/kvRuler.h"
 #include "canvas/plView.h"
 
-#include "model/kvGuide.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"

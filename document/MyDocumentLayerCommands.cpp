@@ -3,11 +3,11 @@
 
 #include "canvas/plView.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseManager.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/database/plLayer.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"

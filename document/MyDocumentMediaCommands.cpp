@@ -5,8 +5,8 @@
 #include "document/ImageCommands.h"
 #include "document/MediaPanels.h"
 
-#include "model/KVImage.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/graphics/Image.h"

@@ -3,9 +3,9 @@
 
 #include "canvas/DrawingExporter.h"
 #include "canvas/ExportError.h"
-#include "model/KVColorProfile.h"
-#include "model/plDatabase.h"
-#include "model/plDocumentProperty.h"
+#include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/archives/KeyedArchiver.h"

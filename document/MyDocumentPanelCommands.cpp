@@ -4,12 +4,12 @@
 
 #include "photobrowser/Snapgrove.h"
 
-#include "model/KVImage.h"
-#include "model/KvFilter.h"
-#include "model/kvFilterGenerator.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
+#include "model/images/KVImage.h"
+#include "model/images/KvFilter.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 

@@ -7,12 +7,12 @@
 
 #include "canvas/plView.h"
 
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plElementExtra.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plElementExtra.h"
 
 #include <QRect>
 

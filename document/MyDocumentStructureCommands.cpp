@@ -6,14 +6,14 @@
 
 #include "geometry/plBooleans.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plLayer.h"
-#include "model/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/database/plLayer.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"

@@ -3,10 +3,10 @@
 #include "document/MyDocument.h"
 #include "document/TextOnPathDocumentLink.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseManager.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"

@@ -3,7 +3,7 @@
 
 #include "document/MyDocument.h"
 
-#include "model/plDocumentProperty.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 
 #include "canvas/ExportError.h"
 
-#include "model/plDocumentProperty.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Localization.h"

@@ -1,7 +1,7 @@
 // SketchSnapping: where the next node of a sketch lands, with the hints that explain it.
 #pragma once
 
-#include "model/kvSnapManager.h"
+#include "model/settings/kvSnapManager.h"
 
 #include "platform/graphics/Point.h"
 

@@ -11,9 +11,9 @@
 #include "text/plTextOnPathPropertyPanelController.h"
 
 #include "canvas/plView.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

@@ -2,7 +2,7 @@
 // which the import layer installs at start-up.
 #pragma once
 
-#include "model/plDatabaseGroup.h"
+#include "model/elements/plDatabaseGroup.h"
 #include "platform/graphics/Rect.h"
 
 #include <QByteArray>

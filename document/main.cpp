@@ -10,7 +10,7 @@
 #include "inspector/plMultiPropertyPanel.h"
 #include "inspector/plShapePropertyPanelController.h"
 #include "import/plPDFImport.h"
-#include "model/ProcessInitialiser.h"
+#include "model/core/ProcessInitialiser.h"
 #include "photobrowser/Snapgrove.h"
 #include "platform/document/DocumentController.h"
 #include "platform/services/UserDefaults.h"

@@ -3,8 +3,8 @@
 
 #include "document/PreferenceCache.h"
 
-#include "model/FilterCatalogue.h"
-#include "model/KVImage.h"
+#include "model/images/FilterCatalogue.h"
+#include "model/images/KVImage.h"
 
 #include "platform/filters/FilterRegistry.h"
 #include "platform/services/Localization.h"

@@ -1,6 +1,6 @@
 // The build's template writer: writes the predefined templates into the folder it is given.
 #include "document/PredefinedTemplates.h"
-#include "model/ProcessInitialiser.h"
+#include "model/core/ProcessInitialiser.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 // mask groups.
 #include "import/PdfElementConversion.h"
 
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
 #include "platform/services/AttributedString.h"
 #include "text/TextContainer.h"
 

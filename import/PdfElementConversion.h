@@ -3,7 +3,7 @@
 #pragma once
 
 #include "import/PdfOperationRecord.h"
-#include "model/plDatabaseGroup.h"
+#include "model/elements/plDatabaseGroup.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Size.h"
 

@@ -1,7 +1,7 @@
 // The composition presets: read from JSON, checked against the filter registry, run as chains.
 #include "inspector/CompositionRepository.h"
 
-#include "model/CompositionServices.h"
+#include "model/services/CompositionServices.h"
 
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterRegistry.h"

@@ -1,7 +1,7 @@
 // Image wells.
 #include "inspector/ImageWell.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include <QApplication>
 #include <QClipboard>

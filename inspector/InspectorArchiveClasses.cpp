@@ -2,7 +2,7 @@
 #include "inspector/InspectorArchiveClasses.h"
 
 #include "inspector/CTGradient.h"
-#include "model/ModelArchiveClasses.h"
+#include "model/core/ModelArchiveClasses.h"
 
 #include "platform/archives/CodingRegistry.h"
 

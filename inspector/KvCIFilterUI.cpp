@@ -14,8 +14,8 @@
 #include "inspector/plAngleTextField.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plScalarTextField.h"
-#include "model/KVImage.h"
-#include "model/KvFilter.h"
+#include "model/images/KVImage.h"
+#include "model/images/KvFilter.h"
 
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"

@@ -1,7 +1,7 @@
 // KvCompositionPanel: keeps the composition picker in step with the front document's style.
 #pragma once
 
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include "platform/filters/FilterImage.h"
 

@@ -5,7 +5,7 @@
 #include "inspector/plIntegerTextField.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPercentageTextField.h"
-#include "model/plElementExtra.h"
+#include "model/elements/plElementExtra.h"
 #include "platform/services/Localization.h"
 
 #include <QGridLayout>

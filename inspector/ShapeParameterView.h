@@ -1,7 +1,7 @@
 // ShapeParameterView: rows of slider and number field bound to shape parameters by key.
 #pragma once
 
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The pictures of the inspector's dash and arrow-head menus, drawn in code.
 #pragma once
 
-#include "model/dashPatternTable.h"
+#include "model/style/dashPatternTable.h"
 
 #include <QImage>
 

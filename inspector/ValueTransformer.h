@@ -1,7 +1,7 @@
 // Value transformers: conversions that bindings apply between a model value and a control.
 #pragma once
 
-#include "model/Value.h"
+#include "model/core/Value.h"
 
 #include <QString>
 

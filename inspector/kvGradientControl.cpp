@@ -1,7 +1,7 @@
 // The gradient preview over a checkerboard, and the knob drags of its start and end points.
 #include "inspector/kvGradientControl.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "document/MyDocument.h"
 
 #include "canvas/GestureUndoGroup.h"
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
 

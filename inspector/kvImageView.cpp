@@ -3,7 +3,7 @@
 
 #include "document/DroppedPhotoDownload.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -1,7 +1,7 @@
 // Angle fields.
 #include "inspector/plAngleTextField.h"
 
-#include "model/plNumberFormatter.h"
+#include "model/units/plNumberFormatter.h"
 
 namespace {
 

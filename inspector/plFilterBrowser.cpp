@@ -2,7 +2,7 @@
 #include "inspector/plFilterBrowser.h"
 
 #include "document/FilterChainDocument.h"
-#include "model/FilterCatalogue.h"
+#include "model/images/FilterCatalogue.h"
 
 #include "platform/filters/FilterRegistry.h"
 #include "platform/services/Localization.h"

@@ -1,7 +1,7 @@
 // plFilterObjectForTree: one node of the filter browser's tree, a category or a filter.
 #pragma once
 
-#include "model/kvObject.h"
+#include "model/core/kvObject.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "inspector/plFilterViewManager.h"
 
 #include "document/FilterChainDocument.h"
-#include "model/kvFilterGenerator.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include "platform/document/Document.h"
 #include "platform/document/FrontDocumentTracker.h"

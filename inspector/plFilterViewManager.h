@@ -4,7 +4,7 @@
 
 #include "inspector/KVViewListView.h"
 #include "inspector/KvCIFilterUI.h"
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 
 #include "document/MyDocument.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/services/Localization.h"
 

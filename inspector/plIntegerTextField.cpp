@@ -1,7 +1,7 @@
 // Integer fields.
 #include "inspector/plIntegerTextField.h"
 
-#include "model/plNumberFormatter.h"
+#include "model/units/plNumberFormatter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Length fields.
 #include "inspector/plNumberTextField.h"
 
-#include "model/DefaultLengthUnit.h"
-#include "model/plUnitFormatter.h"
+#include "model/units/DefaultLengthUnit.h"
+#include "model/units/plUnitFormatter.h"
 
 namespace {
 

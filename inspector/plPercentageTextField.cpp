@@ -1,7 +1,7 @@
 // Percentage fields.
 #include "inspector/plPercentageTextField.h"
 
-#include "model/plPercentageFormatter.h"
+#include "model/units/plPercentageFormatter.h"
 
 namespace {
 

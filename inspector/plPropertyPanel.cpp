@@ -14,10 +14,10 @@
 #include "canvas/plView.h"
 #include "document/MyDocument.h"
 
-#include "model/KVImage.h"
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/Localization.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/MyDocument.h"
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,7 +11,7 @@
 
 #include "document/MyDocument.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

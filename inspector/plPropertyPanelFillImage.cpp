@@ -5,8 +5,8 @@
 
 #include "document/MyDocument.h"
 
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/services/Localization.h"
 

@@ -1,9 +1,9 @@
 // The layer table's rows, edits and row drags, all through the document's layer commands.
 #include "inspector/plPropertyPanelLayerProxy.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
 
 #include "platform/services/Localization.h"
 #include "platform/services/SystemBeep.h"

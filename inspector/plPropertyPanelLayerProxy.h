@@ -3,7 +3,7 @@
 
 #include "document/MyDocument.h"
 
-#include "model/Observer.h"
+#include "model/core/Observer.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

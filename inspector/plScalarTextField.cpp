@@ -1,7 +1,7 @@
 // Scalar fields.
 #include "inspector/plScalarTextField.h"
 
-#include "model/plNumberFormatter.h"
+#include "model/units/plNumberFormatter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "inspector/ShapeParameterView.h"
 #include "inspector/plShapePropertyPanel.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeStar.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeStar.h"
 #include "platform/services/Localization.h"
 
 #include <QCoreApplication>

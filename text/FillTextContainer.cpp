@@ -1,6 +1,6 @@
 #include "text/FillTextContainer.h"
 
-#include "model/plDatabaseShape.h"
+#include "model/elements/plDatabaseShape.h"
 
 namespace pw {
 

@@ -1,11 +1,11 @@
 // TextOnPath: a text laid glyph by glyph along the outline of a shape.
 #pragma once
 
-#include "model/NotFound.h"
+#include "model/core/NotFound.h"
 #include "text/LayoutManager.h"
 #include "text/TextContainer.h"
 
-#include "model/KVTextOnPath.h"
+#include "model/services/KVTextOnPath.h"
 
 #include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUPoint2d.h"

@@ -4,7 +4,7 @@
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditorDocument.h"
 
-#include "model/plTextOnPathEditor.h"
+#include "model/database/plTextOnPathEditor.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "text/ContainerTextLayout.h"
 #include "text/GlyphOutlineCache.h"
 
-#include "model/KVColor.h"
+#include "model/color/KVColor.h"
 
 #include "platform/graphics/GraphicsContext.h"
 

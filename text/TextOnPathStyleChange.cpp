@@ -1,7 +1,7 @@
 // The copy of a style that carries a changed text on path.
 #include "text/TextOnPathStyleChange.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 namespace pw {
 

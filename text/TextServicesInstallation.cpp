@@ -4,8 +4,8 @@
 #include "text/TextOnPath.h"
 #include "text/plTextSystem.h"
 
-#include "model/TextServices.h"
-#include "model/plDatabase.h"
+#include "model/services/TextServices.h"
+#include "model/database/plDatabase.h"
 
 #include "platform/graphics/GraphicsContext.h"
 

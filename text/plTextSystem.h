@@ -5,7 +5,7 @@
 #include "text/LayoutManager.h"
 #include "text/plBezierTextContainer.h"
 
-#include "model/FillTextSystem.h"
+#include "model/services/FillTextSystem.h"
 
 #include <memory>
 #include <optional>

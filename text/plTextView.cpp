@@ -7,9 +7,9 @@
 #include "text/TextOnPathEditor.h"
 #include "text/plTextSystem.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDatabaseText.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plDatabaseText.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

@@ -9,9 +9,9 @@
 #include "canvas/ToolCanvas.h"
 #include "canvas/kvViewport.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/services/Localization.h"
 

@@ -6,7 +6,7 @@
 #include "canvas/ToolCanvas.h"
 #include "canvas/kvViewport.h"
 
-#include "model/plDatabaseShape.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"

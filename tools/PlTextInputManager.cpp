@@ -12,10 +12,10 @@
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"

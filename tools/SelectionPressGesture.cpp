@@ -5,9 +5,9 @@
 
 #include "canvas/ToolCanvas.h"
 
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabase.h"
-#include "model/plDocumentProperty.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 
 namespace pw {
 

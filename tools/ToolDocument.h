@@ -1,7 +1,7 @@
 // ToolDocument: what a tool needs of its document.
 #pragma once
 
-#include "model/kvSnapManager.h"
+#include "model/settings/kvSnapManager.h"
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Point.h"

@@ -9,8 +9,8 @@
 
 #include "geometry/KVBezierPath.h"
 #include "geometry/PlatformPathCurveFitting.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"

@@ -9,8 +9,8 @@
 
 #include "tools/ToolGeometry.h"
 
-#include "model/plHighlightObject.h"
-#include "model/plSnapElement.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/settings/plSnapElement.h"
 
 #include "geometry/EUResultCodes.h"
 #include "geometry/RectGeometry.h"

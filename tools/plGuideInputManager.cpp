@@ -8,11 +8,11 @@
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
 
-#include "model/kvGuide.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plHighlightObject.h"
-#include "model/plUnitFormatter.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/units/plUnitFormatter.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"

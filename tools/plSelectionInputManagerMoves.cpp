@@ -8,13 +8,13 @@
 #include "canvas/kvRuler.h"
 #include "canvas/kvViewport.h"
 
-#include "model/kvGuide.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
-#include "model/plUnitFormatter.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/units/plUnitFormatter.h"
 
 #include "platform/services/Localization.h"
 

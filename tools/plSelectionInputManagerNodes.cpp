@@ -7,11 +7,11 @@
 
 #include "canvas/ToolCanvas.h"
 
-#include "model/BezierPathEditCommit.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
+#include "model/database/BezierPathEditCommit.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "geometry/KVBezierPath.h"
 

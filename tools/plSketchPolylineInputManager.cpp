@@ -10,9 +10,9 @@
 
 #include "geometry/EUPoint2d.h"
 #include "geometry/EUTolerance.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Localization.h"

@@ -4,11 +4,11 @@
 // be drawn again.
 #include "canvas/CachedLayer.h"
 
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
 

@@ -9,11 +9,11 @@
 #include "canvas/kvOverlay.h"
 #include "canvas/plView.h"
 
-#include "model/KVColorProfile.h"
-#include "model/KVGridManager.h"
-#include "model/kvGuide.h"
-#include "model/kvObject.h"
-#include "model/plDatabaseElement.h"
+#include "model/color/KVColorProfile.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/kvGuide.h"
+#include "model/core/kvObject.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UndoManager.h"

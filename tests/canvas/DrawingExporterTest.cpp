@@ -2,9 +2,9 @@
 // exports, alpha and quality, decorations left out, and every failure shown in one alert.
 #include "tests/canvas/ExportFixture.h"
 
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabaseElement.h"
-#include "model/DrawingOutput.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/services/DrawingOutput.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

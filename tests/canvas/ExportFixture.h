@@ -4,11 +4,11 @@
 
 #include "canvas/DrawingExporter.h"
 
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "geometry/KVBezierPath.h"
 

@@ -2,7 +2,7 @@
 // CMYK document, opaque CMYK and grey, compression, resolution and the embedded profile.
 #include "tests/canvas/ExportFixture.h"
 
-#include "model/KVColorProfile.h"
+#include "model/color/KVColorProfile.h"
 
 #include <tiffio.h>
 

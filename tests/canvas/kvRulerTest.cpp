@@ -4,8 +4,8 @@
 
 #include "tests/canvas/CanvasFakes.h"
 
-#include "model/LengthUnit.h"
-#include "model/plDocumentProperty.h"
+#include "model/units/LengthUnit.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/support/TestSupport.h"

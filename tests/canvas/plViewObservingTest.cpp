@@ -2,7 +2,7 @@
 // and redrawn, redraws only, one undoable colour-profile change, style changes handed on.
 #include "tests/canvas/CanvasFakes.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 using pwtest::FakeDocument;
 

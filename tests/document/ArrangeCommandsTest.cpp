@@ -3,12 +3,12 @@
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "canvas/plView.h"
-#include "model/kvGuide.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseMaskGroup.h"
-#include "model/plDatabaseCompoundGroup.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
+#include "model/settings/kvGuide.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseMaskGroup.h"
+#include "model/elements/plDatabaseCompoundGroup.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
 #include "tests/support/DocumentCanvas.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // the selection, one undo step either way.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "model/KVImage.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/graphics/Image.h"
 

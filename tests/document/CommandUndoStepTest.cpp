@@ -7,7 +7,7 @@
 #include "document/ImageCommands.h"
 #include "document/VectorImporter.h"
 
-#include "model/plDatabaseManager.h"
+#include "model/database/plDatabaseManager.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/services/UndoManager.h"

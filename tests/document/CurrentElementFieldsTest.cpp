@@ -1,9 +1,9 @@
 // The inspector's current-element fields, and style and filter changes of the whole selection.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "model/KvFilter.h"
-#include "model/Value.h"
-#include "model/kvFilterGenerator.h"
+#include "model/images/KvFilter.h"
+#include "model/core/Value.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include <cmath>
 #include <limits>

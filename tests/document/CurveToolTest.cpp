@@ -5,7 +5,7 @@
 #include "tools/plCurveInputManager.h"
 
 #include "geometry/KVBezierPath.h"
-#include "model/plDatabaseShape.h"
+#include "model/elements/plDatabaseShape.h"
 #include "platform/services/UndoManager.h"
 
 #include <cmath>

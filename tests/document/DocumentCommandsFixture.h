@@ -5,11 +5,11 @@
 #include "document/PreferenceCache.h"
 #include "document/plApplicationController.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include "platform/services/SystemBeep.h"
 #include "platform/services/UserDefaults.h"

@@ -5,8 +5,8 @@
 #include "canvas/plView.h"
 #include "canvas/plZoomButton.h"
 #include "document/plDocumentWindow.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <functional>
 

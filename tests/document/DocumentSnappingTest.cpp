@@ -2,14 +2,14 @@
 // every zoom, with their hint texts; grid snapping and the switches that turn candidates off.
 #include "document/DocumentSnapping.h"
 
-#include "model/KVGridManager.h"
-#include "model/kvGuide.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
-#include "model/plLayer.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/kvGuide.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "canvas/kvViewport.h"
 #include "canvas/plView.h"
 
-#include "model/KVImage.h"
-#include "model/plDatabaseManager.h"
+#include "model/images/KVImage.h"
+#include "model/database/plDatabaseManager.h"
 
 #include "photobrowser/PhotoDragPayload.h"
 #include "photobrowser/Snapgrove.h"

@@ -2,8 +2,8 @@
 // opens, and the opened drawing selects, ungroups, draws and saves only what it shows.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "model/DrawableElement.h"
-#include "model/plDatabaseGroup.h"
+#include "model/elements/DrawableElement.h"
+#include "model/elements/plDatabaseGroup.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/document/FileWrapper.h"
 #include "platform/graphics/BitmapSurface.h"

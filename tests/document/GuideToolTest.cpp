@@ -4,10 +4,10 @@
 #include "tools/plGuideInputManager.h"
 
 #include "canvas/kvRuler.h"
-#include "model/KVGridManager.h"
-#include "model/kvGuide.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/kvGuide.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
 #include "platform/services/UndoManager.h"
 
 namespace {

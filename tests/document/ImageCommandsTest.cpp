@@ -4,8 +4,8 @@
 #include "tests/document/OutputFixture.h"
 
 #include "canvas/DrawingExporter.h"
-#include "model/KVImage.h"
-#include "model/plDatabaseManager.h"
+#include "model/images/KVImage.h"
+#include "model/database/plDatabaseManager.h"
 
 #include "platform/services/UndoManager.h"
 

@@ -8,8 +8,8 @@
 #include "document/GuideSheet.h"
 #include "document/plDocumentWindow.h"
 #include "canvas/kvRuler.h"
-#include "model/kvGuide.h"
-#include "model/plDocumentProperty.h"
+#include "model/settings/kvGuide.h"
+#include "model/settings/plDocumentProperty.h"
 #include "tests/support/TestSupport.h"
 
 #include "platform/commands/CommandRouter.h"

@@ -2,14 +2,14 @@
 #include "document/MyDocument.h"
 
 #include "canvas/plView.h"
-#include "model/KVGridManager.h"
-#include "model/kvGuide.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
-#include "model/plLayer.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/kvGuide.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/database/plLayer.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "document/PreferenceCache.h"
 #include "document/plApplicationController.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
-#include "model/plElementExtra.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/services/UserDefaults.h"
 

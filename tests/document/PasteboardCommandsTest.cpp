@@ -9,10 +9,10 @@
 
 #include "import/plPDFImport.h"
 
-#include "model/KVImage.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseText.h"
+#include "model/images/KVImage.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseText.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

@@ -4,11 +4,11 @@
 
 #include "canvas/plView.h"
 
-#include "model/KVImage.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plDatabaseText.h"
+#include "model/images/KVImage.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plDatabaseText.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/graphics/Image.h"

@@ -3,9 +3,9 @@
 #include "tests/document/OutputFixture.h"
 
 #include "canvas/DrawingExporter.h"
-#include "model/KVImage.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseText.h"
+#include "model/images/KVImage.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseText.h"
 
 #include "platform/services/FontFallback.h"
 #include "platform/services/UndoManager.h"

@@ -8,7 +8,7 @@
 #include "document/plDocumentWindow.h"
 
 #include "canvas/plView.h"
-#include "model/plDatabase.h"
+#include "model/database/plDatabase.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"

@@ -8,12 +8,12 @@
 #include "canvas/kvRuler.h"
 #include "geometry/KVBezierPath.h"
 #include "geometry/RectGeometry.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plDocumentProperty.h"
-#include "model/plHighlightObject.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/plHighlightObject.h"
 #include "platform/services/UndoManager.h"
 
 #include <QCursor>

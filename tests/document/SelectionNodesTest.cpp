@@ -8,10 +8,10 @@
 #include "tools/plSelectionInputManager.h"
 
 #include "geometry/KVBezierPath.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/services/UndoManager.h"
 
 #include <QCursor>

@@ -5,9 +5,9 @@
 #include "tools/plSketchPolylineInputManager.h"
 
 #include "geometry/KVBezierPath.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

@@ -10,10 +10,10 @@
 #include "text/TextOnPathEditor.h"
 #include "text/TextServicesInstallation.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
-#include "model/plTextOnPathEditor.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plTextOnPathEditor.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

@@ -11,7 +11,7 @@
 #include "canvas/kvViewport.h"
 #include "canvas/plView.h"
 #include "geometry/KVBezierPath.h"
-#include "model/plDatabaseGroup.h"
+#include "model/elements/plDatabaseGroup.h"
 
 #include "platform/document/FileWrapper.h"
 #include "platform/services/UndoManager.h"

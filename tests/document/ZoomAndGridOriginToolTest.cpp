@@ -1,9 +1,9 @@
 // The zoom tool and the grid-origin tool driven on a document's real canvas.
 #include "tests/document/RealCanvasFixture.h"
 
-#include "model/kvGuide.h"
-#include "model/plDatabaseShape.h"
-#include "model/plDocumentProperty.h"
+#include "model/settings/kvGuide.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/services/UndoManager.h"
 
 #include <cmath>

@@ -3,9 +3,9 @@
 #include "document/ElementPasteboard.h"
 
 #include "inspector/InspectorArchiveClasses.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDatabaseGroup.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseGroup.h"
 
 #include <QGuiApplication>
 

@@ -2,8 +2,8 @@
 #include "tests/import/PageComparison.h"
 
 #include "canvas/DrawingExporter.h"
-#include "model/plDatabase.h"
-#include "model/plDocumentProperty.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"

@@ -1,7 +1,7 @@
 // Comparing an imported page with its source: both rasterised by the PDF view library.
 #pragma once
 
-#include "model/plDatabaseGroup.h"
+#include "model/elements/plDatabaseGroup.h"
 #include "platform/graphics/Size.h"
 
 #include <QByteArray>

@@ -6,9 +6,9 @@
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseMaskGroup.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseMaskGroup.h"
+#include "model/elements/plDatabaseShape.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

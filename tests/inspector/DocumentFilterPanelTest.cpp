@@ -10,11 +10,11 @@
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPropertyPanel.h"
 
-#include "model/KvFilter.h"
-#include "model/kvFilterGenerator.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/images/KvFilter.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"

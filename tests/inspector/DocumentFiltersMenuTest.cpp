@@ -4,9 +4,9 @@
 #include "inspector/plFilterBrowser.h"
 
 #include "document/plDocumentWindow.h"
-#include "model/FilterCatalogue.h"
-#include "model/kvFilterGenerator.h"
-#include "model/KvFilter.h"
+#include "model/images/FilterCatalogue.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/images/KvFilter.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/filters/FilterRegistry.h"
 

@@ -5,11 +5,11 @@
 #include "inspector/plShapePropertyPanelController.h"
 
 #include "canvas/plView.h"
-#include "model/LengthUnit.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plElementExtra.h"
+#include "model/units/LengthUnit.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plElementExtra.h"
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"

@@ -1,7 +1,7 @@
 // The drawing of a database as the canvas draws it, in page pixels, for pixel probes.
 #pragma once
 
-#include "model/plDatabase.h"
+#include "model/database/plDatabase.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "document/FilterChainDocument.h"
-#include "model/KvFilter.h"
-#include "model/Observable.h"
-#include "model/kvFilterGenerator.h"
+#include "model/images/KvFilter.h"
+#include "model/core/Observable.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include "platform/document/Document.h"
 #include "platform/filters/FilterContext.h"

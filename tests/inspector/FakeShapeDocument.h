@@ -3,9 +3,9 @@
 #pragma once
 
 #include "document/ShapeParameterEditing.h"
-#include "model/Observer.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/core/Observer.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 #include "platform/services/UndoManager.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "inspector/KvViewHeader.h"
 #include "inspector/plFilterBrowser.h"
 #include "inspector/plFilterViewManager.h"
-#include "model/LengthUnit.h"
+#include "model/units/LengthUnit.h"
 
 #include "tests/inspector/FakeFilterDocument.h"
 #include "tests/model/UnitTestScopes.h"

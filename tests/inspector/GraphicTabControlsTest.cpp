@@ -16,8 +16,8 @@
 #include "canvas/plView.h"
 #include "document/plDocumentWindow.h"
 
-#include "model/KVImage.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/AttributedString.h"
 #include "platform/services/UndoManager.h"

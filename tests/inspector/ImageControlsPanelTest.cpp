@@ -11,7 +11,7 @@
 #include "document/InspectorWindows.h"
 #include "document/plDocumentWindow.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

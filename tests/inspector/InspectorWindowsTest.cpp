@@ -14,8 +14,8 @@
 #include "document/InspectorWindows.h"
 #include "document/plDocumentWindow.h"
 
-#include "model/KVImage.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
 

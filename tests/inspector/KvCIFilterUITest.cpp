@@ -11,8 +11,8 @@
 #include "inspector/plAngleTextField.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plScalarTextField.h"
-#include "model/KvFilter.h"
-#include "model/LengthUnit.h"
+#include "model/images/KvFilter.h"
+#include "model/units/LengthUnit.h"
 
 #include "platform/filters/BuiltinFilters.h"
 #include "platform/filters/FilterContext.h"

@@ -10,8 +10,8 @@
 
 #include "canvas/plView.h"
 
-#include "model/CompositionServices.h"
-#include "model/KVImage.h"
+#include "model/services/CompositionServices.h"
+#include "model/images/KVImage.h"
 
 #include "platform/document/FileWrapper.h"
 #include "platform/graphics/Image.h"

@@ -9,9 +9,9 @@
 #include "inspector/QtCameraBackend.h"
 #include "inspector/ScreenFlash.h"
 
-#include "model/KVImage.h"
-#include "model/plDatabaseElement.h"
-#include "model/plDocumentProperty.h"
+#include "model/images/KVImage.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
 

@@ -4,7 +4,7 @@
 #include "canvas/plZoomButton.h"
 #include "inspector/ShapeParameterView.h"
 #include "inspector/plShapePropertyPanelController.h"
-#include "model/plDatabaseShapeStar.h"
+#include "model/elements/plDatabaseShapeStar.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/SystemFont.h"

@@ -3,9 +3,9 @@
 #include "inspector/ShapeParameterView.h"
 #include "inspector/plIntegerTextField.h"
 #include "inspector/plShapePropertyPanelController.h"
-#include "model/LengthUnit.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
+#include "model/units/LengthUnit.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
 
 #include "tests/inspector/FakeShapeDocument.h"
 #include "tests/model/UnitTestScopes.h"

@@ -3,7 +3,7 @@
 #include "inspector/plShapePropertyPanelController.h"
 #include "text/plTextOnPathPropertyPanelController.h"
 
-#include "model/plDatabaseShapeStar.h"
+#include "model/elements/plDatabaseShapeStar.h"
 
 #include "tests/document/TextOnPathCanvasFixture.h"
 

@@ -5,7 +5,7 @@
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPercentageTextField.h"
 #include "inspector/plScalarTextField.h"
-#include "model/LengthUnit.h"
+#include "model/units/LengthUnit.h"
 
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/TestSupport.h"

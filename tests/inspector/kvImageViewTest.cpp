@@ -10,7 +10,7 @@
 #include "document/DroppedPhotoDownload.h"
 #include "document/plDocumentWindow.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include "photobrowser/PhotoDragPayload.h"
 #include "photobrowser/Snapgrove.h"

@@ -3,10 +3,10 @@
 #include "tests/model/DrawingFixtures.h"
 #include "tests/model/FakeTextOnPath.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include <gtest/gtest.h>
 

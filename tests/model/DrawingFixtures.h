@@ -6,10 +6,10 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/KVImage.h"
-#include "model/dashPatternTable.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
+#include "model/images/KVImage.h"
+#include "model/style/dashPatternTable.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -5,12 +5,12 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/model/SettingsFixture.h"
 
-#include "model/CanvasServices.h"
-#include "model/EditDocumentServices.h"
-#include "model/KVColorProfile.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseManager.h"
-#include "model/plDocumentProperty.h"
+#include "model/services/CanvasServices.h"
+#include "model/services/EditDocumentServices.h"
+#include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"

@@ -6,7 +6,7 @@
 
 #include "tests/model/FakeTextOnPath.h"
 
-#include "model/plDatabaseShape.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include "geometry/KVBezierPath.h"
 

@@ -4,9 +4,9 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseText.h"
-#include "model/plElementExtra.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseText.h"
+#include "model/elements/plElementExtra.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // box beside the path, a count of the cache drops it was asked for, and visible drawing.
 #pragma once
 
-#include "model/KVTextOnPath.h"
+#include "model/services/KVTextOnPath.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

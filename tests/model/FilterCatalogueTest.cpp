@@ -1,5 +1,5 @@
 // The filter catalogue: categories, the filters offered in each, and their names.
-#include "model/FilterCatalogue.h"
+#include "model/images/FilterCatalogue.h"
 
 #include "platform/filters/FilterDescription.h"
 #include "platform/filters/FilterRegistry.h"

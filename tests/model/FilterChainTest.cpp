@@ -2,7 +2,7 @@
 #include "tests/model/ForgedArchive.h"
 #include "tests/platform/FilterTestImages.h"
 
-#include "model/kvFilterGenerator.h"
+#include "model/images/kvFilterGenerator.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/graphics/ColorEncoding.h"

@@ -1,6 +1,6 @@
 // Pictures of a page with its grid and guides, written to the test output for a person to look
 // at, and probed: guides drawn only when shown and valid.
-#include "model/plDocumentProperty.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/model/SettingsFixture.h"

@@ -2,8 +2,8 @@
 // and the handles of a group and a mask group, saved as pictures and probed.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseGroup.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Colour profiles: the list and its class and space rule, names and types, matching, the
 // soft-proof cube and proofed images.
-#include "model/KVColorProfile.h"
+#include "model/color/KVColorProfile.h"
 
 #include "platform/graphics/Image.h"
 #include "tests/model/ProfileFixture.h"

@@ -1,9 +1,9 @@
 // Colours: soft-proofing against a profile, the proofed-colour cache, and the fall-back to the
 // user's colour when proofing fails.
-#include "model/KVColor.h"
+#include "model/color/KVColor.h"
 
-#include "model/ArchivedColor.h"
-#include "model/plLayer.h"
+#include "model/core/ArchivedColor.h"
+#include "model/database/plLayer.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"

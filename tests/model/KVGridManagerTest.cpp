@@ -1,8 +1,8 @@
 // The grid manager: building grids from settings, snapping to the sub-grid, the hairlines it
 // draws, and settings that make no grid.
-#include "model/KVGridManager.h"
-#include "model/KVRadialGrid.h"
-#include "model/KVRectangularGrid.h"
+#include "model/settings/KVGridManager.h"
+#include "model/settings/KVRadialGrid.h"
+#include "model/settings/KVRectangularGrid.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/platform/PixelProbe.h"

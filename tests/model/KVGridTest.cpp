@@ -1,7 +1,7 @@
 // Grid geometry: nearest nodes, ties, radial angles, covering index ranges and points beyond
 // the index range.
-#include "model/KVRadialGrid.h"
-#include "model/KVRectangularGrid.h"
+#include "model/settings/KVRadialGrid.h"
+#include "model/settings/KVRectangularGrid.h"
 
 #include "tests/support/TestSupport.h"
 

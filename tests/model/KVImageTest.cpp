@@ -2,7 +2,7 @@
 #include "tests/model/ForgedArchive.h"
 #include "tests/platform/FilterTestImages.h"
 
-#include "model/KVImage.h"
+#include "model/images/KVImage.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"

@@ -1,5 +1,5 @@
 // Offscreen render layers: sizes at a resolution, drawing back, profiles without alpha, bounds.
-#include "model/KVLayer.h"
+#include "model/images/KVLayer.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

@@ -1,10 +1,10 @@
 // The program's own filters: geometry identities and extents, mask to transparency, registration.
 #include "tests/platform/FilterTestImages.h"
 
-#include "model/KvAffineRotationFilter.h"
-#include "model/KvAffineScaleFilter.h"
-#include "model/KvAffineTranslationFilter.h"
-#include "model/KvMaskToImageTransparency.h"
+#include "model/images/KvAffineRotationFilter.h"
+#include "model/images/KvAffineScaleFilter.h"
+#include "model/images/KvAffineTranslationFilter.h"
+#include "model/images/KvMaskToImageTransparency.h"
 
 #include "platform/graphics/ColorEncoding.h"
 #include "platform/filters/FilterContext.h"

@@ -2,11 +2,11 @@
 // and rebuilding when the parameters change.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/RegularOutline.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plElementExtra.h"
+#include "model/elements/RegularOutline.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plElementExtra.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Plain numbers and percentages: reading typed text within limits, and showing numbers.
-#include "model/plNumberFormatter.h"
-#include "model/plPercentageFormatter.h"
+#include "model/units/plNumberFormatter.h"
+#include "model/units/plPercentageFormatter.h"
 
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/TestSupport.h"

@@ -1,10 +1,10 @@
 // The process set-up every program starts with: archive classes of every layer, dash patterns,
 // the program's own filters.
-#include "model/ProcessInitialiser.h"
+#include "model/core/ProcessInitialiser.h"
 
 #include "geometry/KVBezierPath.h"
-#include "model/dashPatternTable.h"
-#include "model/kvObject.h"
+#include "model/style/dashPatternTable.h"
+#include "model/core/kvObject.h"
 
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"

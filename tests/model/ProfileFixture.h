@@ -1,7 +1,7 @@
 // A folder of small ICC profiles made with lcms2, each showing one rule of the profile list.
 #pragma once
 
-#include "model/KVColorProfile.h"
+#include "model/color/KVColorProfile.h"
 
 namespace pwtest {
 

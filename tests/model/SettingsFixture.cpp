@@ -1,7 +1,7 @@
 // The settings tests' shared fixture.
 #include "tests/model/SettingsFixture.h"
 
-#include "model/DefaultLengthUnit.h"
+#include "model/units/DefaultLengthUnit.h"
 
 #include "platform/services/UserDefaults.h"
 

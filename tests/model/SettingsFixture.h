@@ -2,9 +2,9 @@
 // changer, and a recorder of change notices.
 #pragma once
 
-#include "model/DocumentServices.h"
-#include "model/Observer.h"
-#include "model/plDocumentProperty.h"
+#include "model/services/DocumentServices.h"
+#include "model/core/Observer.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QStringList>
 

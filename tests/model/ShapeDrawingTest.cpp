@@ -3,10 +3,10 @@
 // against a CMYK profile and the image controls.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/KVColorProfile.h"
-#include "model/kvFilterGenerator.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
+#include "model/color/KVColorProfile.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "tests/model/DrawingFixtures.h"
 #include "tests/model/ElementFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseGroup.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // fill text and the selection highlights.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/kvFilterGenerator.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // guide line, node and edge snaps, free ends, and the rubber band's touch test.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 #include "geometry/EULine2d.h"
 

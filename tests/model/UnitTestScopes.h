@@ -2,7 +2,7 @@
 // the previous one back.
 #pragma once
 
-#include "model/plUnitFormatter.h"
+#include "model/units/plUnitFormatter.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
 // Dash patterns: the shipped resource, the property-list form, and which patterns can dash.
-#include "model/dashPatternTable.h"
+#include "model/style/dashPatternTable.h"
 
 #include <QFile>
 

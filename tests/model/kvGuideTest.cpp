@@ -1,6 +1,6 @@
 // Guides: made from a point and an angle, orientation, picking, copies and cursors, and the
 // archive, hostile archives included.
-#include "model/kvGuide.h"
+#include "model/settings/kvGuide.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

@@ -1,9 +1,9 @@
 // Observable model objects: copies through setters, the copyInto class rule, observers with new
 // and old values, unknown keys, descriptions and observed list changes.
-#include "model/kvObject.h"
-#include "model/MutableArray.h"
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/core/kvObject.h"
+#include "model/core/MutableArray.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The snap manager: the page's candidates from the settings and the resolution of a list.
 #include "tests/model/SettingsFixture.h"
 
-#include "model/kvSnapManager.h"
-#include "model/plHighlightObject.h"
-#include "model/plSnapElement.h"
+#include "model/settings/kvSnapManager.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/settings/plSnapElement.h"
 
 #include <gtest/gtest.h>
 

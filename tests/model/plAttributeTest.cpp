@@ -1,14 +1,14 @@
 // Element styles: keys and defaults, the archive of all keys, decoding of partial and damaged
 // archives, drawing state (stroke, dash, fill, shadow, blend mode), the image-control chain,
 // fill text, copies and the image-cache flag.
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
-#include "model/KvFilter.h"
-#include "model/dashPatternTable.h"
-#include "model/kvFilterGenerator.h"
-#include "model/Observer.h"
-#include "model/plLayer.h"
-#include "model/TextServices.h"
+#include "model/images/KvFilter.h"
+#include "model/style/dashPatternTable.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/core/Observer.h"
+#include "model/database/plLayer.h"
+#include "model/services/TextServices.h"
 
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"

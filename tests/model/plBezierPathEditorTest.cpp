@@ -5,8 +5,8 @@
 #include "tests/support/PolylinePath.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/BezierPathEditCommit.h"
-#include "model/plBezierPathEditor.h"
+#include "model/database/BezierPathEditCommit.h"
+#include "model/database/plBezierPathEditor.h"
 
 
 #include <cmath>

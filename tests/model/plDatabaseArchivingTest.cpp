@@ -3,11 +3,11 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/model/ForgedArchive.h"
 
-#include "model/kvFilterGenerator.h"
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

@@ -1,10 +1,10 @@
 // The element database's drawing loop, highlights, bounds and rubber band, and output to PDF.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabase.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
 
 #include "platform/graphics/PdfSurface.h"
 

@@ -2,8 +2,8 @@
 // rotation about the centre and the element drawn into an image of its own.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabaseText.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseText.h"
 
 #include <gtest/gtest.h>
 

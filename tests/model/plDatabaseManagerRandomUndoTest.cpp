@@ -3,14 +3,14 @@
 // the last.
 #include "tests/model/EditLayerFixture.h"
 
-#include "model/KvFilter.h"
-#include "model/kvFilterGenerator.h"
-#include "model/kvGuide.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseGroup.h"
-#include "model/plDatabaseText.h"
-#include "model/plElementExtra.h"
-#include "model/plLayer.h"
+#include "model/images/KvFilter.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/settings/kvGuide.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseText.h"
+#include "model/elements/plElementExtra.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

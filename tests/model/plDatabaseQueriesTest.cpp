@@ -2,10 +2,10 @@
 // deleted slots, hidden and locked layers, the selection and the node editor.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabase.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // shapes, picking, and the edits and factories that tools, panels, paste and drop call.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/FillTextSystem.h"
-#include "model/KVImage.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseShapePolygon.h"
-#include "model/plDatabaseShapeRoundRect.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plElementExtra.h"
+#include "model/services/FillTextSystem.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plElementExtra.h"
 
 #include <QImage>
 

@@ -2,9 +2,9 @@
 // tie-break, the selection's border point, and alignment with vertices that never drifts.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plLayer.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // selection and the node editor, exclusions, modes and the view scale.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/KVColorProfile.h"
-#include "model/plAttribute.h"
-#include "model/plBezierPathEditor.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShapeStar.h"
-#include "model/plLayer.h"
+#include "model/color/KVColorProfile.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/database/plLayer.h"
 
 #include <gtest/gtest.h>
 

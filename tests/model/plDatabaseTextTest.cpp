@@ -2,10 +2,10 @@
 // through the text services and the selection decoration.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/Observer.h"
-#include "model/TextServices.h"
-#include "model/plAttribute.h"
-#include "model/plDatabaseText.h"
+#include "model/core/Observer.h"
+#include "model/services/TextServices.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseText.h"
 
 #include "platform/graphics/GraphicsContext.h"
 

@@ -1,8 +1,8 @@
 // The settings' archive: 35 keys in order, a full round trip, older archives, the page taken from
 // the page set-up, and hostile archives read into sound settings or refused.
-#include "model/KVColorProfile.h"
-#include "model/DefaultLengthUnit.h"
-#include "model/plDocumentProperty.h"
+#include "model/color/KVColorProfile.h"
+#include "model/units/DefaultLengthUnit.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

@@ -1,7 +1,7 @@
 // The settings' colour space and profile choice, against an RGB, a CMYK and a Gray profile in a
 // user ICC folder of the test's own.
-#include "model/KVColorProfile.h"
-#include "model/plDocumentProperty.h"
+#include "model/color/KVColorProfile.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"

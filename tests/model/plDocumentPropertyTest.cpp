@@ -1,10 +1,10 @@
 // Document settings: defaults, the page and its margins, change notices, the grid they keep in
 // step, hostile values, guides and the unit.
-#include "model/plDocumentProperty.h"
-#include "model/KVColorProfile.h"
-#include "model/KVRadialGrid.h"
-#include "model/KVRectangularGrid.h"
-#include "model/LengthUnit.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/color/KVColorProfile.h"
+#include "model/settings/KVRadialGrid.h"
+#include "model/settings/KVRectangularGrid.h"
+#include "model/units/LengthUnit.h"
 
 #include "platform/services/UserDefaults.h"
 #include "tests/model/SettingsFixture.h"

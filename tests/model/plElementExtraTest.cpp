@@ -1,5 +1,5 @@
 // Shape parameters: defaults, the archive round trip, missing keys and damaged archives.
-#include "model/plElementExtra.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"

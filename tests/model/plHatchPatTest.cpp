@@ -1,5 +1,5 @@
 // Hatch patterns: reading pattern files good and bad, and the lines each family draws.
-#include "model/plHatchPat.h"
+#include "model/style/plHatchPat.h"
 
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/RecordingSurface.h"

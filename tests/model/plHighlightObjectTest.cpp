@@ -2,7 +2,7 @@
 // colour read at each draw, and labels hidden with path tips off.
 #include "tests/model/SettingsFixture.h"
 
-#include "model/plHighlightObject.h"
+#include "model/settings/plHighlightObject.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UserDefaults.h"

@@ -1,5 +1,5 @@
 // Layers: defaults, independent copies, the archive round trip and damaged archives.
-#include "model/plLayer.h"
+#include "model/database/plLayer.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"

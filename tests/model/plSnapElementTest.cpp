@@ -1,8 +1,8 @@
 // Snap candidates: ordering, projection and the pair rule that turns the nearest two candidates
 // into a snapped point.
-#include "model/plDatabaseShape.h"
-#include "model/plHighlightObject.h"
-#include "model/plSnapElement.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plHighlightObject.h"
+#include "model/settings/plSnapElement.h"
 
 #include "geometry/KVBezierPath.h"
 

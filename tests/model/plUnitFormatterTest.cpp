@@ -1,7 +1,7 @@
 // Lengths typed and shown in the process-wide unit, in the user's locale.
-#include "model/plUnitFormatter.h"
-#include "model/DefaultLengthUnit.h"
-#include "model/LengthUnit.h"
+#include "model/units/plUnitFormatter.h"
+#include "model/units/DefaultLengthUnit.h"
+#include "model/units/LengthUnit.h"
 
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,6 @@
 // Entry point of every test program: a Qt application on the offscreen platform, the program's
 // own process set-up, then GoogleTest.
-#include "model/ProcessInitialiser.h"
+#include "model/core/ProcessInitialiser.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

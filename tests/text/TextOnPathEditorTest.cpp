@@ -4,9 +4,9 @@
 #include "text/TextOnPathEditor.h"
 #include "text/TextOnPathStyleChange.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

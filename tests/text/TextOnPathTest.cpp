@@ -8,7 +8,7 @@
 #include "text/TextOnPath.h"
 #include "text/TextServicesInstallation.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

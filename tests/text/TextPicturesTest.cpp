@@ -6,8 +6,8 @@
 
 #include "text/plTextSystem.h"
 
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include <QImage>
 

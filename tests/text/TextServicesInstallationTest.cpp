@@ -4,7 +4,7 @@
 #include "text/TextServicesInstallation.h"
 #include "text/plTextSystem.h"
 
-#include "model/TextServices.h"
+#include "model/services/TextServices.h"
 
 #include <gtest/gtest.h>
 

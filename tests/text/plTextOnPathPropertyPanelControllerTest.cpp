@@ -5,7 +5,7 @@
 #include "text/TextOnPathStyleChange.h"
 #include "text/plTextOnPathPropertyPanelController.h"
 
-#include "model/plAttribute.h"
+#include "model/style/plAttribute.h"
 
 #include <QCheckBox>
 #include <QSlider>

@@ -9,8 +9,8 @@
 
 #include "platform/services/FontFallback.h"
 
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -10,10 +10,10 @@
 #include "text/plTextSystem.h"
 #include "text/plTextView.h"
 
-#include "model/plAttribute.h"
-#include "model/plDatabase.h"
-#include "model/plDatabaseShape.h"
-#include "model/plElementExtra.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

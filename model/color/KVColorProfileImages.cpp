@@ -1,0 +1,71 @@
+// Soft-proofing images through the profile's colour cube.
+#include "model/color/KVColorProfile.h"
+
+#include "platform/graphics/ColorEncoding.h"
+#include "platform/graphics/Image.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Trilinear lookup of linear (r, g, b) in an n-point cube of RGBA floats, red fastest.
+std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g, float b) {
+    const float scale = float(n - 1);
+    const float x = r * scale, y = g * scale, z = b * scale;
+    const unsigned x0 = std::min(unsigned(x), n - 2), y0 = std::min(unsigned(y), n - 2),
+                   z0 = std::min(unsigned(z), n - 2);
+    const float fx = x - float(x0), fy = y - float(y0), fz = z - float(z0);
+    std::array<float, 3> out{};
+    for (unsigned corner = 0; corner < 8; ++corner) {
+        const unsigned dx = corner & 1, dy = (corner >> 1) & 1, dz = (corner >> 2) & 1;
+        const float weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
+        const std::size_t at = ((std::size_t(z0 + dz) * n + (y0 + dy)) * n + (x0 + dx)) * 4;
+        for (int c = 0; c < 3; ++c)
+            out[std::size_t(c)] += weight * cube[at + std::size_t(c)];
+    }
+    return out;
+}
+
+} // namespace
+
+pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
+    if (image.isNull())
+        return {};
+    const std::vector<float>& cube = filterToColorProofImages();
+    const unsigned n = SoftproofCubeSize;
+    if (cube.size() != std::size_t(n) * n * n * 4)
+        return image;
+    pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
+    if (result.isNull())
+        return image;
+    for (int y = 0; y < image.pixelsHigh(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(image.constBits() +
+                                                           std::ptrdiff_t(y) * image.bytesPerRow());
+        auto* out =
+            reinterpret_cast<uint32_t*>(result.bits() + std::ptrdiff_t(y) * result.bytesPerRow());
+        for (int x = 0; x < image.pixelsWide(); ++x) {
+            const uint32_t pixel = in[x];
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) {
+                out[x] = 0;
+                continue;
+            }
+            // Unpremultiply, proof in linear light, premultiply again.
+            auto channel = [&](int shift) {
+                const uint32_t v = (pixel >> shift) & 0xff;
+                return pf::srgbByteToLinear(
+                    uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)));
+            };
+            const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
+            uint32_t word = alpha << 24;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t encoded = pf::linearToSrgbByte(proofed[std::size_t(c)]);
+                word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
+            }
+            out[x] = word;
+        }
+    }
+    return result;
+}

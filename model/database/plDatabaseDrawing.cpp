@@ -1,0 +1,241 @@
+// The element database's bounds, rubber band, drawing loop and selection highlights.
+#include "model/database/plDatabase.h"
+
+#include "model/style/plAttribute.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/database/plLayer.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The bounding box of the rectangle's corners mapped by `transform`; a mirroring or rotating
+// viewport maps the rectangle's origin to any of its corners.
+pf::Rect mappedBounds(const pf::AffineTransform& transform, const pf::Rect& rect) {
+    const std::array<pf::PointD, 4> corners{
+        pf::PointD(pf::minX(rect), pf::minY(rect)), pf::PointD(pf::maxX(rect), pf::minY(rect)),
+        pf::PointD(pf::minX(rect), pf::maxY(rect)), pf::PointD(pf::maxX(rect), pf::maxY(rect))};
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
+    double x1 = -x0, y1 = -x0;
+    for (const pf::PointD& corner : corners) {
+        const pf::PointD p = transform.transformPoint(corner);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return pf::Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
+}
+
+bool isFiniteRect(const pf::Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+// View pixels beyond an element's ink bounds that its drawing may still touch: antialiasing
+// spreads a pixel, a shadow's blur mask is two pixels wider than its blur.
+constexpr float CullingMargin = 3.0f;
+
+// The document area a screen drawing of `rect` (view coordinates) covers, for culling; none
+// without an inverse viewport (a degenerate one), when nothing is culled.
+std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& viewportTransf) {
+    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
+    if (!toDocument)
+        return std::nullopt;
+    const pf::Rect area =
+        mappedBounds(*toDocument, pf::insetRect(rect, -CullingMargin, -CullingMargin));
+    if (!isFiniteRect(area))
+        return std::nullopt;
+    return area;
+}
+
+bool isCulled(const plDatabaseElement& element, const std::optional<pf::Rect>& area) {
+    return area && !pf::intersectsRect(element.inkBounds(), *area);
+}
+
+// True when the element's ink bounds are found by laying out the glyphs of a text on path
+// (its own or a member's), which changes the text on path's state.
+bool boundsLayOutText(const plDatabaseElement& element) {
+    if (element.attribute()->textOnPath())
+        return true;
+    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
+        for (const auto& member : group->elementsInGroup())
+            if (boundsLayOutText(*member))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// --- Bounds. ---
+
+pf::Rect plDatabase::bounds() const {
+    return visibleBounds();
+}
+
+pf::Rect plDatabase::visibleBounds() const {
+    return unitedVisibleBounds(&plDatabaseElement::bounds);
+}
+
+// A deleted slot's empty box grown by its style's extra size is not empty: it would pull the
+// union to the origin, so deleted slots are left out here too.
+pf::Rect plDatabase::visibleBoundsWithExtra() const {
+    return unitedVisibleBounds(&plDatabaseElement::boundsWithExtra);
+}
+
+pf::Rect plDatabase::unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const {
+    pf::Rect united = pf::ZeroRect;
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
+        if (!(*layer)->visible())
+            continue;
+        for (const ElementPointer& element : _database)
+            if (!isDeletedSlot(*element) && belongsToLayer(*element, **layer))
+                united = pf::unionRect(united, ((*element).*boundsOf)());
+    }
+    return united;
+}
+
+pf::Rect plDatabase::selectedBounds() const {
+    pf::Rect united = pf::ZeroRect;
+    for (int index : _selectedElements)
+        if (index >= 0 && size_t(index) < _database.size() && !isDeletedSlot(*_database[index]))
+            united = pf::unionRect(united, _database[size_t(index)]->bounds());
+    return united;
+}
+
+pf::Rect plDatabase::selectedBoundsWithExtra() const {
+    pf::Rect united = pf::ZeroRect;
+    for (int index : _selectedElements)
+        if (index >= 0 && size_t(index) < _database.size() && !isDeletedSlot(*_database[index]))
+            united = pf::unionRect(united, _database[size_t(index)]->boundsWithExtra());
+    return united;
+}
+
+// --- Rubber band. ---
+
+void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) const {
+    found.clear();
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
+        if (!(*layer)->visible() || (*layer)->locked())
+            continue;
+        for (size_t i = 0; i < _database.size(); ++i) {
+            const plDatabaseElement& element = *_database[i];
+            if (!belongsToLayer(element, **layer))
+                continue;
+            // A line has a zero side; it still has to meet the band.
+            pf::Rect b = element.bounds();
+            if (b.size.width == 0.0f)
+                b.size.width = 0.01f;
+            if (b.size.height == 0.0f)
+                b.size.height = 0.01f;
+            if (pf::intersectsRect(rect, b) && element.inside(rect))
+                found.push_back(unsigned(i));
+        }
+    }
+}
+
+// --- Drawing. ---
+
+template <class Visit> void plDatabase::forEachElementDrawn(bool isPrinting, Visit&& visit) const {
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
+        if (!(*layer)->visible())
+            continue;
+        for (size_t i = 0; i < _database.size(); ++i) {
+            const ElementPointer& element = _database[i];
+            // An element an open editor shows itself is left out on screen only: output always
+            // holds every element.
+            if (isDeletedSlot(*element) || (!isPrinting && isExcludedFromDraw(int(i))))
+                continue;
+            if (_exportSelectionMode && !isElementInSelection(int(i)))
+                continue;
+            if (belongsToLayer(*element, **layer))
+                visit(*element);
+        }
+    }
+}
+
+void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
+                                    const pf::AffineTransform& viewportTransf) {
+    // Printing culls nothing; without a culling area the elements get the view rectangle.
+    const std::optional<pf::Rect> cull =
+        isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
+    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
+    const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
+    const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
+
+    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
+        if (isCulled(element, cull))
+            return;
+        plAttribute& style = *element.attribute();
+        style.changeColorprofile(_colorProfile);
+        context.saveGState();
+        context.concatCTM(element.transformation());
+        if (style.CGBlendMode() != 0)
+            context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
+        element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
+        context.restoreGState();
+    });
+    if (_dragging || _exportMode)
+        return;
+    pf::GraphicsContext::CurrentContextScope current(&context);
+    drawHiglightPoints(_selectedElements);
+    _bezierPathEditor->drawBezierPathEditorPoints();
+    _textOnPathEditor->drawTextOnPath();
+}
+
+bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
+                                          const pf::AffineTransform& viewportTransf) {
+    if (_bezierPathEditor->element() || _textOnPathEditor->element())
+        return false;
+    const std::optional<pf::Rect> cull = cullingArea(rect, viewportTransf);
+    const float resolution = _viewScale * 72.0f;
+    bool concurrent = true;
+    forEachElementDrawn(false, [&](plDatabaseElement& element) {
+        if (!concurrent)
+            return;
+        // Every band's culling reads the ink bounds of every element.
+        if (boundsLayOutText(element))
+            concurrent = false;
+        else if (!isCulled(element, cull))
+            concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
+    });
+    if (!concurrent || _dragging || _exportMode)
+        return concurrent;
+    // The highlights' accent comes from the application's palette, which is made on first use.
+    if (!_selectedElements.empty())
+        alternateSelectedControlColor();
+    for (int index : _selectedElements) {
+        if (index < 0 || size_t(index) >= _database.size() || isExcludedFromDraw(index))
+            continue;
+        if (!_database[size_t(index)]->prepareConcurrentDrawing(_colorProfile, resolution))
+            return false;
+    }
+    return true;
+}
+
+void plDatabase::drawHiglightPoints(const std::vector<int>& indexes) const {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
+    if (indexes.empty() || !context)
+        return;
+    context->saveGState();
+    context->setShouldAntialias(false);
+    const pf::Color accent = alternateSelectedControlColor();
+    const pf::Color grey = pf::Color::gray(0.35f, 1.0f);
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const int index = indexes[k];
+        if (index < 0 || size_t(index) >= _database.size() || isExcludedFromDraw(index))
+            continue;
+        const ElementPointer& element = _database[size_t(index)];
+        if (element == _bezierPathEditor->element())
+            continue;
+        element->drawHiglightPoints(k == 0 ? accent : grey, _viewScale);
+    }
+    context->restoreGState();
+}

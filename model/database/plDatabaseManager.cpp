@@ -1,0 +1,437 @@
+// The edit layer: registration, selection records, and the operations on elements.
+#include "model/database/plDatabaseManager.h"
+
+#include "model/services/CanvasServices.h"
+#include "model/services/EditDocumentServices.h"
+#include "model/color/KVColorProfile.h"
+#include "model/core/Value.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plDatabaseShapePolygon.h"
+#include "model/elements/plDatabaseShapeRoundRect.h"
+#include "model/elements/plDatabaseShapeStar.h"
+#include "model/elements/plDatabaseText.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/elements/plElementExtra.h"
+
+#include "geometry/KVBezierPath.h"
+
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/UndoManager.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace {
+
+bool sameTransformationDictionary(const plDatabaseElement::TransformationDictionary& a,
+                                  const plDatabaseElement::TransformationDictionary& b) {
+    return a.transformation == b.transformation && a.shapeSize == b.shapeSize;
+}
+
+bool isFiniteRect(pf::Rect r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
+           std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
+void requireFinite(const pf::AffineTransform& transformation, const char* operation) {
+    if (!transformation.isFinite())
+        throw std::invalid_argument(std::string(operation) + ": transformation not finite");
+}
+
+template <class T> void requireObject(const T& object, const char* operation) {
+    if (!object)
+        throw std::invalid_argument(std::string(operation) + ": no object given");
+}
+
+// Two model objects of one class hold the same values when their archives are equal.
+bool sameArchive(const kvObject& a, const kvObject& b) {
+    return typeid(a) == typeid(b) && a.packed() == b.packed();
+}
+
+template <class T> std::shared_ptr<T> copied(const T& object) {
+    return std::shared_ptr<T>(static_cast<T*>(object.copyObject().release()));
+}
+
+} // namespace
+
+plDatabaseManager::plDatabaseManager(pw::EditDocumentServices& document, pw::CanvasServices& view)
+    : _document(document), _view(view) {}
+
+// --- Registration and refresh. ---
+
+pf::UndoManager& plDatabaseManager::undoManager() {
+    return _document.undoManager();
+}
+
+plDatabase& plDatabaseManager::db() {
+    if (!_database)
+        throw std::logic_error("plDatabaseManager: no database set");
+    return *_database;
+}
+
+void plDatabaseManager::registerUndo(std::function<void(plDatabaseManager&)> inverse) {
+    undoManager().registerUndoWithTarget(this,
+                                         [this, inverse = std::move(inverse)] { inverse(*this); });
+}
+
+// While undoing or redoing, every record registers its inverse even when it finds nothing to
+// change (a setter may have normalised the value it was given), so that the undo and redo
+// stacks stay step for step.
+bool plDatabaseManager::nothingToDo(bool unchanged) {
+    return unchanged && !undoManager().isUndoing() && !undoManager().isRedoing();
+}
+
+void plDatabaseManager::update() {
+    _document.setNeedToUpdateEverything();
+}
+
+void plDatabaseManager::redisplay() {
+    _view.setNeedsDisplay(true);
+}
+
+void plDatabaseManager::setUndoActionName(const QString& name) {
+    undoManager().setActionName(name);
+}
+
+// --- Selection. ---
+
+void plDatabaseManager::setCurrentSelection() {
+    registerUndo([selection = db().selectedElements()](plDatabaseManager& manager) {
+        manager.restoreSelection(selection);
+    });
+}
+
+void plDatabaseManager::restoreSelection(const std::vector<int>& selection) {
+    db().setSelectedElementsInDatabase(selection);
+}
+
+void plDatabaseManager::setSelectedElements(const std::vector<int>& selection) {
+    db().setSelectedElementsInDatabase(selection);
+    update();
+}
+
+// --- Element helpers. ---
+
+plDatabaseElement& plDatabaseManager::elementAt(unsigned index) {
+    if (index >= db().count())
+        throw std::out_of_range("plDatabaseManager: no element at index " +
+                                std::to_string(index));
+    return *db().getElement(index);
+}
+
+void plDatabaseManager::registerElementCopy(unsigned index) {
+    ElementPointer before = copied(elementAt(index));
+    registerUndo([index, before](plDatabaseManager& manager) {
+        manager.replaceElementAtIndex(index, before);
+    });
+    setCurrentSelection();
+}
+
+bool plDatabaseManager::restoresByValue(const plDatabaseElement& element) {
+    return plDatabase::isDeletedSlot(element) ||
+           dynamic_cast<const plDatabaseShape*>(&element) != nullptr ||
+           dynamic_cast<const plDatabaseText*>(&element) != nullptr;
+}
+
+plDatabaseManager::ElementPointer plDatabaseManager::plainShapeOf(const plDatabaseElement& element) {
+    const std::type_info& kind = typeid(element);
+    if (kind != typeid(plDatabaseShapeRoundRect) && kind != typeid(plDatabaseShapePolygon) &&
+        kind != typeid(plDatabaseShapeStar))
+        return nullptr;
+    return static_cast<const plDatabaseShape&>(element).plainShapeCopy();
+}
+
+// --- Style, chain and parameters. ---
+
+void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString& keyPath,
+                                          int index) {
+    plDatabaseElement& element = elementAt(unsigned(index));
+    const pw::Value old = element.attribute()->valueForKey(keyPath);
+    if (nothingToDo(restoresByValue(element) && old == value))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([old, keyPath, index](plDatabaseManager& manager) {
+            manager.setAttributeValue(old, keyPath, index);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(unsigned(index));
+    }
+    element.setAttributeValue(value, keyPath);
+    update();
+}
+
+void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttribute>& attribute) {
+    requireObject(attribute, "changeAttribute");
+    plDatabaseElement& element = elementAt(unsigned(index));
+    if (nothingToDo(restoresByValue(element) && sameArchive(*element.attribute(), *attribute)))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([index, old = copied(*element.attribute())](plDatabaseManager& manager) {
+            manager.changeAttribute(index, old);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(unsigned(index));
+    }
+    element.setAttribute(attribute);
+    update();
+}
+
+void plDatabaseManager::changeFilterGenerator(int index,
+                                              const std::shared_ptr<kvFilterGenerator>& chain) {
+    requireObject(chain, "changeFilterGenerator");
+    plDatabaseElement& element = elementAt(unsigned(index));
+    if (nothingToDo(restoresByValue(element) && sameArchive(*element.filterGenerator(), *chain)))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([index, old = copied(*element.filterGenerator())](plDatabaseManager& manager) {
+            manager.changeFilterGenerator(index, old);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(unsigned(index));
+    }
+    element.setFilterGenerator(chain);
+    update();
+}
+
+void plDatabaseManager::changeElementExtra(int index, const std::shared_ptr<plElementExtra>& extra) {
+    requireObject(extra, "changeElementExtra");
+    plDatabaseElement& element = elementAt(unsigned(index));
+    if (nothingToDo(sameArchive(*element.elementExtra(), *extra)))
+        return;
+    registerUndo([index, old = copied(*element.elementExtra())](plDatabaseManager& manager) {
+        manager.changeElementExtra(index, old);
+    });
+    setCurrentSelection();
+    element.setElementExtra(extra);
+    update();
+}
+
+void plDatabaseManager::changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& from,
+                                               const std::shared_ptr<KVColorProfile>& to) {
+    requireObject(to, "changeColorProfileFrom");
+    plDocumentProperty& settings = _document.documentProperty();
+    const auto current = settings.currentColorProfile();
+    if (nothingToDo(current && current->name() == to->name() && current->space() == to->space()))
+        return;
+    // The settings remember a profile name per colour space; giving the document `from` again
+    // puts back only the name of its own space, so the names are kept here as well.
+    registerUndo([from, to, names = settings.selectedColorProfileNames()](
+                     plDatabaseManager& manager) {
+        manager.changeColorProfileFrom(to, from);
+        manager._document.documentProperty().setSelectedColorProfileNames(names);
+    });
+    setCurrentSelection();
+    _document.setColorProfile(to);
+}
+
+// --- Geometry. ---
+
+void plDatabaseManager::setElementPath(unsigned index, const KVBezierPath& path) {
+    plDatabaseElement& element = elementAt(index);
+    if (typeid(element) != typeid(plDatabaseShape))
+        return;
+    auto& shape = static_cast<plDatabaseShape&>(element);
+    if (nothingToDo(shape.bezierPath() == path))
+        return;
+    registerElementCopy(index);
+    shape.setBezierPath(path);
+    update();
+}
+
+void plDatabaseManager::setElementAtIndex(
+    unsigned index, const plDatabaseElement::TransformationDictionary& dictionary) {
+    if (dictionary.transformation)
+        requireFinite(*dictionary.transformation, "setElementAtIndex");
+    plDatabaseElement& element = elementAt(index);
+    const auto before = element.transformationDictionary();
+    if (nothingToDo(restoresByValue(element) && sameTransformationDictionary(before, dictionary)))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([index, before](plDatabaseManager& manager) {
+            manager.setElementAtIndex(index, before);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(index);
+    }
+    element.setTransformationFromDictionary(dictionary);
+    update();
+}
+
+void plDatabaseManager::flipHorizontally(unsigned index) {
+    flip(index, false);
+}
+
+void plDatabaseManager::flipVertically(unsigned index) {
+    flip(index, true);
+}
+
+void plDatabaseManager::flip(unsigned index, bool vertically) {
+    const plDatabaseElement& element = elementAt(index);
+    if (plDatabase::isDeletedSlot(element))
+        return;
+    registerElementCopy(index);
+    if (ElementPointer plain = plainShapeOf(element))
+        db().replaceElementAtIndex(index, std::move(plain));
+    plDatabaseElement& flipped = elementAt(index);
+    if (vertically)
+        flipped.flipVertically();
+    else
+        flipped.flipHorizontally();
+    update();
+}
+
+void plDatabaseManager::rotateAngle(unsigned index, double degrees) {
+    if (!std::isfinite(degrees))
+        throw std::invalid_argument("rotateAngle: angle not finite");
+    plDatabaseElement& element = elementAt(index);
+    if (nothingToDo(degrees == 0.0))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([index, before = element.transformationDictionary()](
+                         plDatabaseManager& manager) {
+            manager.setElementAtIndex(index, before);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(index);
+    }
+    element.rotateAngle(degrees);
+    update();
+}
+
+void plDatabaseManager::setElementTransformation(int index,
+                                                 const pf::AffineTransform& transformation) {
+    requireFinite(transformation, "setElementTransformation");
+    plDatabaseElement& element = elementAt(unsigned(index));
+    const pf::AffineTransform before = element.transformation();
+    if (nothingToDo(restoresByValue(element) && before == transformation))
+        return;
+    if (restoresByValue(element)) {
+        registerUndo([index, before](plDatabaseManager& manager) {
+            manager.setElementTransformation(index, before);
+        });
+        setCurrentSelection();
+    } else {
+        registerElementCopy(unsigned(index));
+    }
+    element.setTransformation(transformation);
+    update();
+}
+
+void plDatabaseManager::setElementBound(unsigned index, pf::Rect bounds) {
+    if (!isFiniteRect(bounds))
+        throw std::invalid_argument("setElementBound: rectangle not finite");
+    elementAt(index);
+    registerElementCopy(index);
+    elementAt(index).setBounds(bounds);
+    update();
+}
+
+// A copy of the element, not the inverse transform, undoes it: a singular transform has no
+// inverse, and t followed by its inverse rounds.
+void plDatabaseManager::transformElement(unsigned index, const pf::AffineTransform& transform) {
+    requireFinite(transform, "transformElement");
+    elementAt(index);
+    if (nothingToDo(transform.isIdentity()))
+        return;
+    registerElementCopy(index);
+    elementAt(index).concatenateTransformation(transform);
+    update();
+}
+
+// --- Slots. ---
+
+void plDatabaseManager::replaceElementAtIndex(unsigned index, const ElementPointer& element) {
+    requireObject(element, "replaceElementAtIndex");
+    elementAt(index);
+    ElementPointer old = db().getElement(index);
+    if (nothingToDo(old == element))
+        return;
+    registerUndo([index, old](plDatabaseManager& manager) {
+        manager.replaceElementAtIndex(index, old);
+    });
+    setCurrentSelection();
+    db().replaceElementAtIndex(index, element);
+    update();
+}
+
+void plDatabaseManager::insertElement(const ElementPointer& element, unsigned index) {
+    requireObject(element, "insertElement");
+    if (index > db().count())
+        throw std::out_of_range("plDatabaseManager: insertion index beyond the end");
+    std::vector<ElementPointer> elements = db().databaseArray();
+    elements.insert(elements.begin() + index, element);
+    setDatabaseArray(elements);
+}
+
+// The record keeps copies of the elements: the array handed over may share elements with the
+// one it replaces, and those may still change in place afterwards.
+void plDatabaseManager::setDatabaseArray(const std::vector<ElementPointer>& elements) {
+    for (const ElementPointer& element : elements)
+        requireObject(element, "setDatabaseArray");
+    if (nothingToDo(elements == db().databaseArray()))
+        return;
+    std::vector<ElementPointer> before;
+    before.reserve(db().count());
+    for (const ElementPointer& element : db().databaseArray())
+        before.push_back(copied(*element));
+    registerUndo([before = std::move(before)](plDatabaseManager& manager) {
+        manager.setDatabaseArray(before);
+    });
+    setCurrentSelection();
+    db().setDatabaseArray(elements);
+    update();
+}
+
+void plDatabaseManager::deleteElement(int index) {
+    if (nothingToDo(plDatabase::isDeletedSlot(elementAt(unsigned(index)))))
+        return;
+    registerUndo([index, old = db().getElement(unsigned(index))](plDatabaseManager& manager) {
+        manager.setElement(old, index);
+    });
+    setCurrentSelection();
+    db().deleteElement(index);
+    update();
+}
+
+// Undo deletes the slot again only when it was a deleted slot; an element it held comes back.
+void plDatabaseManager::setElement(const ElementPointer& element, int index) {
+    requireObject(element, "setElement");
+    elementAt(unsigned(index));
+    ElementPointer old = db().getElement(unsigned(index));
+    if (nothingToDo(old == element))
+        return;
+    if (plDatabase::isDeletedSlot(*old))
+        registerUndo([index](plDatabaseManager& manager) { manager.deleteElement(index); });
+    else
+        registerUndo([index, old](plDatabaseManager& manager) { manager.setElement(old, index); });
+    setCurrentSelection();
+    db().setElement(element, unsigned(index));
+    update();
+}
+
+void plDatabaseManager::appendElement(const ElementPointer& element) {
+    requireObject(element, "appendElement");
+    const int index = db().nextIndex();
+    registerUndo([index](plDatabaseManager& manager) { manager.deleteElement(index); });
+    setCurrentSelection();
+    db().appendDbElement(element);
+    _view.updateViewbounds();
+    update();
+}
+
+bool plDatabaseManager::setDatabaseFromRemote(const QByteArray& data, QString* error) {
+    const auto remote = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(data, "root", error);
+    if (!remote)
+        return false;
+    db().initializeFromRemoteDatabaseArray(remote->databaseArray());
+    redisplay();
+    return true;
+}

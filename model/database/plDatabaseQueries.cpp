@@ -1,0 +1,189 @@
+// The element database's hit tests and handle queries: which element, path, text on path or
+// handle lies under a point.
+#include "model/database/plDatabase.h"
+
+#include "model/services/KVTextOnPath.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/database/plLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double distanceBetween(pf::Point a, pf::Point b) {
+    return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y));
+}
+
+// True when the point lies in the rectangle grown by `by` on every side, edges included.
+bool inGrownRect(pf::Point p, const pf::Rect& r, float by) {
+    return p.x >= pf::minX(r) - by && p.x <= pf::maxX(r) + by && p.y >= pf::minY(r) - by &&
+           p.y <= pf::maxY(r) + by;
+}
+
+// Near enough for a click: the centre of its bounds within twice the gravity (a small element
+// is easy to hit), or picked.
+bool nearForClick(const plDatabaseElement& element, pf::Point point, float gravity) {
+    const pf::Rect b = element.bounds();
+    const pf::Point centre(pf::midX(b), pf::midY(b));
+    return distanceBetween(centre, point) <= 2.0 * double(gravity) || element.pick(point, gravity);
+}
+
+} // namespace
+
+// --- Scan orders. ---
+
+std::vector<unsigned> plDatabase::liveElements(LayerOrder layers, IndexOrder indexes) const {
+    // Rank of each live layer in the scan, by identifier (identifiers are unique).
+    std::vector<std::pair<uint32_t, unsigned>> ranks;
+    for (size_t position = 0; position < _layers.size(); ++position) {
+        const plLayer& layer = *_layers[position];
+        if (!layer.visible() || layer.locked())
+            continue;
+        const size_t rank =
+            layers == LayerOrder::TopFirst ? position : _layers.size() - 1 - position;
+        ranks.emplace_back(layer.identifier(), unsigned(rank));
+    }
+    std::sort(ranks.begin(), ranks.end());
+    // One pass over the elements sorts them into their layers, in the order the drawing's walk
+    // of the whole array once per layer meets them.
+    std::vector<std::vector<unsigned>> byRank(_layers.size());
+    for (size_t i = 0; i < _database.size(); ++i) {
+        const plDatabaseElement& element = *_database[i];
+        if (isDeletedSlot(element))
+            continue;
+        const uint32_t layer = element.attribute()->layer();
+        const auto found =
+            std::lower_bound(ranks.begin(), ranks.end(), std::pair<uint32_t, unsigned>(layer, 0u));
+        if (found != ranks.end() && found->first == layer)
+            byRank[found->second].push_back(unsigned(i));
+    }
+    std::vector<unsigned> order;
+    for (std::vector<unsigned>& group : byRank) {
+        if (indexes == IndexOrder::Descending)
+            std::reverse(group.begin(), group.end());
+        order.insert(order.end(), group.begin(), group.end());
+    }
+    return order;
+}
+
+std::vector<unsigned> plDatabase::snappableElements(IndexOrder indexes) const {
+    std::vector<unsigned> order = liveElements(LayerOrder::BottomFirst, indexes);
+    std::erase_if(order, [this](unsigned i) { return isExcludedFromVertexSearch(int(i)); });
+    return order;
+}
+
+// --- Hit tests. ---
+
+int plDatabase::fistElementAtPoint(pf::Point point) const {
+    const float g = gravity();
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+        if (nearForClick(*_database[i], point, g))
+            return int(i);
+    return NotFound;
+}
+
+int plDatabase::fistElementOnTheBezierPathAtPoint(pf::Point point) const {
+    const float g = gravity();
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(_database[i].get());
+        if (!shape || !inGrownRect(point, shape->bounds(), g))
+            continue;
+        const std::optional<pf::AffineTransform> inverse = shape->inverseTransformation();
+        if (inverse && shape->bezierPath().pick(inverse->transformPoint(point), g))
+            return int(i);
+    }
+    return NotFound;
+}
+
+int plDatabase::lastElementBelow(int index, pf::Point point) const {
+    if (index <= 0)
+        return NotFound;
+    const float g = gravity();
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+        if (int64_t(i) < index && _database[i]->pick(point, g))
+            return int(i);
+    return NotFound;
+}
+
+int plDatabase::firstObjectAbove(int index, pf::Point point) const {
+    const float g = gravity();
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+        if (int64_t(i) > index && _database[i]->pick(point, g))
+            return int(i);
+    return NotFound;
+}
+
+int plDatabase::firstTextOnPathAtPoint(pf::Point point) const {
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+        const plDatabaseElement& element = *_database[i];
+        const std::shared_ptr<KVTextOnPath>& textOnPath = element.attribute()->textOnPath();
+        if (!textOnPath || !dynamic_cast<const plDatabaseShape*>(&element))
+            continue;
+        const std::optional<pf::AffineTransform> inverse = element.inverseTransformation();
+        if (inverse && textOnPath->onPathAtPoint(inverse->transformPoint(point)))
+            return int(i);
+    }
+    return NotFound;
+}
+
+int plDatabase::getElementAtShapeEndAndSnapPoint(pf::Point& point) const {
+    const double g = gravity();
+    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+        if (isExcludedFromVertexSearch(int(i)))
+            continue;
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(_database[i].get());
+        const std::optional<std::vector<pf::Point>> ends =
+            shape ? shape->endPoints() : std::nullopt;
+        if (!ends)
+            continue;
+        for (const pf::Point& end : *ends) {
+            if (distanceBetween(end, point) <= g) {
+                point = end;
+                return int(i);
+            }
+        }
+    }
+    return NotFound;
+}
+
+// --- Handles and the selection. ---
+
+int plDatabase::onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const {
+    for (int index : _selectedElements) {
+        if (index < 0 || size_t(index) >= _database.size())
+            continue;
+        const ElementPointer& element = _database[size_t(index)];
+        // A deleted slot has no handles (its empty bounds would put all eight at the origin),
+        // and the path open in the node editor shows nodes in place of handles.
+        if (isDeletedSlot(*element) || element == _bezierPathEditor->element())
+            continue;
+        const unsigned found = element->onSignificantPoint(point, _viewScale);
+        if (found != plDatabaseElement::NotFound) {
+            handle = found;
+            return index;
+        }
+    }
+    handle = plDatabaseElement::NotFound;
+    return NotFound;
+}
+
+bool plDatabase::selectionContainsPoint(pf::Point point) const {
+    const float g = gravity();
+    for (int index : _selectedElements) {
+        if (index < 0 || size_t(index) >= _database.size())
+            continue;
+        const plDatabaseElement& element = *_database[size_t(index)];
+        if (!isDeletedSlot(element) && nearForClick(element, point, g))
+            return true;
+    }
+    return false;
+}
+
+bool plDatabase::pointInElementBound(pf::Point point, int index) const {
+    if (index < 0 || size_t(index) >= _database.size())
+        return false;
+    return inGrownRect(point, _database[size_t(index)]->bounds(), 3.0f / _viewScale);
+}

@@ -1,0 +1,165 @@
+// Shape drawing: the sequence of shadow, fill, effects, stroke and text on path, the colour fill
+// and the stroke with its arrow heads.
+#include "model/elements/plDatabaseShape.h"
+
+#include "model/color/KVColorProfile.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include <cmath>
+
+namespace {
+
+// Output that is not to the screen shows fill images at least this sharp.
+constexpr float MinimumImageResolution = 300.0f;
+
+std::shared_ptr<KVColorProfile> profileOrGeneric(const std::shared_ptr<KVColorProfile>& profile) {
+    return profile ? profile : KVColorProfile::profileGenericRGB();
+}
+
+} // namespace
+
+void plDatabaseShape::drawRect(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
+                               const std::shared_ptr<KVColorProfile>& colorProfile,
+                               float resolution) {
+    drawRectFillStroke(rect, context, drawingToScreen, colorProfile, resolution);
+}
+
+bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
+                                               float) {
+    plAttribute& style = *attribute();
+    // As the drawing loop would, so that it then finds the profile already there.
+    style.changeColorprofile(colorProfile);
+    style.prepareSoftproofColors();
+    const bool imageFill = style.fillImage() || style.fillMode() == plAttribute::FillImage ||
+                           style.fillMode() == plAttribute::FillTintedImage;
+    const bool filtered = style.filterStyle() != 0 && !filterGenerator()->isEmpty();
+    if (imageFill || filtered || style.hasFillText() || style.textOnPath())
+        return false;
+    // The shadow of a transparency layer is cast by what the layer holds, and the layer holds
+    // only what lies inside the clip: cut into bands, parts of the shape would cast none.
+    if (style.hasShadow() && needTransparencyLayer())
+        return false;
+    // What drawFillContent would clear, and the platform paths the fill and stroke hand to the
+    // context.
+    _extraText = false;
+    _shapePath.bounds();
+    for (const std::optional<KVBezierPath>* path :
+         {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})
+        if (*path)
+            (*path)->bounds();
+    return true;
+}
+
+bool plDatabaseShape::needTransparencyLayer() const {
+    const plAttribute& style = *attribute();
+    if (style.fillMode() == plAttribute::FillNone)
+        return false;
+    return style.lineDashStyle() != plAttribute::DashNone ||
+           style.fillMode() == plAttribute::FillGradient ||
+           style.fillMode() == plAttribute::FillImage ||
+           style.fillMode() == plAttribute::FillTintedImage;
+}
+
+void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& context,
+                                         bool drawingToScreen,
+                                         const std::shared_ptr<KVColorProfile>& colorProfile,
+                                         float resolution) {
+    plAttribute& style = *attribute();
+    const std::shared_ptr<KVColorProfile> profile = profileOrGeneric(colorProfile);
+    float r = std::isfinite(resolution) && resolution > 0.0f ? resolution : 72.0f;
+
+    // Printed and exported images are placed afresh for every drawing, and at print quality.
+    if (const std::shared_ptr<KVImage>& image = style.fillImage()) {
+        if (!drawingToScreen)
+            style.setValidImageCache(false);
+        if (!style.validImageCache() || image->dpi() != r) {
+            if (!drawingToScreen && r < MinimumImageResolution)
+                r = MinimumImageResolution;
+            rebuildImageCache(r);
+        }
+    }
+
+    context.saveGState();
+    const bool shadowLayer = style.hasShadow() && needTransparencyLayer();
+    if (style.hasShadow()) {
+        style.CGSetShadow(context, false, renderingInPDF() ? 72.0f : r);
+        // Fill and stroke cast one shadow together.
+        if (shadowLayer)
+            context.beginTransparencyLayer();
+    }
+    if (style.filterStyle() != 0 && !filterGenerator()->isEmpty()) {
+        drawFilteredElement(rect, context, drawingToScreen, profile, r);
+    } else {
+        context.saveGState();
+        drawElementFill(rect, context, drawingToScreen, profile, r);
+        drawElementStroke(context);
+        context.restoreGState();
+    }
+    if (const std::shared_ptr<KVTextOnPath>& textOnPath = style.textOnPath())
+        textOnPath->drawRect(rect, _shapePath, context, profile);
+    if (shadowLayer)
+        context.endTransparencyLayer();
+    context.restoreGState();
+}
+
+// Text elements are not shapes, so a shape's fill text is always drawn here.
+void plDatabaseShape::drawElementFill(pf::Rect, pf::GraphicsContext& context, bool drawingToScreen,
+                                      const std::shared_ptr<KVColorProfile>& colorProfile,
+                                      float resolution) {
+    context.setAlpha(attribute()->opacity());
+    drawFillContent(context, drawingToScreen, colorProfile, resolution);
+}
+
+void plDatabaseShape::drawFillContent(pf::GraphicsContext& context, bool drawingToScreen,
+                                      const std::shared_ptr<KVColorProfile>& colorProfile,
+                                      float resolution) {
+    const plAttribute& style = *attribute();
+    const std::shared_ptr<KVColorProfile> profile = profileOrGeneric(colorProfile);
+    switch (style.fillMode()) {
+    case plAttribute::FillColor:
+        drawColorFill(context);
+        break;
+    case plAttribute::FillGradient:
+        drawGradientFill(context, drawingToScreen, resolution);
+        break;
+    case plAttribute::FillImage:
+    case plAttribute::FillTintedImage:
+        drawImageFill(context, profile);
+        break;
+    default:
+        break;
+    }
+    // Written only when it changes: shapes without fill text may be drawn from several threads.
+    if (_extraText)
+        _extraText = false;
+    if (style.hasFillText())
+        drawFillText(context, profile);
+}
+
+void plDatabaseShape::drawColorFill(pf::GraphicsContext& context) const {
+    context.setFillColor(attribute()->CGfillColor());
+    _shapePath.fill(context);
+}
+
+void plDatabaseShape::drawElementStroke(pf::GraphicsContext& context) const {
+    const plAttribute& style = *attribute();
+    if (!style.drawSetStrokeAttribute(context))
+        return;
+    if (_arrowFill1 || _arrowFill2)
+        context.setFillColor(style.CGstrokeColor());
+    if (_strokeTrimmedArrowPath)
+        _strokeTrimmedArrowPath->stroke(context);
+    if (_strokeArrowPath1) {
+        if (_arrowFill1)
+            _strokeArrowPath1->fill(context);
+        _strokeArrowPath1->stroke(context);
+    }
+    if (_strokeArrowPath2) {
+        if (_arrowFill2)
+            _strokeArrowPath2->fill(context);
+        _strokeArrowPath2->stroke(context);
+    }
+}

@@ -1,0 +1,85 @@
+// Shape drawing: the gradient fill, drawn directly on screen and through a bitmap elsewhere.
+#include "model/elements/plDatabaseShape.h"
+
+#include "model/color/KVColorProfile.h"
+#include "model/images/KVLayer.h"
+#include "model/style/plAttribute.h"
+
+#include "platform/graphics/GraphicsContext.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Enough stops that the cosine easing shows no visible steps between them.
+constexpr int EasedStopCount = 33;
+
+// The colour at t along the gradient: colour 2 at 0 and colour 1 at 1.
+pf::Color gradientColor(const pf::Color& c1, const pf::Color& c2, double t) {
+    const auto mix = [t](float a, float b) { return float(a * t + b * (1.0 - t)); };
+    return pf::Color(mix(c1.red, c2.red), mix(c1.green, c2.green), mix(c1.blue, c2.blue),
+                     mix(c1.alpha, c2.alpha));
+}
+
+// Stops of the evaluator (colour 1 x t + colour 2 x (1 - t)); with cosine easing t is first
+// taken to (cos(pi t - pi) + 1) / 2, sampled densely since the stops interpolate linearly.
+std::vector<pf::GradientStop> gradientStops(const pf::Color& c1, const pf::Color& c2,
+                                            bool cosineEasing) {
+    if (!cosineEasing)
+        return {{0.0, c2}, {1.0, c1}};
+    std::vector<pf::GradientStop> stops;
+    for (int i = 0; i < EasedStopCount; ++i) {
+        const double t = double(i) / (EasedStopCount - 1);
+        const double eased = (std::cos(std::numbers::pi * t - std::numbers::pi) + 1.0) / 2.0;
+        stops.push_back({t, gradientColor(c1, c2, eased)});
+    }
+    return stops;
+}
+
+} // namespace
+
+// Linear: colour 2 at the start point, colour 1 at the end point. Radial (types 1 and 2): colour
+// 1 at the start point, colour 2 on the circle through the end point and beyond. Both extend
+// beyond their ends; a gradient whose two points coincide has nothing to run along and shows
+// colour 2 throughout, as the path gradient of the geometry library does.
+void plDatabaseShape::drawGradientFill(pf::GraphicsContext& context, bool drawingToScreen,
+                                       float resolution) const {
+    const plAttribute& style = *attribute();
+    const pf::Point a = style.gradientStartPoint();
+    const pf::Point b = style.gradientEndPoint();
+    const pf::PointD start(double(a.x) * _shapeSize.width, double(a.y) * _shapeSize.height);
+    const pf::PointD end(double(b.x) * _shapeSize.width, double(b.y) * _shapeSize.height);
+    const pf::Color c1 = style.kvGradientColor1().softproofColor();
+    const pf::Color c2 = style.kvGradientColor2().softproofColor();
+    const std::vector<pf::GradientStop> stops = gradientStops(c1, c2, style.gradientType() == 2);
+    const double radius = std::hypot(end.x - start.x, end.y - start.y);
+
+    const auto paint = [&](pf::GraphicsContext& target) {
+        target.saveGState();
+        _shapePath.addClip(target);
+        if (!(radius > 0.0)) {
+            target.setFillColor(c2);
+            target.fillRect(rectangle());
+        } else if (style.gradientType() == 0) {
+            target.drawLinearGradient(stops, start, end, true, true);
+        } else {
+            target.drawRadialGradient(stops, start, radius, start, 0.0, true, true);
+        }
+        target.restoreGState();
+    };
+    if (drawingToScreen) {
+        paint(context);
+        return;
+    }
+    // Elsewhere the gradient is rendered at the output resolution, one pixel beyond the box
+    // in each direction, and drawn back as an image.
+    const float s = resolution / 72.0f;
+    KVLayer bitmap(pf::Size(_shapeSize.width + 1.0f / s, _shapeSize.height + 1.0f / s),
+                   KVColorProfile::profileGenericRGB(), false, nullptr, resolution);
+    if (pf::GraphicsContext* target = bitmap.context()) {
+        paint(*target);
+        bitmap.drawAtPoint(pf::ZeroPoint, context);
+    }
+}

@@ -1,0 +1,316 @@
+// KVImage: loading, decoding, re-rendering of PDF pages, and the filter-image form.
+#include "model/images/KVImage.h"
+
+#include "platform/archives/ArchiveError.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/services/Logging.h"
+#include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/services/PostScriptConverter.h"
+#include "platform/archives/SequentialArchiver.h"
+#include "platform/archives/SequentialUnarchiver.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+bool imageCacheSwitch = true;
+
+const QString PdfMimeType = QStringLiteral("application/pdf");
+
+// The bitmap's TIFF form with LZW compression, as the platform's image gives it.
+QByteArray tiffData(const pf::Image& image) {
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(1); // LZW
+    if (!writer.write(image.qImage()))
+        return {};
+    return tiff;
+}
+
+} // namespace
+
+KVImage::KVImage() = default;
+KVImage::~KVImage() = default;
+
+KVImage::KVImage(const KVImage& other)
+    : _imageData(other._imageData), _image(other._image), _originalSize(other._originalSize),
+      _isPdf(other._isPdf), _pdfDocument(other._pdfDocument) {}
+
+KVImage::KVImage(pf::KeyedUnarchiver& coder) {
+    const QByteArray data = coder.decodeBytesForKey("image");
+    QString error;
+    if (!initWithData(data, &error)) {
+        pf::logMessage(QStringLiteral("KVImage: the stored image cannot be shown: %1").arg(error));
+        _imageData = data;
+    }
+}
+
+KVImage::KVImage(pf::SequentialUnarchiver& coder) {
+    const QByteArray data = coder.decodeBytes();
+    QString error;
+    if (!initWithData(data, &error)) {
+        pf::logMessage(QStringLiteral("KVImage: the stored image cannot be shown: %1").arg(error));
+        _imageData = data;
+    }
+}
+
+void KVImage::encodeWithCoder(pf::KeyedArchiver& coder) const {
+    coder.encodeBytes(_imageData, "image");
+}
+
+void KVImage::encodeWithSequentialCoder(pf::SequentialArchiver& coder) const {
+    coder.encodeBytes(_imageData);
+}
+
+std::shared_ptr<KVImage> KVImage::imageWithData(const QByteArray& data, QString* error) {
+    auto image = std::make_shared<KVImage>();
+    if (!image->initWithData(data, error))
+        return nullptr;
+    return image;
+}
+
+std::shared_ptr<KVImage> KVImage::imageWithContentsOfURL(const QUrl& url, QString* error) {
+    if (!url.isLocalFile()) {
+        if (error)
+            *error = QStringLiteral("Only local files can be read: %1").arg(url.toString());
+        return nullptr;
+    }
+    return imageWithContentsOfFile(url.toLocalFile(), error);
+}
+
+std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return nullptr;
+    }
+    if (file.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is too large to be an image").arg(path);
+        return nullptr;
+    }
+    return imageWithData(file.readAll(), error);
+}
+
+std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
+    if (image.isNull())
+        return nullptr;
+    return imageWithData(tiffData(image));
+}
+
+QStringList KVImage::imagePasteboardTypes() {
+    QStringList types{PdfMimeType};
+    for (const QByteArray& type : QImageReader::supportedMimeTypes())
+        if (!types.contains(QString::fromLatin1(type)))
+            types.append(QString::fromLatin1(type));
+    return types;
+}
+
+bool KVImage::canInitWithPasteboard(const QMimeData& pasteboard) {
+    if (pasteboard.hasImage())
+        return true;
+    for (const QString& type : imagePasteboardTypes())
+        if (pasteboard.hasFormat(type))
+            return true;
+    return false;
+}
+
+std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboard) {
+    if (!canInitWithPasteboard(pasteboard))
+        return nullptr;
+    if (pasteboard.hasFormat(PdfMimeType))
+        return imageWithData(pasteboard.data(PdfMimeType));
+    if (pasteboard.hasImage())
+        return imageWithNSImage(pf::Image(qvariant_cast<QImage>(pasteboard.imageData())));
+    for (const QString& type : imagePasteboardTypes())
+        if (pasteboard.hasFormat(type))
+            return imageWithData(pasteboard.data(type));
+    return nullptr;
+}
+
+void KVImage::cacheImages(bool cache) {
+    imageCacheSwitch = cache;
+}
+bool KVImage::cachesImages() {
+    return imageCacheSwitch;
+}
+
+std::shared_ptr<KVImage> KVImage::copy() const {
+    std::shared_ptr<KVImage> twin(new KVImage(*this));
+    twin->scaleToSize(_originalSize, 72.0f);
+    return twin;
+}
+
+bool KVImage::initWithData(const QByteArray& data, QString* error) {
+    _imageData.clear();
+    _image = pf::Image();
+    _dpi = 72.0f;
+    _originalSize = pf::Size();
+    _metadata.clear();
+    _isPdf = false;
+    _pdfDocument.reset();
+    QByteArray bytes = data;
+    if (pf::PostScriptConverter::looksLikeEps(data)) {
+        const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, error);
+        if (!pdf)
+            return false;
+        bytes = *pdf;
+    }
+    _imageData = bytes;
+    if (!originalImageFromData(error)) {
+        _imageData.clear();
+        return false;
+    }
+    scaleToSize(_originalSize, 72.0f);
+    return true;
+}
+
+bool KVImage::originalImageFromData(QString* error) {
+    const auto failed = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (pf::PdfDocument::looksLikePdf(_imageData)) {
+        _isPdf = true;
+        const pf::PdfDocument* document = pdfDocument();
+        if (!document)
+            return failed(QStringLiteral("The PDF data cannot be read"));
+        const std::optional<pf::Size> box = document->pageSize(0);
+        if (!box)
+            return failed(QStringLiteral("The PDF data has no page with a size"));
+        _originalSize = pf::Size(std::round(box->width), std::round(box->height));
+        if (_originalSize.width < 1 || _originalSize.height < 1)
+            return failed(QStringLiteral("The PDF page is smaller than one point"));
+        _metadata = {{"PixelWidth", double(_originalSize.width)},
+                     {"PixelHeight", double(_originalSize.height)}};
+        return true;
+    }
+    _isPdf = false;
+    QBuffer buffer(&_imageData);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return failed(
+            QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
+    _image = pf::Image(decoded);
+    _originalSize = pf::Size(float(decoded.width()), float(decoded.height()));
+    _metadata = {{"PixelWidth", decoded.width()}, {"PixelHeight", decoded.height()}};
+    if (decoded.dotsPerMeterX() > 0 && decoded.dotsPerMeterY() > 0) {
+        _metadata.insert("DPIWidth", decoded.dotsPerMeterX() * 0.0254);
+        _metadata.insert("DPIHeight", decoded.dotsPerMeterY() * 0.0254);
+    }
+    for (const QString& key : decoded.textKeys())
+        _metadata.insert(key, decoded.text(key));
+    return true;
+}
+
+const pf::PdfDocument* KVImage::pdfDocument() const {
+    if (!_pdfDocument && _isPdf)
+        _pdfDocument = pf::PdfDocument::fromData(_imageData);
+    return _pdfDocument.get();
+}
+
+pf::Size KVImage::size() const {
+    return pf::Size(float(_image.pixelsWide()), float(_image.pixelsHigh()));
+}
+
+void KVImage::scaleToSize(pf::Size size, float dpi) {
+    _dpi = dpi;
+    if (!_isPdf || _originalSize.width <= 0 || _originalSize.height <= 0)
+        return;
+    const pf::PdfDocument* document = pdfDocument();
+    if (!document)
+        return;
+    const double pixelWidth = std::round(double(size.width) * dpi / 72.0);
+    const double pixelHeight = std::round(double(size.height) * dpi / 72.0);
+    // A hostile media box or resolution lowers the pixel density, never the area covered.
+    pf::OffscreenSurface bitmap(pf::Size(float(pixelWidth), float(pixelHeight)), 1.0);
+    if (!bitmap.isValid())
+        return;
+    const double sx = pixelWidth / _originalSize.width;
+    const double sy = pixelHeight / _originalSize.height;
+    pf::GraphicsContext& context = bitmap.context();
+    // Drawn upside down, so that the raster holds the page top down.
+    context.translateCTM(0, _originalSize.height * sy);
+    context.scaleCTM(1, -1);
+    context.scaleCTM(sx, sy);
+    document->drawPage(0, context);
+    _image = bitmap.image();
+}
+
+bool KVImage::setNSImage(const pf::Image& image) {
+    if (image.isNull())
+        return false;
+    KVImage replacement;
+    if (!replacement.initWithData(tiffData(image), nullptr))
+        return false;
+    _imageData = std::move(replacement._imageData);
+    _image = std::move(replacement._image);
+    _dpi = replacement._dpi;
+    _originalSize = replacement._originalSize;
+    _metadata = std::move(replacement._metadata);
+    _isPdf = replacement._isPdf;
+    _pdfDocument = std::move(replacement._pdfDocument);
+    return true;
+}
+
+pf::Image KVImage::NSImage() const {
+    if (!_isPdf) {
+        QImage decoded = QImage::fromData(_imageData);
+        return decoded.isNull() ? pf::Image() : pf::Image(decoded);
+    }
+    const pf::PdfDocument* document = pdfDocument();
+    pf::OffscreenSurface bitmap(_originalSize, 1.0);
+    if (!document || !bitmap.isValid())
+        return {};
+    document->drawPage(0, bitmap.context());
+    return bitmap.image();
+}
+
+pf::FilterImage KVImage::CIImage() const {
+    const pf::FilterImage image = pf::FilterImage::fromImage(_image);
+    if (_isPdf || image.isEmpty())
+        return image;
+    return image.transformed(pf::AffineTransform(1, 0, 0, -1, 0, _originalSize.height));
+}
+
+void KVImage::drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) const {
+    if (pf::isEmpty(rect))
+        return;
+    if (!_isPdf) {
+        context.drawImage(rect, _image);
+        return;
+    }
+    const pf::PdfDocument* document = pdfDocument();
+    if (!document || _originalSize.width <= 0 || _originalSize.height <= 0)
+        return;
+    const std::optional<pf::Size> box = document->pageSize(0);
+    if (!box)
+        return;
+    // The page is clipped to its box, which lands on the rect; its shadow may fall outside.
+    pf::AffineTransform boxToRect = pf::AffineTransform::translation(rect.origin.x, rect.origin.y);
+    boxToRect.scale(rect.size.width / box->width, rect.size.height / box->height);
+    const pf::AffineTransform before = context.getCTM();
+    context.saveGState();
+    context.concatCTM(boxToRect);
+    // A transform the context refuses (far beyond what a device can show) draws nothing.
+    if (context.getCTM() != before || boxToRect.isIdentity())
+        document->drawPage(0, context);
+    context.restoreGState();
+}

@@ -1,0 +1,295 @@
+// plAttribute: the style of one drawing element — stroke, fill, blend mode, shadow, arrows,
+// image controls, effect scope, composition and layer.
+#pragma once
+
+#include "model/color/KVColor.h"
+#include "model/images/KVImage.h"
+#include "model/services/KVTextOnPath.h"
+#include "model/core/kvObject.h"
+
+#include "platform/services/AttributedString.h"
+#include "platform/graphics/BlendMode.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/Point.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class kvFilterGenerator;
+
+namespace pf {
+class GraphicsContext;
+class KeyedUnarchiver;
+} // namespace pf
+
+// Every element owns one style. Its 40 keys (keyPaths) are observed as one with
+// addAttributeObserver; every setter announces its key. The style's six colours are KVColor
+// objects it owns: a colour setter sets the new colour into the owned object, which keeps its
+// soft-proof profile. Getters of a colour answer the colour as set; the CG... and CI... getters
+// answer the soft-proofed colour, the one all drawing uses.
+//
+// Stored codes (kept as the integers documents hold):
+//   fill mode 0 none, 1 colour, 2 gradient, 3 image, 4 tinted image (others draw no fill);
+//   gradient type 0 linear, 1 radial, 2 radial with cosine easing;
+//   image fill style 0 fit, 1 fill, 2 stretch, 3 unscaled at the box origin, 4 tile;
+//   filter style 0 effects off, 1 fill filtered, 2 stroke filtered, 3 both;
+//   dash style 0 no stroke, 1 solid, n >= 2 pattern n - 2 of dashPatternTable();
+//   blend mode 0..15 as pf::BlendMode, others draw as normal.
+//
+// Archived under the 40 keys "Layer" ... "Composition" listed with the constructor. Main thread
+// only.
+class plAttribute : public pw::Model<plAttribute> {
+public:
+    static constexpr const char* ClassName = "plAttribute";
+    static const pw::PropertyTable& properties(); // the 40 observable keys, in keyPaths order
+
+    static constexpr int FillNone = 0;
+    static constexpr int FillColor = 1;
+    static constexpr int FillGradient = 2;
+    static constexpr int FillImage = 3;
+    static constexpr int FillTintedImage = 4;
+
+    static constexpr int DashNone = 0;
+    static constexpr int DashSolid = 1;
+    static constexpr int DashFirstPattern = 2;
+
+    // Layer 0, stroke width 1, opacity 1, butt caps, miter joins, solid stroke, colour fill,
+    // normal blending, no shadow (angle 315, offset 15, blur 15, opacity 0.5, black), white
+    // fill, black stroke, no fill image, tint red at alpha 0.5, fit, no fill text, black to
+    // white linear gradient from (0.5, 0) to (0.5, 1), effects on the fill, no arrows (sizes 1),
+    // no text on path, identity image controls, no composition. The colours are proofed against
+    // the generic RGB profile.
+    plAttribute();
+    // Reads the 40 archive keys. A missing key keeps the value a new style has (so an old or
+    // partial archive never gives gamma 0, which whitens images, or opacity 0, which hides the
+    // element); a missing colour keeps the new style's colour. Fill text, text on path, the fill
+    // text switch and the composition go through their setters, so missing fill text reads as
+    // empty text and fill text switched on without text gets the default text. Throws
+    // pf::ArchiveError on a value of the wrong kind or an arrow kind outside a signed byte.
+    explicit plAttribute(pf::KeyedUnarchiver& coder);
+    // Styles are copied through copy(), which shares nothing with the original.
+    plAttribute(const plAttribute&) = delete;
+    plAttribute& operator=(const plAttribute&) = delete;
+
+    // "Layer", "StrokeWidth", ... "Composition": fill text only while text fill is on (nil
+    // otherwise), the fill image and the text on path or nil.
+    void encodeWithCoder(pf::KeyedArchiver& coder) const override;
+    // A new style given this one's values through copyInto.
+    std::unique_ptr<kvObject> copyObject() const override;
+
+    // Sets the 34 keys that are not colours on `target` through its setters (so copies of the
+    // image, the text on path, the fill text and the composition are made), gives `target`
+    // copies of the six colours with one change notice per colour key, marks its image cache
+    // stale and proofs its colours against this style's fill colour's profile.
+    void copyInto(plAttribute& target) const;
+
+    // Resets everything but the gradient, the effect scope, the arrows, the text on path and
+    // the composition to the values of a new style (fill text included: it becomes empty).
+    void setDefaultValues();
+
+    // --- Layer and stroke. ---
+    uint32_t layer() const { return _layer; }
+    void setLayer(uint32_t layer);
+    // In drawing units; under 0.01 nothing is stroked.
+    float strokeWidth() const { return _strokeWidth; }
+    void setStrokeWidth(float width);
+    // Element alpha, 0..1.
+    float opacity() const { return _opacity; }
+    void setOpacity(float opacity);
+    int lineCapStyle() const { return _lineCapStyle; }
+    void setLineCapStyle(int style);
+    int lineJoinStyle() const { return _lineJoinStyle; }
+    void setLineJoinStyle(int style);
+    int lineDashStyle() const { return _lineDashStyle; }
+    void setLineDashStyle(int style);
+
+    // --- Fill, blending and shadow. ---
+    int fillMode() const { return _fillMode; }
+    void setFillMode(int mode);
+    int fillStyleMode() const { return _fillMode; }
+    int blendMode() const { return _blendMode; }
+    void setBlendMode(int mode);
+    // The blend mode when it is 1..15, else 0 (normal).
+    int CGBlendMode() const;
+    bool hasShadow() const { return _hasShadow; }
+    void setHasShadow(bool hasShadow);
+    // Degrees, counter-clockwise from +x.
+    float shadowAngle() const { return _shadowAngle; }
+    void setShadowAngle(float angle);
+    // Points at 72 dpi.
+    float shadowOffset() const { return _shadowOffset; }
+    void setShadowOffset(float offset);
+    // Blur radius in points at 72 dpi.
+    float shadowBlur() const { return _shadowBlur; }
+    void setShadowBlur(float blur);
+    // Alpha given to the shadow colour.
+    float shadowOpacity() const { return _shadowOpacity; }
+    void setShadowOpacity(float opacity);
+
+    // --- Colours: as set, soft-proofed, and the owned objects. ---
+    pf::Color shadowColor() const { return _shadowColor.originalColor(); }
+    void setShadowColor(const pf::Color& color);
+    pf::Color fillColor() const { return _fillColor.originalColor(); }
+    void setFillColor(const pf::Color& color);
+    pf::Color CGfillColor() const { return _fillColor.color(); }
+    const KVColor& KVFillColor() const { return _fillColor; }
+    pf::Color strokeColor() const { return _strokeColor.originalColor(); }
+    void setStrokeColor(const pf::Color& color);
+    pf::Color CGstrokeColor() const { return _strokeColor.color(); }
+    pf::Color tintedImageColor() const { return _tintedImageColor.originalColor(); }
+    void setTintedImageColor(const pf::Color& color);
+    pf::Color CItintedImageColor() const { return _tintedImageColor.color(); }
+    pf::Color gradientColor1() const { return _gradientColor1.originalColor(); }
+    void setGradientColor1(const pf::Color& color);
+    pf::Color ciGradientColor1() const { return _gradientColor1.color(); }
+    const KVColor& kvGradientColor1() const { return _gradientColor1; }
+    pf::Color gradientColor2() const { return _gradientColor2.originalColor(); }
+    void setGradientColor2(const pf::Color& color);
+    pf::Color ciGradientColor2() const { return _gradientColor2.color(); }
+    const KVColor& kvGradientColor2() const { return _gradientColor2; }
+    // Proofs all six colours against `profile`.
+    void changeColorprofile(const std::shared_ptr<KVColorProfile>& profile);
+    // Matches every colour that has no proofed colour yet now, so that drawing only reads them
+    // (matching uses the profile's shared colour transforms).
+    void prepareSoftproofColors() const;
+
+    // --- Image fill. ---
+    // The style's own image, or nullptr.
+    const std::shared_ptr<KVImage>& fillImage() const { return _fillImage; }
+    // Stores a copy of `image` (nullptr for none) and marks the image cache stale.
+    void setFillImage(const std::shared_ptr<KVImage>& image);
+    int imageFillStyle() const { return _imageFillStyle; }
+    // Stores the style and marks the image cache stale.
+    void setImageFillStyle(int style);
+    // Whether the element's cached fill image is current; neither observed nor archived.
+    bool validImageCache() const { return _validImageCache; }
+    // Marking the cache stale also drops the text on path's layout cache.
+    void setValidImageCache(bool valid);
+    // True for fill modes 3 and 4, where the image controls apply.
+    bool showImage() const { return _fillMode == FillImage || _fillMode == FillTintedImage; }
+
+    // --- Fill text. ---
+    const pf::AttributedString& fillText() const { return _fillText; }
+    void setFillText(const pf::AttributedString& text);
+    bool hasFillText() const { return _hasFillText; }
+    // Turning text fill on while the fill text is empty first installs the default text.
+    void setHasFillText(bool hasFillText);
+
+    // --- Gradient. ---
+    int gradientType() const { return _gradientType; }
+    void setGradientType(int type);
+    // Fractions of the shape's box (x of its width, y of its height).
+    pf::Point gradientStartPoint() const { return _gradientStartPoint; }
+    void setGradientStartPoint(pf::Point point);
+    pf::Point gradientEndPoint() const { return _gradientEndPoint; }
+    void setGradientEndPoint(pf::Point point);
+    // Value validation of "gradientWeight": a number of magnitude below 0.1 becomes 0; anything
+    // else (none, not a number, 0.1 or more) stays. Always true.
+    static bool validateGradientWeight(pw::Value& value, QString* error = nullptr);
+
+    // --- Effects, arrows, text on path, composition. ---
+    int filterStyle() const { return _filterStyle; }
+    void setFilterStyle(int style);
+    int8_t startArrow() const { return _startArrow; }
+    void setStartArrow(int8_t kind);
+    int8_t endArrow() const { return _endArrow; }
+    void setEndArrow(int8_t kind);
+    float startArrowSize() const { return _startArrowSize; }
+    void setStartArrowSize(float size);
+    float endArrowSize() const { return _endArrowSize; }
+    void setEndArrowSize(float size);
+    // The style's own text on path, or nullptr.
+    const std::shared_ptr<KVTextOnPath>& textOnPath() const { return _textOnPath; }
+    // Stores a copy of `textOnPath` (nullptr for none).
+    void setTextOnPath(const std::shared_ptr<KVTextOnPath>& textOnPath);
+    // Name of the composition rendered over the fill image; empty for none.
+    const QString& composition() const { return _composition; }
+    void setComposition(const QString& composition);
+
+    // --- Image controls (identity: exposure 0, gamma 1, saturation 1, contrast 1,
+    // brightness 0, sharpness 0, sepia 0). ---
+    float exposure() const { return _exposure; }
+    void setExposure(float exposure);
+    float gamma() const { return _gamma; }
+    void setGamma(float gamma);
+    float saturation() const { return _saturation; }
+    void setSaturation(float saturation);
+    float contrast() const { return _contrast; }
+    void setContrast(float contrast);
+    float brightness() const { return _brightness; }
+    void setBrightness(float brightness);
+    float sharpness() const { return _sharpness; }
+    void setSharpness(float sharpness);
+    float sepia() const { return _sepia; }
+    void setSepia(float sepia);
+    void setImageControlsIdentityValue();
+
+    // --- Drawing state (plAttributeDrawing.cpp). ---
+    // Sets line width, dash, cap, join and the proofed stroke colour; false (context untouched)
+    // for dash style 0 or a width under 0.01. A dash style with no usable pattern (beyond the
+    // table, empty, a negative length or a zero sum) strokes solid.
+    bool drawSetStrokeAttribute(pf::GraphicsContext& context) const;
+    // Sets the proofed fill colour for fill mode 1; false (context untouched) otherwise.
+    bool drawSetFillAttribute(pf::GraphicsContext& context) const;
+    // Sets the drop shadow for drawing at `dpi` dots per inch and answers its colour (the
+    // proofed shadow colour at the shadow opacity); nothing, context untouched, without a
+    // shadow. `flipped` says the context is y-down, which turns the offset's height over.
+    std::optional<pf::Color> CGSetShadow(pf::GraphicsContext& context, bool flipped,
+                                         float dpi) const;
+    // The image controls as an effect chain of five entries, each with the filter's defaults
+    // and the controls' values: "CIExposureAdjust" (inputEV = exposure), "CIGammaAdjust"
+    // (inputPower = gamma), "CIColorControls" (inputSaturation, inputContrast,
+    // inputBrightness), "CISharpenLuminance" (inputSharpness = sharpness), "CISepiaTone"
+    // (inputIntensity = sepia).
+    std::shared_ptr<kvFilterGenerator> imageControlFilterChain() const;
+    // `image` run through that chain, also at identity values. When the chain fails the failure
+    // is logged and the answer is `image`.
+    pf::FilterImage imageControlFilterImage(const pf::FilterImage& image) const;
+
+private:
+    // Sets a new colour into an owned colour object, announcing `key`.
+    void setOwnedColor(QStringView key, KVColor& owned, const pf::Color& color);
+
+    uint32_t _layer = 0;
+    float _strokeWidth = 1.0f;
+    float _opacity = 1.0f;
+    int _lineCapStyle = 0;
+    int _lineJoinStyle = 0;
+    int _lineDashStyle = DashSolid;
+    int _fillMode = FillColor;
+    int _blendMode = 0;
+    bool _hasShadow = false;
+    float _shadowAngle = 315.0f;
+    float _shadowOffset = 15.0f;
+    float _shadowBlur = 15.0f;
+    float _shadowOpacity = 0.5f;
+    KVColor _shadowColor;
+    KVColor _fillColor;
+    KVColor _strokeColor;
+    std::shared_ptr<KVImage> _fillImage; // owned: never shared with a caller's image
+    KVColor _tintedImageColor;
+    int _imageFillStyle = 0;
+    pf::AttributedString _fillText;
+    bool _hasFillText = false;
+    KVColor _gradientColor1;
+    KVColor _gradientColor2;
+    int _gradientType = 0;
+    pf::Point _gradientStartPoint{0.5f, 0.0f};
+    pf::Point _gradientEndPoint{0.5f, 1.0f};
+    int _filterStyle = 1;
+    int8_t _startArrow = 0;
+    int8_t _endArrow = 0;
+    float _startArrowSize = 1.0f;
+    float _endArrowSize = 1.0f;
+    bool _validImageCache = false;
+    std::shared_ptr<KVTextOnPath> _textOnPath; // owned: never shared with a caller's object
+    float _exposure = 0.0f;
+    float _gamma = 1.0f;
+    float _saturation = 1.0f;
+    float _contrast = 1.0f;
+    float _brightness = 0.0f;
+    float _sharpness = 0.0f;
+    float _sepia = 0.0f;
+    QString _composition;
+};

@@ -3,11 +3,11 @@
 #include "document/MyDocument.h"
 
 #include "document/DocumentToolLink.h"
-#include "document/PreferenceCache.h"
-#include "document/TemplateChooser.h"
-#include "document/TextOnPathDocumentLink.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/PreferenceCache.h"
+#include "document/templates/TemplateChooser.h"
+#include "document/text/TextOnPathDocumentLink.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/CanvasPane.h"
 #include "canvas/kvRuler.h"

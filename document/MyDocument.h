@@ -4,8 +4,8 @@
 
 #include "canvas/CanvasDocument.h"
 #include "canvas/kvRuler.h"
-#include "document/FilterChainDocument.h"
-#include "document/ShapeParameterEditing.h"
+#include "document/panels/FilterChainDocument.h"
+#include "document/panels/ShapeParameterEditing.h"
 
 #include "model/services/CanvasServices.h"
 #include "model/services/DocumentServices.h"

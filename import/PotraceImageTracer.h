@@ -1,7 +1,7 @@
 // PotraceImageTracer: the vectorize command's tracer, through the colour trace.
 #pragma once
 
-#include "document/ImageTracer.h"
+#include "document/commands/ImageTracer.h"
 
 namespace pw {
 

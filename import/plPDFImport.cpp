@@ -2,7 +2,7 @@
 #include "import/plPDFImport.h"
 
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
+#include "document/window/PreferenceCache.h"
 #include "import/KVPDFParserPanels.h"
 #include "import/KVSvgToPdf.h"
 #include "import/PdfElementConversion.h"

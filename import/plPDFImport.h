@@ -1,7 +1,7 @@
 // plPDFImport: one import of a PDF, EPS, Illustrator or SVG file (or pasted PDF data) into a drawing.
 #pragma once
 
-#include "document/VectorImporter.h"
+#include "document/files/VectorImporter.h"
 #include "import/KVPDFParser.h"
 #include "platform/services/PostScriptConverter.h"
 

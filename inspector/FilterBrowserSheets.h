@@ -1,7 +1,7 @@
 // FilterBrowserSheets: gives each document window its own filter browser sheet.
 #pragma once
 
-#include "document/FilterBrowsing.h"
+#include "document/panels/FilterBrowsing.h"
 
 namespace pw {
 

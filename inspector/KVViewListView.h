@@ -1,7 +1,7 @@
 // KVViewListView: a vertical list of collapsible sections, each a header bar over a view.
 #pragma once
 
-#include "document/ViewListDragDelegate.h"
+#include "document/panels/ViewListDragDelegate.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "inspector/ColorWell.h"
 #include "inspector/ControlFont.h"
-#include "document/FilterChainDocument.h"
+#include "document/panels/FilterChainDocument.h"
 #include "inspector/ImageWell.h"
 #include "inspector/KvUiColor.h"
 #include "inspector/KvUiImage.h"

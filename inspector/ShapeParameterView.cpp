@@ -1,7 +1,7 @@
 // Slider and field rows bound to the document's shape parameters.
 #include "inspector/ShapeParameterView.h"
 
-#include "document/ShapeParameterEditing.h"
+#include "document/panels/ShapeParameterEditing.h"
 #include "inspector/plIntegerTextField.h"
 #include "inspector/plNumberTextField.h"
 #include "inspector/plPercentageTextField.h"

@@ -2,7 +2,7 @@
 // document.
 #pragma once
 
-#include "document/MediaPanels.h"
+#include "document/window/MediaPanels.h"
 
 #include <QObject>
 #include <QPointer>

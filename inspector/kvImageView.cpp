@@ -1,7 +1,7 @@
 // The image well: drops, the photo download, and drawing the fitted image.
 #include "inspector/kvImageView.h"
 
-#include "document/DroppedPhotoDownload.h"
+#include "document/pasteboard/DroppedPhotoDownload.h"
 
 #include "model/images/KVImage.h"
 

@@ -1,7 +1,7 @@
 // The filter browser sheet and its tree of the catalogue.
 #include "inspector/plFilterBrowser.h"
 
-#include "document/FilterChainDocument.h"
+#include "document/panels/FilterChainDocument.h"
 #include "model/images/FilterCatalogue.h"
 
 #include "platform/filters/FilterRegistry.h"

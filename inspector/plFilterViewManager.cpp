@@ -1,7 +1,7 @@
 // The filter panel manager: document, chain and the rebuild of the list.
 #include "inspector/plFilterViewManager.h"
 
-#include "document/FilterChainDocument.h"
+#include "document/panels/FilterChainDocument.h"
 #include "model/images/kvFilterGenerator.h"
 
 #include "platform/document/Document.h"

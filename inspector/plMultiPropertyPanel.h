@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/MyDocument.h"
-#include "document/InspectorWindows.h"
+#include "document/window/InspectorWindows.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // or star, shown just below it.
 #pragma once
 
-#include "document/ShapeParameterPanel.h"
+#include "document/panels/ShapeParameterPanel.h"
 
 #include <QObject>
 #include <QRect>

@@ -1,11 +1,11 @@
 // A document command's undo step: one when it records, none when it records nothing, and nothing
 // at all, in the document or on the undo stack, when it fails halfway.
-#include "document/CommandUndoStep.h"
+#include "document/commands/CommandUndoStep.h"
 
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "document/ImageCommands.h"
-#include "document/VectorImporter.h"
+#include "document/commands/ImageCommands.h"
+#include "document/files/VectorImporter.h"
 
 #include "model/database/plDatabaseManager.h"
 

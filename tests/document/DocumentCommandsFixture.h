@@ -2,8 +2,8 @@
 #pragma once
 
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/plView.h"
 #include "canvas/plZoomButton.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/settings/plDocumentProperty.h"
 

@@ -1,7 +1,7 @@
 // The full-size download sheet of the Snapgrove library over a drawing window, for a person to
 // look at: mid-download and finished.
 #include "document/MyDocument.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "tests/support/LoopbackServer.h"

@@ -3,9 +3,9 @@
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include "document/ElementPasteboard.h"
-#include "document/ImageCommands.h"
-#include "document/plDocumentWindow.h"
+#include "document/pasteboard/ElementPasteboard.h"
+#include "document/commands/ImageCommands.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/kvViewport.h"
 #include "canvas/plView.h"

@@ -1,10 +1,10 @@
 // The Export command: every type written and read back, extensions, CMYK, TIFF compression,
 // the selection choice, the options kept, a killed export, and the sheet itself.
-#include "document/ExportCommand.h"
+#include "document/files/ExportCommand.h"
 
 #include "tests/document/OutputFixture.h"
 
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // Rasterizing the selection and placing image files.
-#include "document/ImageCommands.h"
+#include "document/commands/ImageCommands.h"
 
 #include "tests/document/OutputFixture.h"
 

@@ -1,6 +1,6 @@
 // The export options: defaults read and checked, type lists, CMYK mode, the options page and
 // file extensions of each type, and what the options hand to the export and keep.
-#include "document/ImageExportView.h"
+#include "document/files/ImageExportView.h"
 
 #include "platform/services/UserDefaults.h"
 

@@ -2,11 +2,11 @@
 // which enables it and writes its title.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "document/MediaPanels.h"
+#include "document/window/MediaPanels.h"
 
 #include "canvas/plView.h"
-#include "document/GuideSheet.h"
-#include "document/plDocumentWindow.h"
+#include "document/commands/GuideSheet.h"
+#include "document/window/plDocumentWindow.h"
 #include "canvas/kvRuler.h"
 #include "model/settings/kvGuide.h"
 #include "model/settings/plDocumentProperty.h"

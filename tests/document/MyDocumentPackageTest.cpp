@@ -1,6 +1,6 @@
 // The drawing's package: saved, closed and reopened equal; damaged packages refused whole.
 #include "document/MyDocument.h"
-#include "document/plApplicationController.h"
+#include "document/window/plApplicationController.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"

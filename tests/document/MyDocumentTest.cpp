@@ -1,10 +1,10 @@
 // The document: its window, the coalesced update, the inspector following the selection, new
 // elements and the rulers.
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
+#include "document/window/PreferenceCache.h"
 #include "canvas/kvRuler.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
 #include "model/images/KVImage.h"

@@ -2,10 +2,10 @@
 // and a folder for the files the tests write.
 #pragma once
 
-#include "document/ImageExportView.h"
+#include "document/files/ImageExportView.h"
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"

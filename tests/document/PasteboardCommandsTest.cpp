@@ -3,9 +3,9 @@
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include "document/ElementPasteboard.h"
-#include "document/ImageCommands.h"
-#include "document/VectorImporter.h"
+#include "document/pasteboard/ElementPasteboard.h"
+#include "document/commands/ImageCommands.h"
+#include "document/files/VectorImporter.h"
 
 #include "import/plPDFImport.h"
 

@@ -1,7 +1,7 @@
 // The Window menu's photo-browser item: routed through the window's command router, its title
 // following the shared browser.
 #include "document/MyDocument.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "platform/commands/CommandRouter.h"

@@ -1,5 +1,5 @@
 // Printing: the page PDF to a file or as one job to the chosen printer, nothing on Cancel.
-#include "document/PrintCommand.h"
+#include "document/files/PrintCommand.h"
 
 #include "tests/document/OutputFixture.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
 #include "model/database/plDatabase.h"

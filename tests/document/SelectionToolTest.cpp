@@ -1,9 +1,9 @@
 // The selection tool on a document's real canvas: picking, the rubber band, hover feedback, and
 // moving the selection and guides.
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "tools/SelectionCursors.h"
 #include "tools/plSelectionInputManager.h"

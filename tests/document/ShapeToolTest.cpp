@@ -1,8 +1,8 @@
 // Drawing shapes with the shape tool by dragging on a document's real canvas.
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
 #include "model/style/plAttribute.h"

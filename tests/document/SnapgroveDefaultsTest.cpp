@@ -1,5 +1,5 @@
 // The photo service's configuration as the program reads it from the user defaults.
-#include "document/SnapgroveDefaults.h"
+#include "document/window/SnapgroveDefaults.h"
 
 #include "platform/services/UserDefaults.h"
 

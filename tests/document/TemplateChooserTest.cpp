@@ -1,10 +1,10 @@
 // Templates: where they are found, new drawings made from them, and drawings saved as templates.
 #include "document/MyDocument.h"
-#include "document/PredefinedTemplates.h"
-#include "document/TemplateChooser.h"
-#include "document/TemplateChooserCell.h"
-#include "document/TemplateChooserPanel.h"
-#include "document/plApplicationController.h"
+#include "document/templates/PredefinedTemplates.h"
+#include "document/templates/TemplateChooser.h"
+#include "document/templates/TemplateChooserCell.h"
+#include "document/templates/TemplateChooserPanel.h"
+#include "document/window/plApplicationController.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"

@@ -4,7 +4,7 @@
 
 #include "tests/document/RealCanvasFixture.h"
 
-#include "document/TextOnPathDocumentLink.h"
+#include "document/text/TextOnPathDocumentLink.h"
 
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"

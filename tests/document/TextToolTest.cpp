@@ -2,7 +2,7 @@
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/support/BeepCounter.h"
 
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "tools/InPlaceTextEditor.h"
 #include "tools/plGenericSelect.h"

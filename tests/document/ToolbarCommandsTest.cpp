@@ -1,8 +1,8 @@
 // The document window's toolbar and its commands: tool choice, customisation, showing and
 // hiding, the font and colour panels.
 #include "document/MyDocument.h"
-#include "document/plApplicationController.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plApplicationController.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
 

@@ -1,10 +1,10 @@
 // The vectorize command with the real tracer: placement, colours, white, selection and undo.
-#include "document/ImageCommands.h"
+#include "document/commands/ImageCommands.h"
 
 #include "tests/document/OutputFixture.h"
 
-#include "document/ImageTracer.h"
-#include "document/plDocumentWindow.h"
+#include "document/commands/ImageTracer.h"
+#include "document/window/plDocumentWindow.h"
 #include "import/PotraceImageTracer.h"
 
 #include "canvas/DrawingExporter.h"

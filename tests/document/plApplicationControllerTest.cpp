@@ -1,6 +1,6 @@
 // The user-defaults table, its clamping, the preference cache and the tutorial feed.
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
 
 #include "platform/services/UserDefaults.h"
 #include "tests/support/LoopbackServer.h"

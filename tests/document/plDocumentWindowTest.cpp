@@ -1,5 +1,5 @@
 // The document window lets its document veto its items before it answers itself.
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "tests/support/TestSupport.h"
 

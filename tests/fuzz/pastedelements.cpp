@@ -1,6 +1,6 @@
 // libFuzzer target: element data pasted from the clipboard, which any program may have written,
 // either reads back as sound elements or is refused whole; it never crashes or throws.
-#include "document/ElementPasteboard.h"
+#include "document/pasteboard/ElementPasteboard.h"
 
 #include "inspector/InspectorArchiveClasses.h"
 #include "model/database/plDatabase.h"

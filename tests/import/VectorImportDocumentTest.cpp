@@ -1,11 +1,11 @@
 // PDF, EPS and Illustrator files opened as drawings and brought in by the Import command.
 #include "import/plPDFImport.h"
 
-#include "document/ImportAlerts.h"
-#include "document/ImportCommand.h"
+#include "document/files/ImportAlerts.h"
+#include "document/files/ImportCommand.h"
 #include "document/MyDocument.h"
-#include "document/PreferenceCache.h"
-#include "document/plApplicationController.h"
+#include "document/window/PreferenceCache.h"
+#include "document/window/plApplicationController.h"
 #include "import/KVPDFParserPanels.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"

@@ -3,7 +3,7 @@
 #include "inspector/FilterBrowserSheets.h"
 #include "inspector/plFilterBrowser.h"
 
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 #include "model/images/FilterCatalogue.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/images/KvFilter.h"

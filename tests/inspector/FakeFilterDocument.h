@@ -3,7 +3,7 @@
 // replaces the shown chain.
 #pragma once
 
-#include "document/FilterChainDocument.h"
+#include "document/panels/FilterChainDocument.h"
 #include "model/images/KvFilter.h"
 #include "model/core/Observable.h"
 #include "model/images/kvFilterGenerator.h"

@@ -2,7 +2,7 @@
 // an edit layer that applies each change to the shape undoably through a real undo manager.
 #pragma once
 
-#include "document/ShapeParameterEditing.h"
+#include "document/panels/ShapeParameterEditing.h"
 #include "model/core/Observer.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"

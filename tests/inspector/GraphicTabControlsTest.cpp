@@ -14,7 +14,7 @@
 #include "inspector/plPropertyPanelController.h"
 
 #include "canvas/plView.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "model/images/KVImage.h"
 #include "model/settings/plDocumentProperty.h"

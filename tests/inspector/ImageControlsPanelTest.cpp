@@ -8,8 +8,8 @@
 #include "inspector/plMultiPropertyPanel.h"
 
 #include "canvas/plView.h"
-#include "document/InspectorWindows.h"
-#include "document/plDocumentWindow.h"
+#include "document/window/InspectorWindows.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "model/images/KVImage.h"
 

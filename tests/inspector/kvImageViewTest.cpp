@@ -7,8 +7,8 @@
 #include "inspector/plPropertyPanel.h"
 #include "inspector/plPropertyPanelController.h"
 
-#include "document/DroppedPhotoDownload.h"
-#include "document/plDocumentWindow.h"
+#include "document/pasteboard/DroppedPhotoDownload.h"
+#include "document/window/plDocumentWindow.h"
 
 #include "model/images/KVImage.h"
 

@@ -1,0 +1,244 @@
+// The document's text commands: text on a path added, removed and adjusted; alignment, colour
+// and font of the text selected elements hold.
+#include "document/MyDocument.h"
+#include "document/text/TextOnPathDocumentLink.h"
+
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/Localization.h"
+
+#include "text/AttributedStringEditing.h"
+#include "text/DefaultTextOnPath.h"
+#include "text/TextOnPath.h"
+#include "text/TextOnPathEditor.h"
+#include "text/TextOnPathStyleChange.h"
+#include "text/plTextView.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+
+#include <cmath>
+
+namespace {
+
+pf::AttributedString changingWholeText(const pf::AttributedString& text,
+                                       const std::function<void(pf::TextAttributes&)>& change) {
+    return pw::changingAttributes(text, {0, text.length()}, change);
+}
+
+// Applies `change` to the whole fill text of `style`, else to its text on path; false when the
+// style holds neither.
+bool changeHeldText(plAttribute& style, const std::function<void(pf::TextAttributes&)>& change) {
+    if (style.hasFillText()) {
+        style.setFillText(changingWholeText(style.fillText(), change));
+        return true;
+    }
+    auto* textOnPath = dynamic_cast<pw::TextOnPath*>(style.textOnPath().get());
+    if (!textOnPath)
+        return false;
+    std::unique_ptr<pw::TextOnPath> changed = textOnPath->copyTextOnPath();
+    changed->setTextStorage(changingWholeText(changed->textStorage(), change));
+    style.setTextOnPath(std::move(changed));
+    return true;
+}
+
+const pf::AttributedString* heldText(const plAttribute& style) {
+    if (style.hasFillText())
+        return &style.fillText();
+    if (auto* textOnPath = dynamic_cast<const pw::TextOnPath*>(style.textOnPath().get()))
+        return &textOnPath->textStorage();
+    return nullptr;
+}
+
+float zeroBelowOne(float value) {
+    return std::fabs(value) < 1.0f ? 0.0f : value;
+}
+
+} // namespace
+
+void MyDocument::registerTextCommands() {
+    const auto on = [this](void (MyDocument::*command)()) {
+        return [this, command](const pf::UserInterfaceItem&) { (this->*command)(); };
+    };
+    setActionHandler("addTextOnPath:", on(&MyDocument::addTextOnPath));
+    setActionHandler("removeTextOnPath:", on(&MyDocument::removeTextOnPath));
+    const char* alignments[] = {"alignLeft:", "alignRight:", "alignCenter:", "alignJustified:"};
+    for (int alignment = 0; alignment < 4; ++alignment)
+        setActionHandler(alignments[alignment], [this, alignment](const pf::UserInterfaceItem&) {
+            changeAlignment(alignment);
+        });
+    // The text-on-path panel's controls: the value is the sender's represented object.
+    setActionHandler("moveTextPosition:", [this](const pf::UserInterfaceItem& sender) {
+        moveTextPosition(sender.representedObject().toFloat());
+    });
+    setActionHandler("reverseTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        reverseTextOnPath(sender.representedObject().toInt() == 1);
+    });
+    setActionHandler("changeBaselineTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        changeBaselineTextOnPath(sender.representedObject().toFloat());
+    });
+    setActionHandler("changeKernigTextOnPath:", [this](const pf::UserInterfaceItem& sender) {
+        changeKernigTextOnPath(sender.representedObject().toFloat());
+    });
+}
+
+pw::TextOnPathEditor* MyDocument::textOnPathEditor() const {
+    return _textOnPathLink ? _textOnPathLink->editor() : nullptr;
+}
+
+// --- Text on a path ---
+
+void MyDocument::addTextOnPath() {
+    const std::vector<int> selection = _database->selectedElements();
+    const pf::AttributedString text = pw::defaultTextOnPathString();
+    changeSelectedStyles(pf::localizedString("Add Text On Path"), [&text](plAttribute& style) {
+        style.setTextOnPath(pw::TextOnPath::textOnPathWithString(text, 0.0f));
+        return true;
+    });
+    setSelectedElements(selection);
+}
+
+void MyDocument::removeTextOnPath() {
+    const std::vector<int> selection = _database->selectedElements();
+    changeSelectedStyles(pf::localizedString("Remove Text On Path"), [](plAttribute& style) {
+        if (!style.textOnPath())
+            return false;
+        style.setTextOnPath(nullptr);
+        return true;
+    });
+    setSelectedElements(selection);
+}
+
+namespace {
+
+// A change of the text on path of a style that has one.
+std::function<bool(plAttribute&)> onTextOnPath(const std::function<void(pw::TextOnPath&)>& change) {
+    return [change](plAttribute& style) {
+        std::shared_ptr<plAttribute> changed = pw::styleWithChangedTextOnPath(style, change);
+        if (!changed)
+            return false;
+        style.setTextOnPath(changed->textOnPath());
+        return true;
+    };
+}
+
+} // namespace
+
+void MyDocument::moveTextPosition(float position) {
+    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
+                         onTextOnPath([position](pw::TextOnPath& t) { t.setPosition(position); }));
+}
+
+void MyDocument::reverseTextOnPath(bool reverse) {
+    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
+                         onTextOnPath([reverse](pw::TextOnPath& t) { t.setReverse(reverse); }));
+}
+
+float MyDocument::changeBaselineTextOnPath(float offset) {
+    offset = zeroBelowOne(offset);
+    changeSelectedStyles(
+        pf::localizedString("Edit Text On Path"),
+        onTextOnPath([offset](pw::TextOnPath& t) { t.setBaselineOffset(offset); }));
+    return offset;
+}
+
+float MyDocument::changeKernigTextOnPath(float kerning) {
+    kerning = zeroBelowOne(kerning);
+    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
+                         onTextOnPath([kerning](pw::TextOnPath& t) { t.setKerning(kerning); }));
+    return kerning;
+}
+
+void MyDocument::setTextOnPathForElement(const pf::AttributedString& text, int index) {
+    if (index < 0 || unsigned(index) >= _database->count())
+        return;
+    std::shared_ptr<plAttribute> changed =
+        pw::styleWithChangedTextOnPath(*_database->getElement(unsigned(index))->attribute(),
+                                       [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
+    if (!changed)
+        return;
+    _databaseManager->setUndoActionName(pf::localizedString("Edit Text On Path"));
+    _databaseManager->changeAttribute(index, changed);
+}
+
+// --- Alignment, colour and font ---
+
+// A new paragraph style holding only the alignment replaces the earlier one.
+void MyDocument::changeAlignment(int alignment) {
+    if (alignment < 0 || alignment > 3)
+        return;
+    const auto align = [alignment](pf::TextAttributes& a) {
+        a.alignment = pf::TextAlignment(alignment);
+        a.lineSpacing = 0.0;
+    };
+    changeSelectedStyles(pf::localizedString("Change Alignment"),
+                         [&align](plAttribute& style) { return changeHeldText(style, align); });
+}
+
+void MyDocument::setCurrentTextColor(const QColor& color) {
+    _currentTextColor = color;
+    const QColor rgb = color.toRgb();
+    const pf::Color colour(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
+                           float(rgb.alphaF()));
+    if (pw::TextOnPathEditor* editor = textOnPathEditor()) {
+        editor->changeColor(colour);
+        return;
+    }
+    if (_textView) {
+        _textView->setSelectionColor(color);
+        return;
+    }
+    changeSelectedStyles(pf::localizedString("Change Text Color"), [&colour](plAttribute& style) {
+        return changeHeldText(style, [&colour](pf::TextAttributes& a) { a.color = colour; });
+    });
+}
+
+void MyDocument::changeFont(
+    const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
+    if (pw::TextOnPathEditor* editor = textOnPathEditor()) {
+        editor->changeFont(convertFont);
+        return;
+    }
+    // The open editor holds the text being typed: the font goes there, as the colour does, and
+    // reaches the drawing with the editor's commit.
+    if (_textView) {
+        _textView->setSelectionFont(convertFont);
+        return;
+    }
+    changeSelectedStyles(pf::localizedString("Change Font"), [&convertFont](plAttribute& style) {
+        const pf::AttributedString* text = heldText(style);
+        if (!text || text->isEmpty())
+            return false;
+        const pf::TextAttributes font = convertFont(text->attributesAtIndex(0));
+        return changeHeldText(style, [&font](pf::TextAttributes& a) {
+            a.fontFamily = font.fontFamily;
+            a.fontFace = font.fontFace;
+            a.fontSize = font.fontSize;
+        });
+    });
+}
+
+// --- The shared font and colour panels ---
+
+void MyDocument::followFontPanel(QFontDialog& panel) {
+    QObject::disconnect(&panel, &QFontDialog::currentFontChanged, nullptr, nullptr);
+    connect(&panel, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
+        changeFont([&font](pf::TextAttributes attributes) {
+            attributes.fontFamily = font.family();
+            attributes.fontFace = font.styleName();
+            if (font.pointSizeF() > 0)
+                attributes.fontSize = font.pointSizeF();
+            return attributes;
+        });
+    });
+}
+
+void MyDocument::followColorPanel(QColorDialog& panel) {
+    QObject::disconnect(&panel, &QColorDialog::currentColorChanged, nullptr, nullptr);
+    connect(&panel, &QColorDialog::currentColorChanged, this,
+            [this](const QColor& color) { setCurrentTextColor(color); });
+}

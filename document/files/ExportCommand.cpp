@@ -1,0 +1,98 @@
+// The export sheet and the export it ends in.
+#include "document/files/ExportCommand.h"
+
+#include "document/files/ImageExportView.h"
+#include "document/MyDocument.h"
+
+#include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+
+#include "platform/services/Localization.h"
+#include "platform/services/QtEntryGuard.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPointer>
+#include <QProgressDialog>
+
+namespace pw {
+
+namespace {
+
+// The dialog's own grid gets the options view as a last row across all its columns.
+void addExtraWidget(QFileDialog& dialog, QWidget* extra) {
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(extra, grid->rowCount(), 0, 1, grid->columnCount());
+        extra->show();
+    }
+}
+
+} // namespace
+
+ExportCommand::ExportCommand(MyDocument& document, ImageExportView* options)
+    : _document(document), _options(options ? *options : ImageExportView::imageExportView()) {}
+
+void ExportCommand::prepareOptions() {
+    _options.setEnableSelection(!_document.database().selectedElements().empty());
+    const std::shared_ptr<KVColorProfile> profile =
+        _document.documentProperty().currentColorProfile();
+    _options.setCMYKMode(profile && profile->space() == KVColorProfile::SpaceCMYK);
+}
+
+QFileDialog* ExportCommand::exportFile() {
+    prepareOptions();
+    auto* dialog = new QFileDialog(_document.window(), pf::localizedString("Export"));
+    dialog->setObjectName(QStringLiteral("ExportSheet"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString name = QFileInfo(_document.displayName()).completeBaseName();
+    if (!name.isEmpty())
+        dialog->selectFile(name);
+    _options.setSavePanel(dialog);
+    addExtraWidget(*dialog, _options.exportView());
+    QPointer<MyDocument> document(&_document);
+    ImageExportView* options = &_options;
+    DrawingExporter::Alert alert = _alert;
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [=](int result) {
+        const QString path = dialog->selectedFiles().value(0);
+        options->setSavePanel(nullptr);
+        if (!document)
+            return;
+        pf::guardQtEntry(QStringLiteral("exportImagePanelDidEnd:"), nullptr, [&] {
+            ExportCommand command(*document, options);
+            command.setAlert(alert);
+            command.exportImagePanelDidEnd(path, result == QDialog::Accepted);
+        });
+    });
+    dialog->open();
+    return dialog;
+}
+
+void ExportCommand::exportImagePanelDidEnd(const QString& path, bool accepted) {
+    if (!accepted || path.isEmpty())
+        return;
+    exportToPath(_options.pathWithAllowedExtension(path));
+}
+
+void ExportCommand::exportToPath(const QString& path) {
+    const bool selection = _options.exportOnlySelection();
+    const ExportOptions options = _options.optionsDictionary();
+    const QString type = _options.exportType();
+    // The render blocks the main thread: the sheet is painted once before it starts.
+    QProgressDialog progress(pf::localizedString("Exporting..."), QString(), 0, 0,
+                             _document.window());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    DrawingExporter exporter(_document.database(), _document.documentProperty(), _alert);
+    exporter.exportImage(path, type, options, selection);
+    progress.close();
+}
+
+} // namespace pw

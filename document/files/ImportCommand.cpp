@@ -1,0 +1,132 @@
+// The Import command.
+#include "document/files/ImportCommand.h"
+
+#include "document/files/ImportAlerts.h"
+#include "document/files/ImportProgress.h"
+#include "document/MyDocument.h"
+#include "document/files/VectorImporter.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "platform/services/Localization.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+
+namespace pw {
+
+namespace {
+
+QString importNameFilter() {
+    QStringList patterns{QStringLiteral("*.pdf"), QStringLiteral("*.eps"), QStringLiteral("*.ai"),
+                         QStringLiteral("*.svg")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns.removeDuplicates();
+    return pf::localizedString("Images and Vector Files") + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+bool ImportCommand::isVectorFile(const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("svg") || extension == QLatin1String("pdf") ||
+           extension == QLatin1String("eps") || extension == QLatin1String("ai");
+}
+
+void ImportCommand::panelSelectionDidChange(QCheckBox& parseImport, const QString& selected) {
+    parseImport.setChecked(false);
+    parseImport.setEnabled(isVectorFile(selected));
+    if (parseImport.isEnabled())
+        parseImport.setChecked(true);
+}
+
+void ImportCommand::importFile() {
+    _document.setSelectedElements({});
+    QFileDialog dialog(_document.window(), pf::localizedString("Import"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(importNameFilter());
+    // The switch needs a dialog of Qt's own, whose layout takes an extra row.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* parseImport = new QCheckBox(pf::localizedString("Parse into editable elements"), &dialog);
+    parseImport->setObjectName(QStringLiteral("parseImport"));
+    panelSelectionDidChange(*parseImport, QString());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(parseImport, grid->rowCount(), 0, 1, grid->columnCount());
+    QObject::connect(&dialog, &QFileDialog::currentChanged, parseImport,
+                     [parseImport](const QString& path) {
+                         panelSelectionDidChange(*parseImport, path);
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    importFromPath(dialog.selectedFiles().constFirst(), parseImport->isChecked());
+}
+
+namespace {
+
+bool isSvgFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool ImportCommand::importFromPath(const QString& path, bool parse) {
+    VectorImporter* importer = vectorImporter();
+    if (isSvgFile(path) || (parse && importer && importer->canImportFromFile(path)))
+        return parseFile(path);
+    return placeImage(path);
+}
+
+bool ImportCommand::parseFile(const QString& path) {
+    VectorImporter* importer = vectorImporter();
+    if (!importer || (isSvgFile(path) && !importer->isWebkitSupportingSVG())) {
+        ImportAlerts::svgSupportAlert();
+        return false;
+    }
+    const std::unique_ptr<VectorImport> import = importer->importFor(_document);
+    if (!import->setFileToParse(path)) {
+        // A file the importer cannot take is left quietly, unless it says why.
+        if (!import->problem().isEmpty())
+            ImportAlerts::cannotOpenAlert(import->problem());
+        return false;
+    }
+    if (!ImportAlerts::mayParse(*import))
+        return false;
+    bool parsed = false;
+    {
+        const ImportProgress progress(_document.window());
+        parsed = import->parse();
+    }
+    if (parsed)
+        import->appendDatabaseElements(true);
+    import->displayErrors();
+    return parsed;
+}
+
+// The picture centred on the page at the size a placed image starts at, in one undo step.
+bool ImportCommand::placeImage(const QString& path) {
+    QString error;
+    const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path, &error);
+    if (!image) {
+        ImportAlerts::cannotOpenAlert(error);
+        return false;
+    }
+    const pf::Size size = _document.computePreferedImageSizeForDocument(image->size());
+    const pf::Rect page = _document.documentRect();
+    const pf::Point origin(page.origin.x + (page.size.width - size.width) / 2.0f,
+                           page.origin.y + (page.size.height - size.height) / 2.0f);
+    std::shared_ptr<plDatabaseElement> shape =
+        plDatabaseShape::shapeCreateWithImage(image, origin, size, _document.defaultAttribute());
+    if (!shape)
+        return false;
+    _document.serverDispatcher().setUndoActionName(pf::localizedString("Import"));
+    _document.appendElement(shape);
+    return true;
+}
+
+} // namespace pw

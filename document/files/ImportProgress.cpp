@@ -1,0 +1,43 @@
+// Waiting for the import process behind a progress dialog.
+#include "document/files/ImportProgress.h"
+
+#include "platform/services/Localization.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <thread>
+
+namespace pw {
+
+namespace {
+
+// The run goes on a worker thread (it touches no Qt object); this thread shows the dialog in a
+// local event loop that the worker ends when the run has returned.
+void waitWithProgress(QWidget* window, const std::function<void()>& work,
+                      std::atomic<bool>& cancel) {
+    QProgressDialog progress(pf::localizedString("Importing..."), pf::localizedString("Cancel"),
+                             0, 0, window);
+    progress.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+    QEventLoop loop;
+    std::thread worker([&work, &loop] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    progress.show();
+    loop.exec();
+    worker.join();
+}
+
+} // namespace
+
+ImportProgress::ImportProgress(QWidget* window)
+    : _scope([guarded = QPointer<QWidget>(window)](const std::function<void()>& work,
+                                                    std::atomic<bool>& cancel) {
+          waitWithProgress(guarded.data(), work, cancel);
+      }) {}
+
+} // namespace pw

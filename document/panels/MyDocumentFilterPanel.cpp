@@ -1,0 +1,59 @@
+// The filter panel's edits of the shown chain, and the filter browser.
+#include "document/MyDocument.h"
+#include "document/panels/FilterBrowsing.h"
+#include "document/window/plDocumentWindow.h"
+
+#include "model/images/KvFilter.h"
+#include "model/database/plDatabase.h"
+#include "model/images/kvFilterGenerator.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/Localization.h"
+
+void MyDocument::kvListViewCloseView(unsigned index) {
+    if (!validatesAction("kvListViewCloseView:") || index >= _filterGenerator->filterChain().size())
+        return;
+    changeFilterChain([index](kvFilterGenerator& chain) { chain.removeFilter(index); });
+}
+
+void MyDocument::kvListViewDragMove(unsigned position, unsigned before) {
+    const std::size_t count = _filterGenerator->filterChain().size();
+    if (!validatesAction("kvListViewDragMove:before:") || position >= count || before == position)
+        return;
+    changeFilterChain(
+        [position, before](kvFilterGenerator& chain) { chain.moveFilterFrom(position, before); });
+}
+
+void MyDocument::changeFilter(unsigned index, const std::function<void(KvFilter&)>& edit) {
+    // The panel's controls act on the selection's chain: without one there is nothing to edit.
+    if (_database->selectedElements().empty() || index >= _filterGenerator->filterChain().size())
+        return;
+    changeFilterChain([index, &edit](kvFilterGenerator& chain) { edit(*chain.filterChain()[index]); });
+}
+
+void MyDocument::beginFilterGesture() {
+    undoManager().beginUndoGrouping();
+    undoManager().setActionName(pf::localizedString("Filter Change"));
+}
+
+void MyDocument::endFilterGesture() {
+    undoManager().endUndoGrouping();
+}
+
+void MyDocument::addFilterGeneratorObserver(pw::Observer* observer) {
+    addObserver(observer, QStringLiteral("filterGenerator"), pw::ObservingOptionNew, nullptr);
+}
+
+void MyDocument::removeFilterGeneratorObserver(pw::Observer* observer) {
+    removeObserver(observer, u"filterGenerator");
+}
+
+void MyDocument::showFilterBrowser() {
+    if (pw::FilterBrowsing* browsing = pw::FilterBrowsing::installed(); browsing && _window)
+        browsing->showFilterBrowser(*this, *_window);
+}
+
+bool MyDocument::validatesAction(const char* action) {
+    pf::UserInterfaceItem item{QByteArray(action)};
+    return validateUserInterfaceItem(item);
+}

@@ -1,0 +1,229 @@
+// What a drag over the drawing's window offers and what a drop places: images (also of files
+// and of the photo browser) as new elements or as fill images, colours as fill colours.
+#include "document/MyDocument.h"
+
+#include "document/pasteboard/DroppedPhotoDownload.h"
+#include "document/pasteboard/ElementPasteboard.h"
+#include "document/commands/ImageCommands.h"
+#include "document/window/plDocumentWindow.h"
+
+#include "canvas/kvViewport.h"
+#include "canvas/plView.h"
+
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+
+
+#include "platform/services/Localization.h"
+
+#include <QColor>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The extensions of the image files a drop takes, as the image reader names them, plus PDF
+// and EPS; compared exactly, so "photo.JPG" is not one of them.
+bool isImageFileExtension(const QString& suffix) {
+    if (suffix == QLatin1String("pdf") || suffix == QLatin1String("eps"))
+        return true;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return std::any_of(formats.begin(), formats.end(), [&suffix](const QByteArray& format) {
+        return suffix == QString::fromLatin1(format);
+    });
+}
+
+QList<QUrl> localFiles(const QMimeData& data) {
+    QList<QUrl> files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            files << url;
+    return files;
+}
+
+// Exactly one file with an image extension.
+bool offersOneImageFile(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    return urls.size() == 1 && urls.front().isLocalFile() &&
+           isImageFileExtension(QFileInfo(urls.front().toLocalFile()).suffix());
+}
+
+bool offersPhoto(const QMimeData& data) {
+    return pw::DroppedPhotoDownload::offersPhoto(data);
+}
+
+} // namespace
+
+// --- Hovering ---
+
+Qt::DropAction MyDocument::draggingEntered(const QMimeData& data) const {
+    if (KVImage::canInitWithPasteboard(data))
+        return Qt::CopyAction;
+    if (data.hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
+        return Qt::IgnoreAction;
+    if (offersPhoto(data) || data.hasColor())
+        return Qt::CopyAction;
+    if (data.hasUrls())
+        return offersOneImageFile(data) ? Qt::CopyAction : Qt::IgnoreAction;
+    return Qt::IgnoreAction;
+}
+
+// The element under the pointer becomes the drop's target, without an undo step; over empty
+// canvas the selection empties, so an image dropped there becomes an element of its own.
+Qt::DropAction MyDocument::draggingUpdated(const QMimeData& data, pf::Point point) {
+    const int hit = _database->fistElementAtPoint(point);
+    const bool isHit = hit != pw::NotFound;
+    const std::vector<int> selection = _database->selectedElements();
+    if (isHit && std::find(selection.begin(), selection.end(), hit) != selection.end())
+        return Qt::CopyAction;
+    setSelectedElements(isHit ? std::vector<int>{hit} : std::vector<int>{});
+    if (_view)
+        _view->setNeedsDisplay(true);
+    if (data.hasUrls() && !offersPhoto(data) && !offersOneImageFile(data))
+        return Qt::IgnoreAction;
+    return Qt::CopyAction;
+}
+
+// --- Dropping ---
+
+bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
+    if (data.hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
+        return true;
+    if (KVImage::canInitWithPasteboard(data)) {
+        placeDroppedImage(KVImage::imageWithPasteboard(data), point);
+    } else if (offersPhoto(data)) {
+        downloadDroppedPhoto(data, point);
+    } else if (data.hasUrls()) {
+        const QList<QUrl> files = localFiles(data);
+        if (files.isEmpty() || !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
+            return true;
+        placeDroppedImage(KVImage::imageWithContentsOfURL(files.front()), point);
+    } else if (data.hasColor()) {
+        fillSelectionWithColor(qvariant_cast<QColor>(data.colorData()));
+    }
+    if (_window)
+        _window->activateWindow();
+    return true;
+}
+
+// Centred on the drop point when it becomes an element of its own.
+void MyDocument::placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point) {
+    if (!image)
+        return;
+    const pf::Size size =
+        computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*image));
+    appendElementImageOrSetImageToSelectedElement(
+        image, pf::Point(point.x - size.width / 2.0f, point.y - size.height / 2.0f));
+}
+
+// Only a photo of the configured service's image host is fetched; whatever else the drag
+// carries (another host, a file: URL, a damaged payload) places nothing. The image lands only
+// while this document and its window still exist.
+void MyDocument::downloadDroppedPhoto(const QMimeData& data, pf::Point point) {
+    pw::DroppedPhotoDownload::begin(data, _window, this,
+                                    [this, point](const std::shared_ptr<KVImage>& image) {
+                                        if (_window)
+                                            placeDroppedImage(image, point);
+                                    });
+}
+
+// One "Attribute Change" step per selected element; with nothing selected nothing changes.
+void MyDocument::fillSelectionWithColor(const QColor& color) {
+    if (!color.isValid())
+        return;
+    const QColor rgb = color.toRgb();
+    for (int index : _database->selectedElements()) {
+        std::shared_ptr<plAttribute> style =
+            _database->getElement(unsigned(index))->attribute()->copy();
+        style->setFillMode(plAttribute::FillColor);
+        style->setFillColor(pf::Color(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
+                                      float(rgb.alphaF())));
+        _databaseManager->setUndoActionName(pf::localizedString("Attribute Change"));
+        _databaseManager->changeAttribute(index, style);
+    }
+    if (_view)
+        _view->setNeedsDisplay(true);
+}
+
+void MyDocument::appendElementImageOrSetImageToSelectedElement(
+    const std::shared_ptr<KVImage>& image, pf::Point point) {
+    const std::vector<int> selection = _database->selectedElements();
+    if (!selection.empty()) {
+        for (int index : selection) {
+            std::shared_ptr<plAttribute> style =
+                _database->getElement(unsigned(index))->attribute()->copy();
+            style->setFillImage(image);
+            if (!style->showImage()) {
+                style->setFillMode(plAttribute::FillImage);
+                style->setImageFillStyle(1);
+            }
+            _databaseManager->setUndoActionName(pf::localizedString("Set Image"));
+            _databaseManager->changeAttribute(index, style);
+        }
+    } else {
+        const pf::Size size =
+            computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*image));
+        _databaseManager->setUndoActionName(pf::localizedString("Insert"));
+        appendElement(plDatabaseShape::shapeCreateWithImage(image, point, size, defaultAttribute()));
+    }
+    if (_view)
+        _view->setNeedsDisplay(true);
+}
+
+// --- The window's drag events ---
+
+// The canvas takes no drops itself, so drags over it reach the window.
+void MyDocument::acceptDrops() {
+    if (!_window)
+        return;
+    _window->setAcceptDrops(true);
+    _window->installEventFilter(this);
+}
+
+bool MyDocument::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && (event->type() == QEvent::DragEnter ||
+                               event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+        return handleDragEvent(event);
+    return pf::Document::eventFilter(watched, event);
+}
+
+bool MyDocument::handleDragEvent(QEvent* event) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drag->mimeData();
+    if (!data)
+        return false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (event->type() == QEvent::DragEnter) {
+        action = draggingEntered(*data);
+    } else {
+        const pf::Point point = documentPointOfWindowPosition(drag->position());
+        if (event->type() == QEvent::DragMove)
+            action = draggingUpdated(*data, point);
+        else if (performDragOperation(*data, point))
+            action = Qt::CopyAction;
+    }
+    if (action == Qt::IgnoreAction) {
+        drag->ignore();
+    } else {
+        drag->setDropAction(action);
+        drag->accept();
+    }
+    return true;
+}
+
+pf::Point MyDocument::documentPointOfWindowPosition(QPointF position) const {
+    if (!_view || !_window)
+        return pf::Point(float(position.x()), float(position.y()));
+    const QPointF local = _view->mapFrom(_window, position);
+    return _view->viewport().inverseViewportTransform().transformPoint(
+        pf::Point(float(local.x()), float(local.y())));
+}

@@ -1,0 +1,225 @@
+// The document's pasteboard commands: copy, cut, paste, paste as image and duplicate.
+#include "document/MyDocument.h"
+
+#include "document/commands/CommandUndoStep.h"
+#include "document/pasteboard/ElementPasteboard.h"
+#include "document/commands/ImageCommands.h"
+#include "document/window/PreferenceCache.h"
+#include "document/files/VectorImporter.h"
+
+#include "canvas/plView.h"
+
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/Localization.h"
+#include "platform/services/SystemBeep.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* PdfMimeType = "application/pdf";
+constexpr const char* PngMimeType = "image/png";
+
+QByteArray pngOfPdf(const QByteArray& pdf) {
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdf);
+    if (!image)
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image->NSImage().qImage().save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+QClipboard* clipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+} // namespace
+
+void MyDocument::registerPasteboardCommands() {
+    const auto on = [this](void (MyDocument::*command)()) {
+        return [this, command](const pf::UserInterfaceItem&) { (this->*command)(); };
+    };
+    setActionHandler("copy:", on(&MyDocument::copy));
+    setActionHandler("cut:", on(&MyDocument::cut));
+    setActionHandler("paste:", on(&MyDocument::paste));
+    setActionHandler("pasteAsImage:", on(&MyDocument::pasteAsImage));
+    setActionHandler("duplicate:", on(&MyDocument::duplicate));
+}
+
+// --- Queries ---
+
+bool MyDocument::selectedElementSuitableForPasteboard() const {
+    return !_database->selectedElements().empty();
+}
+
+bool MyDocument::pasteboardHasImage() const {
+    const QClipboard* board = clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    return data && (KVImage::canInitWithPasteboard(*data) ||
+                    data->hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)));
+}
+
+bool MyDocument::clipboardOffersImage() const {
+    const QClipboard* board = clipboard();
+    const QMimeData* data = board ? board->mimeData() : nullptr;
+    return data && KVImage::canInitWithPasteboard(*data);
+}
+
+QByteArray MyDocument::currentSelectionAsPDF() {
+    const std::vector<int> selection = _database->selectedElements();
+    if (selection.empty() || !_view)
+        return {};
+    pf::Rect area = _database->getElement(unsigned(selection.front()))->boundsWithExtra();
+    for (int index : selection)
+        area = pf::unionRect(area, _database->getElement(unsigned(index))->boundsWithExtra());
+    _database->setExportSelectionMode(true);
+    QByteArray pdf;
+    try {
+        pdf = _view->pdfDataFromRect(area);
+    } catch (const std::runtime_error&) {
+        // An area without extent has no page: the copy offers the elements alone.
+    }
+    _database->setExportSelectionMode(false);
+    return pdf;
+}
+
+// --- Writing ---
+
+std::unique_ptr<QMimeData> MyDocument::selectionMimeData() {
+    std::vector<int> selection = _database->selectedElements();
+    if (selection.empty())
+        return nullptr;
+    std::sort(selection.begin(), selection.end());
+    std::vector<std::shared_ptr<const plDatabaseElement>> elements;
+    for (int index : selection)
+        elements.push_back(_database->getElement(unsigned(index)));
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(ElementPasteboard::MimeType),
+                  ElementPasteboard::archiveElements(elements));
+    const QByteArray pdf = currentSelectionAsPDF();
+    if (!pdf.isEmpty()) {
+        data->setData(QString::fromLatin1(PdfMimeType), pdf);
+        const QByteArray png = pngOfPdf(pdf);
+        if (!png.isEmpty())
+            data->setData(QString::fromLatin1(PngMimeType), png);
+    }
+    return data;
+}
+
+void MyDocument::copy() {
+    std::unique_ptr<QMimeData> data = selectionMimeData();
+    QClipboard* board = clipboard();
+    if (data && board)
+        board->setMimeData(data.release());
+}
+
+void MyDocument::cut() {
+    if (!selectedElementSuitableForPasteboard())
+        return;
+    copy();
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Cut"));
+    for (int index : _database->selectedElements())
+        _databaseManager->deleteElement(index);
+    setSelectedElements({});
+}
+
+// --- Reading ---
+
+void MyDocument::paste() {
+    const QClipboard* board = clipboard();
+    if (const QMimeData* data = board ? board->mimeData() : nullptr)
+        pasteFromMimeData(*data);
+}
+
+void MyDocument::pasteAsImage() {
+    const QClipboard* board = clipboard();
+    if (const QMimeData* data = board ? board->mimeData() : nullptr)
+        pasteImageFromMimeData(*data);
+}
+
+void MyDocument::pasteFromMimeData(const QMimeData& data) {
+    const QString elementType = QString::fromLatin1(ElementPasteboard::MimeType);
+    if (data.hasFormat(elementType)) {
+        pasteElements(data.data(elementType));
+        return;
+    }
+    const QString pdfType = QString::fromLatin1(PdfMimeType);
+    if (data.hasFormat(pdfType) && pw::preferenceCache().parsePastePDF && pw::vectorImporter()) {
+        pastePdfAsElements(data.data(pdfType));
+        return;
+    }
+    pasteImageFromMimeData(data);
+}
+
+// Nothing reaches the drawing unless the whole archive reads back as sound elements.
+bool MyDocument::pasteElements(const QByteArray& archive) {
+    QString error;
+    std::optional<std::vector<std::shared_ptr<plDatabaseElement>>> elements =
+        ElementPasteboard::unarchiveElements(archive, &error);
+    if (!elements) {
+        qWarning("Nothing pasted: the copied elements cannot be read: %s", qPrintable(error));
+        pf::beep();
+        return false;
+    }
+    if (elements->empty())
+        return false;
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Paste"));
+    const uint32_t layer = _database->currentLayer();
+    std::vector<int> pasted;
+    for (const std::shared_ptr<plDatabaseElement>& element : *elements) {
+        element->attribute()->setLayer(layer);
+        pasted.push_back(_database->nextIndex());
+        _databaseManager->appendElement(element);
+    }
+    setSelectedElements(pasted);
+    if (_view)
+        _view->setNeedsDisplay(true);
+    return true;
+}
+
+// A PDF that cannot be read places nothing: an image of it would not be what was asked for.
+bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
+    std::unique_ptr<pw::VectorImport> import = pw::vectorImporter()->importFor(*this);
+    if (!import->setData(pdf, QStringLiteral("pdf")) || !import->parse()) {
+        qWarning("Nothing pasted: the PDF cannot be read: %s", qPrintable(import->problem()));
+        pf::beep();
+        return false;
+    }
+    // The import names the step.
+    const pw::CommandUndoStep step(undoManager());
+    import->appendDatabaseElements(true);
+    return true;
+}
+
+bool MyDocument::pasteImageFromMimeData(const QMimeData& data) {
+    if (!KVImage::canInitWithPasteboard(data))
+        return false;
+    const std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(data);
+    if (!image)
+        return false;
+    const pf::Size size = computePreferedImageSizeForDocument(
+        pw::ImageCommands::pointSizeOfImage(*image));
+    const pw::CommandUndoStep step(undoManager(), pf::localizedString("Paste"));
+    appendElement(plDatabaseShape::shapeCreateWithImage(image, pf::Point(0.0f, 0.0f), size,
+                                                        defaultAttribute()));
+    return true;
+}

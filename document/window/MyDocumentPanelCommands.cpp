@@ -1,0 +1,84 @@
+// The document's panel commands and the filter-chain panel's edits.
+#include "document/MyDocument.h"
+#include "document/window/InspectorWindows.h"
+
+#include "photobrowser/Snapgrove.h"
+
+#include "model/images/KVImage.h"
+#include "model/images/KvFilter.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+
+#include "platform/commands/UserInterfaceItem.h"
+
+void MyDocument::registerPanelCommands() {
+    setActionHandler("showHideFlickr:", [this](const pf::UserInterfaceItem&) { showHideFlickr(); });
+    setActionHandler("showHideInspector:", [](const pf::UserInterfaceItem&) {
+        if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+            windows->showHideInspector();
+    });
+    setActionHandler("showImageControl:", [](const pf::UserInterfaceItem&) {
+        if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+            windows->showImageControl();
+    });
+    setActionHandler("addFilters:", [this](const pf::UserInterfaceItem& item) {
+        addFilter(item.representedObject().toString());
+    });
+    setActionHandler("showFilterBrowser:", [this](const pf::UserInterfaceItem&) {
+        showFilterBrowser();
+    });
+}
+
+void MyDocument::showWindows() {
+    pf::Document::showWindows();
+    if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())
+        windows->showWindow();
+}
+
+void MyDocument::showHideFlickr() {
+    if (Snapgrove* browser = Snapgrove::sharedSnapgrove())
+        browser->showHideBrowser();
+}
+
+std::optional<QVariantMap> MyDocument::imageProperties() const {
+    const std::vector<int>& selection = _database->selectedElements();
+    if (selection.empty())
+        return std::nullopt;
+    const std::shared_ptr<plAttribute>& style =
+        _database->getElement(unsigned(selection.front()))->attribute();
+    if (!style || !style->fillImage())
+        return std::nullopt;
+    return style->fillImage()->metadata();
+}
+
+// --- The filter chain: a value, copied, changed, set back and given to the selection ---
+
+void MyDocument::kvListViewCloseView(const KvFilter& filter) {
+    const std::vector<std::shared_ptr<KvFilter>>& entries = _filterGenerator->filterChain();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&filter](const auto& entry) {
+        return entry.get() == &filter;
+    });
+    if (found == entries.end())
+        return;
+    const auto index = unsigned(found - entries.begin());
+    changeFilterChain([index](kvFilterGenerator& chain) { chain.removeFilter(index); });
+}
+
+void MyDocument::addFilter(const QString& name) {
+    if (!validatesAction("addFilter:"))
+        return;
+    const std::shared_ptr<KvFilter> filter = KvFilter::filterWithName(name);
+    if (!filter)
+        return;
+    filter->setDefaults();
+    changeFilterChain([&filter](kvFilterGenerator& chain) { chain.addObject(filter); });
+}
+
+void MyDocument::changeFilterChain(const std::function<void(kvFilterGenerator&)>& change) {
+    std::shared_ptr<kvFilterGenerator> chain = _filterGenerator->copy();
+    change(*chain);
+    setFilterGenerator(*chain);
+    updatedCurrentFilter(*_filterGenerator);
+}

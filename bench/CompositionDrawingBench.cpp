@@ -1,6 +1,6 @@
 // Speed of drawing an image-filled shape with a composition over its picture, against the same
 // shape without one: each draw renders the composition afresh.
-#include "inspector/CompositionRepository.h"
+#include "inspector/media/CompositionRepository.h"
 
 #include "model/services/CompositionServices.h"
 #include "model/images/KVImage.h"

@@ -1,7 +1,7 @@
 // The inspector classes the archive decoder can make, by archive class name.
 #include "inspector/InspectorArchiveClasses.h"
 
-#include "inspector/CTGradient.h"
+#include "inspector/controls/CTGradient.h"
 #include "model/core/ModelArchiveClasses.h"
 
 #include "platform/archives/CodingRegistry.h"

@@ -1,6 +1,6 @@
 // Gradients: the evaluator, presets, derived gradients, the axis and both fills in pixels, and
 // the archive with hostile stop counts.
-#include "inspector/CTGradient.h"
+#include "inspector/controls/CTGradient.h"
 #include "inspector/InspectorArchiveClasses.h"
 
 #include "platform/archives/ArchiveError.h"

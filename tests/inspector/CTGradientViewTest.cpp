@@ -1,5 +1,5 @@
 // The gradient preview: its controls, and a picture of every preset, axial and radial.
-#include "inspector/CTGradientView.h"
+#include "inspector/controls/CTGradientView.h"
 
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"

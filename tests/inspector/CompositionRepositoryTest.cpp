@@ -1,5 +1,5 @@
 // The composition presets: what loads, what a composition does to a picture, and what it leaves.
-#include "inspector/CompositionRepository.h"
+#include "inspector/media/CompositionRepository.h"
 
 #include "platform/filters/FilterContext.h"
 #include "platform/graphics/Image.h"

@@ -1,14 +1,14 @@
 // The inspector's Filter tab on a real document: the selected element's chain, its edits as
 // undo steps of the document, and the canvas following them.
-#include "inspector/ColorWell.h"
-#include "inspector/ImageWell.h"
-#include "inspector/KVViewListView.h"
-#include "inspector/KvViewHeader.h"
-#include "inspector/NumberSlider.h"
-#include "inspector/Stepper.h"
-#include "inspector/plFilterViewManager.h"
-#include "inspector/plNumberTextField.h"
-#include "inspector/plPropertyPanel.h"
+#include "inspector/controls/ColorWell.h"
+#include "inspector/controls/ImageWell.h"
+#include "inspector/filters/KVViewListView.h"
+#include "inspector/filters/KvViewHeader.h"
+#include "inspector/controls/NumberSlider.h"
+#include "inspector/controls/Stepper.h"
+#include "inspector/filters/plFilterViewManager.h"
+#include "inspector/controls/plNumberTextField.h"
+#include "inspector/panels/plPropertyPanel.h"
 
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"

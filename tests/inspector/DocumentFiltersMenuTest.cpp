@@ -1,7 +1,7 @@
 // The Filters menu and the filter browser of a document window: the catalogue's categories and
 // filters, enabled by the selection, adding to the selected element's chain.
-#include "inspector/FilterBrowserSheets.h"
-#include "inspector/plFilterBrowser.h"
+#include "inspector/filters/FilterBrowserSheets.h"
+#include "inspector/filters/plFilterBrowser.h"
 
 #include "document/window/plDocumentWindow.h"
 #include "model/images/FilterCatalogue.h"

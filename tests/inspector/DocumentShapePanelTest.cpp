@@ -1,8 +1,8 @@
 // The shape parameter panel on a real document: it follows the selection, sits below the shape,
 // edits the selected shape in one undo step per change, and leaves the keys to the canvas.
-#include "inspector/ShapeParameterView.h"
-#include "inspector/plIntegerTextField.h"
-#include "inspector/plShapePropertyPanelController.h"
+#include "inspector/panels/ShapeParameterView.h"
+#include "inspector/controls/plIntegerTextField.h"
+#include "inspector/panels/plShapePropertyPanelController.h"
 
 #include "canvas/plView.h"
 #include "model/units/LengthUnit.h"

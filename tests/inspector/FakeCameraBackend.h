@@ -1,8 +1,8 @@
 // A camera for the capture panel's tests: counts sessions and cameras, and takes frames by hand.
 #pragma once
 
-#include "inspector/CameraBackend.h"
-#include "inspector/SoundPlayer.h"
+#include "inspector/media/CameraBackend.h"
+#include "inspector/media/SoundPlayer.h"
 
 #include "platform/services/ManualTimerSource.h"
 

@@ -1,8 +1,8 @@
 // Pictures of the filter panel and the filter browser, for a person to look at.
-#include "inspector/KvUiImage.h"
-#include "inspector/KvViewHeader.h"
-#include "inspector/plFilterBrowser.h"
-#include "inspector/plFilterViewManager.h"
+#include "inspector/filters/KvUiImage.h"
+#include "inspector/filters/KvViewHeader.h"
+#include "inspector/filters/plFilterBrowser.h"
+#include "inspector/filters/plFilterViewManager.h"
 #include "model/units/LengthUnit.h"
 
 #include "tests/inspector/FakeFilterDocument.h"

@@ -3,9 +3,9 @@
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include "inspector/NumberSlider.h"
-#include "inspector/plImageControlsPanelController.h"
-#include "inspector/plMultiPropertyPanel.h"
+#include "inspector/controls/NumberSlider.h"
+#include "inspector/panels/plImageControlsPanelController.h"
+#include "inspector/panels/plMultiPropertyPanel.h"
 
 #include "canvas/plView.h"
 #include "document/window/InspectorWindows.h"

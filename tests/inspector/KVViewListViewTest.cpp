@@ -1,8 +1,8 @@
 // The collapsible view list and its headers: layout by arithmetic, disclosure, closing, header
 // drags (and the drags refused), width changes, the header's picture and mouse tracking.
-#include "inspector/KVViewListView.h"
-#include "inspector/ControlFont.h"
-#include "inspector/KvViewHeader.h"
+#include "inspector/filters/KVViewListView.h"
+#include "inspector/controls/ControlFont.h"
+#include "inspector/filters/KvViewHeader.h"
 
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/QtPrinters.h"

@@ -4,9 +4,9 @@
 #include "tests/inspector/DrawnDrawing.h"
 #include "tests/support/TestSupport.h"
 
-#include "inspector/CompositionPicker.h"
-#include "inspector/CompositionRepository.h"
-#include "inspector/KvCompositionPanel.h"
+#include "inspector/media/CompositionPicker.h"
+#include "inspector/media/CompositionRepository.h"
+#include "inspector/media/KvCompositionPanel.h"
 
 #include "canvas/plView.h"
 

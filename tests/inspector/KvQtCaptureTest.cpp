@@ -4,10 +4,10 @@
 #include "tests/inspector/FakeCameraBackend.h"
 #include "tests/support/TestSupport.h"
 
-#include "inspector/KvQtCapture.h"
-#include "inspector/KvQtCaptureManager.h"
-#include "inspector/QtCameraBackend.h"
-#include "inspector/ScreenFlash.h"
+#include "inspector/media/KvQtCapture.h"
+#include "inspector/media/KvQtCaptureManager.h"
+#include "inspector/media/QtCameraBackend.h"
+#include "inspector/media/ScreenFlash.h"
 
 #include "model/images/KVImage.h"
 #include "model/elements/plDatabaseElement.h"

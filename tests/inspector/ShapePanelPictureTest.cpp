@@ -2,8 +2,8 @@
 // parameter panel below it, the zoom menu open, and a rotation read-out over the drawing.
 #include "canvas/TooltipWindow.h"
 #include "canvas/plZoomButton.h"
-#include "inspector/ShapeParameterView.h"
-#include "inspector/plShapePropertyPanelController.h"
+#include "inspector/panels/ShapeParameterView.h"
+#include "inspector/panels/plShapePropertyPanelController.h"
 #include "model/elements/plDatabaseShapeStar.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

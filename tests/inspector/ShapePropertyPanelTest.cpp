@@ -1,8 +1,8 @@
 // The shape parameter panel: its views edit the selected shape through the document, a slider
 // drag is one undo step, and the panel sits below the shape in Qt's screen coordinates.
-#include "inspector/ShapeParameterView.h"
-#include "inspector/plIntegerTextField.h"
-#include "inspector/plShapePropertyPanelController.h"
+#include "inspector/panels/ShapeParameterView.h"
+#include "inspector/controls/plIntegerTextField.h"
+#include "inspector/panels/plShapePropertyPanelController.h"
 #include "model/units/LengthUnit.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
 #include "model/elements/plDatabaseShapeStar.h"

@@ -2,7 +2,7 @@
 // drag kept, and no group left open.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "inspector/SliderGesture.h"
+#include "inspector/controls/SliderGesture.h"
 
 #include "platform/services/UndoManager.h"
 

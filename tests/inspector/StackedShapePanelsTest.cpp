@@ -1,6 +1,6 @@
 // A shape with text on its path shows the text-on-path panel and the shape parameter panel at
 // once: they stack under the shape instead of covering each other, also as the view moves.
-#include "inspector/plShapePropertyPanelController.h"
+#include "inspector/panels/plShapePropertyPanelController.h"
 #include "text/plTextOnPathPropertyPanelController.h"
 
 #include "model/elements/plDatabaseShapeStar.h"

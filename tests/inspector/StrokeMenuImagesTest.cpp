@@ -1,5 +1,5 @@
 // The dash and arrow-head menus: their items and the pictures drawn for them.
-#include "inspector/StrokeMenuImages.h"
+#include "inspector/panels/StrokeMenuImages.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The program's own sounds: well-formed WAV files, audible, of the stated length.
-#include "inspector/SynthesizedSound.h"
+#include "inspector/media/SynthesizedSound.h"
 
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The numeric fields: typed text read through their formatters, limits, refused text, and the
 // length fields following the process-wide unit.
-#include "inspector/plAngleTextField.h"
-#include "inspector/plIntegerTextField.h"
-#include "inspector/plNumberTextField.h"
-#include "inspector/plPercentageTextField.h"
-#include "inspector/plScalarTextField.h"
+#include "inspector/controls/plAngleTextField.h"
+#include "inspector/controls/plIntegerTextField.h"
+#include "inspector/controls/plNumberTextField.h"
+#include "inspector/controls/plPercentageTextField.h"
+#include "inspector/controls/plScalarTextField.h"
 #include "model/units/LengthUnit.h"
 
 #include "tests/model/UnitTestScopes.h"

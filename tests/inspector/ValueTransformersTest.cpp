@@ -1,6 +1,6 @@
 // The angle transformers, registered by name for the bindings.
-#include "inspector/kvAngleTransformer.h"
-#include "inspector/kvKnobAngleTransformer.h"
+#include "inspector/controls/kvAngleTransformer.h"
+#include "inspector/controls/kvKnobAngleTransformer.h"
 
 #include "tests/support/TestSupport.h"
 

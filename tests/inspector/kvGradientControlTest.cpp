@@ -2,7 +2,7 @@
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include "inspector/kvGradientControl.h"
+#include "inspector/controls/kvGradientControl.h"
 
 #include "platform/services/UndoManager.h"
 

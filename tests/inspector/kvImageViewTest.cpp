@@ -2,10 +2,10 @@
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
-#include "inspector/kvImageView.h"
-#include "inspector/plMultiPropertyPanel.h"
-#include "inspector/plPropertyPanel.h"
-#include "inspector/plPropertyPanelController.h"
+#include "inspector/controls/kvImageView.h"
+#include "inspector/panels/plMultiPropertyPanel.h"
+#include "inspector/panels/plPropertyPanel.h"
+#include "inspector/panels/plPropertyPanelController.h"
 
 #include "document/pasteboard/DroppedPhotoDownload.h"
 #include "document/window/plDocumentWindow.h"

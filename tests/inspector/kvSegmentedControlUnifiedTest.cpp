@@ -1,5 +1,5 @@
 // The segmented control: 26 high in any layout, one segment chosen at a time.
-#include "inspector/kvSegmentedControlUnified.h"
+#include "inspector/controls/kvSegmentedControlUnified.h"
 
 #include "tests/support/TestSupport.h"
 

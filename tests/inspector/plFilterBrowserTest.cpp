@@ -1,5 +1,5 @@
 // The filter browser: its tree of the catalogue, and adding from the sheet.
-#include "inspector/plFilterBrowser.h"
+#include "inspector/filters/plFilterBrowser.h"
 
 #include "tests/inspector/FakeFilterDocument.h"
 #include "tests/support/QtPrinters.h"

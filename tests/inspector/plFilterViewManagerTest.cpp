@@ -1,12 +1,12 @@
 // The filter panel manager with a document: sections follow the chain through adds, closes,
 // moves, edits, undo and redo; a slider drag is one step and survives the document's update.
-#include "inspector/plFilterViewManager.h"
-#include "inspector/KvCIFilterUI.h"
-#include "inspector/KvViewHeader.h"
-#include "inspector/NumberSlider.h"
-#include "inspector/plFilterBrowser.h"
-#include "inspector/plNumberTextField.h"
-#include "inspector/plScalarTextField.h"
+#include "inspector/filters/plFilterViewManager.h"
+#include "inspector/filters/KvCIFilterUI.h"
+#include "inspector/filters/KvViewHeader.h"
+#include "inspector/controls/NumberSlider.h"
+#include "inspector/filters/plFilterBrowser.h"
+#include "inspector/controls/plNumberTextField.h"
+#include "inspector/controls/plScalarTextField.h"
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/FrontDocumentTracker.h"

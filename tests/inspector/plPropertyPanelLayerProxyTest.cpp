@@ -1,7 +1,7 @@
 // The layer table on a real document: edits through the layer commands, beeps and row drags.
 #include "tests/document/DocumentCommandsFixture.h"
 
-#include "inspector/plPropertyPanelLayerProxy.h"
+#include "inspector/panels/plPropertyPanelLayerProxy.h"
 
 #include "platform/services/UndoManager.h"
 

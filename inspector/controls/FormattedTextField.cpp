@@ -1,0 +1,37 @@
+// Fields that show and read numbers through a formatter.
+#include "inspector/controls/FormattedTextField.h"
+
+namespace pw {
+
+FormattedTextField::FormattedTextField(std::unique_ptr<pf::NumberFormatter> formatter,
+                                       QWidget* parent)
+    : QLineEdit(parent), _formatter(std::move(formatter)) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Only typed text is read back: reading the shown, rounded text would change the value.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (isModified())
+            commitText();
+    });
+}
+
+void FormattedTextField::setValue(double value) {
+    _value = value;
+    setText(_formatter->stringForObjectValue(_value));
+}
+
+bool FormattedTextField::commitText() {
+    const std::optional<double> read = _formatter->getObjectValue(text());
+    if (read)
+        _value = *read;
+    setText(_formatter->stringForObjectValue(_value));
+    if (read)
+        Q_EMIT valueEdited(_value);
+    return read.has_value();
+}
+
+void FormattedTextField::refresh() {
+    if (!isModified())
+        setText(_formatter->stringForObjectValue(_value));
+}
+
+} // namespace pw

@@ -2,7 +2,7 @@
 // the layering (quantising and sorting pixels) and the layering plus potrace's tracing of
 // every layer, so the share of each shows.
 #include "bench/TracingInputs.h"
-#include "import/ImageTracing.h"
+#include "import/tracing/ImageTracing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Peak memory of colour tracing a 10,000 x 10,000 photo (traced at 16 million pixels at most),
 // beyond the input itself. Its own program, so the process's peak belongs to this one trace.
 #include "bench/TracingInputs.h"
-#include "import/ImageTracing.h"
+#include "import/tracing/ImageTracing.h"
 
 #include <benchmark/benchmark.h>
 

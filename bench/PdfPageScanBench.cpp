@@ -1,9 +1,9 @@
 // Reading a dense PDF page: the scan in this process, the reply that carries its records out of
 // the import process, and a whole page read through the import process.
-#include "import/KVPDFDatabase.h"
-#include "import/KVPDFParser.h"
-#include "import/PdfContentStream.h"
-#include "import/PdfImportReply.h"
+#include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfContentStream.h"
+#include "import/conversion/PdfImportReply.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Recording a PDF page up to its budget of operations: the time per record and the memory the
 // records of a full page take.
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 
 #include <benchmark/benchmark.h>
 

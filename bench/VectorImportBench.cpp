@@ -1,7 +1,7 @@
 // Importing a large page made by cairo (filled and stroked paths, text, images): the scan in the
 // import process and the conversion into elements. The page is written beside the program's
 // working folder as "vector-import-large-page.pdf" so other importers can be timed on it.
-#include "import/plPDFImport.h"
+#include "import/conversion/plPDFImport.h"
 
 #include <benchmark/benchmark.h>
 

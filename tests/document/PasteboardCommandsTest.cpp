@@ -7,7 +7,7 @@
 #include "document/commands/ImageCommands.h"
 #include "document/files/VectorImporter.h"
 
-#include "import/plPDFImport.h"
+#include "import/conversion/plPDFImport.h"
 
 #include "model/images/KVImage.h"
 #include "model/elements/plDatabaseGroup.h"

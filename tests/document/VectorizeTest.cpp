@@ -5,7 +5,7 @@
 
 #include "document/commands/ImageTracer.h"
 #include "document/window/plDocumentWindow.h"
-#include "import/PotraceImageTracer.h"
+#include "import/tracing/PotraceImageTracer.h"
 
 #include "canvas/DrawingExporter.h"
 #include "canvas/kvViewport.h"

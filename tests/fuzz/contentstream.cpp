@@ -2,10 +2,10 @@
 // image, forms (one drawing itself), a tiling pattern, a graphics-state parameter set and colour
 // spaces. The scan must end without a crash, a hang or an out-of-bounds read, and its records
 // must come back whole through the import process's reply.
-#include "import/KVPDFDatabase.h"
-#include "import/KVPDFParser.h"
-#include "import/PdfContentStream.h"
-#include "import/PdfRecordCoding.h"
+#include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfContentStream.h"
+#include "import/pdf/PdfRecordCoding.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,7 @@
 // parameters, font); the rest is that object: for a stream, its dictionary's text, a line
 // "stream" and its data; otherwise the object's text. The page uses it through a fixed
 // content stream; the scan must end without a crash, a hang or an out-of-bounds read.
-#include "import/KVPDFParser.h"
+#include "import/pdf/KVPDFParser.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 // Sorting an image's pixels into grey and colour layers: ranges, borders, coverage, row mapping.
-#include "import/ImageTracing.h"
-#include "import/KVColorQuant.h"
+#include "import/tracing/ImageTracing.h"
+#include "import/tracing/KVColorQuant.h"
 
 #include "tests/import/TracingImages.h"
 

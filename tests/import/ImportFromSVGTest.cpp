@@ -1,5 +1,5 @@
 // The basic shapes of an SVG document read with their attributes.
-#include "import/ImportFromSVG.h"
+#include "import/svg/ImportFromSVG.h"
 
 #include <gtest/gtest.h>
 

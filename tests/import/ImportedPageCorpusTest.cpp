@@ -1,7 +1,7 @@
 // Pages made on the machine (by cairo, by ghostscript and by our own PDF surface) imported,
 // exported again and rasterised beside their source: the pictures agree.
-#include "import/KVPDFParser.h"
-#include "import/PdfElementConversion.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/conversion/PdfElementConversion.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"
 #include "tests/import/PageComparison.h"

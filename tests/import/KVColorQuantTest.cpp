@@ -1,7 +1,7 @@
 // The uniform palette: clamped sizes, the index by colour bits and the palette's colours.
-#include "import/KVColorQuant.h"
-#include "import/KVOctreeQuant.h"
-#include "import/SampleBitmap.h"
+#include "import/tracing/KVColorQuant.h"
+#include "import/tracing/KVOctreeQuant.h"
+#include "import/tracing/SampleBitmap.h"
 
 #include <gtest/gtest.h>
 

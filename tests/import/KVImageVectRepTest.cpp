@@ -1,5 +1,5 @@
 // A trace layer: its bitmap's word layout, its parameters and when it traces again.
-#include "import/KVImageVectRep.h"
+#include "import/tracing/KVImageVectRep.h"
 
 #include <gtest/gtest.h>
 

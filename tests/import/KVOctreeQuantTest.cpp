@@ -1,6 +1,6 @@
 // The octree palette: leaves kept, the merge order, lookups and sums over many pixels.
-#include "import/KVOctreeQuant.h"
-#include "import/SampleBitmap.h"
+#include "import/tracing/KVOctreeQuant.h"
+#include "import/tracing/SampleBitmap.h"
 
 #include <gtest/gtest.h>
 

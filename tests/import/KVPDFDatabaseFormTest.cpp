@@ -1,5 +1,5 @@
 // Records of a form's store merged into the page: matrices in PDF order, clips, parameters.
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The PDF store: recording operations, the save stack, resources by name and the page's budgets.
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The PDF store's text: fonts by resource name, their messages, and where shown strings land.
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The PDF graphics state: defaults, copies, parameters, blend modes, font scale and clipping.
-#include "import/KVPDFGraphicState.h"
+#include "import/conversion/KVPDFGraphicState.h"
 
 #include "tests/support/TestSupport.h"
 

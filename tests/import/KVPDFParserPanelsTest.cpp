@@ -1,5 +1,5 @@
 // The page chooser and the import's error window, driven as the user drives them.
-#include "import/KVPDFParserPanels.h"
+#include "import/pdf/KVPDFParserPanels.h"
 
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"

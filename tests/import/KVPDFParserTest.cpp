@@ -1,6 +1,6 @@
 // The PDF page parser: pages, boxes, protection and metadata of files, read in the import
 // process as the program reads them.
-#include "import/KVPDFParser.h"
+#include "import/pdf/KVPDFParser.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 

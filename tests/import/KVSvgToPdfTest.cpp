@@ -1,8 +1,8 @@
 // SVG files drawn into PDF pages by librsvg in the import program, and imported as elements.
-#include "import/KVSvgToPdf.h"
+#include "import/svg/KVSvgToPdf.h"
 
-#include "import/KVPDFParser.h"
-#include "import/PdfElementConversion.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/conversion/PdfElementConversion.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"

@@ -1,7 +1,7 @@
 // Colour spaces of PDF pages: device families, ICC profiles good, broken and missing, and the
 // spaces the import does not model.
-#include "import/PdfColorSpaceObject.h"
-#include "import/KVPDFDatabase.h"
+#include "import/pdfresources/PdfColorSpaceObject.h"
+#include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // PDF colour spaces and colours: device spaces, ICC profiles through lcms2, alpha and sRGB.
-#include "import/PdfColor.h"
+#include "import/pdfresources/PdfColor.h"
 
 #include "tests/support/TestSupport.h"
 

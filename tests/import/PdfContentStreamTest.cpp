@@ -1,7 +1,7 @@
 // Page content decoded within the page's budget: a Flate bomb is cut, never inflated whole.
-#include "import/PdfContentStream.h"
-#include "import/PdfFileReader.h"
-#include "import/PdfPageScan.h"
+#include "import/pdf/PdfContentStream.h"
+#include "import/pdf/PdfFileReader.h"
+#include "import/pdf/PdfPageScan.h"
 #include "tests/import/PdfFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Records of a scanned page turned into elements: fills and strokes, stroke widths, the page
 // flip, clipping as nested mask groups, and images and text drawn where the source draws them.
-#include "import/PdfElementConversion.h"
+#include "import/conversion/PdfElementConversion.h"
 
-#include "import/KVPDFParser.h"
+#include "import/pdf/KVPDFParser.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 

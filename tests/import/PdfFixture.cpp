@@ -1,8 +1,8 @@
 // PDF files for the import tests, written by qpdf.
 #include "tests/import/PdfFixture.h"
 
-#include "import/KVPDFParser.h"
-#include "import/PdfContentStream.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfContentStream.h"
 
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>

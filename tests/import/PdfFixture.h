@@ -1,7 +1,7 @@
 // Small PDF files made with qpdf for the import tests, and scanning content into a store.
 #pragma once
 
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // Fonts for PDF names: the files fontconfig chooses, the standard names, Qt's design metrics, and
 // strings measured with their character spacing.
-#include "import/PdfFont.h"
-#include "import/PdfAttributedString.h"
+#include "import/pdfresources/PdfFont.h"
+#include "import/pdfresources/PdfAttributedString.h"
 
 #include "tests/support/TestSupport.h"
 

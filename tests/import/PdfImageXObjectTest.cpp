@@ -1,9 +1,9 @@
 // Image XObjects: samples of every depth and model, sizes and short data refused, soft masks,
 // JPEG and JPEG 2000 files.
-#include "import/PdfImageXObject.h"
+#include "import/pdfresources/PdfImageXObject.h"
 
-#include "import/KVPDFDatabase.h"
-#include "import/PdfJpeg2000.h"
+#include "import/conversion/KVPDFDatabase.h"
+#include "import/pdfresources/PdfJpeg2000.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 

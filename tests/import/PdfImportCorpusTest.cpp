@@ -1,6 +1,6 @@
 // Files made on the machine, by cairo and by ghostscript, parse into the fills, strokes, clips
 // and texts their sources drew.
-#include "import/KVPDFParser.h"
+#include "import/pdf/KVPDFParser.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"

@@ -1,8 +1,8 @@
 // The import child program: hostile files end with NO or a partial page and a message, and a
 // child that fails or is stopped at a lowered limit is reported as such.
-#include "import/PdfImportProcess.h"
-#include "import/KVPDFParser.h"
-#include "import/PdfFileReader.h"
+#include "import/conversion/PdfImportProcess.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfFileReader.h"
 #include "tests/import/PdfFixture.h"
 
 #include <QFile>

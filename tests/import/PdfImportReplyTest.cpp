@@ -1,7 +1,7 @@
 // The reply of the import process: every field of every record survives the trip, and damaged
 // replies are refused without a crash.
-#include "import/PdfImportReply.h"
-#include "import/PdfRecordCoding.h"
+#include "import/conversion/PdfImportReply.h"
+#include "import/pdf/PdfRecordCoding.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "tests/import/PdfFixture.h"
 

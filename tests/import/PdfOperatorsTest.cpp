@@ -1,7 +1,7 @@
 // The content-stream operators by group: what each records and changes, and what missing,
 // ill-typed and non-finite operands do.
-#include "import/PdfOperators.h"
-#include "import/KVPDFDatabase.h"
+#include "import/pdf/PdfOperators.h"
+#include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 

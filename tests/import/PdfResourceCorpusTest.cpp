@@ -1,8 +1,8 @@
 // Files made on the machine by cairo and ghostscript: their text reads as pdftotext reads it,
 // in fonts found by the names pdffonts lists, and cairo's tiling pattern lands where
 // pdftocairo paints it.
-#include "import/KVPDFParser.h"
-#include "import/PdfFont.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdfresources/PdfFont.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/services/PostScriptConverter.h"
 #include "tests/import/PdfFixture.h"

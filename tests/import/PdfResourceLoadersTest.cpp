@@ -1,8 +1,8 @@
 // Resources loaded by name: fonts of every encoding form, parameter sets, colour spaces, and
 // forms nested, drawing themselves and spending the page's budget.
-#include "import/PdfResourceLoaders.h"
+#include "import/pdfresources/PdfResourceLoaders.h"
 
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 

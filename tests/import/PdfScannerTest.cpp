@@ -1,6 +1,6 @@
 // The content-stream scanner: PDF syntax, and hostile content that must neither crash nor hang.
-#include "import/PdfScanner.h"
-#include "import/KVPDFDatabase.h"
+#include "import/pdf/PdfScanner.h"
+#include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 
 #include <gtest/gtest.h>

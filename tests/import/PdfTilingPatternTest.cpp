@@ -1,9 +1,9 @@
 // Fills with tiling patterns: cells in pattern space mapped into the page's default space,
 // inside a clip of the path between a save and a restore; patterns that cannot be tiled fill
 // plainly.
-#include "import/PdfTilingPattern.h"
+#include "import/pdfresources/PdfTilingPattern.h"
 
-#include "import/KVPDFDatabase.h"
+#include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // ToUnicode CMaps: every character and range section, UTF-16 destinations, and the bounds.
-#include "import/PdfToUnicodeMap.h"
+#include "import/pdfresources/PdfToUnicodeMap.h"
 
 #include <gtest/gtest.h>
 

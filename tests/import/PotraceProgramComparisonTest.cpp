@@ -1,5 +1,5 @@
 // A layer traces as the potrace program traces the same bitmap written as PBM, point for point.
-#include "import/KVImageVectRep.h"
+#include "import/tracing/KVImageVectRep.h"
 
 #include "tests/support/TestSupport.h"
 

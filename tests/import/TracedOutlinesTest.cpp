@@ -1,6 +1,6 @@
 // Traced layers as outlines in the image's own points: placement, orientation, a raster round trip.
-#include "import/ImageTracing.h"
-#include "import/KVOctreeQuant.h"
+#include "import/tracing/ImageTracing.h"
+#include "import/tracing/KVOctreeQuant.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/import/TracingImages.h"

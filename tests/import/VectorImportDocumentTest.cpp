@@ -1,12 +1,12 @@
 // PDF, EPS and Illustrator files opened as drawings and brought in by the Import command.
-#include "import/plPDFImport.h"
+#include "import/conversion/plPDFImport.h"
 
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportCommand.h"
 #include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
-#include "import/KVPDFParserPanels.h"
+#include "import/pdf/KVPDFParserPanels.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"

@@ -1,0 +1,188 @@
+// The operation list and resource store of one PDF content-stream scan.
+#include "import/conversion/KVPDFDatabase.h"
+
+using pw::PdfOperationKind;
+
+KVPDFDatabase::KVPDFDatabase() : KVPDFDatabase(std::make_shared<pw::PdfPageScan>()) {}
+
+KVPDFDatabase::KVPDFDatabase(std::shared_ptr<pw::PdfPageScan> pageScan)
+    : _pageScan(pageScan ? std::move(pageScan) : std::make_shared<pw::PdfPageScan>()) {}
+
+QString KVPDFDatabase::description() const {
+    QStringList images;
+    for (const auto& [name, image] : _imageDictionary)
+        images
+            << QStringLiteral("%1 %2x%3").arg(name).arg(image.pixelsWide()).arg(image.pixelsHigh());
+    QStringList spaces;
+    for (const auto& [name, space] : _colorSpaceDictionary)
+        spaces << QStringLiteral("%1 (%2 components)").arg(name).arg(space.numberOfComponents());
+    QStringList operations;
+    for (const pw::PdfOperationRecord& record : _operations)
+        operations << QString::fromLatin1(pw::operationName(record.operation));
+    return QStringLiteral("KVPDFDatabase :") + QStringLiteral("{%1}").arg(images.join(", ")) +
+           QStringLiteral("{%1}").arg(spaces.join(", ")) +
+           QStringLiteral("(%1)").arg(operations.join(", "));
+}
+
+void KVPDFDatabase::appendImage(const pf::Image& image, const QString& name) {
+    _imageDictionary[name] = image;
+}
+
+void KVPDFDatabase::appendColorSpace(const pw::PdfColorSpace& space, const QString& name) {
+    _colorSpaceDictionary.insert_or_assign(name, space);
+}
+
+void KVPDFDatabase::appendExtGState(const pw::PdfParameterDictionary& parameters,
+                                    const QString& name) {
+    _extGStateDictionary[name] = parameters;
+}
+
+bool KVPDFDatabase::isImageNamedLoaded(const QString& name) const {
+    return _imageDictionary.contains(name);
+}
+
+bool KVPDFDatabase::isColorspaceNamedLoaded(const QString& name) const {
+    return _colorSpaceDictionary.contains(name);
+}
+
+bool KVPDFDatabase::isExtGStateNamedLoaded(const QString& name) const {
+    return _extGStateDictionary.contains(name);
+}
+
+bool KVPDFDatabase::isFontNamedLoaded(const QString& name) const {
+    return _fontDictionary.contains(name);
+}
+
+void KVPDFDatabase::gsave() {
+    if (_pageScan->isRecordingStopped())
+        return;
+    if (savedStateCount() >= MaxSavedStates) {
+        _pageScan->stopRecording();
+        return;
+    }
+    recordWithParameters(PdfOperationKind::saveGraphicState);
+    _graphicStateArray.push_back(_currentGraphicState);
+    _savedCharSpacing.push_back(_charSpacing);
+}
+
+void KVPDFDatabase::grestore() {
+    recordWithParameters(PdfOperationKind::restoreGraphicState);
+    if (_graphicStateArray.empty())
+        return;
+    _currentGraphicState = std::move(_graphicStateArray.back());
+    _graphicStateArray.pop_back();
+    _charSpacing = _savedCharSpacing.back();
+    _savedCharSpacing.pop_back();
+}
+
+void KVPDFDatabase::setColorspace(const QString& name) {
+    if (name == QLatin1String("Pattern")) {
+        _patternColorspace = true;
+        return;
+    }
+    _patternColorspace = false;
+    if (const auto found = _colorSpaceDictionary.find(name); found != _colorSpaceDictionary.end())
+        _currentGraphicState.setColorSpace(found->second);
+}
+
+void KVPDFDatabase::setStrokeColorSpace(const QString& name) {
+    if (const auto found = _colorSpaceDictionary.find(name); found != _colorSpaceDictionary.end())
+        _currentGraphicState.setStrokeColorSpace(found->second);
+}
+
+void KVPDFDatabase::setImage(const QString& name) {
+    const auto found = _imageDictionary.find(name);
+    _currentGraphicState.setImage(found != _imageDictionary.end() ? found->second : pf::Image());
+}
+
+void KVPDFDatabase::setExtGSpace(const QString& name) {
+    if (const auto found = _extGStateDictionary.find(name); found != _extGStateDictionary.end())
+        _currentGraphicState.setExtGState(found->second);
+}
+
+void KVPDFDatabase::record(PdfOperationKind kind, KVPDFGraphicState snapshot) {
+    if (!takeOperation())
+        return;
+    _operations.push_back({kind, std::move(snapshot)});
+}
+
+void KVPDFDatabase::recordWithParameters(PdfOperationKind kind) {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState snapshot = _currentGraphicState;
+    snapshot.applyCurrentExtGState();
+    record(kind, std::move(snapshot));
+}
+
+void KVPDFDatabase::appendFill() {
+    if (!_currentGraphicState.isPathSameAsHintRectangle(_currentGraphicState.bp()))
+        recordWithParameters(PdfOperationKind::fill);
+    _currentGraphicState.setBp(pf::PlatformPath());
+}
+
+void KVPDFDatabase::appendStroke() {
+    recordWithParameters(PdfOperationKind::stroke);
+    _currentGraphicState.setBp(pf::PlatformPath());
+}
+
+void KVPDFDatabase::appendImage() {
+    recordWithParameters(PdfOperationKind::image);
+    _currentGraphicState.setImage(pf::Image());
+}
+
+void KVPDFDatabase::appendClipping() {
+    reportIgnoredClip(_currentGraphicState.appendClipping(_currentGraphicState.bp()));
+    _currentGraphicState.setBp(pf::PlatformPath());
+    if (!_pageScan->isRecordingStopped())
+        record(PdfOperationKind::clipping, _currentGraphicState);
+}
+
+void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome) {
+    if (outcome == KVPDFGraphicState::ClippingOutcome::OverLimit)
+        _pageScan->reportTooComplex();
+}
+
+void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
+    if (takeOperation())
+        _operations.push_back(std::move(record));
+}
+
+// A form's records were counted against the budget when its store made them, and each is
+// placed once: it moves into this store without counting again, even once recording has
+// stopped, so that what the form drew within the budget is kept.
+void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record) {
+    appendMergedOperation(std::move(record), _currentGraphicState.currentMatrix());
+}
+
+// A cell's records are copied once per cell: each copy is a new record.
+void KVPDFDatabase::appendOperationFromPattern(pw::PdfOperationRecord record,
+                                               const pf::AffineTransform& cellToStore) {
+    if (takeOperation())
+        appendMergedOperation(std::move(record), cellToStore);
+}
+
+void KVPDFDatabase::appendMergedOperation(pw::PdfOperationRecord record,
+                                          const pf::AffineTransform& outer) {
+    KVPDFGraphicState& snapshot = record.graphicState;
+    const KVPDFGraphicState& live = _currentGraphicState;
+
+    // PDF maps a form's content through its own matrix first and the page's CTM after it.
+    snapshot.appendTransform(outer);
+
+    KVPDFGraphicState::ClippingPaths clips = live.clippingPaths();
+    for (const auto& clip : snapshot.clippingPaths())
+        clips.push_back(std::make_shared<const pf::PlatformPath>(clip->transformed(outer)));
+    if (!snapshot.setClippingPathArray(std::move(clips)))
+        _pageScan->reportTooComplex();
+
+    // The form inherits the live parameters it does not set itself; its colours already carry
+    // its own alphas, so only the inherited ones are applied (clip records carry none).
+    pw::PdfParameterDictionary inherited = live.extGState();
+    for (const auto& [key, value] : snapshot.extGState())
+        inherited.erase(key);
+    if (record.operation != PdfOperationKind::clipping)
+        snapshot.applyExtGStateAlpha(inherited);
+    snapshot.setExtGState(
+        KVPDFGraphicState::combineExtGState(live.extGState(), snapshot.extGState()));
+    _operations.push_back(std::move(record));
+}

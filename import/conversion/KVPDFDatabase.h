@@ -1,0 +1,167 @@
+// KVPDFDatabase: what one scan of a PDF content stream produces: the named resources, the live
+// graphics state with its save stack, and the ordered list of recorded operations.
+#pragma once
+
+#include "import/conversion/KVPDFGraphicState.h"
+#include "import/pdfresources/PdfColorSpace.h"
+#include "import/pdf/PdfOperationRecord.h"
+#include "import/pdf/PdfPageScan.h"
+#include "import/pdf/PdfParameterDictionary.h"
+#include "import/pdfresources/PdfToUnicodeMap.h"
+#include "platform/graphics/Image.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One store per page, and one for each form XObject or pattern cell, whose records are then
+// copied into the page's. Every store of a page shares one PdfPageScan: its error list and its
+// budget of PdfPageScan::MaxOperations records. Past the budget, or when a `gsave` would hold
+// more than MaxSavedStates states, recording stops for the whole page: the records made so far
+// stay, and the error list gets "The page is too complex: part of it was not imported." once.
+// The same message reports clips beyond a state's bound (KVPDFGraphicState::MaxClippingPaths),
+// which are ignored.
+//
+// Nothing here throws; a name without an entry leaves the state as it is.
+class KVPDFDatabase {
+public:
+    // Text encodings of the current font: a platform string encoding number, or codes decoded
+    // through the font's ToUnicode map.
+    static constexpr int EncodingMacRoman = 30;
+    static constexpr int EncodingWindowsLatin1 = 12;
+    static constexpr int EncodingToUnicodeMap = -1;
+    static constexpr int MaxSavedStates = 1024;
+
+    // A page's store with a scan of its own.
+    KVPDFDatabase();
+    // A store that shares `pageScan` with the page's other stores (a form, a pattern cell).
+    explicit KVPDFDatabase(std::shared_ptr<pw::PdfPageScan> pageScan);
+    KVPDFDatabase(const KVPDFDatabase&) = delete;
+    KVPDFDatabase& operator=(const KVPDFDatabase&) = delete;
+
+    int encoding() const { return _encoding; }
+    const std::shared_ptr<pw::PdfPageScan>& pageScan() const { return _pageScan; }
+    // The page's error list: every problem met while scanning goes there.
+    const QStringList& errors() const { return _pageScan->errors(); }
+    void addError(const QString& message) { _pageScan->addError(message); }
+
+    // Debugging text: the image and colour-space names and the operations.
+    QString description() const;
+
+    // --- Resources, each stored once per name (a later entry replaces an earlier one). ---
+    void appendImage(const pf::Image& image, const QString& name);
+    void appendColorSpace(const pw::PdfColorSpace& space, const QString& name);
+    void appendExtGState(const pw::PdfParameterDictionary& parameters, const QString& name);
+    // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
+    // with its encoding name and ToUnicode map. A font the platform lacks is listed as
+    // substituted and "Helvetica" stored instead; an "Identity-H" font without a map is listed
+    // as unsupported.
+    void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
+                    std::optional<pw::PdfToUnicodeMap> cmap);
+    bool isImageNamedLoaded(const QString& name) const;
+    bool isColorspaceNamedLoaded(const QString& name) const;
+    bool isExtGStateNamedLoaded(const QString& name) const;
+    bool isFontNamedLoaded(const QString& name) const;
+
+    // --- The live state. ---
+    KVPDFGraphicState& graphicState() { return _currentGraphicState; }
+    const KVPDFGraphicState& graphicState() const { return _currentGraphicState; }
+    // Records "saveGraphicState" and pushes a copy of the state (with the character spacing).
+    void gsave();
+    // Records "restoreGraphicState", then takes back the last saved state and character
+    // spacing; with nothing saved the state stays as it is.
+    void grestore();
+    int savedStateCount() const { return static_cast<int>(_graphicStateArray.size()); }
+
+    // The fill colour space chosen by `cs`: "Pattern" marks the pattern state and leaves the
+    // state alone; another name clears the mark and sets the stored space, if any.
+    void setColorspace(const QString& name);
+    bool isPatternColorspace() const { return _patternColorspace; }
+    void setPatternColorspaceName(const QString& name) { _patternColorspaceName = name; }
+    const QString& patternColorspaceName() const { return _patternColorspaceName; }
+    void setStrokeColorSpace(const QString& name);
+    // The state's image becomes the stored image of that name (the null image when none).
+    void setImage(const QString& name);
+    // The font stored under the resource name becomes current (encoding, map, name, size);
+    // nothing for an unknown name. The character spacing stays: PDF keeps it across fonts.
+    void setFont(const QString& name, float size);
+    void setExtGSpace(const QString& name);
+    void setCharSpacing(float spacing) { _charSpacing = spacing; }
+    float charSpacing() const { return _charSpacing; }
+    // The current font's ToUnicode map; null for none.
+    const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
+
+    // --- Recording. ---
+    // A "fill" of the current path with the parameter set applied, unless the path is the
+    // page's rectangle (the usual background); the path is cleared in both cases.
+    void appendFill();
+    // A "stroke" with the parameter set applied; the path is cleared.
+    void appendStroke();
+    // An "image" of the state's image with the parameter set applied; the image is cleared.
+    void appendImage();
+    // A "text" record of the state's attributed string, which gets the font (at the font
+    // scale) and the character spacing as kerning. The record's text matrix maps the string's
+    // layout (y-up points of that font, origin at the line's bottom left) onto user space, the
+    // CTM following. The live text matrix then moves past the string; the path is cleared.
+    void appendText();
+    // The current path becomes a clip, the path is cleared, and a "clipping" record (the
+    // parameter set not applied) is made.
+    void appendClipping();
+    // A record of a form's store, merged into the page: its matrix maps first, then the live
+    // CTM; its clips, mapped by the live CTM, follow the live ones; its parameters fall back on
+    // the live ones, whose alphas apply where it set none. It was counted against the page's
+    // budget when it was made, so it is kept even after recording stopped.
+    void appendOperationFromXForm(pw::PdfOperationRecord record);
+
+    // A record of a tiling pattern's cell, merged as a form's is, but mapped by `cellToStore`
+    // (the cell's place in the pattern, the pattern matrix and the default matrix) in place of
+    // the live CTM. Each copy is a new record of the page's budget.
+    void appendOperationFromPattern(pw::PdfOperationRecord record,
+                                    const pf::AffineTransform& cellToStore);
+
+    // The CTM this store's content started in: the space a pattern's matrix maps into.
+    const pf::AffineTransform& defaultMatrix() const { return _defaultMatrix; }
+    void setDefaultMatrix(const pf::AffineTransform& matrix) { _defaultMatrix = matrix; }
+
+    // A record made by another scan of this page (the reply of the import process), kept as it
+    // is, within the page's budget.
+    void appendRecordedOperation(pw::PdfOperationRecord record);
+
+    const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
+
+    // The page's XMP metadata packet; none until the parser sets one.
+    const std::optional<QByteArray>& metadata() const { return _metadata; }
+    void setMetadata(const QByteArray& metadata) { _metadata = metadata; }
+
+private:
+    // Whether another record may be made (false once recording stopped or the budget is spent).
+    bool takeOperation() { return _pageScan->takeOperation(); }
+    void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
+    void recordWithParameters(pw::PdfOperationKind kind);
+    void reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome);
+    void appendMergedOperation(pw::PdfOperationRecord record, const pf::AffineTransform& outer);
+
+    std::map<QString, pw::PdfParameterDictionary> _extGStateDictionary;
+    std::map<QString, QString> _fontDictionary;
+    std::map<QString, QString> _encodingDictionary;
+    std::map<QString, pf::Image> _imageDictionary;
+    std::map<QString, pw::PdfColorSpace> _colorSpaceDictionary;
+    std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
+    KVPDFGraphicState _currentGraphicState;
+    std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
+    std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
+    std::vector<pw::PdfOperationRecord> _operations;
+    std::optional<QByteArray> _metadata;
+    int _encoding = EncodingMacRoman;
+    float _charSpacing = 0.0f;
+    std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap; // shared with _cmapsDictionary
+    std::shared_ptr<pw::PdfPageScan> _pageScan;              // never null
+    pf::AffineTransform _defaultMatrix;
+    bool _patternColorspace = false;
+    QString _patternColorspaceName;
+};

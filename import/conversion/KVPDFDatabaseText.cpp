@@ -1,0 +1,101 @@
+// The text half of the PDF store: fonts by resource name, and recording shown strings.
+#include "import/conversion/KVPDFDatabase.h"
+
+#include "platform/services/Localization.h"
+
+#include <cmath>
+
+namespace {
+
+// The name without a subset tag: "ABCDEF+Name" gives "Name"; a name with no "+" or with more
+// than one is kept whole.
+QString withoutSubsetTag(const QString& baseFontName) {
+    const QStringList parts = baseFontName.split(QLatin1Char('+'));
+    return parts.size() == 2 ? parts[1] : baseFontName;
+}
+
+int encodingNumberOf(const QString& encoding) {
+    if (encoding == QLatin1String("WinAnsiEncoding"))
+        return KVPDFDatabase::EncodingWindowsLatin1;
+    if (encoding == QLatin1String("Identity-H"))
+        return KVPDFDatabase::EncodingToUnicodeMap;
+    return KVPDFDatabase::EncodingMacRoman;
+}
+
+double finiteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
+                               const QString& encoding, std::optional<pw::PdfToUnicodeMap> cmap) {
+    QString fontName = withoutSubsetTag(baseFontName);
+    if (encoding == QLatin1String("Identity-H") && !cmap)
+        addError(pf::localizedString("Unsupported %1 font subset without ToUnicode table")
+                     .arg(fontName));
+    if (!pw::PdfFont::fontWithName(fontName, 1.0)) {
+        const QString substitute = QStringLiteral("Helvetica");
+        addError(pf::localizedString("Font %1 not found: substituted with %2")
+                     .arg(fontName, substitute));
+        fontName = substitute;
+    }
+    // A map left from an earlier font of the same name would decode this one's codes wrongly.
+    if (cmap)
+        _cmapsDictionary[name] = std::make_shared<const pw::PdfToUnicodeMap>(std::move(*cmap));
+    else
+        _cmapsDictionary.erase(name);
+    _encodingDictionary[name] = encoding;
+    _fontDictionary[name] = fontName;
+}
+
+void KVPDFDatabase::setFont(const QString& name, float size) {
+    const auto font = _fontDictionary.find(name);
+    if (font == _fontDictionary.end())
+        return;
+    _encoding = encodingNumberOf(_encodingDictionary[name]);
+    const auto cmap = _cmapsDictionary.find(name);
+    _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
+    _currentGraphicState.setFontName(font->second);
+    _currentGraphicState.setFontSize(size);
+}
+
+// The string is laid out in the snapshot's font at the font scale L, so one text-space unit is
+// L / s layout points (s being the font size). The record's text matrix maps the layout into
+// text space and on through the text matrix; the live text matrix then moves past the string
+// as PDF moves it: by the glyph advances at size s plus the character spacing after each
+// character, in text space. Text outside a text object starts at the identity.
+void KVPDFDatabase::appendText() {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState& live = _currentGraphicState;
+    if (!live.textMatrix())
+        live.setTextMatrix(pf::AffineTransform{});
+    const pf::AffineTransform textMatrix = *live.textMatrix();
+    KVPDFGraphicState snapshot = live;
+
+    const pw::PdfFont font = snapshot.font();
+    // Text-space units per layout point: s / L, negative for a negative font size (a mirror).
+    const double textPerLayout = finiteOrZero(double(snapshot.fontSize()) / font.pointSize());
+    pw::PdfAttributedString text = snapshot.attributedString().value_or(pw::PdfAttributedString());
+    text.setFont(font);
+    text.setKerning(textPerLayout != 0.0
+                        ? static_cast<float>(finiteOrZero(_charSpacing / textPerLayout))
+                        : 0.0f);
+    snapshot.setAttributedString(text);
+    const pf::Size measured = text.size();
+
+    // A layout point is moved down by the descender onto the baseline, scaled into text space,
+    // then mapped by the text matrix.
+    pf::AffineTransform matrix = pf::AffineTransform::scaling(textPerLayout, textPerLayout);
+    matrix.translate(0.0, font.descender());
+    matrix.append(textMatrix);
+    snapshot.setTextMatrix(matrix);
+    snapshot.applyCurrentExtGState();
+    record(pw::PdfOperationKind::text, std::move(snapshot));
+
+    live.setBp(pf::PlatformPath());
+    const double advance = textPerLayout != 0.0 ? double(measured.width) * textPerLayout
+                                                : double(_charSpacing) * text.characterCount();
+    live.translateTextMatrix(finiteOrZero(advance), 0.0);
+}

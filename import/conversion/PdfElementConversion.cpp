@@ -1,0 +1,218 @@
+// Conversion of a scanned PDF page's records into path shapes, image frames, text shapes and
+// mask groups.
+#include "import/conversion/PdfElementConversion.h"
+
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseShape.h"
+#include "platform/services/AttributedString.h"
+#include "text/TextContainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+// Image fill style: the picture stretched over the frame.
+constexpr int ImageFillStretch = 2;
+
+std::shared_ptr<plDatabaseElement> shapeOf(const pf::PlatformPath& path,
+                                           const std::shared_ptr<plAttribute>& style) {
+    if (path.isEmpty())
+        return nullptr;
+    return plDatabaseShape::shapeCreateWithBezierPath(path, style);
+}
+
+pf::TextAttributes textAttributes(const PdfAttributedString& text, const pf::Color& color) {
+    pf::TextAttributes attributes;
+    if (text.font()) {
+        attributes.fontFamily = text.font()->file().family;
+        attributes.fontFace = text.font()->file().style;
+        attributes.fontSize = text.font()->pointSize();
+    }
+    attributes.color = color;
+    attributes.kern = text.kerning();
+    return attributes;
+}
+
+} // namespace
+
+PdfElementConversion::PdfElementConversion(pf::Size pageSize,
+                                           std::shared_ptr<const plAttribute> baseStyle)
+    : _flip(pageFlip(pageSize.height)), _baseStyle(std::move(baseStyle)) {}
+
+pf::AffineTransform PdfElementConversion::pageFlip(float pageHeight) {
+    pf::AffineTransform flip = pf::AffineTransform::scaling(1.0, -1.0);
+    flip.append(pf::AffineTransform::translation(0.0, pageHeight));
+    return flip;
+}
+
+float PdfElementConversion::strokeWidth(float width, const pf::AffineTransform& matrix) {
+    const double scale = std::sqrt(std::fabs(matrix.m11 * matrix.m22 - matrix.m12 * matrix.m21));
+    const double result = std::fabs(double(width)) * scale;
+    return std::isfinite(result) ? static_cast<float>(result) : 0.0f;
+}
+
+plDatabaseGroup::Members
+PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) const {
+    plDatabaseGroup::Members made;
+    for (const PdfOperationRecord& record : records)
+        if (std::shared_ptr<plDatabaseElement> converted = element(record))
+            made.push_back(clipped(std::move(converted), record.graphicState));
+    return made;
+}
+
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::element(const PdfOperationRecord& record) const {
+    switch (record.operation) {
+    case PdfOperationKind::fill:
+        return fillElement(record.graphicState);
+    case PdfOperationKind::stroke:
+        return strokeElement(record.graphicState);
+    case PdfOperationKind::image:
+        return imageElement(record.graphicState);
+    case PdfOperationKind::text:
+        return textElement(record.graphicState);
+    case PdfOperationKind::clipping:
+    case PdfOperationKind::saveGraphicState:
+    case PdfOperationKind::restoreGraphicState:
+        break;
+    }
+    return nullptr;
+}
+
+// A new style from the base with nothing drawn yet: no fill, no stroke, no image, full opacity,
+// no shadow, no fill text, no arrow heads, and the state's blend mode.
+std::shared_ptr<plAttribute>
+PdfElementConversion::defaultAttribute(const KVPDFGraphicState& state) const {
+    std::shared_ptr<plAttribute> style =
+        _baseStyle ? std::shared_ptr<plAttribute>(_baseStyle->copy())
+                   : std::make_shared<plAttribute>();
+    style->setFillMode(plAttribute::FillNone);
+    style->setLineDashStyle(plAttribute::DashNone);
+    style->setFillImage(nullptr);
+    style->setOpacity(1.0f);
+    style->setHasShadow(false);
+    style->setHasFillText(false);
+    style->setFillText(pf::AttributedString());
+    style->setStartArrow(0);
+    style->setEndArrow(0);
+    style->setBlendMode(static_cast<int>(state.blendMode()));
+    return style;
+}
+
+pf::PlatformPath PdfElementConversion::documentPath(const KVPDFGraphicState& state) const {
+    return state.bp().transformed(pf::concatenated(state.currentMatrix(), _flip));
+}
+
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::fillElement(const KVPDFGraphicState& state) const {
+    std::shared_ptr<plAttribute> style = defaultAttribute(state);
+    style->setFillMode(plAttribute::FillColor);
+    style->setFillColor(state.color().toRGB());
+    return shapeOf(documentPath(state), style);
+}
+
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::strokeElement(const KVPDFGraphicState& state) const {
+    std::shared_ptr<plAttribute> style = defaultAttribute(state);
+    style->setLineCapStyle(state.lineCap());
+    style->setLineJoinStyle(state.lineJoin());
+    style->setStrokeWidth(strokeWidth(state.lineWidth(), state.currentMatrix()));
+    style->setStrokeColor(state.strokeColor().toRGB());
+    style->setLineDashStyle(plAttribute::DashSolid);
+    return shapeOf(documentPath(state), style);
+}
+
+// The frame's box (0, 0, w, h) is scaled onto the unit square that PDF maps through the CTM;
+// the vertical flip then turns the picture, whose first row PDF places at the square's top.
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
+    const pf::Image& image = state.image();
+    if (image.isNull() || image.pixelsWide() <= 0 || image.pixelsHigh() <= 0)
+        return nullptr;
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(image);
+    if (!picture)
+        return nullptr;
+    const double w = image.pixelsWide();
+    const double h = image.pixelsHigh();
+    std::shared_ptr<plAttribute> style = defaultAttribute(state);
+    style->setFillMode(plAttribute::FillImage);
+    style->setImageFillStyle(ImageFillStretch);
+    // The painting alpha of the parameter set applies to the picture as a whole.
+    style->setOpacity(state.imageTransparency());
+    std::unique_ptr<plDatabaseShape> frame = plDatabaseShape::shapeCreateWithImage(
+        picture, pf::ZeroPoint, pf::Size(float(w), float(h)), style);
+    if (!frame)
+        return nullptr;
+    pf::AffineTransform placement = pf::AffineTransform::scaling(1.0 / w, 1.0 / h);
+    placement.append(state.currentMatrix());
+    placement.append(_flip);
+    frame->shapeApplyTransformation(placement);
+    frame->flipVertically();
+    return frame;
+}
+
+// The run is laid out top down in a box one line high and wide enough never to wrap; its first
+// glyph starts a line fragment's padding in, and its first baseline lies the line height less
+// the leading and the descent below the top. The placement moves that point onto the layout's
+// origin, turns the box over (y-up, as the record's text matrix takes layout points: baseline
+// at minus the descent), then maps it by that matrix (into text space and through Tm), the CTM
+// and the flip.
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::textElement(const KVPDFGraphicState& state) const {
+    if (!state.attributedString() || state.attributedString()->isEmpty())
+        return nullptr;
+    const PdfAttributedString& run = *state.attributedString();
+    const pf::AttributedString text(run.string(), textAttributes(run, state.color().toRGB()));
+    std::shared_ptr<plAttribute> style = defaultAttribute(state);
+    style->setHasFillText(true);
+    style->setFillText(text);
+    const pf::Size measured = run.size();
+    if (!(measured.height > 0.0f) || !std::isfinite(measured.width))
+        return nullptr;
+    const double padding = TextContainer::DefaultLineFragmentPadding;
+    const double leading = run.font() ? std::max(0.0, run.font()->leading()) : 0.0;
+    std::unique_ptr<plDatabaseShape> box = plDatabaseShape::shapeCreateWithBezierPath(
+        pf::PlatformPath::rect(
+            pf::Rect(0.0f, 0.0f, measured.width + float(2.0 * padding) + 50.0f, measured.height)),
+        style);
+    if (!box)
+        return nullptr;
+    const double boxHeight = box->bounds().size.height;
+    pf::AffineTransform placement = pf::AffineTransform::translation(-padding, 0.0);
+    placement.append(pf::AffineTransform::scaling(1.0, -1.0));
+    placement.append(pf::AffineTransform::translation(0.0, boxHeight - leading));
+    placement.append(state.textMatrix().value_or(pf::AffineTransform()));
+    placement.append(state.currentMatrix());
+    placement.append(_flip);
+    box->shapeApplyTransformation(placement);
+    return box;
+}
+
+// Clipping paths are kept in page space: only the flip maps them. The last path clips the
+// element directly; each earlier one clips the group made so far.
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::clipped(std::shared_ptr<plDatabaseElement> element,
+                              const KVPDFGraphicState& state) const {
+    const KVPDFGraphicState::ClippingPaths& paths = state.clippingPaths();
+    if (paths.empty())
+        return element;
+    std::shared_ptr<plAttribute> maskStyle = defaultAttribute(state);
+    maskStyle->setLineDashStyle(plAttribute::DashSolid);
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+        std::shared_ptr<plDatabaseElement> mask =
+            shapeOf((*path)->transformed(_flip), std::shared_ptr<plAttribute>(maskStyle->copy()));
+        if (!mask)
+            continue;
+        std::shared_ptr<plDatabaseElement> group =
+            plDatabaseGroup::maskCreateFromElements({element, mask});
+        if (group)
+            element = std::move(group);
+    }
+    return element;
+}
+
+} // namespace pw

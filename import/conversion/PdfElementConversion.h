@@ -1,0 +1,56 @@
+// PdfElementConversion: the recorded operations of a scanned PDF page turned into drawing
+// elements.
+#pragma once
+
+#include "import/pdf/PdfOperationRecord.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Size.h"
+
+#include <memory>
+#include <vector>
+
+class plAttribute;
+
+namespace pw {
+
+// Page space is PDF's: y-up from the media box's corner. Document space is y-down from the
+// page's top-left corner. The page flip F, (x, y) -> (x, H - y) with H the page height, is
+// applied once, after the CTM, so a fill at y = 700 on a 792-point page lands near y = 92.
+//
+// Fills and strokes become path shapes, images image frames, text runs shapes holding fill text;
+// an element under clipping paths is nested in one mask group per path, the first path
+// outermost. Clipping and save/restore records make no element. A record whose element cannot
+// be made (an empty path, a missing image) is skipped.
+class PdfElementConversion {
+public:
+    // `baseStyle` is the style every element starts from (copied, never changed).
+    PdfElementConversion(pf::Size pageSize, std::shared_ptr<const plAttribute> baseStyle);
+
+    plDatabaseGroup::Members elements(const std::vector<PdfOperationRecord>& records) const;
+
+    // F for the page height.
+    static pf::AffineTransform pageFlip(float pageHeight);
+    // The width of a stroke of `width` under `matrix`: width x sqrt|det|, the width a circle's
+    // stroke keeps on average under a non-uniform scale; never negative (a mirror does not turn
+    // it over), 0 stays 0 (the hairline), and a degenerate matrix gives 0.
+    static float strokeWidth(float width, const pf::AffineTransform& matrix);
+
+private:
+    std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;
+    std::shared_ptr<plDatabaseElement> element(const PdfOperationRecord& record) const;
+    std::shared_ptr<plDatabaseElement> fillElement(const KVPDFGraphicState& state) const;
+    std::shared_ptr<plDatabaseElement> strokeElement(const KVPDFGraphicState& state) const;
+    std::shared_ptr<plDatabaseElement> imageElement(const KVPDFGraphicState& state) const;
+    std::shared_ptr<plDatabaseElement> textElement(const KVPDFGraphicState& state) const;
+    // The element itself, or nested in one mask group per clipping path of the state.
+    std::shared_ptr<plDatabaseElement> clipped(std::shared_ptr<plDatabaseElement> element,
+                                               const KVPDFGraphicState& state) const;
+    // The user-space path mapped by the CTM and the flip.
+    pf::PlatformPath documentPath(const KVPDFGraphicState& state) const;
+
+    pf::AffineTransform _flip;
+    std::shared_ptr<const plAttribute> _baseStyle;
+};
+
+} // namespace pw

@@ -1,0 +1,235 @@
+// Running plotwright-import and answering as it.
+#include "import/conversion/PdfImportProcess.h"
+
+#include "import/pdf/KVPDFParser.h"
+#include "import/svg/KVSvgToPdf.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/services/Localization.h"
+#include "platform/services/Logging.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+// The child's output when it replied; nothing with the reason in *message otherwise.
+std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArray& data,
+                                   const pf::ProcessLimits& limits, QString* message) {
+    const auto failed = [message](const QString& reason) -> std::optional<QByteArray> {
+        if (message)
+            *message = reason;
+        return std::nullopt;
+    };
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString program = PdfImportProcess::programPath();
+    const pf::ProcessResult result =
+        pf::ProcessRunner::run(program, arguments, data, limits, environment);
+    if (!result.messages.isEmpty())
+        pf::logDebug(
+            QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(result.messages)));
+    switch (result.status) {
+    case pf::ProcessResult::Status::NotStarted:
+        pf::logMessage(
+            QStringLiteral("Cannot start %1: %2").arg(program, QString::fromUtf8(result.messages)));
+        return failed(pf::localizedString("The PDF import program could not be started."));
+    case pf::ProcessResult::Status::TimedOut:
+        return failed(pf::localizedString("Reading the file took longer than %1 seconds: the "
+                                          "import was stopped.")
+                          .arg(limits.timeoutMs / 1000.0));
+    case pf::ProcessResult::Status::OutputTooLarge:
+        return failed(pf::localizedString("The page is too large to import."));
+    case pf::ProcessResult::Status::Killed:
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    case pf::ProcessResult::Status::Cancelled:
+        return failed(pf::localizedString("The import was cancelled."));
+    case pf::ProcessResult::Status::Finished:
+        break;
+    }
+    if (result.exitCode == PdfImportProcess::ExitOutOfMemory)
+        return failed(pf::localizedString("Reading the file needed more memory than allowed: the "
+                                          "import was stopped."));
+    if (result.exitCode != PdfImportProcess::ExitReplied)
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    return result.output;
+}
+
+std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
+                                  const pf::ProcessLimits& limits, QString* message) {
+    const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
+    if (!output)
+        return std::nullopt;
+    QString problem;
+    std::optional<PdfImportReply> reply = PdfImportReply::decoded(*output, &problem);
+    if (!reply) {
+        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2")
+                           .arg(PdfImportProcess::programPath(), problem));
+        if (message)
+            *message = pf::localizedString("The PDF import failed while reading the file.");
+    }
+    return reply;
+}
+
+QByteArray pngOfPage(const QByteArray& data, int index, int pixels) {
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    if (!document)
+        return {};
+    const std::optional<pf::Size> size = document->pageSize(index);
+    if (!size)
+        return {};
+    const double scale = pixels / double(std::max(size->width, size->height));
+    const int wide = std::max(1, int(std::lround(size->width * scale)));
+    const int high = std::max(1, int(std::lround(size->height * scale)));
+    pf::BitmapSurface surface(wide, high, 72.0 * scale);
+    if (!surface.isValid())
+        return {};
+    pf::GraphicsContext& context = surface.context();
+    context.setFillColor(pf::Color::white());
+    context.fillRect(pf::Rect(0.0f, 0.0f, size->width, size->height));
+    if (!document->drawPage(index, context))
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    surface.image().qImage().save(&buffer, "PNG");
+    return png;
+}
+
+std::optional<unsigned> unsignedArgument(const QString& text) {
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    return ok ? std::optional<unsigned>(value) : std::nullopt;
+}
+
+std::optional<float> floatArgument(const QString& text) {
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString PdfImportProcess::programPath() {
+    const QString configured = qEnvironmentVariable("PLOTWRIGHT_IMPORT_PROGRAM");
+    if (!configured.isEmpty())
+        return configured;
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + "/plotwright-import";
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
+#ifdef PW_IMPORT_PROGRAM_BUILD_PATH
+    return QStringLiteral(PW_IMPORT_PROGRAM_BUILD_PATH);
+#else
+    return QStringLiteral("plotwright-import"); // looked up in PATH
+#endif
+}
+
+std::optional<PdfImportReply> PdfImportProcess::describe(const QByteArray& data,
+                                                         const pf::ProcessLimits& limits,
+                                                         QString* message) {
+    return run({QStringLiteral("describe")}, data, limits, message);
+}
+
+std::optional<PdfImportReply> PdfImportProcess::parse(const QByteArray& data, unsigned index,
+                                                      pf::Size sizeHint,
+                                                      const pf::ProcessLimits& limits,
+                                                      QString* message) {
+    // Shortest round-trip digits: the child sees exactly the parent's float.
+    const auto text = [](float value) { return QString::number(value, 'g', 9); };
+    return run({QStringLiteral("parse"), QString::number(index), text(sizeHint.width),
+                text(sizeHint.height)},
+               data, limits, message);
+}
+
+std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsigned index,
+                                                  int pixels, const pf::ProcessLimits& limits,
+                                                  QString* message) {
+    pixels = std::clamp(pixels, 1, MaxPageImagePixels);
+    const std::optional<QByteArray> png = runChild(
+        {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, data,
+        limits, message);
+    if (!png)
+        return std::nullopt;
+    QImage image;
+    // The child's image is held to the size asked for, so a reply cannot inflate here.
+    if (png->isEmpty() || !image.loadFromData(*png, "PNG") ||
+        std::max(image.width(), image.height()) > MaxPageImagePixels) {
+        if (message)
+            *message = pf::localizedString("The page cannot be shown.");
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const QString& baseFile,
+                                                   int size, const pf::ProcessLimits& limits,
+                                                   QString* message) {
+    QStringList arguments{QStringLiteral("svg-pdf"), QString::number(size)};
+    if (!baseFile.isEmpty())
+        arguments << baseFile;
+    const std::optional<QByteArray> pdf = runChild(arguments, svg, limits, message);
+    if (pdf && pdf->isEmpty()) {
+        if (message)
+            *message = pf::localizedString("The SVG file could not be read or drawn.");
+        return std::nullopt;
+    }
+    return pdf;
+}
+
+bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArray& data,
+                                   QByteArray* pdf) {
+    if (arguments.size() < 2 || arguments.size() > 3 || arguments[0] != QLatin1String("svg-pdf"))
+        return false;
+    const std::optional<unsigned> size = unsignedArgument(arguments[1]);
+    if (!size || *size == 0 || *size > unsigned(INT_MAX))
+        return false;
+    const QString baseFile = arguments.size() == 3 ? arguments[2] : QString();
+    *pdf = KVSvgToPdf::renderInThisProcess(data, baseFile, int(*size)).value_or(QByteArray());
+    return true;
+}
+
+bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteArray& data,
+                                      QByteArray* png) {
+    if (arguments.size() != 3 || arguments[0] != QLatin1String("page-image"))
+        return false;
+    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
+    const std::optional<unsigned> pixels = unsignedArgument(arguments[2]);
+    if (!index || !pixels || *index > unsigned(INT_MAX))
+        return false;
+    *png = pngOfPage(data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    return true;
+}
+
+std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
+                                                      const QByteArray& data) {
+    PdfImportReply reply;
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
+        reply.facts = PdfFileFacts::read(data);
+        return reply;
+    }
+    if (arguments.size() != 4 || arguments[0] != QLatin1String("parse"))
+        return std::nullopt;
+    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
+    const std::optional<float> width = floatArgument(arguments[2]);
+    const std::optional<float> height = floatArgument(arguments[3]);
+    if (!index || !width || !height)
+        return std::nullopt;
+    KVPDFParser parser(data, KVPDFParser::Isolation::InProcess);
+    parser.setSizeHints({*width, *height});
+    reply.parsed = parser.parsePage(*index);
+    reply.errors = parser.errors();
+    reply.operations = parser.parsedPDF();
+    return reply;
+}
+
+} // namespace pw

@@ -1,0 +1,66 @@
+// PdfImportProcess: the two ends of the import child program plotwright-import.
+#pragma once
+
+#include "import/conversion/PdfImportReply.h"
+#include "platform/graphics/Size.h"
+#include "platform/services/ProcessRunner.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pw {
+
+// The parent writes the PDF data to the child's standard input with a command as arguments:
+//   describe                      the file's facts
+//   parse <index> <width> <height> the records of page <index> under that size hint
+//   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
+//   svg-pdf <size> [<file>]        SVG data (located at <file>) drawn on a <size> square PDF page
+// and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes) from its
+// standard output. The child reads with qpdf, libxml2 and
+// the scanner in its own process, so a hostile file can at worst make it fail or be stopped.
+class PdfImportProcess {
+public:
+    static constexpr int ExitReplied = 0;
+    static constexpr int ExitUsage = 2;
+    static constexpr int ExitOutOfMemory = 3;
+
+    // The program: $PLOTWRIGHT_IMPORT_PROGRAM when set, else "plotwright-import" beside the
+    // running application, else the one the build made (outside a build tree: the one in PATH).
+    static QString programPath();
+
+    // --- The parent's end. Each runs the program once and gives its reply, or nothing with a
+    // user-visible reason in *message (stopped at a limit, failed, or an unreadable reply).
+    static std::optional<PdfImportReply>
+    describe(const QByteArray& data, const pf::ProcessLimits& limits, QString* message);
+    static std::optional<PdfImportReply> parse(const QByteArray& data, unsigned index,
+                                               pf::Size sizeHint, const pf::ProcessLimits& limits,
+                                               QString* message);
+
+    // Page `index` drawn on white, its longer side `pixels` long (1..MaxPageImagePixels).
+    static constexpr int MaxPageImagePixels = 2048;
+    static std::optional<QImage> pageImage(const QByteArray& data, unsigned index, int pixels,
+                                           const pf::ProcessLimits& limits, QString* message);
+
+    // The SVG data, located at `baseFile` for its references (empty: none), as one PDF page.
+    static std::optional<QByteArray> svgPdf(const QByteArray& svg, const QString& baseFile,
+                                            int size, const pf::ProcessLimits& limits,
+                                            QString* message);
+
+    // --- The child's end: the reply to `arguments` about `data`, read in this process;
+    // nothing for arguments it does not understand.
+    static std::optional<PdfImportReply> reply(const QStringList& arguments,
+                                               const QByteArray& data);
+    // True for the arguments of a page image; its PNG bytes (empty when the page cannot be
+    // drawn) in *png.
+    static bool pageImageReply(const QStringList& arguments, const QByteArray& data,
+                               QByteArray* png);
+    // True for the arguments of an SVG conversion; the PDF bytes (empty when librsvg cannot
+    // load or draw the SVG) in *pdf.
+    static bool svgPdfReply(const QStringList& arguments, const QByteArray& data, QByteArray* pdf);
+};
+
+} // namespace pw

@@ -1,0 +1,106 @@
+// The import process's reply as a keyed archive, read as untrusted data.
+#include "import/conversion/PdfImportReply.h"
+
+#include "import/pdf/PdfRecordCoding.h"
+#include "platform/archives/ArchiveError.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+
+#include <QtEndian>
+
+namespace pw {
+
+namespace {
+
+QByteArray sizesAsBytes(const std::vector<pf::Size>& sizes) {
+    QByteArray bytes(qsizetype(sizes.size()) * 8, Qt::Uninitialized);
+    char* p = bytes.data();
+    for (const pf::Size& size : sizes) {
+        qToLittleEndian(size.width, p);
+        qToLittleEndian(size.height, p + 4);
+        p += 8;
+    }
+    return bytes;
+}
+
+std::vector<pf::Size> sizesFromBytes(const QByteArray& bytes, int pageCount) {
+    if (bytes.size() % 8 != 0 || bytes.size() / 8 > std::min(pageCount, PdfFileFacts::MaxPageSizes))
+        throw pf::ArchiveError("page sizes do not match the page count");
+    std::vector<pf::Size> sizes;
+    for (const char* p = bytes.constData(); p < bytes.constData() + bytes.size(); p += 8)
+        sizes.push_back({qFromLittleEndian<float>(p), qFromLittleEndian<float>(p + 4)});
+    return sizes;
+}
+
+QStringList stringsOf(const pf::ArchiveValue& value) {
+    QStringList strings;
+    if (value.isNull())
+        return strings;
+    const pf::ArchiveValue::Array* array = value.get<pf::ArchiveValue::Array>();
+    if (!array || array->size() > size_t(PdfImportReply::MaxErrors))
+        throw pf::ArchiveError("errors: not a list of at most 1000 strings");
+    for (const pf::ArchiveValue& member : *array) {
+        const QString* text = member.get<QString>();
+        if (!text)
+            throw pf::ArchiveError("errors: a member is not a string");
+        strings << *text;
+    }
+    return strings;
+}
+
+} // namespace
+
+QByteArray PdfImportReply::encoded() const {
+    pf::KeyedArchiver coder;
+    coder.encodeInt32(Version, "version");
+    coder.encodeBool(facts.isProtected, "isProtected");
+    coder.encodeInt32(facts.pageCount, "pageCount");
+    coder.encodeBytes(sizesAsBytes(facts.pageSizes), "pageSizes");
+    if (facts.metadata)
+        coder.encodeBytes(*facts.metadata, "metadata");
+    coder.encodeBool(facts.metadataFormatIsPdf, "metadataFormatIsPdf");
+    coder.encodeBool(parsed, "parsed");
+    pf::ArchiveValue::Array list;
+    for (const QString& message : errors.mid(0, MaxErrors))
+        list.emplace_back(message);
+    coder.encodeValue(pf::ArchiveValue(std::move(list)), "errors");
+    coder.encodeBytes(PdfRecordCoding::encoded(operations), "operations");
+    return coder.encodedData();
+}
+
+std::optional<PdfImportReply> PdfImportReply::decoded(const QByteArray& data, QString* error) {
+    const auto failed = [error](const QString& reason) -> std::optional<PdfImportReply> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    try {
+        pf::KeyedUnarchiver coder(data);
+        const int32_t version = coder.decodeInt32ForKey("version");
+        if (version != Version)
+            return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
+        PdfImportReply reply;
+        reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
+        reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
+        if (reply.facts.pageCount < 0)
+            return failed(QStringLiteral("negative page count"));
+        reply.facts.pageSizes =
+            sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
+        if (coder.containsValueForKey("metadata"))
+            reply.facts.metadata = coder.decodeBytesForKey("metadata");
+        reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
+        reply.parsed = coder.decodeBoolForKey("parsed");
+        reply.errors = stringsOf(coder.decodeValueForKey("errors"));
+        QString problem;
+        std::optional<std::vector<PdfOperationRecord>> operations =
+            PdfRecordCoding::decoded(coder.decodeBytesForKey("operations"), &problem);
+        if (!operations)
+            return failed(QStringLiteral("operations: %1").arg(problem));
+        reply.operations = std::move(*operations);
+        return reply;
+    } catch (const pf::ArchiveError& damaged) {
+        return failed(QString::fromUtf8(damaged.what()));
+    }
+}
+
+} // namespace pw

@@ -1,0 +1,34 @@
+// PdfImportReply: what the import process sends back: the file's facts, the page's records and
+// the problems met.
+#pragma once
+
+#include "import/pdf/PdfFileFacts.h"
+#include "import/pdf/PdfOperationRecord.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace pw {
+
+// Travels as a keyed archive with a version; the records inside as PdfRecordCoding bytes.
+struct PdfImportReply {
+    // Raised whenever the layout changes: a reply of another version is refused.
+    static constexpr int32_t Version = 1;
+    static constexpr int MaxErrors = 1000;
+
+    PdfFileFacts facts;
+    // A page was asked for and its scan completed.
+    bool parsed = false;
+    QStringList errors;
+    std::vector<PdfOperationRecord> operations;
+
+    QByteArray encoded() const;
+    // The reply; nothing, with the reason in *error, when the data is not a reply of this
+    // version or is damaged in any way.
+    static std::optional<PdfImportReply> decoded(const QByteArray& data, QString* error = nullptr);
+};
+
+} // namespace pw

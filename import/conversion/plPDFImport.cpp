@@ -1,0 +1,203 @@
+// One import of a vector file into a drawing: data to PDF, the page, the scan, the elements.
+#include "import/conversion/plPDFImport.h"
+
+#include "document/MyDocument.h"
+#include "document/window/PreferenceCache.h"
+#include "import/pdf/KVPDFParserPanels.h"
+#include "import/svg/KVSvgToPdf.h"
+#include "import/conversion/PdfElementConversion.h"
+#include "import/conversion/PdfImportProcess.h"
+#include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseShape.h"
+#include "platform/document/PackageReader.h"
+#include "platform/services/Localization.h"
+#include "platform/services/PostScriptConverter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class PdfVectorImporter : public pw::VectorImporter {
+public:
+    bool canImportFromFile(const QString& path) const override {
+        return plPDFImport::canImportFromFile(path);
+    }
+    bool isWebkitSupportingSVG() const override { return plPDFImport::isWebkitSupportingSVG(); }
+    std::unique_ptr<pw::VectorImport> importFor(MyDocument& document) const override {
+        return std::make_unique<plPDFImport>(document);
+    }
+};
+
+// Read on every import, so a changed preference applies to the next one.
+int svgImportMaxSize() {
+    const int size = pw::preferenceCache().svgImportMaxSize;
+    return size > 0 ? size : KVSvgToPdf::DefaultMaxWindowSize;
+}
+
+// The square page cuts what reaches beyond it, in the drawing as on the page: such an element is
+// masked by the square.
+plDatabaseGroup::Members cutAtPage(plDatabaseGroup::Members elements, pf::Size page) {
+    const pf::Rect square(pf::ZeroPoint, page);
+    for (std::shared_ptr<plDatabaseElement>& element : elements) {
+        if (pf::containsRect(square, element->bounds()))
+            continue;
+        auto maskStyle = std::make_shared<plAttribute>();
+        maskStyle->setFillMode(plAttribute::FillNone);
+        maskStyle->setLineDashStyle(plAttribute::DashSolid);
+        std::shared_ptr<plDatabaseElement> mask =
+            plDatabaseShape::shapeCreateWithBezierPath(pf::PlatformPath::rect(square), maskStyle);
+        if (std::shared_ptr<plDatabaseElement> masked =
+                plDatabaseGroup::maskCreateFromElements({element, mask}))
+            element = std::move(masked);
+    }
+    return elements;
+}
+
+QString tooLarge() {
+    return pf::localizedString("The file is larger than the %1 MB that can be imported.")
+        .arg(plPDFImport::MaxDataBytes >> 20);
+}
+
+} // namespace
+
+plPDFImport::~plPDFImport() = default;
+
+void plPDFImport::install() {
+    pw::setVectorImporter(std::make_unique<PdfVectorImporter>());
+}
+
+bool plPDFImport::canImportFromFile(const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("pdf") || extension == QLatin1String("eps") ||
+           extension == QLatin1String("ai") || extension == QLatin1String("svg");
+}
+
+bool plPDFImport::isWebkitSupportingSVG() {
+    return KVSvgToPdf::isWebkitSupportingSVG();
+}
+
+bool plPDFImport::failed(const QString& problem) {
+    _problem = problem;
+    return false;
+}
+
+bool plPDFImport::setFileToParse(const QString& path) {
+    const QString type = QFileInfo(path).suffix().toLower();
+    if (type == QLatin1String("svg")) {
+        QString error;
+        const std::optional<QByteArray> pdf =
+            KVSvgToPdf::convertSVGFiletoPDF(path, svgImportMaxSize(), &error);
+        return pdf ? setSvgPdfData(*pdf) : failed(error);
+    }
+    QByteArray data;
+    QString error;
+    if (!pf::readRegularFile(path, MaxDataBytes, &data, &error))
+        return failed(error);
+    return setData(data, type);
+}
+
+bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
+    _problem.clear();
+    if (data.isEmpty())
+        return failed(pf::localizedString("The file is empty."));
+    if (data.size() > MaxDataBytes)
+        return failed(tooLarge());
+    const QString type = typeName.toLower();
+    if (type == QLatin1String("pdf"))
+        return setPdfData(data);
+    if (type == QLatin1String("eps")) {
+        QString error;
+        const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, &error);
+        if (!pdf)
+            return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
+        return setPdfData(*pdf);
+    }
+    if (type == QLatin1String("ai")) {
+        if (!setPdfData(data))
+            return false;
+        _possiblyIncopatibleAIFile = !_parser->isValidAdobeIllustratorFile();
+        return true;
+    }
+    if (type == QLatin1String("svg")) {
+        QString error;
+        const std::optional<QByteArray> pdf =
+            KVSvgToPdf::convertSVGDataToPDF(data, svgImportMaxSize(), &error);
+        return pdf ? setSvgPdfData(*pdf) : failed(error);
+    }
+    return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
+}
+
+// The page is the whole square; the drawing's bounds come from its elements.
+bool plPDFImport::setSvgPdfData(const QByteArray& pdf) {
+    _isSvg = true;
+    return setPdfData(pdf);
+}
+
+// An encrypted file is taken without a page choice: the callers' protection check refuses it.
+bool plPDFImport::setPdfData(const QByteArray& data) {
+    QString message;
+    const std::optional<pw::PdfImportReply> described =
+        pw::PdfImportProcess::describe(data, KVPDFParser::defaultProcessLimits(), &message);
+    if (!described)
+        return failed(message);
+    const pw::PdfFileFacts& facts = described->facts;
+    const bool encrypted = facts.isProtected && (facts.pageCount > 0 || data.contains("/Encrypt"));
+    if (facts.isProtected && !encrypted)
+        return failed(pf::localizedString("The data are not a readable PDF document."));
+    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
+    if (_page < 0)
+        return false; // cancelled
+    _parser = std::make_unique<KVPDFParser>(data, _isolation);
+    _parser->setSizeHintsFromPDFData(unsigned(_page));
+    return true;
+}
+
+bool plPDFImport::isProtected() {
+    return !_parser || _parser->isProtected();
+}
+
+bool plPDFImport::parse() {
+    return _parser && _parser->parsePage(unsigned(_page));
+}
+
+std::shared_ptr<plAttribute> plPDFImport::baseStyle() const {
+    return _document ? _document->defaultAttribute() : nullptr;
+}
+
+plDatabaseGroup::Members plPDFImport::databaseElements() {
+    if (!_parser)
+        return {};
+    const pw::PdfElementConversion conversion(_parser->sizeHints(), baseStyle());
+    plDatabaseGroup::Members elements = conversion.elements(_parser->parsedPDF());
+    return _isSvg ? cutAtPage(std::move(elements), _parser->sizeHints()) : elements;
+}
+
+void plPDFImport::appendDatabaseElements(bool grouped) {
+    if (!_document)
+        return;
+    plDatabaseManager& editLayer = _document->serverDispatcher();
+    editLayer.setUndoActionName(pf::localizedString("Vector Graphics Import"));
+    const plDatabaseGroup::Members elements = databaseElements();
+    if (elements.empty())
+        return;
+    if (!grouped) {
+        for (const std::shared_ptr<plDatabaseElement>& element : elements)
+            editLayer.appendElement(element);
+        return;
+    }
+    if (std::shared_ptr<plDatabaseElement> group = plDatabaseGroup::groupCreateFromElements(elements))
+        editLayer.appendElement(group);
+}
+
+pf::Rect plPDFImport::documentBounds() {
+    if (_isSvg && _document)
+        return _document->database().visibleBounds();
+    return pf::Rect(pf::ZeroPoint, _parser ? _parser->sizeHints() : pf::Size());
+}
+
+void plPDFImport::displayErrors() {
+    if (_parser)
+        KVPDFParserPanels::displayErrors(_parser->errors());
+}

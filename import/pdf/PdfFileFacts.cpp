@@ -1,0 +1,56 @@
+// The facts of a PDF file: protection, pages, their sizes and the metadata check.
+#include "import/pdf/PdfFileFacts.h"
+
+#include "import/pdf/PdfFileReader.h"
+#include "import/pdf/XmpMetadata.h"
+#include "platform/graphics/PdfDocument.h"
+
+#include <algorithm>
+
+namespace pw {
+
+namespace {
+
+pf::Size sizeOf(const std::optional<std::array<double, 4>>& box) {
+    if (!box)
+        return {};
+    return {static_cast<float>((*box)[2] - (*box)[0]), static_cast<float>((*box)[3] - (*box)[1])};
+}
+
+// A file qpdf cannot open may still be drawn by the view library, page by page.
+PdfFileFacts factsOfRedrawable(const QByteArray& data) {
+    PdfFileFacts facts;
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    if (!document)
+        return facts;
+    facts.isProtected = false;
+    facts.pageCount = document->pageCount();
+    for (int i = 0; i < std::min(facts.pageCount, PdfFileFacts::MaxPageSizes); ++i)
+        facts.pageSizes.push_back(document->pageSize(i).value_or(pf::Size()));
+    return facts;
+}
+
+} // namespace
+
+PdfFileFacts PdfFileFacts::read(const QByteArray& data) {
+    const PdfFileReader reader(data);
+    if (!reader.isOpen() || reader.pageCount() == 0) {
+        PdfFileFacts redrawable = factsOfRedrawable(data);
+        if (!reader.isOpen() || redrawable.pageCount > 0)
+            return redrawable;
+    }
+    PdfFileFacts facts;
+    facts.isProtected = reader.isEncrypted();
+    facts.pageCount = reader.pageCount();
+    for (int i = 0; i < std::min(facts.pageCount, MaxPageSizes); ++i)
+        facts.pageSizes.push_back(sizeOf(reader.mediaBox(i)));
+    if (const std::optional<QByteArray> packet = reader.metadataStream(XmpMetadata::MaxBytes)) {
+        if (const std::optional<XmpMetadata> metadata = XmpMetadata::read(*packet)) {
+            facts.metadata = *packet;
+            facts.metadataFormatIsPdf = metadata->isPdfFormat();
+        }
+    }
+    return facts;
+}
+
+} // namespace pw

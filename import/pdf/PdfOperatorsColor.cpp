@@ -1,0 +1,127 @@
+// The colour operators: colour spaces by name, components in the current space, device colours.
+#include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfOperators.h"
+#include "import/pdfresources/PdfResourceLoaders.h"
+#include "platform/services/Localization.h"
+
+#include <array>
+
+namespace pw {
+
+namespace {
+
+std::string requiredName(PdfScanner& scanner, const char* popReason, const char* nameReason) {
+    const PdfOperand object = required(scanner.popObject(), popReason);
+    if (object.type != PdfOperand::Type::Name)
+        throw PdfOperatorFailure(nameReason);
+    return object.bytes;
+}
+
+void setFillColorSpace(PdfScanner& scanner, KVPDFDatabase& store) {
+    runChecked("Operator cs Error: %1", [&] {
+        const std::string name =
+            requiredName(scanner, "cs: Impossible Pop Object", "cs: Impossible Get cs Name");
+        loadColorSpaceResource(scanner, name, store);
+        store.setColorspace(QString::fromUtf8(name));
+    });
+}
+
+void setStrokeColorSpace(PdfScanner& scanner, KVPDFDatabase& store) {
+    runChecked("Operator CS Error: %1", [&] {
+        const std::string name =
+            requiredName(scanner, "CS: Impossible Pop Object", "CS: Impossible Get CS Name");
+        loadColorSpaceResource(scanner, name, store);
+        store.setStrokeColorSpace(QString::fromUtf8(name));
+    });
+}
+
+// The colour of the space's components, popped last first; a missing, ill-typed or infinite
+// component counts 0.
+PdfColor colorOfComponents(PdfScanner& scanner, const PdfColorSpace& space) {
+    std::array<float, 4> components{};
+    for (int i = space.numberOfComponents(); i-- > 0;)
+        components[static_cast<size_t>(i)] = scanner.popNumber().value_or(0.0f);
+    return PdfColor(space, components);
+}
+
+void setFillColor(PdfScanner& scanner, KVPDFDatabase& store) {
+    KVPDFGraphicState& state = store.graphicState();
+    if (!store.isPatternColorspace()) {
+        state.setColor(colorOfComponents(scanner, state.colorSpace()));
+        return;
+    }
+    // A pattern: its name comes last (after the components of an uncoloured one).
+    const std::optional<std::string> pattern = scanner.popName();
+    if (!pattern)
+        return;
+    state.setColor(PdfColor());
+    store.setPatternColorspaceName(QString::fromUtf8(*pattern));
+}
+
+void setStrokeColor(PdfScanner& scanner, KVPDFDatabase& store) {
+    KVPDFGraphicState& state = store.graphicState();
+    if (!store.isPatternColorspace()) {
+        state.setStrokeColor(colorOfComponents(scanner, state.strokeColorSpace()));
+        return;
+    }
+    store.addError(pf::localizedString("Unsupported Pattern colorspace for stroke"));
+    state.setStrokeColor(PdfColor());
+}
+
+std::optional<PdfColor> popGray(PdfScanner& scanner) {
+    const std::optional<float> gray = scanner.popNumber();
+    if (!gray)
+        return std::nullopt;
+    return PdfColor::gray(*gray);
+}
+
+std::optional<PdfColor> popRGB(PdfScanner& scanner) {
+    const std::optional<float> blue = scanner.popNumber();
+    const std::optional<float> green = scanner.popNumber();
+    const std::optional<float> red = scanner.popNumber();
+    if (!red || !green || !blue)
+        return std::nullopt;
+    return PdfColor::rgb(*red, *green, *blue);
+}
+
+std::optional<PdfColor> popCMYK(PdfScanner& scanner) {
+    const std::optional<float> black = scanner.popNumber();
+    const std::optional<float> yellow = scanner.popNumber();
+    const std::optional<float> magenta = scanner.popNumber();
+    const std::optional<float> cyan = scanner.popNumber();
+    if (!cyan || !magenta || !yellow || !black)
+        return std::nullopt;
+    return PdfColor::cmyk(*cyan, *magenta, *yellow, *black);
+}
+
+// `g`, `rg` and `k` set the colour only: the state's colour space stays as `cs` left it.
+template <std::optional<PdfColor> (*pop)(PdfScanner&)>
+void setFillDeviceColor(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<PdfColor> color = pop(scanner))
+        store.graphicState().setColor(*color);
+}
+
+template <std::optional<PdfColor> (*pop)(PdfScanner&)>
+void setStrokeDeviceColor(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<PdfColor> color = pop(scanner))
+        store.graphicState().setStrokeColor(*color);
+}
+
+} // namespace
+
+void addColorOperators(PdfOperatorTable& table) {
+    table.setCallback("cs", setFillColorSpace);
+    table.setCallback("CS", setStrokeColorSpace);
+    table.setCallback("sc", setFillColor);
+    table.setCallback("scn", setFillColor);
+    table.setCallback("SC", setStrokeColor);
+    table.setCallback("SCN", setStrokeColor);
+    table.setCallback("g", setFillDeviceColor<popGray>);
+    table.setCallback("G", setStrokeDeviceColor<popGray>);
+    table.setCallback("rg", setFillDeviceColor<popRGB>);
+    table.setCallback("RG", setStrokeDeviceColor<popRGB>);
+    table.setCallback("k", setFillDeviceColor<popCMYK>);
+    table.setCallback("K", setStrokeDeviceColor<popCMYK>);
+}
+
+} // namespace pw

@@ -1,0 +1,35 @@
+// The error list and record budget shared by the stores of one page.
+#include "import/pdf/PdfPageScan.h"
+
+#include "platform/services/Localization.h"
+
+namespace pw {
+
+void PdfPageScan::addError(const QString& message) {
+    if (_listed.contains(message))
+        return;
+    _listed.insert(message);
+    _errors.append(message);
+}
+
+bool PdfPageScan::takeOperation() {
+    if (_recordingStopped)
+        return false;
+    if (_operationCount >= _maxOperations) {
+        stopRecording();
+        return false;
+    }
+    ++_operationCount;
+    return true;
+}
+
+void PdfPageScan::stopRecording() {
+    _recordingStopped = true;
+    reportTooComplex();
+}
+
+void PdfPageScan::reportTooComplex() {
+    addError(pf::localizedString("The page is too complex: part of it was not imported."));
+}
+
+} // namespace pw

@@ -1,0 +1,518 @@
+// Operation records to bytes and back: shared tables first, then one state per record.
+#include "import/pdf/PdfRecordCoding.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <type_traits>
+
+namespace pw {
+
+namespace {
+
+constexpr uint32_t NoIndex = 0xFFFFFFFF;
+constexpr int MatrixBytes = 6 * 8;
+
+struct DecodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ByteWriter {
+public:
+    explicit ByteWriter(QByteArray& out) : _out(out) {}
+
+    template <class T> void value(T number) {
+        static_assert(std::is_arithmetic_v<T>);
+        char bytes[sizeof(T)];
+        qToLittleEndian(number, bytes);
+        _out.append(bytes, sizeof(T));
+    }
+    void u8(uint8_t number) { value(number); }
+    void u32(uint32_t number) { value(number); }
+    void bytes(const QByteArray& data) {
+        u32(static_cast<uint32_t>(data.size()));
+        _out.append(data);
+    }
+    void matrix(const pf::AffineTransform& m) {
+        for (const double entry : {m.m11, m.m12, m.m21, m.m22, m.tX, m.tY})
+            value(entry);
+    }
+
+private:
+    QByteArray& _out;
+};
+
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray& in)
+        : _p(in.constData()), _end(in.constData() + in.size()) {}
+
+    template <class T> T value() {
+        need(sizeof(T));
+        const T number = qFromLittleEndian<T>(_p);
+        _p += sizeof(T);
+        return number;
+    }
+    uint8_t u8() { return value<uint8_t>(); }
+    uint32_t u32() { return value<uint32_t>(); }
+    // A count of items of at least `itemBytes` bytes each, which must fit in what is left.
+    uint32_t count(size_t itemBytes) {
+        const uint32_t n = u32();
+        if (n > left() / std::max<size_t>(itemBytes, 1))
+            throw DecodeError("count beyond the end of the data");
+        return n;
+    }
+    uint32_t index(size_t tableSize) {
+        const uint32_t i = u32();
+        if (i >= tableSize)
+            throw DecodeError("index out of range");
+        return i;
+    }
+    QByteArray bytes() {
+        const uint32_t n = count(1);
+        QByteArray data(_p, static_cast<qsizetype>(n));
+        _p += n;
+        return data;
+    }
+    pf::AffineTransform matrix() {
+        need(MatrixBytes);
+        double m[6];
+        for (double& entry : m)
+            entry = value<double>();
+        return pf::AffineTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    bool atEnd() const { return _p == _end; }
+
+private:
+    size_t left() const { return static_cast<size_t>(_end - _p); }
+    void need(size_t n) const {
+        if (n > left())
+            throw DecodeError("data ends early");
+    }
+
+    const char* _p;
+    const char* _end;
+};
+
+// --- Shared tables. ---
+
+enum class SpaceKind : uint8_t { DeviceGray, DeviceRGB, DeviceCMYK, ICCBased };
+enum class ValueKind : uint8_t { Boolean, Integer, Real, Text };
+
+int usedPoints(pf::PathElementType type) {
+    switch (type) {
+    case pf::PathElementType::MoveTo:
+    case pf::PathElementType::LineTo:
+        return 1;
+    case pf::PathElementType::CurveTo:
+        return 3;
+    case pf::PathElementType::ClosePath:
+        return 0;
+    }
+    return 0;
+}
+
+void writeString(ByteWriter& out, const QString& text) {
+    out.bytes(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+}
+
+QString readString(ByteReader& in) {
+    const QByteArray units = in.bytes();
+    if (units.size() % 2 != 0)
+        throw DecodeError("odd string length");
+    QString text(units.size() / 2, Qt::Uninitialized);
+    std::memcpy(text.data(), units.constData(), static_cast<size_t>(units.size()));
+    return text;
+}
+
+void writePath(ByteWriter& out, const pf::PlatformPath& path) {
+    out.u8(static_cast<uint8_t>(path.windingRule()));
+    out.u32(static_cast<uint32_t>(path.elementCount()));
+    for (const pf::PathElement& element : path.elements()) {
+        out.u8(static_cast<uint8_t>(element.type));
+        for (int i = 0; i < usedPoints(element.type); ++i) {
+            out.value(element.points[static_cast<size_t>(i)].x);
+            out.value(element.points[static_cast<size_t>(i)].y);
+        }
+    }
+}
+
+pf::PlatformPath readPath(ByteReader& in) {
+    pf::PlatformPath path;
+    const uint8_t rule = in.u8();
+    if (rule > 1)
+        throw DecodeError("unknown winding rule");
+    path.setWindingRule(static_cast<pf::WindingRule>(rule));
+    const uint32_t count = in.count(1);
+    for (uint32_t e = 0; e < count; ++e) {
+        pf::PathElement element;
+        const uint8_t type = in.u8();
+        if (type > 3)
+            throw DecodeError("unknown path element");
+        element.type = static_cast<pf::PathElementType>(type);
+        for (int i = 0; i < usedPoints(element.type); ++i) {
+            const double x = in.value<double>();
+            element.points[static_cast<size_t>(i)] = {x, in.value<double>()};
+        }
+        if (element.type != pf::PathElementType::MoveTo && path.isEmpty())
+            throw DecodeError("path without a first move");
+        path.appendElement(element);
+    }
+    return path;
+}
+
+// What the records of one reply share, gathered while they are written.
+class Tables {
+public:
+    uint32_t space(const PdfColorSpace& space) {
+        const QByteArray profile = space.iccProfileData();
+        const auto key = std::make_pair(int(space.kind()), profile.constData());
+        return indexOf(_spaceIndex, key, _spaces, space);
+    }
+    uint32_t clip(const std::shared_ptr<const pf::PlatformPath>& path) {
+        return indexOf(_clipIndex, path.get(), _clips, path.get());
+    }
+    uint32_t parameters(const PdfParameterDictionary& dictionary) {
+        return indexOf(_parameterIndex, &dictionary, _parameters, &dictionary);
+    }
+    uint32_t image(const pf::Image& image) {
+        if (image.isNull())
+            return NoIndex;
+        return indexOf(_imageIndex, image.constBits(), _images, image);
+    }
+    uint32_t string(const QString& text) { return indexOf(_stringIndex, text, _strings, text); }
+
+    void write(ByteWriter& out) const {
+        out.u32(static_cast<uint32_t>(_spaces.size()));
+        for (const PdfColorSpace& space : _spaces) {
+            out.u8(static_cast<uint8_t>(space.kind()));
+            if (space.kind() == PdfColorSpace::Kind::ICCBased)
+                out.bytes(space.iccProfileData());
+        }
+        out.u32(static_cast<uint32_t>(_clips.size()));
+        for (const pf::PlatformPath* path : _clips)
+            writePath(out, *path);
+        out.u32(static_cast<uint32_t>(_parameters.size()));
+        for (const PdfParameterDictionary* dictionary : _parameters)
+            writeParameters(out, *dictionary);
+        out.u32(static_cast<uint32_t>(_images.size()));
+        for (const pf::Image& image : _images)
+            writeImage(out, image);
+        out.u32(static_cast<uint32_t>(_strings.size()));
+        for (const QString& text : _strings)
+            writeString(out, text);
+    }
+
+private:
+    template <class Key, class T>
+    static uint32_t indexOf(std::map<Key, uint32_t>& index, const Key& key, std::vector<T>& table,
+                            const T& value) {
+        const auto [at, added] = index.emplace(key, static_cast<uint32_t>(table.size()));
+        if (added)
+            table.push_back(value);
+        return at->second;
+    }
+
+    static void writeParameters(ByteWriter& out, const PdfParameterDictionary& dictionary) {
+        out.u32(static_cast<uint32_t>(dictionary.size()));
+        for (const auto& [key, value] : dictionary) {
+            writeString(out, key);
+            if (const bool* flag = std::get_if<bool>(&value)) {
+                out.u8(uint8_t(ValueKind::Boolean));
+                out.u8(*flag);
+            } else if (const long long* integer = std::get_if<long long>(&value)) {
+                out.u8(uint8_t(ValueKind::Integer));
+                out.value(int64_t(*integer));
+            } else if (const float* real = std::get_if<float>(&value)) {
+                out.u8(uint8_t(ValueKind::Real));
+                out.value(*real);
+            } else {
+                out.u8(uint8_t(ValueKind::Text));
+                writeString(out, std::get<QString>(value));
+            }
+        }
+    }
+
+    static void writeImage(ByteWriter& out, const pf::Image& image) {
+        out.value(int32_t(image.pixelsWide()));
+        out.value(int32_t(image.pixelsHigh()));
+        out.value(image.resolution());
+        const qsizetype rowBytes = qsizetype(image.pixelsWide()) * 4;
+        QByteArray pixels;
+        pixels.reserve(rowBytes * image.pixelsHigh());
+        for (int y = 0; y < image.pixelsHigh(); ++y)
+            pixels.append(reinterpret_cast<const char*>(image.constBits()) +
+                              qsizetype(y) * image.bytesPerRow(),
+                          rowBytes);
+        out.bytes(pixels);
+    }
+
+    std::map<std::pair<int, const char*>, uint32_t> _spaceIndex;
+    std::vector<PdfColorSpace> _spaces;
+    std::map<const pf::PlatformPath*, uint32_t> _clipIndex;
+    std::vector<const pf::PlatformPath*> _clips;
+    std::map<const PdfParameterDictionary*, uint32_t> _parameterIndex;
+    std::vector<const PdfParameterDictionary*> _parameters;
+    std::map<const uint8_t*, uint32_t> _imageIndex;
+    std::vector<pf::Image> _images;
+    std::map<QString, uint32_t> _stringIndex;
+    std::vector<QString> _strings;
+};
+
+// The tables as decoded.
+struct DecodedTables {
+    std::vector<PdfColorSpace> spaces;
+    KVPDFGraphicState::ClippingPaths clips;
+    std::vector<PdfParameterDictionary> parameters;
+    std::vector<pf::Image> images;
+    std::vector<QString> strings;
+
+    void read(ByteReader& in) {
+        for (uint32_t n = in.count(1); n > 0; --n)
+            spaces.push_back(readSpace(in));
+        for (uint32_t n = in.count(5); n > 0; --n)
+            clips.push_back(std::make_shared<const pf::PlatformPath>(readPath(in)));
+        for (uint32_t n = in.count(4); n > 0; --n)
+            parameters.push_back(readParameters(in));
+        for (uint32_t n = in.count(20); n > 0; --n)
+            images.push_back(readImage(in));
+        for (uint32_t n = in.count(4); n > 0; --n)
+            strings.push_back(readString(in));
+    }
+
+private:
+    static PdfColorSpace readSpace(ByteReader& in) {
+        switch (static_cast<SpaceKind>(in.u8())) {
+        case SpaceKind::DeviceGray:
+            return PdfColorSpace::deviceGray();
+        case SpaceKind::DeviceRGB:
+            return PdfColorSpace::deviceRGB();
+        case SpaceKind::DeviceCMYK:
+            return PdfColorSpace::deviceCMYK();
+        case SpaceKind::ICCBased:
+            if (std::optional<PdfColorSpace> space = PdfColorSpace::iccBased(in.bytes()))
+                return *space;
+            throw DecodeError("unreadable colour profile");
+        }
+        throw DecodeError("unknown colour space");
+    }
+
+    static PdfParameterDictionary readParameters(ByteReader& in) {
+        PdfParameterDictionary dictionary;
+        for (uint32_t n = in.count(6); n > 0; --n) {
+            QString key = readString(in);
+            switch (static_cast<ValueKind>(in.u8())) {
+            case ValueKind::Boolean:
+                dictionary[key] = in.u8() != 0;
+                break;
+            case ValueKind::Integer:
+                dictionary[key] = static_cast<long long>(in.value<int64_t>());
+                break;
+            case ValueKind::Real:
+                dictionary[key] = in.value<float>();
+                break;
+            case ValueKind::Text:
+                dictionary[key] = readString(in);
+                break;
+            default:
+                throw DecodeError("unknown parameter value");
+            }
+        }
+        return dictionary;
+    }
+
+    static pf::Image readImage(ByteReader& in) {
+        const int32_t wide = in.value<int32_t>();
+        const int32_t high = in.value<int32_t>();
+        const double resolution = in.value<double>();
+        if (wide <= 0 || high <= 0 || int64_t(wide) * high > pf::Image::MaxPixelCount)
+            throw DecodeError("image size out of range");
+        const QByteArray pixels = in.bytes();
+        if (pixels.size() != qsizetype(wide) * high * 4)
+            throw DecodeError("image pixels do not match its size");
+        pf::Image image(wide, high, resolution);
+        if (image.isNull())
+            throw DecodeError("image size out of range");
+        for (int y = 0; y < high; ++y)
+            std::memcpy(image.bits() + qsizetype(y) * image.bytesPerRow(),
+                        pixels.constData() + qsizetype(y) * wide * 4, size_t(wide) * 4);
+        return image;
+    }
+};
+
+// --- One record's state. ---
+
+void writeColor(ByteWriter& out, Tables& tables, const PdfColor& color) {
+    out.u32(tables.space(color.colorSpace()));
+    for (const float component : color.components())
+        out.value(component);
+    out.value(color.alpha());
+}
+
+PdfColor readColor(ByteReader& in, const DecodedTables& tables) {
+    const PdfColorSpace& space = tables.spaces[in.index(tables.spaces.size())];
+    std::array<float, 4> components;
+    for (float& component : components)
+        component = in.value<float>();
+    return PdfColor(space, components, in.value<float>());
+}
+
+void writeOptionalMatrix(ByteWriter& out, const std::optional<pf::AffineTransform>& matrix) {
+    out.u8(matrix.has_value());
+    if (matrix)
+        out.matrix(*matrix);
+}
+
+std::optional<pf::AffineTransform> readOptionalMatrix(ByteReader& in) {
+    if (in.u8() == 0)
+        return std::nullopt;
+    return in.matrix();
+}
+
+void writeText(ByteWriter& out, Tables& tables, const std::optional<PdfAttributedString>& text) {
+    out.u8(text.has_value());
+    if (!text)
+        return;
+    out.u32(tables.string(text->string()));
+    out.u8(text->font().has_value());
+    if (text->font()) {
+        out.u32(tables.string(text->font()->fontName()));
+        out.value(text->font()->pointSize());
+    }
+    out.value(text->kerning());
+}
+
+std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables& tables) {
+    if (in.u8() == 0)
+        return std::nullopt;
+    PdfAttributedString text(tables.strings[in.index(tables.strings.size())]);
+    if (in.u8() != 0) {
+        const QString& name = tables.strings[in.index(tables.strings.size())];
+        const double size = in.value<double>();
+        text.setFont(PdfFont::fontWithName(name, size).value_or(PdfFont::systemFontOfSize(size)));
+    }
+    text.setKerning(in.value<float>());
+    return text;
+}
+
+void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state) {
+    out.matrix(state.currentMatrix());
+    writeOptionalMatrix(out, state.textMatrix());
+    writeOptionalMatrix(out, state.textLineMatrix());
+    out.value(state.lineWidth());
+    out.value(int32_t(state.lineCap()));
+    out.value(int32_t(state.lineJoin()));
+    out.value(state.mitterLimit());
+    out.u32(static_cast<uint32_t>(state.dashArray().size()));
+    for (const float length : state.dashArray())
+        out.value(length);
+    out.value(state.dashPhase());
+    out.u32(tables.space(state.colorSpace()));
+    writeColor(out, tables, state.color());
+    out.u32(tables.space(state.strokeColorSpace()));
+    writeColor(out, tables, state.strokeColor());
+    writePath(out, state.bp());
+    out.u32(tables.parameters(state.extGState()));
+    writeText(out, tables, state.attributedString());
+    out.u32(tables.string(state.fontName()));
+    out.value(state.fontSize());
+    out.u32(static_cast<uint32_t>(state.clippingPaths().size()));
+    for (const auto& clip : state.clippingPaths())
+        out.u32(tables.clip(clip));
+    out.value(state.sizeHints().width);
+    out.value(state.sizeHints().height);
+    out.u32(tables.image(state.image()));
+    out.value(state.textLeading());
+}
+
+KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
+    KVPDFGraphicState state;
+    state.setCurrentMatrix(in.matrix());
+    state.setTextMatrix(readOptionalMatrix(in));
+    state.setTextLineMatrix(readOptionalMatrix(in));
+    state.setLineWidth(in.value<float>());
+    state.setLineCap(in.value<int32_t>());
+    state.setLineJoin(in.value<int32_t>());
+    state.setMitterLimit(in.value<float>());
+    std::vector<float> dashes(in.count(4));
+    for (float& length : dashes)
+        length = in.value<float>();
+    state.setDashArray(std::move(dashes));
+    state.setDashPhase(in.value<float>());
+    state.setColorSpace(tables.spaces[in.index(tables.spaces.size())]);
+    state.setColor(readColor(in, tables));
+    state.setStrokeColorSpace(tables.spaces[in.index(tables.spaces.size())]);
+    state.setStrokeColor(readColor(in, tables));
+    state.setBp(readPath(in));
+    state.setExtGState(tables.parameters[in.index(tables.parameters.size())]);
+    if (std::optional<PdfAttributedString> text = readText(in, tables))
+        state.setAttributedString(*text);
+    // Only a name asks the platform for its font.
+    if (const QString& fontName = tables.strings[in.index(tables.strings.size())];
+        !fontName.isEmpty())
+        state.setFontName(fontName);
+    state.setFontSize(in.value<float>());
+    KVPDFGraphicState::ClippingPaths clips(in.count(4));
+    for (auto& clip : clips)
+        clip = tables.clips[in.index(tables.clips.size())];
+    if (!state.setClippingPathArray(std::move(clips)))
+        throw DecodeError("too many clipping paths");
+    const float width = in.value<float>();
+    state.setSizeHints({width, in.value<float>()});
+    const uint32_t image = in.u32();
+    if (image != NoIndex) {
+        if (image >= tables.images.size())
+            throw DecodeError("index out of range");
+        state.setImage(tables.images[image]);
+    }
+    state.setTextLeading(in.value<float>());
+    return state;
+}
+
+} // namespace
+
+QByteArray PdfRecordCoding::encoded(const std::vector<PdfOperationRecord>& records) {
+    Tables tables;
+    QByteArray states;
+    ByteWriter stateWriter(states);
+    for (const PdfOperationRecord& record : records) {
+        stateWriter.u8(static_cast<uint8_t>(record.operation));
+        writeState(stateWriter, tables, record.graphicState);
+    }
+    QByteArray bytes;
+    ByteWriter writer(bytes);
+    tables.write(writer);
+    writer.u32(static_cast<uint32_t>(records.size()));
+    bytes += states;
+    return bytes;
+}
+
+std::optional<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes,
+                                                                        QString* error) {
+    try {
+        ByteReader in(bytes);
+        DecodedTables tables;
+        tables.read(in);
+        // A record takes far more than 64 bytes: the count cannot run past the data.
+        const uint32_t count = in.count(64);
+        std::vector<PdfOperationRecord> records;
+        records.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t operation = in.u8();
+            if (operation > uint8_t(PdfOperationKind::restoreGraphicState))
+                throw DecodeError("unknown operation");
+            records.push_back({static_cast<PdfOperationKind>(operation), readState(in, tables)});
+        }
+        if (!in.atEnd())
+            throw DecodeError("bytes after the last record");
+        return records;
+    } catch (const DecodeError& problem) {
+        if (error)
+            *error = QString::fromUtf8(problem.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace pw

@@ -1,0 +1,30 @@
+// PdfRecordCoding: operation records as bytes, for the reply of the import process.
+#pragma once
+
+#include "import/pdf/PdfOperationRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace pw {
+
+// A compact little-endian layout: tables of what records share (colour spaces with their ICC
+// profiles, clipping paths, parameter sets, images, strings), then each record's state with
+// indexes into them. Sharing survives the trip: records that shared a clipping path share the
+// decoded one.
+class PdfRecordCoding {
+public:
+    static QByteArray encoded(const std::vector<PdfOperationRecord>& records);
+
+    // The records; nothing with the reason in *error when the bytes are not such records:
+    // short or trailing bytes, an index or count out of range, an unknown operation, element
+    // or value kind, an image whose size does not match its pixels, a profile lcms2 refuses.
+    // Counts are checked against the bytes left before anything is allocated.
+    static std::optional<std::vector<PdfOperationRecord>> decoded(const QByteArray& bytes,
+                                                                  QString* error = nullptr);
+};
+
+} // namespace pw

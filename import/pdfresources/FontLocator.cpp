@@ -1,0 +1,140 @@
+// Font look-up through fontconfig: by PostScript name, then by family, with a per-name cache.
+#include "import/pdfresources/FontLocator.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QHash>
+
+#include <mutex>
+
+namespace pw {
+
+namespace {
+
+// Beyond this many cached names the cache starts again, so hostile pages cannot grow it.
+constexpr int MaxCachedNames = 4096;
+
+struct StandardFont {
+    const char* pdfName;
+    const char* urwName;
+};
+
+constexpr StandardFont standardFonts[] = {
+    {"Helvetica", "NimbusSans-Regular"},
+    {"Helvetica-Bold", "NimbusSans-Bold"},
+    {"Helvetica-Oblique", "NimbusSans-Italic"},
+    {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+    {"Times-Roman", "NimbusRoman-Regular"},
+    {"Times-Bold", "NimbusRoman-Bold"},
+    {"Times-Italic", "NimbusRoman-Italic"},
+    {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+    {"Courier", "NimbusMonoPS-Regular"},
+    {"Courier-Bold", "NimbusMonoPS-Bold"},
+    {"Courier-Oblique", "NimbusMonoPS-Italic"},
+    {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+    {"Symbol", "StandardSymbolsPS"},
+    {"ZapfDingbats", "D050000L"},
+};
+
+QString stringOf(FcPattern* pattern, const char* object, int index = 0) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, index, &value) != FcResultMatch || !value)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+bool hasString(FcPattern* pattern, const char* object, const QString& wanted) {
+    for (int i = 0;; ++i) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(pattern, object, i, &value) != FcResultMatch || !value)
+            return false;
+        if (QString::fromUtf8(reinterpret_cast<const char*>(value))
+                .compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+}
+
+FontFile fontFileOf(FcPattern* match) {
+    FontFile file;
+    file.path = stringOf(match, FC_FILE);
+    int index = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+        file.faceIndex = index;
+    file.family = stringOf(match, FC_FAMILY);
+    file.style = stringOf(match, FC_STYLE);
+    file.postScriptName = stringOf(match, FC_POSTSCRIPT_NAME);
+    return file;
+}
+
+// fontconfig's best match for one property. fontconfig always answers with something: with
+// `verify` the match counts only when it really carries the wanted value.
+std::optional<FontFile> bestMatch(const char* object, const QString& value, bool verify) {
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray utf8 = value.toUtf8();
+    FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return std::nullopt;
+    std::optional<FontFile> file;
+    if (!verify || hasString(match, object, value))
+        file = fontFileOf(match);
+    FcPatternDestroy(match);
+    if (file && file->path.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<FontFile> lookUp(const QString& name) {
+    if (name.isEmpty())
+        return std::nullopt;
+    const QString wanted = FontLocator::standardFontSubstitute(name);
+    if (auto file = bestMatch(FC_POSTSCRIPT_NAME, wanted, true))
+        return file;
+    return bestMatch(FC_FAMILY, wanted, true);
+}
+
+struct Cache {
+    std::mutex mutex;
+    QHash<QString, std::optional<FontFile>> byName;
+};
+
+// Never destroyed, so no look-up during the process's exit meets a destroyed cache.
+Cache& cache() {
+    static Cache* instance = new Cache;
+    return *instance;
+}
+
+} // namespace
+
+QString FontLocator::standardFontSubstitute(const QString& name) {
+    for (const StandardFont& font : standardFonts)
+        if (name == QLatin1String(font.pdfName))
+            return QString::fromLatin1(font.urwName);
+    return name;
+}
+
+std::optional<FontFile> FontLocator::fontFileForName(const QString& name) {
+    Cache& shared = cache();
+    std::lock_guard lock(shared.mutex);
+    if (auto found = shared.byName.constFind(name); found != shared.byName.constEnd())
+        return *found;
+    if (shared.byName.size() >= MaxCachedNames)
+        shared.byName.clear();
+    std::optional<FontFile> file = lookUp(name);
+    shared.byName.insert(name, file);
+    return file;
+}
+
+std::optional<FontFile> FontLocator::systemFontFile() {
+    static const std::optional<FontFile> file = [] {
+        std::lock_guard lock(cache().mutex);
+        return bestMatch(FC_FAMILY, QStringLiteral("sans-serif"), false);
+    }();
+    return file;
+}
+
+} // namespace pw

@@ -1,0 +1,23 @@
+// Measuring the text of a text-showing operator.
+#include "import/pdfresources/PdfAttributedString.h"
+
+namespace pw {
+
+int PdfAttributedString::characterCount() const {
+    int count = 0;
+    for (int i = 0; i < _string.size(); ++i) {
+        if (_string.at(i).isHighSurrogate() && i + 1 < _string.size() &&
+            _string.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+pf::Size PdfAttributedString::size() const {
+    const PdfFont font = _font ? *_font : PdfFont::systemFontOfSize(12.0);
+    const double width = font.widthOfString(_string) + double(_kerning) * characterCount();
+    return {static_cast<float>(width), static_cast<float>(font.lineHeight())};
+}
+
+} // namespace pw

@@ -1,0 +1,43 @@
+// PdfAttributedString: the text of one text-showing operator with the font and the character
+// spacing it is shown with.
+#pragma once
+
+#include "import/pdfresources/PdfFont.h"
+#include "platform/graphics/Size.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pw {
+
+// Both attributes cover the whole string. The kerning is extra space after every character, in
+// points of the font's size; it may be negative.
+class PdfAttributedString {
+public:
+    PdfAttributedString() = default;
+    explicit PdfAttributedString(QString string) : _string(std::move(string)) {}
+
+    const QString& string() const { return _string; }
+    bool isEmpty() const { return _string.isEmpty(); }
+    // Characters (code points), each of which takes the kerning once.
+    int characterCount() const;
+
+    const std::optional<PdfFont>& font() const { return _font; }
+    void setFont(const PdfFont& font) { _font = font; }
+    float kerning() const { return _kerning; }
+    void setKerning(float kerning) { _kerning = kerning; }
+
+    // Width: the string's glyph advances plus the kerning after each character. Height: the
+    // font's line height. Without a font the system font of 12 points measures it.
+    pf::Size size() const;
+
+    friend bool operator==(const PdfAttributedString&, const PdfAttributedString&) = default;
+
+private:
+    QString _string;
+    std::optional<PdfFont> _font;
+    float _kerning = 0.0f;
+};
+
+} // namespace pw

@@ -1,0 +1,42 @@
+// Image XObjects of a PDF page made into platform images.
+#pragma once
+
+#include "import/pdfresources/PdfColorSpace.h"
+#include "platform/graphics/Image.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class KVPDFDatabase;
+
+namespace pw {
+
+// Most bytes the samples of one image may decode to.
+constexpr int64_t MaxImageSampleBytes = int64_t{512} << 20;
+
+// The image of an image XObject's stream. A stream whose last filter is "DCTDecode" (JPEG) or
+// "JPXDecode" (JPEG 2000) is read as that file, once the filters before it are undone; any other
+// is read as samples: "ColorSpace" (through colorSpaceFromObject), "BitsPerComponent",
+// "Width" and "Height", the data decoded no further than the rows need. Nothing when the
+// stream is no such image: a size that is not positive or holds over pf::Image::MaxPixelCount
+// pixels (refused before anything is allocated), data shorter than the rows need, bits other
+// than 1, 2, 4, 8 or 16, or a file that cannot be read, each listed in the store's errors; a
+// colour space that gives nothing lists its own message.
+std::optional<pf::Image> imageFromPDFStream(QPDFObjectHandle stream, KVPDFDatabase& store);
+
+// An opaque image of `width` x `height` pixels from rows of samples, each row starting on a
+// whole byte, components in the order of `space` (grey, RGB or CMYK), taken to sRGB through
+// it. 16-bit samples keep their high byte. Nothing for bits other than 1, 2, 4, 8 or 16, a
+// size that is not positive or over pf::Image::MaxPixelCount, or fewer bytes than the rows
+// need; bytes past them are not read.
+std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, int height,
+                                          int bitsPerComponent, const PdfColorSpace& space);
+
+// `image` with the grey of `mask` as its alpha (white opaque, black clear); a mask of another
+// size is scaled to the image first.
+pf::Image imageMaskedBy(const pf::Image& image, const pf::Image& mask);
+
+} // namespace pw

@@ -1,0 +1,166 @@
+// Resources of the page being scanned, loaded by name into its store: fonts, parameter sets,
+// colour spaces, images and forms.
+#include "import/pdfresources/PdfResourceLoaders.h"
+
+#include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdfresources/PdfColorSpaceObject.h"
+#include "import/pdfresources/PdfImageXObject.h"
+#include "import/pdf/PdfStreamData.h"
+#include "platform/services/Logging.h"
+
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+// Largest ToUnicode stream read; real ones hold a few kilobytes per hundred glyphs.
+constexpr int64_t MaxToUnicodeBytes = int64_t{4} << 20;
+
+bool isDeviceFamily(const std::string& name) {
+    return name == "DeviceGray" || name == "DeviceRGB" || name == "DeviceCMYK";
+}
+
+// A PDF name's text without its slash.
+QString nameText(QPDFObjectHandle name) {
+    return QString::fromStdString(name.getName().substr(1));
+}
+
+// A form's /Matrix maps its space into the space it is drawn in; the identity when absent or
+// not six finite numbers.
+pf::AffineTransform formMatrix(QPDFObjectHandle form) {
+    QPDFObjectHandle matrix = form.getDict().getKey("/Matrix");
+    if (!matrix.isArray() || matrix.getArrayNItems() != 6)
+        return {};
+    double m[6];
+    for (int i = 0; i < 6; ++i)
+        if (!matrix.getArrayItem(i).getValueAsNumber(m[i]) || !std::isfinite(m[i]))
+            return {};
+    return pf::AffineTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+// The encoding name of a simple or composite font: a name as it is; a dictionary's
+// "BaseEncoding" (none when it has no such name), as for an absent entry. Nothing for an
+// entry of another type (an embedded CMap stream), whose codes cannot be read.
+std::optional<QString> encodingNameOf(QPDFObjectHandle encoding) {
+    if (encoding.isName())
+        return nameText(encoding);
+    if (encoding.isNull())
+        return QString();
+    if (encoding.isDictionary()) {
+        QPDFObjectHandle base = encoding.getKey("/BaseEncoding");
+        return base.isName() ? nameText(base) : QString();
+    }
+    return std::nullopt;
+}
+
+std::optional<PdfToUnicodeMap> toUnicodeMapOf(QPDFObjectHandle font) {
+    QPDFObjectHandle stream = font.getKey("/ToUnicode");
+    if (!stream.isStream())
+        return std::nullopt;
+    // A damaged stream gives the entries before the damage.
+    const PdfStreamData data = PdfStreamData::decoded(stream, MaxToUnicodeBytes);
+    return parseToUnicodeCMap(data.bytes);
+}
+
+// A parameter's plain value: booleans, integers, finite reals, names and strings as text.
+std::optional<PdfParameterValue> parameterValueOf(QPDFObjectHandle value) {
+    if (value.isBool())
+        return value.getBoolValue();
+    if (value.isInteger())
+        return value.getIntValue();
+    if (value.isReal()) {
+        const double number = value.getNumericValue();
+        if (!std::isfinite(float(number)))
+            return std::nullopt;
+        return float(number);
+    }
+    if (value.isName())
+        return nameText(value);
+    if (value.isString())
+        return QString::fromStdString(value.getUTF8Value());
+    return std::nullopt;
+}
+
+} // namespace
+
+void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
+    const QString key = QString::fromUtf8(name);
+    if (store.isFontNamedLoaded(key))
+        return;
+    QPDFObjectHandle font = scanner.contentStream().resource("Font", name);
+    if (!font.isDictionary())
+        return;
+    QPDFObjectHandle baseFont = font.getKey("/BaseFont");
+    if (!baseFont.isName())
+        return;
+    const std::optional<QString> encoding = encodingNameOf(font.getKey("/Encoding"));
+    if (!encoding)
+        return;
+    store.appendFont(nameText(baseFont), key, *encoding, toUnicodeMapOf(font));
+}
+
+void loadExtGStateResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
+    const QString key = QString::fromUtf8(name);
+    if (store.isExtGStateNamedLoaded(key))
+        return;
+    QPDFObjectHandle parameters = scanner.contentStream().resource("ExtGState", name);
+    if (!parameters.isDictionary())
+        return;
+    PdfParameterDictionary dictionary;
+    for (const auto& [entry, value] : parameters.getDictAsMap())
+        if (std::optional<PdfParameterValue> plain = parameterValueOf(value))
+            dictionary.emplace(QString::fromStdString(entry.substr(1)), std::move(*plain));
+    store.appendExtGState(dictionary, key);
+}
+
+void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
+    const QString key = QString::fromUtf8(name);
+    if (name == "Pattern" || store.isColorspaceNamedLoaded(key))
+        return;
+    QPDFObjectHandle object = scanner.contentStream().resource("ColorSpace", name);
+    if (object.isNull() && isDeviceFamily(name))
+        object = QPDFObjectHandle::newName("/" + name);
+    store.appendColorSpace(
+        colorSpaceFromObject(object, store).value_or(PdfColorSpace::deviceGray()), key);
+}
+
+void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFDatabase& store) {
+    const QString key = QString::fromUtf8(name);
+    if (store.isImageNamedLoaded(key))
+        return;
+    std::optional<pf::Image> made = imageFromPDFStream(image, store);
+    if (!made)
+        return;
+    QPDFObjectHandle softMask = image.getDict().getKey("/SMask");
+    if (softMask.isStream()) {
+        if (const std::optional<pf::Image> mask = imageFromPDFStream(softMask, store))
+            made = imageMaskedBy(*made, *mask);
+        else
+            pf::logDebug(QStringLiteral("invalid SMASK"));
+    }
+    store.appendImage(*made, key);
+}
+
+std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::string&,
+                                               QPDFObjectHandle form, KVPDFDatabase& store) {
+    const std::optional<PdfContentStream> content = PdfContentStream::nested(
+        form, form.getDict().getKey("/Resources"), scanner.contentStream(), *store.pageScan());
+    if (!content)
+        return nullptr;
+    auto formStore = std::make_unique<KVPDFDatabase>(store.pageScan());
+    formStore->graphicState().setCurrentMatrix(formMatrix(form));
+    if (!KVPDFParser::createScannerAndScan(*content, *formStore))
+        return nullptr;
+    return formStore;
+}
+
+void fillThenStroke(PdfScanner& scanner, KVPDFDatabase& store) {
+    const pf::PlatformPath path = store.graphicState().bp();
+    fillWithPattern(scanner, store);
+    store.graphicState().setBp(path);
+    store.appendStroke();
+}
+
+} // namespace pw

@@ -1,0 +1,41 @@
+// The resources the content-stream operators load by name, and the two painting steps that may
+// need more than one record.
+#pragma once
+
+#include "import/pdf/PdfScanner.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class KVPDFDatabase;
+
+namespace pw {
+
+// Each loader stores its resource in the store once per name; a missing or ill-typed resource
+// stores nothing, so the operator that uses it then finds no entry and leaves the state alone.
+void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store);
+void loadExtGStateResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store);
+// "Pattern" is not loaded (the store marks the pattern state itself). A name the page's
+// resources lack but which names a device family ("DeviceGray", "DeviceRGB", "DeviceCMYK", as
+// PDF lets `cs` name them directly) gives that space; anything else that gives no space is
+// stored as device grey.
+void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store);
+void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFDatabase& store);
+// The form's operations, scanned with its own resources into a store that shares the page's
+// scan; nothing when it cannot be scanned (too deeply nested, unreadable).
+std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::string& name,
+                                               QPDFObjectHandle form, KVPDFDatabase& store);
+
+// The text of a shown string's bytes under the store's current font encoding; nothing for an
+// "Identity-H" font without a ToUnicode map.
+std::optional<QString> decodePDFString(const std::string& bytes, const KVPDFDatabase& store);
+
+// Fills the current path: plainly, or with the tiling pattern the store has selected.
+void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store);
+// Fills as above, then strokes the path as it was before the fill.
+void fillThenStroke(PdfScanner& scanner, KVPDFDatabase& store);
+
+} // namespace pw

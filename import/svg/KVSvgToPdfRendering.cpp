@@ -1,0 +1,90 @@
+// The import program's side of the SVG conversion: librsvg drawing into a cairo PDF surface.
+#include "import/svg/KVSvgToPdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <memory>
+
+namespace {
+
+// A CSS pixel is a point.
+constexpr double PointsPerInch = 72.0;
+
+struct GObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
+
+cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {
+    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(bytes),
+                                              qsizetype(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// librsvg's limits stay on (no RSVG_HANDLE_FLAG_UNLIMITED); with a base file it loads
+// references from that file's folder and below only, and none from the network.
+GObjectPointer<RsvgHandle> loadedHandle(const QByteArray& svg, const QString& baseFile) {
+    GObjectPointer<GInputStream> stream(
+        g_memory_input_stream_new_from_data(svg.constData(), svg.size(), nullptr));
+    GObjectPointer<GFile> base(
+        baseFile.isEmpty() ? nullptr : g_file_new_for_path(baseFile.toUtf8().constData()));
+    GError* error = nullptr;
+    GObjectPointer<RsvgHandle> handle(rsvg_handle_new_from_stream_sync(
+        stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
+    if (error)
+        g_error_free(error);
+    if (handle)
+        rsvg_handle_set_dpi(handle.get(), PointsPerInch);
+    return handle;
+}
+
+// The document's own size from the top-left corner, or the whole square without one.
+RsvgRectangle viewportOf(RsvgHandle* handle, double size) {
+    gdouble width = 0.0;
+    gdouble height = 0.0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0.0 &&
+        height > 0.0)
+        return RsvgRectangle{0.0, 0.0, width, height};
+    return RsvgRectangle{0.0, 0.0, size, size};
+}
+
+bool drawn(RsvgHandle* handle, cairo_t* cairo, double size) {
+    // What lies outside the page is cut off.
+    cairo_rectangle(cairo, 0.0, 0.0, size, size);
+    cairo_clip(cairo);
+    const RsvgRectangle viewport = viewportOf(handle, size);
+    GError* error = nullptr;
+    const bool rendered = rsvg_handle_render_document(handle, cairo, &viewport, &error);
+    if (error)
+        g_error_free(error);
+    return rendered && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+std::optional<QByteArray>
+KVSvgToPdf::renderInThisProcess(const QByteArray& svg, const QString& baseFile, int maxWindowSize) {
+    if (svg.isEmpty() || maxWindowSize <= 0)
+        return std::nullopt;
+    const GObjectPointer<RsvgHandle> handle = loadedHandle(svg, baseFile);
+    if (!handle)
+        return std::nullopt;
+    const double size = maxWindowSize;
+    QByteArray pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToData, &pdf, size, size);
+    cairo_t* cairo = cairo_create(surface);
+    const bool rendered = drawn(handle.get(), cairo, size);
+    cairo_destroy(cairo);
+    cairo_surface_finish(surface);
+    const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!rendered || !finished)
+        return std::nullopt;
+    return pdf;
+}
+
+bool KVSvgToPdf::librsvgRendersDocuments() {
+    return rsvg_major_version > 2 || (rsvg_major_version == 2 && rsvg_minor_version >= 52);
+}

@@ -1,0 +1,140 @@
+// The grey and colour traces: pixels sorted into layers, layers kept by their pixel counts.
+#include "import/tracing/ImageTracing.h"
+
+#include "import/tracing/KVOctreeQuant.h"
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Image.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int OctreeMethod = 3;
+constexpr int NoLayer = -1;
+
+// The image itself, or a copy scaled down to the pixel count tracing works at.
+pf::Image imageForTracing(const pf::Image& image) {
+    const QSize traced = pw::tracedPixelSize(image.pixelsWide(), image.pixelsHigh());
+    if (traced == QSize(image.pixelsWide(), image.pixelsHigh()))
+        return image;
+    return pf::Image(image.qImage().scaled(traced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     image.resolution());
+}
+
+// From a layer's pixel coordinates to the source image's points from its bottom-left corner,
+// for a layer of the bordered bitmap made from the image or its scaled-down copy. The image
+// sits 2 pixels in from the bordered bitmap's left, and its top-down row y lands on layer row
+// H - y, one above the bordered bitmap's own bottom-up row H - 1 - y: so the image's bottom
+// edge lies at layer y = 3.
+pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
+    const pf::Size size = source.size();
+    constexpr int Border = pw::TracingBorder;
+    const int wide = bordered.pixelsWide - 2 * Border, high = bordered.pixelsHigh - 2 * Border;
+    const double sx = wide > 0 ? size.width / wide : 1.0;
+    const double sy = high > 0 ? size.height / high : 1.0;
+    return {sx, 0.0, 0.0, sy, -Border * sx, -(Border + 1) * sy};
+}
+
+// Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
+// with `row` the layer bitmap's row (from the bottom) that its top-down row y goes to: H - y.
+template <typename LayerOf, typename Visit>
+void forEachTracedPixel(const pw::SampleBitmap& bitmap, LayerOf layerOf, Visit visit) {
+    const int high = bitmap.pixelsHigh;
+    for (int y = 1; y <= high - 2; ++y)
+        for (int x = 1; x <= bitmap.pixelsWide - 2; ++x)
+            if (const int layer = layerOf(bitmap.pixel(x, y)); layer != NoLayer)
+                visit(layer, x, high - y);
+}
+
+template <typename LayerOf>
+std::vector<int64_t> countLayers(const pw::SampleBitmap& bitmap, size_t layers, LayerOf layerOf) {
+    std::vector<int64_t> counts(layers, 0);
+    forEachTracedPixel(bitmap, layerOf, [&](int layer, int, int) { ++counts[size_t(layer)]; });
+    return counts;
+}
+
+// Builds the layers that `keep` accepts, in index order; only those with pixels get a bitmap,
+// which is then filled. `layerOf` answers the same for a pixel as when counting.
+template <typename Keep, typename Make, typename LayerOf>
+std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
+                                        const std::vector<int64_t>& counts, Keep keep, Make make,
+                                        LayerOf layerOf) {
+    std::vector<KVImageVectRep> layers;
+    std::vector<pw::TraceBitmap*> targets(counts.size(), nullptr);
+    const pf::Size size(float(bitmap.pixelsWide), float(bitmap.pixelsHigh));
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (!keep(counts[i]))
+            continue;
+        layers.push_back(counts[i] > 0 ? make(KVImageVectRep(size, unsigned(i), counts.size()), i)
+                                       : make(KVImageVectRep(unsigned(i), counts.size()), i));
+    }
+    for (KVImageVectRep& layer : layers)
+        targets[layer.pixelValue()] = layer.bitmap();
+    forEachTracedPixel(bitmap, layerOf, [&](int layer, int x, int row) {
+        if (pw::TraceBitmap* target = targets[size_t(layer)])
+            target->setPixel(x, row);
+    });
+    return layers;
+}
+
+std::unique_ptr<KVColorQuant> makeQuantiser(const pw::SampleBitmap& bitmap, int method,
+                                            unsigned maxColours, unsigned bits) {
+    if (method == OctreeMethod)
+        return std::make_unique<KVOctreeQuant>(bitmap, maxColours, bits);
+    return std::make_unique<KVColorQuant>(bitmap, maxColours, bits);
+}
+
+} // namespace
+
+std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image& image,
+                                                                int levels) {
+    if (levels < 2 || levels > 256)
+        return std::nullopt;
+    // The scaled-down copy, when there is one, is let go before the layers are made.
+    const pw::SampleBitmap bitmap = eightBitImageRep(imageForTracing(image));
+    const pf::AffineTransform transform = outlineTransform(image, bitmap);
+
+    const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };
+    const std::vector<int64_t> counts = countLayers(bitmap, size_t(levels), layerOf);
+    const auto keep = [](int64_t count) { return count > 0; };
+    const auto make = [&](KVImageVectRep layer, size_t) {
+        layer.setOutlineTransform(transform);
+        return layer;
+    };
+    return buildLayers(bitmap, counts, keep, make, layerOf);
+}
+
+std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const pf::Image& image,
+                                                                          int precision,
+                                                                          int quantizationMethod,
+                                                                          int pixelCoverage) {
+    if (precision < 3 || precision > 8)
+        return std::nullopt;
+    const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));
+    const pf::AffineTransform transform = outlineTransform(image, bitmap);
+
+    const unsigned maxColours = 1u << precision;
+    std::unique_ptr<KVColorQuant> quantiser =
+        makeQuantiser(bitmap, quantizationMethod, maxColours, unsigned(precision));
+    quantiser->analyse(bitmap);
+    const unsigned colours = quantiser->numberOfColours();
+
+    // The whole index is compared: the octree's "no leaf" answer is no layer at all.
+    const auto layerOf = [&](const uint8_t* rgba) {
+        if (rgba[3] == 0)
+            return NoLayer;
+        const unsigned index = quantiser->indexForRGB({rgba[0], rgba[1], rgba[2], rgba[3]});
+        return index < colours ? int(index) : NoLayer;
+    };
+    const std::vector<int64_t> counts = countLayers(bitmap, colours, layerOf);
+    const double threshold =
+        pixelCoverage * (double(bitmap.pixelsWide) * double(bitmap.pixelsHigh) / 100.0);
+    const auto keep = [threshold](int64_t count) { return double(count) >= threshold; };
+    const auto make = [&](KVImageVectRep layer, size_t index) {
+        layer.setColour(quantiser->colourForIndex(unsigned(index)));
+        layer.setOutlineTransform(transform);
+        return layer;
+    };
+    return buildLayers(bitmap, counts, keep, make, layerOf);
+}

@@ -1,0 +1,26 @@
+// The colour trace's layers handed to the vectorize command.
+#include "import/tracing/PotraceImageTracer.h"
+
+#include "import/tracing/ImageTracing.h"
+
+namespace pw {
+
+std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& image,
+                                                               int precision,
+                                                               int quantizationMethod,
+                                                               int pixelCoverage) {
+    std::optional<std::vector<KVImageVectRep>> layers =
+        vectorizeToColourWithPrecision(image, precision, quantizationMethod, pixelCoverage);
+    std::vector<TracedLayer> traced;
+    if (!layers)
+        return traced;
+    for (KVImageVectRep& layer : *layers) {
+        TracedLayer result{layer.colour(), std::nullopt};
+        if (const KVBezierPath* path = layer.vectorPath())
+            result.path = *path;
+        traced.push_back(std::move(result));
+    }
+    return traced;
+}
+
+} // namespace pw

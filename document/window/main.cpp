@@ -1,20 +1,5 @@
-// Plotwright's entry point: the application's delegate and documents, and a new drawing.
-#include "document/MyDocument.h"
-#include "document/window/SnapgroveDefaults.h"
-#include "document/text/TextOnPathDocumentLink.h"
-#include "document/window/plApplicationController.h"
-#include "import/tracing/PotraceImageTracer.h"
-#include "inspector/filters/FilterBrowserSheets.h"
-#include "inspector/media/CompositionRepository.h"
-#include "inspector/media/SharedMediaPanels.h"
-#include "inspector/panels/plMultiPropertyPanel.h"
-#include "inspector/panels/plShapePropertyPanelController.h"
-#include "import/conversion/plPDFImport.h"
-#include "model/core/ProcessInitialiser.h"
-#include "photobrowser/Snapgrove.h"
-#include "platform/document/DocumentController.h"
-#include "platform/services/UserDefaults.h"
-#include "text/TextServicesInstallation.h"
+// Plotwright's entry point: the program's start-up and its first window.
+#include "document/window/ProgramStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,34 +31,8 @@ void ensureRuntimeDirectory() {
 int main(int argc, char** argv) {
     ensureRuntimeDirectory();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Plotwright");
-    QApplication::setApplicationVersion(QStringLiteral(PLOTWRIGHT_VERSION));
-    pw::initialiseProcess();
-    pw::installTextServices();
-    pw::TextOnPathDocumentLink::installEditorFactory();
-    static pw::PotraceImageTracer tracer;
-    pw::ImageTracer::setSharedTracer(&tracer);
-    pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
-    // The library keeps its own copy of the platform layer: it is handed its configuration,
-    // never reads the program's defaults.
-    Snapgrove::setConfiguration(pw::snapgroveConfigurationFromDefaults(defaults));
-    Snapgrove::sharedSnapgrove();
-    plApplicationController::initialize(defaults);
-    plApplicationController application(defaults);
-    application.applicationWillFinishLaunching();
-    application.applicationDidFinishLaunching();
-
-    pf::DocumentController documents;
-    documents.registerDocumentType(MyDocument::documentType());
-    for (pf::DocumentType& type : MyDocument::importDocumentTypes())
-        documents.registerDocumentType(std::move(type));
-    plPDFImport::install();
-    plShapePropertyPanelController::install();
-    pw::FilterBrowserSheets::install();
-    pw::CompositionRepository::installRenderer();
-    if (!documents.openUntitledDocument())
+    pw::ProgramStart program;
+    if (!program.openFirstWindow())
         return 1;
-    plMultiPropertyPanel::install(documents);
-    pw::SharedMediaPanels::install(documents);
     return QApplication::exec();
 }

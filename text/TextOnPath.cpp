@@ -132,6 +132,12 @@ void TextOnPath::setSelectionRange(TextRange range) {
     _selectionRange = range;
 }
 
+void TextOnPath::setMarkedText(const QString& text, int cursor) {
+    _markedText = text;
+    _markedCursor = std::clamp(cursor, 0, int(text.size()));
+    _markedStorage.reset();
+}
+
 void TextOnPath::moveRight() {
     setSelectionRange({std::min(_selectionRange.location + 1, _textStorage.length()), 0});
 }

@@ -27,6 +27,8 @@ class KeyedUnarchiver;
 
 namespace pw {
 
+struct ShapedGlyph;
+
 // One drawn piece of the cached path: a line, or a cubic curve, with its own length.
 struct TextOnPathCachedPath {
     bool _isCurve = false;
@@ -48,15 +50,29 @@ struct TextOnPathCachedPath {
 // (they become 0), so a hostile archive cannot send the walk into an endless loop.
 class TextOnPath final : public KVTextOnPath {
 public:
-    // What the walk hands each placed glyph: `transform` maps the glyph's frame onto the path.
+    // A caret place within a placed glyph's cluster: the character position and its x in the
+    // glyph's frame.
+    struct CaretPlace {
+        int position = 0;
+        double offset = 0.0;
+    };
+    // What the walk hands each placed glyph, each shaped glyph once: `transform` maps the
+    // glyph's frame onto the path.
     struct PlacedGlyph {
-        int glyph = 0;     // glyph number in walk order
-        int character = 0; // index of its character in the text
-        QRawFont font;     // at the character's size in points
+        int glyph = 0;           // glyph number in walk order
+        int character = 0;       // the first character of the glyph's cluster
+        int characterLength = 1; // the characters of the cluster (several for a ligature)
+        QRawFont font;           // at the character's size in points
         quint32 glyphIndex = 0;
-        QRectF box;        // the glyph's ink box in its frame (empty for a space)
-        QPointF advance;   // where the next glyph of the line would start
+        QRectF box;      // the glyph's ink box in its frame (empty for a space)
+        QPointF advance; // where the next glyph of the line would start
+        // Where the caret stands at each place of the cluster, first character to just after
+        // the last; a ligature's advance is split between its characters.
+        std::vector<CaretPlace> carets;
         pf::AffineTransform transform;
+        // The place of `position` in the glyph's frame: the nearest caret place at or before
+        // it, the glyph's origin when the glyph has none.
+        double caretOffset(int position) const;
     };
     using GlyphOperation = std::function<void(const PlacedGlyph&)>;
 
@@ -97,6 +113,12 @@ public:
     void setReverse(bool reverse);
     bool editMode() const { return _editMode; }
     void setEditMode(bool editMode) { _editMode = editMode; }
+    // Text an input method is composing (its preedit), shown in edit mode in place of the
+    // selection, underlined, with the caret `cursor` characters into it. Never stored, never
+    // copied; an empty text shows none.
+    void setMarkedText(const QString& text, int cursor);
+    const QString& markedText() const& { return _markedText; }
+    const QString& markedText() const&& = delete;
 
     const pf::AttributedString& textStorage() const& { return _textStorage; }
     const pf::AttributedString& textStorage() const&& = delete;
@@ -147,6 +169,10 @@ public:
     // The caret at `length` along the cached path, in `font`'s height.
     void drawCursorAtParametricPosition(pf::GraphicsContext& context, double length,
                                         const QRawFont& font);
+    // The ends of the caret drawn in edit mode along `path` (at the baseline's descent and at
+    // its ascent), in the shape's coordinates; nothing when no caret shows (a selection, a
+    // caret on a glyph past the path's end).
+    std::optional<std::pair<pf::PointD, pf::PointD>> caretLine(const KVBezierPath& path);
     void drawOrigin(float viewScale) override;
     void drawOrigin(pf::GraphicsContext& context, float viewScale);
 
@@ -169,11 +195,25 @@ public:
 
 private:
     void rebuildDisplayCopy();
+    pf::AttributedString displayCopyOf(const pf::AttributedString& text) const;
+    bool showsMarkedText() const { return _editMode && !_markedText.isEmpty(); }
+    // The text the walk lays out: the display copy, with the marked text in place of the
+    // selection while it shows.
+    const pf::AttributedString& laidOutText();
+    // The range of the laid-out text under the selection band and the caret's place in it.
+    TextRange shownSelection() const;
+    int shownCaret() const;
     int alignmentOfText() const;
     double startOffset(double originOffset, int alignment, double usedWidth) const;
     void placeGlyphs(Walk& walk, const GlyphOperation& operation);
+    static PlacedGlyph placedGlyph(const ShapedGlyph& shaped, int number);
+    bool placeOnPath(PlacedGlyph& placed, double start, double end, double rise, Walk& walk);
     void drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& placed, bool toScreen,
                    std::vector<pf::PointD>& bottomEdge, std::vector<pf::PointD>& topEdge);
+    std::optional<std::pair<pf::PointD, pf::PointD>> caretLine(double length,
+                                                               const QRawFont& font) const;
+    static std::optional<int> nearestCaretPlace(const PlacedGlyph& placed, double x);
+    void drawSelectionAndMarking(pf::GraphicsContext& context, const PlacedGlyph& placed);
     const TextOnPathCachedPath* segmentAtLength(double& length) const;
     void walkPoint(double length, EUPoint2d& point, EUVector2d& tangent) const;
 
@@ -197,6 +237,9 @@ private:
     bool _drawExtraText = false;
     pf::Point _extraPoint;
     Walk _lastWalk; // the last walk's offsets and caret
+    QString _markedText;
+    int _markedCursor = 0;
+    std::optional<pf::AttributedString> _markedStorage; // display copy with the marked text
 };
 
 } // namespace pw

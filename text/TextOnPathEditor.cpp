@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pw {
@@ -85,8 +86,10 @@ void TextOnPathEditor::endEditing() {
     if (!_element)
         return;
     if (const std::shared_ptr<plAttribute>& style = _element->attribute())
-        if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get()))
+        if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get())) {
             text->setEditMode(false);
+            text->setMarkedText({}, 0);
+        }
     _element.reset();
     if (!_document)
         return;
@@ -167,6 +170,29 @@ void TextOnPathEditor::insertText(const pf::AttributedString& inserted) {
     commitEdit([&](pf::AttributedString& text,
                    TextRange range) { text = replacingCharacters(text, range, inserted); },
                TextRange{r.location + inserted.length(), 0});
+}
+
+void TextOnPathEditor::setMarkedText(const QString& text, int cursor) {
+    TextOnPath* current = textOnPath();
+    if (!current || (text.isEmpty() && current->markedText().isEmpty()))
+        return;
+    current->setMarkedText(text, cursor);
+    setNeedsDisplay();
+}
+
+std::optional<pf::Rect> TextOnPathEditor::caretRectangle() {
+    TextOnPath* current = textOnPath();
+    const auto* shape = current ? dynamic_cast<const plDatabaseShape*>(_element.get()) : nullptr;
+    if (!shape)
+        return std::nullopt;
+    const auto caret = current->caretLine(shape->bezierPath());
+    if (!caret)
+        return std::nullopt;
+    const pf::AffineTransform toDocument = shape->transformation();
+    const pf::PointD a = toDocument.transformPoint(caret->first);
+    const pf::PointD b = toDocument.transformPoint(caret->second);
+    return pf::Rect(float(std::min(a.x, b.x)), float(std::min(a.y, b.y)),
+                    float(std::abs(b.x - a.x)), float(std::abs(b.y - a.y)));
 }
 
 pf::AttributedString TextOnPathEditor::plainTextWithAttributes(const QString& text,

@@ -50,6 +50,11 @@ public:
     bool keyDown(const QKeyEvent& event);
     void insertText(const QString& text);
     void insertText(const pf::AttributedString& text);
+    // Text an input method is composing, shown at the caret in place of the selection until it
+    // is committed (insertText) or given up (an empty text).
+    void setMarkedText(const QString& text, int cursor);
+    // The caret's bounds in document coordinates; nothing while inactive or with a selection.
+    std::optional<pf::Rect> caretRectangle();
     void deleteBackward();
     // `convertFont` turns the attributes of the first character into the new font's.
     void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);

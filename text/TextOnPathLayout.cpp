@@ -2,8 +2,10 @@
 // caret and the start and overflow markers.
 #include "text/TextOnPath.h"
 
+#include "text/AttributedStringEditing.h"
 #include "text/ContainerTextLayout.h"
 #include "text/GlyphOutlineCache.h"
+#include "text/ShapedLine.h"
 
 #include "model/color/KVColor.h"
 
@@ -74,10 +76,14 @@ QRawFont fallbackCaretFont() {
 } // namespace
 
 void TextOnPath::rebuildDisplayCopy() {
+    _cachedStorage = displayCopyOf(_textStorage);
+}
+
+pf::AttributedString TextOnPath::displayCopyOf(const pf::AttributedString& text) const {
     const std::shared_ptr<KVColorProfile> profile = _cachedColorProfile.lock();
     pf::AttributedString copy;
     int at = 0;
-    for (const pf::AttributedString::Run& run : _textStorage.runs()) {
+    for (const pf::AttributedString::Run& run : text.runs()) {
         pf::TextAttributes attributes = run.attributes;
         if (profile)
             attributes.color = KVColor::colorFromColor(attributes.color, profile).softproofColor();
@@ -86,10 +92,32 @@ void TextOnPath::rebuildDisplayCopy() {
         attributes.kern += double(_kerning);
         // The walk aligns the text itself; the layout only measures the line.
         attributes.alignment = pf::TextAlignment::Left;
-        copy.append(_textStorage.string().mid(at, run.length), attributes);
+        copy.append(text.string().mid(at, run.length), attributes);
         at += run.length;
     }
-    _cachedStorage = std::move(copy);
+    return copy;
+}
+
+const pf::AttributedString& TextOnPath::laidOutText() {
+    if (!_cachedStorage)
+        rebuildDisplayCopy();
+    if (!showsMarkedText())
+        return *_cachedStorage;
+    const pf::AttributedString marked(_markedText, typingAttributes(_textStorage, _selectionRange));
+    _markedStorage = displayCopyOf(replacingCharacters(_textStorage, _selectionRange, marked));
+    return *_markedStorage;
+}
+
+TextRange TextOnPath::shownSelection() const {
+    if (showsMarkedText())
+        return {_selectionRange.location, int(_markedText.size())};
+    return _editMode ? _selectionRange : TextRange{};
+}
+
+int TextOnPath::shownCaret() const {
+    if (showsMarkedText())
+        return _selectionRange.location + _markedCursor;
+    return _editMode && _selectionRange.length == 0 ? _selectionRange.location : -1;
 }
 
 int TextOnPath::alignmentOfText() const {
@@ -134,17 +162,15 @@ void TextOnPath::evalutateTextOnPath(const KVBezierPath& path, const GlyphOperat
     if (!std::isfinite(walk.originOffset)) // a position far beyond the path's turns
         walk.originOffset = 0.0;
     _drawExtraText = false;
-    if (!_cachedStorage)
-        rebuildDisplayCopy();
-    _layoutManager->setTextStorage(*_cachedStorage);
+    _layoutManager->setTextStorage(laidOutText());
     placeGlyphs(walk, operation);
     EUPoint2d origin;
     evaluatePathAtLength(walk.originOffset, origin);
     _originPoint = euPointToNSPoint(origin);
 }
 
-// Steps 7 to 10 of the walk: every laid-out character's first glyph is placed by the path
-// points under its box's two ends.
+// Steps 7 to 10 of the walk, over the glyphs Qt shaped: each is placed once by the path points
+// under its box's two ends, and carries the characters of its cluster.
 void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
     _layoutManager->document(); // lays out when stale
     auto* layout = static_cast<ContainerTextLayout*>(_layoutManager->document().documentLayout());
@@ -154,66 +180,88 @@ void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
         usedWidth = std::max(usedWidth, ContainerTextLayout::textLine(line).naturalTextWidth());
     walk.start = startOffset(walk.originOffset, alignmentOfText(), usedWidth);
     const double B = walk.start;
-    const double L = walk.pathLength;
-    const bool caretShown = _editMode && _selectionRange.length == 0;
+    const int caretAt = shownCaret();
     int glyph = 0;
     double lastEnd = B;
     QRawFont lastFont;
     for (const ContainerTextLayout::Line& line : lines) {
         const QTextLine textLine = ContainerTextLayout::textLine(line);
-        const int blockStart = line.block.position();
-        const int from = blockStart + textLine.textStart();
-        for (int c = from; c < from + textLine.textLength(); ++c) {
-            const QList<QGlyphRun> runs = textLine.glyphRuns(c - blockStart, 1);
-            if (runs.isEmpty() || runs.front().glyphIndexes().isEmpty())
-                continue;
-            PlacedGlyph placed;
-            placed.glyph = glyph++;
-            placed.character = c;
-            placed.font = runs.front().rawFont();
-            placed.glyphIndex = runs.front().glyphIndexes().front();
-            placed.box = placed.font.boundingRect(placed.glyphIndex);
-            const QList<QPointF> advances = placed.font.advancesForGlyphIndexes({placed.glyphIndex});
-            placed.advance = advances.isEmpty() ? QPointF() : advances.front();
-            const double s0 = runs.front().positions().front().x() - line.fragment.origin.x;
+        const double baseline = textLine.y() + textLine.ascent();
+        for (const ShapedGlyph& shaped :
+             shapedGlyphs(*line.block.layout(), line.lineNumber, line.block.position())) {
+            PlacedGlyph placed = placedGlyph(shaped, glyph++);
+            const double s0 = shaped.position.x() - line.fragment.origin.x;
             const double s1 = s0 + placed.box.width();
             lastEnd = s1 + B;
             lastFont = placed.font;
-
-            EUPoint2d p1, p2;
-            EUVector2d tangent(1.0, 0.0);
-            walkPoint(s0 + B, p1, tangent);
-            walkPoint(s1 + B, p2, tangent);
-            EUVector2d direction(1.0, 0.0);
-            if (direction.setDirection(p1, p2) != 0) {
-                // A glyph without width follows the path's own direction there.
-                walkPoint(s0 + B, p1, tangent);
-                if (tangent.normalize() == 0)
-                    direction = tangent;
-            }
-            const EUVector2d normal(direction.y(), -direction.x());
-            if (s0 + B > L || s1 + B > L) {
-                if (!_drawExtraText) {
-                    _drawExtraText = true;
-                    EUPoint2d extra = p1;
-                    extra.addScaled(direction, (s0 - s1) / 3.0);
-                    extra.addScaled(normal, -double(_baselineOffset));
-                    _extraPoint = euPointToNSPoint(extra);
-                }
-                continue;
-            }
-            p1.addScaled(normal, _baselineOffset);
-            placed.transform = placement(p1, angleOf(direction));
-            if (!isFinite(placed.transform))
+            if (!placeOnPath(placed, s0 + B, s1 + B, shaped.position.y() - baseline, walk))
                 continue;
             operation(placed);
-            if (caretShown && _selectionRange.location == c)
-                walk.caret = std::make_pair(s0 + B, placed.font);
+            const int first = placed.character;
+            if (!walk.caret && first <= caretAt && caretAt < first + placed.characterLength)
+                walk.caret = std::make_pair(s0 + placed.caretOffset(caretAt) + B, placed.font);
         }
     }
-    if (caretShown && _selectionRange.location == _cachedStorage->length())
+    if (caretAt == _layoutManager->textStorage().length())
         walk.caret = std::make_pair(lastEnd, lastFont.isValid() ? lastFont : fallbackCaretFont());
     _lastWalk = walk;
+}
+
+TextOnPath::PlacedGlyph TextOnPath::placedGlyph(const ShapedGlyph& shaped, int number) {
+    PlacedGlyph placed;
+    placed.glyph = number;
+    placed.character = shaped.characters.location;
+    placed.characterLength = shaped.characters.length;
+    placed.font = shaped.font;
+    placed.glyphIndex = shaped.glyphIndex;
+    placed.box = placed.font.boundingRect(placed.glyphIndex);
+    const QList<QPointF> advances = placed.font.advancesForGlyphIndexes({placed.glyphIndex});
+    placed.advance = advances.isEmpty() ? QPointF() : advances.front();
+    for (const CaretStop& stop : shaped.carets)
+        placed.carets.push_back({stop.position, stop.x - shaped.position.x()});
+    return placed;
+}
+
+// Puts the glyph whose box runs from `start` to `end` along the path, `rise` below the
+// baseline (a mark's offset); false when it reaches past the path's end (the first such glyph
+// places the overflow marker) or lands nowhere finite.
+bool TextOnPath::placeOnPath(PlacedGlyph& placed, double start, double end, double rise,
+                             Walk& walk) {
+    EUPoint2d p1, p2;
+    EUVector2d tangent(1.0, 0.0);
+    walkPoint(start, p1, tangent);
+    walkPoint(end, p2, tangent);
+    EUVector2d direction(1.0, 0.0);
+    if (direction.setDirection(p1, p2) != 0) {
+        // A glyph without width follows the path's own direction there.
+        walkPoint(start, p1, tangent);
+        if (tangent.normalize() == 0)
+            direction = tangent;
+    }
+    const EUVector2d normal(direction.y(), -direction.x());
+    if (start > walk.pathLength || end > walk.pathLength) {
+        if (!_drawExtraText) {
+            _drawExtraText = true;
+            EUPoint2d extra = p1;
+            extra.addScaled(direction, (start - end) / 3.0);
+            extra.addScaled(normal, -double(_baselineOffset));
+            _extraPoint = euPointToNSPoint(extra);
+        }
+        return false;
+    }
+    p1.addScaled(normal, _baselineOffset);
+    placed.transform = placement(p1, angleOf(direction));
+    if (rise != 0.0)
+        placed.transform.translate(0.0, rise);
+    return isFinite(placed.transform);
+}
+
+double TextOnPath::PlacedGlyph::caretOffset(int position) const {
+    double offset = 0.0;
+    for (const CaretPlace& place : carets)
+        if (place.position <= position)
+            offset = place.offset;
+    return offset;
 }
 
 // The walk's view of the cached path: a length at or past the end stays at the end rather than
@@ -240,10 +288,14 @@ void TextOnPath::drawRect(pf::Rect, const KVBezierPath& onPath, pf::GraphicsCont
     }
     std::vector<pf::PointD> bottomEdge, topEdge;
     const bool toScreen = context.isDrawingToScreen();
+    // The selection, the caret and text still being composed are the screen's only.
+    const bool editMode = _editMode;
+    _editMode = editMode && toScreen;
     context.saveGState();
     evalutateTextOnPath(onPath, [&](const PlacedGlyph& placed) {
         drawGlyph(context, placed, toScreen, bottomEdge, topEdge);
     });
+    _editMode = editMode;
     if (toScreen && _lastWalk.caret)
         drawCursorAtParametricPosition(context, _lastWalk.caret->first, _lastWalk.caret->second);
     _containerPath = pf::PlatformPath();
@@ -262,20 +314,13 @@ void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& plac
                            bool toScreen, std::vector<pf::PointD>& bottomEdge,
                            std::vector<pf::PointD>& topEdge) {
     const pf::AffineTransform& t = placed.transform;
-    const int c = placed.character;
-    const bool selected = _selectionRange.location <= c &&
-                          c < _selectionRange.location + _selectionRange.length;
-    if (toScreen && _editMode && selected) {
-        pf::PlatformPath band = pf::PlatformPath::rect(
-            pf::Rect(0.0f, float(-placed.font.ascent()), float(placed.advance.x()),
-                     float(placed.font.ascent() + placed.font.descent())));
-        context.setFillColor(SelectionColor);
-        context.fill(band.transformed(t));
-    }
+    if (toScreen)
+        drawSelectionAndMarking(context, placed);
     const pf::PlatformPath& outline =
         GlyphOutlineCache::forThisThread().outline(placed.font, placed.glyphIndex);
     if (!outline.isEmpty()) {
-        context.setFillColor(_cachedStorage->attributesAtIndex(c).color);
+        context.setFillColor(
+            _layoutManager->textStorage().attributesAtIndex(placed.character).color);
         context.fill(outline.transformed(t));
     }
     const QRectF& box = placed.box;
@@ -285,6 +330,32 @@ void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& plac
     bottomEdge.push_back(apply(t, box.right(), box.bottom()));
     topEdge.push_back(apply(t, box.left(), box.top()));
     topEdge.push_back(apply(t, box.right(), box.top()));
+}
+
+// The selection band behind the glyph, or the underline of the text an input method composes,
+// over the part of the glyph's advance whose characters they cover: a part of a ligature when
+// they cover some of its characters.
+void TextOnPath::drawSelectionAndMarking(pf::GraphicsContext& context, const PlacedGlyph& placed) {
+    const TextRange shown = shownSelection();
+    const int from = std::max(shown.location, placed.character);
+    const int to =
+        std::min(shown.location + shown.length, placed.character + placed.characterLength);
+    if (from >= to)
+        return;
+    const double advance = std::max(0.0, placed.advance.x());
+    const double a = std::clamp(placed.caretOffset(from), 0.0, advance);
+    const double b = std::clamp(placed.caretOffset(to), 0.0, advance);
+    const double left = std::min(a, b), width = std::abs(b - a);
+    if (width <= 0.0)
+        return;
+    const bool marking = showsMarkedText();
+    const double top = marking ? placed.font.underlinePosition() : -placed.font.ascent();
+    const double height = marking ? std::max(1.0, placed.font.lineThickness())
+                                  : placed.font.ascent() + placed.font.descent();
+    const pf::PlatformPath band =
+        pf::PlatformPath::rect(pf::Rect(float(left), float(top), float(width), float(height)));
+    context.setFillColor(marking ? pf::Color::black() : SelectionColor);
+    context.fill(band.transformed(placed.transform));
 }
 
 bool TextOnPath::onPathAtPoint(pf::Point point) {
@@ -298,8 +369,9 @@ int TextOnPath::cursorPositonAtPoint(pf::Point point) {
     return cursorPositonAtPoint(point, path);
 }
 
-// The last glyph in walk order whose cell holds the point wins: the index after its character
-// when the point lies past the middle of the glyph's advance.
+// The last glyph in walk order whose cell holds the point wins; the caret goes to the place of
+// its cluster nearest the point: before or after a single character by the middle of its
+// advance, between the characters of a ligature by the split of its advance.
 int TextOnPath::cursorPositonAtPoint(pf::Point point, const KVBezierPath& path) {
     if (!onPathAtPoint(point))
         return NSNotFound;
@@ -316,10 +388,23 @@ int TextOnPath::cursorPositonAtPoint(pf::Point point, const KVBezierPath& path) 
         const QRectF f = fontBoundingRect(placed.font);
         const double width = placed.advance.x();
         if (q.x >= 0.0 && q.x < width && q.y >= f.top() && q.y < f.bottom())
-            hit = q.x > width / 2.0 ? placed.character + 1 : placed.character;
+            if (const std::optional<int> place = nearestCaretPlace(placed, q.x))
+                hit = *place;
     });
     _editMode = editMode;
     return hit;
+}
+
+// Ties go to the earlier place in the text.
+std::optional<int> TextOnPath::nearestCaretPlace(const PlacedGlyph& placed, double x) {
+    std::optional<int> nearest;
+    double distance = 0.0;
+    for (const CaretPlace& place : placed.carets)
+        if (!nearest || std::abs(place.offset - x) < distance) {
+            nearest = place.position;
+            distance = std::abs(place.offset - x);
+        }
+    return nearest;
 }
 
 std::vector<TextOnPath::GlyphOutline> TextOnPath::extractGlyphOutlines(const KVBezierPath& path) {
@@ -347,23 +432,40 @@ std::vector<KVBezierPath> TextOnPath::extractBezierPath(const KVBezierPath& path
     return paths;
 }
 
-void TextOnPath::drawCursorAtParametricPosition(pf::GraphicsContext& context, double length,
-                                                const QRawFont& font) {
+// The caret's line across the font's height at `length` along the path; nothing where the
+// path gives no finite place.
+std::optional<std::pair<pf::PointD, pf::PointD>> TextOnPath::caretLine(double length,
+                                                                       const QRawFont& font) const {
     EUPoint2d at;
     EUVector2d tangent(1.0, 0.0);
     evaluatePathAtLength(length, at, tangent);
     const pf::AffineTransform m = placement(at, angleOf(tangent));
     if (!isFinite(m))
+        return std::nullopt;
+    return std::make_pair(apply(m, 0.0, font.descent() - _baselineOffset),
+                          apply(m, 0.0, -font.ascent() - _baselineOffset));
+}
+
+void TextOnPath::drawCursorAtParametricPosition(pf::GraphicsContext& context, double length,
+                                                const QRawFont& font) {
+    const auto line = caretLine(length, font);
+    if (!line)
         return;
     pf::PlatformPath caret;
-    caret.moveTo(pf::PointD(0.0, font.descent() - _baselineOffset));
-    caret.lineTo(pf::PointD(0.0, -font.ascent() - _baselineOffset));
+    caret.moveTo(line->first);
+    caret.lineTo(line->second);
     context.saveGState();
     context.setStrokeColor(pf::Color::black());
     context.setLineWidth(1.0);
-    context.concatCTM(m);
     context.stroke(caret);
     context.restoreGState();
+}
+
+std::optional<std::pair<pf::PointD, pf::PointD>> TextOnPath::caretLine(const KVBezierPath& path) {
+    evalutateTextOnPath(path, [](const PlacedGlyph&) {});
+    if (!_lastWalk.caret)
+        return std::nullopt;
+    return caretLine(_lastWalk.caret->first, _lastWalk.caret->second);
 }
 
 void TextOnPath::drawOrigin(float viewScale) {

@@ -21,6 +21,7 @@
 #include "platform/services/UndoManager.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -108,6 +109,9 @@ void TextOnPathDocumentLink::setEditingTextOnPath(TextOnPathEditor* editor) {
         router.setResponder(pf::CommandRouter::Place::TextEditor, nullptr);
     }
     _editor = editor;
+    // Input methods, compose sequences and dead keys type into the editor; off again when
+    // the edit ends, so that the canvas's tools never receive composed text.
+    _document.view().setAttribute(Qt::WA_InputMethodEnabled, editor != nullptr);
     router.setNeedsValidation();
     setNeedsDisplay(); // the caret and the selection come or go
 }
@@ -196,6 +200,14 @@ bool TextOnPathDocumentLink::eventFilter(QObject* watched, QEvent* event) {
     if (!_editor || !_editor->element())
         return false;
     switch (event->type()) {
+    case QEvent::InputMethod:
+        pf::guardQtEntry(QStringLiteral("Text On Path Editor"), &_document.undoManager(),
+                         [&] { inputMethodEvent(*static_cast<QInputMethodEvent*>(event)); });
+        event->accept();
+        return true;
+    case QEvent::InputMethodQuery:
+        inputMethodQuery(*static_cast<QInputMethodQueryEvent*>(event));
+        return true;
     case QEvent::KeyPress: {
         bool used = false;
         pf::guardQtEntry(QStringLiteral("Text On Path Editor"), &_document.undoManager(),
@@ -212,6 +224,68 @@ bool TextOnPathDocumentLink::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// A commit is typed text, one step like a key; the preedit shows at the caret until the
+// input method commits or drops it.
+void TextOnPathDocumentLink::inputMethodEvent(const QInputMethodEvent& event) {
+    if (!event.commitString().isEmpty())
+        _editor->insertText(event.commitString());
+    int cursor = int(event.preeditString().size());
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            cursor = attribute.start;
+    _editor->setMarkedText(event.preeditString(), cursor);
+}
+
+void TextOnPathDocumentLink::inputMethodQuery(QInputMethodQueryEvent& query) {
+    const TextOnPath* text = _editor->textOnPath();
+    const TextRange selection = text ? text->selectionRange() : TextRange{};
+    const QString string = text ? text->textStorage().string() : QString();
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto asked = Qt::InputMethodQuery(1u << bit);
+        if (!(query.queries() & asked))
+            continue;
+        switch (asked) {
+        case Qt::ImEnabled:
+            query.setValue(asked, true);
+            break;
+        case Qt::ImCursorRectangle:
+            query.setValue(asked, caretRectangleInView());
+            break;
+        case Qt::ImInputItemClipRectangle:
+            query.setValue(asked, QRectF(_document.view().rect()));
+            break;
+        case Qt::ImHints:
+            query.setValue(asked, int(Qt::ImhNone));
+            break;
+        case Qt::ImSurroundingText:
+            query.setValue(asked, string);
+            break;
+        case Qt::ImCursorPosition:
+            query.setValue(asked, selection.location + selection.length);
+            break;
+        case Qt::ImAnchorPosition:
+            query.setValue(asked, selection.location);
+            break;
+        case Qt::ImCurrentSelection:
+            query.setValue(asked, string.mid(selection.location, selection.length));
+            break;
+        default:
+            break;
+        }
+    }
+    query.accept();
+}
+
+QRectF TextOnPathDocumentLink::caretRectangleInView() const {
+    const std::optional<pf::Rect> caret = _editor->caretRectangle();
+    if (!caret)
+        return {};
+    const pf::AffineTransform toView = _document.view().viewport().viewportTransform();
+    const pf::PointD a = toView.transformPoint(pf::PointD(caret->origin));
+    const pf::PointD b = toView.transformPoint(pf::PointD(pf::maxX(*caret), pf::maxY(*caret)));
+    return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
 }
 
 } // namespace pw

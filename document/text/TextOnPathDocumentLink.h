@@ -6,12 +6,15 @@
 
 #include <QObject>
 #include <QRect>
+#include <QRectF>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
 
 class MyDocument;
+class QInputMethodEvent;
+class QInputMethodQueryEvent;
 
 namespace pw {
 
@@ -19,10 +22,10 @@ class TextOnPath;
 class TextOnPathEditorResponder;
 
 // Made with the document's window. While the editor edits in the document, the keys typed on
-// the canvas go to it, a press on the canvas ends the edit before the tool sees the press, and
-// the editor's responder leads the window's command chain. The shared text-on-path panel
-// follows the selection of the document that last selected or was activated, and its controls
-// send their values to that document's commands.
+// the canvas go to it, input methods type into it, a press on the canvas ends the edit
+// before the tool sees the press, and the editor's responder leads the window's command chain.
+// The shared text-on-path panel follows the selection of the document that last selected or
+// was activated, and its controls send their values to that document's commands.
 class TextOnPathDocumentLink final : public QObject,
                                      public TextOnPathEditorDocument,
                                      public TextOnPathPanelActions {
@@ -67,6 +70,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void inputMethodEvent(const QInputMethodEvent& event);
+    void inputMethodQuery(QInputMethodQueryEvent& query);
+    // The caret's bounds in the canvas's widget coordinates; empty when no caret shows.
+    QRectF caretRectangleInView() const;
     void sendPanelAction(const char* action, const QVariant& value);
     // The text on path of the one selected element; nullptr without one.
     const TextOnPath* selectedTextOnPath() const;

@@ -11,6 +11,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -25,20 +26,37 @@ protected:
         line.lineToPoint({400, 300});
         return addPath(line);
     }
-    // Where the glyph of character `character` lies, `fraction` of its advance along the text and
-    // 8 points above the baseline, in document coordinates.
-    std::optional<pf::Point> onGlyph(int index, int character, double fraction) {
+    // The point (x, y) of the frame of the glyph of character `character`, in document
+    // coordinates.
+    std::optional<pf::Point> onGlyph(int index, int character, double x, double y) {
         const auto& shape =
             dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
         std::optional<pf::Point> found;
         textOnPath(index)->evalutateTextOnPath(
             shape.bezierPath(), [&](const pw::TextOnPath::PlacedGlyph& glyph) {
                 if (glyph.character == character)
-                    found = glyph.transform.transformPoint(
-                        pf::Point(float(glyph.advance.x() * fraction), -8.0f));
+                    found = glyph.transform.transformPoint(pf::PointD(x, y)).toPoint();
             });
         if (found)
             found = shape.transformation().transformPoint(*found);
+        return found;
+    }
+    // Where that glyph lies `fraction` of its advance along the text and 8 points above the
+    // baseline.
+    std::optional<pf::Point> onGlyph(int index, int character, double fraction) {
+        const std::optional<pw::TextOnPath::PlacedGlyph> glyph = glyphOf(index, character);
+        return glyph ? onGlyph(index, character, glyph->advance.x() * fraction, -8.0)
+                     : std::nullopt;
+    }
+    std::optional<pw::TextOnPath::PlacedGlyph> glyphOf(int index, int character) {
+        const auto& shape =
+            dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+        std::optional<pw::TextOnPath::PlacedGlyph> found;
+        textOnPath(index)->evalutateTextOnPath(shape.bezierPath(),
+                                               [&](const pw::TextOnPath::PlacedGlyph& glyph) {
+                                                   if (glyph.character == character)
+                                                       found = glyph;
+                                               });
         return found;
     }
     QImage pdfPage(const QByteArray& pdf) {
@@ -184,18 +202,25 @@ TEST_F(TextOnPathEditingTest, APressOnTheCanvasOrAnotherToolEndsTheEdit) {
     }
 }
 
-// The caret goes before a glyph clicked in its first half and after one clicked in its second.
-TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphOfTextOnACirclePutsTheCaretByHalfItsWidth) {
+// The caret goes before a glyph clicked in its first half and after one clicked in its second;
+// in a ligature, to the nearest of the places its advance split between its characters gives.
+TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphOfTextOnACirclePutsTheCaretByItsAdvance) {
     const int oval = addOval({150, 150, 250, 250});
-    putText(oval, QStringLiteral("Lorem ipsum"), 0.1f);
     const struct {
+        const char* text;
+        int character; // the first character of the clicked glyph
         double fraction;
         int caret;
         const char* typed;
-    } cases[] = {{0.25, 3, "Lor|em ipsum"}, {0.75, 4, "Lore|m ipsum"}};
+    } cases[] = {{"Lorem ipsum", 3, 0.25, 3, "Lor|em ipsum"},
+                 {"Lorem ipsum", 3, 0.75, 4, "Lore|m ipsum"},
+                 {"office hours", 1, 0.1, 1, "o|ffice hours"},
+                 {"office hours", 1, 0.6, 3, "off|ice hours"},
+                 {"office hours", 1, 0.9, 4, "offi|ce hours"}};
     for (const auto& t : cases) {
-        SCOPED_TRACE(t.fraction);
-        const std::optional<pf::Point> at = onGlyph(oval, 3, t.fraction);
+        SCOPED_TRACE(t.typed);
+        putText(oval, QString::fromLatin1(t.text), 0.1f);
+        const std::optional<pf::Point> at = onGlyph(oval, t.character, t.fraction);
         ASSERT_TRUE(at);
         doubleClick(*at);
         ASSERT_NE(editor(), nullptr);
@@ -206,6 +231,73 @@ TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphOfTextOnACirclePutsTheCaretByH
         singleClick({700, 650});
         EXPECT_EQ(editor(), nullptr);
     }
+}
+
+// Input methods type into text on a path: their preedit shows at the caret until it is committed
+// or dropped, and a commit (what a dead key and a letter compose to) is typed text.
+TEST_F(TextOnPathEditingTest, InputMethodsTypeIntoTextOnAPath) {
+    const int line = addLine();
+    selectTool(6);
+    singleClick({250, 300}); // the text tool puts text there, all of it selected
+    ASSERT_NE(editor(), nullptr);
+    plInputManagerProtocol* tool = &canvas().inputManager();
+    canvas().setFocus();
+    settle();
+
+    typeText(QStringLiteral("ab"));
+    ASSERT_EQ(text(line), QStringLiteral("ab"));
+
+    EXPECT_TRUE(canvas().testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImSurroundingText |
+                                 Qt::ImCursorPosition);
+    QCoreApplication::sendEvent(&canvas(), &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(query.value(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(query.value(Qt::ImCursorPosition).toInt(), 2);
+    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+    // At the end of the text the caret stands after the last glyph's ink.
+    const std::optional<pw::TextOnPath::PlacedGlyph> b = glyphOf(line, 1);
+    ASSERT_TRUE(b);
+    const std::optional<pf::Point> end = onGlyph(line, 1, b->box.width(), 0.0);
+    ASSERT_TRUE(end);
+    const QPointF afterB = viewPoint(*end);
+    EXPECT_NEAR(caret.center().x(), afterB.x(), 1.5) << "the caret's place";
+    EXPECT_LT(caret.top(), afterB.y());
+    EXPECT_GT(caret.bottom(), afterB.y());
+
+    const QImage typed = canvas().grab().toImage();
+    auto inputMethod = [&](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        settle();
+    };
+    inputMethod(QStringLiteral("\u00B4"), {}); // a dead acute, composing
+    EXPECT_EQ(text(line), QStringLiteral("ab")) << "composing changes no text";
+    const QImage composing = screenshot("text-on-path-preedit.png");
+    EXPECT_NE(composing, typed) << "the preedit shows";
+    QCoreApplication::sendEvent(&canvas(), &query);
+    EXPECT_GT(query.value(Qt::ImCursorRectangle).toRectF().center().x(), caret.center().x() + 2)
+        << "the caret after the preedit";
+    inputMethod({}, {}); // dropped
+    EXPECT_EQ(canvas().grab().toImage(), typed) << "the preedit is gone";
+
+    inputMethod(QStringLiteral("\u00B4"), {});
+    inputMethod({}, QStringLiteral("\u00E9")); // the composed letter
+    EXPECT_EQ(text(line), QStringLiteral("ab\u00E9"));
+    EXPECT_TRUE(textOnPath(line)->markedText().isEmpty()) << "no preedit left";
+    EXPECT_EQ(textOnPath(line)->selectionRange(), (pw::TextRange{3, 0}));
+    QKeyEvent eacute(QEvent::KeyPress, Qt::Key_Eacute, {}, QStringLiteral("\u00E9"));
+    QCoreApplication::sendEvent(&canvas(), &eacute); // a keyboard with the letter on a key
+    settle();
+    EXPECT_EQ(text(line), QStringLiteral("ab\u00E9\u00E9"));
+    EXPECT_EQ(&canvas().inputManager(), tool);
+    ASSERT_TRUE(send("undo:"));
+    EXPECT_EQ(text(line), QStringLiteral("ab\u00E9")) << "a commit is one step like a key";
+
+    singleClick({600, 600});
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_FALSE(canvas().testAttribute(Qt::WA_InputMethodEnabled)) << "tools get no composed text";
 }
 
 // The font and colour panels change the selected characters, the alignment commands the whole

@@ -13,6 +13,9 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -333,6 +336,110 @@ TEST_F(TextOnPathTest, CaretHitTestAfterTheDrawnPathIsEditedAndFreed) {
     EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), TextOnPath::NSNotFound);
 }
 
+// Qt's own shaping of `text` in DejaVu Sans: the glyphs of its one line in drawing order, and
+// how many of them have ink.
+struct Shaped {
+    std::vector<quint32> ids;
+    size_t inked = 0;
+};
+Shaped shapedByQt(const QString& text) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    for (const QGlyphRun& run : layout.lineAt(0).glyphRuns())
+        for (quint32 id : run.glyphIndexes()) {
+            shaped.ids.push_back(id);
+            shaped.inked += !run.rawFont().pathForGlyph(id).isEmpty();
+        }
+    return shaped;
+}
+
+// The walk places the glyphs text shapes into, each once, with the characters it stands for:
+// a ligature once for its three letters, a letter and its accent both, a character outside the
+// basic plane once; Text to Outlines gives one outline per glyph with ink.
+TEST_F(TextOnPathTest, EachShapedGlyphIsPlacedOnceWithTheCharactersOfItsCluster) {
+    const struct {
+        const char* name;
+        QString text;
+        std::vector<std::pair<int, int>> clusters; // first character and count, per glyph
+    } cases[] = {
+        {"plain Latin", QStringLiteral("Wave"), {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+        {"office", QStringLiteral("office"), {{0, 1}, {1, 3}, {4, 1}, {5, 1}}},
+        {"fi as one code point", QStringLiteral("a\uFB01b"), {{0, 1}, {1, 1}, {2, 1}}},
+        {"letter and combining accent", QStringLiteral("q\u0301z"), {{0, 2}, {0, 2}, {2, 1}}},
+        {"outside the basic plane", QStringLiteral("a\U0001D538b"), {{0, 1}, {1, 2}, {3, 1}}},
+        {"Hebrew", QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), {}},
+        {"Arabic", QStringLiteral("\u0633\u0644\u0627\u0645"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shaped expected = shapedByQt(c.text);
+        ASSERT_FALSE(expected.ids.empty());
+        auto text = TextOnPath::textOnPathWithString(
+            pf::AttributedString(c.text, pwtest::dejaVu(20)), 0.1f);
+        std::vector<quint32> ids;
+        std::vector<std::pair<int, int>> clusters;
+        text->evalutateTextOnPath(baseline400(), [&](const TextOnPath::PlacedGlyph& g) {
+            ids.push_back(g.glyphIndex);
+            clusters.emplace_back(g.character, g.characterLength);
+        });
+        EXPECT_EQ(ids, expected.ids);
+        if (!c.clusters.empty()) {
+            EXPECT_EQ(clusters, c.clusters);
+        }
+        std::vector<bool> covered(size_t(c.text.size()), false);
+        for (const auto& [first, count] : clusters)
+            for (int i = first; i < first + count; ++i)
+                covered.at(size_t(i)) = true;
+        EXPECT_EQ(std::count(covered.begin(), covered.end(), false), 0)
+            << "every character belongs to a placed glyph's cluster";
+        EXPECT_EQ(text->extractGlyphOutlines(baseline400()).size(), expected.inked);
+    }
+    EXPECT_EQ(shapedByQt(QStringLiteral("office")).ids.size(), 4u) << "the font makes the ligature";
+}
+
+// A hit inside a ligature goes to the nearest of the places its split advance gives its
+// characters; the caret drawn at a place inside it stands there too.
+TEST_F(TextOnPathTest, CaretPlacesInsideALigatureSplitItsAdvance) {
+    auto text = textOnPath("office", 0.25f);
+    pwtest::DocumentCanvas canvas(420, 140);
+    text->drawRect({}, baseline400(), canvas.context(), nullptr);
+    std::optional<TextOnPath::PlacedGlyph> ligature;
+    text->evalutateTextOnPath(baseline400(), [&](const TextOnPath::PlacedGlyph& g) {
+        if (g.characterLength == 3)
+            ligature = g;
+    });
+    ASSERT_TRUE(ligature);
+    const double advance = ligature->advance.x();
+    const double fixedPoint = 1.0 / 64.0; // Qt splits in its fixed point
+    ASSERT_EQ(ligature->carets.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(ligature->carets[size_t(i)].offset, advance * i / 3.0, fixedPoint) << i;
+    const struct {
+        double fraction;
+        int caret;
+    } hits[] = {{0.1, 1}, {0.2, 2}, {0.45, 2}, {0.6, 3}, {0.9, 4}};
+    for (const auto& h : hits) {
+        SCOPED_TRACE(h.fraction);
+        const pf::PointD at =
+            ligature->transform.transformPoint(pf::PointD(advance * h.fraction, -6));
+        EXPECT_EQ(text->cursorPositonAtPoint(at.toPoint()), h.caret);
+    }
+    text->setEditMode(true);
+    for (int caret = 1; caret <= 4; ++caret) {
+        SCOPED_TRACE(caret);
+        text->setSelectionRange({caret, 0});
+        const auto line = text->caretLine(baseline400());
+        ASSERT_TRUE(line);
+        EXPECT_NEAR(line->first.x, ligature->transform.tX + advance * (caret - 1) / 3.0,
+                    fixedPoint);
+    }
+}
+
 TEST_F(TextOnPathTest, OutlinesSkipSpacesAndCarryTheStoredColour) {
     pf::AttributedString string("A B", pwtest::dejaVu(20, pf::Color(1, 0, 0, 1)));
     auto text = TextOnPath::textOnPathWithString(string, 0);
@@ -372,9 +479,10 @@ TEST_F(TextOnPathTest, TextOnACircleAndOnAWave) {
         const float dy = i % 2 == 0 ? -90.0f : 90.0f;
         wave.curveToPoint({x + 90, 150}, {x + 30, 150 + dy}, {x + 60, 150 + dy});
     }
-    pf::AttributedString circleText("Text laid along a circle, all the way round and ",
+    // An accent of its own (e and a combining acute) and the ligatures of "office" and "fl".
+    pf::AttributedString circleText(QStringLiteral("Text flows round a circle to the Cafe\u0301 "),
                                     pwtest::dejaVu(18, pf::Color(0.1f, 0.2f, 0.7f, 1)));
-    circleText.append("back", pwtest::dejaVu(18, pf::Color(0.8f, 0.1f, 0.1f, 1)));
+    circleText.append("office", pwtest::dejaVu(18, pf::Color(0.8f, 0.1f, 0.1f, 1)));
     auto onCircle = TextOnPath::textOnPathWithString(circleText, 0.0f);
     auto onWave = textOnPath("Riding the wave, up and down and up", 0.5f,
                              pf::TextAlignment::Center);

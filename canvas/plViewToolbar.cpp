@@ -4,6 +4,7 @@
 
 #include "canvas/KVToolbarItemButtonMenu.h"
 #include "canvas/ToolbarImages.h"
+#include "canvas/TypedKey.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/FontAndColorPanels.h"
@@ -257,13 +258,10 @@ void plView::showToolbarSelection() {
 }
 
 bool plView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && _document.isTextEditorEnabled()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers typing = Qt::ShiftModifier | Qt::KeypadModifier;
-        if (!(key->modifiers() & ~typing) && !key->text().isEmpty()) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && _document.isTextEditorEnabled() &&
+        pw::isTypedKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     return kvOverlayView::event(event);
 }

@@ -10,6 +10,7 @@
 #include "text/TextOnPathEditor.h"
 #include "text/plTextOnPathPropertyPanelController.h"
 
+#include "canvas/TypedKey.h"
 #include "canvas/plView.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
@@ -200,6 +201,12 @@ bool TextOnPathDocumentLink::eventFilter(QObject* watched, QEvent* event) {
     if (!_editor || !_editor->element())
         return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Every typed key is the editor's, the bare-key tool shortcuts' digits included.
+        if (!isTypedKey(*static_cast<QKeyEvent*>(event)))
+            return false;
+        event->accept();
+        return true;
     case QEvent::InputMethod:
         pf::guardQtEntry(QStringLiteral("Text On Path Editor"), &_document.undoManager(),
                          [&] { inputMethodEvent(*static_cast<QInputMethodEvent*>(event)); });

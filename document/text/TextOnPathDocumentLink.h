@@ -22,10 +22,11 @@ class TextOnPath;
 class TextOnPathEditorResponder;
 
 // Made with the document's window. While the editor edits in the document, the keys typed on
-// the canvas go to it, input methods type into it, a press on the canvas ends the edit
-// before the tool sees the press, and the editor's responder leads the window's command chain.
-// The shared text-on-path panel follows the selection of the document that last selected or
-// was activated, and its controls send their values to that document's commands.
+// the canvas go to it (ahead of any shortcut), input methods type into it, a press on the
+// canvas ends the edit before the tool sees the press, and the editor's responder leads the
+// window's command chain. The shared text-on-path panel follows the selection of the document
+// that last selected or was activated, and its controls send their values to that document's
+// commands.
 class TextOnPathDocumentLink final : public QObject,
                                      public TextOnPathEditorDocument,
                                      public TextOnPathPanelActions {

@@ -233,6 +233,29 @@ TEST_F(TextOnPathEditingTest, ADoubleClickOnAGlyphOfTextOnACirclePutsTheCaretByI
     }
 }
 
+// While text on a path is edited every typed key is the editor's: the digits that pick tools
+// elsewhere type digits; once the edit ends they pick tools again.
+TEST_F(TextOnPathEditingTest, DigitsTypeIntoTextOnAPathAndPickNoTool) {
+    const int line = addLine();
+    selectTool(6);
+    singleClick({250, 300}); // the text tool puts text there, all of it selected
+    ASSERT_NE(editor(), nullptr);
+    plInputManagerProtocol* tool = &canvas().inputManager();
+    canvas().setFocus();
+    settle();
+    typeText(QStringLiteral("66"));
+    EXPECT_EQ(text(line), QStringLiteral("66"));
+    EXPECT_EQ(&canvas().inputManager(), tool) << "no tool was picked";
+    ASSERT_NE(editor(), nullptr) << "the edit goes on";
+
+    singleClick({600, 600});
+    ASSERT_EQ(editor(), nullptr);
+    plInputManagerProtocol* selection = &canvas().inputManager();
+    typeText(QStringLiteral("2"));
+    EXPECT_NE(&canvas().inputManager(), selection) << "the rectangle tool";
+    EXPECT_EQ(text(line), QStringLiteral("66"));
+}
+
 // Input methods type into text on a path: their preedit shows at the caret until it is committed
 // or dropped, and a commit (what a dead key and a letter compose to) is typed text.
 TEST_F(TextOnPathEditingTest, InputMethodsTypeIntoTextOnAPath) {

@@ -15,16 +15,25 @@ QFont panelFont(const pf::TextAttributes& attributes) {
     return font;
 }
 
+namespace {
+
+// Italic and oblique faces both lean: one family's oblique is another's italic.
+bool isSlanted(const QString& family, const QString& face) {
+    return QFontDatabase::font(family, face, 12).style() != QFont::StyleNormal;
+}
+
+} // namespace
+
 QString faceInFamily(const QString& face, const QString& fromFamily, const QString& family) {
     const QStringList faces = QFontDatabase::styles(family);
     if (face.isEmpty() || faces.contains(face))
         return face;
     const int weight = QFontDatabase::weight(fromFamily, face);
-    const bool italic = QFontDatabase::italic(fromFamily, face);
+    const bool slanted = isSlanted(fromFamily, face);
     QString closest;
     int closestDistance = 0;
     for (const QString& candidate : faces) {
-        if (QFontDatabase::italic(family, candidate) != italic)
+        if (isSlanted(family, candidate) != slanted)
             continue;
         const int distance = std::abs(QFontDatabase::weight(family, candidate) - weight);
         if (closest.isEmpty() || distance < closestDistance) {

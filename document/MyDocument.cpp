@@ -272,6 +272,7 @@ void MyDocument::changedCurrentElement() {
     updateCurrentElement();
     if (_textOnPathLink)
         _textOnPathLink->refreshPanel();
+    showSelectionFontInFontPanel();
 }
 
 void MyDocument::updateCurrentElement() {

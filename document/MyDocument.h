@@ -329,10 +329,12 @@ public:
     // The open editor's selected range (all of it with only a caret; the text-on-path editor's
     // selected range), else the whole fill text (else text on path) of each selected element.
     void setCurrentTextColor(const QColor& color);
-    // `convertFont` turns the first character's attributes into the new font's; the selected
-    // range of the open text-on-path editor or in-place editor (all of it with only a caret)
-    // takes it, else the whole fill text (else text on path) of each selected element.
+    // `convertFont` turns a run's attributes into the new font's, run by run: in the selected
+    // range of the open text-on-path editor or in-place editor (all of it with only a caret),
+    // else in the whole fill text (else text on path) of each selected element.
     void changeFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
+    // The shared font panel, while it is shown for this document, shows the selection's font.
+    void showSelectionFontInFontPanel();
 
     // --- Image placement commands (MyDocumentImagePlacementCommands.cpp) ---
     void scaleToImageSize();
@@ -527,8 +529,12 @@ private:
     void registerTextCommands();
     void registerImagePlacementCommands();
     void registerMediaCommands();
-    // The shared panel's choices go to this document, the last one to bring it up.
+    // The shared panel's choices go to this document, the last one to bring it up; the panel
+    // shows the selection's font.
     void followFontPanel(QFontDialog& panel);
+    void showSelectionFont(QFontDialog& panel);
+    // The font at the open editor's selection, else at the start of the first selected text.
+    std::optional<pf::TextAttributes> selectionFont() const;
     void followColorPanel(QColorDialog& panel);
     // The rebuild commands: `path` makes the new outline from a shape's own path.
     using OutlineMaker = std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>;

@@ -22,6 +22,11 @@ namespace {
 // the proposal had; heights only grow, so a few rounds settle every mix of fonts.
 constexpr int MaxProposals = 4;
 
+// A path container keeps a tenth of a unit off the top and the bottom of each band; a fragment
+// shorter than its line by more than that was cut by the bottom of the container, and a line
+// shown there would be cut in half: it does not fit.
+constexpr double BandEdgeAllowance = 0.25;
+
 double lineHeight(const QTextLine& line) {
     return line.ascent() + line.descent() + line.leading();
 }
@@ -152,6 +157,8 @@ std::optional<pf::Rect> ContainerTextLayout::placeLine(QTextLine& line, double y
         line.setLineWidth(std::max(0.0, double(fragment.size.width) - 2.0 * padding));
         const double needed = lineHeight(line) + lineSpacing;
         if (needed <= height || round == MaxProposals) {
+            if (double(fragment.size.height) + BandEdgeAllowance < std::min(needed, height))
+                return std::nullopt;
             line.setPosition(QPointF(fragment.origin.x + padding, fragment.origin.y));
             keepAlignedTextInsideLine(line);
             return fragment;

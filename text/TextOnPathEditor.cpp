@@ -226,10 +226,10 @@ void TextOnPathEditor::changeFont(
     TextOnPath* current = textOnPath();
     if (!current || current->textStorage().isEmpty())
         return;
-    const pf::TextAttributes font = convertFont(current->textStorage().attributesAtIndex(0));
     commitEdit(
         [&](pf::AttributedString& text, TextRange range) {
             text = changingAttributes(text, range, [&](pf::TextAttributes& a) {
+                const pf::TextAttributes font = convertFont(a);
                 a.fontFamily = font.fontFamily;
                 a.fontFace = font.fontFace;
                 a.fontSize = font.fontSize;

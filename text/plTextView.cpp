@@ -199,19 +199,32 @@ void plTextView::setSelectionColor(const QColor& color) {
     selectionOrWholeText().mergeCharFormat(format);
 }
 
+// Each run is converted on its own, so that a new family leaves every run its face and size; the
+// merge goes run by run in one edit block.
 void plTextView::setSelectionFont(
     const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont) {
-    QTextCursor cursor = selectionOrWholeText();
+    const QTextCursor selected = selectionOrWholeText();
+    const int start = selected.selectionStart(), end = selected.selectionEnd();
     const pf::AttributedString text = attributedString();
-    if (text.isEmpty())
-        return;
-    const pf::TextAttributes font = convertFont(
-        text.attributesAtIndex(std::min(cursor.selectionStart(), text.length() - 1)));
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{font.fontFamily});
-    format.setFontStyleName(font.fontFace);
-    format.setFontPointSize(font.fontSize * pw::ContainerTextLayout::layoutFontScale());
-    cursor.mergeCharFormat(format);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    int runStart = 0;
+    for (const pf::AttributedString::Run& run : text.runs()) {
+        const int from = std::max(start, runStart);
+        const int to = std::min(end, runStart + run.length);
+        runStart += run.length;
+        if (from >= to)
+            continue;
+        const pf::TextAttributes font = convertFont(run.attributes);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{font.fontFamily});
+        format.setFontStyleName(font.fontFace);
+        format.setFontPointSize(font.fontSize * pw::ContainerTextLayout::layoutFontScale());
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
 }
 
 // Each run keeps its own kern plus the step, so the merge goes run by run in one edit block.

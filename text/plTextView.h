@@ -75,9 +75,9 @@ public:
     // The smallest box of a rectangular outline that holds the laid-out text without breaking
     // any of its lines again (the outline's narrowing takes a little of each side).
     pf::Size fittingBoxSize() const;
-    // The colour, or the font `convertFont` makes of the first selected character's, given to the
-    // selected characters, or to the whole text when only the caret shows: an edit of the view's
-    // own document, undone with the typing.
+    // The colour, or the font `convertFont` makes of each run's, given to the selected
+    // characters, or to the whole text when only the caret shows: an edit of the view's own
+    // document, undone with the typing.
     void setSelectionColor(const QColor& color);
     void setSelectionFont(const std::function<pf::TextAttributes(pf::TextAttributes)>& convertFont);
     // Adds `step` points to the kern of each selected character, or of the whole text when only

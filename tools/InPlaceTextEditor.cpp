@@ -164,6 +164,10 @@ void InPlaceTextEditor::commit() {
         document.changeAttribute(_elementIndex, style, pf::localizedString("Text Edit"));
         return;
     }
+    // A new box left with nothing to read (never typed into, or all its typing undone) is not
+    // kept: it would be an empty frame the user did not ask for.
+    if (text.string().trimmed().isEmpty())
+        return;
     const std::shared_ptr<plAttribute> defaults = document.defaultAttribute();
     if (!defaults)
         return;

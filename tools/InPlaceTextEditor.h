@@ -22,7 +22,8 @@ class ToolCanvas;
 // by its own text system exactly as the drawing lays the text out, so nothing rewraps when the
 // text is written back. Typing is undone inside the view; the document's undo stack gets one
 // step when the editor closes: "Text Edit" for a shape's fill text, the appended rectangle for
-// a new box. Before it writes, the editor checks that the edited shape is still in its slot.
+// a new box (none when the box holds only blanks). Before it writes, the editor checks that the
+// edited shape is still in its slot.
 class InPlaceTextEditor {
 public:
     static InPlaceTextEditor& shared();

@@ -2,28 +2,29 @@
 
 #include "platform/services/SystemFont.h"
 
-#include <vector>
-
 namespace pw {
 
 namespace {
 
-std::vector<bool> keySymbolMask(const QString& text) {
-    static const QString tokens[] = {QStringLiteral("⌘"), QStringLiteral("⌥"),
-                                     QStringLiteral("⇧"), QStringLiteral("↩"),
-                                     QStringLiteral("⌦"), QStringLiteral("ctrl")};
-    std::vector<bool> mask(size_t(text.size()), false);
-    for (const QString& token : tokens) {
-        for (qsizetype at = text.indexOf(token); at >= 0;
-             at = text.indexOf(token, at + token.size())) {
-            for (qsizetype i = at; i < at + token.size(); ++i)
-                mask[size_t(i)] = true;
-        }
-    }
-    return mask;
+struct KeySymbol {
+    const char16_t* symbol;
+    const char* name;
+};
+
+// The tools' messages name keys by the symbols of the platform the program follows; the status
+// line names them as the keyboard here does ("ctrl" there is the key that Super is here).
+constexpr KeySymbol KeySymbols[] = {
+    {u"⌘", "Ctrl"}, {u"⌥", "Alt"}, {u"⇧", "Shift"}, {u"↩", "Enter"}, {u"⌦", "Del"}, {u"ctrl", "Super"},
+};
+
+const KeySymbol* keySymbolAt(const QString& text, qsizetype at) {
+    for (const KeySymbol& key : KeySymbols)
+        if (QStringView(text).mid(at).startsWith(QStringView(key.symbol)))
+            return &key;
+    return nullptr;
 }
 
-pf::TextAttributes keySymbolAttributes() {
+pf::TextAttributes keyNameAttributes() {
     pf::TextAttributes attributes;
     attributes.fontFamily = pf::systemFont(pf::SmallSystemFontSize).family();
     attributes.fontFace = QStringLiteral("Bold");
@@ -35,18 +36,29 @@ pf::TextAttributes keySymbolAttributes() {
 } // namespace
 
 pf::AttributedString attributedStringDecoratedForStatusBar(const QString& text) {
-    const std::vector<bool> mask = keySymbolMask(text);
     const pf::TextAttributes plain;
-    const pf::TextAttributes keySymbol = keySymbolAttributes();
+    const pf::TextAttributes keyName = keyNameAttributes();
     pf::AttributedString result;
-    qsizetype runStart = 0;
-    for (qsizetype i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || mask[size_t(i)] != mask[size_t(runStart)]) {
-            result.append(text.mid(runStart, i - runStart),
-                          mask[size_t(runStart)] ? keySymbol : plain);
-            runStart = i;
+    QString plainRun;
+    bool afterKey = false;
+    for (qsizetype at = 0; at < text.size();) {
+        const KeySymbol* key = keySymbolAt(text, at);
+        if (!key) {
+            plainRun += text[at++];
+            afterKey = false;
+            continue;
         }
+        if (!plainRun.isEmpty())
+            result.append(plainRun, plain);
+        plainRun.clear();
+        // Symbols written together are keys held together: "Alt+Shift".
+        result.append((afterKey ? QStringLiteral("+") : QString()) + QLatin1String(key->name),
+                      keyName);
+        at += QStringView(key->symbol).size();
+        afterKey = true;
     }
+    if (!plainRun.isEmpty())
+        result.append(plainRun, plain);
     return result;
 }
 

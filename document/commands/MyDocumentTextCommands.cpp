@@ -1,6 +1,7 @@
 // The document's text commands: text on a path added, removed and adjusted; alignment, colour
 // and font of the text selected elements hold.
 #include "document/MyDocument.h"
+#include "document/text/FontPanelChoice.h"
 #include "document/text/TextOnPathDocumentLink.h"
 
 #include "model/style/plAttribute.h"
@@ -9,6 +10,7 @@
 #include "model/database/plDatabaseManager.h"
 
 #include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/FontAndColorPanels.h"
 #include "platform/services/Localization.h"
 
 #include "text/AttributedStringEditing.h"
@@ -20,8 +22,12 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QPointer>
+#include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -209,12 +215,14 @@ void MyDocument::changeFont(
         _textView->setSelectionFont(convertFont);
         return;
     }
+    // Each run's font is converted on its own, so that a new family leaves every run its own
+    // face and size.
     changeSelectedStyles(pf::localizedString("Change Font"), [&convertFont](plAttribute& style) {
         const pf::AttributedString* text = heldText(style);
         if (!text || text->isEmpty())
             return false;
-        const pf::TextAttributes font = convertFont(text->attributesAtIndex(0));
-        return changeHeldText(style, [&font](pf::TextAttributes& a) {
+        return changeHeldText(style, [&convertFont](pf::TextAttributes& a) {
+            const pf::TextAttributes font = convertFont(a);
             a.fontFamily = font.fontFamily;
             a.fontFace = font.fontFace;
             a.fontSize = font.fontSize;
@@ -224,17 +232,63 @@ void MyDocument::changeFont(
 
 // --- The shared font and colour panels ---
 
+namespace {
+
+// The document the shared font panel's choices go to, and the font the panel shows: a choice
+// changes only what differs from it.
+struct FontPanelLink {
+    QPointer<MyDocument> document;
+    QFont shown;
+};
+
+FontPanelLink& fontPanelLink() {
+    static FontPanelLink link;
+    return link;
+}
+
+} // namespace
+
 void MyDocument::followFontPanel(QFontDialog& panel) {
     QObject::disconnect(&panel, &QFontDialog::currentFontChanged, nullptr, nullptr);
+    fontPanelLink().document = this;
     connect(&panel, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
-        changeFont([&font](pf::TextAttributes attributes) {
-            attributes.fontFamily = font.family();
-            attributes.fontFace = font.styleName();
-            if (font.pointSizeF() > 0)
-                attributes.fontSize = font.pointSizeF();
-            return attributes;
-        });
+        const QFont shown = std::exchange(fontPanelLink().shown, font);
+        changeFont(pw::fontPanelConversion(shown, font));
     });
+    showSelectionFont(panel);
+}
+
+void MyDocument::showSelectionFontInFontPanel() {
+    QFontDialog* panel = pf::sharedFontPanel();
+    if (panel && panel->isVisible() && fontPanelLink().document == this)
+        showSelectionFont(*panel);
+}
+
+void MyDocument::showSelectionFont(QFontDialog& panel) {
+    if (const std::optional<pf::TextAttributes> font = selectionFont()) {
+        const QSignalBlocker quiet(panel);
+        panel.setCurrentFont(pw::panelFont(*font));
+    }
+    fontPanelLink().shown = panel.currentFont();
+}
+
+std::optional<pf::TextAttributes> MyDocument::selectionFont() const {
+    if (_textView) {
+        const pf::AttributedString text = _textView->attributedString();
+        if (text.isEmpty())
+            return std::nullopt;
+        const int at = std::min(_textView->textCursor().selectionStart(), text.length() - 1);
+        return text.attributesAtIndex(at);
+    }
+    for (int index : _database->selectedElements()) {
+        if (!isLiveElement(index))
+            continue;
+        const plAttribute* style = _database->getElement(unsigned(index))->attribute().get();
+        const pf::AttributedString* text = style ? heldText(*style) : nullptr;
+        if (text && !text->isEmpty())
+            return text->attributesAtIndex(0);
+    }
+    return std::nullopt;
 }
 
 void MyDocument::followColorPanel(QColorDialog& panel) {

@@ -257,7 +257,6 @@ void buildWindowMenu(MenuFiller menu) {
     menu.add("Image Controls", "showImageControl:");
     menu.add("Effects", "showHideEffects:");
     menu.add("Show Camera Window", "showHideiSight:");
-    menu.add("Media Browser", "showMediaBrowser:");
     menu.add("Show Flickr Browser", "showHideFlickr:");
 }
 
@@ -287,8 +286,13 @@ void MyDocument::buildMenus() {
     buildWindowMenu({router, bar->addMenu(pf::localizedString("Window"))});
     buildCanvasMenu({router, _view->contextMenu()});
     installRulerMenus();
-    MenuFiller(router, bar->addMenu(pf::localizedString("Help")))
-        .add("About Plotwright", "orderFrontStandardAboutPanel:");
+    MenuFiller help(router, bar->addMenu(pf::localizedString("Help")));
+    help.add("About Plotwright", "orderFrontStandardAboutPanel:");
+    help.separator();
+    help.add("Send Feedback", "sendFeedback:");
+    help.add("Plotwright Home Page", "visitCorvane:");
+    help.add("Video Tutorials", "videoTutorialPodcastED:");
+    help.add("Video Tutorials for Portable Players", "videoTutorialPodcastiPod:");
 }
 
 // Tags 1 and 2 tell the new-guide command which ruler its menu opened on.

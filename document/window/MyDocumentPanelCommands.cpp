@@ -1,5 +1,6 @@
 // The document's panel commands and the filter-chain panel's edits.
 #include "document/MyDocument.h"
+#include "document/window/HelpLinks.h"
 #include "document/window/InspectorWindows.h"
 
 #include "photobrowser/Snapgrove.h"
@@ -12,8 +13,19 @@
 #include "model/elements/plDatabaseElement.h"
 
 #include "platform/commands/UserInterfaceItem.h"
+#include "platform/services/UserDefaults.h"
+
+#include <QDesktopServices>
 
 void MyDocument::registerPanelCommands() {
+    // The help links, opened by the desktop's handler of their URLs (mail program, browser).
+    for (const char* action : pw::HelpLinkActions)
+        setActionHandler(action, [action](const pf::UserInterfaceItem&) {
+            const QUrl target =
+                pw::helpLinkTarget(pf::UserDefaults::standardUserDefaults(), action);
+            if (!target.isEmpty())
+                QDesktopServices::openUrl(target);
+        });
     setActionHandler("showHideFlickr:", [this](const pf::UserInterfaceItem&) { showHideFlickr(); });
     setActionHandler("showHideInspector:", [](const pf::UserInterfaceItem&) {
         if (pw::InspectorWindows* windows = pw::InspectorWindows::installed())

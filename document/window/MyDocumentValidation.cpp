@@ -1,6 +1,7 @@
 // The one table that enables the document's menu and toolbar items and writes their titles.
 #include "document/MyDocument.h"
 #include "document/panels/FilterBrowsing.h"
+#include "document/window/HelpLinks.h"
 #include "document/window/InspectorWindows.h"
 #include "document/window/MediaPanels.h"
 
@@ -19,6 +20,7 @@
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/document/DocumentController.h"
 #include "platform/services/Localization.h"
+#include "platform/services/UserDefaults.h"
 
 #include <algorithm>
 #include <iterator>
@@ -49,6 +51,7 @@ enum class Enabled {
     PathEditable,     // the first selected element is not a group
     TextToOutline,    // two or more selected, or one holding text on a path or fill text
     TextOnPathSelected, // a selected element holds text on a path
+    HelpLink,           // the user defaults give the help command its target
 };
 
 // The title a row writes into its menu item.
@@ -212,6 +215,10 @@ constexpr ValidationRow ValidationRows[] = {
     {"showHideFlickr:", Enabled::Always, Title::FlickrBrowser},
     // Help
     {"orderFrontStandardAboutPanel:", Enabled::Always},
+    {"sendFeedback:", Enabled::HelpLink},
+    {"visitCorvane:", Enabled::HelpLink},
+    {"videoTutorialPodcastED:", Enabled::HelpLink},
+    {"videoTutorialPodcastiPod:", Enabled::HelpLink},
 };
 
 const ValidationRow* rowFor(const QByteArray& action) {
@@ -372,6 +379,8 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Enabled::TextToOutline:
     case Enabled::TextOnPathSelected:
         return pathCommandEnabled(*_database, row->enabled);
+    case Enabled::HelpLink:
+        return !pw::helpLinkTarget(pf::UserDefaults::standardUserDefaults(), row->action).isEmpty();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "document/MyDocument.h"
 #include "document/text/TextOnPathDocumentLink.h"
+#include "document/window/HelpLinks.h"
 #include "document/window/SnapgroveDefaults.h"
 #include "document/window/plApplicationController.h"
 #include "import/conversion/plPDFImport.h"
@@ -52,6 +53,7 @@ ProgramStart::ProgramStart() {
     pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
     installProcessServices(defaults);
     parts_ = std::make_unique<Parts>(defaults);
+    parts_->application.setTutorialFeedUrl(urlForDefaultsKey(defaults, kTutorialFeedKey));
     parts_->application.applicationWillFinishLaunching();
     parts_->application.applicationDidFinishLaunching();
 

@@ -1,6 +1,7 @@
 // The application's delegate.
 #include "document/window/plApplicationController.h"
 
+#include "document/window/HelpLinks.h"
 #include "document/window/PreferenceCache.h"
 
 #include "model/images/FilterCatalogue.h"
@@ -11,6 +12,7 @@
 #include "platform/services/QtEntryGuard.h"
 #include "platform/services/UserDefaults.h"
 
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -294,7 +296,11 @@ void plApplicationController::downloadDidFinish(QNetworkReply* reply) {
 }
 
 void plApplicationController::answerTutorialAlert(TutorialAnswer answer) {
-    // Subscribing has no podcast page to open here: no store is configured.
+    if (answer == TutorialAnswer::Subscribe) {
+        const QUrl page = pw::helpLinkTarget(_defaults, "videoTutorialPodcastED:");
+        if (!page.isEmpty())
+            QDesktopServices::openUrl(page);
+    }
     if (answer != TutorialAnswer::RemindMeLater)
         _defaults.setObject(QDateTime::currentDateTimeUtc(), LastCheckKey);
 }

@@ -67,6 +67,8 @@ public:
     static QString versionText();
 
     // --- Tutorial feed ---
+    // The program sets it at launch from the user default "TutorialFeed"; "Subscribe" opens the
+    // page "TutorialPodcastPage" names, when it names one.
     void setTutorialFeedUrl(const QUrl& url) { _feedUrl = url; }
     void setTutorialAsker(TutorialAsker asker) { _asker = std::move(asker); }
     // Requests the feed (nothing without a feed address).

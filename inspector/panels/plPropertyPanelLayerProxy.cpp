@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -74,6 +75,17 @@ void plPropertyPanelLayerProxy::observeValueForKeyPath(QStringView, pw::Observab
 }
 
 void plPropertyPanelLayerProxy::reload() {
+    // A reset while the table commits an edit would close the name editor under the view,
+    // which then closes it a second time: reload once the view is done with it.
+    if (_settingData) {
+        if (!_reloadQueued)
+            QMetaObject::invokeMethod(this, [this] {
+                _reloadQueued = false;
+                reload();
+            }, Qt::QueuedConnection);
+        _reloadQueued = true;
+        return;
+    }
     beginResetModel();
     endResetModel();
 }
@@ -133,6 +145,7 @@ bool plPropertyPanelLayerProxy::setData(const QModelIndex& index, const QVariant
                                         int role) {
     if (!_document || !index.isValid() || index.row() >= rowCount())
         return false;
+    const QScopedValueRollback settingData(_settingData, true);
     plDatabase& database = _document->database();
     const unsigned row = unsigned(index.row());
     const std::shared_ptr<plLayer> layer = database.layers()[row];

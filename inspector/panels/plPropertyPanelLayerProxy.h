@@ -48,9 +48,13 @@ public:
 private:
     // The dragged row, when the data comes from a layer table of this process and names a row.
     std::optional<int> draggedRow(const QMimeData* data) const;
+    // Tells the views that everything changed; from within setData, once control is back in the
+    // event loop.
     void reload();
     void detach();
 
     QPointer<MyDocument> _document;
     bool _observing = false;
+    bool _settingData = false;  // within setData, where the view may be committing an editor
+    bool _reloadQueued = false; // a reload waits for the event loop
 };

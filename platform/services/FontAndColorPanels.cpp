@@ -21,11 +21,19 @@ Panel& orderFront(QPointer<Panel>& shared, QWidget* parent) {
     return *shared;
 }
 
+QPointer<QFontDialog>& fontPanel() {
+    static QPointer<QFontDialog> shared;
+    return shared;
+}
+
 } // namespace
 
 QFontDialog& orderFrontFontPanel(QWidget* parent) {
-    static QPointer<QFontDialog> shared;
-    return orderFront(shared, parent);
+    return orderFront(fontPanel(), parent);
+}
+
+QFontDialog* sharedFontPanel() {
+    return fontPanel();
 }
 
 QColorDialog& orderFrontColorPanel(QWidget* parent) {

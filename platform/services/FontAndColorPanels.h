@@ -14,6 +14,8 @@ constexpr int SizeDownFontAction = 4;
 // Shows the process's one non-modal font (colour) panel, made on first use, and brings it to the
 // front; answers it.
 QFontDialog& orderFrontFontPanel(QWidget* parent = nullptr);
+// The font panel once it has been made, else nullptr.
+QFontDialog* sharedFontPanel();
 QColorDialog& orderFrontColorPanel(QWidget* parent = nullptr);
 
 } // namespace pf

@@ -107,7 +107,6 @@ TEST_F(MenuValidationTest, EachRowEnablesAndTitlesItsItem) {
         {"showHideInspector:", false, "Inspector"},
         {"showImageControl:", false, "Image Controls"},
         {"showHideEffects:", false, "Effects"},
-        {"showMediaBrowser:", false, "Media Browser"},
         {"showFilterBrowser:", false, "Filter Browser…"},
         {"saveDocument:", true, "Save"},
         {"revertDocumentToSaved:", false, "Revert to Saved"},

@@ -311,20 +311,22 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              ASSERT_TRUE(f.document->commandRouter().sendAction(
                  pf::UserInterfaceItem("orderFrontFontPanel:"))); // "Show Fonts"
              QFontDialog& panel = pf::orderFrontFontPanel();
-             QFont mono(QStringLiteral("DejaVu Sans Mono"), 30);
-             mono.setStyleName(QStringLiteral("Book"));
+             EXPECT_EQ(panel.currentFont().pointSize(), 24) << "the first selected text's";
+             QFont mono = panel.currentFont();
+             mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
              panel.setCurrentFont(mono);
              panel.hide();
          },
          [](auto& f) {
+             // A new family: each run keeps its own size.
              const auto expectMono = [](const pf::AttributedString& text) {
-                 for (int i = 0; i < text.length(); ++i) {
+                 for (int i = 0; i < text.length(); ++i)
                      EXPECT_EQ(text.attributesAtIndex(i).fontFamily,
                                QStringLiteral("DejaVu Sans Mono"));
-                     EXPECT_EQ(text.attributesAtIndex(i).fontSize, 30);
-                 }
              };
              expectMono(f.element(0).attribute()->fillText());
+             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(0).fontSize, 24);
+             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(2).fontSize, 12);
              EXPECT_EQ(f.element(0).attribute()->fillText().string(), QStringLiteral("ABCD"));
              expectMono(f.textOnPath(1)->textStorage());
              EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).fontFamily,

@@ -21,7 +21,7 @@
 namespace {
 
 const QString StartStatus =
-    QStringLiteral("Drag to select elements. Drag handle to resize. ⌘ to rotate. ");
+    QStringLiteral("Drag to select elements. Drag handle to resize. Ctrl to rotate. ");
 
 // M 100,200  L 200,200  C 230,200 260,160 300,200: node 1 joins a line and a curve smoothly, and
 // its only handle is the outgoing one.
@@ -426,9 +426,9 @@ TEST_F(SelectionNodesTest, HoverOverNodesAndTheOutlineTellsWhatAPressWouldDo) {
     const int index = addPath(lineThenCurve());
     openEditor(index);
     const QString onNode = QStringLiteral(
-        "Drag to move, double click to smooth/sharpen, ⌥ Double click to delete element");
+        "Drag to move, double click to smooth/sharpen, Alt Double click to delete element");
     const QString onOutline =
-        QStringLiteral("Double click to insert a point,⌥ Double click to delete element");
+        QStringLiteral("Double click to insert a point,Alt Double click to delete element");
     struct Case {
         const char* name;
         pf::Point point;
@@ -453,8 +453,8 @@ TEST_F(SelectionNodesTest, HoverOverNodesAndTheOutlineTellsWhatAPressWouldDo) {
     EXPECT_TRUE(cursorIs(pw::SelectionCursor::NodeMove));
     press(at(*editor().outgoingHandle()));
     move(at({250, 150}));
-    EXPECT_EQ(status(), QStringLiteral("Drag to move the point,⇧ To constrain angle, ⌥ Same "
-                                       "size, ⌘ Independent move"));
+    EXPECT_EQ(status(), QStringLiteral("Drag to move the point,Shift To constrain angle, Alt Same "
+                                       "size, Ctrl Independent move"));
     release(at({250, 150}));
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
 
-const QString HandleStatus = QStringLiteral("Drag handle to resize. ⌘ to rotate. ");
+const QString HandleStatus = QStringLiteral("Drag handle to resize. Ctrl to rotate. ");
 const QString MoveStatus = QStringLiteral("Drag to move the element");
 
 class SelectionToolTest : public ::testing::Test {
@@ -179,7 +179,7 @@ void expectRectEq(const pf::Rect& actual, const pf::Rect& expected) {
 TEST_F(SelectionToolTest, IsTheCanvasDefaultTool) {
     EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());
     EXPECT_EQ(canvas().statusBarText().string(),
-              QStringLiteral("Drag to select elements. Drag handle to resize. ⌘ to rotate. "));
+              QStringLiteral("Drag to select elements. Drag handle to resize. Ctrl to rotate. "));
 }
 
 TEST_F(SelectionToolTest, AMoveOfManyStepsIsOneTransformStepThatUndoesToTheSameArchive) {

@@ -29,7 +29,7 @@
 namespace {
 
 const QString ShapeMessage =
-    QStringLiteral("Drag to create the shape. ⌥ To create from center. ⇧ To constrain squared.");
+    QStringLiteral("Drag to create the shape. Alt To create from center. Shift To constrain squared.");
 
 class ShapeToolTest : public pwtest::RealCanvasTest {
 protected:

@@ -345,11 +345,27 @@ TEST_F(TextOnPathEditingTest, FontColourAndAlignmentChangeTheEditedTextInOneStep
         std::function<void()> command;
         std::function<void()> check;
     } cases[] = {
-        {"font", [&] { fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 30)); },
+        {"font family",
+         [&] {
+             QFont font = fonts->currentFont();
+             font.setFamily(QStringLiteral("DejaVu Serif"));
+             fonts->setCurrentFont(font);
+         },
          [&] {
              EXPECT_EQ(attributesAt(0).fontFamily, QStringLiteral("DejaVu Serif"));
-             EXPECT_EQ(attributesAt(4).fontSize, 30.0);
+             EXPECT_EQ(attributesAt(4).fontSize, attributesAt(5).fontSize) << "size kept";
              EXPECT_EQ(attributesAt(5).fontFamily, QStringLiteral("DejaVu Sans"));
+         }},
+        {"font size",
+         [&] {
+             QFont font = fonts->currentFont();
+             font.setPointSize(30);
+             fonts->setCurrentFont(font);
+         },
+         [&] {
+             EXPECT_EQ(attributesAt(4).fontSize, 30.0);
+             EXPECT_EQ(attributesAt(0).fontFamily, QStringLiteral("DejaVu Serif")) << "kept";
+             EXPECT_NE(attributesAt(5).fontSize, 30.0);
          }},
         {"colour", [&] { colours->setCurrentColor(Qt::red); },
          [&] {

@@ -437,9 +437,14 @@ TEST_F(TextToolTest, ThePanelsChangeTheEditorsSelectionOrItsWholeText) {
          [&](const pf::TextAttributes& a) { return a.color == blue; }, 0, -1},
         {"font of selected characters", 11, 20, "orderFrontFontPanel:",
          [] {
-             QFont serif(QStringLiteral("DejaVu Serif"), 20);
-             serif.setStyleName(QStringLiteral("Book"));
-             pf::orderFrontFontPanel().setCurrentFont(serif);
+             // A family, then a size: one choice at a time, as the panel is used.
+             QFontDialog& panel = pf::orderFrontFontPanel();
+             QFont font = panel.currentFont();
+             font.setFamily(QStringLiteral("DejaVu Serif"));
+             panel.setCurrentFont(font);
+             font = panel.currentFont();
+             font.setPointSize(20);
+             panel.setCurrentFont(font);
          },
          [](const pf::TextAttributes& a) {
              return a.fontFamily == QStringLiteral("DejaVu Serif") && a.fontSize == 20;

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ZoomToolTest, ClicksAndOptionClicksStepLikeTheZoomCommands) {
     selectTool(9);
-    EXPECT_EQ(canvas().statusBarText().string(), "Drag to zoom an area. ⌥ to zoom out.");
+    EXPECT_EQ(canvas().statusBarText().string(), "Drag to zoom an area. Alt to zoom out.");
     const View start = view();
     click({300, 300});
     const View clicked = view();

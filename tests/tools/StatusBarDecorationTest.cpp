@@ -1,29 +1,48 @@
-// The key symbols of the tools' status-line messages.
+// The keys named in the tools' status-line messages.
 #include "tools/StatusBarDecoration.h"
 
 #include "platform/services/SystemFont.h"
 
 #include <gtest/gtest.h>
 
-TEST(StatusBarDecoration, EveryKeySymbolIsBoldSmallAndHalfOpaque) {
-    const QString text = QStringLiteral("⌥ drag, ⌥⇧ square, ctrl or Ctrl ⌘↩⌦");
-    const pf::AttributedString decorated = pw::attributedStringDecoratedForStatusBar(text);
-    ASSERT_EQ(decorated.string(), text);
-    const QString symbols = QStringLiteral("⌥⇧⌘↩⌦");
-    for (int i = 0; i < text.size(); ++i) {
-        SCOPED_TRACE(i);
-        const bool inCtrl = text.mid(i, 4) == QStringLiteral("ctrl") ||
-                            (i >= 1 && text.mid(i - 1, 4) == QStringLiteral("ctrl")) ||
-                            (i >= 2 && text.mid(i - 2, 4) == QStringLiteral("ctrl")) ||
-                            (i >= 3 && text.mid(i - 3, 4) == QStringLiteral("ctrl"));
-        const bool key = symbols.contains(text[i]) || inCtrl;
-        const pf::TextAttributes& attributes = decorated.attributesAtIndex(i);
-        EXPECT_EQ(attributes.fontFace == QStringLiteral("Bold"), key);
-        if (key) {
-            EXPECT_EQ(attributes.fontSize, pf::SmallSystemFontSize);
-            EXPECT_EQ(attributes.color, pf::Color(0, 0, 0, 0.5f));
-        } else {
-            EXPECT_EQ(attributes, pf::TextAttributes());
+namespace {
+
+bool isKeyName(const pf::TextAttributes& attributes) {
+    return attributes.fontFace == QStringLiteral("Bold") &&
+           attributes.fontSize == pf::SmallSystemFontSize &&
+           attributes.color == pf::Color(0, 0, 0, 0.5f);
+}
+
+} // namespace
+
+TEST(StatusBarDecoration, KeySymbolsBecomeTheKeysNamesHere) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        const char* keys; // 'k' under each character of a key name
+    };
+    const Case cases[] = {
+        {"⌘ to rotate.", "Ctrl to rotate.", "kkkk       "},
+        {"⌥ drag", "Alt drag", "kkk     "},
+        {"⇧ square", "Shift square", "kkkkk       "},
+        {"↩ ends, ⌦ undoes", "Enter ends, Del undoes", "kkkkk       kkk       "},
+        {"ctrl To square", "Super To square", "kkkkk          "},
+        {"Ctrl stays", "Ctrl stays", "          "},
+        {"⌥⇧ both", "Alt+Shift both", "kkkkkkkkk     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const pf::AttributedString decorated =
+            pw::attributedStringDecoratedForStatusBar(QString::fromUtf8(c.text));
+        ASSERT_EQ(decorated.string(), QString::fromUtf8(c.shown));
+        const QString keys = QString::fromLatin1(c.keys);
+        for (int i = 0; i < decorated.length(); ++i) {
+            SCOPED_TRACE(i);
+            const pf::TextAttributes& attributes = decorated.attributesAtIndex(i);
+            if (keys[i] == u'k')
+                EXPECT_TRUE(isKeyName(attributes));
+            else
+                EXPECT_EQ(attributes, pf::TextAttributes());
         }
     }
 }

@@ -1,0 +1,82 @@
+// The font panel follows the selected text and changes only what the user picks in it.
+#include "tests/user/WindowTaskSession.h"
+
+namespace {
+
+using FontPanelUserTest = WindowTaskSession;
+
+} // namespace
+
+namespace {
+
+// The font panel's list that offers `entry` (its family, style and size lists).
+QListView* panelList(QFontDialog& panel, const QString& entry) {
+    for (QListView* list : panel.findChildren<QListView*>())
+        if (!list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1,
+                                  Qt::MatchExactly)
+                 .isEmpty())
+            return list;
+    return nullptr;
+}
+
+// A click on the entry of the panel's list, as the user picks a family or a size.
+void pickInPanel(QFontDialog& panel, const QString& entry) {
+    QListView* list = panelList(panel, entry);
+    ASSERT_NE(list, nullptr) << entry.toStdString();
+    const QModelIndex index = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                   entry, 1, Qt::MatchExactly)
+                                  .first();
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThePick) {
+    // Two text boxes, typed with the text tool; the second ends up selected.
+    const QPointF boxes[] = {{200, 200}, {200, 400}};
+    for (QPointF at : boxes) {
+        choose("selectToolText:");
+        click(at);
+        type(QStringLiteral("Hello world"));
+        click({900, 650});
+    }
+    ASSERT_EQ(liveElements().size(), 2u);
+    const pf::TextAttributes typed = shapeAt(1).attribute()->fillText().attributesAtIndex(0);
+
+    choose("orderFrontFontPanel:"); // Text › Show Fonts
+    QFontDialog* panel = pf::sharedFontPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
+    EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
+
+    pickInPanel(*panel, QStringLiteral("48"));
+    const QString otherFamily = typed.fontFamily == QStringLiteral("DejaVu Serif")
+                                    ? QStringLiteral("DejaVu Sans Mono")
+                                    : QStringLiteral("DejaVu Serif");
+    pickInPanel(*panel, otherFamily);
+    const pf::AttributedString changed = shapeAt(1).attribute()->fillText();
+    EXPECT_EQ(changed.runs().size(), 1u);
+    EXPECT_EQ(changed.attributesAtIndex(0).fontFamily, otherFamily);
+    EXPECT_EQ(changed.attributesAtIndex(0).fontSize, 48.0) << "a new family keeps the size";
+    EXPECT_EQ(changed.attributesAtIndex(0).fontFace, typed.fontFace);
+    EXPECT_EQ(shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize, typed.fontSize)
+        << "only the selection changes";
+    pf::UndoManager& undo = frontDocument().undoManager();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Font"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(shapeAt(1).attribute()->fillText().attributesAtIndex(0).fontFamily,
+              typed.fontFamily) << "one step for the pick";
+    EXPECT_EQ(shapeAt(1).attribute()->fillText().attributesAtIndex(0).fontSize, 48.0);
+    ASSERT_TRUE(undo.redo());
+
+    // The panel follows the selection as it changes.
+    choose("selectTool:");
+    click({210, 210});
+    ASSERT_EQ(database().selectedElements(), std::vector<int>{0});
+    EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
+    EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
+    screenshot("user-font-panel.png");
+    panel->hide();
+}

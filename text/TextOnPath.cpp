@@ -5,6 +5,7 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
@@ -139,11 +140,45 @@ void TextOnPath::setMarkedText(const QString& text, int cursor) {
 }
 
 void TextOnPath::moveRight() {
-    setSelectionRange({std::min(_selectionRange.location + 1, _textStorage.length()), 0});
+    setSelectionRange({caretStopAfter(_selectionRange.location), 0});
 }
 
 void TextOnPath::moveLeft() {
-    setSelectionRange({std::max(_selectionRange.location - 1, 0), 0});
+    setSelectionRange({caretStopBefore(_selectionRange.location), 0});
+}
+
+// The caret stops only between characters as the reader sees them: never inside a surrogate pair
+// nor between a letter and its combining marks.
+int TextOnPath::caretStopAfter(int index) const {
+    const QString& text = _textStorage.string();
+    if (index >= text.size())
+        return int(text.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(std::max(index, 0));
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? int(text.size()) : int(next);
+}
+
+int TextOnPath::caretStopBefore(int index) const {
+    const QString& text = _textStorage.string();
+    if (index <= 0)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(std::min(index, int(text.size())));
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous < 0 ? 0 : int(previous);
+}
+
+// Backspace takes one code point: a combining mark alone, as typed, but a character outside
+// the basic plane whole, never half of its surrogate pair.
+int TextOnPath::codePointStartBefore(int index) const {
+    const QString& text = _textStorage.string();
+    index = std::clamp(index, 0, int(text.size()));
+    if (index == 0)
+        return 0;
+    if (index >= 2 && text.at(index - 1).isLowSurrogate() && text.at(index - 2).isHighSurrogate())
+        return index - 2;
+    return index - 1;
 }
 
 void TextOnPath::invalidateCache() {

@@ -133,6 +133,11 @@ public:
     // The caret one character right (up to the end) / left (down to 0); the selection collapses.
     void moveRight();
     void moveLeft();
+    // The nearest places after and before `index` where the caret may stand.
+    int caretStopAfter(int index) const;
+    int caretStopBefore(int index) const;
+    // Where the code point ending at `index` starts.
+    int codePointStartBefore(int index) const;
 
     // --- The cached path. ---
     void invalidateCache() override;

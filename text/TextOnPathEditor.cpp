@@ -209,8 +209,10 @@ void TextOnPathEditor::deleteBackward() {
     TextRange r = current->selectionRange();
     if (r.location == 0 && r.length == 0)
         return;
-    if (r.length == 0)
-        r = {r.location - 1, 1};
+    if (r.length == 0) {
+        const int start = current->codePointStartBefore(r.location);
+        r = {start, r.location - start};
+    }
     commitEdit(
         [r](pf::AttributedString& text, TextRange) {
             if (r.location == 0 && r.length >= text.length())
@@ -284,7 +286,8 @@ void TextOnPathEditor::moveLeft() {
 void TextOnPathEditor::moveRightAndModifySelection() {
     if (TextOnPath* current = textOnPath()) {
         const TextRange r = current->selectionRange();
-        current->setSelectionRange({r.location, r.length + 1});
+        const int end = current->caretStopAfter(r.location + r.length);
+        current->setSelectionRange({r.location, end - r.location});
         setNeedsDisplay();
     }
 }
@@ -294,7 +297,8 @@ void TextOnPathEditor::moveLeftAndModifySelection() {
     if (!current || current->selectionRange().location == 0)
         return;
     const TextRange r = current->selectionRange();
-    current->setSelectionRange({r.location - 1, r.length + 1});
+    const int start = current->caretStopBefore(r.location);
+    current->setSelectionRange({start, r.location + r.length - start});
     setNeedsDisplay();
 }
 

@@ -67,10 +67,10 @@ QKeyEvent key(int code, const QString& text = {}, Qt::KeyboardModifiers modifier
 class TextOnPathEditorTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
-    // A fresh rectangle with "Lorem" at 0.5 in slot 0.
-    void reset() {
+    // A fresh rectangle with `string` at 0.5 in slot 0.
+    void reset(const QString& string = QStringLiteral("Lorem")) {
         auto style = std::make_shared<plAttribute>();
-        pf::AttributedString text("Lorem", pwtest::dejaVu(20));
+        pf::AttributedString text(string, pwtest::dejaVu(20));
         style->setTextOnPath(
             std::shared_ptr<KVTextOnPath>(TextOnPath::textOnPathWithString(text, 0.5f)));
         auto made = plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, {0, 0, 100, 50},
@@ -129,6 +129,43 @@ TEST_F(TextOnPathEditorTest, KeyTable) {
         EXPECT_EQ(text(), c.text);
         EXPECT_EQ(current().selectionRange(), c.after);
         EXPECT_TRUE(current().editMode());
+    }
+}
+
+// "a", a double-struck A outside the basic plane (two UTF-16 units), "q" with a combining acute
+// accent, "z": no key may leave half a character behind or stop the caret inside one.
+TEST_F(TextOnPathEditorTest, KeysNeverSplitACharacter) {
+    const QString string = QStringLiteral("a") + QString::fromUcs4(U"\U0001D538") +
+                           QStringLiteral("q\u0301z");
+    struct Case {
+        const char* name;
+        TextRange selection;
+        QKeyEvent event;
+        QString text;
+        TextRange after;
+    };
+    const Case cases[] = {
+        {"backspace after the wide character", {3, 0}, key(Qt::Key_Backspace),
+         QStringLiteral("aq\u0301z"), {1, 0}},
+        {"backspace after the accent takes the accent", {5, 0}, key(Qt::Key_Backspace),
+         QStringLiteral("a") + QString::fromUcs4(U"\U0001D538") + QStringLiteral("qz"), {4, 0}},
+        {"right over the wide character", {1, 0}, key(Qt::Key_Right), string, {3, 0}},
+        {"left over the wide character", {3, 0}, key(Qt::Key_Left), string, {1, 0}},
+        {"right over the accented letter", {3, 0}, key(Qt::Key_Right), string, {5, 0}},
+        {"left over the accented letter", {5, 0}, key(Qt::Key_Left), string, {3, 0}},
+        {"shift-right over the accented letter", {3, 0},
+         key(Qt::Key_Right, {}, Qt::ShiftModifier), string, {3, 2}},
+        {"shift-left over the wide character", {3, 2}, key(Qt::Key_Left, {}, Qt::ShiftModifier),
+         string, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.activateEditor(nullptr, 0, {});
+        reset(string);
+        activate(c.selection);
+        EXPECT_TRUE(editor.keyDown(c.event));
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(current().selectionRange(), c.after);
     }
 }
 

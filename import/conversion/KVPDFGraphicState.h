@@ -27,6 +27,10 @@
 // state never reach a snapshot. Copies share only what never changes: the clipping paths once
 // added, the parameter set, profiles, font faces and image pixels (copied on write). A state
 // holds at most MaxClippingPaths clipping paths.
+namespace pw {
+struct PdfSoftMask;
+}
+
 class KVPDFGraphicState {
 public:
     static constexpr int MaxClippingPaths = 32;
@@ -167,6 +171,10 @@ public:
     const pf::Image& image() const { return _image; }
     void setImage(const pf::Image& image) { _image = image; }
 
+    // --- The soft mask set by the parameter set, drawn out; none for no mask. ---
+    const std::shared_ptr<const pw::PdfSoftMask>& softMask() const { return _softMask; }
+    void setSoftMask(std::shared_ptr<const pw::PdfSoftMask> mask) { _softMask = std::move(mask); }
+
 private:
     pf::AffineTransform _currentMatrix;
     std::optional<pf::AffineTransform> _textMatrix;
@@ -191,4 +199,5 @@ private:
     pf::Size _sizeHint;
     pf::Image _image;
     float _textLeading = 0.0f;
+    std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
 };

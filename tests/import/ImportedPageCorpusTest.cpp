@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QByteArray cairoCorpus(const QTemporaryDir& folder, const char* kind) {
@@ -44,6 +46,38 @@ QByteArray ownSurfacePage() {
     return surface.bytes();
 }
 
+// A star with a soft shadow, a picture with a soft edge and a group at 30 % opacity, drawn by
+// our own PDF surface: the shadow and the soft edge are soft masks in the file.
+QByteArray ownTransparencyPage() {
+    pf::PdfSurface surface(pf::Size(300, 200));
+    pf::GraphicsContext& gc = surface.context();
+    pf::PlatformPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = M_PI / 2 + i * M_PI / 5;
+        const double radius = i % 2 ? 25 : 60;
+        const pf::PointD point(90 + radius * std::cos(angle), 100 + radius * std::sin(angle));
+        i ? star.lineTo(point) : star.moveTo(point);
+    }
+    star.closePath();
+    gc.saveGState();
+    gc.setShadow(pf::Size(8, -8), 6, pf::Color(0, 0, 0, 0.6f));
+    gc.setFillColor({0.9f, 0.7f, 0.1f});
+    gc.fill(star);
+    gc.restoreGState();
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgba(20, 60, 200, (x * 255) / 39));
+    gc.drawImage(pf::Rect(170, 120, 80, 60), pf::Image(picture));
+    gc.setAlpha(0.3);
+    gc.beginTransparencyLayer();
+    gc.setFillColor({1, 0, 0});
+    gc.fillRect({170, 20, 100, 70});
+    gc.endTransparencyLayer();
+    surface.finish();
+    return surface.bytes();
+}
+
 QByteArray ghostscriptPage() {
     const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n"
                            "1 0 0 setrgbcolor 20 20 100 50 rectfill\n"
@@ -67,6 +101,8 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
         {"corpus-ghostscript", ghostscriptPage(), 0.005},
         {"corpus-cairo-pattern", cairoCorpus(folder, "pattern"), 0.02},
         {"corpus-cairo-text", cairoCorpus(folder, "text"), 0.02},
+        {"corpus-cairo-mask", cairoCorpus(folder, "mask"), 0.005},
+        {"corpus-own-transparency", ownTransparencyPage(), 0.005},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);

@@ -5,6 +5,7 @@
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"
 #include "tests/import/PageComparison.h"
+#include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -78,6 +79,20 @@ QByteArray ownTransparencyPage() {
     return surface.bytes();
 }
 
+// A page turned by /Rotate, whose form paints past its /BBox, and whose CMYK orange is
+// converted as ghostscript converts it.
+QByteArray turnedPageWithFormBox(int rotation) {
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle form = builder.stream("0 0 1 rg 0 0 100 100 re f",
+                                           "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] >>");
+    QPDFObjectHandle page = builder.addPage(
+        "1 0 0 rg 20 20 200 60 re f 0 0.79 0.91 0 k 20 300 100 80 re f "
+        "q 1 0 0 1 150 150 cm /Fm Do Q",
+        "<< /XObject << /Fm " + form.unparse() + " >> >>", "[0 0 300 400]");
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation));
+    return builder.data();
+}
+
 QByteArray ghostscriptPage() {
     const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n"
                            "1 0 0 setrgbcolor 20 20 100 50 rectfill\n"
@@ -103,6 +118,11 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
         {"corpus-cairo-text", cairoCorpus(folder, "text"), 0.02},
         {"corpus-cairo-mask", cairoCorpus(folder, "mask"), 0.005},
         {"corpus-own-transparency", ownTransparencyPage(), 0.005},
+        // Poppler converts CMYK on its own, a little more magenta than ghostscript, within the
+        // comparison's 10 % per channel.
+        {"corpus-turned-90", turnedPageWithFormBox(90), 0.005},
+        {"corpus-turned-180", turnedPageWithFormBox(180), 0.005},
+        {"corpus-turned-270", turnedPageWithFormBox(270), 0.005},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);

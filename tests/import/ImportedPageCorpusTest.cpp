@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -135,5 +136,45 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
         const pwtest::PageDifference difference =
             pwtest::comparePage(page.pdf, elements, parser.sizeHints(), page.name);
         EXPECT_LT(difference.differingFraction, page.allowed) << difference.report;
+    }
+}
+
+// Files of Debian packages installed on the machine, read where they lie (none copied into
+// the tree); each is skipped when its package is missing.
+TEST(ImportedPageCorpus, FilesOfInstalledPackagesLookAsTheirSources) {
+    const struct {
+        const char* name;
+        const char* package;
+        const char* path;
+        double allowed; // fraction of pixels, with the reason
+    } files[] = {
+        // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
+        // narrower, and glyphs of custom encodings (ligatures) are missing.
+        {"debian-mime-spec", "shared-mime-info",
+         "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf", 0.09},
+        {"debian-fig2dev-manual", "fig2dev", "/usr/share/doc/fig2dev/manual.pdf", 0.12},
+        // A logo in device CMYK: converted through ghostscript's CMYK profile, as ghostscript
+        // draws it, where poppler's formula gives a redder orange (the logo's orange area).
+        {"debian-tk-pwrd-logo", "libtk8.6", "/usr/share/tcltk/tk8.6/images/pwrdLogo.eps", 0.22},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QFile source(QString::fromLatin1(file.path));
+        if (!source.open(QIODevice::ReadOnly)) {
+            std::cout << file.package << " is not installed: " << file.path << " left out\n";
+            continue;
+        }
+        QByteArray pdf = source.readAll();
+        if (QString::fromLatin1(file.path).endsWith(".eps"))
+            pdf = pf::PostScriptConverter::convertToPdf(pdf).value_or(QByteArray());
+        ASSERT_FALSE(pdf.isEmpty());
+        KVPDFParser parser(pdf);
+        parser.setSizeHintsFromPDFData(0);
+        ASSERT_TRUE(parser.parsePage(0));
+        const plDatabaseGroup::Members elements =
+            pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+        const pwtest::PageDifference difference =
+            pwtest::comparePage(pdf, elements, parser.sizeHints(), file.name);
+        EXPECT_LT(difference.differingFraction, file.allowed) << difference.report;
     }
 }

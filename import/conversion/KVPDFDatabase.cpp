@@ -150,6 +150,25 @@ void KVPDFDatabase::appendFill() {
     _currentGraphicState.setBp(pf::PlatformPath());
 }
 
+void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState snapshot = _currentGraphicState;
+    snapshot.applyCurrentExtGState();
+    KVPDFGraphicState::ClippingPaths clips = snapshot.clippingPaths();
+    // The last clip is the shape painted; the page when there is none.
+    pf::PlatformPath area = pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints()));
+    if (!clips.empty()) {
+        area = *clips.back();
+        clips.pop_back();
+    }
+    snapshot.setClippingPathArray(std::move(clips));
+    snapshot.setBp(area);
+    snapshot.setCurrentMatrix(pf::AffineTransform());
+    snapshot.setFillGradient(gradient.transformed(_currentGraphicState.currentMatrix()));
+    record(PdfOperationKind::fill, std::move(snapshot));
+}
+
 void KVPDFDatabase::appendStroke() {
     recordWithParameters(PdfOperationKind::stroke);
     _currentGraphicState.setBp(pf::PlatformPath());
@@ -201,6 +220,8 @@ void KVPDFDatabase::appendMergedOperation(pw::PdfOperationRecord record,
 
     // PDF maps a form's content through its own matrix first and the page's CTM after it.
     snapshot.appendTransform(outer);
+    if (const std::optional<pw::PdfGradient>& gradient = snapshot.fillGradient())
+        snapshot.setFillGradient(gradient->transformed(outer));
 
     KVPDFGraphicState::ClippingPaths clips = live.clippingPaths();
     for (const auto& clip : snapshot.clippingPaths())

@@ -100,6 +100,9 @@ public:
     // A "fill" of the current path with the parameter set applied, unless the path is the
     // page's rectangle (the usual background); the path is cleared in both cases.
     void appendFill();
+    // `sh`: a "fill" of the last clip (the page without one), which leaves the record's clips,
+    // painted with the gradient, given in user space.
+    void appendGradientFill(const pw::PdfGradient& gradient);
     // A "stroke" with the parameter set applied; the path is cleared.
     void appendStroke();
     // An "image" of the state's image with the parameter set applied; the image is cleared.

@@ -1,6 +1,7 @@
 // KVPDFGraphicState: the graphics state of the PDF content-stream importer.
 #pragma once
 
+#include "import/pdf/PdfGradient.h"
 #include "import/pdfresources/PdfAttributedString.h"
 #include "import/pdfresources/PdfColor.h"
 #include "import/pdfresources/PdfColorSpace.h"
@@ -171,6 +172,10 @@ public:
     const pf::Image& image() const { return _image; }
     void setImage(const pf::Image& image) { _image = image; }
 
+    // --- A gradient the fill paints in place of its colour, in the store's page space. ---
+    const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient; }
+    void setFillGradient(std::optional<pw::PdfGradient> gradient) { _fillGradient = gradient; }
+
     // --- The soft mask set by the parameter set, drawn out; none for no mask. ---
     const std::shared_ptr<const pw::PdfSoftMask>& softMask() const { return _softMask; }
     void setSoftMask(std::shared_ptr<const pw::PdfSoftMask> mask) { _softMask = std::move(mask); }
@@ -200,4 +205,5 @@ private:
     pf::Image _image;
     float _textLeading = 0.0f;
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
+    std::optional<pw::PdfGradient> _fillGradient;
 };

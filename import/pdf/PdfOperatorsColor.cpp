@@ -2,6 +2,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
+#include "import/pdfresources/PdfShading.h"
 #include "platform/services/Localization.h"
 
 #include <array>
@@ -87,11 +88,15 @@ void setStrokeColor(PdfScanner& scanner, KVPDFDatabase& store) {
     state.setStrokeColor(PdfColor(space, components));
 }
 
-// `sh` paints a shading over the clip: not brought in, and said so.
+// `sh` paints a shading over the clip: an axial or radial one comes in as a gradient fill of
+// it; any other is reported.
 void paintShading(PdfScanner& scanner, KVPDFDatabase& store) {
-    scanner.popName();
-    store.addError(pf::localizedString(
-        "A gradient (shading) could not be imported: the area it paints was left out."));
+    const std::optional<std::string> name = scanner.popName();
+    if (!name)
+        return;
+    if (const std::optional<PdfGradient> gradient =
+            gradientFromShading(scanner.contentStream().resource("Shading", *name), store))
+        store.appendGradientFill(*gradient);
 }
 
 std::optional<PdfColor> popGray(PdfScanner& scanner) {

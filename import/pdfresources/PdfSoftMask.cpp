@@ -51,6 +51,19 @@ void paintImage(pf::GraphicsContext& gc, const KVPDFGraphicState& state,
     gc.drawImage(pf::Rect(0, 0, 1, 1), state.image());
 }
 
+// The gradient lies in the store's page space: only `outer` maps it.
+void paintGradient(pf::GraphicsContext& gc, const KVPDFGraphicState& state,
+                   const pf::AffineTransform& toPage, const pf::AffineTransform& outer) {
+    const PdfGradient gradient = state.fillGradient()->transformed(outer);
+    const pf::GradientStop stops[] = {{0.0, gradient.startColor}, {1.0, gradient.endColor}};
+    gc.addClip(state.bp().transformed(toPage));
+    if (gradient.radial)
+        gc.drawRadialGradient(stops, gradient.start, 0.0, gradient.start, gradient.endRadius,
+                              true, true);
+    else
+        gc.drawLinearGradient(stops, gradient.start, gradient.end, true, true);
+}
+
 void paintRecord(pf::GraphicsContext& gc, const PdfOperationRecord& record,
                  const pf::AffineTransform& outer) {
     const KVPDFGraphicState& state = record.graphicState;
@@ -59,8 +72,12 @@ void paintRecord(pf::GraphicsContext& gc, const PdfOperationRecord& record,
     addClips(gc, state, outer);
     switch (record.operation) {
     case PdfOperationKind::fill:
-        gc.setFillColor(state.color().toRGB());
-        gc.fill(state.bp().transformed(toPage));
+        if (state.fillGradient())
+            paintGradient(gc, state, toPage, outer);
+        else {
+            gc.setFillColor(state.color().toRGB());
+            gc.fill(state.bp().transformed(toPage));
+        }
         break;
     case PdfOperationKind::stroke:
         paintStroke(gc, state, toPage);

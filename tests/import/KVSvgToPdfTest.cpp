@@ -127,6 +127,23 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
                    "rx='40' ry='20' fill='purple'/></svg>",
          {},
          0.005},
+        // A group's opacity multiplies what it holds; two-colour gradients come in as the
+        // model's linear and radial gradients.
+        {"svg-group-opacity",
+         SvgHead + "width='200' height='100'><rect x='10' y='10' width='100' height='60' "
+                   "fill='navy' opacity='0.3'/><g opacity='0.5'><circle cx='150' cy='50' r='30' "
+                   "fill='red' fill-opacity='0.5'/></g></svg>",
+         {},
+         0.005},
+        {"svg-gradients",
+         SvgHead + "width='240' height='120'><defs><linearGradient id='l' x1='0' y1='0' x2='1' "
+                   "y2='0'><stop offset='0' stop-color='#2050d0'/><stop offset='1' "
+                   "stop-color='#f0c020'/></linearGradient><radialGradient id='r'><stop "
+                   "offset='0' stop-color='white'/><stop offset='1' stop-color='#208040'/>"
+                   "</radialGradient></defs><rect x='10' y='10' width='120' height='80' "
+                   "fill='url(#l)'/><circle cx='185' cy='60' r='45' fill='url(#r)'/></svg>",
+         {},
+         0.01},
         {"svg-text",
          SvgHead + "width='300' height='100'><text x='20' y='60' font-family='DejaVu Sans' "
                    "font-size='36' fill='black'>Plotwright</text></svg>",

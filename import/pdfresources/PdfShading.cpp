@@ -100,6 +100,18 @@ std::optional<pf::Color> colorOf(const std::vector<double>& components,
     return pf::Color(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
+// A stitching function of several pieces passes colours between its ends, which two colours
+// cannot hold.
+bool hasInnerStops(QPDFObjectHandle function) {
+    QPDFObjectHandle dictionary = dictionaryOf(function);
+    if (!dictionary.isDictionary())
+        return false;
+    QPDFObjectHandle type = dictionary.getKey("/FunctionType");
+    QPDFObjectHandle pieces = dictionary.getKey("/Functions");
+    return type.isInteger() && type.getIntValue() == 3 && pieces.isArray() &&
+           pieces.getArrayNItems() > 1;
+}
+
 void reportUnsupported(KVPDFDatabase& store) {
     store.addError(pf::localizedString(
         "A gradient (shading) could not be imported: the area it paints was left out."));
@@ -135,6 +147,9 @@ std::optional<PdfGradient> gradientFromShading(QPDFObjectHandle shading, KVPDFDa
         reportUnsupported(store);
         return std::nullopt;
     }
+    if (hasInnerStops(function))
+        store.addError(pf::localizedString(
+            "A gradient of more than two colours came in with its two end colours."));
     PdfGradient gradient;
     gradient.startColor = *startColor;
     gradient.endColor = *endColor;

@@ -173,7 +173,8 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
         std::to_string(tally.gradients) + " with gradients), " +
         std::to_string(tally.silentlyEmpty) + " silently empty";
     std::cout << "icon sweep: " << figures << worst << "\n";
-    // Gradients come in as nothing yet, reported as left out: the icons without them match.
+    // Gradients come in with their two end colours (more are reported): the icons without
+    // them match.
     const int plain = tally.compared - tally.gradients;
     EXPECT_GE(tally.matching - tally.gradientsMatching, plain * 95 / 100) << figures << worst;
     EXPECT_EQ(tally.silentlyEmpty, 0) << figures;

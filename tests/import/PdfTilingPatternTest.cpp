@@ -186,7 +186,11 @@ TEST(PdfTilingPattern, ShadingsComeInAsGradients) {
         EXPECT_NEAR_TOL(gradient.endRadius, c.radius, 1e-9);
         EXPECT_EQ(gradient.startColor, c.startColor);
         EXPECT_EQ(gradient.endColor, c.endColor);
-        EXPECT_TRUE(store.errors().isEmpty());
+        // The radial one passes grey between its ends: that is lost, and said so.
+        EXPECT_EQ(pwtest::strings(store.errors()),
+                  c.radial ? std::vector<std::string>{"A gradient of more than two colours came "
+                                                      "in with its two end colours."}
+                           : std::vector<std::string>{});
     }
 }
 

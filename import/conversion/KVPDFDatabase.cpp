@@ -1,7 +1,27 @@
 // The operation list and resource store of one PDF content-stream scan.
 #include "import/conversion/KVPDFDatabase.h"
 
+#include "import/pdfresources/PdfSoftMask.h"
+
+#include <cmath>
+
 using pw::PdfOperationKind;
+
+namespace {
+
+// A group's alphas in its records: its own times those it is laid down with, so that a record
+// copied again into an outer group multiplies once more.
+void multiplyAlphas(pw::PdfParameterDictionary& combined, const pw::PdfParameterDictionary& own,
+                    const pw::PdfParameterDictionary& live) {
+    for (const QString& key : {QStringLiteral("ca"), QStringLiteral("CA")}) {
+        const std::optional<float> outer = pw::floatValueForKey(live, key);
+        if (!outer || !std::isfinite(*outer))
+            continue;
+        combined[key] = *outer * pw::floatValueForKey(own, key).value_or(1.0f);
+    }
+}
+
+} // namespace
 
 KVPDFDatabase::KVPDFDatabase() : KVPDFDatabase(std::make_shared<pw::PdfPageScan>()) {}
 
@@ -103,7 +123,17 @@ void KVPDFDatabase::setExtGSpace(const QString& name) {
 void KVPDFDatabase::record(PdfOperationKind kind, KVPDFGraphicState snapshot) {
     if (!takeOperation())
         return;
-    _operations.push_back({kind, std::move(snapshot)});
+    pushResolvingSoftMask({kind, std::move(snapshot)}, _currentGraphicState.softMask());
+}
+
+// A record leaves the store with the live soft mask drawn into it: an outer store applies only
+// its own.
+void KVPDFDatabase::pushResolvingSoftMask(pw::PdfOperationRecord record,
+                                          const std::shared_ptr<const pw::PdfSoftMask>& mask) {
+    if (mask)
+        record = pw::maskedRecord(record, *mask);
+    record.graphicState.setSoftMask(nullptr);
+    _operations.push_back(std::move(record));
 }
 
 void KVPDFDatabase::recordWithParameters(PdfOperationKind kind) {
@@ -118,6 +148,25 @@ void KVPDFDatabase::appendFill() {
     if (!_currentGraphicState.isPathSameAsHintRectangle(_currentGraphicState.bp()))
         recordWithParameters(PdfOperationKind::fill);
     _currentGraphicState.setBp(pf::PlatformPath());
+}
+
+void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState snapshot = _currentGraphicState;
+    snapshot.applyCurrentExtGState();
+    KVPDFGraphicState::ClippingPaths clips = snapshot.clippingPaths();
+    // The last clip is the shape painted; the page when there is none.
+    pf::PlatformPath area = pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints()));
+    if (!clips.empty()) {
+        area = *clips.back();
+        clips.pop_back();
+    }
+    snapshot.setClippingPathArray(std::move(clips));
+    snapshot.setBp(area);
+    snapshot.setCurrentMatrix(pf::AffineTransform());
+    snapshot.setFillGradient(gradient.transformed(_currentGraphicState.currentMatrix()));
+    record(PdfOperationKind::fill, std::move(snapshot));
 }
 
 void KVPDFDatabase::appendStroke() {
@@ -150,24 +199,29 @@ void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
 // A form's records were counted against the budget when its store made them, and each is
 // placed once: it moves into this store without counting again, even once recording has
 // stopped, so that what the form drew within the budget is kept.
-void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record) {
-    appendMergedOperation(std::move(record), _currentGraphicState.currentMatrix());
+void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record,
+                                             bool transparencyGroup) {
+    appendMergedOperation(std::move(record), _currentGraphicState.currentMatrix(),
+                          transparencyGroup);
 }
 
 // A cell's records are copied once per cell: each copy is a new record.
 void KVPDFDatabase::appendOperationFromPattern(pw::PdfOperationRecord record,
                                                const pf::AffineTransform& cellToStore) {
     if (takeOperation())
-        appendMergedOperation(std::move(record), cellToStore);
+        appendMergedOperation(std::move(record), cellToStore, false);
 }
 
 void KVPDFDatabase::appendMergedOperation(pw::PdfOperationRecord record,
-                                          const pf::AffineTransform& outer) {
+                                          const pf::AffineTransform& outer,
+                                          bool transparencyGroup) {
     KVPDFGraphicState& snapshot = record.graphicState;
     const KVPDFGraphicState& live = _currentGraphicState;
 
     // PDF maps a form's content through its own matrix first and the page's CTM after it.
     snapshot.appendTransform(outer);
+    if (const std::optional<pw::PdfGradient>& gradient = snapshot.fillGradient())
+        snapshot.setFillGradient(gradient->transformed(outer));
 
     KVPDFGraphicState::ClippingPaths clips = live.clippingPaths();
     for (const auto& clip : snapshot.clippingPaths())
@@ -176,13 +230,18 @@ void KVPDFDatabase::appendMergedOperation(pw::PdfOperationRecord record,
         _pageScan->reportTooComplex();
 
     // The form inherits the live parameters it does not set itself; its colours already carry
-    // its own alphas, so only the inherited ones are applied (clip records carry none).
+    // its own alphas, so only the inherited ones are applied (clip records carry none). A
+    // group is drawn apart and then laid down with the live alphas: they multiply its own.
     pw::PdfParameterDictionary inherited = live.extGState();
-    for (const auto& [key, value] : snapshot.extGState())
-        inherited.erase(key);
+    if (!transparencyGroup)
+        for (const auto& [key, value] : snapshot.extGState())
+            inherited.erase(key);
     if (record.operation != PdfOperationKind::clipping)
         snapshot.applyExtGStateAlpha(inherited);
-    snapshot.setExtGState(
-        KVPDFGraphicState::combineExtGState(live.extGState(), snapshot.extGState()));
-    _operations.push_back(std::move(record));
+    pw::PdfParameterDictionary combined =
+        KVPDFGraphicState::combineExtGState(live.extGState(), snapshot.extGState());
+    if (transparencyGroup)
+        multiplyAlphas(combined, snapshot.extGState(), live.extGState());
+    snapshot.setExtGState(combined);
+    pushResolvingSoftMask(std::move(record), live.softMask());
 }

@@ -100,6 +100,9 @@ public:
     // A "fill" of the current path with the parameter set applied, unless the path is the
     // page's rectangle (the usual background); the path is cleared in both cases.
     void appendFill();
+    // `sh`: a "fill" of the last clip (the page without one), which leaves the record's clips,
+    // painted with the gradient, given in user space.
+    void appendGradientFill(const pw::PdfGradient& gradient);
     // A "stroke" with the parameter set applied; the path is cleared.
     void appendStroke();
     // An "image" of the state's image with the parameter set applied; the image is cleared.
@@ -114,9 +117,11 @@ public:
     void appendClipping();
     // A record of a form's store, merged into the page: its matrix maps first, then the live
     // CTM; its clips, mapped by the live CTM, follow the live ones; its parameters fall back on
-    // the live ones, whose alphas apply where it set none. It was counted against the page's
-    // budget when it was made, so it is kept even after recording stopped.
-    void appendOperationFromXForm(pw::PdfOperationRecord record);
+    // the live ones, whose alphas apply where it set none. A transparency group is composited
+    // as a whole: the live alphas then apply to everything in it, on top of its own. It was
+    // counted against the page's budget when it was made, so it is kept even after recording
+    // stopped.
+    void appendOperationFromXForm(pw::PdfOperationRecord record, bool transparencyGroup = false);
 
     // A record of a tiling pattern's cell, merged as a form's is, but mapped by `cellToStore`
     // (the cell's place in the pattern, the pattern matrix and the default matrix) in place of
@@ -142,9 +147,12 @@ private:
     // Whether another record may be made (false once recording stopped or the budget is spent).
     bool takeOperation() { return _pageScan->takeOperation(); }
     void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
+    void pushResolvingSoftMask(pw::PdfOperationRecord record,
+                               const std::shared_ptr<const pw::PdfSoftMask>& mask);
     void recordWithParameters(pw::PdfOperationKind kind);
     void reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome);
-    void appendMergedOperation(pw::PdfOperationRecord record, const pf::AffineTransform& outer);
+    void appendMergedOperation(pw::PdfOperationRecord record, const pf::AffineTransform& outer,
+                               bool transparencyGroup);
 
     std::map<QString, pw::PdfParameterDictionary> _extGStateDictionary;
     std::map<QString, QString> _fontDictionary;

@@ -1,6 +1,7 @@
 // KVPDFGraphicState: the graphics state of the PDF content-stream importer.
 #pragma once
 
+#include "import/pdf/PdfGradient.h"
 #include "import/pdfresources/PdfAttributedString.h"
 #include "import/pdfresources/PdfColor.h"
 #include "import/pdfresources/PdfColorSpace.h"
@@ -27,6 +28,10 @@
 // state never reach a snapshot. Copies share only what never changes: the clipping paths once
 // added, the parameter set, profiles, font faces and image pixels (copied on write). A state
 // holds at most MaxClippingPaths clipping paths.
+namespace pw {
+struct PdfSoftMask;
+}
+
 class KVPDFGraphicState {
 public:
     static constexpr int MaxClippingPaths = 32;
@@ -167,6 +172,14 @@ public:
     const pf::Image& image() const { return _image; }
     void setImage(const pf::Image& image) { _image = image; }
 
+    // --- A gradient the fill paints in place of its colour, in the store's page space. ---
+    const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient; }
+    void setFillGradient(std::optional<pw::PdfGradient> gradient) { _fillGradient = gradient; }
+
+    // --- The soft mask set by the parameter set, drawn out; none for no mask. ---
+    const std::shared_ptr<const pw::PdfSoftMask>& softMask() const { return _softMask; }
+    void setSoftMask(std::shared_ptr<const pw::PdfSoftMask> mask) { _softMask = std::move(mask); }
+
 private:
     pf::AffineTransform _currentMatrix;
     std::optional<pf::AffineTransform> _textMatrix;
@@ -191,4 +204,6 @@ private:
     pf::Size _sizeHint;
     pf::Image _image;
     float _textLeading = 0.0f;
+    std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
+    std::optional<pw::PdfGradient> _fillGradient;
 };

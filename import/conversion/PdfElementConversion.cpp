@@ -112,7 +112,41 @@ PdfElementConversion::fillElement(const KVPDFGraphicState& state) const {
     std::shared_ptr<plAttribute> style = defaultAttribute(state);
     style->setFillMode(plAttribute::FillColor);
     style->setFillColor(state.color().toRGB());
-    return shapeOf(documentPath(state), style);
+    const pf::PlatformPath path = documentPath(state);
+    if (state.fillGradient())
+        applyGradient(*style, state.fillGradient()->transformed(_flip), path.bounds(),
+                      state.color().alpha());
+    return shapeOf(path, style);
+}
+
+// The model's gradients run between points given as fractions of the shape's box: linear from
+// colour 2 at the start to colour 1 at the end, radial from colour 1 at the centre to colour 2
+// on the circle through the end point.
+void PdfElementConversion::applyGradient(plAttribute& style, const pw::PdfGradient& gradient,
+                                         pf::Rect box, float alpha) {
+    if (!(box.size.width > 0.0f) || !(box.size.height > 0.0f))
+        return;
+    const auto fraction = [&box](pf::PointD point) {
+        return pf::Point(float((point.x - box.origin.x) / box.size.width),
+                         float((point.y - box.origin.y) / box.size.height));
+    };
+    const auto withAlpha = [alpha](pf::Color color) {
+        color.alpha *= alpha;
+        return color;
+    };
+    style.setFillMode(plAttribute::FillGradient);
+    style.setGradientType(gradient.radial ? 1 : 0);
+    style.setGradientStartPoint(fraction(gradient.start));
+    if (gradient.radial) {
+        style.setGradientEndPoint(
+            fraction(pf::PointD(gradient.start.x + gradient.endRadius, gradient.start.y)));
+        style.setGradientColor1(withAlpha(gradient.startColor));
+        style.setGradientColor2(withAlpha(gradient.endColor));
+    } else {
+        style.setGradientEndPoint(fraction(gradient.end));
+        style.setGradientColor2(withAlpha(gradient.startColor));
+        style.setGradientColor1(withAlpha(gradient.endColor));
+    }
 }
 
 std::shared_ptr<plDatabaseElement>

@@ -35,6 +35,10 @@ public:
     // stroke keeps on average under a non-uniform scale; never negative (a mirror does not turn
     // it over), 0 stays 0 (the hairline), and a degenerate matrix gives 0.
     static float strokeWidth(float width, const pf::AffineTransform& matrix);
+    // The style's fill becomes the gradient (in document space) over the shape's box, its
+    // colours at the fill's alpha.
+    static void applyGradient(plAttribute& style, const pw::PdfGradient& gradient, pf::Rect box,
+                              float alpha);
 
 private:
     std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;

@@ -93,7 +93,7 @@ bool plPDFImport::setFileToParse(const QString& path) {
     }
     QByteArray data;
     QString error;
-    if (!pf::readRegularFile(path, MaxDataBytes, &data, &error))
+    if (!pf::readChosenFile(path, MaxDataBytes, &data, &error))
         return failed(error);
     return setData(data, type);
 }

@@ -150,10 +150,10 @@ bool KVPDFParser::parsePageHere(unsigned index) {
         if (!page.isDictionary())
             throw ParserFailure("Invalid page");
         const pw::PdfContentStream content = pw::PdfContentStream::forPage(page, *_pageScan);
-        // The media box's corner becomes the page's origin.
-        if (const auto box = source->mediaBox(pageIndex))
-            _database->graphicState().setCurrentMatrix(
-                pf::AffineTransform::translation(-(*box)[0], -(*box)[1]));
+        // The media box's corner becomes the page's origin, and the page is turned and scaled
+        // as viewers show it.
+        if (const auto geometry = source->geometry(pageIndex))
+            _database->graphicState().setCurrentMatrix(geometry->userToPage());
         if (!createScannerAndScan(content, *_database))
             throw ParserFailure("Scanner failed");
         return true;

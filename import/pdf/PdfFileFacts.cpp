@@ -11,10 +11,9 @@ namespace pw {
 
 namespace {
 
-pf::Size sizeOf(const std::optional<std::array<double, 4>>& box) {
-    if (!box)
-        return {};
-    return {static_cast<float>((*box)[2] - (*box)[0]), static_cast<float>((*box)[3] - (*box)[1])};
+// The size the page is shown at: turned and scaled as viewers show it.
+pf::Size sizeOf(const std::optional<PdfPageGeometry>& geometry) {
+    return geometry ? geometry->displayedSize() : pf::Size();
 }
 
 // A file qpdf cannot open may still be drawn by the view library, page by page.
@@ -43,7 +42,7 @@ PdfFileFacts PdfFileFacts::read(const QByteArray& data) {
     facts.isProtected = reader.isEncrypted();
     facts.pageCount = reader.pageCount();
     for (int i = 0; i < std::min(facts.pageCount, MaxPageSizes); ++i)
-        facts.pageSizes.push_back(sizeOf(reader.mediaBox(i)));
+        facts.pageSizes.push_back(sizeOf(reader.geometry(i)));
     if (const std::optional<QByteArray> packet = reader.metadataStream(XmpMetadata::MaxBytes)) {
         if (const std::optional<XmpMetadata> metadata = XmpMetadata::read(*packet)) {
             facts.metadata = *packet;

@@ -65,6 +65,28 @@ std::optional<std::array<double, 4>> PdfFileReader::mediaBox(int index) const {
     }
 }
 
+std::optional<PdfPageGeometry> PdfFileReader::geometry(int index) const {
+    const std::optional<std::array<double, 4>> box = mediaBox(index);
+    if (!box)
+        return std::nullopt;
+    PdfPageGeometry geometry;
+    geometry.mediaBox = *box;
+    try {
+        QPDFPageObjectHelper helper(page(index));
+        QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+        if (rotate.isInteger())
+            geometry.rotation = PdfPageGeometry::normalizedRotation(rotate.getIntValue());
+        double unit = 1.0;
+        if (page(index).getKey("/UserUnit").getValueAsNumber(unit))
+            geometry.userUnit = PdfPageGeometry::clampedUserUnit(unit);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // A damaged entry leaves the page upright at one point per unit.
+    }
+    return geometry;
+}
+
 std::optional<QByteArray> PdfFileReader::metadataStream(int64_t maxBytes) const {
     if (!_pdf)
         return std::nullopt;

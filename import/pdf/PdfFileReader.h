@@ -1,6 +1,8 @@
 // PdfFileReader: a PDF file opened with qpdf: its pages, boxes, protection and metadata stream.
 #pragma once
 
+#include "import/pdf/PdfPageGeometry.h"
+
 #include <QByteArray>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -33,6 +35,8 @@ public:
     // The page's media box (inherited from the page tree where the page has none) as
     // {minX, minY, maxX, maxY}; nothing when it is missing, not four finite numbers, or empty.
     std::optional<std::array<double, 4>> mediaBox(int index) const;
+    // The media box with the page's rotation and user unit; nothing without a media box.
+    std::optional<PdfPageGeometry> geometry(int index) const;
     // The decoded bytes of the catalogue's metadata stream; nothing when there is none, or
     // when it is damaged or larger than `maxBytes`.
     std::optional<QByteArray> metadataStream(int64_t maxBytes) const;

@@ -2,7 +2,9 @@
 #include "import/pdf/PdfOperators.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
+#include "import/pdfresources/PdfSoftMask.h"
 
 #include <array>
 #include <cmath>
@@ -50,6 +52,7 @@ void setParameters(PdfScanner& scanner, KVPDFDatabase& store) {
             throw PdfOperatorFailure("GS: Impossible Get GS Name");
         loadExtGStateResource(scanner, object.bytes, store);
         store.setExtGSpace(QString::fromUtf8(object.bytes));
+        applySoftMaskOf(scanner, object.bytes, store);
     });
 }
 
@@ -283,8 +286,13 @@ void paintXObject(PdfScanner& scanner, KVPDFDatabase& store) {
                 scanFormXObject(scanner, object.bytes, xObject, store);
             if (!form)
                 return;
+            // The form draws only inside its box, in the space its matrix maps it into.
+            const std::optional<pf::PlatformPath> box =
+                formBoxPath(xObject, form->defaultMatrix());
+            const bool group = isTransparencyGroup(xObject);
             for (const PdfOperationRecord& record : form->operations())
-                store.appendOperationFromXForm(record);
+                store.appendOperationFromXForm(box ? clippedToFormBox(record, *box) : record,
+                                               group);
         }
     });
 }

@@ -2,9 +2,11 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
+#include "import/pdfresources/PdfShading.h"
 #include "platform/services/Localization.h"
 
 #include <array>
+#include <cmath>
 
 namespace pw {
 
@@ -58,14 +60,43 @@ void setFillColor(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setPatternColorspaceName(QString::fromUtf8(*pattern));
 }
 
+void reportStrokePattern(KVPDFDatabase& store) {
+    store.addError(pf::localizedString("Unsupported Pattern colorspace for stroke"));
+    store.graphicState().setStrokeColor(PdfColor());
+}
+
+// A stroke pattern ends its operands with the pattern's name, whatever `CS` chose: it is
+// reported, where taking the name for a component stroked black without a word.
 void setStrokeColor(PdfScanner& scanner, KVPDFDatabase& store) {
     KVPDFGraphicState& state = store.graphicState();
-    if (!store.isPatternColorspace()) {
-        state.setStrokeColor(colorOfComponents(scanner, state.strokeColorSpace()));
+    if (store.isPatternColorspace()) {
+        reportStrokePattern(store);
         return;
     }
-    store.addError(pf::localizedString("Unsupported Pattern colorspace for stroke"));
-    state.setStrokeColor(PdfColor());
+    const std::optional<PdfOperand> last = scanner.popObject();
+    if (last && last->type == PdfOperand::Type::Name) {
+        reportStrokePattern(store);
+        return;
+    }
+    const PdfColorSpace& space = state.strokeColorSpace();
+    std::array<float, 4> components{};
+    const int count = space.numberOfComponents();
+    if (last && last->type == PdfOperand::Type::Number && std::isfinite(float(last->number)))
+        components[static_cast<size_t>(count - 1)] = float(last->number);
+    for (int i = count - 1; i-- > 0;)
+        components[static_cast<size_t>(i)] = scanner.popNumber().value_or(0.0f);
+    state.setStrokeColor(PdfColor(space, components));
+}
+
+// `sh` paints a shading over the clip: an axial or radial one comes in as a gradient fill of
+// it; any other is reported.
+void paintShading(PdfScanner& scanner, KVPDFDatabase& store) {
+    const std::optional<std::string> name = scanner.popName();
+    if (!name)
+        return;
+    if (const std::optional<PdfGradient> gradient =
+            gradientFromShading(scanner.contentStream().resource("Shading", *name), store))
+        store.appendGradientFill(*gradient);
 }
 
 std::optional<PdfColor> popGray(PdfScanner& scanner) {
@@ -122,6 +153,7 @@ void addColorOperators(PdfOperatorTable& table) {
     table.setCallback("RG", setStrokeDeviceColor<popRGB>);
     table.setCallback("k", setFillDeviceColor<popCMYK>);
     table.setCallback("K", setStrokeDeviceColor<popCMYK>);
+    table.setCallback("sh", paintShading);
 }
 
 } // namespace pw

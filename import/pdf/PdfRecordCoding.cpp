@@ -397,6 +397,48 @@ std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables&
     return text;
 }
 
+void writeRGBA(ByteWriter& out, const pf::Color& color) {
+    for (const float channel : {color.red, color.green, color.blue, color.alpha})
+        out.value(channel);
+}
+
+pf::Color readRGBA(ByteReader& in) {
+    float channels[4];
+    for (float& channel : channels)
+        channel = in.value<float>();
+    return pf::Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+void writeGradient(ByteWriter& out, const std::optional<PdfGradient>& gradient) {
+    out.u8(gradient ? (gradient->radial ? 2 : 1) : 0);
+    if (!gradient)
+        return;
+    for (const double value : {gradient->start.x, gradient->start.y, gradient->end.x,
+                               gradient->end.y, gradient->endRadius})
+        out.value(value);
+    writeRGBA(out, gradient->startColor);
+    writeRGBA(out, gradient->endColor);
+}
+
+std::optional<PdfGradient> readGradient(ByteReader& in) {
+    const uint8_t kind = in.u8();
+    if (kind == 0)
+        return std::nullopt;
+    if (kind > 2)
+        throw DecodeError("unknown gradient");
+    PdfGradient gradient;
+    gradient.radial = kind == 2;
+    double values[5];
+    for (double& value : values)
+        value = in.value<double>();
+    gradient.start = {values[0], values[1]};
+    gradient.end = {values[2], values[3]};
+    gradient.endRadius = values[4];
+    gradient.startColor = readRGBA(in);
+    gradient.endColor = readRGBA(in);
+    return gradient;
+}
+
 void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state) {
     out.matrix(state.currentMatrix());
     writeOptionalMatrix(out, state.textMatrix());
@@ -425,6 +467,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
     out.value(state.sizeHints().height);
     out.u32(tables.image(state.image()));
     out.value(state.textLeading());
+    writeGradient(out, state.fillGradient());
 }
 
 KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
@@ -468,6 +511,7 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
         state.setImage(tables.images[image]);
     }
     state.setTextLeading(in.value<float>());
+    state.setFillGradient(readGradient(in));
     return state;
 }
 

@@ -1,6 +1,10 @@
 // PDF colour spaces: device spaces and ICC profiles read through lcms2.
 #include "import/pdfresources/PdfColorSpace.h"
 
+#include "model/color/KVColorProfile.h"
+
+#include <QFile>
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -26,6 +30,9 @@ struct PdfColorSpace::IccProfile {
 };
 
 namespace {
+
+// Real CMYK profiles hold a few megabytes at most.
+constexpr qint64 MaxDefaultProfileBytes = qint64{16} << 20;
 
 std::optional<PdfColorSpace::Model> modelOfDataSpace(cmsColorSpaceSignature space) {
     switch (space) {
@@ -68,34 +75,67 @@ std::array<float, 3> deviceRGBFrom(PdfColorSpace::Model model, const std::array<
     return {0, 0, 0};
 }
 
-} // namespace
-
-std::optional<PdfColorSpace> PdfColorSpace::iccBased(const QByteArray& profile) {
+// An ICC profile's bytes with its transform to sRGB in the intent; null when lcms2 cannot use
+// them.
+std::shared_ptr<const PdfColorSpace::IccProfile>
+profileFromBytes(const QByteArray& profile, cmsUInt32Number intent = INTENT_PERCEPTUAL,
+                 cmsUInt32Number flags = 0) {
     if (profile.isEmpty())
-        return std::nullopt;
+        return nullptr;
     cmsHPROFILE input =
         cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size()));
     if (!input)
-        return std::nullopt;
-    const std::optional<Model> model = modelOfDataSpace(cmsGetColorSpace(input));
+        return nullptr;
+    const std::optional<PdfColorSpace::Model> model = modelOfDataSpace(cmsGetColorSpace(input));
     cmsHTRANSFORM transform = nullptr;
     if (model) {
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-        transform = cmsCreateTransform(input, floatFormatOf(*model), srgb, TYPE_RGB_FLT,
-                                       INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+        transform = cmsCreateTransform(input, floatFormatOf(*model), srgb, TYPE_RGB_FLT, intent,
+                                       cmsFLAGS_NOCACHE | flags);
         cmsCloseProfile(srgb);
     }
     cmsCloseProfile(input);
     if (!transform)
-        return std::nullopt;
+        return nullptr;
 
-    auto held = std::make_shared<IccProfile>();
+    auto held = std::make_shared<PdfColorSpace::IccProfile>();
     held->bytes = profile;
     held->model = *model;
     held->toSRGB = transform;
+    return held;
+}
+
+// The system's default CMYK profile, read once; null when none is installed. Relative
+// colorimetric with black point compensation, as ghostscript draws device CMYK.
+const PdfColorSpace::IccProfile* defaultCMYKProfile() {
+    static const std::shared_ptr<const PdfColorSpace::IccProfile> profile =
+        []() -> std::shared_ptr<const PdfColorSpace::IccProfile> {
+        QFile file(KVColorProfile::systemSources().genericCMYKFile);
+        if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            return nullptr;
+        std::shared_ptr<const PdfColorSpace::IccProfile> read =
+            profileFromBytes(file.read(MaxDefaultProfileBytes), INTENT_RELATIVE_COLORIMETRIC,
+                             cmsFLAGS_BLACKPOINTCOMPENSATION);
+        return read && read->model == PdfColorSpace::Model::CMYK ? read : nullptr;
+    }();
+    return profile.get();
+}
+
+} // namespace
+
+std::optional<PdfColorSpace> PdfColorSpace::iccBased(const QByteArray& profile) {
+    std::shared_ptr<const IccProfile> held = profileFromBytes(profile);
+    if (!held)
+        return std::nullopt;
     PdfColorSpace space(Kind::ICCBased);
     space._profile = std::move(held);
     return space;
+}
+
+const PdfColorSpace::IccProfile* PdfColorSpace::conversionProfile() const {
+    if (_profile)
+        return _profile.get();
+    return _kind == Kind::DeviceCMYK ? defaultCMYKProfile() : nullptr;
 }
 
 PdfColorSpace::Model PdfColorSpace::model() const {
@@ -132,15 +172,16 @@ std::array<float, 3> PdfColorSpace::rgbFromComponents(std::span<const float, 4> 
     std::array<float, 4> unit{};
     for (int i = 0; i < numberOfComponents(); ++i)
         unit[static_cast<size_t>(i)] = clampedUnit(components[static_cast<size_t>(i)]);
-    if (!_profile)
+    const IccProfile* profile = conversionProfile();
+    if (!profile)
         return deviceRGBFrom(model(), unit);
 
     // lcms2 reads floating-point CMYK as percentages.
-    if (_profile->model == Model::CMYK)
+    if (profile->model == Model::CMYK)
         for (float& value : unit)
             value *= 100.0f;
     std::array<float, 3> rgb{};
-    cmsDoTransform(_profile->toSRGB, unit.data(), rgb.data(), 1);
+    cmsDoTransform(profile->toSRGB, unit.data(), rgb.data(), 1);
     for (float& value : rgb)
         value = clampedUnit(value);
     return rgb;
@@ -152,7 +193,8 @@ void PdfColorSpace::rgbFromComponentRow(std::span<const float> components,
     const auto n = static_cast<size_t>(numberOfComponents());
     if (components.size() < count * n)
         return;
-    if (!_profile) {
+    const IccProfile* profile = conversionProfile();
+    if (!profile) {
         std::array<float, 4> unit{};
         for (size_t i = 0; i < count; ++i) {
             for (size_t c = 0; c < n; ++c)
@@ -164,10 +206,10 @@ void PdfColorSpace::rgbFromComponentRow(std::span<const float> components,
     }
     // lcms2 reads floating-point CMYK as percentages.
     std::vector<float> input(components.begin(), components.begin() + ptrdiff_t(count * n));
-    const float scale = _profile->model == Model::CMYK ? 100.0f : 1.0f;
+    const float scale = profile->model == Model::CMYK ? 100.0f : 1.0f;
     for (float& value : input)
         value = clampedUnit(value) * scale;
-    cmsDoTransform(_profile->toSRGB, input.data(), rgb.data(), cmsUInt32Number(count));
+    cmsDoTransform(profile->toSRGB, input.data(), rgb.data(), cmsUInt32Number(count));
     for (float& value : rgb.first(count * 3))
         value = clampedUnit(value);
 }

@@ -37,8 +37,10 @@ public:
     QByteArray iccProfileData() const;
 
     // The sRGB colour (each channel in 0..1) of the components, read in this space: the first
-    // numberOfComponents() of them, each clamped to 0..1. Device CMYK is taken to RGB as
-    // (1 - c)(1 - k) and so on; an ICC space goes through its profile (perceptual intent).
+    // numberOfComponents() of them, each clamped to 0..1. An ICC space goes through its profile
+    // (perceptual intent); device CMYK through the system's default CMYK profile (the one
+    // ghostscript installs, relative colorimetric with black point compensation), as
+    // ghostscript draws it, and as (1 - c)(1 - k) and so on only when there is none.
     std::array<float, 3> rgbFromComponents(std::span<const float, 4> components) const;
 
     // The same for a row of colours at once: `components` holds numberOfComponents() values
@@ -52,6 +54,9 @@ public:
 
 private:
     explicit PdfColorSpace(Kind kind) : _kind(kind) {}
+    // The profile colours go through: the ICC space's own, the default CMYK profile for device
+    // CMYK; null for the other device spaces.
+    const IccProfile* conversionProfile() const;
 
     Kind _kind = Kind::DeviceGray;
     std::shared_ptr<const IccProfile> _profile; // set exactly for ICC spaces

@@ -4,6 +4,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
+#include "import/pdfresources/PdfShading.h"
 #include "platform/services/Localization.h"
 
 #include <algorithm>
@@ -51,6 +52,29 @@ std::array<double, 4> mappedBounds(const std::array<double, 4>& box,
                   std::max(bounds[3], p.y)};
     }
     return bounds;
+}
+
+// A shading pattern (type 2) fills the path with its gradient, mapped by the pattern's matrix
+// into the page's default space; one that cannot be read fills plainly, reported. False for
+// any other pattern.
+bool fillWithShadingPattern(QPDFObjectHandle pattern, KVPDFDatabase& store) {
+    QPDFObjectHandle dictionary = pattern.isStream() ? pattern.getDict() : pattern;
+    if (!dictionary.isDictionary() || !dictionary.getKey("/PatternType").isInteger() ||
+        dictionary.getKey("/PatternType").getIntValue() != 2)
+        return false;
+    KVPDFGraphicState& live = store.graphicState();
+    std::optional<PdfGradient> gradient = gradientFromShading(dictionary.getKey("/Shading"), store);
+    if (gradient) {
+        pf::AffineTransform patternToStore;
+        if (const auto m = finiteNumbers<6>(dictionary.getKey("/Matrix")))
+            patternToStore = pf::AffineTransform((*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4],
+                                                 (*m)[5]);
+        patternToStore.append(store.defaultMatrix());
+        live.setFillGradient(gradient->transformed(patternToStore));
+    }
+    store.appendFill();
+    store.graphicState().setFillGradient(std::nullopt);
+    return true;
 }
 
 void reportRefusal(PdfTilingPattern::Refusal refusal, KVPDFDatabase& store) {
@@ -148,6 +172,8 @@ void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store) {
         "Pattern", store.patternColorspaceName().toStdString());
     if (resource.isNull())
         return; // nothing to paint with: the path stays
+    if (fillWithShadingPattern(resource, store))
+        return;
     const auto read = PdfTilingPattern::read(resource);
     if (const auto* refusal = std::get_if<PdfTilingPattern::Refusal>(&read)) {
         reportRefusal(*refusal, store);

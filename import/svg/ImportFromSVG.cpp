@@ -1,6 +1,8 @@
 // Reading the basic shapes of an SVG document.
 #include "import/svg/ImportFromSVG.h"
 
+#include "import/svg/SvgIntrinsicSize.h"
+
 #include "platform/document/PackageReader.h"
 
 #include <QRegularExpression>
@@ -142,7 +144,7 @@ pf::Rect centredRect(float cx, float cy, float width, float height) {
 std::optional<ImportFromSVG::Shapes> ImportFromSVG::parseSVGFile(const QString& path) {
     QByteArray data;
     QString error;
-    if (path.isEmpty() || !pf::readRegularFile(path, MaxFileBytes, &data, &error))
+    if (path.isEmpty() || !pf::readChosenFile(path, MaxFileBytes, &data, &error))
         return std::nullopt;
     return parseSVGData(data);
 }
@@ -150,6 +152,7 @@ std::optional<ImportFromSVG::Shapes> ImportFromSVG::parseSVGFile(const QString& 
 std::optional<ImportFromSVG::Shapes> ImportFromSVG::parseSVGData(const QByteArray& data) {
     _paths.clear();
     _groupAttributes.clear();
+    _userToCanvas = pf::AffineTransform();
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -179,10 +182,14 @@ void ImportFromSVG::startElement(const QString& name, Attributes attributes) {
         return attributes.contains(QString::fromLatin1(key));
     };
     if (name == QLatin1String("svg")) {
-        if (has("width"))
-            _canvasWidth = number(attributes, "width");
-        if (has("height"))
-            _canvasHeight = number(attributes, "height");
+        // The canvas in points, as librsvg sizes the document; shapes map from the viewBox.
+        const std::optional<pw::SvgIntrinsicSize> size = pw::SvgIntrinsicSize::of(
+            attributes.value(QStringLiteral("width")), attributes.value(QStringLiteral("height")),
+            attributes.value(QStringLiteral("viewBox")));
+        _canvasWidth = size ? float(size->width) : (has("width") ? number(attributes, "width") : 0);
+        _canvasHeight =
+            size ? float(size->height) : (has("height") ? number(attributes, "height") : 0);
+        _userToCanvas = size ? size->userToPoints : pf::AffineTransform();
     } else if (name == QLatin1String("g")) {
         attributes.remove(QStringLiteral("d"));
         _groupAttributes.push_back(processedAttributes(std::move(attributes)));
@@ -218,7 +225,7 @@ void ImportFromSVG::startElement(const QString& name, Attributes attributes) {
 void ImportFromSVG::addShape(pf::PlatformPath path, Attributes attributes) {
     attributes = processedAttributes(std::move(attributes));
     Shape shape;
-    shape.path = std::move(path);
+    shape.path = _userToCanvas.isIdentity() ? std::move(path) : path.transformed(_userToCanvas);
     const auto colour = [&attributes](const QString& name, const QString& opacityName) {
         std::optional<pf::Color> color = parseColor(attributes.take(name));
         const float opacity = attributes.value(opacityName).toFloat();

@@ -19,7 +19,7 @@
 class ImportFromSVG {
 public:
     struct Shape {
-        pf::PlatformPath path; // in SVG user units
+        pf::PlatformPath path; // in points: SVG user units mapped through the viewBox
         // "fill" and "stroke" with their opacities folded in; nothing for "none".
         std::optional<pf::Color> fill;
         std::optional<pf::Color> stroke;
@@ -32,6 +32,8 @@ public:
     std::optional<Shapes> parseSVGFile(const QString& path);
     std::optional<Shapes> parseSVGData(const QByteArray& data);
 
+    // The document's size in points, with its units and viewBox, as librsvg takes it ("width"
+    // and "height" as plain numbers when neither they nor a viewBox give one; 0 when absent).
     float mCanvasWidth() const { return _canvasWidth; }
     float mCanvasHeight() const { return _canvasHeight; }
     // When set, every y becomes the canvas height - y after the parse.
@@ -55,5 +57,6 @@ private:
     std::vector<Attributes> _groupAttributes;
     float _canvasWidth = 0.0f;
     float _canvasHeight = 0.0f;
+    pf::AffineTransform _userToCanvas; // the viewBox onto the canvas
     bool _reverseCoords = false;
 };

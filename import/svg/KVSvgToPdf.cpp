@@ -55,7 +55,7 @@ std::optional<QByteArray> KVSvgToPdf::convertSVGURLtoPDF(const QUrl& url, int ma
     const QFileInfo file(url.toLocalFile());
     QByteArray svg;
     QString error;
-    if (!pf::readRegularFile(file.absoluteFilePath(), MaxSvgBytes, &svg, &error)) {
+    if (!pf::readChosenFile(file.absoluteFilePath(), MaxSvgBytes, &svg, &error)) {
         if (message)
             *message = file.exists() && file.size() > MaxSvgBytes ? tooLarge() : error;
         return std::nullopt;

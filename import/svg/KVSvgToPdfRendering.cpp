@@ -5,7 +5,9 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,13 +42,65 @@ GObjectPointer<RsvgHandle> loadedHandle(const QByteArray& svg, const QString& ba
     return handle;
 }
 
-// The document's own size from the top-left corner, or the whole square without one.
+// A length in points (CSS pixels at 72 per inch), as librsvg's intrinsic size takes it;
+// nothing for a percentage, which the document's box does not fix.
+std::optional<double> pointsOf(const RsvgLength& length) {
+    // em and ex against librsvg's default font size of 12 points.
+    double perUnit = 0.0;
+    switch (length.unit) {
+    case RSVG_UNIT_PX:
+    case RSVG_UNIT_PT:
+        perUnit = 1.0;
+        break;
+    case RSVG_UNIT_IN:
+        perUnit = PointsPerInch;
+        break;
+    case RSVG_UNIT_CM:
+        perUnit = PointsPerInch / 2.54;
+        break;
+    case RSVG_UNIT_MM:
+        perUnit = PointsPerInch / 25.4;
+        break;
+    case RSVG_UNIT_PC:
+        perUnit = 12.0;
+        break;
+    case RSVG_UNIT_EM:
+        perUnit = 12.0;
+        break;
+    case RSVG_UNIT_EX:
+        perUnit = 6.0;
+        break;
+    case RSVG_UNIT_PERCENT:
+        return std::nullopt;
+    }
+    const double points = length.length * perUnit;
+    return std::isfinite(points) && points > 0.0 ? std::optional<double>(points) : std::nullopt;
+}
+
+// The document's own size, as librsvg's own converter sizes it: width and height in their
+// units; one of them missing (or a percentage) follows the other through the viewBox's
+// proportions; both missing give the viewBox's size; without a viewBox either, the whole
+// square. The viewBox is then fitted into that box.
 RsvgRectangle viewportOf(RsvgHandle* handle, double size) {
-    gdouble width = 0.0;
-    gdouble height = 0.0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0.0 &&
-        height > 0.0)
-        return RsvgRectangle{0.0, 0.0, width, height};
+    gboolean hasWidth = false;
+    gboolean hasHeight = false;
+    gboolean hasViewBox = false;
+    RsvgLength width{};
+    RsvgLength height{};
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+                                         &hasViewBox, &viewBox);
+    const std::optional<double> w = hasWidth ? pointsOf(width) : std::nullopt;
+    const std::optional<double> h = hasHeight ? pointsOf(height) : std::nullopt;
+    const bool boxUsable = hasViewBox && viewBox.width > 0.0 && viewBox.height > 0.0;
+    if (w && h)
+        return RsvgRectangle{0.0, 0.0, *w, *h};
+    if (boxUsable && w)
+        return RsvgRectangle{0.0, 0.0, *w, *w * viewBox.height / viewBox.width};
+    if (boxUsable && h)
+        return RsvgRectangle{0.0, 0.0, *h * viewBox.width / viewBox.height, *h};
+    if (boxUsable)
+        return RsvgRectangle{0.0, 0.0, viewBox.width, viewBox.height};
     return RsvgRectangle{0.0, 0.0, size, size};
 }
 

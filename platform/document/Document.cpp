@@ -97,7 +97,7 @@ bool Document::readFromFile(const QString& path, const DocumentType& type, QStri
         return readFromFileWrapper(package.wrapper, type.name, error);
     }
     QByteArray contents;
-    if (!readRegularFile(path, type.maxFileSize, &contents, error))
+    if (!readChosenFile(path, type.maxFileSize, &contents, error))
         return false;
     return readFromFileWrapper(FileWrapper::regularFile(std::move(contents)), type.name, error);
 }

@@ -171,16 +171,31 @@ PackageReadResult readPackage(const QString& path, const PackageFormat& format) 
     return result;
 }
 
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error) {
+namespace {
+
+bool readFileOpenedWith(int flags, const QString& path, qint64 maxSize, QByteArray* contents,
+                        QString* error) {
     const QString name = QFileInfo(path).fileName();
     const QByteArray encoded = QFile::encodeName(path);
-    FileDescriptor file(open(encoded.constData(), fileFlags));
+    FileDescriptor file(open(encoded.constData(), flags));
     if (!file.isValid()) {
         const int openError = errno;
-        *error = openFailure(AT_FDCWD, encoded, name, false, openError);
+        // A followed link that names nothing is as missing as the file it names.
+        *error = (flags & O_NOFOLLOW) ? openFailure(AT_FDCWD, encoded, name, false, openError)
+                                      : systemError(name, openError);
         return false;
     }
     return readOpenFile(file.get(), name, maxSize, contents, error);
+}
+
+} // namespace
+
+bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error) {
+    return readFileOpenedWith(fileFlags, path, maxSize, contents, error);
+}
+
+bool readChosenFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error) {
+    return readFileOpenedWith(fileFlags & ~O_NOFOLLOW, path, maxSize, contents, error);
 }
 
 } // namespace pf

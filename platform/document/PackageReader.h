@@ -26,4 +26,8 @@ PackageReadResult readPackage(const QString& path, const PackageFormat& format);
 // Answers false with a localised message in `error`.
 bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error);
 
+// Reads a file the user chose (to open or import) under the same rules, except that a symbolic
+// link is followed to the file it names: links are refused only inside packages.
+bool readChosenFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error);
+
 } // namespace pf

@@ -103,6 +103,40 @@ TEST(ImportFromSVGTest, ReversedCoordinatesTurnOverTheCanvasHeight) {
     EXPECT_EQ((*shapes)[0].path.lineWidth(), 2);
 }
 
+// The canvas takes librsvg's intrinsic size in points, and shapes map from the viewBox onto it.
+TEST(ImportFromSVGTest, CanvasInPointsWithShapesMappedFromTheViewBox) {
+    const struct {
+        const char* root;
+        float width;
+        float height;
+        pf::PointD corner; // where the rectangle's corner (10, 10) lands
+    } cases[] = {
+        {"width='400.8pt' height='200pt' viewBox='0 0 534.4 266.67'", 400.8f, 200.0f,
+         {7.5, 7.5}},
+        {"width='750pt' viewBox='0 0 1000 500'", 750.0f, 375.0f, {7.5, 7.5}},
+        {"height='2in' viewBox='0 0 300 100'", 432.0f, 144.0f, {14.4, 14.4}},
+        {"width='10cm' height='5cm'", float(720 / 2.54), float(360 / 2.54), {10, 10}},
+        {"viewBox='0 0 40 20'", 40.0f, 20.0f, {10, 10}},
+        // Fitted whole and centred: the viewBox is half as tall as the box.
+        {"width='100' height='100' viewBox='0 0 100 50'", 100.0f, 100.0f, {10, 35}},
+        {"width='120' height='60'", 120.0f, 60.0f, {10, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        ImportFromSVG parser;
+        const std::optional<ImportFromSVG::Shapes> shapes = parser.parseSVGData(
+            QByteArray("<svg xmlns='http://www.w3.org/2000/svg' ") + c.root +
+            "><rect x='10' y='10' width='5' height='5'/></svg>");
+        ASSERT_TRUE(shapes);
+        ASSERT_EQ(shapes->size(), 1u);
+        EXPECT_NEAR(parser.mCanvasWidth(), c.width, 1e-3);
+        EXPECT_NEAR(parser.mCanvasHeight(), c.height, 1e-3);
+        const pf::PointD corner = (*shapes)[0].path.elementAt(0).points[0];
+        EXPECT_NEAR(corner.x, c.corner.x, 0.01);
+        EXPECT_NEAR(corner.y, c.corner.y, 0.01);
+    }
+}
+
 TEST(ImportFromSVGTest, XmlErrorsAndEntityBombsGiveNothing) {
     QByteArray bomb = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a0 'lollollollol'>";
     for (int level = 1; level < 10; ++level)

@@ -230,3 +230,40 @@ TEST(KVPDFParser, IllustratorMetadata) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
 }
+
+TEST(KVPDFParser, TurnedAndScaledPagesComeInAsViewersShowThem) {
+    // A 10 x 20 rectangle at (10, 20) of a 100 x 200 media box whose corner is at (50, 50).
+    const struct {
+        const char* name;
+        int rotation;
+        double userUnit;
+        pf::Size page;
+        pf::Rect rectangle; // on the shown page, y up
+    } cases[] = {
+        {"upright", 0, 1, {100, 200}, {10, 20, 10, 20}},
+        {"a quarter clockwise", 90, 1, {200, 100}, {20, 80, 20, 10}},
+        {"upside down", 180, 1, {100, 200}, {80, 160, 10, 20}},
+        {"three quarters", 270, 1, {200, 100}, {160, 10, 20, 10}},
+        {"a quarter back, as -90", -90, 1, {200, 100}, {160, 10, 20, 10}},
+        {"not a multiple of 90: upright", 45, 1, {100, 200}, {10, 20, 10, 20}},
+        {"two points a unit", 0, 2, {200, 400}, {20, 40, 20, 40}},
+        {"turned and scaled", 90, 2, {400, 200}, {40, 160, 40, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle page = builder.addPage("60 70 10 20 re f", "<< >>", "[50 50 150 250]");
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(c.rotation));
+        if (c.userUnit != 1)
+            page.replaceKey("/UserUnit", QPDFObjectHandle::newReal(c.userUnit, 1));
+        KVPDFParser parser(builder.data());
+        parser.setSizeHintsFromPDFData(0);
+        EXPECT_EQ(parser.sizeHints(), c.page);
+        ASSERT_TRUE(parser.parsePage(0));
+        const pf::Rect bounds = parser.bounds();
+        EXPECT_NEAR_TOL(bounds.origin.x, c.rectangle.origin.x, 1e-3);
+        EXPECT_NEAR_TOL(bounds.origin.y, c.rectangle.origin.y, 1e-3);
+        EXPECT_NEAR_TOL(bounds.size.width, c.rectangle.size.width, 1e-3);
+        EXPECT_NEAR_TOL(bounds.size.height, c.rectangle.size.height, 1e-3);
+    }
+}

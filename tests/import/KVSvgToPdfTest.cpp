@@ -98,16 +98,52 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
                    "r='30' fill='orange' opacity='0.7'/></svg>",
          {},
          0.005},
+        // Sized by the viewBox alone, as librsvg's converter sizes it.
         {"svg-unsized",
          SvgHead + "viewBox='0 0 100 100'><path d='M10 90 L50 10 L90 90 Z' fill='green'/>"
                    "<line x1='0' y1='0' x2='100' y2='100' stroke='red' stroke-width='2'/></svg>",
-         {"-w", "1400", "-h", "1400"},
+         {},
+         0.005},
+        {"svg-points-with-viewbox",
+         SvgHead + "width='400.8pt' height='200pt' viewBox='0 0 534.4 266.67'><rect "
+                   "width='534.4' height='266.67' fill='#3a7'/><circle cx='100' cy='100' r='50' "
+                   "fill='red'/></svg>",
+         {},
+         0.005},
+        // One side given: the other follows the viewBox's proportions.
+        {"svg-width-only",
+         SvgHead + "width='750pt' viewBox='0 0 1000 500'><rect width='1000' height='500' "
+                   "fill='#37a'/><rect x='100' y='100' width='200' height='300' fill='yellow'/>"
+                   "</svg>",
+         {},
+         0.005},
+        {"svg-height-only-in-inches",
+         SvgHead + "height='2in' viewBox='0 0 300 100'><rect width='300' height='100' "
+                   "fill='teal'/><circle cx='250' cy='50' r='40' fill='white'/></svg>",
+         {},
          0.005},
         {"svg-millimetres",
          SvgHead + "width='100mm' height='50mm' viewBox='0 0 100 50'><ellipse cx='50' cy='25' "
                    "rx='40' ry='20' fill='purple'/></svg>",
          {},
          0.005},
+        // A group's opacity multiplies what it holds; two-colour gradients come in as the
+        // model's linear and radial gradients.
+        {"svg-group-opacity",
+         SvgHead + "width='200' height='100'><rect x='10' y='10' width='100' height='60' "
+                   "fill='navy' opacity='0.3'/><g opacity='0.5'><circle cx='150' cy='50' r='30' "
+                   "fill='red' fill-opacity='0.5'/></g></svg>",
+         {},
+         0.005},
+        {"svg-gradients",
+         SvgHead + "width='240' height='120'><defs><linearGradient id='l' x1='0' y1='0' x2='1' "
+                   "y2='0'><stop offset='0' stop-color='#2050d0'/><stop offset='1' "
+                   "stop-color='#f0c020'/></linearGradient><radialGradient id='r'><stop "
+                   "offset='0' stop-color='white'/><stop offset='1' stop-color='#208040'/>"
+                   "</radialGradient></defs><rect x='10' y='10' width='120' height='80' "
+                   "fill='url(#l)'/><circle cx='185' cy='60' r='45' fill='url(#r)'/></svg>",
+         {},
+         0.01},
         {"svg-text",
          SvgHead + "width='300' height='100'><text x='20' y='60' font-family='DejaVu Sans' "
                    "font-size='36' fill='black'>Plotwright</text></svg>",

@@ -54,7 +54,6 @@ TEST(PdfColorSpace, DeviceSpacesAndTheirComponents) {
          {0.25f, 0.9f, 0.9f, 0.9f},
          {0.25f, 0.25f, 0.25f}},
         {"rgb", pw::PdfColorSpace::deviceRGB(), 3, {1.0f, 0.5f, 0.0f, 0.9f}, {1.0f, 0.5f, 0.0f}},
-        {"cmyk", pw::PdfColorSpace::deviceCMYK(), 4, {1.0f, 0.0f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.25f}},
         {"clamped",
          pw::PdfColorSpace::deviceRGB(),
          3,
@@ -71,6 +70,33 @@ TEST(PdfColorSpace, DeviceSpacesAndTheirComponents) {
     }
     EXPECT_EQ(pw::PdfColorSpace(), pw::PdfColorSpace::deviceGray());
     EXPECT_NE(pw::PdfColorSpace::deviceRGB(), pw::PdfColorSpace::deviceCMYK());
+    EXPECT_EQ(pw::PdfColorSpace::deviceCMYK().numberOfComponents(), 4);
+}
+
+// Device CMYK goes through ghostscript's default CMYK profile: colours come in as ghostscript
+// draws them, where (1 - c)(1 - k) made an orange far too saturated.
+TEST(PdfColorSpace, DeviceCmykLooksAsGhostscriptDrawsIt) {
+    if (ghostscriptCMYKProfile().isEmpty())
+        GTEST_SKIP() << "ghostscript's CMYK profile is not installed";
+    const struct {
+        std::array<float, 4> cmyk;
+        std::array<int, 3> ghostscript; // gs -sDEVICE=ppmraw of a rectfill in that colour
+    } cases[] = {
+        {{0, 0.79f, 0.91f, 0}, {241, 93, 47}},
+        {{1, 0, 0, 0}, {0, 174, 239}},
+        {{0, 0, 0, 1}, {35, 31, 32}},
+        {{0, 0, 0, 0}, {255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ghostscript[1]);
+        const std::array<float, 3> rgb = pw::PdfColorSpace::deviceCMYK().rgbFromComponents(c.cmyk);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(rgb[i] * 255.0f, c.ghostscript[i], 1.0);
+        // A row of colours is converted alike.
+        std::array<float, 3> row{};
+        pw::PdfColorSpace::deviceCMYK().rgbFromComponentRow(c.cmyk, row);
+        EXPECT_EQ(row, rgb);
+    }
 }
 
 TEST(PdfColorSpace, IccProfilesAreReadThroughLcms) {
@@ -130,5 +156,5 @@ TEST(PdfColor, ComponentsAndAlpha) {
     // Components the space does not use, and those that are not finite, are 0.
     const pw::PdfColor grey(pw::PdfColorSpace::deviceGray(), {NAN, 0.7f, 0.7f, 0.7f});
     EXPECT_EQ(grey.components(), (std::array<float, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(pw::PdfColor::cmyk(0, 0, 0, 1).toRGB(), pf::Color::black());
+    expectRGBNear(pw::PdfColor::cmyk(0, 0, 0, 0).toRGB(), 1, 1, 1, 0.01);
 }

@@ -156,8 +156,9 @@ TEST(PdfImageXObject, SamplesOfEveryDepthAndModel) {
          {0xFF0000, 0x00FF00, 0x0000FF}},
         {"16-bit RGB", "/DeviceRGB", 16, 1, std::string("\xFF\xFF\x80\x00\x00\x00\x00\x00\x00\x00\xFF\x00", 12),
          {0xFF8000, 0x0000FF}},
+        // Cyan and black as ghostscript draws them, through its default CMYK profile.
         {"8-bit CMYK", "/DeviceCMYK", 8, 2, std::string("\xFF\x00\x00\x00\x00\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00\x00", 16),
-         {0x00FFFF, 0x000000, 0xFFFFFF}},
+         {0x00AEEF, 0x231F20, 0xFFFFFF}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -52,8 +52,8 @@ const KVPDFGraphicState& last(const KVPDFDatabase& store) {
 // 999999999999999999999999999999999999999 (39 nines) below is finite as a double, not as a
 // float: PDF numbers have no exponent.
 
-TEST(PdfOperators, TableHasTheFiftyThreeOperators) {
-    EXPECT_EQ(pw::pdfOperatorTable().count(), 53);
+TEST(PdfOperators, TableHasTheFiftyFourOperators) {
+    EXPECT_EQ(pw::pdfOperatorTable().count(), 54);
     EXPECT_EQ(pw::pdfOperatorTable().callbackFor("BI"), nullptr);
 }
 
@@ -292,6 +292,31 @@ TEST(PdfOperators, PatternColours) {
     ASSERT_TRUE(pwtest::scanContent(unnamed, "1 0 0 rg /Pattern cs 1 scn"));
     EXPECT_EQ(unnamed.graphicState().color(), pw::PdfColor::rgb(1, 0, 0));
     EXPECT_TRUE(unnamed.patternColorspaceName().isEmpty());
+}
+
+// Gradients that cannot come in say so, where they stroked black or painted nothing silently.
+TEST(PdfOperators, GradientsLeftOutAreReported) {
+    const struct {
+        const char* content;
+        const char* error;
+        pw::PdfColor stroke;
+    } cases[] = {
+        {"/Pattern CS /G1 SCN 0 0 m 10 10 l S", "Unsupported Pattern colorspace for stroke",
+         pw::PdfColor()},
+        {"/Sh1 sh", "A gradient (shading) could not be imported: the area it paints was left out.",
+         pw::PdfColor()},
+        // Plain stroke colours keep all their components.
+        {"/DeviceRGB CS 1 0.5 0 SCN", nullptr,
+         pw::PdfColor(pw::PdfColorSpace::deviceRGB(), {1, 0.5f, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, c.content));
+        EXPECT_EQ(pwtest::strings(store.errors()),
+                  c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        EXPECT_EQ(store.graphicState().strokeColor(), c.stroke);
+    }
 }
 
 TEST(PdfOperators, TextLinesAndLeading) {

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -284,4 +285,33 @@ TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSiz
     ASSERT_EQ(document->database().nextIndex(), 2);
     EXPECT_EQ(document->database().getElement(1)->bounds(), pf::Rect(0, 0, 800, 100));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+// Icon themes hold their SVG files as symbolic links: one the user chooses is followed, to open
+// and to import, while links inside a package stay refused.
+TEST_F(VectorImportDocumentTest, ChosenSymbolicLinksAreFollowed) {
+    const QString svg = write("drawn.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='200' "
+                                           "height='100'><rect x='10' y='10' width='50' "
+                                           "height='30' fill='green'/></svg>");
+    const QString pdf = write("page.pdf", twoShapesPage());
+    for (const QString& target : {svg, pdf}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString link = folder.filePath("link." + QFileInfo(target).suffix());
+        ASSERT_TRUE(QFile::link(target, link));
+        MyDocument* opened = open(link);
+        ASSERT_NE(opened, nullptr) << (errors + alerts).join('\n').toStdString();
+        EXPECT_EQ(opened->database().nextIndex(), 1);
+
+        auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
+        ASSERT_TRUE(pw::ImportCommand(*document).importFromPath(link, true))
+            << alerts.join('\n').toStdString();
+        EXPECT_EQ(document->database().nextIndex(), 1);
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    // A link that names nothing is missing, not a document's symbolic link.
+    const QString dangling = folder.filePath("gone.svg");
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere.svg"), dangling));
+    EXPECT_EQ(open(dangling), nullptr);
+    EXPECT_FALSE((errors + alerts).join('\n').contains("symbolic link"));
 }

@@ -3,6 +3,8 @@
 //                                    Cyrillic lines of over 100 glyphs (an Identity-H font) and
 //                                    a word with the "fi" ligature glyph
 //   pdf-corpus-cairo pattern <file>  a rectangle filled with a repeating cell of a red square
+//   pdf-corpus-cairo mask <file>     blue painted through a soft disc (an alpha mask) and a
+//                                    picture whose alpha fades across it
 // A program of its own, so that the tests draw through cairo's text and pattern calls without
 // including cairo.
 #include <cairo-pdf.h>
@@ -90,17 +92,50 @@ void drawPattern(cairo_t* cr) {
     cairo_surface_destroy(cell);
 }
 
+// A blue square shown through a disc whose edge fades (cairo writes a soft mask), and a green
+// picture fading from left to right (an image with its own soft mask).
+void drawMasks(cairo_t* cr) {
+    cairo_surface_t* disc = cairo_image_surface_create(CAIRO_FORMAT_A8, 120, 120);
+    cairo_t* discContext = cairo_create(disc);
+    cairo_pattern_t* fade = cairo_pattern_create_radial(60, 60, 20, 60, 60, 60);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(discContext, fade);
+    cairo_paint(discContext);
+    cairo_pattern_destroy(fade);
+    cairo_destroy(discContext);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_mask_surface(cr, disc, 40, 40);
+    cairo_surface_destroy(disc);
+
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 60);
+    cairo_t* pictureContext = cairo_create(picture);
+    cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, 100, 0);
+    cairo_pattern_add_color_stop_rgba(across, 0, 0, 0.6, 0, 1);
+    cairo_pattern_add_color_stop_rgba(across, 1, 0, 0.6, 0, 0);
+    cairo_set_source(pictureContext, across);
+    cairo_paint(pictureContext);
+    cairo_pattern_destroy(across);
+    cairo_destroy(pictureContext);
+    cairo_set_source_surface(cr, picture, 250, 60);
+    cairo_paint(cr);
+    cairo_surface_destroy(picture);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0)) {
-        std::fprintf(stderr, "usage: %s text|pattern <file>\n", argv[0]);
+    if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0 &&
+                      std::strcmp(argv[1], "mask") != 0)) {
+        std::fprintf(stderr, "usage: %s text|pattern|mask <file>\n", argv[0]);
         return 2;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], PageWidth, PageHeight);
     cairo_t* cr = cairo_create(surface);
     if (std::strcmp(argv[1], "text") == 0)
         drawText(cr);
+    else if (std::strcmp(argv[1], "mask") == 0)
+        drawMasks(cr);
     else
         drawPattern(cr);
     cairo_destroy(cr);

@@ -1,0 +1,102 @@
+// Soft masks of parameter sets: what is painted under one comes in as a picture with the
+// mask's coverage, where it was a plain opaque shape before.
+#include "import/conversion/KVPDFDatabase.h"
+#include "tests/import/PdfFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = pw::PdfOperationKind;
+
+// The alpha of the record's picture at a point of the page, its picture spanning the unit
+// square that its matrix maps (first row at the top).
+int alphaAt(const pw::PdfOperationRecord& record, pf::PointD page) {
+    const KVPDFGraphicState& state = record.graphicState;
+    const std::optional<pf::AffineTransform> inverse = state.currentMatrix().inverted();
+    if (!inverse)
+        return -1;
+    const pf::PointD unit = inverse->transformPoint(page);
+    const QImage picture = state.image().qImage();
+    const int x = int(unit.x * picture.width());
+    const int y = int((1.0 - unit.y) * picture.height());
+    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
+        return 0;
+    return qAlpha(picture.pixel(x, y));
+}
+
+// Resources with the parameter sets /SM (a soft mask of `type` over a group drawing `group`
+// in the box 0 0 100 100) and /NoMask (SMask None).
+QPDFObjectHandle maskResources(pwtest::PdfBuilder& builder, const std::string& type,
+                               const std::string& group) {
+    QPDFObjectHandle form = builder.stream(
+        group, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
+               "/CS /DeviceRGB >> /Resources << /ExtGState << /Half << /ca 0.5 >> >> >> >>");
+    return builder.object("<< /ExtGState << /SM << /SMask << /Type /Mask /S /" + type +
+                          " /G " + form.unparse() + " >> >> /NoMask << /SMask /None >> >> >>");
+}
+
+} // namespace
+
+TEST(PdfSoftMask, WhatIsPaintedUnderAMaskTakesItsCoverage) {
+    const struct {
+        const char* name;
+        std::string type;
+        std::string group;
+        int left;  // alpha at (25, 50)
+        int right; // alpha at (75, 50)
+    } cases[] = {
+        {"alpha of a half-transparent left half", "Alpha", "/Half gs 0 0 50 100 re f", 128, 0},
+        {"luminosity of a white left half", "Luminosity", "1 g 0 0 50 100 re f", 255, 0},
+        {"luminosity of a grey right half", "Luminosity", "0.5 g 50 0 50 100 re f", 0, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "q /SM gs 1 0 0 rg 0 0 100 100 re f Q",
+                                        maskResources(builder, c.type, c.group)));
+        const pw::PdfOperationRecord* image = nullptr;
+        for (const pw::PdfOperationRecord& record : store.operations()) {
+            EXPECT_NE(record.operation, Kind::fill);
+            if (record.operation == Kind::image)
+                image = &record;
+        }
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(alphaAt(*image, {25, 50}), c.left, 3);
+        EXPECT_NEAR(alphaAt(*image, {75, 50}), c.right, 3);
+        // The colour is kept where the mask shows it.
+        const QImage picture = image->graphicState.image().qImage();
+        const QRgb shown = picture.pixel(c.left ? picture.width() / 4 : 3 * picture.width() / 4,
+                                         picture.height() / 2);
+        EXPECT_GT(qRed(shown), qBlue(shown));
+        EXPECT_EQ(image->graphicState.imageTransparency(), 1.0f);
+    }
+}
+
+TEST(PdfSoftMask, ARestoreOrNoneEndsTheMask) {
+    for (const char* content : {"q /SM gs Q 1 0 0 rg 0 0 10 10 re f",
+                                "/SM gs /NoMask gs 1 0 0 rg 0 0 10 10 re f"}) {
+        SCOPED_TRACE(content);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, content,
+                                        maskResources(builder, "Alpha", "0 0 50 100 re f")));
+        ASSERT_FALSE(store.operations().empty());
+        EXPECT_EQ(store.operations().back().operation, Kind::fill);
+    }
+}
+
+TEST(PdfSoftMask, AMaskWithoutAGroupIsReportedAndLeftOut) {
+    pwtest::PdfBuilder builder;
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "/SM gs 1 0 0 rg 0 0 10 10 re f",
+        builder.object("<< /ExtGState << /SM << /SMask << /S /Alpha >> >> >> >>")));
+    ASSERT_EQ(store.operations().size(), 1u);
+    EXPECT_EQ(store.operations()[0].operation, Kind::fill);
+    EXPECT_EQ(store.errors(),
+              QStringList{"A soft mask could not be read: what it covers was imported without it."});
+}

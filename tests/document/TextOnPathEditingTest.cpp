@@ -251,6 +251,8 @@ TEST_F(TextOnPathEditingTest, DigitsTypeIntoTextOnAPathAndPickNoTool) {
     singleClick({600, 600});
     ASSERT_EQ(editor(), nullptr);
     plInputManagerProtocol* selection = &canvas().inputManager();
+    canvas().setFocus();
+    settle();
     typeText(QStringLiteral("2"));
     EXPECT_NE(&canvas().inputManager(), selection) << "the rectangle tool";
     EXPECT_EQ(text(line), QStringLiteral("66"));

@@ -280,7 +280,7 @@ void kvOverlayView::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const pf::InputEvent input = pf::InputEvent::fromMouseEvent(*event);
+    const pf::InputEvent input = pf::InputEvent::fromMouseEvent(*event, _clickCount);
     deliver(event, input, [&] { mouseUp(input); });
 }
 

@@ -93,7 +93,8 @@ void plView::showPage() {
     const pf::Rect page = _document.documentRect();
     _viewport.setVisibileArea(page);
     _viewport.setFrameSize(pf::Size(float(width()), float(height())));
-    _viewport.setBounds(page);
+    // The scroll bars reach the elements beside the page too.
+    updateViewbounds();
 }
 
 void plView::statusbarSetAttributedStringValue(const pf::AttributedString& text) {

@@ -274,6 +274,9 @@ protected:
     void eventFailed() override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The snap hints shown for the pointer go with it when it leaves the canvas; a running
+    // gesture keeps its own.
+    void leaveEvent(QEvent* event) override;
 
 private:
     void drawDeskAndPage(pf::GraphicsContext& context, const pf::Rect& rect);

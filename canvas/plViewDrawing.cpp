@@ -60,12 +60,15 @@ void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& re
     SavedGState saved(context);
     drawDeskAndPage(context, rect);
     _viewport.concat(context);
-    const pf::Rect page = _document.documentRect();
+    // The grid only where it is drawn now: the lines of a whole large page would outnumber
+    // what the grid draws at all, and the sub-grid would vanish while points still snap to it.
+    const pf::Rect gridArea = pf::intersectionRect(
+        _document.documentRect(), _viewport.inverseViewportTransform().transformRect(rect));
     if (!_document.drawOnTop())
-        drawGrid(context, page);
+        drawGrid(context, gridArea);
     _document.drawDatabase(context, rect, false, _viewport.viewportTransform());
     if (_document.drawOnTop())
-        drawGrid(context, page);
+        drawGrid(context, gridArea);
     _document.drawGuidesInRect(context, visibleDocumentArea());
 }
 

@@ -170,6 +170,14 @@ void plView::focusOutEvent(QFocusEvent* event) {
         pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });
 }
 
+void plView::leaveEvent(QEvent* event) {
+    kvOverlayView::leaveEvent(event);
+    if (isGestureRunning() || _highlightDatabase.empty())
+        return;
+    _highlightDatabase.clear();
+    setNeedsDisplayOverlay(true);
+}
+
 void plView::hideEvent(QHideEvent* event) {
     kvOverlayView::hideEvent(event);
     pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [this] { cancelGesture(); });

@@ -9,6 +9,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,9 +42,13 @@ float plView::steppedScale(float step) const {
     return std::clamp(_viewport.scale() + step, kvViewport::MinimumScale, kvViewport::MaximumScale);
 }
 
+// At most one decimal, as the zoom steps of 12.5 % need: a fitted scale would otherwise show
+// every digit a float holds ("565.584%").
 void plView::showScale() {
-    if (_zoomMenu)
-        _zoomMenu->setScaleString(QString::asprintf("%g%%", double(_viewport.scale()) * 100.0));
+    if (!_zoomMenu)
+        return;
+    const double percent = std::round(double(_viewport.scale()) * 1000.0) / 10.0;
+    _zoomMenu->setScaleString(QString::asprintf("%g%%", percent));
 }
 
 void plView::zoom(float scale) {
@@ -178,7 +183,11 @@ void plView::followViewportTransform(const pf::AffineTransform& transform) {
 }
 
 void plView::updateViewbounds() {
-    _viewport.setBounds(pf::unionRect(_document.databaseBounds(), _document.documentRect()));
+    const pf::Rect bounds = pf::unionRect(_document.databaseBounds(), _document.documentRect());
+    // Called after every edit: bounds that stay need no new transforms and no ruler redraw.
+    if (bounds == _viewport.bounds())
+        return;
+    _viewport.setBounds(bounds);
     _viewport.updateScrollerVertical(_verticalScroller, _horizontalScroller);
 }
 

@@ -240,6 +240,14 @@ void MyDocument::updateEverything() {
         return;
     _setNeedToUpdateEverything = false;
     changedCurrentElement();
+    // Elements moved, deleted, brought back by undo or read from a file: the scroll bars reach
+    // every one of them.
+    if (_view)
+        _view->updateViewbounds();
+    // Whatever the edit changed (the selection, the kinds of the selected elements) may change
+    // what the menus and the toolbar offer.
+    if (_commandRouter)
+        _commandRouter->setNeedsValidation();
     // An undone parameter change, or a moved shape: the panel shows the shape as it is now.
     updateShapePanel();
 }
@@ -313,6 +321,8 @@ void MyDocument::setSelectedElements(const std::vector<int>& selection) {
         _view->invalidateCursorRectsOverlay();
     _databaseManager->setSelectedElements(selection);
     changedCurrentElement();
+    if (_commandRouter)
+        _commandRouter->setNeedsValidation();
     if (_textOnPathLink)
         _textOnPathLink->followSelection();
     updateShapePanel();
@@ -485,6 +495,7 @@ void MyDocument::CanvasLink::setNeedsDisplay(bool needsDisplay) {
 }
 
 void MyDocument::CanvasLink::updateViewbounds() {
-    // The canvas keeps the page in view; the drawing's own bounds do not move it yet.
+    if (_document._view)
+        _document._view->updateViewbounds();
     setNeedsDisplay(true);
 }

@@ -429,6 +429,9 @@ public:
     void lockUnlockGuides();
     void showHideGuides();
     void showGrid();
+    // Points snap to the grid, or no longer do: one undoable step, kept with the drawing.
+    void snapToGrid();
+    void setSnapToGrid(bool snaps);
     void showPageMargin();
     void changeUnitFromRulerMenu(int unit);
     // --- Pasteboard commands (MyDocumentPasteboardCommands.cpp) ---

@@ -1,5 +1,5 @@
 // The document's guide commands (the guide sheet, removing, clearing, locking and showing
-// guides), the grid and page-margin switches and the ruler unit.
+// guides), the grid, grid-snapping and page-margin switches and the ruler unit.
 #include "document/MyDocument.h"
 
 #include "document/commands/GuideSheet.h"
@@ -14,6 +14,7 @@
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
+#include "platform/services/UndoManager.h"
 
 #include <QCursor>
 
@@ -49,6 +50,7 @@ void MyDocument::registerGuideCommands() {
                      [this](const pf::UserInterfaceItem&) { lockUnlockGuides(); });
     setActionHandler("showHideGuides:", [this](const pf::UserInterfaceItem&) { showHideGuides(); });
     setActionHandler("showGrid:", [this](const pf::UserInterfaceItem&) { showGrid(); });
+    setActionHandler("snapToGrid:", [this](const pf::UserInterfaceItem&) { snapToGrid(); });
     setActionHandler("showPageMargin:", [this](const pf::UserInterfaceItem&) { showPageMargin(); });
     setActionHandler("changeUnitFromRulerMenu:", [this](const pf::UserInterfaceItem& item) {
         changeUnitFromRulerMenu(item.tag());
@@ -190,6 +192,17 @@ void MyDocument::showGrid() {
     _documentProperty->setDrawGrid(!_documentProperty->drawGrid());
     if (_view)
         _view->setNeedsDisplay(true);
+}
+
+void MyDocument::snapToGrid() {
+    setSnapToGrid(!_documentProperty->snapToGrid());
+}
+
+void MyDocument::setSnapToGrid(bool snaps) {
+    const bool before = _documentProperty->snapToGrid();
+    undoManager().registerUndoWithTarget(this, [this, before] { setSnapToGrid(before); });
+    undoManager().setActionName(pf::localizedString("Snap to Grid"));
+    _documentProperty->setSnapToGrid(snaps);
 }
 
 void MyDocument::showPageMargin() {

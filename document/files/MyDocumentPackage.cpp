@@ -1,6 +1,8 @@
 // The document's package: its kind, reading it back and writing it with its preview.
 #include "document/MyDocument.h"
 
+#include "canvas/kvRuler.h"
+
 #include "canvas/DrawingExporter.h"
 #include "canvas/ExportError.h"
 #include "model/color/KVColorProfile.h"
@@ -96,6 +98,10 @@ void MyDocument::replaceContents(std::shared_ptr<plDocumentProperty> settings,
     _documentProperty = std::move(settings);
     _database = std::move(database);
     _documentProperty->setDocument(this);
+    // The rulers count in the unit the read settings hold, and never read the settings gone.
+    for (kvRuler* ruler : {_horizontalRuler, _verticalRuler})
+        if (ruler)
+            ruler->setDocumentProperty(_documentProperty.get());
     _database->changeColorprofile(_documentProperty->currentColorProfile());
     // Undo steps recorded against the old drawing mean nothing to the new one.
     undoManager().removeAllActions();

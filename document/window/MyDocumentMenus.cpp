@@ -10,6 +10,7 @@
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/Localization.h"
+#include "platform/services/UndoManager.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -51,14 +52,21 @@ QKeySequence ctrl(QKeyCombination key) {
     return QKeySequence(key);
 }
 
+// Every key the desktop binds to a standard command (Redo is Ctrl+Shift+Z as well as Ctrl+Y,
+// Close Ctrl+W as well as Ctrl+F4): a QKeySequence made from the standard key holds only the
+// first.
+QList<QKeySequence> standard(QKeySequence::StandardKey key) {
+    return QKeySequence::keyBindings(key);
+}
+
 void buildFileMenu(MenuFiller menu) {
-    menu.add("New", "newDocument:", {QKeySequence::New});
+    menu.add("New", "newDocument:", standard(QKeySequence::New));
     menu.add("New From Template…",
              "newFromTemplateChooser:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
-    menu.add("Open…", "openDocument:", {QKeySequence::Open});
+    menu.add("Open…", "openDocument:", standard(QKeySequence::Open));
     menu.separator();
-    menu.add("Close", "performClose:", {QKeySequence::Close});
-    menu.add("Save", "saveDocument:", {QKeySequence::Save});
+    menu.add("Close", "performClose:", standard(QKeySequence::Close));
+    menu.add("Save", "saveDocument:", standard(QKeySequence::Save));
     menu.add("Save As…", "saveDocumentAs:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     menu.add("Save As Template…", "saveAsTemplate:");
     menu.add("Revert to Saved", "revertDocumentToSaved:");
@@ -66,23 +74,23 @@ void buildFileMenu(MenuFiller menu) {
     menu.add("Import…", "importFile:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_I)});
     menu.add("Insert Image…", "chooseImage:");
     menu.add("Export…", "exportImage:");
-    menu.add("Print…", "printDocument:", {QKeySequence::Print});
+    menu.add("Print…", "printDocument:", standard(QKeySequence::Print));
     menu.separator();
-    menu.add("Quit", "terminate:", {QKeySequence::Quit});
+    menu.add("Quit", "terminate:", standard(QKeySequence::Quit));
 }
 
 void buildEditMenu(MenuFiller menu) {
-    menu.add("Undo", "undo:", {QKeySequence::Undo});
-    menu.add("Redo", "redo:", {QKeySequence::Redo});
+    menu.add("Undo", "undo:", standard(QKeySequence::Undo));
+    menu.add("Redo", "redo:", standard(QKeySequence::Redo));
     menu.separator();
-    menu.add("Cut", "cut:", {QKeySequence::Cut});
-    menu.add("Copy", "copy:", {QKeySequence::Copy});
-    menu.add("Paste", "paste:", {QKeySequence::Paste});
+    menu.add("Cut", "cut:", standard(QKeySequence::Cut));
+    menu.add("Copy", "copy:", standard(QKeySequence::Copy));
+    menu.add("Paste", "paste:", standard(QKeySequence::Paste));
     menu.add("Paste as Image", "pasteAsImage:");
     menu.add("Duplicate", "duplicate:", {ctrl(Qt::CTRL | Qt::Key_D)});
-    menu.add("Delete", "delete:", {QKeySequence::Delete});
+    menu.add("Delete", "delete:", standard(QKeySequence::Delete));
     menu.separator();
-    menu.add("Select All", "selectAll:", {QKeySequence::SelectAll});
+    menu.add("Select All", "selectAll:", standard(QKeySequence::SelectAll));
     menu.add("Deselect All", "deselectAll:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
     menu.separator();
     menu.add("New Layer", "addNewLayer:");
@@ -200,8 +208,9 @@ void buildRulerMenu(MenuFiller menu, int rulerTag) {
 }
 
 void buildViewMenu(MenuFiller menu) {
-    menu.add("Zoom In", "zoomIn:", {QKeySequence::ZoomIn, ctrl(Qt::CTRL | Qt::Key_Equal)});
-    menu.add("Zoom Out", "zoomOut:", {QKeySequence::ZoomOut});
+    menu.add("Zoom In", "zoomIn:",
+             standard(QKeySequence::ZoomIn) << ctrl(Qt::CTRL | Qt::Key_Equal));
+    menu.add("Zoom Out", "zoomOut:", standard(QKeySequence::ZoomOut));
     menu.add("Actual Size", "zoomActualSize:", {ctrl(Qt::CTRL | Qt::Key_0)});
     menu.add("Zoom to Fit", "zoomToFit:");
     menu.add("Zoom to Fit Page", "zoomToFitPage:");
@@ -215,6 +224,7 @@ void buildViewMenu(MenuFiller menu) {
     menu.add("New Guide…", "newGuide:");
     menu.add("Clear Guides", "clearAllGuides:");
     menu.add("Show Grid", "showGrid:", {ctrl(Qt::CTRL | Qt::Key_Apostrophe)});
+    menu.add("Snap to Grid", "snapToGrid:")->setCheckable(true);
     menu.add("Show Page Margin", "showPageMargin:");
     buildRulerUnitMenu(menu.submenu("Ruler Units"));
 }
@@ -271,6 +281,9 @@ void MyDocument::buildMenus() {
     // No command runs in the middle of a drag.
     connect(_view, &plView::gestureRunningChanged, _commandRouter,
             &pf::CommandRouter::setGestureRunning);
+    // Undo and Redo follow every step recorded, undone or redone, whoever made it.
+    connect(&undoManager(), &pf::UndoManager::changed, _commandRouter,
+            &pf::CommandRouter::setNeedsValidation);
 
     QMenuBar* bar = _window->menuBar();
     pf::CommandRouter& router = *_commandRouter;
@@ -293,6 +306,7 @@ void MyDocument::buildMenus() {
     help.add("Plotwright Home Page", "visitCorvane:");
     help.add("Video Tutorials", "videoTutorialPodcastED:");
     help.add("Video Tutorials for Portable Players", "videoTutorialPodcastiPod:");
+    router.setNeedsValidation();
 }
 
 // Tags 1 and 2 tell the new-guide command which ruler its menu opened on.

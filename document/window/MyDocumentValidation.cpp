@@ -67,6 +67,7 @@ enum class Title {
     Grid,
     PageMargin,
     GuidesLocked, // the tick of the lock item
+    GridSnapping, // the tick of the grid-snapping item
     RulerUnit,    // the tick of the item whose tag is the current unit
 };
 
@@ -146,6 +147,7 @@ constexpr ValidationRow ValidationRows[] = {
     {"newGuide:", Enabled::Always},
     {"clearAllGuides:", Enabled::Always},
     {"showGrid:", Enabled::Always, Title::Grid},
+    {"snapToGrid:", Enabled::Always, Title::GridSnapping},
     {"showPageMargin:", Enabled::Always, Title::PageMargin},
     {"changeUnitFromRulerMenu:", Enabled::Always, Title::RulerUnit},
     {"editGuide:", Enabled::GuideUnderMenu},
@@ -329,6 +331,9 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
         break;
     case Title::GuidesLocked:
         item.setState(_documentProperty->lockGuide() ? 1 : 0);
+        break;
+    case Title::GridSnapping:
+        item.setState(_documentProperty->snapToGrid() ? 1 : 0);
         break;
     case Title::RulerUnit:
         item.setState(item.tag() == _documentProperty->currentUnit() ? 1 : 0);

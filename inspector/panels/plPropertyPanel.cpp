@@ -237,12 +237,12 @@ QWidget* plPropertyPanel::buildDocumentTab() {
 
     connect(_controls.documentWidth, &pw::FormattedTextField::valueEdited, this, [this](double w) {
         if (_document && w > 0.0)
-            _document->documentProperty().setDocumentWidth(float(w));
+            customPageSettings().setDocumentWidth(float(w));
         reloadControls();
     });
     connect(_controls.documentHeight, &pw::FormattedTextField::valueEdited, this, [this](double h) {
         if (_document && h > 0.0)
-            _document->documentProperty().setDocumentHeight(float(h));
+            customPageSettings().setDocumentHeight(float(h));
         reloadControls();
     });
     for (int side = 0; side < 4; ++side)
@@ -347,7 +347,7 @@ void plPropertyPanel::setStyleValue(const char* key, const pw::Value& value) {
 void plPropertyPanel::setMargin(int side, double points) {
     if (!_document)
         return;
-    plDocumentProperty& settings = _document->documentProperty();
+    plDocumentProperty& settings = customPageSettings();
     pw::Value value{float(points)};
     switch (side) {
     case 0:
@@ -368,6 +368,15 @@ void plPropertyPanel::setMargin(int side, double points) {
         break;
     }
     reloadControls();
+}
+
+// A page size or margin typed here is the user's own: with the custom-size flag on, reading
+// the drawing back keeps it instead of taking the printer's paper.
+plDocumentProperty& plPropertyPanel::customPageSettings() {
+    plDocumentProperty& settings = _document->documentProperty();
+    if (!settings.customDocumentSize())
+        settings.setCustomDocumentSize(true);
+    return settings;
 }
 
 void plPropertyPanel::pickGridOrigin() {

@@ -148,6 +148,8 @@ private:
     // Sets `key` of the inspector style, as a user's edit.
     void setStyleValue(const char* key, const pw::Value& value);
     void setMargin(int side, double points);
+    // The document's settings, their page size marked as the user's own first.
+    plDocumentProperty& customPageSettings();
     void detach();
 
     QWidget& _window;

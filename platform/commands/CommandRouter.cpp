@@ -4,16 +4,75 @@
 #include "platform/services/QtEntryGuard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
 
 namespace pf {
 
-CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {}
+CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {
+    auto* widget = qobject_cast<QWidget*>(parent);
+    if (!widget)
+        return;
+    _window = widget->window();
+    // The key reaches the focus widget as a shortcut override before Qt matches shortcuts: an
+    // application-wide filter sees it whichever widget of the window has the focus.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+    if (auto* widgets = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(widgets, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (inWindow(old) || inWindow(now))
+                setNeedsValidation();
+        });
+}
 
 void CommandRouter::setResponder(Place place, CommandResponder* responder) {
+    if (_chain[size_t(place)] == responder)
+        return;
     _chain[size_t(place)] = responder;
+    setNeedsValidation();
+}
+
+bool CommandRouter::inWindow(const QObject* object) const {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return _window && widget && widget->window() == _window;
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && inWindow(watched))
+        validateShortcutsOfKey(*static_cast<QKeyEvent*>(event));
+    else if (type == QEvent::WindowActivate && watched == _window)
+        setNeedsValidation();
+    return false;
+}
+
+// Qt tries a combination typed with Shift also without it (Ctrl+Shift+= is Ctrl++), so both
+// are looked for; validating an item that will not fire costs nothing but its validation.
+void CommandRouter::validateShortcutsOfKey(const QKeyEvent& key) {
+    const auto pressed = Qt::Key(key.key());
+    if (pressed == Qt::Key_unknown || pressed == Qt::Key_Shift || pressed == Qt::Key_Control ||
+        pressed == Qt::Key_Alt || pressed == Qt::Key_Meta)
+        return;
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    const QKeyCombination combinations[] = {
+        QKeyCombination(modifiers, pressed),
+        QKeyCombination(modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier), pressed)};
+    for (UserInterfaceItem& item : _items) {
+        const QAction* action = item.qAction();
+        if (!action)
+            continue;
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            if (shortcut.count() != 1 ||
+                (shortcut[0] != combinations[0] && shortcut[0] != combinations[1]))
+                continue;
+            validateItem(item);
+            break;
+        }
+    }
 }
 
 CommandResponder* CommandRouter::responder(Place place) const {

@@ -12,7 +12,9 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+class QWidget;
 
 namespace pf {
 
@@ -23,10 +25,14 @@ namespace pf {
 // Items: menu items (with their shortcuts) and toolbar items are QActions registered with their
 // action name. Triggering one sends its action. Validation sets each item's enabled state from
 // its target (no target: disabled); it runs for a menu's items just before the menu shows, for
-// every item when validateUserInterfaceItems() is called (the end of the document's coalesced
-// update calls it), and once per event-loop turn after any number of setNeedsValidation().
-// Sending validates again first, so a shortcut whose command validation now disables runs
-// nothing even when the item's shown state is older than the change that disabled it.
+// every item when validateUserInterfaceItems() is called, and once per event-loop turn after
+// any number of setNeedsValidation() (the document asks for it on every change of selection,
+// undo state and document; the router itself when the focus moves within its window, a
+// responder changes or the window is activated).
+// A disabled QAction ignores its shortcut, so the items a pressed key would fire are validated
+// as the key arrives, before Qt looks for its shortcut: a shortcut works right after the change
+// that enables it, with no menu opened in between. Sending validates again first, so a shortcut
+// whose command validation now disables runs nothing.
 //
 // While a gesture runs every item is disabled and nothing is sent. Handlers run through the
 // Qt entry guard: an exception stops at the router.
@@ -38,6 +44,8 @@ class CommandRouter : public QObject {
 public:
     enum class Place { TextEditor, Canvas, Tool, Document, Application };
 
+    // The items' shortcuts are validated as their keys arrive in `parent`'s window (none
+    // without a widget parent).
     explicit CommandRouter(QObject* parent = nullptr);
 
     void setResponder(Place place, CommandResponder* responder);
@@ -70,12 +78,19 @@ Q_SIGNALS:
     // After every validation pass over all items (tests, and views that mirror item states).
     void validated();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool inWindow(const QObject* object) const;
+    // Validates the items with a shortcut of one key combination that `key` presses.
+    void validateShortcutsOfKey(const QKeyEvent& key);
     void addItem(QAction* item, UserInterfaceItem::Kind kind, const QByteArray& action, int tag);
 
     std::array<CommandResponder*, 5> _chain{};
     std::vector<UserInterfaceItem> _items;
     std::vector<QPointer<QMenu>> _watchedMenus;
+    QPointer<QWidget> _window;
     bool _validationQueued = false;
     bool _gestureRunning = false;
     std::function<void()> _commitEditing;

@@ -231,7 +231,10 @@ InputEvent InputEvent::fromMouseEvent(const QMouseEvent& event, int clickCount) 
     }
     InputEvent result(type, pointFrom(event.position()),
                       modifierFlagsFromQt(int(event.modifiers())));
-    if (result._clickCount > 0)
+    // A release carries the count of the press it ends, as a press does: a double click is
+    // told apart at mouse-up too.
+    const bool release = event.type() == QEvent::MouseButtonRelease;
+    if (result._clickCount > 0 || release)
         result._clickCount = std::max(1, clickCount);
     result._timestamp = event.timestamp();
     return result;

@@ -85,7 +85,7 @@ public:
     InputEvent(EventType type, Point location, unsigned modifierFlags = 0);
 
     // Mouse buttons: presses, releases, moves and drags. A press gets `clickCount` (a double
-    // click is a press with 2); a move with the left button held is a drag; the right button
+    // click is a press with 2), and so does a release (the count of the press it ends); a move with the left button held is a drag; the right button
     // gives the right-mouse types, the middle one the other-mouse types. Nothing (a
     // default-constructed event, type 0) for other events.
     static InputEvent fromMouseEvent(const QMouseEvent& event, int clickCount = 1);

@@ -10,6 +10,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using pwtest::ShownCanvas;
 
 namespace {
@@ -123,7 +125,8 @@ TEST_F(plViewZoom, WheelWithAModifierAndPinchZoomInTheirSteps) {
 TEST_F(plViewZoom, ZoomAreaGrowsTheAreaByOnePercentOfItsWidth) {
     canvas.zoomArea({0, 0, 100, 50});
     EXPECT_EQ(viewport.visibleArea(), pf::Rect(-1, -1, 102, 52));
-    EXPECT_EQ(label(), QString::asprintf("%g%%", double(viewport.scale()) * 100));
+    // A fitted scale shows at most one decimal.
+    EXPECT_EQ(label(), QString::asprintf("%g%%", std::round(double(viewport.scale()) * 1000) / 10));
     canvas.pan({10, -20});
     EXPECT_EQ(viewport.visibleArea(), pf::Rect(9, -21, 102, 52));
     EXPECT_EQ(viewport.centerPoint(), pf::Point(60, 5));

@@ -87,11 +87,12 @@ TEST(InputEvent, MouseTypesClickCountsAndLocations) {
     } cases[] = {
         {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, EventType::LeftMouseDown, 1},
         {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, EventType::LeftMouseDown, 2},
-        {QEvent::MouseButtonRelease, Qt::LeftButton, {}, EventType::LeftMouseUp, 0},
+        // The release of a double click's second press.
+        {QEvent::MouseButtonRelease, Qt::LeftButton, {}, EventType::LeftMouseUp, 2},
         {QEvent::MouseMove, Qt::NoButton, {}, EventType::MouseMoved, 0},
         {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, EventType::LeftMouseDragged, 0},
         {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, EventType::RightMouseDown, 1},
-        {QEvent::MouseButtonRelease, Qt::MiddleButton, {}, EventType::OtherMouseUp, 0},
+        {QEvent::MouseButtonRelease, Qt::MiddleButton, {}, EventType::OtherMouseUp, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.type));

@@ -1,0 +1,192 @@
+// The front drawing's window as a user reaches it: keys to the focused widget, the mouse on the
+// canvas and the rulers, menu items chosen from their menus.
+#pragma once
+
+#include "tests/user/ProgramSession.h"
+
+#include "canvas/kvRuler.h"
+#include "canvas/plView.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+class WindowUser : public ProgramSession {
+protected:
+    void SetUp() override {
+        ProgramSession::SetUp();
+        if (HasFatalFailure())
+            return;
+        showFront();
+    }
+
+    // Shows the front window at a fixed size, active, the canvas focused, its layout settled.
+    void showFront() {
+        QWidget& shown = window();
+        shown.resize(900, 700);
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        canvas().setFocus();
+        settle();
+        for (int i = 0, steady = 0; i < 40 && steady < 4; ++i) {
+            const pf::AffineTransform before = canvas().viewport().viewportTransform();
+            QTest::qWait(20);
+            steady = canvas().viewport().viewportTransform() == before ? steady + 1 : 0;
+        }
+    }
+
+    plView& canvas() { return frontDocument().view(); }
+    plDatabase& database() { return frontDocument().database(); }
+    static void settle() { QApplication::processEvents(); }
+
+    // A key typed as the keyboard types it: to the focused widget, through Qt's shortcuts.
+    void type(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window(), Qt::Key(key), modifiers);
+        settle();
+    }
+
+    // The item of the window's menus (menu bar, canvas and ruler menus) sending `action`.
+    QAction* menuItem(const char* action) {
+        const QList<QAction*> found = window().findChildren<QAction*>(QString::fromLatin1(action));
+        for (QAction* item : found)
+            if (menuOf(item))
+                return item;
+        return nullptr;
+    }
+    // Opens the item's menu (which validates it) and chooses the item, as a click does.
+    void choose(const char* action) {
+        QAction* item = menuItem(action);
+        ASSERT_NE(item, nullptr) << action;
+        QMenu* menu = menuOf(item);
+        Q_EMIT menu->aboutToShow();
+        if (item->isEnabled())
+            item->trigger();
+        settle();
+    }
+    static QMenu* menuOf(QAction* item) {
+        for (QObject* widget : item->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                return menu;
+        return nullptr;
+    }
+
+    // Mouse events go to the widget itself: the offscreen platform's window path moves a press
+    // by a pixel.
+    static void mouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(type, at, at, target.mapToGlobal(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(&target, &event);
+        settle();
+    }
+    void drag(QWidget& target, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
+        mouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+        mouse(target, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, modifiers);
+        mouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+        mouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+    void click(QWidget& target, QPointF at, Qt::KeyboardModifiers modifiers = {}) {
+        mouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+        mouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+
+    // The events Qt delivers for a double click from the window system: press, release, and
+    // the second press followed by the double-click event and the release.
+    void doubleClick(QWidget& target, QPointF at) {
+        click(target, at);
+        mouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+
+    QPointF viewPoint(pf::Point document) {
+        const pf::Point p = canvas().viewport().viewportTransform().transformPoint(document);
+        return {p.x, p.y};
+    }
+    pf::Point documentPoint(QPointF view) {
+        return canvas().viewport().inverseViewportTransform().transformPoint(
+            pf::Point(float(view.x()), float(view.y())));
+    }
+
+    // A rectangle drawn with the rectangle tool (its key is 2) between two document points; the
+    // selection tool comes back with it selected.
+    void drawRectangle(pf::Point from, pf::Point to) {
+        canvas().setFocus();
+        type(Qt::Key_2);
+        drag(canvas(), viewPoint(from), viewPoint(to));
+    }
+
+    // Answers the next modal file dialog (the program's own, not the desktop's) by typing
+    // `path` into its name field and pressing Enter, as soon as it shows. Enter is pressed
+    // again while the dialog stays: the first may only close the name completer's list.
+    static void answerNextFileDialog(const QString& path) {
+        auto* poll = new QTimer;
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed = false]() mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                                : nullptr;
+            if (!name) {
+                if (typed) {
+                    poll->stop();
+                    poll->deleteLater();
+                }
+                return;
+            }
+            if (!typed) {
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, path);
+                typed = true;
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll->start();
+    }
+
+    // A second untitled drawing in front, so that the first keeps a window open while the
+    // second is closed and opened again.
+    void openSecondWindow() {
+        type(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(documents().documents().size(), 2u);
+        showFront();
+    }
+    // Saves the front drawing as `path` (Ctrl+S and the save dialog), closes it (Ctrl+W) and
+    // opens it again from the window left (Ctrl+O and the open dialog).
+    void saveCloseAndReopen(const QString& path) {
+        const size_t open = documents().documents().size();
+        ASSERT_GE(open, 2u);
+        answerNextFileDialog(path);
+        type(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        // The dialog gone, the drawing's window takes the keys again.
+        showFront();
+        type(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == open - 1; }));
+        showFront();
+        answerNextFileDialog(path);
+        type(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == open; }));
+        showFront();
+    }
+
+    // The elements that are not deleted slots.
+    int elementCount() {
+        int count = 0;
+        for (int index = 0; index < database().nextIndex(); ++index)
+            if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+                ++count;
+        return count;
+    }
+    size_t selectedCount() { return database().selectedElements().size(); }
+};

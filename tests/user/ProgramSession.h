@@ -30,8 +30,9 @@ protected:
             open.documents().front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         static bool firstWindow = program().openFirstWindow();
-        if (!firstWindow || documents().documents().empty())
+        if (!firstWindow || documents().documents().empty()) {
             ASSERT_NE(documents().openUntitledDocument(), nullptr);
+        }
         QApplication::processEvents();
     }
 

@@ -14,7 +14,10 @@ ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps configure build run test asan bench fuzz clean
+# Where `make install` puts the program, e.g. `make install PREFIX="$$HOME/.local"`.
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build run test asan bench fuzz clean install
 
 all: build
 
@@ -44,6 +47,10 @@ asan: deps
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_OPTIONS) \
 	    UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS)
+
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target plotwright plotwright-import snapgrove templates
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

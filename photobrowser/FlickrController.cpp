@@ -13,7 +13,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -142,6 +141,11 @@ void FlickrController::endDownloadGroup() {
     startProgress(false);
     showRefreshFaces(false);
     _downloading = false;
+    const GroupDownloader::End end = _groupDownloader->lastEnd();
+    if (end == GroupDownloader::End::Failed || end == GroupDownloader::End::Refused)
+        _outlets.photoView->showStatusMessage(
+            pf::localizedString("The photos could not be loaded: %1")
+                .arg(_groupDownloader->lastProblem()));
 }
 
 void FlickrController::setUpdatedGroupList() {
@@ -192,9 +196,15 @@ void FlickrController::reloadButton() {
     if (_selectedIndex < 0)
         return;
     const QString id = _groupArray[size_t(_selectedIndex)].id;
-    if (pw::isGroupId(id))
-        QFile::remove(groupListPath(id));
-    setSelectedIndex(_selectedIndex);
+    if (!pw::isGroupId(id) || !_configuration.canQuery()) {
+        setSelectedIndex(_selectedIndex);
+        return;
+    }
+    // The list shown and stored stays until the new one arrives: a reload that fails keeps it.
+    _groupDownloader->downloadGroupList(id);
+    startProgress(true);
+    showRefreshFaces(true);
+    _downloading = true;
 }
 
 QString FlickrController::refreshFace() const {

@@ -69,6 +69,7 @@ void GroupDownloader::downloadFromURL(const QUrl& url) {
     _connection.reset(); // abandons the running query: its reply is never read
     _stop = false;
     _lastEnd = End::None;
+    _lastProblem.clear();
     if (!_configuration.canQuery()) {
         pf::logMessage(
             QStringLiteral("Photo service not configured: group %1 not downloaded").arg(_groupId));
@@ -92,6 +93,7 @@ void GroupDownloader::connectionDidFinishLoading(const QByteArray& data) {
     if (!reply.ok) {
         pf::logMessage(
             QStringLiteral("Group %1, page %2: %3").arg(_groupId).arg(_page).arg(reply.problem));
+        _lastProblem = reply.problem;
         endDownloadGroup(End::Refused);
         return;
     }
@@ -112,6 +114,7 @@ void GroupDownloader::connectionDidFinishLoading(const QByteArray& data) {
 void GroupDownloader::connectionDidFail(const QString& error, const QUrl& url) {
     _connection.reset();
     pf::logMessage(QStringLiteral("Connection failed! Error - %1 %2").arg(error, loggedUrl(url)));
+    _lastProblem = error;
     endDownloadGroup(End::Failed);
 }
 

@@ -52,6 +52,8 @@ public:
     void setNeedToStop(bool stop) { _stop = stop; }
 
     End lastEnd() const { return _lastEnd; }
+    // Why the last download was refused or failed, as the user may read it; empty otherwise.
+    const QString& lastProblem() const { return _lastProblem; }
 
 private:
     // The query URL of `page` of `group`, with the parameters in the service's order.
@@ -74,4 +76,5 @@ private:
     QSet<QString> _knownIds; // the ids in _globalArray
     bool _stop = false;
     End _lastEnd = End::None;
+    QString _lastProblem;
 };

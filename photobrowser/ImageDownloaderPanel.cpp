@@ -186,7 +186,8 @@ void ImageDownloaderPanel::connectionDidFinish(bool ok, const QByteArray& body,
 void ImageDownloaderPanel::finishedDownload() {
     _spinner->setRange(0, 1);
     _spinner->hide();
-    _okButton->setEnabled(true);
+    // Without a picture there is nothing to place: only Cancel ends the sheet.
+    _okButton->setEnabled(bool(_image));
 }
 
 void ImageDownloaderPanel::showMessage(const QString& message) {

@@ -151,9 +151,12 @@ void PhotoView::changeSelectedPhoto(int index) {
     if (title.isEmpty())
         title = pf::localizedString("Untitled");
     const QColor text = _statusBar ? _statusBar->palette().color(QPalette::WindowText) : Qt::black;
-    setStatusText(link(QStringLiteral("photo"), title, text) +
-                  pf::localizedString(" by ").toHtmlEscaped() +
-                  link(QStringLiteral("owner"), photo->value(QStringLiteral("ownername")), text));
+    QString status = link(QStringLiteral("photo"), title, text);
+    const QString owner = photo->value(QStringLiteral("ownername"));
+    if (!owner.isEmpty())
+        status += pf::localizedString(" by ").toHtmlEscaped() +
+                  link(QStringLiteral("owner"), owner, text);
+    setStatusText(status);
     if (_statusBarLicenseButton) {
         const QString license = photo->value(QStringLiteral("license"));
         const pw::LicenseEntry entry = _licensesDictionary.value(license);

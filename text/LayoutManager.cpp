@@ -176,6 +176,13 @@ void LayoutManager::showPackedGlyphs(const GlyphRun& run, pf::GraphicsContext* c
     if (!context)
         return;
     context->setFillColor(run.color);
+    const bool shown = context->showGlyphs(
+        run.font, std::span(run.glyphIndexes.constData(), size_t(run.glyphIndexes.size())),
+        std::span(run.positions.constData(), size_t(run.positions.size())));
+    if (run.underline)
+        context->fillRect(underlineRect(run));
+    if (shown)
+        return;
     GlyphOutlineCache& outlines = GlyphOutlineCache::forThisThread();
     for (qsizetype i = 0; i < run.glyphIndexes.size(); ++i) {
         const pf::PlatformPath& outline = outlines.outline(run.font, run.glyphIndexes[i]);
@@ -184,8 +191,6 @@ void LayoutManager::showPackedGlyphs(const GlyphRun& run, pf::GraphicsContext* c
         const QPointF at = run.positions[i];
         context->fill(outline.transformed(pf::AffineTransform::translation(at.x(), at.y())));
     }
-    if (run.underline)
-        context->fillRect(underlineRect(run));
 }
 
 } // namespace pw

@@ -310,6 +310,22 @@ void TextOnPath::drawRect(pf::Rect, const KVBezierPath& onPath, pf::GraphicsCont
     context.restoreGState();
 }
 
+namespace {
+
+// One glyph shown with its font at its place on the path, where the target keeps text as text.
+bool showGlyph(pf::GraphicsContext& context, const QRawFont& font, quint32 glyph,
+               const pf::AffineTransform& place) {
+    context.saveGState();
+    context.concatCTM(place);
+    const quint32 glyphs[] = {glyph};
+    const QPointF origins[] = {QPointF()};
+    const bool shown = context.showGlyphs(font, glyphs, origins);
+    context.restoreGState();
+    return shown;
+}
+
+} // namespace
+
 void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& placed,
                            bool toScreen, std::vector<pf::PointD>& bottomEdge,
                            std::vector<pf::PointD>& topEdge) {
@@ -321,7 +337,8 @@ void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& plac
     if (!outline.isEmpty()) {
         context.setFillColor(
             _layoutManager->textStorage().attributesAtIndex(placed.character).color);
-        context.fill(outline.transformed(t));
+        if (toScreen || !showGlyph(context, placed.font, placed.glyphIndex, t))
+            context.fill(outline.transformed(t));
     }
     const QRectF& box = placed.box;
     if (box.width() == 0.0 || box.height() == 0.0)

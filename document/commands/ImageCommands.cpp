@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -227,10 +228,15 @@ QFileDialog* ImageCommands::chooseImage() {
     QPointer<MyDocument> document(&_document);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [document, dialog](int result) {
         const QStringList paths = dialog->selectedFiles();
-        if (!document)
+        if (!document || result != QDialog::Accepted)
             return;
-        pf::guardQtEntry(QStringLiteral("choseImagePanelDidEnd:"), &document->undoManager(), [&] {
-            ImageCommands(*document).choseImagePanelDidEnd(paths, result == QDialog::Accepted);
+        // The sheet deletes itself once this signal has returned: the images are read after
+        // that, from the event loop, holding nothing of the sheet.
+        QTimer::singleShot(0, document, [document, paths] {
+            if (!document)
+                return;
+            pf::guardQtEntry(QStringLiteral("choseImagePanelDidEnd:"), &document->undoManager(),
+                             [&] { ImageCommands(*document).choseImagePanelDidEnd(paths, true); });
         });
     });
     dialog->open();

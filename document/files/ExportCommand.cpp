@@ -11,12 +11,12 @@
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace pw {
 
@@ -61,12 +61,18 @@ QFileDialog* ExportCommand::exportFile() {
     QObject::connect(dialog, &QFileDialog::finished, dialog, [=](int result) {
         const QString path = dialog->selectedFiles().value(0);
         options->setSavePanel(nullptr);
-        if (!document)
+        if (!document || result != QDialog::Accepted || path.isEmpty())
             return;
-        pf::guardQtEntry(QStringLiteral("exportImagePanelDidEnd:"), nullptr, [&] {
-            ExportCommand command(*document, options);
-            command.setAlert(alert);
-            command.exportImagePanelDidEnd(path, result == QDialog::Accepted);
+        // The sheet deletes itself once this signal has returned: the export runs after that,
+        // from the event loop, holding nothing of the sheet.
+        QTimer::singleShot(0, document, [=] {
+            if (!document)
+                return;
+            pf::guardQtEntry(QStringLiteral("exportImagePanelDidEnd:"), nullptr, [&] {
+                ExportCommand command(*document, options);
+                command.setAlert(alert);
+                command.exportImagePanelDidEnd(path, true);
+            });
         });
     });
     dialog->open();
@@ -83,13 +89,14 @@ void ExportCommand::exportToPath(const QString& path) {
     const bool selection = _options.exportOnlySelection();
     const ExportOptions options = _options.optionsDictionary();
     const QString type = _options.exportType();
-    // The render blocks the main thread: the sheet is painted once before it starts.
+    // The render blocks the main thread; no events are handled while it runs, so nothing can
+    // close the document or delete the callers under it. The sheet is painted before it starts.
     QProgressDialog progress(pf::localizedString("Exporting..."), QString(), 0, 0,
                              _document.window());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    progress.repaint();
     DrawingExporter exporter(_document.database(), _document.documentProperty(), _alert);
     exporter.exportImage(path, type, options, selection);
     progress.close();

@@ -43,6 +43,15 @@ QString displayName(const QString& identifier) {
     return identifier;
 }
 
+// What the save dialog's type list calls files of a type: "PDF document", "PNG image".
+QString fileKindName(const QString& identifier) {
+    if (identifier == QLatin1String(ImageExportView::PDFType))
+        return pf::localizedString("PDF document");
+    if (identifier == QLatin1String(ImageExportView::EPSType))
+        return pf::localizedString("EPS document");
+    return pf::localizedString("%1 image").arg(displayName(identifier));
+}
+
 void appendVectorTypes(std::vector<ImageExportView::ExportImageType>& list) {
     list.push_back({ImageExportView::EPSType, pf::localizedString("EPS")});
     list.push_back({ImageExportView::PDFType, pf::localizedString("PDF")});
@@ -276,7 +285,7 @@ void ImageExportView::applyTypeToSavePanel() {
     QStringList patterns;
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
-    _savePanel->setNameFilter(displayName(exportType()) + QStringLiteral(" (") +
+    _savePanel->setNameFilter(fileKindName(exportType()) + QStringLiteral(" (") +
                               patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     _savePanel->setDefaultSuffix(extensions.front());
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
+#include <QLineEdit>
 
 namespace pw {
 
@@ -62,6 +63,13 @@ void ImportCommand::importFile() {
                      [parseImport](const QString& path) {
                          panelSelectionDidChange(*parseImport, path);
                      });
+    // A name typed into the dialog is the file that will be imported, whatever the list shows.
+    if (auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        QObject::connect(nameField, &QLineEdit::textEdited, parseImport,
+                         [parseImport, &dialog](const QString& typed) {
+                             panelSelectionDidChange(*parseImport,
+                                                     dialog.directory().absoluteFilePath(typed));
+                         });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     importFromPath(dialog.selectedFiles().constFirst(), parseImport->isChecked());

@@ -11,12 +11,34 @@
 #include "platform/services/Localization.h"
 #include "platform/services/PrintJobSubmitter.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace pw {
+
+namespace {
+
+// Without a printer Qt's dialog offers only printing to a file, without a word of why.
+void sayWhenThereIsNoPrinter(QPrintDialog& dialog) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        return;
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (!box)
+        return;
+    auto* note = new QLabel(pf::localizedString("No printer is set up. The drawing can be printed "
+                                                "to a PDF file."),
+                            &dialog);
+    note->setObjectName(QStringLiteral("noPrinterNote"));
+    note->setWordWrap(true);
+    box->insertWidget(0, note);
+}
+
+} // namespace
 
 PrintCommand::PrintCommand(MyDocument& document, pf::PrintJobSubmitter* submitter,
                            ChoosePrinter choosePrinter)
@@ -29,6 +51,7 @@ PrintChoice PrintCommand::runPrintDialog(QWidget* window, pf::Size pageSize) {
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     QPrintDialog dialog(&printer, window);
+    sayWhenThereIsNoPrinter(dialog);
     PrintChoice choice;
     if (dialog.exec() != QDialog::Accepted)
         return choice;

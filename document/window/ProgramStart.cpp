@@ -20,6 +20,7 @@
 #include "text/TextServicesInstallation.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace pw {
 
@@ -69,12 +70,22 @@ ProgramStart::ProgramStart() {
 
 ProgramStart::~ProgramStart() = default;
 
-bool ProgramStart::openFirstWindow() {
-    if (!parts_->documents.openUntitledDocument())
+bool ProgramStart::openFirstWindow(const QStringList& files) {
+    if (openFiles(files) == 0 && !parts_->documents.openUntitledDocument())
         return false;
     plMultiPropertyPanel::install(parts_->documents);
     SharedMediaPanels::install(parts_->documents);
     return true;
+}
+
+int ProgramStart::openFiles(const QStringList& files) {
+    int opened = 0;
+    for (const QString& file : files) {
+        // Relative names are the starting shell's: the document keeps where it really is.
+        if (parts_->documents.openDocument(QFileInfo(file).absoluteFilePath()))
+            ++opened;
+    }
+    return opened;
 }
 
 pf::DocumentController& ProgramStart::documents() {

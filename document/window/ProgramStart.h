@@ -2,6 +2,8 @@
 // tests that drive the whole program as a user does.
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class plApplicationController;
@@ -20,9 +22,14 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // The first window: an untitled drawing, and the shared panels that follow the documents.
-    // False when no window could be made.
-    bool openFirstWindow();
+    // The first windows: one per file named (as the desktop names them on the command line),
+    // or an untitled drawing when none was named or none could be opened; then the shared
+    // panels that follow the documents. False when no window could be made.
+    bool openFirstWindow(const QStringList& files = {});
+
+    // Opens each file as File › Open does (drawings, and importable files as new drawings),
+    // telling the user of each one that cannot be opened. The number opened.
+    int openFiles(const QStringList& files);
 
     pf::DocumentController& documents();
     plApplicationController& application();

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     ensureRuntimeDirectory();
     QApplication app(argc, argv);
     pw::ProgramStart program;
-    if (!program.openFirstWindow())
+    // A desktop starts the program with the files to open as its arguments (Qt has taken its
+    // own options out of them).
+    if (!program.openFirstWindow(QApplication::arguments().mid(1)))
         return 1;
     return QApplication::exec();
 }

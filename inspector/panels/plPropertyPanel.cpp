@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -407,8 +408,13 @@ void plPropertyPanel::selectFillImage() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<plPropertyPanel> panel(this);
     connect(dialog, &QFileDialog::filesSelected, this, [panel](const QStringList& files) {
-        if (panel && !files.isEmpty())
-            panel->choseFillImage(files.first()); // further files are ignored
+        if (files.isEmpty())
+            return;
+        // Read after the dialog has closed and gone: a failure's alert must not run inside it.
+        QTimer::singleShot(0, panel, [panel, file = files.first()] { // further files are ignored
+            if (panel)
+                panel->choseFillImage(file);
+        });
     });
     dialog->open();
 }

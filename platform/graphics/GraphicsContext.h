@@ -13,12 +13,16 @@
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Rect.h"
 
+#include <QPointF>
+
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+class QRawFont;
 
 namespace pf {
 
@@ -157,6 +161,14 @@ public:
     // itself starts with alpha 1, normal blending and no shadow). Unbalanced ends are ignored.
     void beginTransparencyLayer();
     void endTransparencyLayer();
+
+    // --- Text: one run of glyphs of `font` (laid out by Qt, at its size in user units) filled
+    // in the fill colour at their baseline origins (user space, y down). On a PDF or PostScript
+    // target the glyphs are shown with the font, embedded as a subset, so that the text stays
+    // text there. False when nothing was drawn (another target, a shadow or layer in effect, a
+    // font not found on the system): the caller fills the glyphs' outlines instead.
+    bool showGlyphs(const QRawFont& font, std::span<const quint32> glyphs,
+                    std::span<const QPointF> positions);
 
     // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
     // when the transform is y-up, as the platform does). A null image draws nothing.

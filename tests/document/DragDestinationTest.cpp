@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -356,11 +357,11 @@ TEST_F(PhotoDropTest, ACancelledOrFailedDownloadPlacesAndRecordsNothing) {
         const char* name;
         int status;
         QByteArray body;
-        const char* button;
+        bool okEnabled; // only a picture can be placed
     } cases[] = {
-        {"cancelled once downloaded", 200, jpegOfSize(1000, 500), "Cancel"},
-        {"failed, then OK", 404, "missing", "OK"},
-        {"not a picture, then OK", 200, "<html/>", "OK"},
+        {"cancelled once downloaded", 200, jpegOfSize(1000, 500), true},
+        {"failed", 404, "missing", false},
+        {"not a picture", 200, "<html/>", false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -372,10 +373,12 @@ TEST_F(PhotoDropTest, ACancelledOrFailedDownloadPlacesAndRecordsNothing) {
             const int requests = int(server.requests().size());
             QDialog* sheet = dropPhoto(point);
             ASSERT_NE(sheet, nullptr);
-            QPushButton* ok = button(*sheet, "OK");
-            ASSERT_TRUE(pwtest::waitFor([ok] { return ok->isEnabled(); }));
+            auto* spinner = sheet->findChild<QProgressBar*>();
+            ASSERT_NE(spinner, nullptr);
+            ASSERT_TRUE(pwtest::waitFor([spinner] { return spinner->isHidden(); }));
+            EXPECT_EQ(button(*sheet, "OK")->isEnabled(), test.okEnabled);
             EXPECT_EQ(server.requests().size(), requests + 1);
-            button(*sheet, test.button)->click();
+            button(*sheet, "Cancel")->click();
             settle();
             EXPECT_EQ(document->archivedContents(), before);
             EXPECT_FALSE(document->undoManager().canUndo());

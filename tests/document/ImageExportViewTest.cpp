@@ -92,18 +92,22 @@ TEST_F(ImageExportViewTest, TypeListsEndWithEpsAndPdfAndCmykModeKeepsCmykTypes) 
     EXPECT_EQ(view.exportType(), "public.jpeg") << "the choice comes back with RGB";
 }
 
-TEST_F(ImageExportViewTest, EachTypeHasItsOptionsPageAndExtensions) {
+TEST_F(ImageExportViewTest, EachTypeHasItsOptionsPageExtensionsAndReadableName) {
     struct Case {
         const char* type;
         int tab;
         QStringList extensions;
+        const char* filter; // the dialog's type list names the type, never shows its identifier
     };
     const Case cases[] = {
-        {"public.tiff", ImageExportView::CompressionTab, {"tiff", "tif"}},
-        {"public.jpeg", ImageExportView::QualityTab, {"jpg", "jpeg", "jpe"}},
-        {"public.png", ImageExportView::NoOptionsTab, {"png"}},
-        {"com.adobe.encapsulated-postscript", ImageExportView::NoOptionsTab, {"eps"}},
-        {"com.adobe.pdf", ImageExportView::NoOptionsTab, {"pdf"}},
+        {"public.tiff", ImageExportView::CompressionTab, {"tiff", "tif"},
+         "TIFF image (*.tiff *.tif)"},
+        {"public.jpeg", ImageExportView::QualityTab, {"jpg", "jpeg", "jpe"},
+         "JPEG image (*.jpg *.jpeg *.jpe)"},
+        {"public.png", ImageExportView::NoOptionsTab, {"png"}, "PNG image (*.png)"},
+        {"com.adobe.encapsulated-postscript", ImageExportView::NoOptionsTab, {"eps"},
+         "EPS document (*.eps)"},
+        {"com.adobe.pdf", ImageExportView::NoOptionsTab, {"pdf"}, "PDF document (*.pdf)"},
     };
     ImageExportView view(defaults);
     QFileDialog panel;
@@ -115,7 +119,7 @@ TEST_F(ImageExportViewTest, EachTypeHasItsOptionsPageAndExtensions) {
         EXPECT_EQ(view.exportTab(), c.tab);
         EXPECT_EQ(view.allowedFileExtensions(), c.extensions);
         EXPECT_EQ(panel.defaultSuffix(), c.extensions.front());
-        EXPECT_TRUE(panel.nameFilters().front().contains("*." + c.extensions.back()));
+        EXPECT_EQ(panel.nameFilters(), QStringList{c.filter});
     }
     view.setSavePanel(nullptr);
 }

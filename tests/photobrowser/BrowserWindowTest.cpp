@@ -45,11 +45,17 @@ QColor thumbnailColor(qint64 id) {
 struct ServiceRig {
     QTemporaryDir dir;
     int pageDelayMs = 20;
+    bool serviceDown = false; // queries are answered 503
     LoopbackServer server{[this](const LoopbackRequest& request) { return reply(request); }};
     KVCache cache{dir.filePath("cache")};
     PhotoColorDb colors;
 
     LoopbackReply reply(const LoopbackRequest& request) {
+        if (request.url.path() == "/services/rest/" && serviceDown) {
+            LoopbackReply reply;
+            reply.status = 503;
+            return reply;
+        }
         if (request.url.path() == "/services/rest/") {
             const int page = requestedPage(request);
             QList<QByteArray> elements;
@@ -209,6 +215,26 @@ TEST(BrowserWindow, SearchRefreshAndAStoredListThatReopensUnasked) {
     EXPECT_EQ(pixelAtLeftOf(*window, 1), thumbnailColor(101).rgb());
     waitFor([] { return false; }, 100);
     EXPECT_EQ(int(rig.server.requests().size()), requests + 1);
+}
+
+TEST(BrowserWindow, AReloadWhileTheServiceIsDownKeepsTheListAndSaysWhy) {
+    ServiceRig rig;
+    const auto window = rig.window();
+    ASSERT_TRUE(waitForDownloadEnd(*window));
+    const QString stored = rig.dir.filePath("support/11488522@N00.pdb");
+    ASSERT_TRUE(QFile::exists(stored));
+
+    rig.serviceDown = true;
+    window->refreshButton().click();
+    EXPECT_EQ(window->photoView().imageArray().size(), size_t(kPages * kPerPage))
+        << "the list stays while the new one is asked for";
+    ASSERT_TRUE(waitForDownloadEnd(*window));
+    EXPECT_EQ(window->photoView().imageArray().size(), size_t(kPages * kPerPage));
+    EXPECT_TRUE(QFile::exists(stored));
+    EXPECT_TRUE(window->statusBar().text().startsWith("The photos could not be loaded:"))
+        << window->statusBar().text().toStdString();
+    ASSERT_TRUE(waitForThumbnails(*window));
+    window->grab().save(QString::fromStdString(outputPath("snapgrove-failed-reload.png")));
 }
 
 TEST(BrowserWindow, StopLetsTheRunningPageFinishAndKeepsIt) {

@@ -115,7 +115,7 @@ struct Sheet {
                 outcome->image = std::move(image);
             });
     }
-    bool ended() const { return !panel || panel->okButton().isEnabled(); }
+    bool ended() const { return !panel || panel->spinner().isHidden(); }
     QString message() const { return panel ? panel->imageView().text() : QString(); }
 };
 
@@ -230,7 +230,8 @@ TEST(ImageDownloaderPanel, FailedDownloadsReturnNothingAndSayWhy) {
         EXPECT_TRUE(sheet.panel->imageView().pixmap().isNull());
         EXPECT_EQ(logged("Connection failed! Error - "), test.connectionFails)
             << LogRecorder::lines().join("\n").toStdString();
-        sheet.panel->okButton().click();
+        EXPECT_FALSE(sheet.panel->okButton().isEnabled()) << "nothing to place";
+        sheet.panel->cancelButton().click();
         EXPECT_EQ(sheet.outcome->calls, 1);
         EXPECT_FALSE(sheet.outcome->image);
     }
@@ -262,7 +263,8 @@ TEST(ImageDownloaderPanel, RefusedAddressesRequestNothingElsewhere) {
         Sheet sheet(host.configuration(), photoAt(test.imageUrl));
         ASSERT_TRUE(waitFor([&] { return sheet.ended(); }, 20000));
         EXPECT_EQ(sheet.message().isEmpty(), test.expectImage) << sheet.message().toStdString();
-        sheet.panel->okButton().click();
+        EXPECT_EQ(sheet.panel->okButton().isEnabled(), test.expectImage);
+        (test.expectImage ? sheet.panel->okButton() : sheet.panel->cancelButton()).click();
         EXPECT_EQ(bool(sheet.outcome->image), test.expectImage);
         const qsizetype requests = host.server.requests().size() - before;
         if (test.imageUrl.startsWith(host.server.baseUrl().toString()))
@@ -280,10 +282,10 @@ TEST(ImageDownloaderPanel, RefusedAddressesRequestNothingElsewhere) {
 
 TEST(ImageDownloaderPanel, WithoutAServiceTheSheetSaysSo) {
     Sheet sheet(pw::SnapgroveConfiguration{}, photoAt("http://127.0.0.1:9/photo.jpg"));
-    EXPECT_TRUE(sheet.panel->okButton().isEnabled());
+    EXPECT_FALSE(sheet.panel->okButton().isEnabled());
     EXPECT_EQ(sheet.message(), "No photo service is configured.");
     EXPECT_TRUE(sheet.panel->spinner().isHidden());
-    sheet.panel->okButton().click();
+    sheet.panel->cancelButton().click();
     EXPECT_EQ(sheet.outcome->calls, 1);
     EXPECT_FALSE(sheet.outcome->image);
 }

@@ -116,6 +116,7 @@ TEST(PhotoView, StatusLineLinksOpenThePhotoOwnerAndLicencePages) {
     list[0]["ownername"] = "M. O'Neil <script>";
     list[0]["license"] = "4";
     list[1]["title"] = "";
+    list[2]["ownername"] = "";
     rig.view.setImageArray(list);
 
     rig.view.changeSelectedPhoto(0);
@@ -142,6 +143,9 @@ TEST(PhotoView, StatusLineLinksOpenThePhotoOwnerAndLicencePages) {
     rig.opened.clear();
     rig.license.click();
     EXPECT_TRUE(rig.opened.isEmpty());
+
+    rig.view.changeSelectedPhoto(2);
+    EXPECT_FALSE(rig.status.text().contains(" by")) << "no owner: " << rig.status.text().toStdString();
 
     rig.view.changeSelectedPhoto(7);
     EXPECT_EQ(rig.view.selectedPhoto(), -1);

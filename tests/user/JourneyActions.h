@@ -1,0 +1,148 @@
+// What a user does with the program's windows: menu items chosen with the mouse, names typed into
+// the real (Qt's own) file dialogs, buttons clicked, drags on the canvas; and answers to dialogs
+// that run their own event loop, given as soon as they show.
+#pragma once
+
+#include "canvas/plView.h"
+#include "document/MyDocument.h"
+#include "document/window/plDocumentWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pwuser {
+
+// The first visible window of type T (with `name` as object name, when given), or null.
+template <class T>
+T* shownWindow(const QString& name = {}) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* found = qobject_cast<T*>(widget);
+        if (found && found->isVisible() && (name.isEmpty() || found->objectName() == name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Answers the next window of type T to show with `step`, from whatever event loop runs then (a
+// modal dialog's own, typically). When none shows within ten seconds, the test fails and every
+// modal dialog is rejected, so that the test ends instead of hanging.
+template <class T>
+void whenShown(std::function<void(T&)> step, const QString& name = {}) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, step, name] {
+        if (T* window = shownWindow<T>(name)) {
+            poll->stop();
+            poll->deleteLater();
+            step(*window);
+            return;
+        }
+        if (!deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ADD_FAILURE() << "no " << T::staticMetaObject.className() << " showed";
+        while (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+    });
+    poll->start();
+}
+
+// Chooses the menu item whose action is `action` ("exportImage:") in `window`'s menu bar with
+// the mouse: a click on its menu's title, then on the item. Returns once the item's command has
+// returned (after any dialog it runs).
+inline void chooseMenuItem(QMainWindow& window, const char* action) {
+    QAction* item = window.findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(item, nullptr) << action;
+    QMenuBar* bar = window.menuBar();
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu || !menu->actions().contains(item))
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << action;
+        ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return;
+    }
+    FAIL() << action << " is in no menu of the menu bar";
+}
+
+inline void giveKeyboardTo(QWidget& widget) {
+    widget.window()->activateWindow();
+    QApplication::setActiveWindow(widget.window());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(widget.window()));
+    widget.setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(widget.hasFocus());
+}
+
+// Types `path` into a file dialog's name field, as a user who knows where the file is.
+inline QLineEdit& typeIntoNameField(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(name, nullptr);
+    // The field has the keyboard, as when the user clicks into it: the dialog's list then
+    // follows what is typed instead of keeping each folder met on the way.
+    giveKeyboardTo(*name);
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, path);
+    return *name;
+}
+
+inline void pressReturn(QLineEdit& field) {
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+
+// The file dialog's button that accepts (Open or Save).
+inline void clickAcceptButton(QFileDialog& dialog) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        if (button->isVisible() && (text == QLatin1String("Save") || text == QLatin1String("Open"))) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the dialog has no Save or Open button";
+}
+
+// The canvas as a user's mouse reaches it. Events go to the canvas itself: the offscreen
+// platform's window path moves a press by a pixel.
+inline void mouseOnCanvas(plView& canvas, QEvent::Type type, QPointF at, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, at, canvas.mapToGlobal(at), button, buttons, {});
+    // A second apart, as a user's separate clicks are: never taken for a double click.
+    static ulong clock = 0;
+    clock += 1000;
+    event.setTimestamp(clock);
+    QCoreApplication::sendEvent(&canvas, &event);
+    QCoreApplication::processEvents();
+}
+
+inline void clickOnCanvas(plView& canvas, QPointF at) {
+    mouseOnCanvas(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouseOnCanvas(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+inline void dragOnCanvas(plView& canvas, QPointF from, QPointF to) {
+    mouseOnCanvas(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouseOnCanvas(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    mouseOnCanvas(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouseOnCanvas(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace pwuser

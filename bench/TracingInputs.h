@@ -42,9 +42,10 @@ inline pf::Image oneBitImage(int wide, int high) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     uint32_t state = 12345u;
+    // A number in [0, range), 0 for an empty range.
     const auto next = [&state](int range) {
         state = state * 1664525u + 1013904223u;
-        return int((state >> 8) % uint32_t(range));
+        return range > 0 ? int((state >> 8) % uint32_t(range)) : 0;
     };
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < 400; ++i) {

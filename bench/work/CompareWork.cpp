@@ -1,6 +1,7 @@
 // compare-work: one piece of work per run, so that bench/compare can time it as a whole process
 // beside the peer program doing the same.
-//   generate <count> <folder>       drawing-<count>.plotdoc and its PDF export drawing-<count>.pdf
+//   generate <count> <folder>       drawing-<count>.plotdoc, its PDF export drawing-<count>.pdf
+//                                   and the same shapes as plain SVG, drawing-<count>.svg
 //   save-open <package> <package>   open a saved drawing and save it elsewhere
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
@@ -12,11 +13,16 @@
 #include "document/MyDocument.h"
 #include "document/window/ProgramStart.h"
 #include "import/conversion/plPDFImport.h"
+#include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,6 +39,81 @@ pw::DrawingExporter exporterOf(MyDocument& document) {
                                });
 }
 
+QString svgColour(const pf::Color& colour) {
+    const auto channel = [](float value) { return int(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f); };
+    return QStringLiteral("#%1%2%3")
+        .arg(channel(colour.red), 2, 16, QChar('0'))
+        .arg(channel(colour.green), 2, 16, QChar('0'))
+        .arg(channel(colour.blue), 2, 16, QChar('0'));
+}
+
+QString svgPathData(const KVBezierPath& path) {
+    QString data;
+    const auto point = [](pf::Point p) {
+        return QString::number(p.x, 'f', 2) + ' ' + QString::number(p.y, 'f', 2) + ' ';
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        pf::Point p[3];
+        switch (path.elementAtIndex(i, p)) {
+        case KVMoveToElement:
+            data += 'M' + point(p[0]);
+            break;
+        case KVLineToElement:
+            data += 'L' + point(p[0]);
+            break;
+        case KVCurveToElement:
+            data += 'C' + point(p[0]) + point(p[1]) + point(p[2]);
+            break;
+        case KVClosePathElement:
+            data += "Z ";
+            break;
+        }
+    }
+    return data;
+}
+
+// The drawing's shapes as the peer reads them: each outline in page points (the page flipped to
+// SVG's y-down), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
+bool writeSvg(plDatabase& database, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pwbench::DrawingWidth
+        << "pt\" height=\"" << pwbench::DrawingHeight << "pt\" viewBox=\"0 0 "
+        << pwbench::DrawingWidth << ' ' << pwbench::DrawingHeight << "\">\n<defs>\n";
+    QString shapes;
+    for (unsigned i = 0; i < database.count(); ++i) {
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
+        if (!shape || !shape->attribute())
+            continue;
+        const plAttribute& style = *shape->attribute();
+        KVBezierPath outline = shape->bezierPath();
+        outline.transformUsingAffineTransform(shape->transformation());
+        QString fill = svgColour(style.fillColor());
+        if (style.fillMode() == plAttribute::FillGradient) {
+            out << "<linearGradient id=\"g" << i << "\" x1=\"0.5\" y1=\"0\" x2=\"0.5\" "
+                << "y2=\"1\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor1())
+                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor2())
+                << "\"/></linearGradient>\n";
+            fill = QStringLiteral("url(#g%1)").arg(i);
+        }
+        shapes += QStringLiteral("<path d=\"%1\" fill=\"%2\"").arg(svgPathData(outline), fill);
+        if (style.lineDashStyle() != plAttribute::DashNone)
+            shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                          .arg(svgColour(style.strokeColor()))
+                          .arg(style.strokeWidth());
+        if (style.lineDashStyle() > plAttribute::DashSolid)
+            shapes += QStringLiteral(" stroke-dasharray=\"4 2\"");
+        if (style.opacity() < 1.0f)
+            shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
+        shapes += QStringLiteral("/>\n");
+    }
+    out << "</defs>\n<g transform=\"matrix(1 0 0 -1 0 " << pwbench::DrawingHeight << ")\">\n"
+        << shapes << "</g>\n</svg>\n";
+    return out.status() == QTextStream::Ok;
+}
+
 int generate(int count, const QString& folder) {
     MyDocument document;
     plDocumentProperty& settings = document.documentProperty();
@@ -45,7 +126,7 @@ int generate(int count, const QString& folder) {
     if (!document.saveToFile(stem + ".plotdoc", MyDocument::documentType(), &error))
         return failed(error);
     exporterOf(document).exportImage(stem + ".pdf", pw::DrawingExporter::PDFType, {}, false);
-    return 0;
+    return writeSvg(document.database(), stem + ".svg") ? 0 : failed(stem + ".svg");
 }
 
 bool open(MyDocument& document, const QString& path) {

@@ -160,8 +160,10 @@ int exportTo(const QString& from, const QString& to, bool png) {
 int importPdf(const QString& path) {
     MyDocument document;
     plPDFImport import(document);
-    if (!import.setFileToParse(path) || !import.parse())
+    if (!import.setFileToParse(path))
         return failed(import.problem());
+    if (!import.parse())
+        return failed(import.parser()->errors().join(QLatin1Char(' ')));
     std::printf("%zu elements\n", import.databaseElements().size());
     return 0;
 }

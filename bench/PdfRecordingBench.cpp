@@ -1,5 +1,5 @@
-// Recording a PDF page up to its budget of record memory: the time per record, and the memory
-// the records of a full page take measured beside the budget's estimate of it.
+// Recording a PDF page up to its budget of operations: the time per record and the memory the
+// records of a full page take.
 #include "import/conversion/KVPDFDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +22,6 @@ double residentBytes() {
 void BM_RecordFullPage(benchmark::State& state) {
     const int clips = static_cast<int>(state.range(0));
     double bytesPerRecord = 0.0;
-    int64_t records = 0;
     for (auto _ : state) {
         const double before = residentBytes();
         KVPDFDatabase store;
@@ -37,15 +36,11 @@ void BM_RecordFullPage(benchmark::State& state) {
             store.graphicState().bp().appendRect({float(i % 600), float(i / 600 % 780), 2, 2});
             store.appendFill();
         }
-        records = int64_t(store.operations().size());
-        bytesPerRecord = (residentBytes() - before) / double(records);
+        bytesPerRecord = (residentBytes() - before) / double(store.operations().size());
         benchmark::DoNotOptimize(store.operations().data());
     }
-    state.SetItemsProcessed(state.iterations() * records);
-    state.counters["records"] = double(records);
+    state.SetItemsProcessed(state.iterations() * pw::PdfPageScan::MaxOperations);
     state.counters["bytes/record"] = bytesPerRecord;
-    state.counters["estimated bytes/record"] =
-        double(pw::PdfPageScan::MaxRecordBytes) / double(records);
     state.counters["sizeof state"] = double(sizeof(KVPDFGraphicState));
 }
 BENCHMARK(BM_RecordFullPage)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond);

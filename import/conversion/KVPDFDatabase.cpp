@@ -101,7 +101,7 @@ void KVPDFDatabase::setExtGSpace(const QString& name) {
 }
 
 void KVPDFDatabase::record(PdfOperationKind kind, KVPDFGraphicState snapshot) {
-    if (!takeOperation(snapshot))
+    if (!takeOperation())
         return;
     _operations.push_back({kind, std::move(snapshot)});
 }
@@ -143,7 +143,7 @@ void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome
 }
 
 void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
-    if (takeOperation(record.graphicState))
+    if (takeOperation())
         _operations.push_back(std::move(record));
 }
 
@@ -157,7 +157,7 @@ void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record) {
 // A cell's records are copied once per cell: each copy is a new record.
 void KVPDFDatabase::appendOperationFromPattern(pw::PdfOperationRecord record,
                                                const pf::AffineTransform& cellToStore) {
-    if (takeOperation(record.graphicState))
+    if (takeOperation())
         appendMergedOperation(std::move(record), cellToStore);
 }
 

@@ -21,7 +21,7 @@
 
 // One store per page, and one for each form XObject or pattern cell, whose records are then
 // copied into the page's. Every store of a page shares one PdfPageScan: its error list and its
-// budget of PdfPageScan::MaxRecordBytes of record memory. Past the budget, or when a `gsave` would hold
+// budget of PdfPageScan::MaxOperations records. Past the budget, or when a `gsave` would hold
 // more than MaxSavedStates states, recording stops for the whole page: the records made so far
 // stay, and the error list gets "The page is too complex: part of it was not imported." once.
 // The same message reports clips beyond a state's bound (KVPDFGraphicState::MaxClippingPaths),
@@ -139,11 +139,8 @@ public:
     void setMetadata(const QByteArray& metadata) { _metadata = metadata; }
 
 private:
-    // Whether a record of that state may be made (false once recording stopped or the budget
-    // cannot hold it).
-    bool takeOperation(const KVPDFGraphicState& snapshot) {
-        return _pageScan->takeOperation(pw::recordBytes(snapshot));
-    }
+    // Whether another record may be made (false once recording stopped or the budget is spent).
+    bool takeOperation() { return _pageScan->takeOperation(); }
     void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
     void recordWithParameters(pw::PdfOperationKind kind);
     void reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome);

@@ -16,11 +16,6 @@ enum class PdfOperationKind {
     restoreGraphicState,
 };
 
-// The memory a record holds of its own, in bytes: the record itself, its path, dashes and text.
-// The image and the clipping paths are shared with the store and other records, and not
-// counted.
-int64_t recordBytes(const KVPDFGraphicState& snapshot);
-
 // "fill", "stroke", "image", "text", "clipping", "saveGraphicState", "restoreGraphicState".
 const char* operationName(PdfOperationKind kind);
 

@@ -1,4 +1,4 @@
-// The error list and record memory budget shared by the stores of one page.
+// The error list and record budget shared by the stores of one page.
 #include "import/pdf/PdfPageScan.h"
 
 #include "platform/services/Localization.h"
@@ -12,14 +12,13 @@ void PdfPageScan::addError(const QString& message) {
     _errors.append(message);
 }
 
-bool PdfPageScan::takeOperation(int64_t bytes) {
+bool PdfPageScan::takeOperation() {
     if (_recordingStopped)
         return false;
-    if (bytes > _recordBytesLeft) {
+    if (_operationCount >= _maxOperations) {
         stopRecording();
         return false;
     }
-    _recordBytesLeft -= bytes;
     ++_operationCount;
     return true;
 }

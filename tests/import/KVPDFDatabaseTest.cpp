@@ -202,11 +202,9 @@ TEST(KVPDFDatabase, ClipsBeyondTheBoundAreIgnoredAndRecordingGoesOn) {
 }
 
 TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
-    // A budget of 1 000 squares' records stands for the page's: the rule is the same, the
-    // memory not.
-    KVPDFGraphicState square;
-    square.bp().appendRect({1, 1, 2, 2});
-    auto scan = std::make_shared<pw::PdfPageScan>(1000 * pw::recordBytes(square));
+    EXPECT_EQ(pw::PdfPageScan::MaxOperations, 200000);
+    // A budget of 1 000 stands for the page's 200 000: the rule is the same, the memory not.
+    auto scan = std::make_shared<pw::PdfPageScan>(1000);
     KVPDFDatabase page(scan);
     KVPDFDatabase form(scan);
     for (int i = 0; i < 600; ++i) {
@@ -225,24 +223,4 @@ TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
     EXPECT_EQ(scan->operationCount(), 1000);
     EXPECT_EQ(page.errors(), QStringList{tooComplex});
     EXPECT_EQ(form.errors(), QStringList{tooComplex});
-}
-
-TEST(KVPDFDatabase, RecordsSpendTheBudgetByTheirMemory) {
-    KVPDFGraphicState square;
-    square.bp().appendRect({1, 1, 2, 2});
-    // A page of 100,000 filled and stroked shapes, each in its own saved state, makes about
-    // 400,000 records: the default budget holds half as many again.
-    EXPECT_GT(pw::PdfPageScan::MaxRecordBytes / pw::recordBytes(square), 3 * 400000 / 2);
-
-    // A budget of 400 squares holds far fewer records of a path of 2,000 segments.
-    KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(400 * pw::recordBytes(square)));
-    for (int i = 0; i < 100; ++i) {
-        store.graphicState().bp().moveTo({0, 0});
-        for (int j = 0; j < 2000; ++j)
-            store.graphicState().bp().lineTo({double(j), double(j % 7)});
-        store.appendStroke();
-    }
-    EXPECT_LT(store.operations().size(), 10u);
-    EXPECT_GT(store.operations().size(), 0u);
-    EXPECT_EQ(store.errors(), QStringList{tooComplex}) << "what is refused is reported";
 }

@@ -172,15 +172,12 @@ TEST(PdfResourceLoaders, FormsDrawingThemselvesOrNestedTooDeeply) {
 }
 
 TEST(PdfResourceLoaders, FormsSpendThePageBudget) {
-    // 6 and 8 levels of 10 `Do`, 10^6 and 10^8 squares: the page stops at its budget of record
-    // memory and keeps the squares drawn within it. A budget of 2 000 squares' records stands
-    // for the page's.
-    KVPDFGraphicState square;
-    square.bp().appendRect({0, 0, 1, 1});
+    // 6 and 8 levels of 10 `Do`, 10^6 and 10^8 squares: the page stops at its budget of records
+    // and keeps the squares drawn within it. A budget of 2 000 stands for the page's 200 000.
     for (const int levels : {7, 9}) {
         SCOPED_TRACE(levels);
         pwtest::PdfBuilder builder;
-        KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(2000 * pw::recordBytes(square)));
+        KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(2000));
         ASSERT_TRUE(pwtest::scanContent(store, "/X Do", nestedForms(builder, levels, 10)));
         EXPECT_EQ(store.pageScan()->operationCount(), 2000);
         EXPECT_EQ(store.operations().size(), 2000u);

@@ -1,15 +1,10 @@
 // Speed of exporting a 10,000-element drawing on a letter page: to PNG at 300 dpi and to PDF,
 // through the exporter the export sheet calls. The PDF is also written beside this program
 // ("export-bench-drawing.pdf") so that another program can be timed on the same drawing.
-#include "bench/SeededSequence.h"
+#include "bench/GeneratedDrawing.h"
 #include "canvas/DrawingExporter.h"
 
-#include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/elements/plElementExtra.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,41 +17,11 @@
 
 namespace {
 
-constexpr float Width = 612.0f;
-constexpr float Height = 792.0f;
-
-// Filled and stroked shapes of the five kinds with some gradients, dashes, transparency and
-// rotation over the whole page.
-std::unique_ptr<plDatabase> drawing(int count) {
-    fillDashPatternTableFromResource();
-    auto database = std::make_unique<plDatabase>();
-    const auto extra = std::make_shared<plElementExtra>();
-    pwbench::SeededSequence random(7);
-    for (int i = 0; i < count; ++i) {
-        const pf::Rect box(random.next(Width - 40), random.next(Height - 40), 4 + random.next(36),
-                           4 + random.next(36));
-        std::shared_ptr<plDatabaseShape> shape(
-            plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
-        plAttribute& style = *shape->attribute();
-        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeWidth(0.5f + random.next(2));
-        if (i % 10 == 1)
-            style.setFillMode(plAttribute::FillGradient);
-        if (i % 10 == 2)
-            style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
-        if (i % 10 == 4)
-            style.setOpacity(0.5f);
-        if (i % 10 == 5)
-            shape->rotateAngle(random.next(90));
-        shape->setPathAttribute();
-        database->appendDbElement(shape);
-    }
-    return database;
-}
+constexpr float Width = pwbench::DrawingWidth;
+constexpr float Height = pwbench::DrawingHeight;
 
 struct Document {
-    std::unique_ptr<plDatabase> database = drawing(10000);
+    std::unique_ptr<plDatabase> database = pwbench::generatedDrawing(10000);
     plDocumentProperty settings;
     Document() {
         settings.setCustomDocumentSize(true);

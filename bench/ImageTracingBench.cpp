@@ -1,10 +1,16 @@
 // Colour tracing at precision 6 with the octree: a logo and a 2,000 x 2,000 photo, split into
 // the layering (quantising and sorting pixels) and the layering plus potrace's tracing of
-// every layer, so the share of each shows.
+// every layer, so the share of each shows. A 2,000 x 2,000 1-bit drawing is traced as the
+// vectorize command traces it, beside the same layers through the quantiser with every layer
+// traced (the way it went before two-colour images had their own) and beside potrace alone on
+// the drawing's bitmap.
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
+#include "import/tracing/PotraceImageTracer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <potracelib.h>
 
 namespace {
 
@@ -56,6 +62,73 @@ void BM_PhotoTrace(benchmark::State& state) {
     layersAndOutlines(state, photo());
 }
 
+const pf::Image& oneBit() {
+    static const pf::Image image = pwbench::oneBitImage(2000, 2000);
+    return image;
+}
+
+void BM_OneBitLayersQuantised(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quantisedColourLayers(oneBit(), 6, 3, 2));
+}
+
+void BM_OneBitLayers(benchmark::State& state) {
+    layersOnly(state, oneBit());
+}
+
+void BM_OneBitTraceQuantisedEveryLayer(benchmark::State& state) {
+    size_t elements = 0;
+    for (auto _ : state) {
+        auto traced = quantisedColourLayers(oneBit(), 6, 3, 2);
+        elements = 0;
+        for (KVImageVectRep& layer : *traced)
+            if (const KVBezierPath* path = layer.vectorPath())
+                elements += size_t(path->elementCount());
+    }
+    state.counters["elements"] = double(elements);
+}
+
+void BM_OneBitTrace(benchmark::State& state) {
+    pw::PotraceImageTracer tracer;
+    size_t elements = 0;
+    for (auto _ : state) {
+        elements = 0;
+        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(oneBit(), 6, 3, 2))
+            elements += layer.path ? size_t(layer.path->elementCount()) : 0;
+    }
+    state.counters["elements"] = double(elements);
+}
+
+// The peer: potrace's own trace of the drawing's black pixels, with the parameters ours uses,
+// the bitmap made once outside the timing.
+void BM_OneBitPotraceLibrary(benchmark::State& state) {
+    const pf::Image& image = oneBit();
+    const int wide = image.pixelsWide(), high = image.pixelsHigh();
+    std::optional<pw::TraceBitmap> bits = pw::TraceBitmap::allocate(wide, high);
+    for (int y = 0; y < high; ++y)
+        for (int x = 0; x < wide; ++x)
+            if (image.pixelAt(x, y) == 0xff000000)
+                bits->setPixel(x, high - 1 - y);
+    potrace_bitmap_t bitmap{wide, high, bits->wordsPerRow(), bits->words()};
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = KVImageVectRep(0, 0).turdSize();
+    size_t curves = 0;
+    for (auto _ : state) {
+        potrace_state_t* traced = potrace_trace(param, &bitmap);
+        curves = 0;
+        for (const potrace_path_t* path = traced->plist; path; path = path->next)
+            curves += size_t(path->curve.n);
+        potrace_state_free(traced);
+    }
+    potrace_param_free(param);
+    state.counters["segments"] = double(curves);
+}
+
+BENCHMARK(BM_OneBitLayersQuantised)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBitLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBitTraceQuantisedEveryLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBitTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBitPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();

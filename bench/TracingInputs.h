@@ -34,6 +34,41 @@ inline pf::Image logoImage(int wide, int high) {
     return pf::Image(image, 72);
 }
 
+// A 1-bit drawing, as a scanned line drawing or a page of type is: black rings, bars and
+// strokes on white, no grey at any edge.
+inline pf::Image oneBitImage(int wide, int high) {
+    QImage image(wide, high, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    uint32_t state = 12345u;
+    // A number in [0, range), 0 for an empty range.
+    const auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return range > 0 ? int((state >> 8) % uint32_t(range)) : 0;
+    };
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 400; ++i) {
+        painter.setPen(QPen(Qt::black, 1 + next(6)));
+        const int x = next(wide), y = next(high), r = 5 + next(wide / 12);
+        if (i % 3 == 0)
+            painter.drawEllipse(QPoint(x, y), r, r);
+        else if (i % 3 == 1)
+            painter.drawLine(x, y, x + next(wide / 4) - wide / 8, y + next(high / 4) - high / 8);
+        else
+            painter.drawRect(x, y, r, r / 2 + 1);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    // Rows of small blocks, as lines of type are.
+    for (int line = 0; line < high / 40; ++line)
+        for (int x = 20; x < wide / 3; x += 9)
+            if (next(5) != 0)
+                painter.drawRect(x, line * 40 + 10, 6, 10 + next(6));
+    painter.end();
+    return pf::Image(image, 72);
+}
+
 // Smooth colour fields, a few soft blobs and sensor-like noise: every pixel a little different.
 inline pf::Image photoImage(int wide, int high) {
     pf::Image image(wide, high, 72);

@@ -160,6 +160,9 @@ public:
     // The archive the package's "Plotwright" entry holds, and the page preview.
     QByteArray archivedContents() const;
     QByteArray previewPdf(QString* error);
+    // The page preview of the drawing `archive` encodes: the one last drawn, written or read
+    // with that very archive, or else a new one (previewPdf), kept for the next save.
+    QByteArray previewPdfOfArchive(const QByteArray& archive, QString* error);
 
     // --- PDF, EPS, Illustrator and SVG files opened as new drawings (MyDocumentImport.cpp) ---
     static std::vector<pf::DocumentType> importDocumentTypes();
@@ -584,4 +587,12 @@ private:
     bool _setNeedToUpdateEverything = false;
     bool _isObserving = false;
     bool _rulersVisible = false;
+    // The preview that goes with the archive of this hash and size: the drawing is all the
+    // preview shows and all the archive holds, so an equal archive draws the same page.
+    struct ArchivePreview {
+        size_t archiveHash = 0;
+        qsizetype archiveSize = -1;
+        QByteArray preview;
+    };
+    ArchivePreview _lastPreview;
 };

@@ -130,10 +130,6 @@ float tracingResolution(const plDatabaseElement& element) {
     return float(std::min(double(ImageCommands::RasterResolution), fits));
 }
 
-bool isWhite(const pf::Color& colour) {
-    return colour.red > 0.99f && colour.green > 0.99f && colour.blue > 0.99f;
-}
-
 // From the picture's points (y up from its bottom-left corner) onto the element: the picture
 // covers the element's bounds grown evenly on every side.
 pf::AffineTransform placementTransform(pf::Rect bounds, pf::Size picture) {
@@ -167,7 +163,7 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
     plDatabaseGroup::Members shapes;
     for (TracedLayer& layer :
          tracer->vectorizeToColour(picture, TracePrecision, TraceQuantization, TraceCoverage)) {
-        if (!layer.path || isWhite(layer.colour))
+        if (!layer.path || ImageTracer::countsAsWhite(layer.colour))
             continue;
         std::shared_ptr<plAttribute> style = element->attribute()->copy();
         style->setFillMode(plAttribute::FillColor);

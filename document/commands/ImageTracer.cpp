@@ -7,6 +7,10 @@ namespace {
 ImageTracer* installedTracer = nullptr;
 }
 
+bool ImageTracer::countsAsWhite(const pf::Color& colour) {
+    return colour.red > 0.99f && colour.green > 0.99f && colour.blue > 0.99f;
+}
+
 ImageTracer* ImageTracer::sharedTracer() {
     return installedTracer;
 }

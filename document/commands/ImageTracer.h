@@ -26,10 +26,15 @@ public:
     virtual ~ImageTracer() = default;
 
     // One layer per palette colour of the image, in palette order (see the colour trace for
-    // the meaning of the three parameters). Empty when nothing was traced.
+    // the meaning of the three parameters). Empty when nothing was traced. A layer whose colour
+    // counts as white comes without outlines: vectorizing makes no shape of it, so it is not
+    // traced.
     virtual std::vector<TracedLayer> vectorizeToColour(const pf::Image& image, int precision,
                                                        int quantizationMethod,
                                                        int pixelCoverage) = 0;
+
+    // Red, green and blue all above 0.99: a traced colour that becomes no shape.
+    static bool countsAsWhite(const pf::Color& colour);
 
     // The installed tracer (not owned), or nullptr.
     static ImageTracer* sharedTracer();

@@ -28,6 +28,11 @@ std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
     return std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &object);
 }
 
+// Within one process only: the hash tells archives apart, it is never stored.
+size_t archiveHash(const QByteArray& archive) {
+    return qHash(QByteArrayView(archive), 0);
+}
+
 bool isPackageTypeName(const QString& typeName) {
     return typeName.compare(QLatin1String(MyDocument::TypeName), Qt::CaseInsensitive) == 0;
 }
@@ -87,6 +92,12 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
         return false;
     }
     replaceContents(std::move(settings), std::move(database));
+    _lastPreview = {};
+    const pf::FileWrapper* preview = wrapper.fileWrapperAtPath(QString::fromLatin1(PreviewEntry));
+    if (preview && preview->isRegularFile() && !preview->regularFileContents().isEmpty()) {
+        const QByteArray& contents = archive->regularFileContents();
+        _lastPreview = {archiveHash(contents), contents.size(), preview->regularFileContents()};
+    }
     return true;
 }
 
@@ -128,17 +139,28 @@ QByteArray MyDocument::previewPdf(QString* error) {
     }
 }
 
+QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* error) {
+    const size_t hash = archiveHash(archive);
+    if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
+        return _lastPreview.preview;
+    QByteArray preview = previewPdf(error);
+    if (!preview.isEmpty())
+        _lastPreview = {hash, archive.size(), preview};
+    return preview;
+}
+
 std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& typeName,
                                                              QString* error) {
     if (!isPackageTypeName(typeName)) {
         *error = pf::localizedString("Documents of the kind “%1” cannot be saved.").arg(typeName);
         return std::nullopt;
     }
-    QByteArray preview = previewPdf(error);
+    QByteArray archive = archivedContents();
+    QByteArray preview = previewPdfOfArchive(archive, error);
     if (preview.isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();
-    package.addRegularFile(QString::fromLatin1(ArchiveEntry), archivedContents());
+    package.addRegularFile(QString::fromLatin1(ArchiveEntry), std::move(archive));
     package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview));
     return package;
 }

@@ -150,6 +150,7 @@ bool plPDFImport::setPdfData(const QByteArray& data) {
     if (_page < 0)
         return false; // cancelled
     _parser = std::make_unique<KVPDFParser>(data, _isolation);
+    _parser->setFacts(facts);
     _parser->setSizeHintsFromPDFData(unsigned(_page));
     return true;
 }

@@ -70,6 +70,9 @@ public:
     // YES when the data is encrypted (a user or an owner password), or no document can be made
     // of it.
     bool isProtected();
+    // The facts of the data as a run of the child described them already: the parser's own
+    // questions (protection, page sizes, metadata) are answered from them without another run.
+    void setFacts(pw::PdfFileFacts facts) { _facts = std::move(facts); }
     // The size hint becomes the media box size of page `index`, or 0 x 0 when there is no data
     // or no such page.
     void setSizeHintsFromPDFData(unsigned index);

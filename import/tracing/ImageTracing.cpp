@@ -1,6 +1,7 @@
 // The grey and colour traces: pixels sorted into layers, layers kept by their pixel counts.
 #include "import/tracing/ImageTracing.h"
 
+#include "import/tracing/FewColourLayers.h"
 #include "import/tracing/KVOctreeQuant.h"
 
 #include "platform/graphics/AffineTransform.h"
@@ -27,13 +28,17 @@ pf::Image imageForTracing(const pf::Image& image) {
 // sits 2 pixels in from the bordered bitmap's left, and its top-down row y lands on layer row
 // H - y, one above the bordered bitmap's own bottom-up row H - 1 - y: so the image's bottom
 // edge lies at layer y = 3.
-pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
+pf::AffineTransform outlineTransform(const pf::Image& source, int borderedWide, int borderedHigh) {
     const pf::Size size = source.size();
     constexpr int Border = pw::TracingBorder;
-    const int wide = bordered.pixelsWide - 2 * Border, high = bordered.pixelsHigh - 2 * Border;
+    const int wide = borderedWide - 2 * Border, high = borderedHigh - 2 * Border;
     const double sx = wide > 0 ? size.width / wide : 1.0;
     const double sy = high > 0 ? size.height / high : 1.0;
     return {sx, 0.0, 0.0, sy, -Border * sx, -(Border + 1) * sy};
+}
+
+pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
+    return outlineTransform(source, bordered.pixelsWide, bordered.pixelsHigh);
 }
 
 // Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
@@ -109,6 +114,31 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                                                           int precision,
                                                                           int quantizationMethod,
                                                                           int pixelCoverage) {
+    if (precision < 3 || precision > 8)
+        return std::nullopt;
+    // A scaled-down copy has its colours blended at every edge: only an image traced at its
+    // own size can be one of few colours.
+    const bool ownSize = pw::tracedPixelSize(image.pixelsWide(), image.pixelsHigh()) ==
+                         QSize(image.pixelsWide(), image.pixelsHigh());
+    if (quantizationMethod == OctreeMethod && ownSize) {
+        std::optional<std::vector<KVImageVectRep>> layers =
+            pw::fewColourLayers(image, precision, pixelCoverage);
+        if (layers) {
+            constexpr int Border = pw::TracingBorder;
+            const pf::AffineTransform transform = outlineTransform(
+                image, image.pixelsWide() + 2 * Border, image.pixelsHigh() + 2 * Border);
+            for (KVImageVectRep& layer : *layers)
+                layer.setOutlineTransform(transform);
+            return layers;
+        }
+    }
+    return quantisedColourLayers(image, precision, quantizationMethod, pixelCoverage);
+}
+
+std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,
+                                                                 int precision,
+                                                                 int quantizationMethod,
+                                                                 int pixelCoverage) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));

@@ -54,6 +54,12 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                                                           int precision,
                                                                           int quantizationMethod,
                                                                           int pixelCoverage);
+// The same layers, always through the quantiser: the colour trace above finds those of an image
+// of few distinct pixels without one (see FewColourLayers.h).
+std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,
+                                                                 int precision,
+                                                                 int quantizationMethod,
+                                                                 int pixelCoverage);
 
 // The image on a grey bitmap 4 pixels wider and higher, white all round, at (2, 2) from the
 // bottom left: composited over white and taken to one grey sample.

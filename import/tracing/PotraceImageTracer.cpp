@@ -16,7 +16,9 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& 
         return traced;
     for (KVImageVectRep& layer : *layers) {
         TracedLayer result{layer.colour(), std::nullopt};
-        if (const KVBezierPath* path = layer.vectorPath())
+        // White makes no shape: its layer, often the whole background, is not traced.
+        const bool white = countsAsWhite(result.colour);
+        if (const KVBezierPath* path = white ? nullptr : layer.vectorPath())
             result.path = *path;
         traced.push_back(std::move(result));
     }

@@ -3,6 +3,7 @@
 
 #include <potracelib.h>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #include <numeric>
@@ -26,6 +27,25 @@ std::optional<TraceBitmap> TraceBitmap::allocate(int width, int height) {
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+void TraceBitmap::setPixels(int from, int to, int row) {
+    if (to <= from)
+        return;
+    constexpr Word All = ~Word{0};
+    Word* words = _words.data() + size_t(row) * size_t(_wordsPerRow);
+    const int first = from / WordBits, last = (to - 1) / WordBits;
+    // Bits from `from` on in the first word, up to `to` in the last: the leftmost pixel is the
+    // most significant bit.
+    const Word head = All >> (from % WordBits);
+    const Word tail = All << (WordBits - 1 - (to - 1) % WordBits);
+    if (first == last) {
+        words[first] |= head & tail;
+        return;
+    }
+    words[first] |= head;
+    std::fill(words + first + 1, words + last, All);
+    words[last] |= tail;
 }
 
 int64_t TraceBitmap::pixelCount() const {

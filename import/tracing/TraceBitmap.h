@@ -29,6 +29,9 @@ public:
 
     // Pixel x of row `row` (from the bottom); both must lie inside.
     void setPixel(int x, int row) { _words[index(x, row)] |= mask(x); }
+    // Pixels from..to - 1 of row `row`, a word at a time; nothing when to <= from. Both ends
+    // must lie inside the row (to may be its width).
+    void setPixels(int from, int to, int row);
     bool pixel(int x, int row) const { return (_words[index(x, row)] & mask(x)) != 0; }
     // Number of set pixels.
     int64_t pixelCount() const;

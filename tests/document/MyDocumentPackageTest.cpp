@@ -147,6 +147,40 @@ TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     EXPECT_TRUE(QFileInfo(path + "/QuickLook/Preview.pdf").isFile());
 }
 
+TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsDrawnAgain) {
+    const pf::DocumentType type = MyDocument::documentType();
+    const auto contents = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    MyDocument* document = drawing();
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, type, &error));
+    document->close();
+    // A preview the program never draws: it stays only as long as the drawing it came with.
+    const QByteArray marker = "%PDF-1.4 kept as it was read";
+    {
+        QFile preview(path + "/QuickLook/Preview.pdf");
+        ASSERT_TRUE(preview.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        preview.write(marker);
+    }
+    MyDocument* reopened = reopen();
+    ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
+    const QString copy = folder.filePath("Copy.plotdoc");
+    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), marker);
+    EXPECT_EQ(contents(copy + "/Plotwright"), savedArchive());
+
+    reopened->documentProperty().setDocumentWidth(400);
+    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    const QByteArray drawn = contents(copy + "/QuickLook/Preview.pdf");
+    auto pdf = pf::PdfDocument::fromData(drawn);
+    ASSERT_TRUE(pdf) << "a changed drawing is drawn again";
+    EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
+    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
+}
+
 TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing) {
     MyDocument* document = drawing();
     QString error;

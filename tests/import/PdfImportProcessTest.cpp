@@ -1,6 +1,7 @@
 // The import child program: hostile files end with NO or a partial page and a message, and a
 // child that fails or is stopped at a lowered limit is reported as such.
 #include "import/conversion/PdfImportProcess.h"
+#include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfFileReader.h"
 #include "tests/import/PdfFixture.h"
@@ -205,4 +206,19 @@ TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_FALSE(pw::PdfImportProcess::reply(arguments, "%PDF-1.4"));
     }
+}
+
+TEST(PdfImportProcess, AOnePageImportDescribesOnceAndParsesOnce) {
+    const QString program = pw::PdfImportProcess::programPath();
+    QTemporaryDir folder;
+    const QString log = folder.filePath("runs");
+    const FakeImportProgram logging(QStringLiteral("echo \"$1\" >> '%1'\nexec '%2' \"$@\"")
+                                        .arg(log, program));
+    plPDFImport import;
+    ASSERT_TRUE(import.setData(pwtest::pdfWithContent("0 0 m 10 10 l S"), "pdf"));
+    ASSERT_TRUE(import.parse());
+    EXPECT_EQ(import.parser()->parsedPDF().size(), 1u);
+    QFile runs(log);
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll().toStdString(), "describe\nparse\n") << "one run of the child each";
 }

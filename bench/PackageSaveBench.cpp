@@ -1,0 +1,111 @@
+// Saving and reopening a drawing of 10,000 elements as a package, phase by phase: the archive's
+// encoding, the preview's drawing, a save that draws the preview (every save did), a save of a
+// drawing unchanged since its preview was drawn or read, and the reopening.
+#include "bench/BenchApplication.h"
+#include "bench/GeneratedDrawing.h"
+
+#include "document/MyDocument.h"
+#include "document/window/ProgramStart.h"
+#include "model/settings/plDocumentProperty.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Elements = 10000;
+
+void startProgram() {
+    pwbench::ensureApplication<QApplication>();
+    static pw::ProgramStart program;
+}
+
+std::unique_ptr<MyDocument> drawing() {
+    startProgram();
+    auto document = std::make_unique<MyDocument>();
+    plDocumentProperty& settings = document->documentProperty();
+    settings.setCustomDocumentSize(true);
+    settings.setDocumentWidth(pwbench::DrawingWidth);
+    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::appendGeneratedShapes(document->database(), Elements);
+    return document;
+}
+
+void save(benchmark::State& state, MyDocument& document, const QString& path) {
+    QString error;
+    if (!document.saveToFile(path, MyDocument::documentType(), &error))
+        state.SkipWithError(qPrintable(error));
+}
+
+void BM_EncodeArchive(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = document->archivedContents().size();
+    state.counters["bytes/element"] = double(bytes) / Elements;
+}
+
+void BM_DrawPreview(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    QString error;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document->previewPdf(&error));
+}
+
+// Each save follows a change, so the preview is drawn each time.
+void BM_SaveChanged(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    QTemporaryDir folder;
+    float width = pwbench::DrawingWidth;
+    for (auto _ : state) {
+        document->documentProperty().setDocumentWidth(width += 1.0f);
+        save(state, *document, folder.filePath("Drawing.plotdoc"));
+    }
+}
+
+void BM_SaveUnchanged(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    QTemporaryDir folder;
+    save(state, *document, folder.filePath("Drawing.plotdoc"));
+    for (auto _ : state)
+        save(state, *document, folder.filePath("Drawing.plotdoc"));
+}
+
+// Opened and saved elsewhere, as a user does with "Save As" straight after opening.
+void BM_OpenAndSaveAs(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Drawing.plotdoc");
+    save(state, *drawing(), path);
+    for (auto _ : state) {
+        MyDocument document;
+        QString error;
+        if (!document.readFromFile(path, MyDocument::documentType(), &error))
+            state.SkipWithError(qPrintable(error));
+        save(state, document, folder.filePath("Copy.plotdoc"));
+    }
+    state.counters["package bytes"] = double(QFileInfo(path + "/Plotwright").size());
+}
+
+void BM_Open(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Drawing.plotdoc");
+    save(state, *drawing(), path);
+    for (auto _ : state) {
+        MyDocument document;
+        QString error;
+        if (!document.readFromFile(path, MyDocument::documentType(), &error))
+            state.SkipWithError(qPrintable(error));
+    }
+}
+
+BENCHMARK(BM_EncodeArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndSaveAs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,194 @@
+// compare-work: one piece of work per run, so that bench/compare can time it as a whole process
+// beside the peer program doing the same.
+//   generate <count> <folder>       drawing-<count>.plotdoc, its PDF export drawing-<count>.pdf
+//                                   and the same shapes as plain SVG, drawing-<count>.svg
+//   save-open <package> <package>   open a saved drawing and save it elsewhere
+//   export-png <package> <file>     export at 300 dpi
+//   export-pdf <package> <file>
+//   import-pdf <file.pdf>           import its first page into a new drawing
+// Tracing has a program of its own, compare-trace, which links only the tracer.
+#include "bench/GeneratedDrawing.h"
+
+#include "canvas/DrawingExporter.h"
+#include "document/MyDocument.h"
+#include "document/window/ProgramStart.h"
+#include "import/conversion/plPDFImport.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int failed(const QString& message) {
+    std::fprintf(stderr, "compare-work: %s\n", qPrintable(message));
+    return 1;
+}
+
+pw::DrawingExporter exporterOf(MyDocument& document) {
+    return pw::DrawingExporter(document.database(), document.documentProperty(),
+                               [](const QString&, const QString& message) {
+                                   std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
+                               });
+}
+
+QString svgColour(const pf::Color& colour) {
+    const auto channel = [](float value) { return int(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f); };
+    return QStringLiteral("#%1%2%3")
+        .arg(channel(colour.red), 2, 16, QChar('0'))
+        .arg(channel(colour.green), 2, 16, QChar('0'))
+        .arg(channel(colour.blue), 2, 16, QChar('0'));
+}
+
+QString svgPathData(const KVBezierPath& path) {
+    QString data;
+    const auto point = [](pf::Point p) {
+        return QString::number(p.x, 'f', 2) + ' ' + QString::number(p.y, 'f', 2) + ' ';
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        pf::Point p[3];
+        switch (path.elementAtIndex(i, p)) {
+        case KVMoveToElement:
+            data += 'M' + point(p[0]);
+            break;
+        case KVLineToElement:
+            data += 'L' + point(p[0]);
+            break;
+        case KVCurveToElement:
+            data += 'C' + point(p[0]) + point(p[1]) + point(p[2]);
+            break;
+        case KVClosePathElement:
+            data += "Z ";
+            break;
+        }
+    }
+    return data;
+}
+
+// The drawing's shapes as the peer reads them: each outline in page points (the page flipped to
+// SVG's y-down), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
+bool writeSvg(plDatabase& database, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pwbench::DrawingWidth
+        << "pt\" height=\"" << pwbench::DrawingHeight << "pt\" viewBox=\"0 0 "
+        << pwbench::DrawingWidth << ' ' << pwbench::DrawingHeight << "\">\n<defs>\n";
+    QString shapes;
+    for (unsigned i = 0; i < database.count(); ++i) {
+        const auto* shape = dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
+        if (!shape || !shape->attribute())
+            continue;
+        const plAttribute& style = *shape->attribute();
+        KVBezierPath outline = shape->bezierPath();
+        outline.transformUsingAffineTransform(shape->transformation());
+        QString fill = svgColour(style.fillColor());
+        if (style.fillMode() == plAttribute::FillGradient) {
+            out << "<linearGradient id=\"g" << i << "\" x1=\"0.5\" y1=\"0\" x2=\"0.5\" "
+                << "y2=\"1\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor1())
+                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor2())
+                << "\"/></linearGradient>\n";
+            fill = QStringLiteral("url(#g%1)").arg(i);
+        }
+        shapes += QStringLiteral("<path d=\"%1\" fill=\"%2\"").arg(svgPathData(outline), fill);
+        if (style.lineDashStyle() != plAttribute::DashNone)
+            shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                          .arg(svgColour(style.strokeColor()))
+                          .arg(style.strokeWidth());
+        if (style.lineDashStyle() > plAttribute::DashSolid)
+            shapes += QStringLiteral(" stroke-dasharray=\"4 2\"");
+        if (style.opacity() < 1.0f)
+            shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
+        shapes += QStringLiteral("/>\n");
+    }
+    out << "</defs>\n<g transform=\"matrix(1 0 0 -1 0 " << pwbench::DrawingHeight << ")\">\n"
+        << shapes << "</g>\n</svg>\n";
+    return out.status() == QTextStream::Ok;
+}
+
+int generate(int count, const QString& folder) {
+    MyDocument document;
+    plDocumentProperty& settings = document.documentProperty();
+    settings.setCustomDocumentSize(true);
+    settings.setDocumentWidth(pwbench::DrawingWidth);
+    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::appendGeneratedShapes(document.database(), count);
+    const QString stem = QDir(folder).filePath(QStringLiteral("drawing-%1").arg(count));
+    QString error;
+    if (!document.saveToFile(stem + ".plotdoc", MyDocument::documentType(), &error))
+        return failed(error);
+    exporterOf(document).exportImage(stem + ".pdf", pw::DrawingExporter::PDFType, {}, false);
+    return writeSvg(document.database(), stem + ".svg") ? 0 : failed(stem + ".svg");
+}
+
+bool open(MyDocument& document, const QString& path) {
+    QString error;
+    if (document.readFromFile(path, MyDocument::documentType(), &error))
+        return true;
+    failed(error);
+    return false;
+}
+
+int saveOpen(const QString& from, const QString& to) {
+    MyDocument document;
+    if (!open(document, from))
+        return 1;
+    QString error;
+    return document.saveToFile(to, MyDocument::documentType(), &error) ? 0 : failed(error);
+}
+
+int exportTo(const QString& from, const QString& to, bool png) {
+    MyDocument document;
+    if (!open(document, from))
+        return 1;
+    pw::ExportOptions options;
+    options.resolution = 300;
+    options.transparentImage = false;
+    exporterOf(document).exportImage(to, png ? "public.png" : pw::DrawingExporter::PDFType,
+                                     options, false);
+    return 0;
+}
+
+int importPdf(const QString& path) {
+    MyDocument document;
+    plPDFImport import(document);
+    if (!import.setFileToParse(path))
+        return failed(import.problem());
+    if (!import.parse())
+        return failed(import.parser()->errors().join(QLatin1Char(' ')));
+    std::printf("%zu elements\n", import.databaseElements().size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    const QString work = arguments.value(0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    pw::ProgramStart program;
+    if (work == "generate" && arguments.size() == 3)
+        return generate(arguments[1].toInt(), arguments[2]);
+    if (work == "save-open" && arguments.size() == 3)
+        return saveOpen(arguments[1], arguments[2]);
+    if ((work == "export-png" || work == "export-pdf") && arguments.size() == 3)
+        return exportTo(arguments[1], arguments[2], work == "export-png");
+    if (work == "import-pdf" && arguments.size() == 2)
+        return importPdf(arguments[1]);
+    return failed("usage: see the top of bench/work/CompareWork.cpp");
+}

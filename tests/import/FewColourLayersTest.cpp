@@ -1,0 +1,112 @@
+// Images of few colours are layered without the quantiser: the same layers as through it.
+#include "import/tracing/FewColourLayers.h"
+#include "import/tracing/ImageTracing.h"
+
+#include "tests/import/TracingImages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using pwtest::imageFromRows;
+
+namespace {
+
+// Runs of `value` and `other` in turn, 7 + y pixels long on row y: runs end on either side of
+// the layer bitmap's word boundaries.
+pf::Image striped(int wide, int high, uint32_t value, uint32_t other) {
+    pf::Image image(wide, high);
+    for (int y = 0; y < high; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.bits() + size_t(y) * image.bytesPerRow());
+        for (int x = 0; x < wide; ++x)
+            row[x] = (x / (7 + y)) % 2 ? value : other;
+    }
+    return image;
+}
+
+// `count` distinct opaque greys in a row.
+pf::Image greys(int count) {
+    pf::Image image(count, 1);
+    auto* row = reinterpret_cast<uint32_t*>(image.bits());
+    for (int x = 0; x < count; ++x)
+        row[x] = 0xff000000 | uint32_t(x * 16) * 0x010101u;
+    return image;
+}
+
+void expectSameLayers(const std::vector<KVImageVectRep>& actual,
+                      const std::vector<KVImageVectRep>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "layer " << i);
+        EXPECT_EQ(actual[i].pixelValue(), expected[i].pixelValue());
+        EXPECT_EQ(actual[i].levels(), expected[i].levels());
+        EXPECT_EQ(actual[i].colour(), expected[i].colour());
+        EXPECT_EQ(actual[i].outlineTransform(), expected[i].outlineTransform());
+        ASSERT_EQ(actual[i].bitmap() != nullptr, expected[i].bitmap() != nullptr);
+        if (!actual[i].bitmap())
+            continue;
+        const pw::TraceBitmap& a = *actual[i].bitmap();
+        const pw::TraceBitmap& b = *expected[i].bitmap();
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        EXPECT_TRUE(std::equal(a.words(), a.words() + size_t(a.wordsPerRow()) * a.height(),
+                               b.words()));
+    }
+}
+
+} // namespace
+
+TEST(FewColourLayers, GiveTheQuantisersLayersExactly) {
+    struct Case {
+        std::string name;
+        pf::Image image;
+        int precision;
+        int coverage;
+    };
+    const Case cases[] = {
+        {"1-bit", imageFromRows({"kkw", "wkw", "kkk"}), 6, 2},
+        {"1-bit, every layer", imageFromRows({"kw"}), 6, 0},
+        {"runs across words", striped(300, 9, 0xff000000, 0xffffffff), 6, 2},
+        {"transparent between", imageFromRows({"..bb", "rr..", "h.h."}), 6, 0},
+        {"shared leaf weighed by the border", striped(70, 3, 0xff020000, 0x00000000), 6, 0},
+        {"shared leaf of two opaque", striped(90, 5, 0xff040404, 0xff070707), 6, 2},
+        {"three bits", imageFromRows({"rgb", "kwh"}), 3, 0},
+        {"eight bits", striped(65, 2, 0xff010203, 0xff030201), 8, 2},
+        {"empty image", pf::Image(), 6, 2},
+        {"fifteen greys and the border", greys(15), 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pw::fewColourLayers(c.image, c.precision, c.coverage)) << "taken apart";
+        const auto layers = vectorizeToColourWithPrecision(c.image, c.precision, 3, c.coverage);
+        const auto quantised = quantisedColourLayers(c.image, c.precision, 3, c.coverage);
+        ASSERT_TRUE(layers && quantised);
+        expectSameLayers(*layers, *quantised);
+    }
+}
+
+TEST(FewColourLayers, MoreDistinctPixelsThanTheOctreeCanHoldGoToTheQuantiser) {
+    EXPECT_TRUE(pw::fewColourLayers(greys(15), 6, 2));
+    // Sixteen greys and the transparent border are seventeen.
+    EXPECT_FALSE(pw::fewColourLayers(greys(16), 6, 2));
+    const auto layers = vectorizeToColourWithPrecision(greys(16), 6, 3, 0);
+    const auto quantised = quantisedColourLayers(greys(16), 6, 3, 0);
+    ASSERT_TRUE(layers && quantised);
+    expectSameLayers(*layers, *quantised);
+}
+
+TEST(FewColourLayers, RunsSetThePixelsFromTheirStartUpToTheirEnd) {
+    const std::pair<int, int> runs[] = {{0, 0}, {3, 4}, {0, 64}, {60, 70}, {1, 149}, {64, 128},
+                                        {63, 65}, {149, 150}};
+    for (const auto& [from, to] : runs) {
+        SCOPED_TRACE(testing::Message() << from << ".." << to);
+        std::optional<pw::TraceBitmap> runBits = pw::TraceBitmap::allocate(150, 2);
+        std::optional<pw::TraceBitmap> pixelBits = pw::TraceBitmap::allocate(150, 2);
+        runBits->setPixels(from, to, 1);
+        for (int x = from; x < to; ++x)
+            pixelBits->setPixel(x, 1);
+        EXPECT_TRUE(std::equal(runBits->words(), runBits->words() + 2 * runBits->wordsPerRow(),
+                               pixelBits->words()));
+        EXPECT_EQ(runBits->pixelCount(), to - from);
+    }
+}

@@ -1,6 +1,7 @@
 // Page-by-page group pool queries.
 #include "photobrowser/GroupDownloader.h"
 
+#include "photobrowser/BackgroundTask.h"
 #include "photobrowser/GroupPoolReply.h"
 #include "photobrowser/ServiceRequester.h"
 #include "platform/services/Logging.h"
@@ -34,6 +35,7 @@ GroupDownloader::GroupDownloader(const pw::SnapgroveConfiguration& configuration
 
 // The running call goes before the requester whose network manager it uses.
 GroupDownloader::~GroupDownloader() {
+    _parse.reset();
     _connection.reset();
 }
 
@@ -66,7 +68,9 @@ void GroupDownloader::downloadGroupListFromPage(int page, const QString& group) 
 }
 
 void GroupDownloader::downloadFromURL(const QUrl& url) {
-    _connection.reset(); // abandons the running query: its reply is never read
+    // Abandons the running query: its reply is never read, or never used.
+    _connection.reset();
+    _parse.reset();
     _stop = false;
     _lastEnd = End::None;
     _lastProblem.clear();
@@ -89,7 +93,16 @@ void GroupDownloader::downloadFromURL(const QUrl& url) {
 
 void GroupDownloader::connectionDidFinishLoading(const QByteArray& data) {
     _connection.reset();
-    pw::GroupPoolReply reply = pw::parseGroupPoolReply(data, kPhotosPerPage);
+    // A reply of a few megabytes can take its time to read: never on the UI thread.
+    _parse = pw::BackgroundTask::start<pw::GroupPoolReply>(
+        this, [data] { return pw::parseGroupPoolReply(data, kPhotosPerPage); },
+        [this](pw::GroupPoolReply reply) {
+            _parse.reset();
+            replyDidParse(std::move(reply));
+        });
+}
+
+void GroupDownloader::replyDidParse(pw::GroupPoolReply reply) {
     if (!reply.ok) {
         pf::logMessage(
             QStringLiteral("Group %1, page %2: %3").arg(_groupId).arg(_page).arg(reply.problem));
@@ -103,7 +116,7 @@ void GroupDownloader::connectionDidFinishLoading(const QByteArray& data) {
     }
     const int page = _page;
     updatedGroupList();
-    if (_page != page || _connection)
+    if (_page != page || _connection || _parse)
         return; // the delegate started another query
     if (shouldQueryNextPage(reply.pages))
         downloadGroupListFromPage(_page + 1, _groupId);
@@ -145,6 +158,7 @@ void GroupDownloader::updatedGroupList() {
 
 void GroupDownloader::endDownloadGroup(End end) {
     _connection.reset();
+    _parse.reset();
     _lastEnd = end;
     if (_delegate)
         _delegate->endDownloadGroup();

@@ -15,13 +15,15 @@
 #include <vector>
 
 namespace pw {
+class BackgroundTask;
+struct GroupPoolReply;
 class ServiceCall;
 class ServiceRequester;
 struct ServiceResponse;
 } // namespace pw
 
-// Queries the group pool of the configured REST endpoint page by page (50 photos a page) on the
-// main thread and reports the growing list to its delegate after every page. The download ends
+// Queries the group pool of the configured REST endpoint page by page (50 photos a page) from the
+// main thread, reads each reply on a pool thread, and reports the growing list to its delegate after every page. The download ends
 // at a page that brings no new photo id (empty, or repeating earlier ones), after the last page
 // the reply counts, at 5000 photos, after 100 pages, after the page running when a stop was
 // asked, at a refused or unreadable reply, at a reply over 4 MiB and at a network failure.
@@ -60,6 +62,7 @@ private:
     QUrl queryUrl(int page, const QString& group) const;
     void downloadFromURL(const QUrl& url);
     void connectionDidFinishLoading(const QByteArray& data);
+    void replyDidParse(pw::GroupPoolReply reply);
     void connectionDidFail(const QString& error, const QUrl& url);
     int appendNewPhotos(std::vector<pw::PhotoDictionary> photos);
     bool shouldQueryNextPage(std::optional<int> pages) const;
@@ -69,6 +72,7 @@ private:
     pw::SnapgroveConfiguration _configuration;
     std::unique_ptr<pw::ServiceRequester> _requester;
     std::unique_ptr<pw::ServiceCall> _connection; // the running query; null when none
+    std::unique_ptr<pw::BackgroundTask> _parse;   // its reply being read; null when none
     GroupDownloaderDelegate* _delegate = nullptr;
     QString _groupId;
     int _page = 0; // the page last asked for

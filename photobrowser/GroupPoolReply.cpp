@@ -46,7 +46,9 @@ GroupPoolReply parseGroupPoolReply(const QByteArray& data, int maxPhotos) {
         case QXmlStreamReader::DTD:
             return refused(QStringLiteral("the reply holds a document type declaration"));
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (++depth > kMaxReplyDepth)
+                return refused(QStringLiteral("the reply nests deeper than %1 elements")
+                                   .arg(kMaxReplyDepth));
             if (depth == 1) {
                 if (xml.name() != u"rsp")
                     return refused(QStringLiteral("the reply is not an rsp document"));

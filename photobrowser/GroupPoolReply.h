@@ -25,8 +25,13 @@ struct GroupPoolReply {
 // The photos are the `photo` children of `photos` elements under the root, each checked by
 // photoDictionary(); a failing photo is dropped and logged, and at most maxPhotos are kept. The
 // reply is not ok when the root is not `rsp` with "stat" "ok", when the XML is malformed or cut
-// short, or when it holds a document type declaration (no entity is ever expanded); it then
-// has no photos.
+// short, when it nests deeper than kMaxReplyDepth, or when it holds a document type
+// declaration (no entity is ever expanded); it then has no photos. Takes time linear in the
+// data; touches nothing but its arguments (any thread).
 GroupPoolReply parseGroupPoolReply(const QByteArray& data, int maxPhotos);
+
+// Far deeper than any reply of the service (three levels), shallow enough that no hostile
+// nesting costs more than reading it.
+inline constexpr int kMaxReplyDepth = 32;
 
 } // namespace pw

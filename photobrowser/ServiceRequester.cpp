@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace pw {
 
 namespace {
@@ -53,6 +55,10 @@ std::unique_ptr<ServiceCall> ServiceRequester::get(const QUrl& url, qint64 maxBy
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(_transferTimeout.count()));
+    // Asking for the body as it is turns off Qt's own decompression, which would inflate a
+    // compressed reply on this thread with no bound: the byte limit counts what arrives, and
+    // a body sent compressed anyway is kept compressed (and fails its own checks).
+    request.setRawHeader("Accept-Encoding", "identity");
     return std::make_unique<ServiceCall>(_manager, request, _allowedHosts, maxBytes,
                                          std::move(done));
 }
@@ -80,6 +86,9 @@ void ServiceCall::start() {
         return;
     }
     _reply = _manager->get(_request);
+    // The network thread stops reading from the socket once this much waits unread, so a
+    // reply never holds more than the limit plus one chunk in memory.
+    _reply->setReadBufferSize(kReadChunkBytes);
     connect(_reply, &QNetworkReply::metaDataChanged, this, &ServiceCall::checkAnnouncedLength);
     connect(_reply, &QNetworkReply::readyRead, this, &ServiceCall::readAvailable);
     connect(_reply, &QNetworkReply::finished, this, &ServiceCall::finish);
@@ -107,15 +116,21 @@ void ServiceCall::readAvailable() {
         _reply->readAll();
         return;
     }
-    const QByteArray received = _reply->readAll();
-    if (received.isEmpty())
-        return;
-    _body += received;
-    if (_body.size() > _maxBytes) {
-        fail(QStringLiteral("the reply is longer than %1 bytes").arg(_maxBytes));
-        return;
+    bool grew = false;
+    while (_reply->bytesAvailable() > 0) {
+        // One byte past the limit is enough to know the reply is too long.
+        const qint64 room = _maxBytes + 1 - _body.size();
+        const QByteArray received = _reply->read(std::min<qint64>(room, kReadChunkBytes));
+        if (received.isEmpty())
+            break;
+        _body += received;
+        grew = true;
+        if (_body.size() > _maxBytes) {
+            fail(QStringLiteral("the reply is longer than %1 bytes").arg(_maxBytes));
+            return;
+        }
     }
-    if (_progress)
+    if (grew && _progress)
         _progress();
 }
 

@@ -32,9 +32,13 @@ class ServiceCall;
 // application's proxy setting, times out when no byte moves for the transfer time-out, follows
 // at most kMaxRedirects redirects and only to http(s) URLs on the allowed hosts, and fails as
 // soon as the body would exceed its byte limit, whether the server announced its length or not.
+// Bodies are asked for uncompressed and read kReadChunkBytes at a time: however fast or large
+// a reply, it holds at most its limit plus a chunk, and a compressed one is never inflated.
 class ServiceRequester : public QObject {
 public:
     static constexpr int kMaxRedirects = 5;
+    // How much of a reply is read from the network at a time.
+    static constexpr qint64 kReadChunkBytes = 64 * 1024;
     static constexpr std::chrono::milliseconds kDefaultTransferTimeout{60000};
 
     // `allowedHosts`: the base URLs whose host and port requests and redirects may reach.
@@ -63,6 +67,8 @@ private:
 // One running request of a ServiceRequester; see ServiceRequester::get.
 class ServiceCall : public QObject {
 public:
+    static constexpr qint64 kReadChunkBytes = ServiceRequester::kReadChunkBytes;
+
     ServiceCall(QNetworkAccessManager* manager, QNetworkRequest request, QList<QUrl> allowedHosts,
                 qint64 maxBytes, std::function<void(ServiceResponse)> done);
     // A refused request: `done` gets the error on the next pass of the event loop.

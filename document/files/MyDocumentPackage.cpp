@@ -39,11 +39,13 @@ bool isPackageTypeName(const QString& typeName) {
 
 } // namespace
 
+// The preview is made again at every save (derived): a damaged one never keeps the drawing from
+// opening.
 pf::PackageFormat MyDocument::packageFormat() {
     return pf::PackageFormat{QString::fromLatin1(PackageExtension),
                              QString::fromLatin1(ArchiveEntry),
                              {{QString::fromLatin1(ArchiveEntry), MaxArchiveSize},
-                              {QString::fromLatin1(PreviewEntry), MaxPreviewSize}}};
+                              {QString::fromLatin1(PreviewEntry), MaxPreviewSize, true}}};
 }
 
 pf::DocumentType MyDocument::documentType() {

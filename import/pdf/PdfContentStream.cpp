@@ -82,6 +82,8 @@ std::optional<PdfContentStream> PdfContentStream::nested(QPDFObjectHandle stream
                 .arg(MaxDepth));
         return std::nullopt;
     }
+    if (!pageScan.enterNestedContent())
+        return std::nullopt;
     PdfContentStream content = forStream(stream, resources, outer._depth, pageScan);
     content._openStreams = outer._openStreams;
     content._openStreams.push_back(id);

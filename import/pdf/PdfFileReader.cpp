@@ -16,11 +16,11 @@
 
 namespace pw {
 
-PdfFileReader::PdfFileReader(const QByteArray& data) {
+PdfFileReader::PdfFileReader(const QByteArray& data) : _data(data) {
     auto pdf = std::make_shared<QPDF>();
     try {
         pdf->setSuppressWarnings(true);
-        pdf->processMemoryFile("import", data.constData(), static_cast<size_t>(data.size()));
+        pdf->processMemoryFile("import", _data.constData(), static_cast<size_t>(_data.size()));
         for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages())
             _pages.push_back(page.getObjectHandle());
         _isEncrypted = pdf->isEncrypted();

@@ -18,7 +18,8 @@ namespace pw {
 
 // Opens untrusted bytes: qpdf reconstructs a damaged cross-reference table itself; data it
 // cannot open at all (or a file locked by a user password) leaves the reader closed. Nothing
-// here throws but std::bad_alloc; qpdf's warnings are not written anywhere.
+// here throws but std::bad_alloc; qpdf's warnings are not written anywhere. The reader shares
+// the bytes it was given (qpdf reads them in place, lazily), so the caller's copy may go.
 class PdfFileReader {
 public:
     explicit PdfFileReader(const QByteArray& data);
@@ -46,6 +47,7 @@ public:
     static std::optional<QByteArray> redrawnPage(const QByteArray& data, int index);
 
 private:
+    QByteArray _data;           // what qpdf reads from, for as long as _pdf lives
     std::shared_ptr<QPDF> _pdf; // null when the data could not be opened
     std::vector<QPDFObjectHandle> _pages;
     bool _isEncrypted = false;

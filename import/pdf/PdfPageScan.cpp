@@ -23,6 +23,24 @@ bool PdfPageScan::takeOperation() {
     return true;
 }
 
+bool PdfPageScan::takeOperator() {
+    if (_operatorsLeft <= 0) {
+        stopRecording();
+        return false;
+    }
+    --_operatorsLeft;
+    return true;
+}
+
+bool PdfPageScan::enterNestedContent() {
+    if (_nestedContentsLeft <= 0) {
+        stopRecording();
+        return false;
+    }
+    --_nestedContentsLeft;
+    return true;
+}
+
 void PdfPageScan::stopRecording() {
     _recordingStopped = true;
     reportTooComplex();

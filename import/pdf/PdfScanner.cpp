@@ -147,6 +147,8 @@ bool PdfScanner::scan() {
                     tokenizer.expectInlineImage(input);
                     (void)tokenizer.readToken(input, "inline image", true);
                 }
+                if (!_info.pageScan()->takeOperator())
+                    return true;
                 if (reader.overflowed)
                     pf::logDebug(QStringLiteral("Operator %1 skipped: too many operands")
                                      .arg(QString::fromStdString(token.getValue())));

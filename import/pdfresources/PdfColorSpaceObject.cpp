@@ -2,8 +2,11 @@
 #include "import/pdfresources/PdfColorSpaceObject.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfPageScan.h"
 #include "import/pdf/PdfStreamData.h"
 #include "platform/services/Localization.h"
+
+#include <algorithm>
 
 namespace pw {
 
@@ -34,10 +37,16 @@ std::optional<PdfColorSpace> deviceSpaceOfComponents(QPDFObjectHandle count) {
     }
 }
 
-std::optional<PdfColorSpace> iccBasedSpace(QPDFObjectHandle stream) {
+// A space used a thousand times is read a thousand times: the page's resource budget bounds
+// the inflating, and a profile past it stands in by its component count.
+std::optional<PdfColorSpace> iccBasedSpace(QPDFObjectHandle stream, PdfPageScan& pageScan) {
     if (!stream.isStream())
         return std::nullopt;
-    const PdfStreamData profile = PdfStreamData::decoded(stream, MaxIccProfileBytes);
+    const int64_t budget = std::min(MaxIccProfileBytes, pageScan.resourceBytesLeft());
+    const PdfStreamData profile = PdfStreamData::decoded(stream, std::max<int64_t>(budget, 0));
+    pageScan.spendResourceBytes(int64_t(profile.bytes.size()));
+    if (pageScan.resourceBytesLeft() <= 0)
+        pageScan.stopRecording();
     if (profile.isComplete())
         if (std::optional<PdfColorSpace> space = PdfColorSpace::iccBased(
                 QByteArray(profile.bytes.data(), static_cast<qsizetype>(profile.bytes.size()))))
@@ -64,7 +73,7 @@ std::optional<PdfColorSpace> colorSpaceFromObject(QPDFObjectHandle object, KVPDF
         return std::nullopt;
     const std::string family = object.getArrayItem(0).getName();
     if (family == "/ICCBased")
-        return iccBasedSpace(object.getArrayItem(1));
+        return iccBasedSpace(object.getArrayItem(1), *store.pageScan());
     reportUnsupported(family, store);
     return std::nullopt;
 }

@@ -354,7 +354,8 @@ void plDatabaseManager::replaceElementAtIndex(unsigned index, const ElementPoint
     ElementPointer old = db().getElement(index);
     if (nothingToDo(old == element))
         return;
-    registerUndo([index, old](plDatabaseManager& manager) {
+    // A copy: a swap puts the replaced element back in another slot, where it may change.
+    registerUndo([index, old = copied(*old)](plDatabaseManager& manager) {
         manager.replaceElementAtIndex(index, old);
     });
     setCurrentSelection();
@@ -393,9 +394,10 @@ void plDatabaseManager::setDatabaseArray(const std::vector<ElementPointer>& elem
 void plDatabaseManager::deleteElement(int index) {
     if (nothingToDo(plDatabase::isDeletedSlot(elementAt(unsigned(index)))))
         return;
-    registerUndo([index, old = db().getElement(unsigned(index))](plDatabaseManager& manager) {
-        manager.setElement(old, index);
-    });
+    // A copy: the element itself may come back elsewhere (bring to front appends it again) and
+    // change there; this record must put back the element as it is now.
+    registerUndo([index, old = copied(*db().getElement(unsigned(index)))](
+                     plDatabaseManager& manager) { manager.setElement(old, index); });
     setCurrentSelection();
     db().deleteElement(index);
     update();
@@ -411,7 +413,9 @@ void plDatabaseManager::setElement(const ElementPointer& element, int index) {
     if (plDatabase::isDeletedSlot(*old))
         registerUndo([index](plDatabaseManager& manager) { manager.deleteElement(index); });
     else
-        registerUndo([index, old](plDatabaseManager& manager) { manager.setElement(old, index); });
+        registerUndo([index, old = copied(*old)](plDatabaseManager& manager) {
+            manager.setElement(old, index);
+        });
     setCurrentSelection();
     db().setElement(element, unsigned(index));
     update();

@@ -89,6 +89,7 @@ bool Document::revertToContentsOfFile(const QString& path, const DocumentType& t
 
 bool Document::readFromFile(const QString& path, const DocumentType& type, QString* error) {
     if (type.package) {
+        removeLeftoverSaves(path, *type.package);
         PackageReadResult package = readPackage(path, *type.package);
         if (!package.ok()) {
             *error = package.error;

@@ -11,6 +11,9 @@ namespace pf {
 struct PackageEntry {
     QString path;   // components joined by "/": "QuickLook/Preview.pdf"
     qint64 maxSize; // bytes; a larger entry is refused when read
+    // Made again from the rest at every save (a preview): when it cannot be read it is left
+    // out and the package still opens.
+    bool derived = false;
 };
 
 // The layout of one kind of package. Reading opens exactly these entries; saving replaces an
@@ -32,6 +35,18 @@ struct PackageFormat {
             if (candidate.path == path || candidate.path.startsWith(path + '/'))
                 return true;
         return false;
+    }
+    // A derived entry's path, or a folder's on the way to derived entries alone.
+    bool isDerivedPath(const QString& path) const {
+        bool found = false;
+        for (const PackageEntry& candidate : entries) {
+            if (candidate.path != path && !candidate.path.startsWith(path + '/'))
+                continue;
+            if (!candidate.derived)
+                return false;
+            found = true;
+        }
+        return found;
     }
 };
 

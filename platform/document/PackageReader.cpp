@@ -3,6 +3,7 @@
 
 #include "platform/document/FileDescriptor.h"
 #include "platform/services/Localization.h"
+#include "platform/services/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,12 @@ PackageReadResult readPackage(const QString& path, const PackageFormat& format) 
         case EntryRead::Absent:
             break;
         case EntryRead::Failed:
+            if (entry.derived) {
+                // The next save makes it again; the drawing is all that matters here.
+                logMessage(QStringLiteral("%1: skipped: %2").arg(packageName, result.error));
+                result.error.clear();
+                break;
+            }
             result.wrapper = FileWrapper::directory();
             return result;
         }

@@ -19,7 +19,8 @@ struct PackageReadResult {
 // folder nor anything inside it is reached through a symbolic link; every entry must be a
 // regular file no larger than its bound. A symlink, a FIFO or device, a folder where a file
 // belongs (or a file where a folder belongs) and an oversized entry make the whole read fail
-// with a message naming the entry. Opening never blocks on a FIFO.
+// with a message naming the entry; an entry the format marks derived is left out instead (and
+// logged). Opening never blocks on a FIFO.
 PackageReadResult readPackage(const QString& path, const PackageFormat& format);
 
 // Reads one regular file under the same rules (no symlink, no FIFO, at most maxSize bytes).

@@ -2,6 +2,7 @@
 #include "platform/document/PackageWriter.h"
 
 #include "platform/document/FileDescriptor.h"
+#include "platform/document/PackageFolder.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
@@ -13,9 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,71 +30,38 @@ QString systemMessage(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The names in an open folder, "." and ".." left out.
-bool folderNames(int fd, QStringList* names) {
-    DIR* dir = fdopendir(dup(fd));
-    if (!dir)
+// The hidden sibling a save of `name` builds its package in: ".NAME.saving-SUFFIX".
+QByteArray temporaryPrefix(const QByteArray& name) {
+    return '.' + name + ".saving-";
+}
+
+bool isTemporaryName(const QByteArray& candidate, const QByteArray& name) {
+    const QByteArray prefix = temporaryPrefix(name);
+    if (!candidate.startsWith(prefix) || candidate.size() == prefix.size())
         return false;
-    while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != "." && name != "..")
-            names->append(name);
-    }
-    closedir(dir);
+    for (const char c : candidate.mid(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
     return true;
 }
 
-// Removes the folder `name` in `dirFd` with everything in it, following no symlink.
-bool removeTree(int dirFd, const QByteArray& name) {
-    FileDescriptor folder(openat(dirFd, name.constData(), folderFlags));
-    if (!folder.isValid())
-        return unlinkat(dirFd, name.constData(), 0) == 0;
+// Removes the leftovers of killed saves of `name` in the open folder `parent`. A running save
+// holds a lock on its folder until it ends (a killed one's goes with its process).
+void removeLeftovers(int parent, const QByteArray& name, const PackageFormat& format) {
     QStringList names;
-    if (!folderNames(folder.get(), &names))
-        return false;
-    bool removed = true;
+    if (!folderNames(parent, &names))
+        return;
     for (const QString& entry : names) {
-        const QByteArray encoded = QFile::encodeName(entry);
-        struct stat info {};
-        const bool isFolder =
-            fstatat(folder.get(), encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(info.st_mode);
-        removed &= isFolder ? removeTree(folder.get(), encoded)
-                            : unlinkat(folder.get(), encoded.constData(), 0) == 0;
-    }
-    return removed && unlinkat(dirFd, name.constData(), AT_REMOVEDIR) == 0;
-}
-
-// Whether the open folder holds only what `format` lists, below `prefix`.
-bool holdsOnlyPackageEntries(int fd, const QString& prefix, const PackageFormat& format) {
-    QStringList names;
-    if (!folderNames(fd, &names))
-        return false;
-    for (const QString& name : names) {
-        const QString path = prefix.isEmpty() ? name : prefix + '/' + name;
-        const QByteArray encoded = QFile::encodeName(name);
-        struct stat info {};
-        if (!format.isPackageEntryPath(path) ||
-            fstatat(fd, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        if (S_ISREG(info.st_mode) && format.entry(path))
+        const QByteArray candidate = QFile::encodeName(entry);
+        if (!isTemporaryName(candidate, name))
             continue;
-        if (!S_ISDIR(info.st_mode) || format.entry(path))
-            return false;
-        FileDescriptor folder(openat(fd, encoded.constData(), folderFlags));
-        if (!folder.isValid() || !holdsOnlyPackageEntries(folder.get(), path, format))
-            return false;
+        FileDescriptor folder(openat(parent, candidate.constData(), folderFlags));
+        if (!folder.isValid() || flock(folder.get(), LOCK_EX | LOCK_NB) != 0 ||
+            !holdsOnlyPackageEntries(folder.get(), format))
+            continue;
+        if (!removeTree(parent, candidate))
+            logMessage(QString("The leftover %1 of a save could not be removed").arg(entry));
     }
-    return true;
-}
-
-// Whether the open folder is a package of `format`: its main entry is a regular file and it
-// holds nothing else the format does not list.
-bool isPackage(int fd, const PackageFormat& format) {
-    struct stat info {};
-    const QByteArray main = QFile::encodeName(format.mainEntry);
-    return fstatat(fd, main.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(info.st_mode) && holdsOnlyPackageEntries(fd, QString(), format);
 }
 
 void checkEntries(const FileWrapper& folder, const QString& prefix, const PackageFormat& format) {
@@ -122,6 +90,7 @@ public:
         _parent = FileDescriptor(open(_parentPath.constData(), folderFlags & ~O_NOFOLLOW));
         if (!_parent.isValid())
             return fail(errno);
+        removeLeftovers(_parent.get(), _name, _format);
         if (!examineDestination())
             return false;
         if (!writeNewPackage(package)) {
@@ -171,13 +140,15 @@ private:
 
     bool writeNewPackage(const FileWrapper& package) {
         const QByteArray suffix = QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        _temporaryName = '.' + _name + ".saving-" + suffix;
-        FileDescriptor folder;
-        if (!makeFolder(_parent.get(), _temporaryName, &folder))
+        _temporaryName = temporaryPrefix(_name) + suffix;
+        if (!makeFolder(_parent.get(), _temporaryName, &_temporaryFolder))
             return false;
-        if (_replacing && fchmod(folder.get(), _replacedMode) != 0)
+        // Held until this save ends, so that another save's clean-up leaves the folder alone.
+        if (flock(_temporaryFolder.get(), LOCK_EX | LOCK_NB) != 0)
             return fail(errno);
-        return writeFolder(folder.get(), package);
+        if (_replacing && fchmod(_temporaryFolder.get(), _replacedMode) != 0)
+            return fail(errno);
+        return writeFolder(_temporaryFolder.get(), package);
     }
 
     bool makeFolder(int dirFd, const QByteArray& name, FileDescriptor* folder) {
@@ -272,6 +243,7 @@ private:
     const QByteArray _parentPath;
     FileDescriptor _parent;
     QByteArray _temporaryName;
+    FileDescriptor _temporaryFolder; // locked while the save runs
     bool _replacing = false;
     dev_t _replacedDevice = 0;
     ino_t _replacedInode = 0;
@@ -280,6 +252,14 @@ private:
 };
 
 } // namespace
+
+void removeLeftoverSaves(const QString& path, const PackageFormat& format) {
+    const QFileInfo info(path);
+    FileDescriptor parent(
+        open(QFile::encodeName(info.absolutePath()).constData(), folderFlags & ~O_NOFOLLOW));
+    if (parent.isValid())
+        removeLeftovers(parent.get(), QFile::encodeName(info.fileName()), format);
+}
 
 bool writePackage(const FileWrapper& package, const QString& path, const PackageFormat& format,
                   QString* error, const SaveStepObserver& observer) {

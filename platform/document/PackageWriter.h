@@ -37,4 +37,10 @@ using SaveStepObserver = std::function<void(SaveStep)>;
 bool writePackage(const FileWrapper& package, const QString& path, const PackageFormat& format,
                   QString* error, const SaveStepObserver& observer = {});
 
+// Removes what saves of the package at `path` left beside it when they were killed: hidden
+// sibling folders of their naming that hold nothing but entries of `format`. A save still
+// running keeps its folder locked and is left alone. writePackage() does this first; opening
+// a package calls it too. What cannot be removed is only logged.
+void removeLeftoverSaves(const QString& path, const PackageFormat& format);
+
 } // namespace pf

@@ -4,7 +4,9 @@
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/ProcessRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -48,6 +50,16 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     if (!file.open(QIODevice::WriteOnly) || file.write(eps) != eps.size())
         return failed(QStringLiteral("Cannot write the EPS data for conversion"));
     file.close();
+    // SAFER still lets a program read and write the temporary folder ghostscript is given: an
+    // empty folder of this conversion's own, removed with it, gives it nothing to read and
+    // keeps what it writes from outliving it.
+    const QString privateTemporary = folder.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkdir(privateTemporary))
+        return failed(QStringLiteral("No temporary folder for the EPS conversion"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), privateTemporary);
+    environment.insert(QStringLiteral("TEMP"), privateTemporary);
+    environment.insert(QStringLiteral("TMP"), privateTemporary);
 
     ProcessLimits limits;
     limits.timeoutMs = timeoutMs;
@@ -59,7 +71,7 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
         {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
          QStringLiteral("-dQUIET"), QStringLiteral("-sDEVICE=pdfwrite"),
          QStringLiteral("-dEPSCrop"), QStringLiteral("-sOutputFile=") + output, input},
-        {}, limits);
+        {}, limits, environment);
     switch (gs.status) {
     case ProcessResult::Status::NotStarted:
         return failed(QStringLiteral("ghostscript (gs) cannot be started"));

@@ -25,7 +25,8 @@ public:
     // The PDF made from the EPS data (one page cropped to its bounding box), or nothing with the
     // reason in *error when ghostscript is missing, fails, produces no PDF (or one larger than
     // MaxPdfBytes), runs out of time or of memory.
-    // ghostscript runs with -dSAFER, so the program cannot touch files.
+    // ghostscript runs with -dSAFER and a temporary folder of its own, so the program cannot
+    // touch files but that folder's, which holds nothing and goes with the conversion.
     static std::optional<QByteArray> convertToPdf(const QByteArray& eps, QString* error = nullptr,
                                                   int timeoutMs = DefaultTimeoutMs,
                                                   int64_t memoryBytes = DefaultMemoryBytes);

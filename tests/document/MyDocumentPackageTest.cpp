@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +181,53 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
     EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
+}
+
+// The preview is not the drawing: a damaged one is skipped on opening and made again at the
+// next save. Opening also clears what a killed save left beside the package.
+TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
+    MyDocument* document = drawing();
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error)) << error.toStdString();
+    const QByteArray saved = savedArchive();
+    document->close();
+    const QString preview = path + "/QuickLook/Preview.pdf";
+    const QString leftover = folder.filePath(".Drawing.plotdoc.saving-1x2y");
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } damages[] = {
+        {"oversized",
+         [&] {
+             QFile file(preview);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize((qint64(64) << 20) + 1)); // sparse
+         }},
+        {"a FIFO",
+         [&] {
+             QFile::remove(preview);
+             ASSERT_EQ(mkfifo(QFile::encodeName(preview).constData(), 0600), 0);
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        damage.spoil();
+        QDir().mkpath(leftover + "/QuickLook");
+        QFile::copy(path + "/Plotwright", leftover + "/Plotwright");
+
+        errors.clear();
+        MyDocument* reopened = reopen();
+        ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
+        EXPECT_EQ(reopened->archivedContents(), saved);
+        EXPECT_FALSE(QFileInfo::exists(leftover));
+        ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error))
+            << error.toStdString();
+        EXPECT_TRUE(QFileInfo(preview).isFile());
+        QFile written(preview);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pf::PdfDocument::fromData(written.readAll()));
+        reopened->close();
+    }
 }
 
 TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing) {

@@ -7,7 +7,7 @@
 #include "import/pdf/PdfContentStream.h"
 #include "import/pdf/PdfRecordCoding.h"
 
-#include <QGuiApplication>
+#include "tests/fuzz/FuzzApplication.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -64,9 +64,7 @@ struct FixedDocument {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Text is measured with Qt's fonts, which need a GUI application but no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication application(*argc, *argv);
+    pwfuzz::startApplication(argc, argv);
     return 0;
 }
 

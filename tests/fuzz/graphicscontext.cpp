@@ -8,17 +8,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+
+constexpr int MaxCalls = 256;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    pf::BitmapSurface bitmap(32, 32);
-    pf::PdfSurface pdf(pf::Size(50, 50));
-    pf::GraphicsContext& gc = data[0] % 5 == 0 ? pdf.context() : bitmap.context();
+    // Only the surface an input draws on is made: a PDF surface made and finished for nothing
+    // cost most of each run.
+    std::optional<pf::BitmapSurface> bitmap;
+    std::optional<pf::PdfSurface> pdf;
+    if (data[0] % 5 == 0)
+        pdf.emplace(pf::Size(50, 50));
+    else
+        bitmap.emplace(32, 32);
+    pf::GraphicsContext& gc = pdf ? pdf->context() : bitmap->context();
     // One byte per choice; once the bytes run out the last call is completed with zeros.
     size_t at = 1;
     const pwtest::NextChoice next = [&]() -> uint32_t { return at < size ? data[at++] : 0; };
-    while (at < size) {
+    // A few hundred calls reach every state a longer run does; beyond them an input only costs
+    // time (transparency layers and shadows on a PDF page are the dear ones).
+    for (int calls = 0; at < size && calls < MaxCalls; ++calls) {
         pwtest::makeGraphicsContextCall(gc, next);
         if (!gc.isValid())
             std::abort();

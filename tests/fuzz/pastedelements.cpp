@@ -7,7 +7,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 
-#include <QGuiApplication>
+#include "tests/fuzz/FuzzApplication.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,9 +26,7 @@ const bool registered = [] {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    pwfuzz::startApplication(argc, argv);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 // content stream; the scan must end without a crash, a hang or an out-of-bounds read.
 #include "import/pdf/KVPDFParser.h"
 
-#include <QGuiApplication>
+#include "tests/fuzz/FuzzApplication.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -91,9 +91,7 @@ std::optional<QByteArray> onePagePdf(Kind kind, const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Text is measured with Qt's fonts, which need a GUI application but no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication application(*argc, *argv);
+    pwfuzz::startApplication(argc, argv);
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
 
-#include <QGuiApplication>
+#include "tests/fuzz/FuzzApplication.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +64,7 @@ const bool registered = [] {
 // Model classes reach fonts (a style that turns fill text on gets the default text), which need
 // the application the program always has.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    pwfuzz::startApplication(argc, argv);
     return 0;
 }
 

@@ -199,6 +199,20 @@ TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
     EXPECT_FALSE(pw::PdfFileReader::redrawnPage("not a PDF", 0));
 }
 
+// A page tree that loops keeps qpdf from the page: the copy drawn again is read in place, and
+// its bytes must live as long as the reader that reads them (the sanitizer build checks).
+TEST(PdfImportProcess, APageOfALoopingTreeIsReadFromItsCopy) {
+    const QByteArray looping = pwtest::handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+         "<< /Length 25 >>\nstream\n1 0 0 rg 10 10 50 50 re f\nendstream"});
+    KVPDFParser parser(looping, KVPDFParser::Isolation::InProcess);
+    ASSERT_TRUE(parser.parsePage(0));
+    EXPECT_EQ(parser.bounds(), pf::Rect(10, 10, 50, 50));
+    ASSERT_EQ(parser.errors().size(), 1);
+    EXPECT_TRUE(parser.errors()[0].contains("copy drawn again")) << parser.errors()[0].toStdString();
+}
+
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
     for (const QStringList& arguments :
          {QStringList{}, QStringList{"parse", "0"}, QStringList{"parse", "x", "1", "1"},

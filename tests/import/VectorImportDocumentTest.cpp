@@ -1,4 +1,5 @@
-// PDF, EPS and Illustrator files opened as drawings and brought in by the Import command.
+// PDF, EPS and Illustrator files opened as drawings and brought in by the Import command, and
+// hostile ones that must end within their bounds.
 #include "import/conversion/plPDFImport.h"
 
 #include "document/files/ImportAlerts.h"
@@ -10,6 +11,8 @@
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
@@ -19,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -314,4 +319,160 @@ TEST_F(VectorImportDocumentTest, ChosenSymbolicLinksAreFollowed) {
     ASSERT_TRUE(QFile::link(folder.filePath("nowhere.svg"), dangling));
     EXPECT_EQ(open(dangling), nullptr);
     EXPECT_FALSE((errors + alerts).join('\n').contains("symbolic link"));
+}
+
+namespace {
+
+// A page whose form draws `fanOut` copies of the next form, `levels` deep: each level multiplies
+// the forms entered.
+QByteArray formFanOut(int levels, int fanOut) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    const auto stream = [](const std::string& dictionary, const std::string& body) {
+        return "<< /Length " + std::to_string(body.size()) + " " + dictionary + " >>\nstream\n" +
+               body + "\nendstream";
+    };
+    std::string calls;
+    for (int i = 0; i < fanOut; ++i)
+        calls += "/F Do ";
+    // Objects: 3 page, 4 its content, 5... the forms, the last one a square.
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+                      "/Resources << /XObject << /F 5 0 R >> >> >>");
+    objects.push_back(stream("", calls));
+    for (int level = 0; level < levels; ++level) {
+        const int next = 5 + level + 1;
+        const std::string body = level + 1 == levels ? "0 0 1 1 re f" : calls;
+        objects.push_back(stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources "
+                                 "<< /XObject << /F " +
+                                     std::to_string(next) + " 0 R >> >>",
+                                 body));
+    }
+    return pwtest::handWrittenPdf(objects);
+}
+
+// A page setting an ICC colour space `uses` times whose profile inflates to 4 MB of nothing.
+QByteArray iccBomb(int uses) {
+    const std::string profile = pwtest::deflated("", '\0', size_t{4} << 20, "");
+    std::string content;
+    for (int i = 0; i < uses; ++i)
+        content += "/CS0 cs 0.5 0.5 0.5 sc 0 0 10 10 re f\n";
+    return pwtest::handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+         "/Resources << /ColorSpace << /CS0 [/ICCBased 5 0 R] >> >> >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /N 3 /Filter /FlateDecode /Length " + std::to_string(profile.size()) +
+             " >>\nstream\n" + profile + "\nendstream"});
+}
+
+QByteArray eps(const QByteArray& program) {
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n%%EndComments\n" + program +
+           "\nshowpage\n%%EOF\n";
+}
+
+// While it lives, the temporary folder of this process (and of the programs it starts) is a
+// folder of its own holding one file of someone else's.
+class PlantedTemporaryFolder {
+public:
+    PlantedTemporaryFolder() : _previous(qgetenv("TMPDIR")) {
+        QFile secret(_folder.filePath("someone-elses.txt"));
+        secret.open(QIODevice::WriteOnly);
+        secret.write("SECRET-BYTES-1234");
+        qputenv("TMPDIR", QFile::encodeName(_folder.path()));
+    }
+    ~PlantedTemporaryFolder() {
+        if (_previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", _previous);
+    }
+    QString path() const { return _folder.path(); }
+    // What lies there besides the runtime folder Qt makes itself when none is set.
+    QStringList entries() const {
+        QStringList names =
+            QDir(_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeIf([](const QString& name) { return name.startsWith("runtime-"); });
+        return names;
+    }
+
+private:
+    QTemporaryDir _folder;
+    QByteArray _previous;
+};
+
+} // namespace
+
+// Hostile files opened as drawings: each ends within its bound, opening with the problem listed
+// or refused with a message, and leaves the drawing open meanwhile as it was.
+TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
+    auto* drawing = static_cast<MyDocument*>(controller.openUntitledDocument());
+    ASSERT_NE(drawing, nullptr);
+    drawing->database().appendDbElement(plDatabaseShape::shapeCreate(
+        1, {10, 10, 50, 50}, std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
+    const QByteArray archive = drawing->archivedContents();
+    const bool hasGhostscript = !QStandardPaths::findExecutable("gs").isEmpty();
+    PlantedTemporaryFolder temporary;
+    const QString secret = temporary.path() + "/someone-elses.txt";
+
+    const QString tooComplex = "The page is too complex: part of it was not imported.";
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray data;
+        bool opens;
+        QString message; // in the error window when it opens, else in the alert
+        bool needsGhostscript;
+    } cases[] = {
+        {"a page tree that loops", "loop.pdf",
+         pwtest::handWrittenPdf(
+             {"<< /Type /Catalog /Pages 2 0 R >>",
+              "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+              "<< /Length 25 >>\nstream\n1 0 0 rg 10 10 50 50 re f\nendstream"}),
+         true, "The file is damaged: the page was imported from a copy drawn again", false},
+        {"forms drawing ten forms a level", "fanout.pdf", formFanOut(9, 10), true, tooComplex,
+         false},
+        {"a flate-bombed profile used again and again", "icc.pdf", iccBomb(2000), true,
+         tooComplex, false},
+        {"an EPS reading the temporary folder", "reads.eps",
+         eps("/Helvetica findfont 12 scalefont setfont 10 10 moveto (" + QFile::encodeName(secret) +
+             ") (r) file 100 string readstring pop show"),
+         false, "Impossible to open", true},
+        {"an EPS listing the temporary folder", "lists.eps",
+         eps("/Helvetica findfont 12 scalefont setfont 10 10 moveto (" +
+             QFile::encodeName(temporary.path()) +
+             "/*) { (r) file 100 string readstring pop show } 200 string filenameforall "
+             "0 0 1 1 rectfill"),
+         true, "", true},
+        {"an EPS writing into the temporary folder", "writes.eps",
+         eps("(planted) (w) .tempfile exch pop dup (written) writestring closefile "
+             "0 0 1 1 rectfill"),
+         true, "", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsGhostscript && !hasGhostscript)
+            continue;
+        alerts.clear();
+        errors.clear();
+        KVPDFParserPanels::sharedParserPanels().errorsWindow()->hide();
+        QElapsedTimer clock;
+        clock.start();
+        MyDocument* opened = open(write(test.file, test.data));
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(opened != nullptr, test.opens) << (errors + alerts).join('\n').toStdString();
+        const QString text =
+            KVPDFParserPanels::sharedParserPanels().errorsTextView()->toPlainText();
+        if (opened) {
+            EXPECT_TRUE(text.contains(test.message)) << text.toStdString();
+            EXPECT_FALSE(opened->archivedContents().contains("SECRET-BYTES"));
+            opened->close();
+        } else {
+            ASSERT_EQ(alerts.size(), 1) << errors.join('\n').toStdString();
+            EXPECT_TRUE(alerts[0].contains(test.message)) << alerts[0].toStdString();
+        }
+        EXPECT_EQ(temporary.entries(), QStringList{"someone-elses.txt"})
+            << temporary.entries().join(", ").toStdString();
+        EXPECT_EQ(drawing->archivedContents(), archive);
+    }
 }

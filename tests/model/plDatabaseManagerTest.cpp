@@ -347,7 +347,13 @@ TEST_F(plDatabaseManagerTest, AppendUndoLeavesADeletedSlotAndRedoFillsTheSameInd
     ASSERT_EQ(database().count(), 5u);
     EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(4)));
     undo().redo();
-    EXPECT_EQ(database().getElement(4), element);
+    // The element as it was appended: records keep copies, so that an element they hold may
+    // come back elsewhere and change there without changing what they put back.
+    const auto archived = [](const plDatabaseElement& e) {
+        return pf::KeyedArchiver::archivedDataWithRootObject(
+            std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &e));
+    };
+    EXPECT_EQ(archived(*database().getElement(4)), archived(*element));
 }
 
 TEST_F(plDatabaseManagerTest, TransformUndoRestoresTheBitsAndTheSelection) {

@@ -13,15 +13,57 @@
 #include <QString>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace pwtest {
 
 inline pf::PackageFormat sampleFormat() {
     return {"plotdoc", "Plotwright", {{"Plotwright", 1000}, {"QuickLook/Preview.pdf", 1000}}};
+}
+
+// The sample format whose preview is derived: made again at each save, skipped when damaged.
+inline pf::PackageFormat formatWithDerivedPreview() {
+    pf::PackageFormat format = sampleFormat();
+    format.entries[1].derived = true;
+    return format;
+}
+
+// Ways a package's preview can be damaged, each applied to a package on disk (sampleFormat's
+// bound is 1000 bytes).
+struct PreviewDamage {
+    const char* name;
+    std::function<void(const QString& package)> spoil;
+};
+inline std::vector<PreviewDamage> previewDamages() {
+    const auto replacePreview = [](const QString& p) {
+        QFile::remove(p + "/QuickLook/Preview.pdf");
+        return QFile::encodeName(p + "/QuickLook/Preview.pdf");
+    };
+    return {
+        {"oversized",
+         [](const QString& p) {
+             QFile file(p + "/QuickLook/Preview.pdf");
+             file.open(QIODevice::WriteOnly);
+             file.resize(1001);
+         }},
+        {"a FIFO", [=](const QString& p) { mkfifo(replacePreview(p).constData(), 0600); }},
+        {"a symlink",
+         [=](const QString& p) { QFile::link(p + "/Plotwright", QFile::decodeName(replacePreview(p))); }},
+        {"an empty folder",
+         [=](const QString& p) { QDir().mkpath(QFile::decodeName(replacePreview(p))); }},
+        {"its folder a file",
+         [](const QString& p) {
+             QDir(p + "/QuickLook").removeRecursively();
+             QFile file(p + "/QuickLook");
+             file.open(QIODevice::WriteOnly);
+         }},
+    };
 }
 
 // Version 1 and 2 differ in every file, so that a mix of them shows.

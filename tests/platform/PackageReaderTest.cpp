@@ -118,6 +118,23 @@ TEST_F(PackageReaderTest, RefusesHostileEntriesWithAMessage) {
     }
 }
 
+// A preview is made again at every save: a damaged one is left out, and the drawing opens.
+TEST_F(PackageReaderTest, ADamagedDerivedEntryIsLeftOut) {
+    FileWrapper withoutPreview = FileWrapper::directory();
+    withoutPreview.addRegularFile("Plotwright", "archive v1");
+    for (const pwtest::PreviewDamage& damage : pwtest::previewDamages()) {
+        SCOPED_TRACE(damage.name);
+        QDir(package()).removeRecursively();
+        pwtest::writeTree(package(), samplePackage(1));
+        damage.spoil(package());
+
+        const PackageReadResult result = readPackage(package(), pwtest::formatWithDerivedPreview());
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(result.wrapper, withoutPreview);
+        EXPECT_FALSE(readPackage(package(), sampleFormat()).ok()) << "a needed entry is refused";
+    }
+}
+
 TEST_F(PackageReaderTest, ReadsOneRegularFileUnderTheSameRules) {
     const QString path = dir.filePath("Picture.pdf");
     pwtest::writeTree(path, FileWrapper::regularFile("%PDF"));

@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +114,34 @@ TEST_F(PackageWriterTest, NeverReplacesWhatIsNotAPackage) {
     }
 }
 
+// A package whose preview is damaged is still ours: saving replaces it, preview and all.
+TEST_F(PackageWriterTest, ReplacesAPackageWhoseDerivedEntryIsDamaged) {
+    for (const pwtest::PreviewDamage& damage : pwtest::previewDamages()) {
+        SCOPED_TRACE(damage.name);
+        QDir(package()).removeRecursively();
+        pwtest::writeTree(package(), samplePackage(1));
+        damage.spoil(package());
+
+        QString error;
+        ASSERT_TRUE(writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview(),
+                                 &error))
+            << error.toStdString();
+        EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(2)));
+        EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
+    }
+    // A folder in the preview's place holding anything is not the package's own damage.
+    QDir(package()).removeRecursively();
+    pwtest::writeTree(package(), samplePackage(1));
+    QFile::remove(package() + "/QuickLook/Preview.pdf");
+    QDir().mkpath(package() + "/QuickLook/Preview.pdf");
+    pwtest::writeTree(package() + "/QuickLook/Preview.pdf/mine", FileWrapper::regularFile("x"));
+    const auto before = snapshot(package());
+    QString error;
+    EXPECT_FALSE(
+        writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview(), &error));
+    EXPECT_EQ(snapshot(package()), before);
+}
+
 TEST_F(PackageWriterTest, AnEntryTheFormatDoesNotListIsACallersError) {
     FileWrapper package = samplePackage(1);
     package.addRegularFile("Other", "x");
@@ -159,10 +189,39 @@ TEST_F(PackageWriterTest, AKilledSaveLeavesTheOldOrTheNewPackage) {
                 break;
             }
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            // Opening or saving the package again clears what the killed save left beside it.
+            removeLeftoverSaves(package(), sampleFormat());
+            EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
+            EXPECT_EQ(snapshot(package()), left);
         }
         // Folders, files, syncs, swap, parent sync and removal were all interrupted once.
         EXPECT_GE(killAt, 10);
     }
+}
+
+// Only leftovers of saves of this package are removed, never a save still running, a sibling
+// of another package or a folder holding something of the user's.
+TEST_F(PackageWriterTest, ASaveRemovesOnlyItsOwnDeadLeftovers) {
+    const QString dead = dir.filePath(".Drawing.plotdoc.saving-k3x9");
+    const QString running = dir.filePath(".Drawing.plotdoc.saving-r4n");
+    const QString other = dir.filePath(".Other.plotdoc.saving-k3x9");
+    const QString users = dir.filePath(".Drawing.plotdoc.saving-u5e");
+    const QString oddName = dir.filePath(".Drawing.plotdoc.saving-Mine");
+    for (const QString& path : {dead, running, other, oddName})
+        pwtest::writeTree(path, samplePackage(1));
+    QDir().mkpath(users);
+    pwtest::writeTree(users + "/Notes.txt", FileWrapper::regularFile("mine"));
+    const int runningFd = open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(runningFd, 0);
+    ASSERT_EQ(flock(runningFd, LOCK_EX), 0);
+
+    QString error;
+    ASSERT_TRUE(writePackage(samplePackage(2), package(), sampleFormat(), &error))
+        << error.toStdString();
+    close(runningFd);
+    EXPECT_EQ(siblings(),
+              QStringList({".Drawing.plotdoc.saving-Mine", ".Drawing.plotdoc.saving-r4n",
+                           ".Drawing.plotdoc.saving-u5e", ".Other.plotdoc.saving-k3x9"}));
 }
 
 TEST_F(PackageWriterTest, AReadOnlyFolderLeavesTheOldPackageAndSaysWhy) {

@@ -8,11 +8,6 @@ SANITIZE ?=
 ASAN_CC ?= $(if $(shell command -v clang),clang,cc)
 ASAN_CXX ?= $(if $(shell command -v clang++),clang++,c++)
 ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1
-# Compiler caches hit across clones and worktrees of the tree: paths are taken relative to it,
-# and the build folder's own path is left out of the hash (debug information may then name the
-# folder of the build that filled the cache).
-export CCACHE_BASEDIR ?= $(CURDIR)
-export CCACHE_NOHASHDIR ?= 1
 
 # Where `make install` puts the program, e.g. `make install PREFIX="$$HOME/.local"`.
 PREFIX ?= /usr/local

@@ -208,6 +208,13 @@ std::optional<pf::Image> sampledImage(QPDFObjectHandle stream, KVPDFDatabase& st
     return imageFromSamples(data.bytes, *width, *height, *bits, *space);
 }
 
+bool decodesInverted(QPDFObjectHandle dictionary) {
+    QPDFObjectHandle decode = dictionary.getKey("/Decode");
+    double first = 0;
+    return decode.isArray() && decode.getArrayNItems() == 2 &&
+           decode.getArrayItem(0).getValueAsNumber(first) && first == 1.0;
+}
+
 } // namespace
 
 std::optional<pf::Image> imageFromPDFStream(QPDFObjectHandle stream, KVPDFDatabase& store) {
@@ -252,6 +259,55 @@ std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, i
             pixels[x] = opaquePixel(&rowRGB[size_t(x) * 3]);
     }
     return image;
+}
+
+std::optional<pf::Image> stencilMaskFromPDFStream(QPDFObjectHandle stream, KVPDFDatabase& store) {
+    if (!stream.isStream())
+        return std::nullopt;
+    QPDFObjectHandle dictionary = stream.getDict();
+    const std::optional<int> width = integerForKey(dictionary, "/Width");
+    const std::optional<int> height = integerForKey(dictionary, "/Height");
+    const std::optional<int> bits = integerForKey(dictionary, "/BitsPerComponent");
+    const bool isStencil = dictionary.getKey("/ImageMask").isBool() &&
+                           dictionary.getKey("/ImageMask").getBoolValue();
+    if (!isStencil || !width || !height || (bits && *bits != 1)) {
+        reportUnreadable(store);
+        return std::nullopt;
+    }
+    if (!isSupportedSize(*width, *height)) {
+        reportTooLarge(store);
+        return std::nullopt;
+    }
+    const SampleLayout layout = layoutOf(*width, *height, 1, 1);
+    const PdfStreamData data = PdfStreamData::decoded(stream, layout.totalBytes);
+    if (int64_t(data.bytes.size()) < layout.totalBytes) {
+        reportShortData(store);
+        return std::nullopt;
+    }
+    // Read as grey, a 0 sample is black: the painting samples become white by inverting.
+    std::optional<pf::Image> grey =
+        imageFromSamples(data.bytes, *width, *height, 1, PdfColorSpace::deviceGray());
+    if (grey && !decodesInverted(dictionary)) {
+        QImage inverted = grey->qImage();
+        inverted.invertPixels();
+        grey = pf::Image(inverted, grey->resolution());
+    }
+    return grey;
+}
+
+pf::Image imageStenciledBy(const pf::Image& image, const pf::Image& mask) {
+    const QSize size = image.qImage().size().expandedTo(mask.qImage().size());
+    // A wide image under a tall mask could ask for more pixels than either holds.
+    if (!isSupportedSize(size.width(), size.height()))
+        return imageMaskedBy(image, mask);
+    const auto atSize = [&](const QImage& pixels) {
+        return pixels.size() == size
+                   ? pixels
+                   : pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    };
+    const double scale = double(size.width()) / image.qImage().width();
+    return imageMaskedBy(pf::Image(atSize(image.qImage()), image.resolution() * scale),
+                         pf::Image(atSize(mask.qImage())));
 }
 
 pf::Image imageMaskedBy(const pf::Image& image, const pf::Image& mask) {

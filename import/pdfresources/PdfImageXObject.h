@@ -39,4 +39,15 @@ std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, i
 // size is scaled to the image first.
 pf::Image imageMaskedBy(const pf::Image& image, const pf::Image& mask);
 
+// The coverage of a stencil mask stream ("ImageMask" true, one bit a sample, "Width" and
+// "Height"): white where a sample paints (0, or 1 under "Decode" [1 0]), black where it does
+// not. Nothing, listed in the store's errors, when the stream is no such mask.
+std::optional<pf::Image> stencilMaskFromPDFStream(QPDFObjectHandle stream, KVPDFDatabase& store);
+
+// `image` shown only where the stencil `mask` is white. Made at the finer of the two sizes in
+// each direction, both taken there pixel for pixel, so that neither a fine mask over a coarse
+// image nor the reverse loses its hard edges; at the image's size when that would be more than
+// pf::Image::MaxPixelCount pixels.
+pf::Image imageStenciledBy(const pf::Image& image, const pf::Image& mask);
+
 } // namespace pw

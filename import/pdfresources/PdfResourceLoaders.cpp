@@ -134,11 +134,15 @@ void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFData
     if (!made)
         return;
     QPDFObjectHandle softMask = image.getDict().getKey("/SMask");
+    QPDFObjectHandle stencilMask = image.getDict().getKey("/Mask");
     if (softMask.isStream()) {
         if (const std::optional<pf::Image> mask = imageFromPDFStream(softMask, store))
             made = imageMaskedBy(*made, *mask);
         else
             pf::logDebug(QStringLiteral("invalid SMASK"));
+    } else if (stencilMask.isStream()) { // a soft mask, when both are given, wins
+        if (const std::optional<pf::Image> mask = stencilMaskFromPDFStream(stencilMask, store))
+            made = imageStenciledBy(*made, *mask);
     }
     store.appendImage(*made, key);
 }

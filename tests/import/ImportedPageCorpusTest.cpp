@@ -104,6 +104,38 @@ QByteArray ghostscriptPage() {
     return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
 }
 
+// Four coloured pixels seen through a ring, a 160 x 160 stencil mask ("Mask") whose zeros
+// paint, drawn a pixel to a point so that the mask's edges are compared and not how either side
+// scales an image.
+QByteArray stencilMaskedImagePage() {
+    std::string ring;
+    for (int y = 0; y < 160; ++y)
+        for (int byte = 0; byte < 20; ++byte) {
+            unsigned bits = 0xFF;
+            for (int bit = 0; bit < 8; ++bit) {
+                const double distance = std::hypot(byte * 8 + bit - 79.5, y - 79.5);
+                if (distance > 35 && distance < 75)
+                    bits &= ~(0x80u >> bit);
+            }
+            ring += char(bits);
+        }
+    const std::string pixels("\xFF\x00\x00\x00\xA0\x00\x00\x00\xFF\xFF\xC0\x00", 12);
+    const std::string content = "q 160 0 0 160 20 20 cm /Im0 Do Q";
+    const auto stream = [](const std::string& entries, const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" +
+               data + "\nendstream";
+    };
+    return pwtest::handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+         "/Resources << /XObject << /Im0 5 0 R >> >> >>",
+         stream("", content),
+         stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                "/BitsPerComponent 8 /Mask 6 0 R",
+                pixels),
+         stream("/Type /XObject /Subtype /Image /Width 160 /Height 160 /ImageMask true", ring)});
+}
+
 } // namespace
 
 TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
@@ -119,6 +151,7 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
         {"corpus-cairo-text", cairoCorpus(folder, "text"), 0.02},
         {"corpus-cairo-mask", cairoCorpus(folder, "mask"), 0.005},
         {"corpus-own-transparency", ownTransparencyPage(), 0.005},
+        {"corpus-stencil-masked-image", stencilMaskedImagePage(), 0.005},
         // Poppler converts CMYK on its own, a little more magenta than ghostscript, within the
         // comparison's 10 % per channel.
         {"corpus-turned-90", turnedPageWithFormBox(90), 0.005},

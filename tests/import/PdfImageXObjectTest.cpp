@@ -249,6 +249,68 @@ TEST(PdfImageXObject, SoftMasksOfEqualAndOtherSize) {
     }
 }
 
+// A stencil mask stream as "Mask": its painting samples show the image, the others hide it,
+// with hard edges at the finer of the two sizes; a soft mask beside it wins.
+TEST(PdfImageXObject, StencilMasks) {
+    pwtest::PdfBuilder builder;
+    const std::string stencil = "<< /Type /XObject /Subtype /Image /ImageMask true ";
+    // Rows "010" and "101" of a 3 x 2 mask, each row on a whole byte.
+    const std::string rows("\x40\xA0", 2);
+    const struct {
+        const char* name;
+        int imageWidth; // a square of red
+        std::string maskDictionary;
+        std::string maskData;
+        bool softMaskToo;
+        int width, height;
+        std::vector<uint8_t> alphas; // row by row
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"fine mask over one pixel", 1,
+         stencil + "/Width 3 /Height 2 /BitsPerComponent 1 >>", rows, false, 3, 2,
+         {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}, {}},
+        {"Decode [1 0] paints the ones", 1,
+         stencil + "/Width 3 /Height 2 /Decode [1 0] >>", rows, false, 3, 2,
+         {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF}, {}},
+        {"coarse mask over a finer image", 4, stencil + "/Width 2 /Height 1 >>",
+         std::string(1, '\x40'), false, 4, 4,
+         {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF,
+          0x00, 0x00}, {}},
+        {"a soft mask wins", 1, stencil + "/Width 3 /Height 2 >>", rows, true, 1, 1, {0x80},
+         {}},
+        {"no stencil: unmasked", 1,
+         "<< /Subtype /Image /Width 3 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 1 >>",
+         rows, false, 1, 1, {0xFF}, {"An image was left out: its data could not be read."}},
+        {"short data: unmasked", 1, stencil + "/Width 3 /Height 3 >>", rows, false, 1, 1,
+         {0xFF}, {shortData}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string red;
+        for (int i = 0; i < test.imageWidth * test.imageWidth; ++i)
+            red += std::string("\xFF\x00\x00", 3);
+        QPDFObjectHandle image = builder.stream(
+            red, imageDictionary(test.imageWidth, test.imageWidth, "/DeviceRGB", 8));
+        image.getDict().replaceKey("/Mask", builder.stream(test.maskData, test.maskDictionary));
+        if (test.softMaskToo)
+            image.getDict().replaceKey(
+                "/SMask", builder.stream("\x80", imageDictionary(1, 1, "/DeviceGray", 8)));
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(
+            store, "/Im0 Do", builder.object("<< /XObject << /Im0 " + image.unparse() + " >> >>")));
+        ASSERT_EQ(store.operations().size(), 1u);
+        const pf::Image& made = store.operations()[0].graphicState.image();
+        ASSERT_EQ(made.pixelsWide(), test.width);
+        ASSERT_EQ(made.pixelsHigh(), test.height);
+        for (int i = 0; i < test.width * test.height; ++i) {
+            const uint32_t value = made.pixelAt(i % test.width, i / test.width);
+            EXPECT_EQ(value >> 24, test.alphas[size_t(i)]) << "pixel " << i;
+            EXPECT_EQ((value >> 16) & 0xFF, test.alphas[size_t(i)]) << "pixel " << i;
+        }
+        EXPECT_EQ(pwtest::strings(store.errors()), test.errors);
+    }
+}
+
 TEST(PdfImageXObject, JpegAndJpeg2000Files) {
     QImage orange(6, 4, QImage::Format_RGB32);
     orange.fill(qRgb(255, 128, 0));

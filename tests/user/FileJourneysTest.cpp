@@ -100,17 +100,15 @@ protected:
     }
 
     // A rectangle drawn with the rectangle tool and a line of text typed with the text tool, each
-    // chosen as the toolbar chooses it.
+    // chosen from the Tools menu with the mouse.
     void drawRectangleAndText() {
         // The ends of a drag land where the mouse is: nothing pulls them.
         document().documentProperty().setSmartSnap(false);
         document().documentProperty().setSnapToGrid(false);
-        canvas().selectTool(1);
-        QCoreApplication::processEvents();
+        chooseMenuItem(documentWindow(), "selectToolRect:");
         pwuser::dragOnCanvas(canvas(), onPage(60, 160), onPage(260, 260));
         ASSERT_EQ(database().count(), 1u) << "the rectangle is drawn";
-        canvas().selectTool(6);
-        QCoreApplication::processEvents();
+        chooseMenuItem(documentWindow(), "selectToolText:");
         pwuser::clickOnCanvas(canvas(), onPage(60, 320));
         ASSERT_NE(document().textView(), nullptr);
         QTest::keyClicks(document().textView(), Words);

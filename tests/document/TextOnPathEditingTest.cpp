@@ -248,8 +248,11 @@ TEST_F(TextOnPathEditingTest, DigitsTypeIntoTextOnAPathAndPickNoTool) {
     EXPECT_EQ(&canvas().inputManager(), tool) << "no tool was picked";
     ASSERT_NE(editor(), nullptr) << "the edit goes on";
 
+    // A click away ends the edit; with the text tool it also starts a text box, which would take
+    // the keys in turn: choosing the selection tool ends that one, empty, as a user would.
     singleClick({600, 600});
     ASSERT_EQ(editor(), nullptr);
+    selectTool(0);
     plInputManagerProtocol* selection = &canvas().inputManager();
     canvas().setFocus();
     settle();

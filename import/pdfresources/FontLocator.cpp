@@ -1,6 +1,8 @@
 // Font look-up through fontconfig: by PostScript name, then by family, with a per-name cache.
 #include "import/pdfresources/FontLocator.h"
 
+#include "platform/services/FontFallback.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <QHash>
@@ -69,14 +71,7 @@ FontFile fontFileOf(FcPattern* match) {
 // fontconfig's best match for one property. fontconfig always answers with something: with
 // `verify` the match counts only when it really carries the wanted value.
 std::optional<FontFile> bestMatch(const char* object, const QString& value, bool verify) {
-    FcPattern* pattern = FcPatternCreate();
-    const QByteArray utf8 = value.toUtf8();
-    FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(utf8.constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = pf::fontconfigBestMatch({{object, value}});
     if (!match)
         return std::nullopt;
     std::optional<FontFile> file;

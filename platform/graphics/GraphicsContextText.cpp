@@ -1,6 +1,8 @@
 // Text kept as text: glyph runs shown with their fonts on PDF and PostScript targets.
 #include "platform/graphics/GraphicsContext.h"
 
+#include "platform/services/FontFallback.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
@@ -45,17 +47,8 @@ QByteArray headTable(cairo_font_face_t* face) {
 // The system's face of the file behind `font`, found through fontconfig as Qt finds it; null
 // when the file found is not the one Qt used.
 cairo_font_face_t* findFace(const QRawFont& font, const QByteArray& head) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(font.familyName().toUtf8().constData()));
-    if (!font.styleName().isEmpty())
-        FcPatternAddString(pattern, FC_STYLE,
-                           reinterpret_cast<const FcChar8*>(font.styleName().toUtf8().constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match =
+        fontconfigBestMatch({{FC_FAMILY, font.familyName()}, {FC_STYLE, font.styleName()}});
     if (!match)
         return nullptr;
     // Outlines as designed: no hinting, no synthetic emboldening the layout did not ask for.

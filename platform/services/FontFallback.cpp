@@ -5,17 +5,24 @@
 
 namespace pf {
 
-QString fontFamilyMatching(const QString& family) {
+FcPattern* fontconfigBestMatch(std::initializer_list<std::pair<const char*, QString>> properties) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
-        return {};
-    const QByteArray utf8 = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        return nullptr;
+    for (const auto& [object, value] : properties)
+        if (!value.isEmpty())
+            FcPatternAddString(pattern, object,
+                               reinterpret_cast<const FcChar8*>(value.toUtf8().constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+QString fontFamilyMatching(const QString& family) {
+    FcPattern* match = fontconfigBestMatch({{FC_FAMILY, family}});
     if (!match)
         return {};
     FcChar8* matched = nullptr;

@@ -74,6 +74,12 @@ void BM_SaveUnchanged(benchmark::State& state) {
         save(state, *document, folder.filePath("Drawing.plotdoc"));
 }
 
+void openPackage(benchmark::State& state, MyDocument& document, const QString& path) {
+    QString error;
+    if (!document.readFromFile(path, MyDocument::documentType(), &error))
+        state.SkipWithError(qPrintable(error));
+}
+
 // Opened and saved elsewhere, as a user does with "Save As" straight after opening.
 void BM_OpenAndSaveAs(benchmark::State& state) {
     QTemporaryDir folder;
@@ -81,9 +87,7 @@ void BM_OpenAndSaveAs(benchmark::State& state) {
     save(state, *drawing(), path);
     for (auto _ : state) {
         MyDocument document;
-        QString error;
-        if (!document.readFromFile(path, MyDocument::documentType(), &error))
-            state.SkipWithError(qPrintable(error));
+        openPackage(state, document, path);
         save(state, document, folder.filePath("Copy.plotdoc"));
     }
     state.counters["package bytes"] = double(QFileInfo(path + "/Plotwright").size());
@@ -95,9 +99,7 @@ void BM_Open(benchmark::State& state) {
     save(state, *drawing(), path);
     for (auto _ : state) {
         MyDocument document;
-        QString error;
-        if (!document.readFromFile(path, MyDocument::documentType(), &error))
-            state.SkipWithError(qPrintable(error));
+        openPackage(state, document, path);
     }
 }
 

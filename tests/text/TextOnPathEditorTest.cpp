@@ -90,6 +90,24 @@ protected:
     }
     QString text() { return current().textStorage().string(); }
 
+    // One key pressed on a fresh `string` with the case's selection: the text and selection after.
+    struct KeyCase {
+        const char* name;
+        TextRange selection;
+        QKeyEvent event;
+        QString text;
+        TextRange after;
+    };
+    void pressOn(const QString& string, const KeyCase& c) {
+        SCOPED_TRACE(c.name);
+        editor.activateEditor(nullptr, 0, {});
+        reset(string);
+        activate(c.selection);
+        EXPECT_TRUE(editor.keyDown(c.event));
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(current().selectionRange(), c.after);
+    }
+
     plDatabase database;
     std::shared_ptr<plDatabaseElement> shape;
     FakeDocument document{database};
@@ -99,14 +117,7 @@ protected:
 } // namespace
 
 TEST_F(TextOnPathEditorTest, KeyTable) {
-    struct Case {
-        const char* name;
-        TextRange selection;
-        QKeyEvent event;
-        QString text;
-        TextRange after;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"typing at 2", {2, 0}, key(Qt::Key_X, "x"), "Loxrem", {3, 0}},
         {"backspace at 3", {3, 0}, key(Qt::Key_Backspace), "Loem", {2, 0}},
         {"backspace over (1, 3)", {1, 3}, key(Qt::Key_Backspace), "Lm", {1, 0}},
@@ -120,14 +131,8 @@ TEST_F(TextOnPathEditorTest, KeyTable) {
         {"left at 0", {0, 2}, key(Qt::Key_Left), "Lorem", {0, 0}},
         {"select all", {2, 0}, key(Qt::Key_A, "a", Qt::ControlModifier), "Lorem", {0, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        editor.activateEditor(nullptr, 0, {});
-        reset();
-        activate(c.selection);
-        EXPECT_TRUE(editor.keyDown(c.event));
-        EXPECT_EQ(text(), c.text);
-        EXPECT_EQ(current().selectionRange(), c.after);
+    for (const KeyCase& c : cases) {
+        pressOn(QStringLiteral("Lorem"), c);
         EXPECT_TRUE(current().editMode());
     }
 }
@@ -137,14 +142,7 @@ TEST_F(TextOnPathEditorTest, KeyTable) {
 TEST_F(TextOnPathEditorTest, KeysNeverSplitACharacter) {
     const QString string = QStringLiteral("a") + QString::fromUcs4(U"\U0001D538") +
                            QStringLiteral("q\u0301z");
-    struct Case {
-        const char* name;
-        TextRange selection;
-        QKeyEvent event;
-        QString text;
-        TextRange after;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"backspace after the wide character", {3, 0}, key(Qt::Key_Backspace),
          QStringLiteral("aq\u0301z"), {1, 0}},
         {"backspace after the accent takes the accent", {5, 0}, key(Qt::Key_Backspace),
@@ -158,15 +156,8 @@ TEST_F(TextOnPathEditorTest, KeysNeverSplitACharacter) {
         {"shift-left over the wide character", {3, 2}, key(Qt::Key_Left, {}, Qt::ShiftModifier),
          string, {1, 4}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        editor.activateEditor(nullptr, 0, {});
-        reset(string);
-        activate(c.selection);
-        EXPECT_TRUE(editor.keyDown(c.event));
-        EXPECT_EQ(text(), c.text);
-        EXPECT_EQ(current().selectionRange(), c.after);
-    }
+    for (const KeyCase& c : cases)
+        pressOn(string, c);
 }
 
 TEST_F(TextOnPathEditorTest, EachKeystrokeIsOneStepAndUndoThenTypingKeepsTheUndo) {

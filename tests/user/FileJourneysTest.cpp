@@ -20,7 +20,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -208,7 +207,7 @@ protected:
         if (!sheet)
             return {};
         QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
-        chooseType(*options, c.type);
+        pwuser::chooseExportType(*options, c.type);
         EXPECT_FALSE(sheet->nameFilters().front().contains(QLatin1String(c.type)))
             << "the type list shows a name, not an identifier";
         for (QRadioButton* row : options->findChildren<QRadioButton*>())
@@ -236,20 +235,6 @@ protected:
         EXPECT_TRUE(documentWindow().isVisible());
         EXPECT_EQ(database().count(), 2u);
         return file;
-    }
-
-    static void chooseType(QWidget& options, const QString& type) {
-        for (QComboBox* menu : options.findChildren<QComboBox*>()) {
-            if (menu->findData(type) < 0)
-                continue;
-            menu->setFocus();
-            QTest::keyClick(menu, Qt::Key_Home);
-            for (int i = 0; i < menu->count() && menu->currentData().toString() != type; ++i)
-                QTest::keyClick(menu, Qt::Key_Down);
-            ASSERT_EQ(menu->currentData().toString(), type);
-            return;
-        }
-        FAIL() << "no type menu offers " << type.toStdString();
     }
 
     // The pixel size of what was exported: the page, or the selection with what its drawing

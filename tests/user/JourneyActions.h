@@ -8,6 +8,7 @@
 #include "document/window/plDocumentWindow.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -118,6 +119,21 @@ inline void clickAcceptButton(QFileDialog& dialog) {
         }
     }
     ADD_FAILURE() << "the dialog has no Save or Open button";
+}
+
+// Picks `type` (a type identifier) in the export sheet's type menu with the keyboard.
+inline void chooseExportType(QWidget& options, const QString& type) {
+    for (QComboBox* menu : options.findChildren<QComboBox*>()) {
+        if (menu->findData(type) < 0)
+            continue;
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Home);
+        for (int i = 0; i < menu->count() && menu->currentData().toString() != type; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->currentData().toString(), type);
+        return;
+    }
+    FAIL() << "no type menu offers " << type.toStdString();
 }
 
 // The canvas as a user's mouse reaches it. Events go to the canvas itself: the offscreen

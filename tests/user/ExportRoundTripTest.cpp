@@ -254,7 +254,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setLineCapStyle(1);
              addShape(1, inner(i), style);
          },
-         "the import strokes solid: a PDF dash array has no dash style to go to"},
+         "the import strokes solid: it does not carry a PDF dash array over"},
         {"text box",
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(0.9f, 0.95f, 1, 1), 0);

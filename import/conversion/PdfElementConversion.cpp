@@ -160,8 +160,10 @@ PdfElementConversion::strokeElement(const KVPDFGraphicState& state) const {
     return shapeOf(documentPath(state), style);
 }
 
-// The frame's box (0, 0, w, h) is scaled onto the unit square that PDF maps through the CTM;
-// the vertical flip then turns the picture, whose first row PDF places at the square's top.
+// The frame's box (0, 0, w, h), first row at the top, is mapped onto the unit square that PDF
+// maps through the CTM, first row at the square's top (y = 1). The row order is turned inside
+// the square, before the CTM: a flip of the placed frame would mirror a turned or sheared
+// picture about the page's axis instead of its own.
 std::shared_ptr<plDatabaseElement>
 PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
     const pf::Image& image = state.image();
@@ -181,11 +183,11 @@ PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
         picture, pf::ZeroPoint, pf::Size(float(w), float(h)), style);
     if (!frame)
         return nullptr;
-    pf::AffineTransform placement = pf::AffineTransform::scaling(1.0 / w, 1.0 / h);
+    pf::AffineTransform placement = pf::AffineTransform::scaling(1.0 / w, -1.0 / h);
+    placement.append(pf::AffineTransform::translation(0.0, 1.0));
     placement.append(state.currentMatrix());
     placement.append(_flip);
     frame->shapeApplyTransformation(placement);
-    frame->flipVertically();
     return frame;
 }
 

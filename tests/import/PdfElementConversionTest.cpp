@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Members = plDatabaseGroup::Members;
@@ -134,4 +136,48 @@ TEST(PdfElementConversion, ImagesAndTextLandUprightWhereTheSourceDrawsThem) {
     const pwtest::PageDifference difference =
         pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-upright");
     EXPECT_LT(difference.differingFraction, 0.02) << difference.report;
+}
+
+// A picture turned, sheared or mirrored by its matrix keeps its own orientation inside its frame:
+// each quarter of it lands where the source draws that quarter.
+TEST(PdfElementConversion, TurnedAndMirroredImagesShowTheirPictureAsTheSourceDoes) {
+    // Quarters red, green (top row first), blue and yellow.
+    std::string samples;
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 64; ++column) {
+            const bool top = row < 32, left = column < 32;
+            samples +=
+                top ? (left ? std::string("\xff\x00\x00", 3) : std::string("\x00\xff\x00", 3))
+                    : (left ? std::string("\x00\x00\xff", 3) : std::string("\xff\xff\x00", 3));
+        }
+    const struct {
+        const char* name;
+        const char* matrix;
+    } cases[] = {
+        {"upright", "200 0 0 100 200 500"},
+        {"turned a quarter", "0 200 -100 0 300 300"},
+        {"turned 30 degrees", "173.2 100 -50 86.6 250 350"},
+        {"sheared", "200 0 60 100 200 400"},
+        {"mirrored", "-200 0 0 100 400 500"},
+        {"upside down", "200 0 0 -100 200 600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle image = builder.stream(
+            samples, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace "
+                     "/DeviceRGB /BitsPerComponent 8 >>");
+        builder.addPage(std::string("q ") + c.matrix + " cm /Im Do Q",
+                        "<< /XObject << /Im " + std::to_string(image.getObjectID()) + " 0 R >> >>");
+        const QByteArray pdf = builder.data();
+        const Members elements = elementsOfFile(pdf);
+        ASSERT_EQ(elements.size(), 1u);
+        std::string name = std::string("conversion-image-") + c.name;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        const pwtest::PageDifference difference =
+            pwtest::comparePage(pdf, elements, pf::Size(612, 792), name);
+        // The seams between the quarters, which the PDF view library draws unsmoothed, differ;
+        // a quarter in the wrong place is 1 % of the page.
+        EXPECT_LT(difference.differingFraction, 0.005) << difference.report;
+    }
 }

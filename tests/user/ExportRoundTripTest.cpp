@@ -317,6 +317,14 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              image->attribute()->setContrast(1.5f);
              add(std::move(image));
          }},
+        {"turned image",
+         [&](int i) {
+             const pf::Rect r = pf::insetRect(inner(i), 5, 5);
+             std::unique_ptr<plDatabaseShape> image =
+                 plDatabaseShape::shapeCreateWithImage(picture, r.origin, r.size, styled(teal, 0));
+             image->rotateAngle(-25);
+             add(std::move(image));
+         }},
         {"image fill",
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(orange, 2);
@@ -366,6 +374,16 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setShadowOffset(6);
              style->setShadowBlur(4);
              addShape(1, pf::insetRect(inner(i), 4, 4), style);
+         }},
+        {"shadow of a translucent star",
+         [&](int i) {
+             std::shared_ptr<plAttribute> style = styled(teal, 1);
+             style->setOpacity(0.6f);
+             style->setHasShadow(true);
+             style->setShadowOffset(5);
+             style->setShadowBlur(3);
+             style->setShadowColor(pf::Color(0.6f, 0, 0, 1));
+             addShape(5, pf::insetRect(inner(i), 4, 4), style);
          }},
     };
     // Each blend mode over a teal bar and the white page.

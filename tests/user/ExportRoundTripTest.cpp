@@ -325,6 +325,14 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              image->rotateAngle(-25);
              add(std::move(image));
          }},
+        {"mirrored image",
+         [&](int i) {
+             const pf::Rect r = inner(i);
+             std::unique_ptr<plDatabaseShape> image =
+                 plDatabaseShape::shapeCreateWithImage(picture, r.origin, r.size, styled(teal, 0));
+             image->flipHorizontally();
+             add(std::move(image));
+         }},
         {"image fill",
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(orange, 2);
@@ -358,6 +366,17 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setGradientColor1(orange);
              style->setGradientColor2(teal);
              addShape(2, inner(i), style);
+         }},
+        {"turned linear gradient",
+         [&](int i) {
+             std::shared_ptr<plAttribute> style = styled(orange, 1);
+             style->setFillMode(plAttribute::FillGradient);
+             style->setGradientColor1(orange);
+             style->setGradientColor2(teal);
+             std::unique_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreate(
+                 1, pf::insetRect(inner(i), 8, 4), style, frontDocument().sharedElementExtra());
+             shape->rotateAngle(35);
+             add(std::move(shape));
          }},
         {"opacity",
          [&](int i) {

@@ -254,7 +254,8 @@ std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& argumen
     parser.setSizeHints({*width, *height});
     reply.parsed = parser.parsePage(*index);
     reply.errors = parser.errors();
-    reply.operations = parser.parsedPDF();
+    // Moved, not copied: the records of a large page are most of what the program holds.
+    reply.operations = parser.database().takeOperations();
     return reply;
 }
 

@@ -96,7 +96,8 @@ int serveSession(StandardInput& input) {
         const std::optional<QByteArray> answer = PdfImportProcess::answer(arguments, *data);
         if (!answer)
             return PdfImportProcess::ExitUsage;
-        if (!writeAll(pf::ProcessSession::framed(*answer)))
+        // The frame's head apart from the answer, which is not copied.
+        if (!writeAll(pf::ProcessSession::frameHead(answer->size())) || !writeAll(*answer))
             return 1;
     }
     return PdfImportProcess::ExitReplied;

@@ -65,7 +65,11 @@ ProcessSession::~ProcessSession() {
 }
 
 QByteArray ProcessSession::framed(const QByteArray& reply) {
-    return QByteArray::number(reply.size()) + '\n' + reply;
+    return frameHead(reply.size()) + reply;
+}
+
+QByteArray ProcessSession::frameHead(qsizetype length) {
+    return QByteArray::number(length) + '\n';
 }
 
 ProcessResult ProcessSession::exchange(const QByteArray& request) {

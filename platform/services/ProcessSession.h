@@ -40,6 +40,8 @@ public:
 
     // A reply as the child writes it: its length in decimal digits, a line feed, its bytes.
     static QByteArray framed(const QByteArray& reply);
+    // What comes before a reply of `length` bytes.
+    static QByteArray frameHead(qsizetype length);
     // Digits of a frame's length at most: more is not a frame.
     static constexpr int MaxLengthDigits = 18;
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "import/conversion/KVPDFGraphicState.h"
+#include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdf/PdfOperationRecord.h"
 #include "import/pdf/PdfPageScan.h"
 #include "import/pdf/PdfParameterDictionary.h"
-#include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
 #include "platform/graphics/Image.h"
 

@@ -1,4 +1,4 @@
-// Recording a PDF page up to its budget of operations: the time per record and the memory the
+// Recording a PDF page up to its budget of reply bytes: the time per record and the memory the
 // records of a full page take.
 #include "import/conversion/KVPDFDatabase.h"
 
@@ -22,6 +22,7 @@ double residentBytes() {
 void BM_RecordFullPage(benchmark::State& state) {
     const int clips = static_cast<int>(state.range(0));
     double bytesPerRecord = 0.0;
+    int64_t records = 0, replyBytes = 0;
     for (auto _ : state) {
         const double before = residentBytes();
         KVPDFDatabase store;
@@ -36,11 +37,16 @@ void BM_RecordFullPage(benchmark::State& state) {
             store.graphicState().bp().appendRect({float(i % 600), float(i / 600 % 780), 2, 2});
             store.appendFill();
         }
-        bytesPerRecord = (residentBytes() - before) / double(store.operations().size());
+        records = int64_t(store.operations().size());
+        replyBytes = store.pageScan()->replyBytes();
+        bytesPerRecord = (residentBytes() - before) / double(records);
         benchmark::DoNotOptimize(store.operations().data());
     }
-    state.SetItemsProcessed(state.iterations() * pw::PdfPageScan::MaxOperations);
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["records"] = double(records);
+    // Memory held per record, beside the bytes it takes in the reply that the budget counts.
     state.counters["bytes/record"] = bytesPerRecord;
+    state.counters["reply bytes/record"] = double(replyBytes) / double(records);
     state.counters["sizeof state"] = double(sizeof(KVPDFGraphicState));
 }
 BENCHMARK(BM_RecordFullPage)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond);

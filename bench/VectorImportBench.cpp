@@ -67,7 +67,7 @@ void BM_ImportLargePage(benchmark::State& state) {
     QFile file(QStringLiteral("vector-import-large-page.pdf"));
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
-    size_t elements = 0;
+    size_t elements = 0, problems = 0;
     for (auto _ : state) {
         plPDFImport import;
         if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse()) {
@@ -75,11 +75,17 @@ void BM_ImportLargePage(benchmark::State& state) {
             break;
         }
         elements = import.databaseElements().size();
+        problems = size_t(import.parser()->errors().size());
     }
     state.counters["elements"] = double(elements);
+    // 0 when the whole page came in.
+    state.counters["problems"] = double(problems);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 100,000 filled and stroked triangles: 200,550 records, past what a count of 200,000 records
+// once let in.
+BENCHMARK(BM_ImportLargePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The conversion alone, of a page read once.
 void BM_ConvertLargePage(benchmark::State& state) {

@@ -121,7 +121,7 @@ void KVPDFDatabase::setExtGSpace(const QString& name) {
 }
 
 void KVPDFDatabase::record(PdfOperationKind kind, KVPDFGraphicState snapshot) {
-    if (!takeOperation())
+    if (!takeOperation(snapshot))
         return;
     pushResolvingSoftMask({kind, std::move(snapshot)}, _currentGraphicState.softMask());
 }
@@ -192,7 +192,7 @@ void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome
 }
 
 void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
-    if (takeOperation())
+    if (takeOperation(record.graphicState))
         _operations.push_back(std::move(record));
 }
 
@@ -208,7 +208,7 @@ void KVPDFDatabase::appendOperationFromXForm(pw::PdfOperationRecord record,
 // A cell's records are copied once per cell: each copy is a new record.
 void KVPDFDatabase::appendOperationFromPattern(pw::PdfOperationRecord record,
                                                const pf::AffineTransform& cellToStore) {
-    if (takeOperation())
+    if (takeOperation(record.graphicState))
         appendMergedOperation(std::move(record), cellToStore, false);
 }
 

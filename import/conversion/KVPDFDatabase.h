@@ -17,11 +17,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One store per page, and one for each form XObject or pattern cell, whose records are then
 // copied into the page's. Every store of a page shares one PdfPageScan: its error list and its
-// budget of PdfPageScan::MaxOperations records. Past the budget, or when a `gsave` would hold
+// budget of PdfPageScan::MaxReplyBytes of records. Past the budget, or when a `gsave` would hold
 // more than MaxSavedStates states, recording stops for the whole page: the records made so far
 // stay, and the error list gets "The page is too complex: part of it was not imported." once.
 // The same message reports clips beyond a state's bound (KVPDFGraphicState::MaxClippingPaths),
@@ -138,6 +139,8 @@ public:
     void appendRecordedOperation(pw::PdfOperationRecord record);
 
     const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
+    // The records, moved out: the store is left without any.
+    std::vector<pw::PdfOperationRecord> takeOperations() { return std::exchange(_operations, {}); }
 
     // The page's XMP metadata packet; none until the parser sets one.
     const std::optional<QByteArray>& metadata() const { return _metadata; }
@@ -145,7 +148,9 @@ public:
 
 private:
     // Whether another record may be made (false once recording stopped or the budget is spent).
-    bool takeOperation() { return _pageScan->takeOperation(); }
+    bool takeOperation(const KVPDFGraphicState& snapshot) {
+        return _pageScan->takeOperation(snapshot);
+    }
     void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
     void pushResolvingSoftMask(pw::PdfOperationRecord record,
                                const std::shared_ptr<const pw::PdfSoftMask>& mask);

@@ -43,18 +43,6 @@ PdfElementConversion::PdfElementConversion(pf::Size pageSize,
                                            std::shared_ptr<const plAttribute> baseStyle)
     : _flip(pageFlip(pageSize.height)), _baseStyle(std::move(baseStyle)) {}
 
-pf::AffineTransform PdfElementConversion::pageFlip(float pageHeight) {
-    pf::AffineTransform flip = pf::AffineTransform::scaling(1.0, -1.0);
-    flip.append(pf::AffineTransform::translation(0.0, pageHeight));
-    return flip;
-}
-
-float PdfElementConversion::strokeWidth(float width, const pf::AffineTransform& matrix) {
-    const double scale = std::sqrt(std::fabs(matrix.m11 * matrix.m22 - matrix.m12 * matrix.m21));
-    const double result = std::fabs(double(width)) * scale;
-    return std::isfinite(result) ? static_cast<float>(result) : 0.0f;
-}
-
 plDatabaseGroup::Members
 PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) const {
     plDatabaseGroup::Members made;

@@ -21,62 +21,18 @@ namespace pw {
 
 namespace {
 
-// The child's output when it replied; nothing with the reason in *message otherwise.
 std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArray& data,
                                    const pf::ProcessLimits& limits, QString* message) {
-    const auto failed = [message](const QString& reason) -> std::optional<QByteArray> {
-        if (message)
-            *message = reason;
-        return std::nullopt;
-    };
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString program = PdfImportProcess::programPath();
-    const pf::ProcessResult result =
-        pf::ProcessRunner::run(program, arguments, data, limits, environment);
-    if (!result.messages.isEmpty())
-        pf::logDebug(
-            QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(result.messages)));
-    switch (result.status) {
-    case pf::ProcessResult::Status::NotStarted:
-        pf::logMessage(
-            QStringLiteral("Cannot start %1: %2").arg(program, QString::fromUtf8(result.messages)));
-        return failed(pf::localizedString("The PDF import program could not be started."));
-    case pf::ProcessResult::Status::TimedOut:
-        return failed(pf::localizedString("Reading the file took longer than %1 seconds: the "
-                                          "import was stopped.")
-                          .arg(limits.timeoutMs / 1000.0));
-    case pf::ProcessResult::Status::OutputTooLarge:
-        return failed(pf::localizedString("The page is too large to import."));
-    case pf::ProcessResult::Status::Killed:
-        return failed(pf::localizedString("The PDF import failed while reading the file."));
-    case pf::ProcessResult::Status::Cancelled:
-        return failed(pf::localizedString("The import was cancelled."));
-    case pf::ProcessResult::Status::Finished:
-        break;
-    }
-    if (result.exitCode == PdfImportProcess::ExitOutOfMemory)
-        return failed(pf::localizedString("Reading the file needed more memory than allowed: the "
-                                          "import was stopped."));
-    if (result.exitCode != PdfImportProcess::ExitReplied)
-        return failed(pf::localizedString("The PDF import failed while reading the file."));
-    return result.output;
+    return PdfImportProcess::outputOf(
+        pf::ProcessRunner::run(PdfImportProcess::programPath(), arguments, data, limits,
+                               PdfImportProcess::environment()),
+        limits, message);
 }
 
 std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
                                   const pf::ProcessLimits& limits, QString* message) {
     const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
-    if (!output)
-        return std::nullopt;
-    QString problem;
-    std::optional<PdfImportReply> reply = PdfImportReply::decoded(*output, &problem);
-    if (!reply) {
-        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2")
-                           .arg(PdfImportProcess::programPath(), problem));
-        if (message)
-            *message = pf::localizedString("The PDF import failed while reading the file.");
-    }
-    return reply;
+    return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
 }
 
 QByteArray pngOfPage(const QByteArray& data, int index, int pixels) {
@@ -134,6 +90,74 @@ QString PdfImportProcess::programPath() {
 #endif
 }
 
+QProcessEnvironment PdfImportProcess::environment() {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+std::optional<QByteArray> PdfImportProcess::outputOf(const pf::ProcessResult& result,
+                                                     const pf::ProcessLimits& limits,
+                                                     QString* message) {
+    const auto failed = [message](const QString& reason) -> std::optional<QByteArray> {
+        if (message)
+            *message = reason;
+        return std::nullopt;
+    };
+    const QString program = programPath();
+    if (!result.messages.isEmpty())
+        pf::logDebug(
+            QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(result.messages)));
+    switch (result.status) {
+    case pf::ProcessResult::Status::NotStarted:
+        pf::logMessage(
+            QStringLiteral("Cannot start %1: %2").arg(program, QString::fromUtf8(result.messages)));
+        return failed(pf::localizedString("The PDF import program could not be started."));
+    case pf::ProcessResult::Status::TimedOut:
+        return failed(pf::localizedString("Reading the file took longer than %1 seconds: the "
+                                          "import was stopped.")
+                          .arg(limits.timeoutMs / 1000.0));
+    case pf::ProcessResult::Status::OutputTooLarge:
+        return failed(pf::localizedString("The page is too large to import."));
+    case pf::ProcessResult::Status::Killed:
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    case pf::ProcessResult::Status::Cancelled:
+        return failed(pf::localizedString("The import was cancelled."));
+    case pf::ProcessResult::Status::Finished:
+        break;
+    }
+    if (result.exitCode == ExitOutOfMemory)
+        return failed(pf::localizedString("Reading the file needed more memory than allowed: the "
+                                          "import was stopped."));
+    if (result.exitCode != ExitReplied)
+        return failed(pf::localizedString("The PDF import failed while reading the file."));
+    return result.output;
+}
+
+std::optional<PdfImportReply> PdfImportProcess::replyOf(const QByteArray& output,
+                                                        QString* message) {
+    QString problem;
+    std::optional<PdfImportReply> reply = PdfImportReply::decoded(output, &problem);
+    if (!reply) {
+        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2").arg(programPath(), problem));
+        if (message)
+            *message = pf::localizedString("The PDF import failed while reading the file.");
+    }
+    return reply;
+}
+
+std::optional<QImage> PdfImportProcess::pageImageOf(const QByteArray& png, QString* message) {
+    QImage image;
+    // The child's image is held to the size asked for, so a reply cannot inflate here.
+    if (png.isEmpty() || !image.loadFromData(png, "PNG") ||
+        std::max(image.width(), image.height()) > MaxPageImagePixels) {
+        if (message)
+            *message = pf::localizedString("The page cannot be shown.");
+        return std::nullopt;
+    }
+    return image;
+}
+
 std::optional<PdfImportReply> PdfImportProcess::describe(const QByteArray& data,
                                                          const pf::ProcessLimits& limits,
                                                          QString* message) {
@@ -144,11 +168,14 @@ std::optional<PdfImportReply> PdfImportProcess::parse(const QByteArray& data, un
                                                       pf::Size sizeHint,
                                                       const pf::ProcessLimits& limits,
                                                       QString* message) {
+    return run(parseCommand(index, sizeHint), data, limits, message);
+}
+
+QStringList PdfImportProcess::parseCommand(unsigned index, pf::Size sizeHint) {
     // Shortest round-trip digits: the child sees exactly the parent's float.
     const auto text = [](float value) { return QString::number(value, 'g', 9); };
-    return run({QStringLiteral("parse"), QString::number(index), text(sizeHint.width),
-                text(sizeHint.height)},
-               data, limits, message);
+    return {QStringLiteral("parse"), QString::number(index), text(sizeHint.width),
+            text(sizeHint.height)};
 }
 
 std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsigned index,
@@ -158,17 +185,7 @@ std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsign
     const std::optional<QByteArray> png = runChild(
         {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, data,
         limits, message);
-    if (!png)
-        return std::nullopt;
-    QImage image;
-    // The child's image is held to the size asked for, so a reply cannot inflate here.
-    if (png->isEmpty() || !image.loadFromData(*png, "PNG") ||
-        std::max(image.width(), image.height()) > MaxPageImagePixels) {
-        if (message)
-            *message = pf::localizedString("The page cannot be shown.");
-        return std::nullopt;
-    }
-    return image;
+    return png ? pageImageOf(*png, message) : std::nullopt;
 }
 
 std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const QString& baseFile,
@@ -210,6 +227,15 @@ bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteA
     return true;
 }
 
+std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
+                                                   const QByteArray& data) {
+    QByteArray bytes;
+    if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
+        return bytes;
+    const std::optional<PdfImportReply> described = reply(arguments, data);
+    return described ? std::optional<QByteArray>(described->encoded()) : std::nullopt;
+}
+
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
                                                       const QByteArray& data) {
     PdfImportReply reply;
@@ -228,7 +254,8 @@ std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& argumen
     parser.setSizeHints({*width, *height});
     reply.parsed = parser.parsePage(*index);
     reply.errors = parser.errors();
-    reply.operations = parser.parsedPDF();
+    // Moved, not copied: the records of a large page are most of what the program holds.
+    reply.operations = parser.database().takeOperations();
     return reply;
 }
 

@@ -20,13 +20,18 @@ namespace pw {
 //   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
 //   svg-pdf <size> [<file>]        SVG data (located at <file>) drawn on a <size> square PDF page
 // and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes) from its
-// standard output. The child reads with qpdf, libxml2 and
-// the scanner in its own process, so a hostile file can at worst make it fail or be stopped.
+// standard output. Started with the one argument `session`, the child answers several such
+// commands about one file in one run (PdfImportSession): it reads the data as one frame
+// (pf::ProcessSession::framed), then one command a line, and writes each answer as a frame,
+// until its input ends. The child reads with qpdf, libxml2 and the scanner in its own process,
+// so a hostile file can at worst make it fail or be stopped.
 class PdfImportProcess {
 public:
     static constexpr int ExitReplied = 0;
     static constexpr int ExitUsage = 2;
     static constexpr int ExitOutOfMemory = 3;
+    // Bytes of a command line of a session at most.
+    static constexpr int MaxCommandBytes = 4096;
 
     // The program: $PLOTWRIGHT_IMPORT_PROGRAM when set, else "plotwright-import" beside the
     // running application, else the one the build made (outside a build tree: the one in PATH).
@@ -40,6 +45,9 @@ public:
                                                pf::Size sizeHint, const pf::ProcessLimits& limits,
                                                QString* message);
 
+    // The arguments of `parse`.
+    static QStringList parseCommand(unsigned index, pf::Size sizeHint);
+
     // Page `index` drawn on white, its longer side `pixels` long (1..MaxPageImagePixels).
     static constexpr int MaxPageImagePixels = 2048;
     static std::optional<QImage> pageImage(const QByteArray& data, unsigned index, int pixels,
@@ -50,8 +58,20 @@ public:
                                             int size, const pf::ProcessLimits& limits,
                                             QString* message);
 
-    // --- The child's end: the reply to `arguments` about `data`, read in this process;
-    // nothing for arguments it does not understand.
+    // What a run of the child gives: its output when it replied, else nothing with the
+    // user-visible reason in *message.
+    static std::optional<QByteArray> outputOf(const pf::ProcessResult& result,
+                                              const pf::ProcessLimits& limits, QString* message);
+    // The child's output read as a reply, or as a page image.
+    static std::optional<PdfImportReply> replyOf(const QByteArray& output, QString* message);
+    static std::optional<QImage> pageImageOf(const QByteArray& png, QString* message);
+    // What the child's environment adds to ours.
+    static QProcessEnvironment environment();
+
+    // --- The child's end: the bytes it writes back for `arguments` about `data`, read in this
+    // process; nothing for arguments it does not understand.
+    static std::optional<QByteArray> answer(const QStringList& arguments, const QByteArray& data);
+    // The reply to the `describe` and `parse` commands.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
                                                const QByteArray& data);
     // True for the arguments of a page image; its PNG bytes (empty when the page cannot be

@@ -6,7 +6,7 @@
 #include "import/pdf/KVPDFParserPanels.h"
 #include "import/svg/KVSvgToPdf.h"
 #include "import/conversion/PdfElementConversion.h"
-#include "import/conversion/PdfImportProcess.h"
+#include "import/conversion/PdfImportSession.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
@@ -137,20 +137,25 @@ bool plPDFImport::setSvgPdfData(const QByteArray& pdf) {
 
 // An encrypted file is taken without a page choice: the callers' protection check refuses it.
 bool plPDFImport::setPdfData(const QByteArray& data) {
+    // One run of the import program describes the data, draws the pages to choose from and
+    // scans the chosen page.
+    const auto session =
+        std::make_shared<pw::PdfImportSession>(data, KVPDFParser::defaultProcessLimits());
     QString message;
-    const std::optional<pw::PdfImportReply> described =
-        pw::PdfImportProcess::describe(data, KVPDFParser::defaultProcessLimits(), &message);
+    const std::optional<pw::PdfImportReply> described = session->describe(&message);
     if (!described)
         return failed(message);
     const pw::PdfFileFacts& facts = described->facts;
     const bool encrypted = facts.isProtected && (facts.pageCount > 0 || data.contains("/Encrypt"));
     if (facts.isProtected && !encrypted)
         return failed(pf::localizedString("The data are not a readable PDF document."));
-    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(data, facts.pageCount);
+    _page = encrypted ? 0 : KVPDFParserPanels::sharedParserPanels().choosePage(session, facts.pageCount);
     if (_page < 0)
         return false; // cancelled
     _parser = std::make_unique<KVPDFParser>(data, _isolation);
     _parser->setFacts(facts);
+    if (_isolation == KVPDFParser::Isolation::ChildProcess)
+        _parser->setSession(session);
     _parser->setSizeHintsFromPDFData(unsigned(_page));
     return true;
 }

@@ -1,28 +1,71 @@
-// plotwright-import: reads a PDF (or SVG) file from its standard input for the PDF import of Plotwright
-// and writes the reply to its command on its standard output.
+// plotwright-import: reads a PDF (or SVG) file from its standard input for the PDF import of
+// Plotwright and writes the reply to its command on its standard output, or serves a session of
+// commands.
 #include "import/conversion/PdfImportProcess.h"
+#include "platform/services/ProcessSession.h"
 
 #include <QGuiApplication>
 
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
 
-QByteArray standardInput() {
-    QByteArray data;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count > 0)
-            data.append(buffer, count);
-        else if (count == 0 || errno != EINTR)
-            return data;
+// Standard input read in blocks: all of it, a number of bytes, or a line.
+class StandardInput {
+public:
+    QByteArray all() {
+        while (fill()) {
+        }
+        return take(_buffered.size());
     }
-}
+    // Nothing when the input ends first.
+    std::optional<QByteArray> bytes(qsizetype count) {
+        while (_buffered.size() < count)
+            if (!fill())
+                return std::nullopt;
+        return take(count);
+    }
+    // A line without its line feed; nothing at the end of the input or past `maxBytes`.
+    std::optional<QByteArray> line(qsizetype maxBytes) {
+        qsizetype end;
+        while ((end = _buffered.indexOf('\n')) < 0)
+            if (_buffered.size() > maxBytes || !fill())
+                return std::nullopt;
+        if (end > maxBytes)
+            return std::nullopt;
+        QByteArray text = take(end + 1);
+        text.chop(1);
+        return text;
+    }
+
+private:
+    bool fill() {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (count > 0) {
+                _buffered.append(buffer, count);
+                return true;
+            }
+            if (count == 0 || errno != EINTR)
+                return false;
+        }
+    }
+    QByteArray take(qsizetype count) {
+        if (count == _buffered.size())
+            return std::exchange(_buffered, QByteArray());
+        QByteArray taken = _buffered.left(count);
+        _buffered.remove(0, count);
+        return taken;
+    }
+
+    QByteArray _buffered;
+};
 
 bool writeAll(const QByteArray& data) {
     for (qsizetype written = 0; written < data.size();) {
@@ -35,6 +78,31 @@ bool writeAll(const QByteArray& data) {
     return true;
 }
 
+// The data as a frame, then commands until the input ends.
+int serveSession(StandardInput& input) {
+    using pw::PdfImportProcess;
+    const std::optional<QByteArray> length = input.line(pf::ProcessSession::MaxLengthDigits);
+    bool ok = false;
+    const qsizetype bytes = length ? length->toLongLong(&ok) : -1;
+    if (!ok || bytes < 0)
+        return PdfImportProcess::ExitUsage;
+    const std::optional<QByteArray> data = input.bytes(bytes);
+    if (!data)
+        return PdfImportProcess::ExitUsage;
+    while (const std::optional<QByteArray> command =
+               input.line(PdfImportProcess::MaxCommandBytes)) {
+        const QStringList arguments =
+            QString::fromUtf8(*command).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const std::optional<QByteArray> answer = PdfImportProcess::answer(arguments, *data);
+        if (!answer)
+            return PdfImportProcess::ExitUsage;
+        // The frame's head apart from the answer, which is not copied.
+        if (!writeAll(pf::ProcessSession::frameHead(answer->size())) || !writeAll(*answer))
+            return 1;
+    }
+    return PdfImportProcess::ExitReplied;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,24 +111,21 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        const QByteArray data = standardInput();
         const QStringList arguments = QCoreApplication::arguments().mid(1);
-        QByteArray png;
-        if (pw::PdfImportProcess::pageImageReply(arguments, data, &png))
-            return writeAll(png) ? pw::PdfImportProcess::ExitReplied : 1;
-        QByteArray pdf;
-        if (pw::PdfImportProcess::svgPdfReply(arguments, data, &pdf))
-            return writeAll(pdf) ? pw::PdfImportProcess::ExitReplied : 1;
-        const std::optional<pw::PdfImportReply> reply =
-            pw::PdfImportProcess::reply(arguments, data);
-        if (!reply) {
+        StandardInput input;
+        if (arguments == QStringList{QStringLiteral("session")})
+            return serveSession(input);
+        const std::optional<QByteArray> answer =
+            pw::PdfImportProcess::answer(arguments, input.all());
+        if (!answer) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
                        " | page-image <index> <pixels> < file.pdf\n"
-                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n",
+                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n"
+                       "       plotwright-import session < data frame, commands\n",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }
-        return writeAll(reply->encoded()) ? pw::PdfImportProcess::ExitReplied : 1;
+        return writeAll(*answer) ? pw::PdfImportProcess::ExitReplied : 1;
     } catch (const std::bad_alloc&) {
         return pw::PdfImportProcess::ExitOutOfMemory;
     }

@@ -4,6 +4,7 @@
 #include "import/pdf/PdfContentStream.h"
 #include "import/pdf/PdfFileReader.h"
 #include "import/conversion/PdfImportProcess.h"
+#include "import/conversion/PdfImportSession.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdf/PdfScanner.h"
 #include "platform/services/Localization.h"
@@ -49,7 +50,8 @@ const pw::PdfFileFacts& KVPDFParser::facts() {
     }
     QString message;
     if (std::optional<pw::PdfImportReply> reply =
-            pw::PdfImportProcess::describe(_pdfData, _limits, &message)) {
+            _session ? _session->describe(&message)
+                     : pw::PdfImportProcess::describe(_pdfData, _limits, &message)) {
         _facts = reply->facts;
     } else {
         _facts = pw::PdfFileFacts(); // nothing could be read: protected, no pages
@@ -116,7 +118,9 @@ bool KVPDFParser::parsePage(unsigned index) {
 bool KVPDFParser::parsePageInChild(unsigned index) {
     QString message;
     std::optional<pw::PdfImportReply> reply =
-        pw::PdfImportProcess::parse(_pdfData, index, sizeHints(), _limits, &message);
+        _session ? _session->parse(index, sizeHints(), &message)
+                 : pw::PdfImportProcess::parse(_pdfData, index, sizeHints(), _limits, &message);
+    _session.reset(); // the scan is the last question: the program may end
     if (!reply) {
         _pageScan->addError(message);
         return false;

@@ -18,7 +18,8 @@
 
 namespace pw {
 class PdfContentStream;
-}
+class PdfImportSession;
+} // namespace pw
 
 // The data is untrusted: by default qpdf, libxml2 and the scan run in the child program
 // plotwright-import under the process runner's time and memory limits, and its reply is
@@ -73,6 +74,9 @@ public:
     // The facts of the data as a run of the child described them already: the parser's own
     // questions (protection, page sizes, metadata) are answered from them without another run.
     void setFacts(pw::PdfFileFacts facts) { _facts = std::move(facts); }
+    // The run of the import program that described the data already: the page is scanned by
+    // it, under its limits, rather than by a run of its own.
+    void setSession(std::shared_ptr<pw::PdfImportSession> session) { _session = std::move(session); }
     // The size hint becomes the media box size of page `index`, or 0 x 0 when there is no data
     // or no such page.
     void setSizeHintsFromPDFData(unsigned index);
@@ -98,4 +102,5 @@ private:
     Isolation _isolation;
     pf::ProcessLimits _limits;
     std::optional<pw::PdfFileFacts> _facts; // read once
+    std::shared_ptr<pw::PdfImportSession> _session; // null: each question runs the program once
 };

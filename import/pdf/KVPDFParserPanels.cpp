@@ -2,7 +2,7 @@
 #include "import/pdf/KVPDFParserPanels.h"
 
 #include "import/pdf/KVPDFParser.h"
-#include "import/conversion/PdfImportProcess.h"
+#include "import/conversion/PdfImportSession.h"
 #include "platform/services/Localization.h"
 
 #include <QApplication>
@@ -111,28 +111,30 @@ int KVPDFParserPanels::selectPDFPage(const QByteArray& data) {
 }
 
 int KVPDFParserPanels::selectPDFPageAndShowWindow(const QByteArray& data) {
+    const auto session = std::make_shared<pw::PdfImportSession>(data, _limits);
     QString message;
-    const std::optional<pw::PdfImportReply> reply =
-        pw::PdfImportProcess::describe(data, _limits, &message);
+    const std::optional<pw::PdfImportReply> reply = session->describe(&message);
     // Facts without pages and marked protected: no document could be made of the data.
     if (!reply || (reply->facts.isProtected && reply->facts.pageCount == 0))
         return -1;
     // An encrypted file is refused by the caller's protection check, not here.
     if (reply->facts.isProtected)
         return 0;
-    return choosePage(data, reply->facts.pageCount);
+    return choosePage(session, reply->facts.pageCount);
 }
 
-int KVPDFParserPanels::choosePage(const QByteArray& data, int pageCount) {
+int KVPDFParserPanels::choosePage(std::shared_ptr<pw::PdfImportSession> session, int pageCount) {
     if (pageCount == 1)
         return 0;
-    _data = data;
+    _session = std::move(session);
     _pageCount = std::max(pageCount, 0);
     _currentPage = 0;
     setCurrentPage(1);
     centre(*_selectPDFPageWindow);
     // The dialog ends with the page number from 1; closing it ends with 0 (Rejected).
-    return _selectPDFPageWindow->exec() - 1;
+    const int chosen = _selectPDFPageWindow->exec() - 1;
+    _session.reset(); // the import keeps its child for the scan; nothing else does
+    return chosen;
 }
 
 void KVPDFParserPanels::setCurrentPage(unsigned page) {
@@ -155,8 +157,8 @@ void KVPDFParserPanels::showPage() {
         return;
     }
     QString message;
-    const std::optional<QImage> image = pw::PdfImportProcess::pageImage(
-        _data, _currentPage - 1, PageViewPixels, _limits, &message);
+    const std::optional<QImage> image =
+        _session ? _session->pageImage(_currentPage - 1, PageViewPixels, &message) : std::nullopt;
     if (image)
         _pdfView->setPixmap(QPixmap::fromImage(*image));
     else

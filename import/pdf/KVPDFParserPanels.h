@@ -7,6 +7,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
+namespace pw {
+class PdfImportSession;
+}
+
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -34,8 +40,9 @@ public:
     // that are no PDF (nothing shown) or when the user cancels.
     static int selectPDFPage(const QByteArray& data);
     int selectPDFPageAndShowWindow(const QByteArray& data);
-    // The same for a document already known to have `pageCount` pages.
-    int choosePage(const QByteArray& data, int pageCount);
+    // The same for a document already known to have `pageCount` pages, whose import program
+    // draws the pages shown.
+    int choosePage(std::shared_ptr<pw::PdfImportSession> session, int pageCount);
 
     // The page shown, from 1; setting lowers it to the page count, raises 0 to 1 and shows it.
     unsigned currentPage() const { return _currentPage; }
@@ -51,7 +58,7 @@ public:
     QWidget* errorsWindow() const { return _errorsWindow; }
     QTextEdit* errorsTextView() const { return _errorsTextView; }
     QDialog* selectPDFPageWindow() const { return _selectPDFPageWindow; }
-    // The limits of the import process that draws the pages (lowered by tests).
+    // The limits of the import process of selectPDFPage (lowered by tests).
     void setProcessLimits(const pf::ProcessLimits& limits) { _limits = limits; }
 
 Q_SIGNALS:
@@ -70,6 +77,6 @@ private:
     QLabel* _pageLabel = nullptr;
     unsigned _currentPage = 1;
     int _pageCount = 0;
-    QByteArray _data; // the document being chosen from, kept until the next choice
+    std::shared_ptr<pw::PdfImportSession> _session; // of the document being chosen from, while shown
     pf::ProcessLimits _limits;
 };

@@ -12,13 +12,16 @@ void PdfPageScan::addError(const QString& message) {
     _errors.append(message);
 }
 
-bool PdfPageScan::takeOperation() {
+bool PdfPageScan::takeOperation(const KVPDFGraphicState& snapshot) {
     if (_recordingStopped)
         return false;
-    if (_operationCount >= _maxOperations) {
+    const int64_t bytes = _measure.bytesOf(snapshot);
+    if (bytes > _replyBytesLeft) {
         stopRecording();
         return false;
     }
+    _replyBytesLeft -= bytes;
+    _replyBytes += bytes;
     ++_operationCount;
     return true;
 }

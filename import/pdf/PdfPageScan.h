@@ -1,6 +1,8 @@
 // PdfPageScan: what every store of one page's scan shares: the error list and the budgets of
-// records and content bytes.
+// record bytes and content bytes.
 #pragma once
+
+#include "import/pdf/PdfRecordCoding.h"
 
 #include <QSet>
 #include <QString>
@@ -19,27 +21,36 @@ namespace pw {
 // operators run, the forms and pattern cells entered (a form drawing ten forms drawing ten
 // forms...) and the bytes resources such as colour profiles inflate to. A page over any budget
 // stops recording and is reported as too complex.
+//
+// The records' budget is the bytes they take in the import program's reply (PdfRecordCoding),
+// the largest thing the program sends back and, with the records themselves (some 800 bytes
+// each in memory, a few times their reply bytes), most of what it holds. At the budget a page
+// of the smallest records (two million `q Q`) peaks at 1.3 GB, under the program's 2 GiB of
+// address space; real pages stay far below it: a cairo page of 100,000 filled and stroked
+// shapes (200,550 records) takes 66 MiB.
 class PdfPageScan {
 public:
-    static constexpr int MaxOperations = 200000;
+    static constexpr int64_t MaxReplyBytes = int64_t{160} << 20;
     static constexpr int64_t MaxContentBytes = int64_t{128} << 20;
     static constexpr int64_t MaxOperators = 4000000;
     static constexpr int MaxNestedContents = 20000;
     static constexpr int64_t MaxResourceBytes = int64_t{256} << 20;
 
-    explicit PdfPageScan(int maxOperations = MaxOperations,
+    explicit PdfPageScan(int64_t maxReplyBytes = MaxReplyBytes,
                          int64_t maxContentBytes = MaxContentBytes)
-        : _maxOperations(maxOperations), _contentBytesLeft(maxContentBytes) {}
+        : _replyBytesLeft(maxReplyBytes), _contentBytesLeft(maxContentBytes) {}
 
     // The user-visible problems, each listed once, in the order met.
     const QStringList& errors() const { return _errors; }
     // Lists `message` unless it is listed already.
     void addError(const QString& message);
 
-    // Counts one more record; false, with the too-complex message, once the budget is spent or
-    // recording has stopped.
-    bool takeOperation();
+    // Counts one more record of that state; false, with the too-complex message, once the
+    // budget cannot hold it or recording has stopped.
+    bool takeOperation(const KVPDFGraphicState& snapshot);
     int operationCount() const { return _operationCount; }
+    // The bytes the records taken take in the reply.
+    int64_t replyBytes() const { return _replyBytes; }
     // Nothing more is recorded for the page; the too-complex message is listed.
     void stopRecording();
     bool isRecordingStopped() const { return _recordingStopped; }
@@ -63,7 +74,9 @@ public:
 private:
     QStringList _errors;
     QSet<QString> _listed; // the entries of _errors, for the look-up
-    int _maxOperations;
+    PdfRecordCoding::Measure _measure;
+    int64_t _replyBytesLeft;
+    int64_t _replyBytes = 0;
     int _operationCount = 0;
     int64_t _contentBytesLeft;
     int64_t _operatorsLeft = MaxOperators;

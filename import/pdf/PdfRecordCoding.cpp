@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -19,29 +20,38 @@ struct DecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Writes into a byte array, or, made without one, only counts what it would write.
 class ByteWriter {
 public:
-    explicit ByteWriter(QByteArray& out) : _out(out) {}
+    explicit ByteWriter(QByteArray& out) : _out(&out) {}
+    ByteWriter() = default;
 
     template <class T> void value(T number) {
         static_assert(std::is_arithmetic_v<T>);
+        _count += sizeof(T);
+        if (!_out)
+            return;
         char bytes[sizeof(T)];
         qToLittleEndian(number, bytes);
-        _out.append(bytes, sizeof(T));
+        _out->append(bytes, sizeof(T));
     }
     void u8(uint8_t number) { value(number); }
     void u32(uint32_t number) { value(number); }
     void bytes(const QByteArray& data) {
         u32(static_cast<uint32_t>(data.size()));
-        _out.append(data);
+        _count += data.size();
+        if (_out)
+            _out->append(data);
     }
+    int64_t count() const { return _count; }
     void matrix(const pf::AffineTransform& m) {
         for (const double entry : {m.m11, m.m12, m.m21, m.m22, m.tX, m.tY})
             value(entry);
     }
 
 private:
-    QByteArray& _out;
+    QByteArray* _out = nullptr;
+    int64_t _count = 0;
 };
 
 class ByteReader {
@@ -184,28 +194,49 @@ public:
     }
     uint32_t string(const QString& text) { return indexOf(_stringIndex, text, _strings, text); }
 
+    // The length of each table, in the order they are written.
+    using Sizes = std::array<size_t, 5>;
+    Sizes sizes() const {
+        return {_spaces.size(), _clips.size(), _parameters.size(), _images.size(), _strings.size()};
+    }
+
     void write(ByteWriter& out) const {
-        out.u32(static_cast<uint32_t>(_spaces.size()));
-        for (const PdfColorSpace& space : _spaces) {
-            out.u8(static_cast<uint8_t>(space.kind()));
-            if (space.kind() == PdfColorSpace::Kind::ICCBased)
-                out.bytes(space.iccProfileData());
+        const Sizes all = sizes();
+        for (size_t table = 0; table < all.size(); ++table) {
+            out.u32(static_cast<uint32_t>(all[table]));
+            writeEntries(out, table, 0, all[table]);
         }
-        out.u32(static_cast<uint32_t>(_clips.size()));
-        for (const pf::PlatformPath* path : _clips)
-            writePath(out, *path);
-        out.u32(static_cast<uint32_t>(_parameters.size()));
-        for (const PdfParameterDictionary* dictionary : _parameters)
-            writeParameters(out, *dictionary);
-        out.u32(static_cast<uint32_t>(_images.size()));
-        for (const pf::Image& image : _images)
-            writeImage(out, image);
-        out.u32(static_cast<uint32_t>(_strings.size()));
-        for (const QString& text : _strings)
-            writeString(out, text);
+    }
+    // Writes the entries added since the tables had `before` (without the counts).
+    void writeEntriesSince(ByteWriter& out, const Sizes& before) const {
+        const Sizes now = sizes();
+        for (size_t table = 0; table < now.size(); ++table)
+            writeEntries(out, table, before[table], now[table]);
     }
 
 private:
+    void writeEntries(ByteWriter& out, size_t table, size_t from, size_t to) const {
+        for (size_t i = from; i < to; ++i)
+            switch (table) {
+            case 0:
+                out.u8(static_cast<uint8_t>(_spaces[i].kind()));
+                if (_spaces[i].kind() == PdfColorSpace::Kind::ICCBased)
+                    out.bytes(_spaces[i].iccProfileData());
+                break;
+            case 1:
+                writePath(out, *_clips[i]);
+                break;
+            case 2:
+                writeParameters(out, *_parameters[i]);
+                break;
+            case 3:
+                writeImage(out, _images[i]);
+                break;
+            default:
+                writeString(out, _strings[i]);
+            }
+    }
+
     template <class Key, class T>
     static uint32_t indexOf(std::map<Key, uint32_t>& index, const Key& key, std::vector<T>& table,
                             const T& value) {
@@ -517,20 +548,43 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
 
 } // namespace
 
+// Two passes, the first only gathering the tables and counting, so that the bytes are written
+// once into a buffer of their final size: the reply of a large page is the largest block the
+// import program holds.
 QByteArray PdfRecordCoding::encoded(const std::vector<PdfOperationRecord>& records) {
     Tables tables;
-    QByteArray states;
-    ByteWriter stateWriter(states);
+    ByteWriter counter;
     for (const PdfOperationRecord& record : records) {
-        stateWriter.u8(static_cast<uint8_t>(record.operation));
-        writeState(stateWriter, tables, record.graphicState);
+        counter.u8(static_cast<uint8_t>(record.operation));
+        writeState(counter, tables, record.graphicState);
     }
+    ByteWriter tableCounter;
+    tables.write(tableCounter);
     QByteArray bytes;
+    bytes.reserve(qsizetype(tableCounter.count() + 4 + counter.count()));
     ByteWriter writer(bytes);
     tables.write(writer);
     writer.u32(static_cast<uint32_t>(records.size()));
-    bytes += states;
+    for (const PdfOperationRecord& record : records) {
+        writer.u8(static_cast<uint8_t>(record.operation));
+        writeState(writer, tables, record.graphicState);
+    }
     return bytes;
+}
+
+struct PdfRecordCoding::Measure::SharedTables : Tables {};
+
+PdfRecordCoding::Measure::Measure() : _tables(std::make_unique<SharedTables>()) {}
+
+PdfRecordCoding::Measure::~Measure() = default;
+
+int64_t PdfRecordCoding::Measure::bytesOf(const KVPDFGraphicState& state) {
+    const Tables::Sizes before = _tables->sizes();
+    ByteWriter counter;
+    counter.u8(0); // the operation
+    writeState(counter, *_tables, state);
+    _tables->writeEntriesSince(counter, before);
+    return counter.count();
 }
 
 std::optional<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes,

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,21 @@ namespace pw {
 class PdfRecordCoding {
 public:
     static QByteArray encoded(const std::vector<PdfOperationRecord>& records);
+
+    // The bytes records take in encoded(), counted one record at a time as they are made: its
+    // state, and what it adds to the shared tables (an image, a clipping path, a text met for
+    // the first time). The sum over records is encoded()'s size but for the tables' counts and
+    // the record count (24 bytes).
+    class Measure {
+    public:
+        Measure();
+        ~Measure();
+        int64_t bytesOf(const KVPDFGraphicState& state);
+
+    private:
+        struct SharedTables;
+        std::unique_ptr<SharedTables> _tables;
+    };
 
     // The records; nothing with the reason in *error when the bytes are not such records:
     // short or trailing bytes, an index or count out of range, an unknown operation, element

@@ -71,6 +71,9 @@ public:
     // ends as Cancelled.
     using Waiter =
         std::function<void(const std::function<void()>& work, std::atomic<bool>& cancel)>;
+    // Runs `work` as run() runs a child: under the calling thread's waiter, which hands it the
+    // cancel flag, or directly with none (null).
+    static void runWaiting(const std::function<void(const std::atomic<bool>* cancel)>& work);
     // Installs a waiter for the runs made on the calling thread while the scope lives.
     class WaitScope {
     public:

@@ -1,5 +1,6 @@
 // The PDF store: recording operations, the save stack, resources by name and the page's budgets.
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfRecordCoding.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -202,25 +203,63 @@ TEST(KVPDFDatabase, ClipsBeyondTheBoundAreIgnoredAndRecordingGoesOn) {
 }
 
 TEST(KVPDFDatabase, RecordBudgetIsSharedByThePageStores) {
-    EXPECT_EQ(pw::PdfPageScan::MaxOperations, 200000);
-    // A budget of 1 000 stands for the page's 200 000: the rule is the same, the memory not.
-    auto scan = std::make_shared<pw::PdfPageScan>(1000);
+    // A budget of the bytes of 1 000 small squares stands for the page's MaxReplyBytes: the
+    // rule is the same, the memory not.
+    const auto squares = [](KVPDFDatabase& form, KVPDFDatabase& page, int strokes) {
+        for (int i = 0; i < 600; ++i) {
+            appendRectangle(form, 1, 1, 2, 2);
+            form.appendFill();
+        }
+        for (const pw::PdfOperationRecord& record : form.operations())
+            page.appendOperationFromXForm(record);
+        for (int i = 0; i < strokes; ++i) {
+            appendRectangle(page, 1, 1, 2, 2);
+            page.appendStroke();
+        }
+    };
+    auto measured = std::make_shared<pw::PdfPageScan>();
+    KVPDFDatabase measuredForm(measured), measuredPage(measured);
+    squares(measuredForm, measuredPage, 400);
+    ASSERT_TRUE(measured->errors().isEmpty());
+
+    auto scan = std::make_shared<pw::PdfPageScan>(measured->replyBytes());
     KVPDFDatabase page(scan);
     KVPDFDatabase form(scan);
-    for (int i = 0; i < 600; ++i) {
-        appendRectangle(form, 1, 1, 2, 2);
-        form.appendFill();
-    }
-    for (const pw::PdfOperationRecord& record : form.operations())
-        page.appendOperationFromXForm(record);
-    for (int i = 0; i < 1000000; ++i) {
-        appendRectangle(page, 1, 1, 2, 2);
-        page.appendStroke();
-    }
+    squares(form, page, 1000000);
     EXPECT_EQ(form.operations().size(), 600u);
     // The form's records were counted once, when the form made them.
     EXPECT_EQ(page.operations().size(), 1000u);
     EXPECT_EQ(scan->operationCount(), 1000);
+    EXPECT_EQ(scan->replyBytes(), measured->replyBytes());
     EXPECT_EQ(page.errors(), QStringList{tooComplex});
     EXPECT_EQ(form.errors(), QStringList{tooComplex});
+}
+
+// The budget counts what a record adds to the reply, so records that share a clipping path
+// or a text spend it once for them; the sum is the reply's size.
+TEST(KVPDFDatabase, TheBudgetCountsTheRecordsBytesInTheReply) {
+    auto scan = std::make_shared<pw::PdfPageScan>();
+    KVPDFDatabase store(scan);
+    const auto fillBytes = [&](float x) {
+        const int64_t before = scan->replyBytes();
+        appendRectangle(store, x, 0, 10, 10);
+        store.appendFill();
+        return scan->replyBytes() - before;
+    };
+    fillBytes(0);
+    store.gsave();
+    appendRectangle(store, 0, 0, 50, 50);
+    store.appendClipping();
+    // Under the clip a fill takes the path's index, the path itself came with the clip record.
+    const int64_t clipped = fillBytes(1);
+    EXPECT_EQ(fillBytes(2), clipped);
+    store.grestore();
+    EXPECT_EQ(fillBytes(3), clipped - 4);
+    store.graphicState().setDashArray({3.0f, 1.0f, 2.0f});
+    store.graphicState().setLineWidth(4.0f);
+    appendRectangle(store, 0, 0, 5, 5);
+    store.appendStroke();
+    // Encoded, the records take the bytes counted and the tables' and the records' counts.
+    EXPECT_EQ(int64_t(pw::PdfRecordCoding::encoded(store.operations()).size()),
+              scan->replyBytes() + 24);
 }

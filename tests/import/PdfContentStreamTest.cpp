@@ -18,7 +18,7 @@ TEST(PdfContentStream, DecodingStopsAtThePageBudget) {
         "/Filter /FlateDecode", pwtest::deflated("0 0 m", ' ', size_t(64) << 20, "1 1 l S"));
     const pw::PdfFileReader reader(bomb);
     ASSERT_EQ(reader.pageCount(), 1);
-    pw::PdfPageScan scan(pw::PdfPageScan::MaxOperations, budget);
+    pw::PdfPageScan scan(pw::PdfPageScan::MaxReplyBytes, budget);
     const pw::PdfContentStream content = pw::PdfContentStream::forPage(reader.page(0), scan);
     EXPECT_EQ(int64_t(content.bytes().size()), budget);
     EXPECT_EQ(content.bytes().substr(0, 5), "0 0 m");

@@ -6,8 +6,15 @@
 #include "import/pdf/PdfFileReader.h"
 #include "tests/import/PdfFixture.h"
 
+#include "import/pdf/KVPDFParserPanels.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -222,17 +229,56 @@ TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
     }
 }
 
-TEST(PdfImportProcess, AOnePageImportDescribesOnceAndParsesOnce) {
+// Describing the file, drawing the pages to choose from and scanning the chosen one take one
+// run of the child, whether the chooser shows or not.
+TEST(PdfImportProcess, AnImportRunsTheChildOnce) {
     const QString program = pw::PdfImportProcess::programPath();
-    QTemporaryDir folder;
-    const QString log = folder.filePath("runs");
-    const FakeImportProgram logging(QStringLiteral("echo \"$1\" >> '%1'\nexec '%2' \"$@\"")
-                                        .arg(log, program));
-    plPDFImport import;
-    ASSERT_TRUE(import.setData(pwtest::pdfWithContent("0 0 m 10 10 l S"), "pdf"));
-    ASSERT_TRUE(import.parse());
-    EXPECT_EQ(import.parser()->parsedPDF().size(), 1u);
-    QFile runs(log);
-    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
-    EXPECT_EQ(runs.readAll().toStdString(), "describe\nparse\n") << "one run of the child each";
+    for (const int pages : {1, 3}) {
+        SCOPED_TRACE(pages);
+        QTemporaryDir folder;
+        const QString log = folder.filePath("runs");
+        const FakeImportProgram logging(
+            QStringLiteral("echo \"$*\" >> '%1'\nexec '%2' \"$@\"").arg(log, program));
+        pwtest::PdfBuilder builder;
+        for (int page = 1; page <= pages; ++page)
+            builder.addPage("100 100 " + std::to_string(80 * page) + " 300 re f");
+        // The user looks at the second page and imports it.
+        if (pages > 1)
+            QTimer::singleShot(0, [] {
+                QDialog* window = KVPDFParserPanels::sharedParserPanels().selectPDFPageWindow();
+                if (!pwtest::waitFor([window] { return window->isVisible(); }))
+                    return;
+                QTest::mouseClick(window->findChild<QPushButton*>("nextPage"), Qt::LeftButton);
+                QTest::mouseClick(window->findChild<QPushButton*>("import"), Qt::LeftButton);
+            });
+        plPDFImport import;
+        ASSERT_TRUE(import.setData(builder.data(), "pdf"));
+        ASSERT_TRUE(import.parse());
+        EXPECT_EQ(import.page(), pages == 1 ? 0 : 1);
+        EXPECT_EQ(import.parser()->bounds(), pf::Rect(100, 100, pages == 1 ? 80 : 160, 300));
+        QFile runs(log);
+        ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(runs.readAll().toStdString(), "session\n");
+    }
+}
+
+// A session that fails says why, as a run of its own would.
+TEST(PdfImportProcess, ASessionThatFailsIsReported) {
+    struct Case {
+        const char* script;
+        QString message;
+    };
+    const Case cases[] = {
+        {"exit 3", "Reading the file needed more memory than allowed: the import was stopped."},
+        {"kill -SEGV $$", failed},
+        {"printf '5\\nhello'", failed}, // no reply
+        {"printf '99999999999\\n'", "The page is too large to import."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const FakeImportProgram fake(c.script);
+        plPDFImport import;
+        EXPECT_FALSE(import.setData(pwtest::pdfWithContent("0 0 m 1 1 l S"), "pdf"));
+        EXPECT_EQ(import.problem().toStdString(), c.message.toStdString());
+    }
 }

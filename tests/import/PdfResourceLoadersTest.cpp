@@ -173,11 +173,18 @@ TEST(PdfResourceLoaders, FormsDrawingThemselvesOrNestedTooDeeply) {
 
 TEST(PdfResourceLoaders, FormsSpendThePageBudget) {
     // 6 and 8 levels of 10 `Do`, 10^6 and 10^8 squares: the page stops at its budget of records
-    // and keeps the squares drawn within it. A budget of 2 000 stands for the page's 200 000.
+    // and keeps the squares drawn within it. A budget of 2 000 squares' bytes stands for the
+    // page's.
+    pwtest::PdfBuilder measuring;
+    auto measured = std::make_shared<pw::PdfPageScan>();
+    KVPDFDatabase squares(measured);
+    ASSERT_TRUE(pwtest::scanContent(squares, "/X Do", nestedForms(measuring, 4, 10)));
+    ASSERT_EQ(squares.operations().size(), 1000u);
+    const int64_t bytesOf2000 = 2 * measured->replyBytes();
     for (const int levels : {7, 9}) {
         SCOPED_TRACE(levels);
         pwtest::PdfBuilder builder;
-        KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(2000));
+        KVPDFDatabase store(std::make_shared<pw::PdfPageScan>(bytesOf2000));
         ASSERT_TRUE(pwtest::scanContent(store, "/X Do", nestedForms(builder, levels, 10)));
         EXPECT_EQ(store.pageScan()->operationCount(), 2000);
         EXPECT_EQ(store.operations().size(), 2000u);

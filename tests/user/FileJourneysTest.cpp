@@ -8,6 +8,7 @@
 #include "tests/user/ProgramSession.h"
 
 #include "document/templates/TemplateChooser.h"
+#include "import/conversion/PdfImportProcess.h"
 #include "document/templates/TemplateChooserCell.h"
 #include "document/templates/TemplateChooserPanel.h"
 #include "model/database/plDatabase.h"
@@ -34,6 +35,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTest>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -377,6 +380,52 @@ TEST_F(FileJourneys, VectorFilesImportedByATypedPathBecomeEditableElements) {
         EXPECT_EQ(document().undoManager().undoActionName(), "Vector Graphics Import")
             << "parsed into elements, not placed as one picture";
     }
+}
+
+// The chooser of a file of several pages draws them in the same run of the import program
+// that then reads the chosen page.
+TEST_F(FileJourneys, ThePageChosenOfSeveralIsImportedWithOneRunOfTheImportProgram) {
+    const QString file = path("pages.pdf");
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(10, 10, 80, 80), Qt::blue);
+        writer.newPage();
+        painter.fillRect(QRectF(30, 20, 40, 60), Qt::red);
+        writer.newPage();
+        painter.fillRect(QRectF(0, 0, 10, 10), Qt::green);
+        ASSERT_TRUE(painter.end());
+    }
+    const QString runs = path("runs");
+    const QString wrapper = path("logging-import");
+    ASSERT_TRUE(
+        writeFile(wrapper, QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
+                               .arg(runs, pw::PdfImportProcess::programPath())
+                               .toUtf8()));
+    QFile(wrapper).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PLOTWRIGHT_IMPORT_PROGRAM", wrapper.toUtf8());
+
+    const size_t before = database().count();
+    whenShown<QFileDialog>(
+        [&](QFileDialog& dialog) { pressReturn(typeIntoNameField(dialog, file)); });
+    whenShown<QDialog>(
+        [](QDialog& chooser) {
+            QTest::mouseClick(chooser.findChild<QPushButton*>("nextPage"), Qt::LeftButton);
+            QTest::mouseClick(chooser.findChild<QPushButton*>("import"), Qt::LeftButton);
+        },
+        QStringLiteral("selectPDFPageWindow"));
+    chooseMenuItem(documentWindow(), "importFile:");
+    qunsetenv("PLOTWRIGHT_IMPORT_PROGRAM");
+
+    ASSERT_EQ(database().count(), before + 1);
+    EXPECT_EQ(database().getElement(unsigned(before))->bounds(), pf::Rect(30, 20, 40, 60))
+        << "the second page";
+    QFile log(runs);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "session\n");
 }
 
 // --- Print ---

@@ -1,0 +1,235 @@
+// Starting a limited child process: fork, limits, exec; reading and ending it.
+#include "platform/services/ChildProcess.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pf::child {
+
+void Descriptor::close() {
+    if (_fd >= 0)
+        ::close(_fd);
+    _fd = -1;
+}
+
+namespace {
+
+// Everything the child needs, made before fork(): after it only async-signal-safe calls run.
+struct ExecPlan {
+    std::string path;
+    std::vector<std::string> argumentStrings;
+    std::vector<std::string> environmentStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    rlim_t memoryBytes = 0;
+    pid_t parent = 0;
+};
+
+QString resolvedProgram(const QString& program) {
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+ExecPlan planFor(const QString& path, const QStringList& arguments, const ProcessLimits& limits,
+                 const QProcessEnvironment& additions) {
+    ExecPlan plan;
+    plan.path = path.toStdString();
+    plan.argumentStrings.push_back(plan.path);
+    for (const QString& argument : arguments)
+        plan.argumentStrings.push_back(argument.toStdString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(additions);
+    for (const QString& variable : environment.toStringList())
+        plan.environmentStrings.push_back(variable.toStdString());
+    for (std::string& argument : plan.argumentStrings)
+        plan.argv.push_back(argument.data());
+    plan.argv.push_back(nullptr);
+    for (std::string& variable : plan.environmentStrings)
+        plan.envp.push_back(variable.data());
+    plan.envp.push_back(nullptr);
+    if (ProcessRunner::appliesMemoryLimit() && limits.memoryBytes > 0)
+        plan.memoryBytes = static_cast<rlim_t>(limits.memoryBytes);
+    plan.parent = getpid();
+    return plan;
+}
+
+void closeDescriptorsFrom(int first) {
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0)
+        return;
+#endif
+    for (int fd = first; fd < 65536; ++fd)
+        ::close(fd);
+}
+
+// Runs in the child between fork() and exec(): async-signal-safe calls only.
+[[noreturn]] void becomeChild(const ExecPlan& plan, int input, int output, int errors,
+                              int execStatus) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != plan.parent) // the parent died before the line above took effect
+        _exit(127);
+    if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        dup2(errors, STDERR_FILENO) < 0)
+        _exit(127);
+    // The status pipe closes on exec; every other inherited descriptor goes now.
+    if (dup2(execStatus, 3) < 0)
+        _exit(127);
+    fcntl(3, F_SETFD, FD_CLOEXEC);
+    closeDescriptorsFrom(4);
+
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (plan.memoryBytes > 0) {
+        const rlimit memory{plan.memoryBytes, plan.memoryBytes};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+
+    execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(3, &error, sizeof error);
+    _exit(127);
+}
+
+void killGroup(pid_t pid) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+}
+
+} // namespace
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1000000));
+}
+
+bool readAvailable(int fd, QByteArray& into, int64_t keep) {
+    char buffer[ChunkBytes];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0)
+        return errno == EINTR || errno == EAGAIN;
+    if (count == 0)
+        return false;
+    const int64_t room = std::max<int64_t>(keep - into.size(), 0);
+    into.append(buffer, static_cast<qsizetype>(std::min<int64_t>(room, count)));
+    return true;
+}
+
+bool writeSome(int fd, const QByteArray& data, qsizetype& written) {
+    const size_t count = std::min<size_t>(ChunkBytes, size_t(data.size() - written));
+    const ssize_t sent = send(fd, data.constData() + written, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && errno != EAGAIN && errno != EINTR)
+        return false;
+    written += std::max<ssize_t>(sent, 0);
+    return true;
+}
+
+bool waitForExit(pid_t pid, Clock::time_point deadline) {
+    const auto longest = std::chrono::milliseconds(20);
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, longest)) {
+        siginfo_t info{};
+        const int done = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((done == 0 && info.si_pid == pid) || (done < 0 && errno != EINTR))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+void endGroupAndReap(pid_t pid, int& status) {
+    killGroup(pid);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool start(const QString& program, const QStringList& arguments, const ProcessLimits& limits,
+           const QProcessEnvironment& environment, Started& child, QByteArray* messages) {
+    const QString path = resolvedProgram(program);
+    if (path.isEmpty()) {
+        *messages = QStringLiteral("%1: no such program").arg(program).toUtf8();
+        return false;
+    }
+    const ExecPlan plan = planFor(path, arguments, limits, environment);
+
+    int inputPair[2], outputPipe[2], errorPipe[2], statusPipe[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inputPair) != 0)
+        return false;
+    Descriptor inputChild(inputPair[0]), inputParent(inputPair[1]);
+    if (pipe2(outputPipe, O_CLOEXEC) != 0)
+        return false;
+    Descriptor outputParent(outputPipe[0]), outputChild(outputPipe[1]);
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        return false;
+    Descriptor errorParent(errorPipe[0]), errorChild(errorPipe[1]);
+    if (pipe2(statusPipe, O_CLOEXEC) != 0)
+        return false;
+    Descriptor statusParent(statusPipe[0]), statusChild(statusPipe[1]);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *messages = QByteArray("fork: ") + strerror(errno);
+        return false;
+    }
+    if (pid == 0)
+        becomeChild(plan, inputChild.get(), outputChild.get(), errorChild.get(), statusChild.get());
+
+    inputChild.close();
+    outputChild.close();
+    errorChild.close();
+    statusChild.close();
+    int execError = 0;
+    ssize_t statusBytes;
+    while ((statusBytes = read(statusParent.get(), &execError, sizeof execError)) < 0 &&
+           errno == EINTR) {
+    }
+    if (statusBytes == sizeof execError) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        *messages = QStringLiteral("%1: %2").arg(path, strerror(execError)).toUtf8();
+        return false;
+    }
+    for (const Descriptor* fd : {&inputParent, &outputParent, &errorParent})
+        fcntl(fd->get(), F_SETFL, fcntl(fd->get(), F_GETFL) | O_NONBLOCK);
+    child.pid = pid;
+    child.input.reset(inputParent.release());
+    child.output.reset(outputParent.release());
+    child.errors.reset(errorParent.release());
+    return true;
+}
+
+void takeExitStatus(int status, ProcessResult& result) {
+    if (WIFSIGNALED(status)) {
+        result.status = ProcessResult::Status::Killed;
+        result.signal = WTERMSIG(status);
+    } else {
+        result.exitCode = WEXITSTATUS(status);
+    }
+}
+
+} // namespace pf::child

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -269,8 +270,11 @@ public:
     // pixels antialiasing and a shadow's blur margin may spread) are skipped. The
     // resolution is viewScale x 72 on screen, the offscreen resolution when printing. Unless
     // dragging or exporting, the selection highlights and the editors are drawn over it.
+    // `elementDrawn`, when given, is called after each element, with the context back in the
+    // state it was given in.
     void drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
-                            const pf::AffineTransform& viewportTransf);
+                            const pf::AffineTransform& viewportTransf,
+                            const std::function<void()>& elementDrawn = {});
     // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
     // element it would draw there and every selected one (plDatabaseElement::
     // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several

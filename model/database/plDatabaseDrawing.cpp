@@ -162,7 +162,8 @@ template <class Visit> void plDatabase::forEachElementDrawn(bool isPrinting, Vis
 }
 
 void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
-                                    const pf::AffineTransform& viewportTransf) {
+                                    const pf::AffineTransform& viewportTransf,
+                                    const std::function<void()>& elementDrawn) {
     // Printing culls nothing; without a culling area the elements get the view rectangle.
     const std::optional<pf::Rect> cull =
         isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
@@ -181,6 +182,8 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
             context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
         element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
         context.restoreGState();
+        if (elementDrawn)
+            elementDrawn();
     });
     if (_dragging || _exportMode)
         return;

@@ -10,6 +10,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -57,6 +58,28 @@ TEST_F(ExportTest, PdfIsOnePageOfThePageSizeWithVectorsAndNothingButTheDrawing) 
         SCOPED_TRACE(p.x() * 1000 + p.y());
         EXPECT_TRUE(nearColor(page.pixel(p), White));
     }
+}
+
+TEST_F(ExportTest, PdfOfManyElementsIsOnePageWhereLaterElementsBlendWithEarlierOnes) {
+    // Enough small dots for the drawing to be written in several parts, then a cyan rectangle
+    // multiplied over the red one, which lies in the first part: black where they meet.
+    for (int i = 0; i < 2500; ++i)
+        add(plDatabaseShape::ShapeRectangle, {float(20 + i % 50 * 2), float(700 + i / 50 % 40),
+                                              1, 1}, {0, 0, 0, 1});
+    auto cyan = add(plDatabaseShape::ShapeRectangle, {250, 150, 100, 100}, {0, 1, 1, 1});
+    cyan->attribute()->setBlendMode(int(pf::BlendMode::Multiply));
+    const QString pdf = file("many.pdf");
+    exportOk(pdf, pw::DrawingExporter::PDFType);
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(pdfPageSize(pdf).startsWith("612 x 792 pts")) << pdfPageSize(pdf).toStdString();
+
+    const QImage page = pdfPage(pdf);
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    EXPECT_TRUE(nearColor(page.pixel(2, 2), qRgb(0, 0, 0))) << "the first element";
+    EXPECT_TRUE(nearColor(page.pixel(150, 150), Red));
+    EXPECT_TRUE(nearColor(page.pixel(275, 175), qRgb(0, 0, 0))) << "cyan multiplied over red";
+    EXPECT_TRUE(nearColor(page.pixel(325, 225), qRgb(0, 255, 255))) << "cyan over white";
+    EXPECT_TRUE(nearColor(page.pixel(20, 700), qRgb(0, 0, 0))) << "a dot";
 }
 
 TEST_F(ExportTest, EpsBoundsThePageAndGhostscriptRendersIt) {

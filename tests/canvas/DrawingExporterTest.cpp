@@ -121,6 +121,49 @@ TEST_F(ExportTest, SelectionOnlyVectorExportsCoverTheSelectionsBoundsWithExtras)
     EXPECT_EQ(epsComment(eps, "%%BoundingBox:"), "%%BoundingBox: 0 0 612 792");
 }
 
+TEST_F(ExportTest, BitmapHoldsThePixelsOfOneDrawingOnOneThread) {
+    // Elements across many rows, so that a drawing in bands cuts through each: a rotated
+    // radial gradient, a thick dashed stroke and a half-transparent multiplied rectangle.
+    auto gradient = add(plDatabaseShape::ShapeOval, {60, 40, 480, 700}, {0, 0, 0, 1});
+    gradient->attribute()->setFillMode(plAttribute::FillGradient);
+    gradient->attribute()->setGradientType(1);
+    gradient->attribute()->setGradientColor1({1, 0.8f, 0, 1});
+    gradient->attribute()->setGradientColor2({0, 0.2f, 0.9f, 1});
+    gradient->rotateAngle(17);
+    gradient->setPathAttribute();
+    auto dashed = add(plDatabaseShape::ShapeRectangle, {30, 30, 550, 730}, {0.9f, 0.9f, 0.2f, 1});
+    dashed->attribute()->setLineDashStyle(plAttribute::DashFirstPattern + 1);
+    dashed->attribute()->setStrokeWidth(9);
+    dashed->setPathAttribute();
+    auto veil = add(plDatabaseShape::ShapeRectangle, {200, 20, 100, 750}, {0, 0.5f, 0.5f, 1});
+    veil->attribute()->setOpacity(0.5f);
+    veil->attribute()->setBlendMode(int(pf::BlendMode::Multiply));
+
+    constexpr float Resolution = 150;
+    const QString png = file("bands.png");
+    exportOk(png, "public.png", opaqueAt(Resolution));
+    const QImage exported =
+        QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    pf::BitmapSurface one(exported.width(), exported.height(), Resolution);
+    pf::GraphicsContext& context = one.context();
+    context.setFillColor(pf::Color::white());
+    context.fillRect(pf::Rect(0, 0, 612, 792));
+    context.translateCTM(0, 792);
+    context.scaleCTM(1, -1);
+    _database.setExportMode(true);
+    _database.setOffscreenRenderingResolution(Resolution);
+    pw::drawDrawingForOutput(_database, context, pf::Rect(0, 0, 612, 792));
+    _database.setExportMode(false);
+    const QImage expected = one.image().qImage();
+    ASSERT_EQ(exported.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += exported.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ExportTest, BitmapPixelSizesFollowPageAndResolution) {
     const struct {
         float width, height, resolution;

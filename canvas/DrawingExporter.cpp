@@ -1,8 +1,10 @@
 // Export rendering: vector pages through the database's printing path, bitmaps rendered once at
-// the target resolution, then written by type identifier.
+// the target resolution (in bands of rows on several threads when every element allows it),
+// then written by type identifier.
 #include "canvas/DrawingExporter.h"
 
 #include "canvas/ExportError.h"
+#include "canvas/WorkerPool.h"
 
 #include "model/services/DrawingOutput.h"
 #include "model/color/KVColorProfile.h"
@@ -10,6 +12,7 @@
 #include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
 
+#include "platform/graphics/BitmapBandSurface.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/imageio/ImageDestination.h"
@@ -20,6 +23,8 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace pw {
 
@@ -72,6 +77,13 @@ private:
 bool isUsableResolution(float resolution) {
     return std::isfinite(resolution) && resolution > 0.0f;
 }
+
+// Bitmaps smaller than this many pixels, or bands of fewer rows, are drawn on one thread: the
+// hand-over would cost more than it saves.
+constexpr double MinimumBandedPixels = 512.0 * 512.0;
+constexpr int MinimumBandRows = 64;
+// Pixels beyond an element's ink bounds that its drawing may still touch.
+constexpr int BandMargin = 3;
 
 // The largest side cairo draws into.
 constexpr double MaxSide = 32767.0;
@@ -228,24 +240,73 @@ pf::Image DrawingExporter::renderBitmap(const PixelArea& area, double resolution
     pf::BitmapSurface surface(area.width, area.height, resolution);
     if (!surface.isValid())
         fail(ContextMessage);
-    pf::GraphicsContext& context = surface.context();
     const double pointsPerPixel = 72.0 / resolution;
     const pf::Rect covered(float(area.x * pointsPerPixel), float(area.y * pointsPerPixel),
                            float(area.width * pointsPerPixel), float(area.height * pointsPerPixel));
     if (opaqueWhite) {
+        pf::GraphicsContext& context = surface.context();
         context.setFillColor(pf::Color::white());
         context.fillRect(pf::Rect(0.0f, 0.0f, covered.size.width, covered.size.height));
     }
-    // Document y grows down from the bitmap's top row; the area's top-left pixel is its origin.
-    context.translateCTM(0.0, area.height * pointsPerPixel);
-    context.scaleCTM(1.0, -1.0);
-    context.translateCTM(-area.x * pointsPerPixel, -area.y * pointsPerPixel);
-    {
+    const ExportModeScope exportMode(_database, selection);
+    const auto mapDocument = [&](pf::GraphicsContext& context) {
+        // Document y grows down from the bitmap's top row; the area's top-left pixel is its
+        // origin.
+        context.translateCTM(0.0, area.height * pointsPerPixel);
+        context.scaleCTM(1.0, -1.0);
+        context.translateCTM(-area.x * pointsPerPixel, -area.y * pointsPerPixel);
+    };
+    const bool banded = renderInBands(surface, [&](pf::GraphicsContext& context, int first,
+                                                   int last) {
+        mapDocument(context);
+        // The band's rows in document units, grown by the pixels antialiasing and a shadow's
+        // blur mask may spread, so that nothing reaching into them is left out.
+        const double top = (area.y + first - BandMargin) * pointsPerPixel;
+        const double bottom = (area.y + last + BandMargin) * pointsPerPixel;
+        const pf::Rect rows(covered.origin.x - float(BandMargin * pointsPerPixel), float(top),
+                            covered.size.width + float(2 * BandMargin * pointsPerPixel),
+                            float(bottom - top));
         const pf::GraphicsContext::CurrentContextScope current(&context);
-        const ExportModeScope exportMode(_database, selection);
+        _database.drawOutputBand(context, covered, rows);
+    });
+    if (!banded) {
+        pf::GraphicsContext& context = surface.context();
+        mapDocument(context);
+        const pf::GraphicsContext::CurrentContextScope current(&context);
         drawDrawingForOutput(_database, context, covered);
     }
     return surface.image();
+}
+
+// Together the bands hold exactly the pixels one drawing would: each is clipped to its rows,
+// and only elements whose ink misses them are left out.
+bool DrawingExporter::renderInBands(pf::BitmapSurface& surface, const BandRenderer& draw) {
+    const int bands = std::min(WorkerPool::threadCount(), surface.pixelsHigh() / MinimumBandRows);
+    if (bands < 2 || double(surface.pixelsWide()) * surface.pixelsHigh() < MinimumBandedPixels ||
+        !_database.prepareConcurrentOutput())
+        return false;
+    // Made here, on the thread that owns the bitmap, and handed one to each worker.
+    std::vector<std::unique_ptr<pf::BitmapBandSurface>> surfaces;
+    for (int band = 0; band < bands; ++band) {
+        const int first = surface.pixelsHigh() * band / bands;
+        const int last = surface.pixelsHigh() * (band + 1) / bands;
+        surfaces.push_back(std::make_unique<pf::BitmapBandSurface>(surface, first, last - first));
+        if (!surfaces.back()->isValid())
+            return false;
+    }
+    try {
+        WorkerPool::run(bands, [&](int band) {
+            pf::BitmapBandSurface& bandSurface = *surfaces[size_t(band)];
+            pf::GraphicsContext& context = bandSurface.context();
+            draw(context, bandSurface.firstRow(), bandSurface.firstRow() + bandSurface.rowCount());
+            context.unwind();
+        });
+    } catch (...) {
+        surface.markDirty();
+        throw;
+    }
+    surface.markDirty();
+    return true;
 }
 
 void DrawingExporter::writeBitmap(const QString& path, const QString& type,

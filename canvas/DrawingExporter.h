@@ -17,6 +17,8 @@ class plDatabase;
 class plDocumentProperty;
 
 namespace pf {
+class BitmapSurface;
+class GraphicsContext;
 class Image;
 }
 
@@ -91,6 +93,11 @@ private:
                       bool selection);
     pf::Image renderBitmap(const PixelArea& area, double resolution, bool opaqueWhite,
                            bool selection);
+    // Draws the rows [first, last) of a bitmap into the band's context.
+    using BandRenderer = std::function<void(pf::GraphicsContext& context, int first, int last)>;
+    // Runs `draw` on bands of the bitmap's rows at once; false, with nothing drawn, when the
+    // bitmap is small or an element cannot be drawn from several threads.
+    bool renderInBands(pf::BitmapSurface& surface, const BandRenderer& draw);
     void writeBitmap(const QString& path, const QString& type, const pf::Image& image,
                      const KVColorProfile* profile, const ExportOptions& options);
     // The area a vector export covers.

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -269,8 +270,11 @@ public:
     // pixels antialiasing and a shadow's blur margin may spread) are skipped. The
     // resolution is viewScale x 72 on screen, the offscreen resolution when printing. Unless
     // dragging or exporting, the selection highlights and the editors are drawn over it.
+    // `elementDrawn`, when given, is called after each element, with the context back in the
+    // state it was given in.
     void drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
-                            const pf::AffineTransform& viewportTransf);
+                            const pf::AffineTransform& viewportTransf,
+                            const std::function<void()>& elementDrawn = {});
     // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
     // element it would draw there and every selected one (plDatabaseElement::
     // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several
@@ -278,6 +282,13 @@ public:
     // element the culling looks at has a text on path (its bounds lay the glyphs out), or while
     // the node editor or the text on path editor is open.
     bool prepareConcurrentDrawing(pf::Rect rect, const pf::AffineTransform& viewportTransf);
+    // Draws for output as drawRectIsPrinting(context, area, true, identity) does, leaving out
+    // the elements whose ink bounds miss `band` (document coordinates, grown by what
+    // antialiasing may spread): one band of a bitmap that several threads draw at once.
+    void drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band);
+    // The same before drawRectIsPrinting draws for output (printing, export) at the offscreen
+    // resolution: every element it draws is prepared, output culling none.
+    bool prepareConcurrentOutput();
     // The selection decoration of the elements at `indexes` into the current graphics context:
     // the first in the accent colour, the others in grey; elements excluded from drawing or open
     // in the node editor are left out.
@@ -297,6 +308,16 @@ private:
     std::vector<unsigned> snappableElements(IndexOrder indexes) const;
     // The union of the given bounds of every element in a visible layer, deleted slots left out.
     pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
+    // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out.
+    void drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
+                      const std::optional<pf::Rect>& cull, float resolution,
+                      const std::function<void()>& elementDrawn);
+    // The selection highlights and the editors, unless dragging or exporting.
+    void drawEditing(pf::GraphicsContext& context);
+    // prepareConcurrentDrawing's work over the elements drawRectIsPrinting(isPrinting) draws
+    // that `cull` (none: no culling) keeps.
+    bool prepareElementsForConcurrentDrawing(bool isPrinting, const std::optional<pf::Rect>& cull,
+                                             float resolution);
     void decodeLayers(pf::KeyedUnarchiver& coder);
     void decodeElements(pf::KeyedUnarchiver& coder);
     void ensureSoundLayers();

@@ -162,14 +162,26 @@ template <class Visit> void plDatabase::forEachElementDrawn(bool isPrinting, Vis
 }
 
 void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
-                                    const pf::AffineTransform& viewportTransf) {
+                                    const pf::AffineTransform& viewportTransf,
+                                    const std::function<void()>& elementDrawn) {
     // Printing culls nothing; without a culling area the elements get the view rectangle.
     const std::optional<pf::Rect> cull =
         isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
     const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
+    drawElements(context, area, isPrinting, cull, resolution, elementDrawn);
+    drawEditing(context);
+}
 
+void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band) {
+    drawElements(context, area, true, band, _offscreenRenderingResolution, {});
+    drawEditing(context);
+}
+
+void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
+                              const std::optional<pf::Rect>& cull, float resolution,
+                              const std::function<void()>& elementDrawn) {
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (isCulled(element, cull))
             return;
@@ -181,7 +193,12 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
             context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
         element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
         context.restoreGState();
+        if (elementDrawn)
+            elementDrawn();
     });
+}
+
+void plDatabase::drawEditing(pf::GraphicsContext& context) {
     if (_dragging || _exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
@@ -192,12 +209,22 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
 
 bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
                                           const pf::AffineTransform& viewportTransf) {
+    return prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
+                                               _viewScale * 72.0f);
+}
+
+bool plDatabase::prepareConcurrentOutput() {
+    // Printing culls nothing: every element drawn is prepared.
+    return prepareElementsForConcurrentDrawing(true, std::nullopt, _offscreenRenderingResolution);
+}
+
+bool plDatabase::prepareElementsForConcurrentDrawing(bool isPrinting,
+                                                     const std::optional<pf::Rect>& cull,
+                                                     float resolution) {
     if (_bezierPathEditor->element() || _textOnPathEditor->element())
         return false;
-    const std::optional<pf::Rect> cull = cullingArea(rect, viewportTransf);
-    const float resolution = _viewScale * 72.0f;
     bool concurrent = true;
-    forEachElementDrawn(false, [&](plDatabaseElement& element) {
+    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (!concurrent)
             return;
         // Every band's culling reads the ink bounds of every element.

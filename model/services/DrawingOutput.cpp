@@ -7,9 +7,11 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/EpsSurface.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
 
 #include <cmath>
+#include <functional>
 
 namespace pw {
 
@@ -35,6 +37,33 @@ bool isDrawableArea(const pf::Rect& area) {
            area.size.width > 0.0f && area.size.height > 0.0f;
 }
 
+// Elements drawn on one PDF page before the next part starts on a page of its own. cairo keeps a
+// page's whole drawing, with a copy of every image painted on it, until the page ends: about
+// 10 KB an element for shapes with 300-dpi gradients, so that a page of 100,000 elements held
+// a gigabyte. Parts of this many elements hold a few megabytes each; their pages are stacked
+// into one page when the document is done.
+constexpr int ElementsPerPart = 1000;
+
+// EPS has one page: it is drawn whole.
+std::function<void()> partBreaks(pf::EpsSurface&) {
+    return {};
+}
+
+std::function<void()> partBreaks(pf::PdfSurface& surface) {
+    return [&surface, drawn = 0]() mutable {
+        if (++drawn % ElementsPerPart == 0)
+            surface.showPage();
+    };
+}
+
+std::optional<QByteArray> finishedData(pf::EpsSurface& surface, std::string*) {
+    return surface.bytes();
+}
+
+std::optional<QByteArray> finishedData(pf::PdfSurface& surface, std::string* error) {
+    return pf::stackedPages(surface.bytes(), error);
+}
+
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
 // top edge and the area's origin lands on the page's top-left corner.
 template <class VectorSurface>
@@ -52,14 +81,18 @@ std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect are
     context.translateCTM(-area.origin.x, -area.origin.y);
     {
         RenderingInPDFScope renderingInPDF;
-        drawDrawingForOutput(database, context, area);
+        database.drawRectIsPrinting(context, area, true, pf::AffineTransform(),
+                                    partBreaks(surface));
     }
-    if (!surface.finish()) {
-        if (error)
-            *error = QString::fromStdString(surface.errorMessage());
-        return std::nullopt;
-    }
-    return surface.bytes();
+    std::string message;
+    std::optional<QByteArray> data;
+    if (surface.finish())
+        data = finishedData(surface, &message);
+    else
+        message = surface.errorMessage();
+    if (!data && error)
+        *error = QString::fromStdString(message);
+    return data;
 }
 
 } // namespace

@@ -24,8 +24,10 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 
 // One PDF page of the area's size showing the drawing over `area`, its top-left corner at the
 // page's top-left; elements are told they render into PDF while it is made (the flag is
-// cleared again, also when drawing throws). None, with the reason in `error`, for an area that
-// is empty or not finite, or a failure of the PDF writer.
+// cleared again, also when drawing throws). A large drawing is written in parts of a bounded
+// number of elements, stacked on the page as one drawing, so that the memory the PDF writer
+// holds grows with the file rather than with everything drawn. None, with the reason in
+// `error`, for an area that is empty or not finite, or a failure of the PDF writer.
 std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area,
                                            QString* error = nullptr);
 

@@ -21,8 +21,8 @@ BinaryPlistReader::BinaryPlistReader(const QByteArray& data) : _data(data) {
                 std::memcmp(_data.constData(), "bplist00", kHeaderSize) == 0,
             "no binary property list");
     const size_t trailer = size_t(_data.size()) - kTrailerSize;
-    _offsetWidth = uint8_t(_data[qsizetype(trailer + 6)]);
-    _refWidth = uint8_t(_data[qsizetype(trailer + 7)]);
+    _offsetWidth = uint8_t(_data.at(qsizetype(trailer + 6)));
+    _refWidth = uint8_t(_data.at(qsizetype(trailer + 7)));
     require(_offsetWidth >= 1 && _offsetWidth <= 8 && _refWidth >= 1 && _refWidth <= 8,
             "damaged trailer");
     _objectCount = readUnsigned(trailer + 8, 8);

@@ -63,6 +63,7 @@ private:
     uint64_t readUnsigned(size_t offset, unsigned width) const;
     void require(bool condition, const char* problem) const;
 
+    // The caller's bytes, shared: read only through const access, which never copies them.
     QByteArray _data;
     unsigned _offsetWidth = 0;
     unsigned _refWidth = 0;

@@ -700,8 +700,12 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
     // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return source;
-    // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent. A
+    // PDF or PostScript page places the image itself, edge to edge on the rect, where cairo
+    // would write a padded copy of each image instead.
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(_cr.get()));
+    if (target != CAIRO_SURFACE_TYPE_PDF && target != CAIRO_SURFACE_TYPE_PS)
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
     // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that
     // costs more than it shows, and absurd reductions exhaust memory.

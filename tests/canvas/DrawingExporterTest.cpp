@@ -10,6 +10,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -59,6 +60,28 @@ TEST_F(ExportTest, PdfIsOnePageOfThePageSizeWithVectorsAndNothingButTheDrawing) 
     }
 }
 
+TEST_F(ExportTest, PdfOfManyElementsIsOnePageWhereLaterElementsBlendWithEarlierOnes) {
+    // Enough small dots for the drawing to be written in several parts, then a cyan rectangle
+    // multiplied over the red one, which lies in the first part: black where they meet.
+    for (int i = 0; i < 2500; ++i)
+        add(plDatabaseShape::ShapeRectangle, {float(20 + i % 50 * 2), float(700 + i / 50 % 40),
+                                              1, 1}, {0, 0, 0, 1});
+    auto cyan = add(plDatabaseShape::ShapeRectangle, {250, 150, 100, 100}, {0, 1, 1, 1});
+    cyan->attribute()->setBlendMode(int(pf::BlendMode::Multiply));
+    const QString pdf = file("many.pdf");
+    exportOk(pdf, pw::DrawingExporter::PDFType);
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(pdfPageSize(pdf).startsWith("612 x 792 pts")) << pdfPageSize(pdf).toStdString();
+
+    const QImage page = pdfPage(pdf);
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    EXPECT_TRUE(nearColor(page.pixel(2, 2), qRgb(0, 0, 0))) << "the first element";
+    EXPECT_TRUE(nearColor(page.pixel(150, 150), Red));
+    EXPECT_TRUE(nearColor(page.pixel(275, 175), qRgb(0, 0, 0))) << "cyan multiplied over red";
+    EXPECT_TRUE(nearColor(page.pixel(325, 225), qRgb(0, 255, 255))) << "cyan over white";
+    EXPECT_TRUE(nearColor(page.pixel(20, 700), qRgb(0, 0, 0))) << "a dot";
+}
+
 TEST_F(ExportTest, EpsBoundsThePageAndGhostscriptRendersIt) {
     const QString eps = file("page.eps");
     exportOk(eps, pw::DrawingExporter::EPSType);
@@ -96,6 +119,49 @@ TEST_F(ExportTest, SelectionOnlyVectorExportsCoverTheSelectionsBoundsWithExtras)
     exportOk(eps, pw::DrawingExporter::EPSType, {}, true);
     EXPECT_TRUE(pdfPageSize(pdf).startsWith("612 x 792 pts"));
     EXPECT_EQ(epsComment(eps, "%%BoundingBox:"), "%%BoundingBox: 0 0 612 792");
+}
+
+TEST_F(ExportTest, BitmapHoldsThePixelsOfOneDrawingOnOneThread) {
+    // Elements across many rows, so that a drawing in bands cuts through each: a rotated
+    // radial gradient, a thick dashed stroke and a half-transparent multiplied rectangle.
+    auto gradient = add(plDatabaseShape::ShapeOval, {60, 40, 480, 700}, {0, 0, 0, 1});
+    gradient->attribute()->setFillMode(plAttribute::FillGradient);
+    gradient->attribute()->setGradientType(1);
+    gradient->attribute()->setGradientColor1({1, 0.8f, 0, 1});
+    gradient->attribute()->setGradientColor2({0, 0.2f, 0.9f, 1});
+    gradient->rotateAngle(17);
+    gradient->setPathAttribute();
+    auto dashed = add(plDatabaseShape::ShapeRectangle, {30, 30, 550, 730}, {0.9f, 0.9f, 0.2f, 1});
+    dashed->attribute()->setLineDashStyle(plAttribute::DashFirstPattern + 1);
+    dashed->attribute()->setStrokeWidth(9);
+    dashed->setPathAttribute();
+    auto veil = add(plDatabaseShape::ShapeRectangle, {200, 20, 100, 750}, {0, 0.5f, 0.5f, 1});
+    veil->attribute()->setOpacity(0.5f);
+    veil->attribute()->setBlendMode(int(pf::BlendMode::Multiply));
+
+    constexpr float Resolution = 150;
+    const QString png = file("bands.png");
+    exportOk(png, "public.png", opaqueAt(Resolution));
+    const QImage exported =
+        QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    pf::BitmapSurface one(exported.width(), exported.height(), Resolution);
+    pf::GraphicsContext& context = one.context();
+    context.setFillColor(pf::Color::white());
+    context.fillRect(pf::Rect(0, 0, 612, 792));
+    context.translateCTM(0, 792);
+    context.scaleCTM(1, -1);
+    _database.setExportMode(true);
+    _database.setOffscreenRenderingResolution(Resolution);
+    pw::drawDrawingForOutput(_database, context, pf::Rect(0, 0, 612, 792));
+    _database.setExportMode(false);
+    const QImage expected = one.image().qImage();
+    ASSERT_EQ(exported.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += exported.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ExportTest, BitmapPixelSizesFollowPageAndResolution) {

@@ -4,6 +4,7 @@
 #include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/EpsSurface.h"
 #include "platform/graphics/OffscreenSurface.h"
+#include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/RecordingSurface.h"
@@ -226,6 +227,64 @@ TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {
     EXPECT_FALSE(bad.finish());
     EXPECT_FALSE(bad.errorMessage().empty());
     EXPECT_FALSE(pf::PdfSurface(pf::Size(0, 10)).isValid());
+}
+
+TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
+    // Grey on the first page; on the second a red square multiplied half over the grey; on the
+    // third a blue square at half alpha over the red's free half.
+    pf::PdfSurface pdf(pf::Size(200, 100));
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(Color(0.5f, 0.5f, 0.5f));
+    gc.fillRect(Rect(0, 0, 100, 100));
+    pdf.showPage();
+    gc.saveGState();
+    gc.setBlendMode(BlendMode::Multiply);
+    gc.setFillColor(Color(1, 0, 0));
+    gc.fillRect(Rect(50, 0, 100, 50));
+    gc.restoreGState();
+    pdf.showPage();
+    gc.setAlpha(0.5);
+    gc.setFillColor(Color(0, 0, 1));
+    gc.fillRect(Rect(125, 0, 75, 50));
+    ASSERT_TRUE(pdf.finish());
+
+    std::string error;
+    const std::optional<QByteArray> stacked = pf::stackedPages(pdf.bytes(), &error);
+    ASSERT_TRUE(stacked) << error;
+    ReadBackPdf read(*stacked);
+    ASSERT_TRUE(read.document);
+    EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 1);
+    RenderedPdf page(*stacked, 200, 100);
+    const struct {
+        const char* what;
+        int x, y;
+        pwtest::Rgba expected;
+    } probes[] = {
+        {"grey alone", 25, 75, {128, 128, 128, 255}},
+        {"red multiplied over the grey", 75, 25, {128, 0, 0, 255}},
+        {"red alone", 110, 25, {255, 0, 0, 255}},
+        {"half blue over the red", 140, 25, {128, 0, 128, 255}},
+        {"half blue over white", 175, 25, {128, 128, 255, 255}},
+        {"white above them", 150, 75, {255, 255, 255, 255}},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        EXPECT_TRUE(pwtest::near(page.at(probe.x, probe.y), probe.expected, 3))
+            << page.at(probe.x, probe.y);
+    }
+}
+
+TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
+    pf::PdfSurface pdf(pf::Size(100, 50));
+    pdf.context().fillRect(Rect(10, 10, 20, 20));
+    ASSERT_TRUE(pdf.finish());
+    EXPECT_EQ(pf::stackedPages(pdf.bytes()), pdf.bytes());
+
+    for (const QByteArray& bad : {QByteArray(), QByteArray("%PDF-1.5\nno objects at all")}) {
+        std::string error;
+        EXPECT_FALSE(pf::stackedPages(bad, &error));
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(EpsSurface, CarriesThePageBoundingBox) {

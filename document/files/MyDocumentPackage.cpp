@@ -14,6 +14,9 @@
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/Localization.h"
 
+#include <future>
+#include <tuple>
+
 namespace {
 
 const char* const SettingsKey = "DocumentProperty";
@@ -151,14 +154,43 @@ QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* e
     return preview;
 }
 
+bool MyDocument::previewMayBeKept() const {
+    return !_lastPreview.preview.isEmpty() && !isDocumentEdited();
+}
+
+// Encoding only reads the drawing, and nothing edits it before both are done: the archive is
+// encoded on another thread while this one draws the preview, which needs this thread's fonts
+// and cairo state.
+std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
+    std::future<QByteArray> encoding =
+        std::async(std::launch::async, [this] { return archivedContents(); });
+    QString drawingError;
+    QByteArray drawn = previewPdf(&drawingError);
+    QByteArray archive = encoding.get();
+    const size_t hash = archiveHash(archive);
+    if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
+        return {std::move(archive), _lastPreview.preview};
+    if (drawn.isEmpty())
+        *error = drawingError;
+    else
+        _lastPreview = {hash, archive.size(), drawn};
+    return {std::move(archive), std::move(drawn)};
+}
+
 std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& typeName,
                                                              QString* error) {
     if (!isPackageTypeName(typeName)) {
         *error = pf::localizedString("Documents of the kind “%1” cannot be saved.").arg(typeName);
         return std::nullopt;
     }
-    QByteArray archive = archivedContents();
-    QByteArray preview = previewPdfOfArchive(archive, error);
+    QByteArray archive;
+    QByteArray preview;
+    if (previewMayBeKept()) {
+        archive = archivedContents();
+        preview = previewPdfOfArchive(archive, error);
+    } else {
+        std::tie(archive, preview) = archiveAndPreviewTogether(error);
+    }
     if (preview.isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();

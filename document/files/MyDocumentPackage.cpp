@@ -7,6 +7,9 @@
 #include "canvas/ExportError.h"
 #include "model/color/KVColorProfile.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
@@ -34,6 +37,22 @@ std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
 // Within one process only: the hash tells archives apart, it is never stored.
 size_t archiveHash(const QByteArray& archive) {
     return qHash(QByteArrayView(archive), 0);
+}
+
+// Whether drawing `element` leaves alone everything its encoding reads. Drawing proofs the
+// element's colours against the drawing's profile (a colour stores its profile's name) and hands
+// the element's pixels to its filter chain; the rest it only reads, or keeps in caches that no
+// archive holds.
+bool drawingLeavesEncodingAlone(const plDatabaseElement& element,
+                                const std::shared_ptr<KVColorProfile>& profile) {
+    if (!element.attribute()->hasColorprofile(profile) ||
+        (element.filterGenerator() && !element.filterGenerator()->isEmpty()))
+        return false;
+    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
+        for (const auto& member : group->elementsInGroup())
+            if (!drawingLeavesEncodingAlone(*member, profile))
+                return false;
+    return true;
 }
 
 bool isPackageTypeName(const QString& typeName) {
@@ -158,9 +177,17 @@ bool MyDocument::previewMayBeKept() const {
     return !_lastPreview.preview.isEmpty() && !isDocumentEdited();
 }
 
-// Encoding only reads the drawing, and nothing edits it before both are done: the archive is
-// encoded on another thread while this one draws the preview, which needs this thread's fonts
-// and cairo state.
+bool MyDocument::canEncodeWhileDrawing() const {
+    const std::shared_ptr<KVColorProfile>& profile = _database->colorProfile();
+    for (unsigned i = 0; i < _database->count(); ++i)
+        if (!drawingLeavesEncodingAlone(*_database->getElement(i), profile))
+            return false;
+    return true;
+}
+
+// Encoding only reads the drawing, nothing edits it before both are done, and the drawing
+// changes nothing the encoding reads (canEncodeWhileDrawing): the archive is encoded on another
+// thread while this one draws the preview, which needs this thread's fonts and cairo state.
 std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
     std::future<QByteArray> encoding =
         std::async(std::launch::async, [this] { return archivedContents(); });
@@ -185,7 +212,7 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     }
     QByteArray archive;
     QByteArray preview;
-    if (previewMayBeKept()) {
+    if (previewMayBeKept() || !canEncodeWhileDrawing()) {
         archive = archivedContents();
         preview = previewPdfOfArchive(archive, error);
     } else {

@@ -55,13 +55,15 @@ void BM_DrawPreview(benchmark::State& state) {
         benchmark::DoNotOptimize(document->previewPdf(&error));
 }
 
-// Each save follows a change, so the preview is drawn each time.
+// Each save follows a change, so the preview is drawn each time, while the archive is encoded.
 void BM_SaveChanged(benchmark::State& state) {
     const std::unique_ptr<MyDocument> document = drawing();
     QTemporaryDir folder;
     float width = pwbench::DrawingWidth;
     for (auto _ : state) {
         document->documentProperty().setDocumentWidth(width += 1.0f);
+        // Marked edited, as an edit through the undo manager is.
+        document->updateChangeCount(pf::Document::Change::Done);
         save(state, *document, folder.filePath("Drawing.plotdoc"));
     }
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class KVImage;
@@ -163,6 +164,14 @@ public:
     // The page preview of the drawing `archive` encodes: the one last drawn, written or read
     // with that very archive, or else a new one (previewPdf), kept for the next save.
     QByteArray previewPdfOfArchive(const QByteArray& archive, QString* error);
+    // Whether a save will probably keep the last preview: one is held and nothing was edited
+    // since. Only the speed depends on it: a save compares the archives either way.
+    bool previewMayBeKept() const;
+    // Whether the preview can be drawn while another thread encodes the archive: drawing would
+    // change nothing the encoding reads (see MyDocumentPackage.cpp).
+    bool canEncodeWhileDrawing() const;
+    // The archive and the preview of a save that draws it, made at the same time.
+    std::pair<QByteArray, QByteArray> archiveAndPreviewTogether(QString* error);
 
     // --- PDF, EPS, Illustrator and SVG files opened as new drawings (MyDocumentImport.cpp) ---
     static std::vector<pf::DocumentType> importDocumentTypes();

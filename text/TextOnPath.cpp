@@ -67,7 +67,7 @@ void TextOnPath::registerArchiveClass() {
 }
 
 void TextOnPath::encodeWithCoder(pf::KeyedArchiver& coder) const {
-    coder.encodeObject(std::make_shared<const pf::AttributedString>(_textStorage), "TextStorage");
+    coder.encodeUnsharedObject(_textStorage, "TextStorage");
     coder.encodeFloat(_parametricPosition, "ParametricPosition");
     coder.encodeFloat(_kerning, "kerning");
     coder.encodeFloat(_baselineOffset, "baselineOffset");

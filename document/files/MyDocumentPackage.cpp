@@ -7,12 +7,18 @@
 #include "canvas/ExportError.h"
 #include "model/color/KVColorProfile.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/style/plAttribute.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/Localization.h"
+
+#include <future>
+#include <tuple>
 
 namespace {
 
@@ -31,6 +37,22 @@ std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
 // Within one process only: the hash tells archives apart, it is never stored.
 size_t archiveHash(const QByteArray& archive) {
     return qHash(QByteArrayView(archive), 0);
+}
+
+// Whether drawing `element` leaves alone everything its encoding reads. Drawing proofs the
+// element's colours against the drawing's profile (a colour stores its profile's name) and hands
+// the element's pixels to its filter chain; the rest it only reads, or keeps in caches that no
+// archive holds.
+bool drawingLeavesEncodingAlone(const plDatabaseElement& element,
+                                const std::shared_ptr<KVColorProfile>& profile) {
+    if (!element.attribute()->hasColorprofile(profile) ||
+        (element.filterGenerator() && !element.filterGenerator()->isEmpty()))
+        return false;
+    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
+        for (const auto& member : group->elementsInGroup())
+            if (!drawingLeavesEncodingAlone(*member, profile))
+                return false;
+    return true;
 }
 
 bool isPackageTypeName(const QString& typeName) {
@@ -151,14 +173,51 @@ QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* e
     return preview;
 }
 
+bool MyDocument::previewMayBeKept() const {
+    return !_lastPreview.preview.isEmpty() && !isDocumentEdited();
+}
+
+bool MyDocument::canEncodeWhileDrawing() const {
+    const std::shared_ptr<KVColorProfile>& profile = _database->colorProfile();
+    for (unsigned i = 0; i < _database->count(); ++i)
+        if (!drawingLeavesEncodingAlone(*_database->getElement(i), profile))
+            return false;
+    return true;
+}
+
+// Encoding only reads the drawing, nothing edits it before both are done, and the drawing
+// changes nothing the encoding reads (canEncodeWhileDrawing): the archive is encoded on another
+// thread while this one draws the preview, which needs this thread's fonts and cairo state.
+std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
+    std::future<QByteArray> encoding =
+        std::async(std::launch::async, [this] { return archivedContents(); });
+    QString drawingError;
+    QByteArray drawn = previewPdf(&drawingError);
+    QByteArray archive = encoding.get();
+    const size_t hash = archiveHash(archive);
+    if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
+        return {std::move(archive), _lastPreview.preview};
+    if (drawn.isEmpty())
+        *error = drawingError;
+    else
+        _lastPreview = {hash, archive.size(), drawn};
+    return {std::move(archive), std::move(drawn)};
+}
+
 std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& typeName,
                                                              QString* error) {
     if (!isPackageTypeName(typeName)) {
         *error = pf::localizedString("Documents of the kind “%1” cannot be saved.").arg(typeName);
         return std::nullopt;
     }
-    QByteArray archive = archivedContents();
-    QByteArray preview = previewPdfOfArchive(archive, error);
+    QByteArray archive;
+    QByteArray preview;
+    if (previewMayBeKept() || !canEncodeWhileDrawing()) {
+        archive = archivedContents();
+        preview = previewPdfOfArchive(archive, error);
+    } else {
+        std::tie(archive, preview) = archiveAndPreviewTogether(error);
+    }
     if (preview.isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();

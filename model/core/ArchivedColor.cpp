@@ -46,7 +46,7 @@ void ArchivedColor::encodeWithSequentialCoder(pf::SequentialArchiver& coder) con
 }
 
 void ArchivedColor::encode(pf::KeyedArchiver& coder, const pf::Color& color, std::string_view key) {
-    coder.encodeObject(std::make_shared<ArchivedColor>(color), key);
+    coder.encodeUnsharedObject(ArchivedColor(color), key);
 }
 
 pf::Color ArchivedColor::decode(pf::KeyedUnarchiver& coder, std::string_view key,

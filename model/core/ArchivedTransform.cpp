@@ -33,7 +33,7 @@ void ArchivedTransform::encodeWithCoder(pf::KeyedArchiver& coder) const {
 
 void ArchivedTransform::encode(pf::KeyedArchiver& coder, const pf::AffineTransform& transform,
                                std::string_view key) {
-    coder.encodeObject(std::make_shared<ArchivedTransform>(transform), key);
+    coder.encodeUnsharedObject(ArchivedTransform(transform), key);
 }
 
 pf::AffineTransform ArchivedTransform::decode(pf::KeyedUnarchiver& coder, std::string_view key,

@@ -84,7 +84,7 @@ plDatabaseShape::~plDatabaseShape() = default;
 void plDatabaseShape::encodeWithCoder(pf::KeyedArchiver& coder) const {
     plDatabaseElement::encodeWithCoder(coder);
     coder.encodeSize(_shapeSize, "ShapeSize");
-    coder.encodeObject(std::make_shared<KVBezierPath>(_shapePath), "ShapePath");
+    coder.encodeUnsharedObject(_shapePath, "ShapePath");
 }
 
 std::unique_ptr<kvObject> plDatabaseShape::copyObject() const {

@@ -51,7 +51,7 @@ plDatabaseText::createWithText(const pf::AttributedString& text, pf::Rect rectan
 void plDatabaseText::encodeWithCoder(pf::KeyedArchiver& coder) const {
     plDatabaseElement::encodeWithCoder(coder);
     coder.encodeSize(_textSize, "TextSize");
-    coder.encodeObject(std::make_shared<pf::AttributedString>(_text), "TextString");
+    coder.encodeUnsharedObject(_text, "TextString");
 }
 
 void plDatabaseText::setText(const pf::AttributedString& text) {

@@ -44,7 +44,7 @@ void plDocumentProperty::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeString(_selectedColorProfileName[1], "ColorProfileCMYK");
     coder.encodeString(_selectedColorProfileName[2], "ColorProfileGray");
     coder.encodeBool(_customDocumentSize, "CustomDocumentSize");
-    coder.encodeObject(std::make_shared<pf::PrintInfo>(_printInfo), "PrintInfo");
+    coder.encodeUnsharedObject(_printInfo, "PrintInfo");
     coder.encodeArray(guideDatabaseToSave(), "GuideDatabase");
 }
 

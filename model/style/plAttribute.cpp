@@ -290,6 +290,14 @@ void plAttribute::changeColorprofile(const std::shared_ptr<KVColorProfile>& prof
         color->setSoftproofProfile(profile);
 }
 
+bool plAttribute::hasColorprofile(const std::shared_ptr<KVColorProfile>& profile) const {
+    for (const KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
+                                 &_gradientColor1, &_gradientColor2})
+        if (color->softproofProfile() != profile)
+            return false;
+    return true;
+}
+
 void plAttribute::prepareSoftproofColors() const {
     for (const KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
                                  &_gradientColor1, &_gradientColor2})

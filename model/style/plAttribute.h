@@ -150,6 +150,9 @@ public:
     const KVColor& kvGradientColor2() const { return _gradientColor2; }
     // Proofs all six colours against `profile`.
     void changeColorprofile(const std::shared_ptr<KVColorProfile>& profile);
+    // Whether all six colours are proofed against `profile` already, so that
+    // changeColorprofile(profile) would change none of them.
+    bool hasColorprofile(const std::shared_ptr<KVColorProfile>& profile) const;
     // Matches every colour that has no proofed colour yet now, so that drawing only reads them
     // (matching uses the profile's shared colour transforms).
     void prepareSoftproofColors() const;

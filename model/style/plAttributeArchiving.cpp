@@ -78,7 +78,7 @@ plAttribute::plAttribute(pf::KeyedUnarchiver& coder) : plAttribute() {
 
 void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
     const auto color = [&](const KVColor& c, std::string_view key) {
-        coder.encodeObject(std::make_shared<KVColor>(c), key);
+        coder.encodeUnsharedObject(c, key);
     };
     // Number objects, as readers of older archives expect.
     coder.encodeValue(pf::ArchiveValue(_layer), "Layer");
@@ -101,8 +101,10 @@ void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
     color(_tintedImageColor, "TintedImageColor");
     coder.encodeInt32(_imageFillStyle, "ImageFillStyle");
     coder.encodeBool(_hasFillText, "HasFillText");
-    coder.encodeObject(_hasFillText ? std::make_shared<pf::AttributedString>(_fillText) : nullptr,
-                       "FillText");
+    if (_hasFillText)
+        coder.encodeUnsharedObject(_fillText, "FillText");
+    else
+        coder.encodeObject(nullptr, "FillText");
     coder.encodeObject(_textOnPath, "TextOnPath");
     color(_gradientColor1, "GradientColor1");
     color(_gradientColor2, "GradientColor2");

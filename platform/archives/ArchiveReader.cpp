@@ -3,6 +3,7 @@
 
 #include "platform/archives/ArchiveError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,8 +11,8 @@ namespace pf::detail {
 
 namespace {
 
-// Objects with more keys than this get a hash index; smaller ones are searched in order.
-constexpr size_t kIndexedKeyCount = 16;
+// Objects with more keys than this get a hash index; smaller ones are searched from the cursor.
+constexpr size_t kIndexedKeyCount = 64;
 
 const char* typeName(BinaryPlistReader::Type type) {
     using Type = BinaryPlistReader::Type;
@@ -69,6 +70,7 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
     if (_objects.empty() || objectOf(_objects[0], {}).type != Type::String ||
         toText(_objects[0], {}) != "$null")
         fail({}, "not an archive: \"$objects\" does not start with \"$null\"");
+    _decodedSlots.assign(_objects.size(), HashIndex::Empty);
     Ref top = itemOf(root, "$top", {});
     if (top == kMissing || objectOf(top, {}).type != Type::Dictionary)
         fail({}, "not an archive: no \"$top\" dictionary");
@@ -82,10 +84,8 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
     // it), and only the members of shared collections can go beyond.
     _workBudget = size_t(data.size()) * 4 + 4096;
     _memberBudget = size_t(data.size()) + 4096;
-    auto frame = std::make_unique<Frame>();
-    frame->className = "the archive root";
-    openFrame(*frame, objectOf(top, {}), {});
-    _frames.push_back(std::move(frame));
+    openFrame(pushFrame("the archive root"), objectOf(top, {}), {});
+    ++_depth;
 }
 
 ArchiveReader::~ArchiveReader() = default;
@@ -111,14 +111,35 @@ std::vector<ArchiveReader::Ref> ArchiveReader::members(const Object& array,
     return refs;
 }
 
+bool ArchiveReader::isText(const Object& object, std::string_view text) const {
+    if (object.type != Type::String)
+        return false;
+    if (object.width == 1)
+        return _plist.byteStringView(object) == text;
+    return _plist.stringValue(object) == text;
+}
+
 ArchiveReader::Ref ArchiveReader::itemOf(const Object& dictionary, std::string_view name,
                                          std::string_view key) const {
-    for (uint64_t i = 0; i < dictionary.count; ++i) {
-        const Object keyObject = objectOf(_plist.keyRef(dictionary, i), key);
-        if (keyObject.type == Type::String && _plist.stringValue(keyObject) == name)
+    for (uint64_t i = 0; i < dictionary.count; ++i)
+        if (isText(objectOf(_plist.keyRef(dictionary, i), key), name))
             return _plist.valueRef(dictionary, i);
-    }
     return kMissing;
+}
+
+// The frame above the open ones, emptied for a new object; opened by incrementing _depth.
+ArchiveReader::Frame& ArchiveReader::pushFrame(std::string_view className) {
+    if (_depth == _frames.size())
+        _frames.push_back(std::make_unique<Frame>());
+    Frame& frame = *_frames[_depth];
+    frame.className.assign(className);
+    frame.entries.clear();
+    frame.convertedKeys.clear();
+    frame.index.clear();
+    frame.cursor = 0;
+    frame.values.clear();
+    frame.next = 0;
+    return frame;
 }
 
 void ArchiveReader::openFrame(Frame& frame, const Object& container, std::string_view key) {
@@ -131,7 +152,14 @@ void ArchiveReader::openFrame(Frame& frame, const Object& container, std::string
         const Object name = objectOf(_plist.keyRef(container, i), key);
         if (name.type != Type::String)
             fail(key, "object with a key that is not a string");
-        frame.entries.emplace_back(_plist.stringValue(name), _plist.valueRef(container, i));
+        std::string_view text;
+        if (name.width == 1) {
+            text = _plist.byteStringView(name);
+        } else {
+            frame.convertedKeys.push_back(_plist.stringValue(name));
+            text = frame.convertedKeys.back();
+        }
+        frame.entries.emplace_back(text, _plist.valueRef(container, i));
     }
     if (frame.entries.size() > kIndexedKeyCount) {
         frame.index.reserve(frame.entries.size());
@@ -141,40 +169,44 @@ void ArchiveReader::openFrame(Frame& frame, const Object& container, std::string
 }
 
 ArchiveReader::Ref ArchiveReader::valueForKey(std::string_view key) const {
-    const Frame& frame = *_frames.back();
-    if (!frame.index.empty()) {
-        const auto found = frame.index.find(key);
-        return found == frame.index.end() ? kMissing : found->second;
+    const Frame& current = frame();
+    if (!current.index.empty()) {
+        const auto found = current.index.find(key);
+        return found == current.index.end() ? kMissing : found->second;
     }
-    for (const auto& [name, value] : frame.entries)
-        if (name == key)
-            return value;
+    const size_t count = current.entries.size();
+    size_t i = current.cursor;
+    for (size_t n = 0; n < count; ++n, i = i + 1 == count ? 0 : i + 1) {
+        if (current.entries[i].first == key) {
+            current.cursor = i + 1 == count ? 0 : i + 1;
+            return current.entries[i].second;
+        }
+    }
     return kMissing;
 }
 
 size_t ArchiveReader::keyCount() const {
-    return _frames.back()->entries.size();
+    return frame().entries.size();
 }
 
 ArchiveReader::Ref ArchiveReader::nextValue() {
-    Frame& frame = *_frames.back();
+    Frame& frame = *_frames[_depth - 1];
     if (frame.next >= frame.values.size())
         fail({}, "no value left");
     return frame.values[frame.next++];
 }
 
 size_t ArchiveReader::valuesLeft() const {
-    const Frame& frame = *_frames.back();
-    return frame.values.size() - frame.next;
+    return frame().values.size() - frame().next;
 }
 
 void ArchiveReader::fail(std::string_view key, const std::string& problem) const {
     std::string where;
-    const std::string owner = _frames.empty() ? std::string() : _frames.back()->className;
+    const std::string owner = _depth == 0 ? std::string() : frame().className;
     if (!key.empty())
         where = "key \"" + std::string(key) + "\" of " + owner + ": ";
-    else if (_form == Form::Sequential && !_frames.empty())
-        where = "value " + std::to_string(_frames.back()->next) + " of " + owner + ": ";
+    else if (_form == Form::Sequential && _depth > 0)
+        where = "value " + std::to_string(frame().next) + " of " + owner + ": ";
     else if (!owner.empty())
         where = owner + ": ";
     throw ArchiveError(where + problem);
@@ -263,6 +295,12 @@ double ArchiveReader::toReal(Ref ref, std::string_view key) {
 }
 
 std::string ArchiveReader::toText(Ref ref, std::string_view key, bool* isNull) {
+    std::string storage;
+    return std::string(toTextView(ref, key, storage, isNull));
+}
+
+std::string_view ArchiveReader::toTextView(Ref ref, std::string_view key, std::string& storage,
+                                           bool* isNull) {
     if (isNull)
         *isNull = false;
     const Object direct = objectOf(ref, key);
@@ -274,7 +312,10 @@ std::string ArchiveReader::toText(Ref ref, std::string_view key, bool* isNull) {
     const Object object = followReference(ref, key);
     if (object.type != Type::String)
         fail(key, std::string("expected a string, found ") + typeName(object.type));
-    return _plist.stringValue(object);
+    if (object.width == 1)
+        return _plist.byteStringView(object);
+    storage = _plist.stringValue(object);
+    return storage;
 }
 
 QByteArray ArchiveReader::toBytes(Ref ref, std::string_view key, bool* isNull) {
@@ -290,15 +331,20 @@ QByteArray ArchiveReader::toBytes(Ref ref, std::string_view key, bool* isNull) {
     return _plist.dataValue(object);
 }
 
-std::string ArchiveReader::className(const Object& dictionary, std::string_view key) const {
+std::string_view ArchiveReader::className(const Object& dictionary, std::string_view key,
+                                          std::string& storage) const {
     const Ref reference = itemOf(dictionary, "$class", key);
     if (reference == kMissing || objectOf(reference, key).type != Type::Uid)
         fail(key, "object without a class");
     const Object record = objectOf(entryRef(_plist.uidValue(objectOf(reference, key)), key), key);
     const Ref name = record.type == Type::Dictionary ? itemOf(record, "$classname", key) : kMissing;
-    if (name == kMissing || objectOf(name, key).type != Type::String)
+    const Object text = name == kMissing ? Object() : objectOf(name, key);
+    if (text.type != Type::String)
         fail(key, "damaged class record");
-    return _plist.stringValue(objectOf(name, key));
+    if (text.width == 1)
+        return _plist.byteStringView(text);
+    storage = _plist.stringValue(text);
+    return storage;
 }
 
 void ArchiveReader::spend(size_t& budget, size_t count, std::string_view key) const {
@@ -350,49 +396,48 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             fail(key, "reference to a reference");
         return toValue(ref, key);
     }
-    if (const auto found = _decoded.find(uid); found != _decoded.end())
-        return ArchiveValue(found->second);
-    if (_inProgress.count(uid))
+    if (const uint32_t found = _decodedSlots[size_t(uid)]; found != HashIndex::Empty)
+        return ArchiveValue(_decoded[found]);
+    if (std::find(_inProgress.begin(), _inProgress.end(), uid) != _inProgress.end())
         fail(key, "the archive has a cycle through object " + std::to_string(uid));
-    if (_frames.size() > size_t(kMaxDepth))
+    if (_depth > size_t(kMaxDepth))
         fail(key, "objects nested too deeply");
     // Reading the entry's keys is work too: charge it, so that no archive makes the decoder scan
     // a large dictionary once per reference to it.
     spend(_workBudget, size_t(entry.count), key);
-    const std::string name = className(entry, key);
+    std::string nameStorage;
+    const std::string_view name = className(entry, key, nameStorage);
 
-    _inProgress.insert(uid);
+    _inProgress.push_back(uid);
     struct Leave {
         ArchiveReader& reader;
-        uint64_t uid;
-        ~Leave() { reader._inProgress.erase(uid); }
-    } leave{*this, uid};
+        ~Leave() { reader._inProgress.pop_back(); }
+    } leave{*this};
     struct Pop {
-        std::vector<std::unique_ptr<Frame>>& frames;
-        ~Pop() { frames.pop_back(); }
+        size_t& depth;
+        ~Pop() { --depth; }
     };
 
     if (isArrayClass(name) || isDictionaryClass(name)) {
         const Ref list = itemOf(entry, "NS.objects", key);
         if (list == kMissing || objectOf(list, key).type != Type::Array)
-            fail(key, name + " without \"NS.objects\"");
+            fail(key, std::string(name) + " without \"NS.objects\"");
         const std::vector<Ref> items = members(objectOf(list, key), key);
         spend(_memberBudget, items.size(), key);
         std::vector<Ref> names;
         if (isDictionaryClass(name)) {
             const Ref keys = itemOf(entry, "NS.keys", key);
             if (keys == kMissing || objectOf(keys, key).type != Type::Array)
-                fail(key, name + " without \"NS.keys\"");
+                fail(key, std::string(name) + " without \"NS.keys\"");
             names = members(objectOf(keys, key), key);
             if (names.size() != items.size())
-                fail(key, name + " with unequal counts of keys and values");
+                fail(key, std::string(name) + " with unequal counts of keys and values");
         }
         // Members are decoded one level down, so nesting counts against the depth limit; errors
         // still name the object that holds the collection.
-        auto frame = std::make_unique<Frame>();
-        frame->className = _frames.back()->className;
-        _frames.push_back(std::move(frame));
-        Pop pop{_frames};
+        pushFrame(frame().className);
+        ++_depth;
+        Pop pop{_depth};
         auto memberValue = [&](Ref member) {
             const Object object = objectOf(member, key);
             if (object.type != Type::Uid)
@@ -421,22 +466,22 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
     if (_form == Form::Sequential) {
         const Ref values = itemOf(entry, "$values", key);
         if (values == kMissing || objectOf(values, key).type != Type::Array)
-            fail(key, name + " object without \"$values\"");
+            fail(key, std::string(name) + " object without \"$values\"");
         container = objectOf(values, key);
     }
-    auto frame = std::make_unique<Frame>();
-    frame->className = name;
-    openFrame(*frame, container, key);
-    spend(_workBudget, frame->entries.size() + frame->values.size(), key);
-    _frames.push_back(std::move(frame));
+    Frame& opened = pushFrame(name);
+    openFrame(opened, container, key);
+    spend(_workBudget, opened.entries.size() + opened.values.size(), key);
+    ++_depth;
     std::shared_ptr<Coding> object;
     {
-        Pop pop{_frames};
+        Pop pop{_depth};
         object = _decodeBody(name);
     }
     if (!object)
-        fail(key, "unknown class \"" + name + "\"");
-    _decoded.emplace(uid, object);
+        fail(key, "unknown class \"" + std::string(name) + "\"");
+    _decodedSlots[size_t(uid)] = uint32_t(_decoded.size());
+    _decoded.push_back(object);
     return ArchiveValue(std::move(object));
 }
 

@@ -4,17 +4,18 @@
 #include "platform/archives/ArchiveValue.h"
 #include "platform/archives/BinaryPlistReader.h"
 #include "platform/archives/Coding.h"
+#include "platform/archives/HashIndex.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace pf::detail {
@@ -55,6 +56,9 @@ public:
     double toReal(Ref node, std::string_view key);
     // The text of a string node; *isNull set when the node is the archive's null.
     std::string toText(Ref node, std::string_view key, bool* isNull = nullptr);
+    // The same text without a copy where the archive holds it as bytes, else in `storage`.
+    std::string_view toTextView(Ref node, std::string_view key, std::string& storage,
+                                bool* isNull = nullptr);
     QByteArray toBytes(Ref node, std::string_view key, bool* isNull);
     std::shared_ptr<Coding> toObject(Ref node, std::string_view key);
     ArchiveValue toValue(Ref node, std::string_view key);
@@ -62,11 +66,18 @@ public:
     [[noreturn]] void fail(std::string_view key, const std::string& problem) const;
 
 private:
+    // Frames are kept for reuse when their object is done, so decoding an object allocates
+    // nothing for its keys.
     struct Frame {
         std::string className;
-        std::vector<std::pair<std::string, Ref>> entries; // keyed form
-        std::unordered_map<std::string_view, Ref> index;  // keyed form, large objects
-        std::vector<Ref> values;                          // sequential form
+        // Keyed form: the keys as views into the data, or into `convertedKeys` for UTF-16 ones.
+        std::vector<std::pair<std::string_view, Ref>> entries;
+        std::deque<std::string> convertedKeys;
+        std::unordered_map<std::string_view, Ref> index; // keyed form, large objects
+        // Keyed form: where the search for the next key starts. Objects are mostly read in the
+        // order they were written, so the search usually ends at its first step.
+        mutable size_t cursor = 0;
+        std::vector<Ref> values; // sequential form
         size_t next = 0;
     };
 
@@ -79,7 +90,11 @@ private:
     Ref itemOf(const Object& dictionary, std::string_view name, std::string_view key) const;
     Ref entryRef(uint64_t uid, std::string_view key) const;
     Object followReference(Ref ref, std::string_view key) const;
-    std::string className(const Object& dictionary, std::string_view key) const;
+    std::string_view className(const Object& dictionary, std::string_view key,
+                               std::string& storage) const;
+    bool isText(const Object& object, std::string_view text) const;
+    Frame& pushFrame(std::string_view className);
+    const Frame& frame() const { return *_frames[_depth - 1]; }
     ArchiveValue decodeEntry(uint64_t uid, std::string_view key);
     void spend(size_t& budget, size_t count, std::string_view key) const;
 
@@ -87,9 +102,12 @@ private:
     DecodeBody _decodeBody;
     BinaryPlistReader _plist;
     std::vector<Ref> _objects; // "$objects": UID i names _objects[i]
-    std::vector<std::unique_ptr<Frame>> _frames;
-    std::unordered_map<uint64_t, std::shared_ptr<Coding>> _decoded;
-    std::unordered_set<uint64_t> _inProgress;
+    std::vector<std::unique_ptr<Frame>> _frames; // the first _depth are open, innermost last
+    size_t _depth = 0;
+    // UID -> index in _decoded, or HashIndex::Empty while the object is not decoded.
+    std::vector<uint32_t> _decodedSlots;
+    std::vector<std::shared_ptr<Coding>> _decoded;
+    std::vector<uint64_t> _inProgress; // UIDs of the objects being decoded, innermost last
     // Work left (keys scanned, values framed), and collection members left to build: an archive
     // that refers to one large dictionary or array many times could otherwise make the decoder
     // work or allocate far beyond its own size.
@@ -105,15 +123,17 @@ public:
     explicit FactoryCache(Lookup lookup) : _lookup(lookup) {}
 
     const Factory& find(std::string_view name) {
-        auto found = _factories.find(std::string(name));
-        if (found == _factories.end())
-            found = _factories.emplace(std::string(name), _lookup(name)).first;
-        return found->second;
+        for (const auto& [className, factory] : _factories)
+            if (className == name)
+                return factory;
+        return _factories.emplace_back(std::string(name), _lookup(name)).second;
     }
 
 private:
     Lookup _lookup;
-    std::unordered_map<std::string, Factory> _factories;
+    // An archive names a few dozen classes: a search in order beats hashing each name. A deque
+    // keeps the factories handed out where they are.
+    std::deque<std::pair<std::string, Factory>> _factories;
 };
 
 } // namespace pf::detail

@@ -1,6 +1,7 @@
 // The object table and value containers shared by the keyed and the sequential archivers.
 #include "platform/archives/ArchiveWriter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pf::detail {
@@ -56,7 +57,7 @@ void ArchiveWriter::putReal(std::string_view key, double value) {
     put(key, _plist.addReal(value));
 }
 
-void ArchiveWriter::putText(std::string_view key, const std::string& utf8) {
+void ArchiveWriter::putText(std::string_view key, std::string_view utf8) {
     put(key, _plist.addString(utf8));
 }
 
@@ -70,6 +71,10 @@ void ArchiveWriter::putString(std::string_view key, const QString& value) {
 
 void ArchiveWriter::putObject(std::string_view key, const std::shared_ptr<const Coding>& object) {
     put(key, uidNode(objectReference(object)));
+}
+
+void ArchiveWriter::putUnsharedObject(std::string_view key, const Coding& object) {
+    put(key, uidNode(newObject(object, false)));
 }
 
 void ArchiveWriter::putValue(std::string_view key, const ArchiveValue& value) {
@@ -97,10 +102,9 @@ uint64_t ArchiveWriter::stringReference(const QString& value) {
 }
 
 uint64_t ArchiveWriter::classReference(std::string_view name) {
-    const std::string key(name);
-    const auto found = _classUids.find(key);
-    if (found != _classUids.end())
-        return found->second;
+    for (const auto& [className, uid] : _classUids)
+        if (className == name)
+            return uid;
     const Ref record = _plist.addDictionary();
     _plist.set(record, "$classname", _plist.addString(name));
     const Ref classes = _plist.addArray();
@@ -108,7 +112,7 @@ uint64_t ArchiveWriter::classReference(std::string_view name) {
     _plist.append(classes, _plist.addString("NSObject"));
     _plist.set(record, "$classes", classes);
     const uint64_t uid = appendObject(record);
-    _classUids.emplace(key, uid);
+    _classUids.emplace_back(std::string(name), uid);
     return uid;
 }
 
@@ -116,34 +120,39 @@ uint64_t ArchiveWriter::objectReference(const std::shared_ptr<const Coding>& sha
     const Coding* object = shared.get();
     if (!object)
         return 0;
-    const auto found = _objectUids.find(object);
-    if (found != _objectUids.end()) {
-        if (_inProgress.count(object))
+    const uint32_t found = _objectUids.find(uint64_t(reinterpret_cast<uintptr_t>(object)));
+    if (found != HashIndex::Empty) {
+        if (std::find(_inProgress.begin(), _inProgress.end(), object) != _inProgress.end())
             throw std::logic_error("archiving an object graph with a cycle through class " +
                                    std::string(object->archiveClassName()));
-        return found->second;
+        return found;
     }
+    _archived.push_back(shared);
+    return newObject(*object, true);
+}
+
+uint64_t ArchiveWriter::newObject(const Coding& object, bool shared) {
     const Ref dictionary = _plist.addDictionary();
     const uint64_t uid = appendObject(dictionary);
-    _objectUids.emplace(object, uid);
-    _archived.push_back(shared);
-    _plist.set(dictionary, "$class", uidNode(classReference(object->archiveClassName())));
+    // Recorded before the body is encoded, so that a reference back to it is found (a cycle).
+    if (shared)
+        _objectUids.insert(uint64_t(reinterpret_cast<uintptr_t>(&object)), uint32_t(uid));
+    _plist.set(dictionary, "$class", uidNode(classReference(object.archiveClassName())));
     Ref container = dictionary;
     if (_form == Form::Sequential) {
         container = _plist.addArray();
         _plist.set(dictionary, "$values", container);
     }
-    _inProgress.insert(object);
+    _inProgress.push_back(&object);
     _containers.push_back(container);
     struct Leave {
         ArchiveWriter& writer;
-        const Coding* object;
         ~Leave() {
             writer._containers.pop_back();
-            writer._inProgress.erase(object);
+            writer._inProgress.pop_back();
         }
-    } leave{*this, object};
-    _encodeBody(*object);
+    } leave{*this};
+    _encodeBody(object);
     return uid;
 }
 

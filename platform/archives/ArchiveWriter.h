@@ -4,6 +4,7 @@
 #include "platform/archives/ArchiveValue.h"
 #include "platform/archives/BinaryPlistWriter.h"
 #include "platform/archives/Coding.h"
+#include "platform/archives/HashIndex.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,8 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace pf::detail {
@@ -37,10 +37,12 @@ public:
     void putSigned(std::string_view key, int64_t value);
     void putUnsigned(std::string_view key, uint64_t value);
     void putReal(std::string_view key, double value);
-    void putText(std::string_view key, const std::string& utf8);
+    void putText(std::string_view key, std::string_view utf8);
     void putBytes(std::string_view key, const QByteArray& value);
     void putString(std::string_view key, const QString& value);
     void putObject(std::string_view key, const std::shared_ptr<const Coding>& object);
+    // An object stored anew, never looked up nor shared: for values built for the archive.
+    void putUnsharedObject(std::string_view key, const Coding& object);
     void putValue(std::string_view key, const ArchiveValue& value);
 
     QByteArray data() const;
@@ -52,6 +54,8 @@ private:
     uint64_t appendObject(Ref object);
     uint64_t stringReference(const QString& value);
     uint64_t objectReference(const std::shared_ptr<const Coding>& object);
+    // Stores `object` under a new UID; a shared one is recorded so that it is stored once.
+    uint64_t newObject(const Coding& object, bool shared);
     uint64_t valueReference(const ArchiveValue& value);
     uint64_t classReference(std::string_view name);
     Ref uidNode(uint64_t uid);
@@ -66,10 +70,10 @@ private:
     // Holding every archived object keeps its address from being reused by another object while
     // this archive identifies objects by address.
     std::vector<std::shared_ptr<const Coding>> _archived;
-    std::unordered_map<const Coding*, uint64_t> _objectUids;
-    std::unordered_set<const Coding*> _inProgress;
+    HashIndex _objectUids; // address -> UID
+    std::vector<const Coding*> _inProgress; // the objects being encoded, innermost last
     QHash<QString, uint64_t> _stringUids;
-    std::unordered_map<std::string, uint64_t> _classUids;
+    std::vector<std::pair<std::string, uint64_t>> _classUids; // a few dozen at most
 };
 
 } // namespace pf::detail

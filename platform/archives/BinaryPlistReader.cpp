@@ -21,6 +21,7 @@ BinaryPlistReader::BinaryPlistReader(const QByteArray& data) : _data(data) {
                 std::memcmp(_data.constData(), "bplist00", kHeaderSize) == 0,
             "no binary property list");
     const size_t trailer = size_t(_data.size()) - kTrailerSize;
+    // Read through at(): the non-const operator[] would copy the whole data.
     _offsetWidth = uint8_t(_data.at(qsizetype(trailer + 6)));
     _refWidth = uint8_t(_data.at(qsizetype(trailer + 7)));
     require(_offsetWidth >= 1 && _offsetWidth <= 8 && _refWidth >= 1 && _refWidth <= 8,
@@ -159,6 +160,10 @@ double BinaryPlistReader::realValue(const Object& object) const {
 
 uint64_t BinaryPlistReader::uidValue(const Object& object) const {
     return readUnsigned(object.content, object.width);
+}
+
+std::string_view BinaryPlistReader::byteStringView(const Object& object) const {
+    return std::string_view(_data.constData() + object.content, size_t(object.count));
 }
 
 std::string BinaryPlistReader::stringValue(const Object& object) const {

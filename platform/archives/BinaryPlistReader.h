@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pf::detail {
 
@@ -53,6 +54,8 @@ public:
     uint64_t uidValue(const Object& object) const;
     // A string's text in UTF-8.
     std::string stringValue(const Object& object) const;
+    // The text of a one-byte string where it lies in the data; valid while the reader lives.
+    std::string_view byteStringView(const Object& object) const;
     QByteArray dataValue(const Object& object) const;
     // Member i of an array, or key i / value i of a dictionary, as a reference.
     uint64_t memberRef(const Object& container, uint64_t i) const;

@@ -24,23 +24,36 @@ unsigned log2Width(unsigned width) {
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
-void putBigEndian(std::string& out, uint64_t value, unsigned width) {
-    char bytes[8];
-    for (unsigned i = 0; i < width; ++i)
-        bytes[i] = char((value >> (8 * (width - 1 - i))) & 0xff);
-    out.append(bytes, width);
-}
+// Writes into a buffer sized beforehand for everything it receives.
+class Output {
+public:
+    explicit Output(char* start) : _start(start), _p(start) {}
 
-void putMarker(std::string& out, unsigned high, uint64_t count) {
-    if (count < 15) {
-        out.push_back(char((high << 4) | unsigned(count)));
-        return;
+    size_t size() const { return size_t(_p - _start); }
+    void byte(unsigned value) { *_p++ = char(value); }
+    void bytes(const char* data, size_t count) {
+        std::memcpy(_p, data, count);
+        _p += count;
     }
-    out.push_back(char((high << 4) | 0x0f));
-    const unsigned width = widthFor(count);
-    out.push_back(char(0x10 | log2Width(width)));
-    putBigEndian(out, count, width);
-}
+    void bigEndian(uint64_t value, unsigned width) {
+        for (unsigned i = width; i-- > 0;)
+            *_p++ = char(value >> (8 * i));
+    }
+    void marker(unsigned high, uint64_t count) {
+        if (count < 15) {
+            byte((high << 4) | unsigned(count));
+            return;
+        }
+        byte((high << 4) | 0x0f);
+        const unsigned width = widthFor(count);
+        byte(0x10 | log2Width(width));
+        bigEndian(count, width);
+    }
+
+private:
+    char* _start;
+    char* _p;
+};
 
 bool isAscii(std::string_view text) {
     for (const char c : text)
@@ -49,25 +62,24 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+uint64_t textHash(std::string_view text) {
+    return std::hash<std::string_view>()(text);
+}
+
 } // namespace
 
 BinaryPlistWriter::Ref BinaryPlistWriter::add(Object object) {
-    _objects.push_back(std::move(object));
+    _objects.push_back(object);
     return Ref(_objects.size() - 1);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::unique(Kind kind, uint64_t bits) {
-    std::unordered_map<uint64_t, Ref>& table = kind == Kind::Real
-                                                   ? _reals
-                                                   : _scalars[kind == Kind::Bool       ? 0
-                                                              : kind == Kind::Signed   ? 1
-                                                              : kind == Kind::Unsigned ? 2
-                                                                                       : 3];
-    const auto found = table.find(bits);
-    if (found != table.end())
-        return found->second;
-    const Ref ref = add(Object{kind, bits});
-    table.emplace(bits, ref);
+    HashIndex& table = _scalars[size_t(kind)];
+    const Ref found = table.find(bits);
+    if (found != HashIndex::Empty)
+        return found;
+    const Ref ref = add(Object{kind, 0, bits});
+    table.insert(bits, ref);
     return ref;
 }
 
@@ -96,141 +108,167 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(uint64_t value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
-    const auto found = _strings.find(utf8);
-    if (found != _strings.end())
-        return found->second;
-    Kind kind = Kind::Ascii;
-    if (isAscii(utf8)) {
-        _blobs.emplace_back(utf8);
-    } else {
-        kind = Kind::Utf16;
+    if (!isAscii(utf8)) {
+        const auto found = _otherStrings.find(std::string(utf8));
+        if (found != _otherStrings.end())
+            return found->second;
         const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        std::string units;
-        units.reserve(size_t(text.size()) * 2);
-        for (const QChar c : text)
-            putBigEndian(units, c.unicode(), 2);
-        _blobs.push_back(std::move(units));
+        const Ref ref = add(Object{Kind::Utf16, uint32_t(text.size() * 2), _bytes.size()});
+        for (const QChar c : text) {
+            _bytes.push_back(char(c.unicode() >> 8));
+            _bytes.push_back(char(c.unicode() & 0xff));
+        }
+        _otherStrings.emplace(std::string(utf8), ref);
+        return ref;
     }
-    const Ref ref = add(Object{kind, _blobs.size() - 1});
-    _strings.emplace(std::string(utf8), ref);
+    const uint64_t hash = textHash(utf8);
+    const Ref found = _asciiStrings.find(hash, [&](Ref ref) {
+        const Object& object = _objects[ref];
+        return std::string_view(_bytes).substr(object.bits, object.size) == utf8;
+    });
+    if (found != HashIndex::Empty)
+        return found;
+    const Ref ref = add(Object{Kind::Ascii, uint32_t(utf8.size()), _bytes.size()});
+    _bytes.append(utf8);
+    _asciiStrings.insert(hash, ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
-    _blobs.emplace_back(value.constData(), size_t(value.size()));
-    return add(Object{Kind::Data, _blobs.size() - 1});
+    const Ref ref = add(Object{Kind::Data, uint32_t(value.size()), _bytes.size()});
+    _bytes.append(value.constData(), size_t(value.size()));
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addArray() {
     _containers.emplace_back();
-    return add(Object{Kind::Array, _containers.size() - 1});
+    return add(Object{Kind::Array, 0, _containers.size() - 1});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary() {
     _containers.emplace_back();
-    return add(Object{Kind::Dict, _containers.size() - 1});
+    return add(Object{Kind::Dict, 0, _containers.size() - 1});
+}
+
+void BinaryPlistWriter::appendMember(Container& container, Ref key, Ref value) {
+    const auto index = uint32_t(_members.size());
+    _members.push_back(Member{key, value});
+    if (container.last == None)
+        container.first = index;
+    else
+        _members[container.last].next = index;
+    container.last = index;
+    ++container.count;
 }
 
 void BinaryPlistWriter::append(Ref array, Ref member) {
-    _containers[_objects[array].bits].first.push_back(member);
+    appendMember(_containers[_objects[array].bits], 0, member);
+}
+
+// The member of `dictionary` holding `key`, or None when the key is new (the member that will
+// hold it is then the next one appended).
+uint32_t BinaryPlistWriter::memberWithKey(Ref dictionary, Ref key) {
+    // Small dictionaries are searched in place; large ones keep an index.
+    constexpr uint32_t kIndexed = 64;
+    Container& object = _containers[_objects[dictionary].bits];
+    const uint64_t bit = uint64_t(1) << (key & 63);
+    const bool maybeThere = object.keyBits & bit;
+    object.keyBits |= bit;
+    if (object.count < kIndexed) {
+        if (!maybeThere)
+            return None;
+        for (uint32_t i = object.first; i != None; i = _members[i].next)
+            if (_members[i].key == key)
+                return i;
+        return None;
+    }
+    auto& positions = _keyPositions[dictionary];
+    if (positions.empty())
+        for (uint32_t i = object.first; i != None; i = _members[i].next)
+            positions.emplace(_members[i].key, i);
+    const auto [found, inserted] = positions.emplace(key, uint32_t(_members.size()));
+    return inserted ? None : found->second;
 }
 
 void BinaryPlistWriter::set(Ref dictionary, std::string_view key, Ref value) {
-    // Small objects are searched in place; large ones (a database's element keys) keep an index.
-    constexpr size_t kIndexed = 32;
     const Ref keyRef = addString(key);
-    Container& object = _containers[_objects[dictionary].bits];
-    if (object.first.size() < kIndexed) {
-        for (size_t i = 0; i < object.first.size(); ++i) {
-            if (object.first[i] == keyRef) {
-                object.second[i] = value;
-                return;
-            }
-        }
-    } else {
-        auto& positions = _keyPositions[dictionary];
-        if (positions.empty())
-            for (size_t i = 0; i < object.first.size(); ++i)
-                positions.emplace(object.first[i], i);
-        const auto [found, inserted] = positions.emplace(keyRef, object.first.size());
-        if (!inserted) {
-            object.second[found->second] = value;
-            return;
-        }
-    }
-    object.first.push_back(keyRef);
-    object.second.push_back(value);
+    const uint32_t existing = memberWithKey(dictionary, keyRef);
+    if (existing != None)
+        _members[existing].value = value;
+    else
+        appendMember(_containers[_objects[dictionary].bits], keyRef, value);
+}
+
+// Every object's marker and count take at most 10 bytes and a scalar's body at most 16; each
+// member holds at most two references; the offset table takes at most 8 bytes an object.
+size_t BinaryPlistWriter::serializedSizeBound() const {
+    const size_t refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
+    return 8 + _objects.size() * (10 + 16 + 8) + _bytes.size() + _members.size() * 2 * refWidth +
+           32;
 }
 
 QByteArray BinaryPlistWriter::serialize(Ref top) const {
     const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
-    std::string out = "bplist00";
-    size_t estimate = _objects.size() * (10 + 2 * refWidth);
-    for (const std::string& blob : _blobs)
-        estimate += blob.size();
-    out.reserve(estimate);
+    QByteArray data(qsizetype(serializedSizeBound()), Qt::Uninitialized);
+    Output out(data.data());
+    out.bytes("bplist00", 8);
     std::vector<uint64_t> offsets;
     offsets.reserve(_objects.size());
     for (const Object& object : _objects) {
         offsets.push_back(out.size());
         switch (object.kind) {
         case Kind::Bool:
-            out.push_back(object.bits ? char(0x09) : char(0x08));
+            out.byte(object.bits ? 0x09 : 0x08);
             break;
         case Kind::Signed:
-            out.push_back(char(0x13));
-            putBigEndian(out, object.bits, 8);
+            out.byte(0x13);
+            out.bigEndian(object.bits, 8);
             break;
         case Kind::Unsigned:
             if (object.bits > uint64_t(INT64_MAX)) {
                 // Eight-byte integers are signed in this format; larger unsigned values take 16.
-                out.push_back(char(0x14));
-                putBigEndian(out, 0, 8);
-                putBigEndian(out, object.bits, 8);
+                out.byte(0x14);
+                out.bigEndian(0, 8);
+                out.bigEndian(object.bits, 8);
             } else {
                 // One, two and four-byte integers are unsigned; eight-byte ones signed.
                 const unsigned width = widthFor(object.bits);
-                out.push_back(char(0x10 | log2Width(width)));
-                putBigEndian(out, object.bits, width);
+                out.byte(0x10 | log2Width(width));
+                out.bigEndian(object.bits, width);
             }
             break;
         case Kind::Real:
-            out.push_back(char(0x23));
-            putBigEndian(out, object.bits, 8);
+            out.byte(0x23);
+            out.bigEndian(object.bits, 8);
             break;
         case Kind::Ascii:
-        case Kind::Data: {
-            const std::string& blob = _blobs[object.bits];
-            putMarker(out, object.kind == Kind::Ascii ? 0x5 : 0x4, blob.size());
-            out += blob;
-            break;
-        }
+        case Kind::Data:
         case Kind::Utf16: {
-            const std::string& blob = _blobs[object.bits];
-            putMarker(out, 0x6, blob.size() / 2);
-            out += blob;
+            const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
+            out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
+            out.bytes(_bytes.data() + object.bits, object.size);
             break;
         }
         case Kind::Uid: {
             const unsigned width = widthFor(object.bits);
-            out.push_back(char(0x80 | (width - 1)));
-            putBigEndian(out, object.bits, width);
+            out.byte(0x80 | (width - 1));
+            out.bigEndian(object.bits, width);
             break;
         }
         case Kind::Array: {
             const Container& array = _containers[object.bits];
-            putMarker(out, 0xa, array.first.size());
-            for (const Ref member : array.first)
-                putBigEndian(out, member, refWidth);
+            out.marker(0xa, array.count);
+            for (uint32_t i = array.first; i != None; i = _members[i].next)
+                out.bigEndian(_members[i].value, refWidth);
             break;
         }
         case Kind::Dict: {
             const Container& dictionary = _containers[object.bits];
-            putMarker(out, 0xd, dictionary.first.size());
-            for (const Ref key : dictionary.first)
-                putBigEndian(out, key, refWidth);
-            for (const Ref value : dictionary.second)
-                putBigEndian(out, value, refWidth);
+            out.marker(0xd, dictionary.count);
+            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
+                out.bigEndian(_members[i].key, refWidth);
+            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
+                out.bigEndian(_members[i].value, refWidth);
             break;
         }
         }
@@ -238,14 +276,15 @@ QByteArray BinaryPlistWriter::serialize(Ref top) const {
     const uint64_t tableOffset = out.size();
     const unsigned offsetWidth = widthFor(tableOffset);
     for (const uint64_t offset : offsets)
-        putBigEndian(out, offset, offsetWidth);
-    out.append(6, '\0');
-    out.push_back(char(offsetWidth));
-    out.push_back(char(refWidth));
-    putBigEndian(out, _objects.size(), 8);
-    putBigEndian(out, top, 8);
-    putBigEndian(out, tableOffset, 8);
-    return QByteArray(out.data(), qsizetype(out.size()));
+        out.bigEndian(offset, offsetWidth);
+    out.bigEndian(0, 6);
+    out.byte(offsetWidth);
+    out.byte(refWidth);
+    out.bigEndian(_objects.size(), 8);
+    out.bigEndian(top, 8);
+    out.bigEndian(tableOffset, 8);
+    data.truncate(qsizetype(out.size()));
+    return data;
 }
 
 } // namespace pf::detail

@@ -1,10 +1,11 @@
 // Builds a binary property list object by object and writes it in one pass.
 #pragma once
 
+#include "platform/archives/HashIndex.h"
+
 #include <QByteArray>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,42 +44,53 @@ private:
         Signed,
         Unsigned,
         Real,
+        Uid,
         Ascii,
         Utf16,
         Data,
-        Uid,
         Array,
         Dict
     };
+    static constexpr uint32_t None = UINT32_MAX;
     struct Object {
         Kind kind;
-        // Bool, integers, real bits, UID; for text and data an index into _blobs; for arrays
-        // and dictionaries an index into _containers.
+        uint32_t size = 0; // bytes of text and data
+        // Bool, integers, real bits, UID; for text and data the offset of their bytes in
+        // _bytes; for arrays and dictionaries an index into _containers.
         uint64_t bits = 0;
     };
+    // Members of every container live in one list each, threaded through _members, so that
+    // a container costs no allocation of its own.
+    struct Member {
+        Ref key; // dictionaries only
+        Ref value;
+        uint32_t next = None;
+    };
     struct Container {
-        std::vector<Ref> first;  // array members, or dictionary keys
-        std::vector<Ref> second; // dictionary values
+        uint32_t first = None;
+        uint32_t last = None;
+        uint32_t count = 0;
+        // A bit per key (its Ref modulo 64) set in a dictionary: a clear bit proves a key new
+        // without a search.
+        uint64_t keyBits = 0;
     };
 
     Ref add(Object object);
     Ref unique(Kind kind, uint64_t bits);
+    void appendMember(Container& container, Ref key, Ref value);
+    uint32_t memberWithKey(Ref dictionary, Ref key);
+    size_t serializedSizeBound() const;
 
     std::vector<Object> _objects;
     std::vector<Container> _containers;
-    std::vector<std::string> _blobs;               // string bytes (ASCII or UTF-16BE) and data
-    std::unordered_map<uint64_t, Ref> _scalars[4]; // bool, signed, unsigned, UID
-    std::unordered_map<uint64_t, Ref> _reals;
-    // Looked up by string_view, so that setting a key costs no allocation.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> _strings;
-    // For dictionaries with many keys: key -> position, so that set() stays constant time.
-    std::unordered_map<Ref, std::unordered_map<Ref, size_t>> _keyPositions;
+    std::vector<Member> _members;
+    std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
+    HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
+    HashIndex _asciiStrings; // hash of the text -> Ref
+    std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
+    // For dictionaries with many keys (a database's element keys): key -> member index, so that
+    // set() stays constant time.
+    std::unordered_map<Ref, std::unordered_map<Ref, uint32_t>> _keyPositions;
 };
 
 } // namespace pf::detail

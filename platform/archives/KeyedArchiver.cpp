@@ -72,6 +72,10 @@ void KeyedArchiver::encodeObject(const std::shared_ptr<const Coding>& object,
     _writer->putObject(key, object);
 }
 
+void KeyedArchiver::encodeUnsharedObject(const Coding& object, std::string_view key) {
+    _writer->putUnsharedObject(key, object);
+}
+
 void KeyedArchiver::encodeValue(const ArchiveValue& value, std::string_view key) {
     _writer->putValue(key, value);
 }

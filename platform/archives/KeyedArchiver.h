@@ -64,6 +64,9 @@ public:
     void encodeString(const QString& value, std::string_view key);
     // An object by reference; nullptr writes the archive's null.
     void encodeObject(const std::shared_ptr<const Coding>& object, std::string_view key);
+    // An object stored anew at every call and never shared, as an object made for this one
+    // call would be (a colour or a path encoded as an object of its own): no copy is needed.
+    void encodeUnsharedObject(const Coding& object, std::string_view key);
     // Any value by reference (numbers become number objects, arrays and dictionaries become
     // array and dictionary objects holding references to their members).
     void encodeValue(const ArchiveValue& value, std::string_view key);

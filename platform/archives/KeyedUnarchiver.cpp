@@ -109,7 +109,8 @@ Point KeyedUnarchiver::decodePointForKey(std::string_view key, Point defaultValu
     const auto node = _reader->valueForKey(key);
     if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
-    const std::optional<Point> point = pointFromString(_reader->toText(node, key));
+    std::string storage;
+    const std::optional<Point> point = pointFromString(_reader->toTextView(node, key, storage));
     if (!point)
         _reader->fail(key, "not a point");
     return *point;
@@ -119,7 +120,8 @@ Size KeyedUnarchiver::decodeSizeForKey(std::string_view key, Size defaultValue) 
     const auto node = _reader->valueForKey(key);
     if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
-    const std::optional<Size> size = sizeFromString(_reader->toText(node, key));
+    std::string storage;
+    const std::optional<Size> size = sizeFromString(_reader->toTextView(node, key, storage));
     if (!size)
         _reader->fail(key, "not a size");
     return *size;
@@ -129,7 +131,8 @@ Rect KeyedUnarchiver::decodeRectForKey(std::string_view key, Rect defaultValue) 
     const auto node = _reader->valueForKey(key);
     if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
-    const std::optional<Rect> rect = rectFromString(_reader->toText(node, key));
+    std::string storage;
+    const std::optional<Rect> rect = rectFromString(_reader->toTextView(node, key, storage));
     if (!rect)
         _reader->fail(key, "not a rectangle");
     return *rect;
@@ -150,8 +153,9 @@ QString KeyedUnarchiver::decodeStringForKey(std::string_view key, const QString&
     if (node == detail::ArchiveReader::kMissing)
         return defaultValue;
     bool isNull = false;
-    const std::string text = _reader->toText(node, key, &isNull);
-    return isNull ? defaultValue : QString::fromUtf8(text);
+    std::string storage;
+    const std::string_view text = _reader->toTextView(node, key, storage, &isNull);
+    return isNull ? defaultValue : QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 int32_t KeyedUnarchiver::decodeCountForKey(std::string_view key, int32_t keysPerItem) {

@@ -181,6 +181,19 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
     EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
+
+    // Marked edited, a save draws the preview while it encodes, and still keeps the last one
+    // when the archive came out the same.
+    reopened->updateChangeCount(pf::Document::Change::Done);
+    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
+    reopened->documentProperty().setDocumentWidth(300);
+    reopened->updateChangeCount(pf::Document::Change::Done);
+    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf"));
+    ASSERT_TRUE(pdf);
+    EXPECT_NEAR(pdf->pageSize(0)->width, 300, 1);
+    EXPECT_EQ(contents(copy + "/Plotwright"), reopened->archivedContents());
 }
 
 // The preview is not the drawing: a damaged one is skipped on opening and made again at the

@@ -1,0 +1,137 @@
+// The archive a package stores, byte for byte: a drawing with every element kind and style
+// feature gives exactly the bytes kept under tests/data, so a faster encoder writes what
+// earlier versions wrote and read.
+#include "tests/document/DocumentCommandsFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseText.h"
+#include "model/images/KVImage.h"
+#include "model/images/KvFilter.h"
+#include "model/images/kvFilterGenerator.h"
+#include "model/settings/kvGuide.h"
+#include "model/settings/plDocumentProperty.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray fileContents(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ArchiveBytesTest : public DocumentCommandsFixture {
+protected:
+    // Every style feature the archive has a key for, away from its default.
+    std::shared_ptr<plAttribute> richStyle(int variant) {
+        auto style = std::make_shared<plAttribute>();
+        style->setLayer(_secondLayer);
+        style->setStrokeWidth(0.75f + float(variant));
+        style->setOpacity(0.6f);
+        style->setLineCapStyle(1);
+        style->setLineJoinStyle(2);
+        style->setLineDashStyle(plAttribute::DashFirstPattern + variant % 3);
+        style->setFillMode(variant % 2 ? plAttribute::FillGradient : plAttribute::FillColor);
+        style->setBlendMode(3);
+        style->setHasShadow(true);
+        style->setShadowBlur(4.5f);
+        style->setShadowColor({0.1f, 0.2f, 0.3f, 0.8f});
+        style->setFillColor({0.2f, 0.4f, 0.6f, 1.0f});
+        style->setStrokeColor({1.0f / 3.0f, 0.0f, 0.7f, 0.9f});
+        style->setGradientColor1({1, 1, 0, 1});
+        style->setGradientColor2({0, 1, 1, 0.5f});
+        style->setGradientType(1);
+        style->setGradientStartPoint({0.1f, 0.2f});
+        style->setGradientEndPoint({0.9f, 0.7f});
+        style->setStartArrow(int8_t(1 + variant % 4));
+        style->setEndArrow(4);
+        style->setStartArrowSize(1.5f);
+        style->setHasFillText(variant == 2);
+        style->setFillText(pf::AttributedString("Fill ümlaut"));
+        style->setComposition(QStringLiteral("Composition ✓"));
+        style->setExposure(0.25f);
+        return style;
+    }
+
+    std::shared_ptr<kvFilterGenerator> chain() {
+        std::shared_ptr<KvFilter> sepia = KvFilter::filterWithName("CISepiaTone");
+        sepia->setDefaults();
+        auto chain = kvFilterGenerator::filterGenerator();
+        chain->addObject(sepia);
+        return chain;
+    }
+
+    std::shared_ptr<plDatabaseElement> shape(int kind, pf::Rect rect, int variant) {
+        return plDatabaseShape::shapeCreate(kind, rect, richStyle(variant),
+                                            document->sharedElementExtra());
+    }
+
+    void fillDrawing() {
+        _secondLayer = addLayer();
+        plDocumentProperty& settings = document->documentProperty();
+        settings.setCustomDocumentSize(true);
+        settings.setDocumentWidth(500.5f);
+        settings.setDocumentHeight(700);
+        settings.setGridSize(12.5f);
+        settings.mutableGuideDatabase().append(kvGuide::guideFromPoint({40, 100}, 30));
+
+        KVBezierPath curve;
+        curve.moveToPoint({10, 200});
+        curve.curveToPoint({90, 200}, {30, 150}, {70, 250});
+        curve.lineToPoint({90, 260});
+        curve.closePath();
+        const auto image = KVImage::imageWithData(fileContents(pwtest::dataPath("archives/pixels.png")));
+        ASSERT_TRUE(image);
+        const auto two = [&](int variant) {
+            return plDatabaseGroup::Members{shape(1, {300, 10, 40, 40}, variant),
+                                            shape(2, {320, 30, 40, 40}, variant + 1)};
+        };
+        std::vector<std::shared_ptr<plDatabaseElement>> elements;
+        for (int kind = 1; kind <= 5; ++kind)
+            elements.push_back(shape(kind, {10.0f * kind, 10, 40.25f, 20}, kind));
+        elements.push_back(plDatabaseShape::shapeCreateWithKVBezierPath(curve, richStyle(0)));
+        elements.push_back(
+            plDatabaseShape::shapeCreateWithImage(image, {10, 80}, {32, 16}, richStyle(1)));
+        elements.push_back(plDatabaseText::createWithText(
+            pf::AttributedString("Plotwright — text"), {60, 80, 120, 30}, richStyle(2)));
+        elements.push_back(plDatabaseGroup::groupCreateFromElements(two(0)));
+        elements.push_back(plDatabaseGroup::compoundCreateFromElements(two(1)));
+        elements.push_back(plDatabaseGroup::maskCreateFromElements(two(2)));
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (i % 3 == 0)
+                elements[i]->setFilterGenerator(chain());
+            elements[i]->rotateAngle(7.5 * double(i));
+            database().appendDbElement(elements[i]);
+        }
+        settle();
+    }
+
+    uint32_t _secondLayer = 0;
+};
+
+} // namespace
+
+TEST_F(ArchiveBytesTest, EveryKindIsArchivedToTheKeptBytes) {
+    fillDrawing();
+    const QByteArray archive = document->archivedContents();
+    const QByteArray kept = fileContents(pwtest::dataPath("archives/every-kind.archive"));
+    if (archive != kept) {
+        QFile written(QString::fromStdString(pwtest::outputPath("every-kind.archive")));
+        if (written.open(QIODevice::WriteOnly))
+            written.write(archive);
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(archive.size(), kept.size());
+    EXPECT_TRUE(archive == kept) << "the archive written is in the test output folder";
+
+    // And the kept bytes read back into a drawing that writes them again.
+    newDocument();
+    QString error;
+    pf::FileWrapper package = pf::FileWrapper::directory();
+    package.addRegularFile(QString::fromLatin1(MyDocument::ArchiveEntry), kept);
+    ASSERT_TRUE(document->readFromFileWrapper(package, QString::fromLatin1(MyDocument::TypeName),
+                                              &error))
+        << error.toStdString();
+    EXPECT_TRUE(document->archivedContents() == kept);
+}

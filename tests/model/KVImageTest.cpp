@@ -292,3 +292,11 @@ TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
     EXPECT_TRUE(image->imageData().startsWith("II") || image->imageData().startsWith("MM"));
     EXPECT_TRUE(pwtest::samePixels(image->NSImage(), bitmap)); // LZW is lossless
 }
+
+// A busy program ends at ghostscript's processor-time bound, well before the wall-time limit.
+TEST(KVImage, BusyPostScriptEndsAtItsWorkBound) {
+    QString error;
+    const QByteArray busy = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(busy, &error));
+    EXPECT_TRUE(error.contains("too complex")) << error.toStdString();
+}

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
         QByteArray png;
         if (pw::PdfImportProcess::pageImageReply(arguments, data, &png))
             return writeAll(png) ? pw::PdfImportProcess::ExitReplied : 1;
+        if (const std::optional<int> exitCode =
+                pw::PdfImportProcess::picturePdfReply(arguments, data, writeAll))
+            return *exitCode;
         QByteArray pdf;
         if (pw::PdfImportProcess::svgPdfReply(arguments, data, &pdf))
             return writeAll(pdf) ? pw::PdfImportProcess::ExitReplied : 1;
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
         if (!reply) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
                        " | page-image <index> <pixels> < file.pdf\n"
-                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n",
+                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n"
+                       "       plotwright-import picture-pdf < file.pdf\n",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }

@@ -4,6 +4,8 @@
 #include "document/commands/CommandUndoStep.h"
 #include "document/commands/ImageTracer.h"
 #include "document/MyDocument.h"
+#include "document/files/ImportAlerts.h"
+#include "document/files/ImportProgress.h"
 
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
@@ -201,9 +203,16 @@ pf::Size ImageCommands::pointSizeOfImage(const KVImage& image) {
 }
 
 bool ImageCommands::insertImageFromFile(const QString& path) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path);
+    std::shared_ptr<KVImage> image;
+    {
+        const ImportProgress progress(_document.window());
+        image = KVImage::imageWithContentsOfFile(path);
+    }
     if (!image)
         return false;
+    if (!image->drawingProblem().isEmpty())
+        report(pf::localizedString("Insert Image"),
+               ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
     const pf::Size page = _document.documentProperty().documentSize();
     const pf::Size size = _document.computePreferedImageSizeForDocument(pointSizeOfImage(*image));
     const pf::Point origin(page.width / 2.0f - size.width / 2.0f,

@@ -5,6 +5,7 @@
 #include "platform/services/Localization.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -64,6 +65,17 @@ void ImportAlerts::cannotOpenAlert(const QString& reason) {
     if (!reason.isEmpty())
         message += QStringLiteral("\n") + reason;
     alert(pf::localizedString("Open Document"), message);
+}
+
+QString ImportAlerts::pictureProblemMessage(const QString& path, const QString& problem) {
+    return pf::localizedString("The picture “%1” cannot be drawn and shows as a crossed box.\n%2")
+        .arg(QFileInfo(path).fileName(), problem);
+}
+
+void ImportAlerts::pictureProblemsAlert(const QStringList& problems) {
+    alert(pf::localizedString("Open Document"),
+          pf::localizedString("The drawing opened, but some of its pictures cannot be drawn:\n%1")
+              .arg(problems.join(QLatin1Char('\n'))));
 }
 
 bool ImportAlerts::mayParse(VectorImport& import) {

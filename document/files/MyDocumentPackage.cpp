@@ -5,7 +5,10 @@
 
 #include "canvas/DrawingExporter.h"
 #include "canvas/ExportError.h"
+#include "document/files/ImportAlerts.h"
+#include "document/files/ImportProgress.h"
 #include "model/color/KVColorProfile.h"
+#include "model/images/PictureProblems.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/images/kvFilterGenerator.h"
@@ -100,7 +103,10 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
     }
     std::shared_ptr<plDocumentProperty> settings;
     std::shared_ptr<plDatabase> database;
+    const PictureProblems pictures;
     try {
+        // PDF pictures are drawn again by the import program as they are read.
+        const pw::ImportProgress progress(nullptr);
         pf::KeyedUnarchiver coder(archive->regularFileContents());
         settings = coder.decodeObjectOfClass<plDocumentProperty>(SettingsKey);
         database = coder.decodeObjectOfClass<plDatabase>(DatabaseKey);
@@ -122,6 +128,8 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
         const QByteArray& contents = archive->regularFileContents();
         _lastPreview = {archiveHash(contents), contents.size(), preview->regularFileContents()};
     }
+    if (!pictures.problems().isEmpty())
+        pw::ImportAlerts::pictureProblemsAlert(pictures.problems());
     return true;
 }
 

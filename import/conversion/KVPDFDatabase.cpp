@@ -48,8 +48,18 @@ void KVPDFDatabase::appendImage(const pf::Image& image, const QString& name) {
     _imageDictionary[name] = image;
 }
 
-void KVPDFDatabase::appendColorSpace(const pw::PdfColorSpace& space, const QString& name) {
+void KVPDFDatabase::appendColorSpace(const pw::PdfColorSpace& space, const QString& name,
+                                     int64_t rereadBytes) {
     _colorSpaceDictionary.insert_or_assign(name, space);
+    if (rereadBytes > 0)
+        _colorSpaceRereadBytes.insert_or_assign(name, rereadBytes);
+    else
+        _colorSpaceRereadBytes.erase(name);
+}
+
+int64_t KVPDFDatabase::colorSpaceRereadBytes(const QString& name) const {
+    const auto found = _colorSpaceRereadBytes.find(name);
+    return found == _colorSpaceRereadBytes.end() ? 0 : found->second;
 }
 
 void KVPDFDatabase::appendExtGState(const pw::PdfParameterDictionary& parameters,

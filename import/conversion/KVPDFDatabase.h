@@ -56,7 +56,11 @@ public:
 
     // --- Resources, each stored once per name (a later entry replaces an earlier one). ---
     void appendImage(const pf::Image& image, const QString& name);
-    void appendColorSpace(const pw::PdfColorSpace& space, const QString& name);
+    // `rereadBytes`: what each later use of the name costs the page's resource budget (a
+    // profile that failed to load is read again by a drawing program at every use).
+    void appendColorSpace(const pw::PdfColorSpace& space, const QString& name,
+                          int64_t rereadBytes = 0);
+    int64_t colorSpaceRereadBytes(const QString& name) const;
     void appendExtGState(const pw::PdfParameterDictionary& parameters, const QString& name);
     // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
     // with its encoding name and ToUnicode map. A font the platform lacks is listed as
@@ -164,6 +168,7 @@ private:
     std::map<QString, QString> _encodingDictionary;
     std::map<QString, pf::Image> _imageDictionary;
     std::map<QString, pw::PdfColorSpace> _colorSpaceDictionary;
+    std::map<QString, int64_t> _colorSpaceRereadBytes; // only names whose use costs bytes
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates

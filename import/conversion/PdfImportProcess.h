@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/conversion/PdfImportReply.h"
+#include "model/images/PdfPictureFlattener.h"
 #include "platform/graphics/Size.h"
 #include "platform/services/ProcessRunner.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pw {
@@ -19,12 +21,14 @@ namespace pw {
 //   parse <index> <width> <height> the records of page <index> under that size hint
 //   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
 //   svg-pdf <size> [<file>]        SVG data (located at <file>) drawn on a <size> square PDF page
-// and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes) from its
-// standard output. Started with the one argument `session`, the child answers several such
-// commands about one file in one run (PdfImportSession): it reads the data as one frame
+//   picture-pdf                    page 1 of a picture drawn again into a PDF of its own
+// and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes, for
+// picture-pdf: the page's size on a line, then the PDF bytes) from its standard output.
+// Started with the one argument `session`, the child answers several such commands about one
+// file in one run (PdfImportSession): it reads the data as one frame
 // (pf::ProcessSession::framed), then one command a line, and writes each answer as a frame,
-// until its input ends. The child reads with qpdf, libxml2 and the scanner in its own process,
-// so a hostile file can at worst make it fail or be stopped.
+// until its input ends; picture-pdf is not one of them. The child reads with qpdf, libxml2 and
+// the scanner in its own process, so a hostile file can at worst make it fail or be stopped.
 class PdfImportProcess {
 public:
     static constexpr int ExitReplied = 0;
@@ -32,6 +36,8 @@ public:
     static constexpr int ExitOutOfMemory = 3;
     // Bytes of a command line of a session at most.
     static constexpr int MaxCommandBytes = 4096;
+    // The page's scan ran out of a work budget (PdfPageScan): it is too complex to draw.
+    static constexpr int ExitTooComplex = 4;
 
     // The program: $PLOTWRIGHT_IMPORT_PROGRAM when set, else "plotwright-import" beside the
     // running application, else the one the build made (outside a build tree: the one in PATH).
@@ -58,6 +64,11 @@ public:
                                             int size, const pf::ProcessLimits& limits,
                                             QString* message);
 
+    // The first page of picture data drawn again, within the limits and the scan's work
+    // budgets, into a PDF of one page of the same size. The page's size comes back even when
+    // the drawing is then refused or stopped.
+    static FlattenedPdfPicture picturePdf(const QByteArray& data, const pf::ProcessLimits& limits);
+
     // What a run of the child gives: its output when it replied, else nothing with the
     // user-visible reason in *message.
     static std::optional<QByteArray> outputOf(const pf::ProcessResult& result,
@@ -81,6 +92,10 @@ public:
     // True for the arguments of an SVG conversion; the PDF bytes (empty when librsvg cannot
     // load or draw the SVG) in *pdf.
     static bool svgPdfReply(const QStringList& arguments, const QByteArray& data, QByteArray* pdf);
+    // For the arguments of a picture copy: writes the reply through `write` as it is made (the
+    // size line before the drawing starts) and gives the exit code; nothing for other arguments.
+    static std::optional<int> picturePdfReply(const QStringList& arguments, const QByteArray& data,
+                                              const std::function<bool(const QByteArray&)>& write);
 };
 
 } // namespace pw

@@ -5,6 +5,7 @@
 #include "document/window/PreferenceCache.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "import/svg/KVSvgToPdf.h"
+#include "import/conversion/BoundedPdfPictureFlattener.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/conversion/PdfImportSession.h"
 #include "model/style/plAttribute.h"
@@ -66,6 +67,7 @@ plPDFImport::~plPDFImport() = default;
 
 void plPDFImport::install() {
     pw::setVectorImporter(std::make_unique<PdfVectorImporter>());
+    pw::setPdfPictureFlattener(std::make_unique<pw::BoundedPdfPictureFlattener>());
 }
 
 bool plPDFImport::canImportFromFile(const QString& path) {

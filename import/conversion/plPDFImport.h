@@ -47,7 +47,8 @@ public:
     // Where the parser runs (tests scan in this process).
     void setIsolation(KVPDFParser::Isolation isolation) { _isolation = isolation; }
 
-    // The installation of the process: main() calls it once.
+    // The installation of the process (the vector importer and the PDF picture flattener):
+    // main() calls it once.
     static void install();
 
 private:

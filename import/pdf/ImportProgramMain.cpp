@@ -115,13 +115,21 @@ int main(int argc, char** argv) {
         StandardInput input;
         if (arguments == QStringList{QStringLiteral("session")})
             return serveSession(input);
-        const std::optional<QByteArray> answer =
-            pw::PdfImportProcess::answer(arguments, input.all());
+        const QByteArray data = input.all();
+        if (const std::optional<int> exitCode =
+                pw::PdfImportProcess::picturePdfReply(arguments, data, writeAll))
+            return *exitCode;
+        const std::optional<QByteArray> answer = pw::PdfImportProcess::answer(arguments, data);
         if (!answer) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
-                       " | page-image <index> <pixels> < file.pdf\n"
-                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n"
-                       "       plotwright-import session < data frame, commands\n",
+                       " | page-image <index> <pixels> < file.pdf
+"
+                       "       plotwright-import svg-pdf <size> [<file>] < file.svg
+"
+                       "       plotwright-import picture-pdf < file.pdf
+"
+                       "       plotwright-import session < data frame, commands
+",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }

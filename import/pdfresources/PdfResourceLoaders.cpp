@@ -115,15 +115,28 @@ void loadExtGStateResource(PdfScanner& scanner, const std::string& name, KVPDFDa
     store.appendExtGState(dictionary, key);
 }
 
+// A profile that loads is read once; one that does not (a flate bomb of nothing) is read again
+// at each use by the drawing programs that show the page, so each use spends its bytes again.
 void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
     const QString key = QString::fromUtf8(name);
-    if (name == "Pattern" || store.isColorspaceNamedLoaded(key))
+    if (name == "Pattern")
         return;
+    PdfPageScan& pageScan = *store.pageScan();
+    if (store.isColorspaceNamedLoaded(key)) {
+        const int64_t reread = store.colorSpaceRereadBytes(key);
+        pageScan.spendResourceBytes(reread);
+        if (reread > 0 && pageScan.resourceBytesLeft() <= 0)
+            pageScan.stopRecording();
+        return;
+    }
     QPDFObjectHandle object = scanner.contentStream().resource("ColorSpace", name);
     if (object.isNull() && isDeviceFamily(name))
         object = QPDFObjectHandle::newName("/" + name);
-    store.appendColorSpace(
-        colorSpaceFromObject(object, store).value_or(PdfColorSpace::deviceGray()), key);
+    const int64_t before = pageScan.resourceBytesLeft();
+    const PdfColorSpace space =
+        colorSpaceFromObject(object, store).value_or(PdfColorSpace::deviceGray());
+    const int64_t spent = before - pageScan.resourceBytesLeft();
+    store.appendColorSpace(space, key, space.kind() == PdfColorSpace::Kind::ICCBased ? 0 : spent);
 }
 
 void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFDatabase& store) {

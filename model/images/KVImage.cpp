@@ -1,6 +1,9 @@
 // KVImage: loading, decoding, re-rendering of PDF pages, and the filter-image form.
 #include "model/images/KVImage.h"
 
+#include "model/images/PdfPictureFlattener.h"
+#include "model/images/PictureProblems.h"
+
 #include "platform/archives/ArchiveError.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/archives/KeyedArchiver.h"
@@ -8,6 +11,7 @@
 #include "platform/services/Logging.h"
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfDocument.h"
+#include "platform/graphics/PlatformPath.h"
 #include "platform/services/PostScriptConverter.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
@@ -39,6 +43,22 @@ QByteArray tiffData(const pf::Image& image) {
     return tiff;
 }
 
+// A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
+void drawPlaceholder(pf::GraphicsContext& context, const pf::Rect& rect) {
+    pf::PlatformPath cross = pf::PlatformPath::rect(rect);
+    cross.moveTo({pf::minX(rect), pf::minY(rect)});
+    cross.lineTo({pf::maxX(rect), pf::maxY(rect)});
+    cross.moveTo({pf::minX(rect), pf::maxY(rect)});
+    cross.lineTo({pf::maxX(rect), pf::minY(rect)});
+    context.saveGState();
+    context.setFillColor(pf::Color(0.92f, 0.92f, 0.92f));
+    context.fillRect(rect);
+    context.setStrokeColor(pf::Color(0.5f, 0.5f, 0.5f));
+    context.setLineWidth(0); // a hairline, seen at any scale
+    context.strokePath(cross);
+    context.restoreGState();
+}
+
 } // namespace
 
 KVImage::KVImage() = default;
@@ -46,24 +66,29 @@ KVImage::~KVImage() = default;
 
 KVImage::KVImage(const KVImage& other)
     : _imageData(other._imageData), _image(other._image), _originalSize(other._originalSize),
-      _isPdf(other._isPdf), _pdfDocument(other._pdfDocument) {}
+      _isPdf(other._isPdf), _pdfDocument(other._pdfDocument),
+      _drawingProblem(other._drawingProblem) {}
 
 KVImage::KVImage(pf::KeyedUnarchiver& coder) {
     const QByteArray data = coder.decodeBytesForKey("image");
     QString error;
-    if (!initWithData(data, &error)) {
-        pf::logMessage(QStringLiteral("KVImage: the stored image cannot be shown: %1").arg(error));
-        _imageData = data;
-    }
+    if (!initWithData(data, &error))
+        keepUndecodable(data, error);
 }
 
 KVImage::KVImage(pf::SequentialUnarchiver& coder) {
     const QByteArray data = coder.decodeBytes();
     QString error;
-    if (!initWithData(data, &error)) {
-        pf::logMessage(QStringLiteral("KVImage: the stored image cannot be shown: %1").arg(error));
-        _imageData = data;
-    }
+    if (!initWithData(data, &error))
+        keepUndecodable(data, error);
+}
+
+void KVImage::keepUndecodable(const QByteArray& data, const QString& error) {
+    _imageData = data;
+    _drawingProblem = error;
+    PictureProblems::report(
+        QStringLiteral("A stored picture cannot be shown and is drawn as a crossed box: %1")
+            .arg(error));
 }
 
 void KVImage::encodeWithCoder(pf::KeyedArchiver& coder) const {
@@ -162,6 +187,7 @@ bool KVImage::initWithData(const QByteArray& data, QString* error) {
     _metadata.clear();
     _isPdf = false;
     _pdfDocument.reset();
+    _drawingProblem.clear();
     QByteArray bytes = data;
     if (pf::PostScriptConverter::looksLikeEps(data)) {
         const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, error);
@@ -172,9 +198,18 @@ bool KVImage::initWithData(const QByteArray& data, QString* error) {
     _imageData = bytes;
     if (!originalImageFromData(error)) {
         _imageData.clear();
+        _isPdf = false;
+        _pdfDocument.reset();
+        _drawingProblem.clear();
         return false;
     }
     scaleToSize(_originalSize, 72.0f);
+    if (!_drawingProblem.isEmpty())
+        PictureProblems::report(
+            QStringLiteral("A PDF picture of %1 × %2 points is drawn as a crossed box: %3")
+                .arg(_originalSize.width)
+                .arg(_originalSize.height)
+                .arg(_drawingProblem));
     return true;
 }
 
@@ -186,18 +221,7 @@ bool KVImage::originalImageFromData(QString* error) {
     };
     if (pf::PdfDocument::looksLikePdf(_imageData)) {
         _isPdf = true;
-        const pf::PdfDocument* document = pdfDocument();
-        if (!document)
-            return failed(QStringLiteral("The PDF data cannot be read"));
-        const std::optional<pf::Size> box = document->pageSize(0);
-        if (!box)
-            return failed(QStringLiteral("The PDF data has no page with a size"));
-        _originalSize = pf::Size(std::round(box->width), std::round(box->height));
-        if (_originalSize.width < 1 || _originalSize.height < 1)
-            return failed(QStringLiteral("The PDF page is smaller than one point"));
-        _metadata = {{"PixelWidth", double(_originalSize.width)},
-                     {"PixelHeight", double(_originalSize.height)}};
-        return true;
+        return pdfPageFromData(error);
     }
     _isPdf = false;
     QBuffer buffer(&_imageData);
@@ -220,10 +244,50 @@ bool KVImage::originalImageFromData(QString* error) {
     return true;
 }
 
-const pf::PdfDocument* KVImage::pdfDocument() const {
-    if (!_pdfDocument && _isPdf)
+// The page's size, and what it is drawn from. A page the flattener could measure but not draw
+// loads with its problem set; one it could not measure fails to load.
+bool KVImage::pdfPageFromData(QString* error) {
+    const auto failed = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    std::optional<pf::Size> box;
+    if (const pw::PdfPictureFlattener* flattener = pw::pdfPictureFlattener()) {
+        const pw::FlattenedPdfPicture copy = flattener->flattened(_imageData);
+        if (!copy.pageSize)
+            return failed(copy.problem.isEmpty()
+                              ? QStringLiteral("The PDF data has no page with a size")
+                              : copy.problem);
+        box = copy.pageSize;
+        if (!copy.pdf.isEmpty())
+            _pdfDocument = pf::PdfDocument::fromData(copy.pdf);
+        if (!_pdfDocument)
+            _drawingProblem = copy.problem.isEmpty()
+                                  ? QStringLiteral("The PDF page cannot be drawn.")
+                                  : copy.problem;
+    } else {
         _pdfDocument = pf::PdfDocument::fromData(_imageData);
-    return _pdfDocument.get();
+        if (!_pdfDocument)
+            return failed(QStringLiteral("The PDF data cannot be read"));
+        box = _pdfDocument->pageSize(0);
+        if (!box)
+            return failed(QStringLiteral("The PDF data has no page with a size"));
+    }
+    _originalSize = pf::Size(std::round(box->width), std::round(box->height));
+    if (_originalSize.width < 1 || _originalSize.height < 1)
+        return failed(QStringLiteral("The PDF page is smaller than one point"));
+    _metadata = {{"PixelWidth", double(_originalSize.width)},
+                 {"PixelHeight", double(_originalSize.height)}};
+    return true;
+}
+
+// The first page with its own y-up coordinates on (0, 0, originalSize), or the crossed box.
+void KVImage::drawFirstPage(pf::GraphicsContext& context) const {
+    if (_pdfDocument)
+        _pdfDocument->drawPage(0, context);
+    else
+        drawPlaceholder(context, pf::Rect(pf::ZeroPoint, _originalSize));
 }
 
 pf::Size KVImage::size() const {
@@ -233,9 +297,6 @@ pf::Size KVImage::size() const {
 void KVImage::scaleToSize(pf::Size size, float dpi) {
     _dpi = dpi;
     if (!_isPdf || _originalSize.width <= 0 || _originalSize.height <= 0)
-        return;
-    const pf::PdfDocument* document = pdfDocument();
-    if (!document)
         return;
     const double pixelWidth = std::round(double(size.width) * dpi / 72.0);
     const double pixelHeight = std::round(double(size.height) * dpi / 72.0);
@@ -250,7 +311,7 @@ void KVImage::scaleToSize(pf::Size size, float dpi) {
     context.translateCTM(0, _originalSize.height * sy);
     context.scaleCTM(1, -1);
     context.scaleCTM(sx, sy);
-    document->drawPage(0, context);
+    drawFirstPage(context);
     _image = bitmap.image();
 }
 
@@ -267,6 +328,7 @@ bool KVImage::setNSImage(const pf::Image& image) {
     _metadata = std::move(replacement._metadata);
     _isPdf = replacement._isPdf;
     _pdfDocument = std::move(replacement._pdfDocument);
+    _drawingProblem = std::move(replacement._drawingProblem);
     return true;
 }
 
@@ -275,11 +337,10 @@ pf::Image KVImage::NSImage() const {
         QImage decoded = QImage::fromData(_imageData);
         return decoded.isNull() ? pf::Image() : pf::Image(decoded);
     }
-    const pf::PdfDocument* document = pdfDocument();
     pf::OffscreenSurface bitmap(_originalSize, 1.0);
-    if (!document || !bitmap.isValid())
+    if (!bitmap.isValid())
         return {};
-    document->drawPage(0, bitmap.context());
+    drawFirstPage(bitmap.context());
     return bitmap.image();
 }
 
@@ -293,11 +354,15 @@ pf::FilterImage KVImage::CIImage() const {
 void KVImage::drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) const {
     if (pf::isEmpty(rect))
         return;
+    if (!_drawingProblem.isEmpty()) {
+        drawPlaceholder(context, rect);
+        return;
+    }
     if (!_isPdf) {
         context.drawImage(rect, _image);
         return;
     }
-    const pf::PdfDocument* document = pdfDocument();
+    const pf::PdfDocument* document = _pdfDocument.get();
     if (!document || _originalSize.width <= 0 || _originalSize.height <= 0)
         return;
     const std::optional<pf::Size> box = document->pageSize(0);

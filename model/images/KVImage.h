@@ -32,6 +32,10 @@ class SequentialUnarchiver;
 // pixels than an offscreen surface may hold is drawn at a lower resolution, and one that comes
 // to no pixel at all leaves the raster as it was.
 //
+// PDF data is untrusted: its first page is drawn from a copy the installed PdfPictureFlattener
+// makes once, at load, within its bounds. A page it refuses, or bytes that no longer decode when
+// read from an archive, draw as a crossed box and say why in drawingProblem().
+//
 // Rasters of PDF pages are stored top down (the page's top in the last row), as CIImage() wants
 // them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only.
 class KVImage : public pf::Coding {
@@ -41,8 +45,9 @@ public:
     // Resolution 72, no size, no raster, no bytes.
     KVImage();
     // Reads the bytes under "image". Throws pf::ArchiveError when the key holds something else.
-    // Bytes that no longer decode are kept (and written back) with no raster, and logged, so
-    // that a document with one damaged picture still opens and loses nothing.
+    // Bytes that no longer decode are kept (and written back) with no raster, so that a
+    // document with one damaged picture still opens and loses nothing; like a PDF page that
+    // cannot be drawn, they are reported to the live PictureProblems.
     explicit KVImage(pf::KeyedUnarchiver& coder);
     // The sequential form: the bytes as one value.
     explicit KVImage(pf::SequentialUnarchiver& coder);
@@ -94,6 +99,8 @@ public:
     bool isPdf() const { return _isPdf; }
     // True when the image has a raster (false only for undecodable bytes read from an archive).
     bool hasRaster() const { return !_image.isNull(); }
+    // Why the picture draws as a crossed box; empty when it draws itself.
+    const QString& drawingProblem() const { return _drawingProblem; }
     const QByteArray& imageData() const { return _imageData; }
     // What the image reader tells of the first image: "PixelWidth", "PixelHeight" and, when
     // known, "DPIWidth" and "DPIHeight", plus any text entries of the file.
@@ -118,7 +125,9 @@ private:
 
     bool initWithData(const QByteArray& data, QString* error);
     bool originalImageFromData(QString* error);
-    const pf::PdfDocument* pdfDocument() const;
+    bool pdfPageFromData(QString* error);
+    void keepUndecodable(const QByteArray& data, const QString& error);
+    void drawFirstPage(pf::GraphicsContext& context) const;
 
     QByteArray _imageData;
     pf::Image _image;
@@ -126,6 +135,8 @@ private:
     pf::Size _originalSize;
     QVariantMap _metadata;
     bool _isPdf = false;
-    // The parsed PDF of _imageData, opened on first need; shared by copies (same bytes).
-    mutable std::shared_ptr<pf::PdfDocument> _pdfDocument;
+    // What a PDF picture is drawn from: the flattened copy of _imageData (without a flattener,
+    // _imageData itself); null when it cannot be drawn. Shared by copies (same bytes).
+    std::shared_ptr<pf::PdfDocument> _pdfDocument;
+    QString _drawingProblem;
 };

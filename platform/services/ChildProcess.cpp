@@ -38,6 +38,8 @@ struct ExecPlan {
     std::vector<char*> argv;
     std::vector<char*> envp;
     rlim_t memoryBytes = 0;
+    rlim_t cpuSeconds = 0;
+    rlim_t fileBytes = 0;
     pid_t parent = 0;
 };
 
@@ -68,6 +70,8 @@ ExecPlan planFor(const QString& path, const QStringList& arguments, const Proces
     plan.envp.push_back(nullptr);
     if (ProcessRunner::appliesMemoryLimit() && limits.memoryBytes > 0)
         plan.memoryBytes = static_cast<rlim_t>(limits.memoryBytes);
+    plan.cpuSeconds = static_cast<rlim_t>(std::max(limits.cpuSeconds, 0));
+    plan.fileBytes = static_cast<rlim_t>(std::max<int64_t>(limits.fileBytes, 0));
     plan.parent = getpid();
     return plan;
 }
@@ -103,10 +107,22 @@ void closeDescriptorsFrom(int first) {
         const rlimit memory{plan.memoryBytes, plan.memoryBytes};
         setrlimit(RLIMIT_AS, &memory);
     }
+    // SIGXCPU and SIGXFSZ end the child (their actions are reset below); a child that catches
+    // SIGXCPU is killed a second later at the hard limit.
+    if (plan.cpuSeconds > 0) {
+        const rlimit cpu{plan.cpuSeconds, plan.cpuSeconds + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
+    }
+    if (plan.fileBytes > 0) {
+        const rlimit file{plan.fileBytes, plan.fileBytes};
+        setrlimit(RLIMIT_FSIZE, &file);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXCPU, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
 
     execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
     const int error = errno;

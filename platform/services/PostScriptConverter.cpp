@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 
 namespace pf {
 
@@ -35,7 +36,8 @@ bool PostScriptConverter::looksLikeEps(const QByteArray& data) {
 }
 
 std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& eps, QString* error,
-                                                            int timeoutMs, int64_t memoryBytes) {
+                                                            int timeoutMs, int64_t memoryBytes,
+                                                            int cpuSeconds) {
     const auto failed = [error](const QString& message) -> std::optional<QByteArray> {
         if (error)
             *error = message;
@@ -64,6 +66,9 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
     ProcessLimits limits;
     limits.timeoutMs = timeoutMs;
     limits.memoryBytes = memoryBytes;
+    limits.cpuSeconds = cpuSeconds;
+    // The PDF and the program's own files: a write past the bound ends ghostscript.
+    limits.fileBytes = MaxPdfBytes + 1;
     limits.maxOutputBytes = MessageBytes; // chatter: the start is kept, the rest dropped
     limits.outputOverflowStops = false;
     const ProcessResult gs = ProcessRunner::run(
@@ -79,6 +84,13 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
         return failed(
             QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
     case ProcessResult::Status::Killed:
+        if (gs.signal == SIGXCPU)
+            return failed(QStringLiteral("The EPS data is too complex: its conversion was stopped "
+                                         "after %1 s of work")
+                              .arg(cpuSeconds));
+        if (gs.signal == SIGXFSZ)
+            return failed(QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
+                              .arg(MaxPdfBytes >> 20));
         return failed(QStringLiteral("ghostscript was stopped (signal %1): %2")
                           .arg(gs.signal)
                           .arg(quoted(gs)));

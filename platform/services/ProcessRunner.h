@@ -21,6 +21,13 @@ struct ProcessLimits {
     // with sanitizers, which reserve terabytes of address space up front: there the programs'
     // own budgets hold alone.
     int64_t memoryBytes = int64_t{2} << 30;
+    // Processor time of the child (RLIMIT_CPU) in seconds; 0 for none. Unlike the wall time it
+    // measures work done, so a busy loop ends at it however loaded the machine is: the child is
+    // then Killed by SIGXCPU (by SIGKILL a second later when it catches that).
+    int cpuSeconds = 0;
+    // Largest file the child may write (RLIMIT_FSIZE) in bytes; 0 for none. A write past it
+    // fails and the child is Killed by SIGXFSZ.
+    int64_t fileBytes = 0;
     // Standard output kept. More stops the child when `outputOverflowStops`, else the rest is
     // read and dropped (for a program whose output is only chatter).
     int64_t maxOutputBytes = int64_t{256} << 20;

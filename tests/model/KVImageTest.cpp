@@ -1,8 +1,11 @@
-// KVImage: bytes kept exactly, EPS stored as PDF, vector re-rendering, bounds and damage.
+// KVImage: bytes kept exactly, EPS stored as PDF, vector re-rendering, bounds and damage, PDF
+// pictures drawn from their flattened copy.
 #include "tests/model/ForgedArchive.h"
 #include "tests/platform/FilterTestImages.h"
 
 #include "model/images/KVImage.h"
+#include "model/images/PdfPictureFlattener.h"
+#include "model/images/PictureProblems.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"
@@ -291,4 +294,85 @@ TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
     EXPECT_EQ(image->originalSize(), pf::Size(5, 3));
     EXPECT_TRUE(image->imageData().startsWith("II") || image->imageData().startsWith("MM"));
     EXPECT_TRUE(pwtest::samePixels(image->NSImage(), bitmap)); // LZW is lossless
+}
+
+namespace {
+
+// A flattener giving one canned reply, counting its runs.
+class CannedFlattener : public pw::PdfPictureFlattener {
+public:
+    explicit CannedFlattener(pw::FlattenedPdfPicture reply, int& runs)
+        : _reply(std::move(reply)), _runs(runs) {}
+    pw::FlattenedPdfPicture flattened(const QByteArray&) const override {
+        ++_runs;
+        return _reply;
+    }
+
+private:
+    pw::FlattenedPdfPicture _reply;
+    int& _runs;
+};
+
+// One page of `size` points filled with `color`.
+QByteArray solidPdf(pf::Size size, pf::Color color) {
+    pf::PdfSurface surface(size);
+    surface.context().setFillColor(color);
+    surface.context().fillRect({0, 0, size.width, size.height});
+    surface.finish();
+    return surface.bytes();
+}
+
+} // namespace
+
+// A PDF picture is drawn from the copy the flattener made once at load, never from its own
+// bytes, which are what it stores; a page the flattener refuses draws as a crossed box and is
+// reported. A page without a size is no picture.
+TEST(KVImage, PdfPicturesDrawFromTheFlattenedCopyOrAsACrossedBox) {
+    const QByteArray original = pdfBytes({40, 20}); // blue, red over its top quarter
+    const QString tooComplex = "The page is too complex to be drawn.";
+    const struct {
+        const char* name;
+        pw::FlattenedPdfPicture reply;
+        bool loads;
+        QRgb centre; // of the picture drawn into (10, 10, 80, 40)
+    } cases[] = {
+        {"drawn from the copy", {pf::Size(40, 20), solidPdf({40, 20}, pf::Color(0, 1, 0)), {}},
+         true, 0x00ff00u},
+        {"refused", {pf::Size(40, 20), {}, tooComplex}, true, 0xebebebu},
+        {"no page size", {std::nullopt, {}, tooComplex}, false, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        int runs = 0;
+        pw::setPdfPictureFlattener(std::make_unique<CannedFlattener>(test.reply, runs));
+        const PictureProblems problems;
+        QString error;
+        const std::shared_ptr<KVImage> image = KVImage::imageWithData(original, &error);
+        EXPECT_EQ(runs, 1);
+        ASSERT_EQ(image != nullptr, test.loads);
+        if (!image) {
+            EXPECT_EQ(error, tooComplex);
+            continue;
+        }
+        EXPECT_EQ(image->originalSize(), pf::Size(40, 20));
+        EXPECT_EQ(image->drawingProblem(), test.reply.problem);
+        EXPECT_EQ(problems.problems().size(), test.reply.problem.isEmpty() ? 0 : 1);
+        pf::BitmapSurface out(100, 100);
+        image->drawInRect(out.context(), {10, 10, 80, 40});
+        // Off the box's diagonals, away from its outline.
+        EXPECT_EQ(out.pixelAt(30, 99 - 32) & 0xffffffu, test.centre);
+        image->scaleToSize({80, 40}, 144);
+        EXPECT_FALSE(image->CIImage().isEmpty());
+        EXPECT_EQ(runs, 1) << "one run at load, none per redraw";
+        EXPECT_EQ(roundTrip(image)->imageData(), original);
+    }
+    pw::setPdfPictureFlattener(nullptr);
+}
+
+// A busy program ends at ghostscript's processor-time bound, well before the wall-time limit.
+TEST(KVImage, BusyPostScriptEndsAtItsWorkBound) {
+    QString error;
+    const QByteArray busy = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
+    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(busy, &error));
+    EXPECT_TRUE(error.contains("too complex")) << error.toStdString();
 }

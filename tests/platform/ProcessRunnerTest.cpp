@@ -1,8 +1,9 @@
-// The process runner: input and output, the time, memory and output limits, no core files, and a
-// child that dies with its parent.
+// The process runner: input and output, the time, memory, output, processor-time and file-size
+// limits, no core files, and a child that dies with its parent.
 #include "platform/services/ProcessRunner.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -107,6 +108,34 @@ TEST(ProcessRunner, LimitsOutputMemoryAndCoreFiles) {
         shell("exec awk 'BEGIN { s = \"x\"; while (1) s = s s }'", {}, small);
     EXPECT_EQ(growing.status, Status::Finished);
     EXPECT_NE(growing.exitCode, 0);
+}
+
+// The work bounds end a child by its own use, not by the wall clock: a busy loop at its processor
+// time, a writer at its file size.
+TEST(ProcessRunner, StopsAtTheProcessorTimeAndFileSizeLimits) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    pf::ProcessLimits busy;
+    busy.cpuSeconds = 1;
+    pf::ProcessLimits writer;
+    writer.fileBytes = 4096;
+    const struct {
+        const char* name;
+        QString script;
+        pf::ProcessLimits limits;
+        int signal;
+    } cases[] = {
+        {"a busy loop", "while :; do :; done", busy, SIGXCPU},
+        {"a file written without end",
+         "exec head -c 100000 /dev/zero > '" + folder.filePath("big") + "'", writer, SIGXFSZ},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const pf::ProcessResult run = shell(test.script, {}, test.limits);
+        EXPECT_EQ(run.status, Status::Killed);
+        EXPECT_EQ(run.signal, test.signal);
+    }
+    EXPECT_EQ(QFileInfo(folder.filePath("big")).size(), 4096);
 }
 
 TEST(ProcessRunner, ChildDiesWithItsParent) {

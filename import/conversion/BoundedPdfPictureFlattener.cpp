@@ -1,0 +1,38 @@
+// PDF pictures drawn again by the import child program.
+#include "import/conversion/BoundedPdfPictureFlattener.h"
+
+#include "import/conversion/PdfImportProcess.h"
+#include "import/pdf/KVPDFParser.h"
+
+namespace pw {
+
+pf::ProcessLimits BoundedPdfPictureFlattener::defaultProcessLimits() {
+    pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
+    // The scan's work budgets end a hostile page within a few seconds; the time limit is left
+    // for the drawing of a page the scan passed.
+    limits.timeoutMs = 20000;
+    // The copy is drawn on every redraw: it is held to what an honest picture needs.
+    limits.maxOutputBytes = int64_t{64} << 20;
+    return limits;
+}
+
+FlattenedPdfPicture BoundedPdfPictureFlattener::flattened(const QByteArray& pdf) const {
+    for (const auto& [bytes, copy] : _kept)
+        if (bytes == pdf)
+            return copy;
+    FlattenedPdfPicture copy = PdfImportProcess::picturePdf(pdf, _limits);
+    if (copy.pdf.isEmpty())
+        return copy;
+    _kept.emplace_front(pdf, copy);
+    qsizetype total = 0;
+    for (auto kept = _kept.begin(); kept != _kept.end(); ++kept) {
+        total += kept->second.pdf.size();
+        if (size_t(kept - _kept.begin()) >= KeptCopies || total > KeptBytes) {
+            _kept.erase(kept, _kept.end());
+            break;
+        }
+    }
+    return copy;
+}
+
+} // namespace pw

@@ -1,0 +1,118 @@
+// The picture copy of plotwright-import: page 1 of untrusted picture data, scanned within the
+// work budgets of the import and then drawn by the PDF view library into a PDF of our own.
+#include "import/conversion/PdfImportProcess.h"
+
+#include "import/pdf/KVPDFParser.h"
+#include "platform/graphics/PdfDocument.h"
+#include "platform/graphics/PdfSurface.h"
+#include "platform/services/Localization.h"
+#include "platform/services/Logging.h"
+
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+const QLatin1String PictureCommand("picture-pdf");
+
+QByteArray sizeLine(pf::Size size) {
+    // Shortest round-trip digits: the parent reads exactly the child's float.
+    return QString::number(size.width, 'g', 9).toLatin1() + ' ' +
+           QString::number(size.height, 'g', 9).toLatin1() + '\n';
+}
+
+// The size the reply's first line gives; nothing when the line is missing or not a finite
+// positive size the PDF view library would draw.
+std::optional<pf::Size> sizeOfReply(const QByteArray& output, qsizetype* lineEnd) {
+    *lineEnd = output.indexOf('\n');
+    if (*lineEnd < 0 || *lineEnd > 64)
+        return std::nullopt;
+    const QList<QByteArray> numbers = output.left(*lineEnd).split(' ');
+    if (numbers.size() != 2)
+        return std::nullopt;
+    bool wide = false, high = false;
+    const float width = numbers[0].toFloat(&wide);
+    const float height = numbers[1].toFloat(&high);
+    if (!wide || !high || !(width > 0 && height > 0 && width < 1e7f && height < 1e7f))
+        return std::nullopt;
+    return pf::Size(width, height);
+}
+
+// Why a run gave no copy, for the user.
+QString problemOfRun(const pf::ProcessResult& run, const pf::ProcessLimits& limits) {
+    switch (run.status) {
+    case pf::ProcessResult::Status::NotStarted:
+        pf::logMessage(QStringLiteral("Cannot start %1: %2")
+                           .arg(PdfImportProcess::programPath(), QString::fromUtf8(run.messages)));
+        return pf::localizedString("The PDF import program could not be started.");
+    case pf::ProcessResult::Status::TimedOut:
+        return pf::localizedString("Drawing the page took longer than %1 seconds: it was stopped.")
+            .arg(limits.timeoutMs / 1000.0);
+    case pf::ProcessResult::Status::OutputTooLarge:
+        return pf::localizedString("The page is too large to be drawn.");
+    case pf::ProcessResult::Status::Cancelled:
+        return pf::localizedString("Drawing the page was cancelled.");
+    case pf::ProcessResult::Status::Killed:
+        break;
+    case pf::ProcessResult::Status::Finished:
+        if (run.exitCode == PdfImportProcess::ExitTooComplex)
+            return pf::localizedString("The page is too complex to be drawn.");
+        if (run.exitCode == PdfImportProcess::ExitOutOfMemory)
+            return pf::localizedString("Drawing the page needed more memory than allowed.");
+        break;
+    }
+    return pf::localizedString("The page could not be drawn.");
+}
+
+} // namespace
+
+FlattenedPdfPicture PdfImportProcess::picturePdf(const QByteArray& data,
+                                                 const pf::ProcessLimits& limits) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const pf::ProcessResult run =
+        pf::ProcessRunner::run(programPath(), {PictureCommand}, data, limits, environment);
+    if (!run.messages.isEmpty())
+        pf::logDebug(QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(run.messages)));
+    FlattenedPdfPicture picture;
+    qsizetype lineEnd = -1;
+    picture.pageSize = sizeOfReply(run.output, &lineEnd);
+    if (!picture.pageSize) {
+        picture.problem = run.succeeded() ? pf::localizedString("The PDF data cannot be read.")
+                                          : problemOfRun(run, limits);
+        return picture;
+    }
+    const QByteArray pdf = run.output.mid(lineEnd + 1);
+    if (run.succeeded() && pf::PdfDocument::looksLikePdf(pdf))
+        picture.pdf = pdf;
+    else
+        picture.problem = problemOfRun(run, limits);
+    return picture;
+}
+
+std::optional<int>
+PdfImportProcess::picturePdfReply(const QStringList& arguments, const QByteArray& data,
+                                  const std::function<bool(const QByteArray&)>& write) {
+    if (arguments != QStringList{PictureCommand})
+        return std::nullopt;
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    const std::optional<pf::Size> size = document ? document->pageSize(0) : std::nullopt;
+    if (!size)
+        return ExitReplied; // no size line: nothing to draw
+    if (!write(sizeLine(*size)))
+        return 1;
+    // The PDF view library has no work bounds of its own: the import's scan measures the page
+    // first, and a page over its budgets is never handed to it.
+    KVPDFParser scan(data, KVPDFParser::Isolation::InProcess);
+    scan.setSizeHints(*size);
+    scan.parsePage(0);
+    if (scan.database().pageScan()->isRecordingStopped())
+        return ExitTooComplex;
+    pf::PdfSurface copy(*size);
+    if (!document->drawPage(0, copy.context()) || !copy.finish())
+        return 1;
+    return write(copy.bytes()) ? ExitReplied : 1;
+}
+
+} // namespace pw

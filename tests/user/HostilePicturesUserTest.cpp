@@ -1,0 +1,253 @@
+// Hostile PDF and EPS files placed as pictures through File › Import with the parse switch off,
+// and the drawing holding them saved and opened again through File › Open: each ends within its
+// bound, a picture that cannot be drawn shows as a crossed box with a message naming why, the
+// drawing's other elements stay, and an ordinary PDF picture draws as it always did.
+#include "tests/user/JourneyActions.h"
+#include "tests/user/WindowUser.h"
+
+#include "tests/document/RealCanvasFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+using pwuser::pressReturn;
+using pwuser::typeIntoNameField;
+using pwuser::whenShown;
+
+// A PDF file of the objects, numbered from 1 (the catalogue), with its cross-reference table.
+QByteArray pdfOf(const QList<QByteArray>& objects) {
+    QByteArray file = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << file.size();
+        file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype table = file.size();
+    file += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return file + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+}
+
+QByteArray stream(const QByteArray& dictionary, const QByteArray& body) {
+    return "<< /Length " + QByteArray::number(body.size()) + " " + dictionary + " >>\nstream\n" +
+           body + "\nendstream";
+}
+
+// zlib data, as /FlateDecode reads it (qCompress puts the length in front).
+QByteArray deflated(const QByteArray& data) {
+    return qCompress(data, 9).mid(4);
+}
+
+// One page of `size` points: object 3, its content object 4, `more` from object 5 on.
+QByteArray onePage(int size, const QByteArray& resources, const QByteArray& content,
+                   const QList<QByteArray>& more = {}) {
+    return pdfOf(QList<QByteArray>{"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                                       QByteArray::number(size) + " " + QByteArray::number(size) +
+                                       "] /Contents 4 0 R /Resources " + resources + " >>",
+                                   content} +
+                 more);
+}
+
+// Forms drawing ten forms each, nine levels deep.
+QByteArray formFanOut() {
+    const QByteArray calls = QByteArray("/F Do ").repeated(10);
+    QList<QByteArray> forms;
+    for (int level = 0; level < 9; ++level)
+        forms << stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources "
+                        "<< /XObject << /F " +
+                            QByteArray::number(6 + level) + " 0 R >> >>",
+                        level == 8 ? "0 0 1 1 re f" : calls);
+    return onePage(200, "<< /XObject << /F 5 0 R >> >>", stream("", calls), forms);
+}
+
+QByteArray nestedSaves() {
+    const int depth = 1000000;
+    const QByteArray content =
+        QByteArray("q ").repeated(depth) + "0 0 1 1 re f" + QByteArray(" Q").repeated(depth);
+    return onePage(200, "<< >>", stream("/Filter /FlateDecode", deflated(content)));
+}
+
+QByteArray selfReferringPattern() {
+    return onePage(200, "<< /Pattern << /P 5 0 R >> >>",
+                   stream("", "/Pattern cs /P scn 0 0 200 200 re f"),
+                   {stream("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                           "/BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                           "/Resources << /Pattern << /P 5 0 R >> >>",
+                           "/Pattern cs /P scn 0 0 10 10 re f")});
+}
+
+// A profile inflating to 4 MB of nothing, set two thousand times.
+QByteArray iccBomb() {
+    return onePage(200, "<< /ColorSpace << /CS0 [/ICCBased 5 0 R] >> >>",
+                   stream("", QByteArray("/CS0 cs 0.5 0.5 0.5 sc 0 0 10 10 re f\n").repeated(2000)),
+                   {stream("/N 3 /Filter /FlateDecode", deflated(QByteArray(4 << 20, '\0')))});
+}
+
+// Blue, with a red square in its middle.
+QByteArray ordinaryPicture() {
+    return onePage(100, "<< >>", stream("", "0 0 1 rg 10 10 80 80 re f 1 0 0 rg 30 30 40 40 re f"));
+}
+
+const QByteArray EpsLoop =
+    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n{} loop\nshowpage\n%%EOF\n";
+
+// What the canvas shows a quarter of the picture's height below its centre (off the crossed
+// box's diagonals, inside the ordinary picture's blue).
+enum class Shows { CrossedBox, BluePicture, AnyPicture, Nothing };
+
+class HostilePictures : public WindowUser {
+protected:
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = _folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+        return path;
+    }
+
+    // File › Import with the file's name typed and the parse switch turned off.
+    void importAsPicture(const QString& path) {
+        whenShown<QFileDialog>([path](QFileDialog& dialog) {
+            QLineEdit& name = typeIntoNameField(dialog, path);
+            auto* parse = dialog.findChild<QCheckBox*>(QStringLiteral("parseImport"));
+            ASSERT_NE(parse, nullptr);
+            if (parse->isChecked())
+                QTest::mouseClick(parse, Qt::LeftButton, {}, QPoint(4, parse->height() / 2));
+            EXPECT_FALSE(parse->isChecked());
+            pressReturn(name);
+        });
+        choose("importFile:");
+        showFront(); // the dialogs gone, the drawing's window takes the keys again
+    }
+
+    // File › Save, File › Close and File › Open of the front drawing, each path typed into the
+    // file dialog; another window stays open meanwhile.
+    void saveCloseAndOpen(const QString& path) {
+        const auto typePath = [path](QFileDialog& dialog) {
+            pressReturn(typeIntoNameField(dialog, path));
+        };
+        const size_t open = documents().documents().size();
+        whenShown<QFileDialog>(typePath);
+        choose("saveDocument:");
+        ASSERT_TRUE(QFileInfo(path).isDir());
+        showFront();
+        choose("performClose:");
+        ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == open - 1; }));
+        showFront();
+        whenShown<QFileDialog>(typePath);
+        choose("openDocument:");
+        ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == open; }));
+        showFront();
+    }
+
+    // While the test runs, every message box is read and answered with OK as soon as it shows,
+    // however long the work before it takes on a busy machine.
+    void answerMessages() {
+        _messageReader.setInterval(10);
+        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
+            if (auto* box = pwuser::shownWindow<QMessageBox>()) {
+                _messages << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        _messageReader.start();
+    }
+    QString messages() const { return _messages.join(QLatin1Char('\n')); }
+
+    QRgb pixelBelowCentreOf(int index) {
+        type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // nothing selected
+        pwtest::waitForSteadyView(canvas());
+        const pf::Rect bounds = database().getElement(unsigned(index))->bounds();
+        const QPointF at = viewPoint({pf::midX(bounds), pf::midY(bounds) + bounds.size.height / 4});
+        return canvas().grab().toImage().pixel(at.toPoint());
+    }
+
+    void expectShows(Shows shows, int index) {
+        if (shows == Shows::AnyPicture || shows == Shows::Nothing)
+            return;
+        const QRgb pixel = pixelBelowCentreOf(index);
+        if (shows == Shows::BluePicture) {
+            EXPECT_GT(qBlue(pixel), 200) << std::hex << pixel;
+            EXPECT_LT(qRed(pixel) + qGreen(pixel), 100) << std::hex << pixel;
+            return;
+        }
+        EXPECT_EQ(qRed(pixel), qGreen(pixel)) << std::hex << pixel;
+        EXPECT_EQ(qGreen(pixel), qBlue(pixel)) << std::hex << pixel;
+        EXPECT_GT(qRed(pixel), 200) << std::hex << pixel;
+    }
+
+    QTemporaryDir _folder;
+    QTimer _messageReader;
+    QStringList _messages;
+};
+
+} // namespace
+
+TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
+    const bool hasGhostscript = !QStandardPaths::findExecutable("gs").isEmpty();
+    const QString tooComplex = "too complex";
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray data;
+        Shows shows;
+        QString message; // in the alert; none when empty
+    } cases[] = {
+        {"an ordinary picture", "ordinary.pdf", ordinaryPicture(), Shows::BluePicture, {}},
+        {"forms drawing ten forms a level", "fanout.pdf", formFanOut(), Shows::CrossedBox,
+         tooComplex},
+        {"a million nested saves", "saves.pdf", nestedSaves(), Shows::CrossedBox, tooComplex},
+        {"a pattern drawing itself", "pattern.pdf", selfReferringPattern(), Shows::AnyPicture, {}},
+        {"a profile inflated again and again", "icc.pdf", iccBomb(), Shows::CrossedBox, tooComplex},
+        {"an EPS program that never ends", "loop.eps", EpsLoop, Shows::Nothing, tooComplex},
+    };
+    answerMessages();
+    // The message tells which bound ended the work: "too complex" is the work bound, reached in
+    // seconds, not the time limit.
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (QByteArray(test.file).endsWith(".eps") && !hasGhostscript)
+            continue;
+        // A new drawing with a rectangle; the one before keeps a window open while this one is
+        // closed and opened again.
+        type(Qt::Key_N, Qt::ControlModifier);
+        showFront();
+        drawRectangle({100, 100}, {200, 160});
+        ASSERT_EQ(elementCount(), 1);
+        const pf::Rect rectangle = database().getElement(0)->bounds();
+        const QString path = write(test.file, test.data);
+        _messages.clear();
+        importAsPicture(path);
+        EXPECT_EQ(_messages.size(), test.message.isEmpty() ? 0 : 1) << messages().toStdString();
+        EXPECT_TRUE(messages().contains(test.message)) << messages().toStdString();
+        if (test.shows != Shows::Nothing)
+            EXPECT_TRUE(messages().contains(test.file) || test.message.isEmpty());
+        if (test.shows == Shows::Nothing) {
+            EXPECT_EQ(elementCount(), 1);
+            continue;
+        }
+        ASSERT_EQ(elementCount(), 2);
+        EXPECT_EQ(database().getElement(0)->bounds(), rectangle);
+        expectShows(test.shows, 1);
+
+        // The saved drawing holds the file's own bytes, and opens again the same way.
+        _messages.clear();
+        saveCloseAndOpen(_folder.filePath(QString(test.file) + ".plotdoc"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(elementCount(), 2);
+        EXPECT_EQ(database().getElement(0)->bounds(), rectangle);
+        EXPECT_TRUE(frontDocument().archivedContents().contains(test.data));
+        EXPECT_EQ(_messages.size(), test.message.isEmpty() ? 0 : 1) << messages().toStdString();
+        EXPECT_TRUE(messages().contains(test.message)) << messages().toStdString();
+        expectShows(test.shows, 1);
+    }
+}

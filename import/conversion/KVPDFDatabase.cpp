@@ -3,7 +3,9 @@
 
 #include "import/pdfresources/PdfSoftMask.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using pw::PdfOperationKind;
 
@@ -83,6 +85,7 @@ void KVPDFDatabase::gsave() {
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
     _savedCharSpacing.push_back(_charSpacing);
+    _savedPatternColorspace.emplace_back(_patternColorspace, _patternColorspaceName);
 }
 
 void KVPDFDatabase::grestore() {
@@ -93,6 +96,8 @@ void KVPDFDatabase::grestore() {
     _graphicStateArray.pop_back();
     _charSpacing = _savedCharSpacing.back();
     _savedCharSpacing.pop_back();
+    std::tie(_patternColorspace, _patternColorspaceName) = _savedPatternColorspace.back();
+    _savedPatternColorspace.pop_back();
 }
 
 void KVPDFDatabase::setColorspace(const QString& name) {
@@ -156,8 +161,9 @@ void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
     KVPDFGraphicState snapshot = _currentGraphicState;
     snapshot.applyCurrentExtGState();
     KVPDFGraphicState::ClippingPaths clips = snapshot.clippingPaths();
-    // The last clip is the shape painted; the page when there is none.
-    pf::PlatformPath area = pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints()));
+    // The last clip is the shape painted; the form's box or the page when there is none.
+    pf::PlatformPath area =
+        _shadingArea.value_or(pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints())));
     if (!clips.empty()) {
         area = *clips.back();
         clips.pop_back();
@@ -170,8 +176,38 @@ void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
 }
 
 void KVPDFDatabase::appendStroke() {
-    recordWithParameters(PdfOperationKind::stroke);
+    if (const std::optional<pw::PdfGradient>& gradient = _currentGraphicState.strokeGradient())
+        appendGradientStroke(*gradient);
+    else
+        recordWithParameters(PdfOperationKind::stroke);
     _currentGraphicState.setBp(pf::PlatformPath());
+}
+
+// The outline is taken in user space, where width, dash and joins are given, and the CTM maps
+// it as it maps the path. A hairline has no outline: it strokes in the gradient's first colour.
+void KVPDFDatabase::appendGradientStroke(const pw::PdfGradient& gradient) {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState snapshot = _currentGraphicState;
+    snapshot.applyCurrentExtGState();
+    pf::PlatformPath line = snapshot.bp();
+    line.setLineWidth(snapshot.lineWidth());
+    line.setLineCapStyle(pf::LineCap(std::clamp(snapshot.lineCap(), 0, 2)));
+    line.setLineJoinStyle(pf::LineJoin(std::clamp(snapshot.lineJoin(), 0, 2)));
+    line.setLineDash(std::vector<double>(snapshot.dashArray().begin(), snapshot.dashArray().end()),
+                     snapshot.dashPhase());
+    const pf::PlatformPath outline = line.strokedOutline();
+    if (outline.isEmpty()) {
+        const pf::Color first = gradient.startColor();
+        snapshot.setStrokeColor(pw::PdfColor::rgb(first.red, first.green, first.blue,
+                                                  snapshot.strokeColor().alpha()));
+        record(PdfOperationKind::stroke, std::move(snapshot));
+        return;
+    }
+    snapshot.setBp(outline);
+    snapshot.setColor(snapshot.color().withAlpha(snapshot.strokeColor().alpha()));
+    snapshot.setFillGradient(gradient);
+    record(PdfOperationKind::fill, std::move(snapshot));
 }
 
 void KVPDFDatabase::appendImage() {

@@ -37,8 +37,12 @@ public:
     static float strokeWidth(float width, const pf::AffineTransform& matrix);
     // The style's fill becomes the gradient (in document space) over the shape's box, its
     // colours at the fill's alpha.
-    static void applyGradient(plAttribute& style, const pw::PdfGradient& gradient, pf::Rect box,
-                              float alpha);
+    static void applyGradient(plAttribute& style, const pw::TwoColourGradient& gradient,
+                              pf::Rect box, float alpha);
+    // The style's fill becomes a picture of the gradient (in the state's page space) stretched
+    // over the box of the state's path.
+    static void applyGradientPicture(plAttribute& style, const pw::PdfGradient& gradient,
+                                     const KVPDFGraphicState& state);
 
 private:
     std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;

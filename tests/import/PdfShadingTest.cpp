@@ -251,3 +251,20 @@ TEST(PdfShading, StrokesWithAShadingPatternFillTheirOutline) {
     EXPECT_EQ(pwtest::strings(tiled.errors()),
               std::vector<std::string>{"Unsupported Pattern colorspace for stroke"});
 }
+
+// A shading painted in a form without a clip fills the form's box, not nothing.
+TEST(PdfShading, AFormsUnclippedShadingPaintsItsBox) {
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle form = builder.stream(
+        "/S sh", "<< /Type /XObject /Subtype /Form /BBox [10 20 50 60] /Matrix [1 0 0 1 100 0] "
+                 "/Resources << /Shading << /S << /ShadingType 2 /ColorSpace /DeviceRGB /Coords "
+                 "[0 0 100 0] /Function " + redToBlue + " /Extend [true true] >> >> >> >>");
+    KVPDFDatabase store;
+    store.graphicState().setSizeHints({612, 792});
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "/Fm Do", builder.object("<< /XObject << /Fm " + form.unparse() + " >> >>")));
+    ASSERT_TRUE(lastFillGradient(store));
+    const pw::PdfOperationRecord& fill = store.operations().back();
+    EXPECT_EQ(fill.graphicState.bp().transformed(fill.graphicState.currentMatrix()).bounds(),
+              pf::Rect(110, 20, 40, 40));
+}

@@ -3,6 +3,8 @@
 
 #include "import/pdfresources/PdfSoftMask.h"
 
+#include <QPainterPathStroker>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -21,6 +23,34 @@ void multiplyAlphas(pw::PdfParameterDictionary& combined, const pw::PdfParameter
             continue;
         combined[key] = *outer * pw::floatValueForKey(own, key).value_or(1.0f);
     }
+}
+
+// The outline of the state's stroke of its path, in user space, with the page's own miter
+// limit (the model's outlines keep theirs); empty for a hairline.
+pf::PlatformPath strokeOutline(const KVPDFGraphicState& state) {
+    const double width = state.lineWidth();
+    if (!(width > 0.0) || !std::isfinite(width))
+        return {};
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    const int cap = std::clamp(state.lineCap(), 0, 2);
+    stroker.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
+    const int join = std::clamp(state.lineJoin(), 0, 2);
+    // SvgMiterJoin bevels a join whose miter is too long, as PDF does.
+    stroker.setJoinStyle(join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    stroker.setMiterLimit(std::max(1.0f, state.mitterLimit()));
+    const std::vector<double> dash(state.dashArray().begin(), state.dashArray().end());
+    if (pf::PlatformPath::isValidDash(dash)) {
+        QList<qreal> pattern; // in line widths
+        for (const double length : dash)
+            pattern.append(length / width);
+        stroker.setDashPattern(pattern);
+        stroker.setDashOffset(state.dashPhase() / width);
+    }
+    pf::PlatformPath outline =
+        pf::PlatformPath::fromQPainterPath(stroker.createStroke(state.bp().toQPainterPath()));
+    outline.setWindingRule(pf::WindingRule::NonZero);
+    return outline;
 }
 
 } // namespace
@@ -190,13 +220,7 @@ void KVPDFDatabase::appendGradientStroke(const pw::PdfGradient& gradient) {
         return;
     KVPDFGraphicState snapshot = _currentGraphicState;
     snapshot.applyCurrentExtGState();
-    pf::PlatformPath line = snapshot.bp();
-    line.setLineWidth(snapshot.lineWidth());
-    line.setLineCapStyle(pf::LineCap(std::clamp(snapshot.lineCap(), 0, 2)));
-    line.setLineJoinStyle(pf::LineJoin(std::clamp(snapshot.lineJoin(), 0, 2)));
-    line.setLineDash(std::vector<double>(snapshot.dashArray().begin(), snapshot.dashArray().end()),
-                     snapshot.dashPhase());
-    const pf::PlatformPath outline = line.strokedOutline();
+    const pf::PlatformPath outline = strokeOutline(snapshot);
     if (outline.isEmpty()) {
         const pf::Color first = gradient.startColor();
         snapshot.setStrokeColor(pw::PdfColor::rgb(first.red, first.green, first.blue,

@@ -9,13 +9,15 @@
 namespace pw {
 
 std::optional<pf::Image> gradientPicture(const PdfGradient& gradient,
-                                         const std::array<double, 4>& bounds, float alpha) {
+                                         const std::array<double, 4>& bounds, float alpha,
+                                         double maxPixels) {
     const double width = bounds[2] - bounds[0];
     const double height = bounds[3] - bounds[1];
     if (!(width > 0 && height > 0) || !std::isfinite(width * height))
         return std::nullopt;
     const double perUnit =
-        std::min(FinestGradientPixelsPerUnit, std::sqrt(MaxGradientPixels / (width * height)));
+        std::min(FinestGradientPixelsPerUnit,
+                 std::sqrt(std::clamp(maxPixels, 1.0, MaxGradientPixels) / (width * height)));
     const int wide = std::max(1, int(std::ceil(width * perUnit)));
     const int high = std::max(1, int(std::ceil(height * perUnit)));
     pf::BitmapSurface surface(wide, high, 72.0);

@@ -15,9 +15,10 @@ constexpr double FinestGradientPixelsPerUnit = 4.0;
 constexpr double MaxGradientPixels = 4'000'000.0;
 
 // `gradient` (with its matrix into y-up page space) painted over `bounds` (left, bottom, right,
-// top in that space) with its colours at `alpha`: the first row is the top. Nothing for empty
-// or non-finite bounds.
+// top in that space) with its colours at `alpha`, in at most `maxPixels` pixels (at least one):
+// the first row is the top. Nothing for empty or non-finite bounds.
 std::optional<pf::Image> gradientPicture(const PdfGradient& gradient,
-                                         const std::array<double, 4>& bounds, float alpha);
+                                         const std::array<double, 4>& bounds, float alpha,
+                                         double maxPixels = MaxGradientPixels);
 
 } // namespace pw

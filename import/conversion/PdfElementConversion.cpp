@@ -155,11 +155,15 @@ void PdfElementConversion::applyGradient(plAttribute& style, const pw::TwoColour
 // itself stretched over the shape's box; the shape keeps its outline.
 void PdfElementConversion::applyGradientPicture(plAttribute& style,
                                                 const pw::PdfGradient& gradient,
-                                                const KVPDFGraphicState& state) {
+                                                const KVPDFGraphicState& state) const {
     const std::optional<std::array<double, 4>> bounds =
         state.bp().transformed(state.currentMatrix()).boundsD();
+    const double allowed = std::max(SpentGradientPixels, _gradientPixelsLeft);
     const std::optional<pf::Image> picture =
-        bounds ? gradientPicture(gradient, *bounds, state.color().alpha()) : std::nullopt;
+        bounds ? gradientPicture(gradient, *bounds, state.color().alpha(), allowed)
+               : std::nullopt;
+    if (picture)
+        _gradientPixelsLeft -= double(picture->pixelsWide()) * picture->pixelsHigh();
     const std::shared_ptr<KVImage> image = picture ? KVImage::imageWithNSImage(*picture) : nullptr;
     if (!image)
         return;

@@ -3,7 +3,11 @@
 
 #include "import/pdfresources/PdfSoftMask.h"
 
+#include <QPainterPathStroker>
+
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using pw::PdfOperationKind;
 
@@ -19,6 +23,34 @@ void multiplyAlphas(pw::PdfParameterDictionary& combined, const pw::PdfParameter
             continue;
         combined[key] = *outer * pw::floatValueForKey(own, key).value_or(1.0f);
     }
+}
+
+// The outline of the state's stroke of its path, in user space, with the page's own miter
+// limit (the model's outlines keep theirs); empty for a hairline.
+pf::PlatformPath strokeOutline(const KVPDFGraphicState& state) {
+    const double width = state.lineWidth();
+    if (!(width > 0.0) || !std::isfinite(width))
+        return {};
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    const int cap = std::clamp(state.lineCap(), 0, 2);
+    stroker.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
+    const int join = std::clamp(state.lineJoin(), 0, 2);
+    // SvgMiterJoin bevels a join whose miter is too long, as PDF does.
+    stroker.setJoinStyle(join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    stroker.setMiterLimit(std::max(1.0f, state.mitterLimit()));
+    const std::vector<double> dash(state.dashArray().begin(), state.dashArray().end());
+    if (pf::PlatformPath::isValidDash(dash)) {
+        QList<qreal> pattern; // in line widths
+        for (const double length : dash)
+            pattern.append(length / width);
+        stroker.setDashPattern(pattern);
+        stroker.setDashOffset(state.dashPhase() / width);
+    }
+    pf::PlatformPath outline =
+        pf::PlatformPath::fromQPainterPath(stroker.createStroke(state.bp().toQPainterPath()));
+    outline.setWindingRule(pf::WindingRule::NonZero);
+    return outline;
 }
 
 } // namespace
@@ -93,6 +125,7 @@ void KVPDFDatabase::gsave() {
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
     _savedCharSpacing.push_back(_charSpacing);
+    _savedPatternColorspace.emplace_back(_patternColorspace, _patternColorspaceName);
 }
 
 void KVPDFDatabase::grestore() {
@@ -103,6 +136,8 @@ void KVPDFDatabase::grestore() {
     _graphicStateArray.pop_back();
     _charSpacing = _savedCharSpacing.back();
     _savedCharSpacing.pop_back();
+    std::tie(_patternColorspace, _patternColorspaceName) = _savedPatternColorspace.back();
+    _savedPatternColorspace.pop_back();
 }
 
 void KVPDFDatabase::setColorspace(const QString& name) {
@@ -166,8 +201,9 @@ void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
     KVPDFGraphicState snapshot = _currentGraphicState;
     snapshot.applyCurrentExtGState();
     KVPDFGraphicState::ClippingPaths clips = snapshot.clippingPaths();
-    // The last clip is the shape painted; the page when there is none.
-    pf::PlatformPath area = pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints()));
+    // The last clip is the shape painted; the form's box or the page when there is none.
+    pf::PlatformPath area =
+        _shadingArea.value_or(pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, snapshot.sizeHints())));
     if (!clips.empty()) {
         area = *clips.back();
         clips.pop_back();
@@ -180,8 +216,32 @@ void KVPDFDatabase::appendGradientFill(const pw::PdfGradient& gradient) {
 }
 
 void KVPDFDatabase::appendStroke() {
-    recordWithParameters(PdfOperationKind::stroke);
+    if (const std::optional<pw::PdfGradient>& gradient = _currentGraphicState.strokeGradient())
+        appendGradientStroke(*gradient);
+    else
+        recordWithParameters(PdfOperationKind::stroke);
     _currentGraphicState.setBp(pf::PlatformPath());
+}
+
+// The outline is taken in user space, where width, dash and joins are given, and the CTM maps
+// it as it maps the path. A hairline has no outline: it strokes in the gradient's first colour.
+void KVPDFDatabase::appendGradientStroke(const pw::PdfGradient& gradient) {
+    if (_pageScan->isRecordingStopped())
+        return;
+    KVPDFGraphicState snapshot = _currentGraphicState;
+    snapshot.applyCurrentExtGState();
+    const pf::PlatformPath outline = strokeOutline(snapshot);
+    if (outline.isEmpty()) {
+        const pf::Color first = gradient.startColor();
+        snapshot.setStrokeColor(pw::PdfColor::rgb(first.red, first.green, first.blue,
+                                                  snapshot.strokeColor().alpha()));
+        record(PdfOperationKind::stroke, std::move(snapshot));
+        return;
+    }
+    snapshot.setBp(outline);
+    snapshot.setColor(snapshot.color().withAlpha(snapshot.strokeColor().alpha()));
+    snapshot.setFillGradient(gradient);
+    record(PdfOperationKind::fill, std::move(snapshot));
 }
 
 void KVPDFDatabase::appendImage() {

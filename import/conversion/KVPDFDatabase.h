@@ -87,6 +87,8 @@ public:
     // state alone; another name clears the mark and sets the stored space, if any.
     void setColorspace(const QString& name);
     bool isPatternColorspace() const { return _patternColorspace; }
+    // `g`, `rg` and `k` choose a device space: the pattern mark ends.
+    void endPatternColorspace() { _patternColorspace = false; }
     void setPatternColorspaceName(const QString& name) { _patternColorspaceName = name; }
     const QString& patternColorspaceName() const { return _patternColorspaceName; }
     void setStrokeColorSpace(const QString& name);
@@ -108,7 +110,11 @@ public:
     // `sh`: a "fill" of the last clip (the page without one), which leaves the record's clips,
     // painted with the gradient, given in user space.
     void appendGradientFill(const pw::PdfGradient& gradient);
-    // A "stroke" with the parameter set applied; the path is cleared.
+    // What an `sh` without a clip paints, in the store's page space: a form's box; the page
+    // when none is set.
+    void setShadingArea(pf::PlatformPath area) { _shadingArea = std::move(area); }
+    // A "stroke" with the parameter set applied; with a stroke gradient, a "fill" of the
+    // stroke's outline painted with it. The path is cleared.
     void appendStroke();
     // An "image" of the state's image with the parameter set applied; the image is cleared.
     void appendImage();
@@ -159,6 +165,7 @@ private:
     void pushResolvingSoftMask(pw::PdfOperationRecord record,
                                const std::shared_ptr<const pw::PdfSoftMask>& mask);
     void recordWithParameters(pw::PdfOperationKind kind);
+    void appendGradientStroke(const pw::PdfGradient& gradient);
     void reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome);
     void appendMergedOperation(pw::PdfOperationRecord record, const pf::AffineTransform& outer,
                                bool transparencyGroup);
@@ -173,6 +180,8 @@ private:
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
+    std::optional<pf::PlatformPath> _shadingArea;
+    std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;
     int _encoding = EncodingMacRoman;

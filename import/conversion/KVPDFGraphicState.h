@@ -175,6 +175,10 @@ public:
     // --- A gradient the fill paints in place of its colour, in the store's page space. ---
     const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient; }
     void setFillGradient(std::optional<pw::PdfGradient> gradient) { _fillGradient = gradient; }
+    // The shading pattern strokes paint with, in the store's page space. Strokes become fills
+    // of their outlines while the page is scanned, so records never carry it.
+    const std::optional<pw::PdfGradient>& strokeGradient() const { return _strokeGradient; }
+    void setStrokeGradient(std::optional<pw::PdfGradient> gradient) { _strokeGradient = gradient; }
 
     // --- The soft mask set by the parameter set, drawn out; none for no mask. ---
     const std::shared_ptr<const pw::PdfSoftMask>& softMask() const { return _softMask; }
@@ -206,4 +210,5 @@ private:
     float _textLeading = 0.0f;
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
     std::optional<pw::PdfGradient> _fillGradient;
+    std::optional<pw::PdfGradient> _strokeGradient;
 };

@@ -2,6 +2,7 @@
 // mask groups.
 #include "import/conversion/PdfElementConversion.h"
 
+#include "import/conversion/GradientPicture.h"
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
@@ -101,16 +102,19 @@ PdfElementConversion::fillElement(const KVPDFGraphicState& state) const {
     style->setFillMode(plAttribute::FillColor);
     style->setFillColor(state.color().toRGB());
     const pf::PlatformPath path = documentPath(state);
-    if (state.fillGradient())
-        applyGradient(*style, state.fillGradient()->transformed(_flip), path.bounds(),
-                      state.color().alpha());
+    if (const std::optional<pw::PdfGradient>& gradient = state.fillGradient()) {
+        if (const auto twoColours = gradient->transformed(_flip).twoColourGradient())
+            applyGradient(*style, *twoColours, path.bounds(), state.color().alpha());
+        else
+            applyGradientPicture(*style, *gradient, state);
+    }
     return shapeOf(path, style);
 }
 
 // The model's gradients run between points given as fractions of the shape's box: linear from
 // colour 2 at the start to colour 1 at the end, radial from colour 1 at the centre to colour 2
 // on the circle through the end point.
-void PdfElementConversion::applyGradient(plAttribute& style, const pw::PdfGradient& gradient,
+void PdfElementConversion::applyGradient(plAttribute& style, const pw::TwoColourGradient& gradient,
                                          pf::Rect box, float alpha) {
     if (!(box.size.width > 0.0f) || !(box.size.height > 0.0f))
         return;
@@ -125,16 +129,35 @@ void PdfElementConversion::applyGradient(plAttribute& style, const pw::PdfGradie
     style.setFillMode(plAttribute::FillGradient);
     style.setGradientType(gradient.radial ? 1 : 0);
     style.setGradientStartPoint(fraction(gradient.start));
+    style.setGradientEndPoint(fraction(gradient.end));
     if (gradient.radial) {
-        style.setGradientEndPoint(
-            fraction(pf::PointD(gradient.start.x + gradient.endRadius, gradient.start.y)));
         style.setGradientColor1(withAlpha(gradient.startColor));
         style.setGradientColor2(withAlpha(gradient.endColor));
     } else {
-        style.setGradientEndPoint(fraction(gradient.end));
         style.setGradientColor2(withAlpha(gradient.startColor));
         style.setGradientColor1(withAlpha(gradient.endColor));
     }
+}
+
+// A gradient of more colours, a focal point, a missing extend or an oval becomes a picture of
+// itself stretched over the shape's box; the shape keeps its outline.
+void PdfElementConversion::applyGradientPicture(plAttribute& style,
+                                                const pw::PdfGradient& gradient,
+                                                const KVPDFGraphicState& state) const {
+    const std::optional<std::array<double, 4>> bounds =
+        state.bp().transformed(state.currentMatrix()).boundsD();
+    const double allowed = std::max(SpentGradientPixels, _gradientPixelsLeft);
+    const std::optional<pf::Image> picture =
+        bounds ? gradientPicture(gradient, *bounds, state.color().alpha(), allowed)
+               : std::nullopt;
+    if (picture)
+        _gradientPixelsLeft -= double(picture->pixelsWide()) * picture->pixelsHigh();
+    const std::shared_ptr<KVImage> image = picture ? KVImage::imageWithNSImage(*picture) : nullptr;
+    if (!image)
+        return;
+    style.setFillMode(plAttribute::FillImage);
+    style.setImageFillStyle(ImageFillStretch);
+    style.setFillImage(image);
 }
 
 std::shared_ptr<plDatabaseElement>

@@ -37,8 +37,12 @@ public:
     static float strokeWidth(float width, const pf::AffineTransform& matrix);
     // The style's fill becomes the gradient (in document space) over the shape's box, its
     // colours at the fill's alpha.
-    static void applyGradient(plAttribute& style, const pw::PdfGradient& gradient, pf::Rect box,
-                              float alpha);
+    static void applyGradient(plAttribute& style, const pw::TwoColourGradient& gradient,
+                              pf::Rect box, float alpha);
+    // Pixels all the gradient pictures of a page may take together; once spent, each further
+    // picture gets `SpentGradientPixels`, so that a page of many gradients stays in memory.
+    static constexpr double PageGradientPixels = 64'000'000.0;
+    static constexpr double SpentGradientPixels = 256.0;
 
 private:
     std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;
@@ -52,9 +56,14 @@ private:
                                                const KVPDFGraphicState& state) const;
     // The user-space path mapped by the CTM and the flip.
     pf::PlatformPath documentPath(const KVPDFGraphicState& state) const;
+    // The style's fill becomes a picture of the gradient (in the state's page space) stretched
+    // over the box of the state's path, its pixels taken from the page's budget.
+    void applyGradientPicture(plAttribute& style, const pw::PdfGradient& gradient,
+                              const KVPDFGraphicState& state) const;
 
     pf::AffineTransform _flip;
     std::shared_ptr<const plAttribute> _baseStyle;
+    mutable double _gradientPixelsLeft = PageGradientPixels;
 };
 
 } // namespace pw

@@ -24,6 +24,21 @@ void logParserError(const QString& reason) {
     pf::logDebug(QStringLiteral("PDF Parser error: %1").arg(reason));
 }
 
+// Fills whose gradient the model's two colours cannot hold come in as pictures of it: said
+// once for the page.
+void reportGradientPictures(const KVPDFDatabase& page) {
+    for (const pw::PdfOperationRecord& record : page.operations()) {
+        const std::optional<pw::PdfGradient>& gradient = record.graphicState.fillGradient();
+        if (record.operation == pw::PdfOperationKind::fill && gradient &&
+            !gradient->twoColourGradient()) {
+            page.pageScan()->addError(pf::localizedString(
+                "A gradient of more than two colours, with a focal point, an end not extended "
+                "or an oval or slanted shape came in as a picture inside its shape."));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 KVPDFParser::KVPDFParser(Isolation isolation) : KVPDFParser(QByteArray(), isolation) {}
@@ -160,6 +175,7 @@ bool KVPDFParser::parsePageHere(unsigned index) {
             _database->graphicState().setCurrentMatrix(geometry->userToPage());
         if (!createScannerAndScan(content, *_database))
             throw ParserFailure("Scanner failed");
+        reportGradientPictures(*_database);
         return true;
     } catch (const std::bad_alloc&) {
         throw;

@@ -65,16 +65,29 @@ void reportStrokePattern(KVPDFDatabase& store) {
     store.graphicState().setStrokeColor(PdfColor());
 }
 
-// A stroke pattern ends its operands with the pattern's name, whatever `CS` chose: it is
-// reported, where taking the name for a component stroked black without a word.
+// A shading pattern strokes with its gradient; any other pattern is reported and strokes in
+// the default colour.
+void setStrokePattern(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
+    QPDFObjectHandle pattern = scanner.contentStream().resource("Pattern", name);
+    std::optional<PdfGradient> gradient;
+    if (isShadingPattern(pattern))
+        gradient = gradientFromShadingPattern(pattern, store);
+    else
+        reportStrokePattern(store);
+    store.graphicState().setStrokeGradient(std::move(gradient));
+}
+
+// A stroke pattern ends its operands with the pattern's name, whatever `CS` chose: taking the
+// name for a component would stroke black without a word.
 void setStrokeColor(PdfScanner& scanner, KVPDFDatabase& store) {
     KVPDFGraphicState& state = store.graphicState();
-    if (store.isPatternColorspace()) {
-        reportStrokePattern(store);
-        return;
-    }
     const std::optional<PdfOperand> last = scanner.popObject();
     if (last && last->type == PdfOperand::Type::Name) {
+        setStrokePattern(scanner, last->bytes, store);
+        return;
+    }
+    state.setStrokeGradient(std::nullopt);
+    if (store.isPatternColorspace()) {
         reportStrokePattern(store);
         return;
     }
@@ -128,14 +141,18 @@ std::optional<PdfColor> popCMYK(PdfScanner& scanner) {
 // `g`, `rg` and `k` set the colour only: the state's colour space stays as `cs` left it.
 template <std::optional<PdfColor> (*pop)(PdfScanner&)>
 void setFillDeviceColor(PdfScanner& scanner, KVPDFDatabase& store) {
-    if (const std::optional<PdfColor> color = pop(scanner))
+    if (const std::optional<PdfColor> color = pop(scanner)) {
         store.graphicState().setColor(*color);
+        store.endPatternColorspace();
+    }
 }
 
 template <std::optional<PdfColor> (*pop)(PdfScanner&)>
 void setStrokeDeviceColor(PdfScanner& scanner, KVPDFDatabase& store) {
-    if (const std::optional<PdfColor> color = pop(scanner))
+    if (const std::optional<PdfColor> color = pop(scanner)) {
         store.graphicState().setStrokeColor(*color);
+        store.graphicState().setStrokeGradient(std::nullopt);
+    }
 }
 
 } // namespace

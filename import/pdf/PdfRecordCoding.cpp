@@ -444,11 +444,16 @@ void writeGradient(ByteWriter& out, const std::optional<PdfGradient>& gradient) 
     out.u8(gradient ? (gradient->radial ? 2 : 1) : 0);
     if (!gradient)
         return;
-    for (const double value : {gradient->start.x, gradient->start.y, gradient->end.x,
-                               gradient->end.y, gradient->endRadius})
+    for (const double value : {gradient->start.x, gradient->start.y, gradient->startRadius,
+                               gradient->end.x, gradient->end.y, gradient->endRadius})
         out.value(value);
-    writeRGBA(out, gradient->startColor);
-    writeRGBA(out, gradient->endColor);
+    out.u8(uint8_t(gradient->extendStart) | uint8_t(gradient->extendEnd) << 1);
+    out.u32(static_cast<uint32_t>(gradient->stops.size()));
+    for (const pf::GradientStop& stop : gradient->stops) {
+        out.value(stop.location);
+        writeRGBA(out, stop.color);
+    }
+    out.matrix(gradient->matrix);
 }
 
 std::optional<PdfGradient> readGradient(ByteReader& in) {
@@ -459,14 +464,24 @@ std::optional<PdfGradient> readGradient(ByteReader& in) {
         throw DecodeError("unknown gradient");
     PdfGradient gradient;
     gradient.radial = kind == 2;
-    double values[5];
+    double values[6];
     for (double& value : values)
         value = in.value<double>();
     gradient.start = {values[0], values[1]};
-    gradient.end = {values[2], values[3]};
-    gradient.endRadius = values[4];
-    gradient.startColor = readRGBA(in);
-    gradient.endColor = readRGBA(in);
+    gradient.startRadius = values[2];
+    gradient.end = {values[3], values[4]};
+    gradient.endRadius = values[5];
+    const uint8_t extends = in.u8();
+    gradient.extendStart = extends & 1u;
+    gradient.extendEnd = extends & 2u;
+    const uint32_t count = in.count(sizeof(double) + 4 * sizeof(float));
+    if (count < 2)
+        throw DecodeError("gradient without two stops");
+    for (uint32_t i = 0; i < count; ++i) {
+        const double location = in.value<double>();
+        gradient.stops.push_back({location, readRGBA(in)});
+    }
+    gradient.matrix = in.matrix();
     return gradient;
 }
 

@@ -5,6 +5,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
+#include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfImageXObject.h"
 #include "import/pdf/PdfStreamData.h"
 #include "platform/services/Logging.h"
@@ -168,6 +169,8 @@ std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::s
         return nullptr;
     auto formStore = std::make_unique<KVPDFDatabase>(store.pageScan());
     formStore->graphicState().setCurrentMatrix(formMatrix(form));
+    if (const std::optional<pf::PlatformPath> box = formBoxPath(form, formMatrix(form)))
+        formStore->setShadingArea(*box);
     if (!KVPDFParser::createScannerAndScan(*content, *formStore))
         return nullptr;
     return formStore;

@@ -1,9 +1,10 @@
-// Shadings as gradients: the colours at the two ends of the function, the geometry of the
+// Shadings as gradients: the colours of the function as stops, the geometry of the
 // coordinates.
 #include "import/pdfresources/PdfShading.h"
 
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
+#include "import/pdfresources/PdfShadingFunction.h"
 #include "platform/services/Localization.h"
 
 #include <algorithm>
@@ -15,8 +16,11 @@ namespace pw {
 
 namespace {
 
-// Stitching functions nest; real files nest one level.
-constexpr int MaxFunctionDepth = 4;
+// Samples taken over the domain, beside the breaks of a stitching function: enough for the
+// curve of an exponential or sampled piece.
+constexpr int SamplesPerDomain = 64;
+// A stop lying this close to the straight blend of its neighbours adds nothing.
+constexpr double StopTolerance = 0.5 / 255.0;
 
 std::optional<std::vector<double>> numbers(QPDFObjectHandle array) {
     if (!array.isArray())
@@ -35,60 +39,6 @@ QPDFObjectHandle dictionaryOf(QPDFObjectHandle object) {
     return object.isStream() ? object.getDict() : object;
 }
 
-// The outputs of the function at `t` (an end of its domain); nothing for a kind not read.
-std::optional<std::vector<double>> evaluated(QPDFObjectHandle function, double t, int depth) {
-    QPDFObjectHandle dictionary = dictionaryOf(function);
-    if (!dictionary.isDictionary() || depth > MaxFunctionDepth)
-        return std::nullopt;
-    QPDFObjectHandle type = dictionary.getKey("/FunctionType");
-    if (!type.isInteger())
-        return std::nullopt;
-    const std::optional<std::vector<double>> domain = numbers(dictionary.getKey("/Domain"));
-    if (!domain || domain->size() < 2)
-        return std::nullopt;
-    if (type.getIntValue() == 2) {
-        const std::vector<double> c0 =
-            numbers(dictionary.getKey("/C0")).value_or(std::vector<double>{0.0});
-        const std::vector<double> c1 =
-            numbers(dictionary.getKey("/C1")).value_or(std::vector<double>{1.0});
-        double n = 1;
-        dictionary.getKey("/N").getValueAsNumber(n);
-        if (c0.size() != c1.size())
-            return std::nullopt;
-        const double x = std::pow(std::clamp(t, (*domain)[0], (*domain)[1]), n);
-        std::vector<double> out;
-        for (size_t i = 0; i < c0.size(); ++i)
-            out.push_back(c0[i] + x * (c1[i] - c0[i]));
-        return out;
-    }
-    if (type.getIntValue() == 3) {
-        QPDFObjectHandle functions = dictionary.getKey("/Functions");
-        const std::optional<std::vector<double>> encode = numbers(dictionary.getKey("/Encode"));
-        if (!functions.isArray() || functions.getArrayNItems() == 0 || !encode ||
-            encode->size() != size_t(2 * functions.getArrayNItems()))
-            return std::nullopt;
-        const bool atStart = t <= (*domain)[0];
-        const int index = atStart ? 0 : functions.getArrayNItems() - 1;
-        return evaluated(functions.getArrayItem(index),
-                         (*encode)[size_t(2 * index + (atStart ? 0 : 1))], depth + 1);
-    }
-    return std::nullopt;
-}
-
-// A single function, or one per component whose outputs are joined.
-std::optional<std::vector<double>> functionAt(QPDFObjectHandle function, double t) {
-    if (!function.isArray())
-        return evaluated(function, t, 0);
-    std::vector<double> joined;
-    for (QPDFObjectHandle item : function.getArrayAsVector()) {
-        const std::optional<std::vector<double>> part = evaluated(item, t, 0);
-        if (!part || part->empty())
-            return std::nullopt;
-        joined.push_back(part->front());
-    }
-    return joined;
-}
-
 std::optional<pf::Color> colorOf(const std::vector<double>& components,
                                  const PdfColorSpace& space) {
     if (int(components.size()) != space.numberOfComponents())
@@ -100,16 +50,57 @@ std::optional<pf::Color> colorOf(const std::vector<double>& components,
     return pf::Color(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
-// A stitching function of several pieces passes colours between its ends, which two colours
-// cannot hold.
-bool hasInnerStops(QPDFObjectHandle function) {
-    QPDFObjectHandle dictionary = dictionaryOf(function);
-    if (!dictionary.isDictionary())
+bool liesOnBlend(const pf::GradientStop& before, const pf::GradientStop& stop,
+                 const pf::GradientStop& after) {
+    const double span = after.location - before.location;
+    if (!(span > 0) || stop.location == before.location || stop.location == after.location)
         return false;
-    QPDFObjectHandle type = dictionary.getKey("/FunctionType");
-    QPDFObjectHandle pieces = dictionary.getKey("/Functions");
-    return type.isInteger() && type.getIntValue() == 3 && pieces.isArray() &&
-           pieces.getArrayNItems() > 1;
+    const double f = (stop.location - before.location) / span;
+    const auto near = [f](float a, float s, float b) {
+        return std::fabs(a + f * (b - a) - s) <= StopTolerance;
+    };
+    return near(before.color.red, stop.color.red, after.color.red) &&
+           near(before.color.green, stop.color.green, after.color.green) &&
+           near(before.color.blue, stop.color.blue, after.color.blue);
+}
+
+// The stops kept where dropping them would change the blend.
+std::vector<pf::GradientStop> pruned(const std::vector<pf::GradientStop>& stops) {
+    std::vector<pf::GradientStop> kept{stops.front()};
+    for (size_t i = 1; i + 1 < stops.size(); ++i)
+        if (stops[i] != kept.back() && !liesOnBlend(kept.back(), stops[i], stops[i + 1]))
+            kept.push_back(stops[i]);
+    if (stops.back() != kept.back() || kept.size() == 1)
+        kept.push_back(stops.back());
+    return kept;
+}
+
+// The function's colours from the domain's first end (location 0) to its second (location 1):
+// sampled evenly, with both sides of every break so that a hard edge stays hard.
+std::optional<std::vector<pf::GradientStop>>
+stopsOf(const PdfShadingFunction& function, double t0, double t1, const PdfColorSpace& space) {
+    std::vector<std::pair<double, bool>> inputs; // input, taken from below
+    for (int i = 0; i <= SamplesPerDomain; ++i)
+        inputs.emplace_back(t0 + (t1 - t0) * i / SamplesPerDomain, false);
+    for (double at : function.breaks(t0, t1)) {
+        inputs.emplace_back(at, t0 < t1);
+        inputs.emplace_back(at, t0 >= t1);
+    }
+    const auto location = [t0, t1](double t) { return t1 != t0 ? (t - t0) / (t1 - t0) : 0.0; };
+    // At one location the side before the edge comes first.
+    const auto side = [t0, t1](bool fromBelow) { return fromBelow == (t0 < t1) ? 0 : 1; };
+    std::stable_sort(inputs.begin(), inputs.end(), [&](const auto& a, const auto& b) {
+        return std::pair(location(a.first), side(a.second)) <
+               std::pair(location(b.first), side(b.second));
+    });
+    std::vector<pf::GradientStop> stops;
+    for (const auto& [t, fromBelow] : inputs) {
+        const std::optional<pf::Color> color = colorOf(function.at(t, fromBelow), space);
+        if (!color)
+            return std::nullopt;
+        stops.push_back({std::clamp(location(t), 0.0, 1.0), *color});
+    }
+    return pruned(stops);
 }
 
 void reportUnsupported(KVPDFDatabase& store) {
@@ -133,37 +124,59 @@ std::optional<PdfGradient> gradientFromShading(QPDFObjectHandle shading, KVPDFDa
     const double t1 = domain && domain->size() == 2 ? (*domain)[1] : 1.0;
     const std::optional<PdfColorSpace> space =
         colorSpaceFromObject(dictionary.getKey("/ColorSpace"), store);
+    const std::optional<PdfShadingFunction> function =
+        PdfShadingFunction::read(dictionary.getKey("/Function"));
     if ((kind != 2 && kind != 3) || !coords || coords->size() != size_t(kind == 2 ? 4 : 6) ||
-        !space) {
+        !space || !function) {
         reportUnsupported(store);
         return std::nullopt;
     }
-    QPDFObjectHandle function = dictionary.getKey("/Function");
-    const std::optional<std::vector<double>> first = functionAt(function, t0);
-    const std::optional<std::vector<double>> last = functionAt(function, t1);
-    const std::optional<pf::Color> startColor = first ? colorOf(*first, *space) : std::nullopt;
-    const std::optional<pf::Color> endColor = last ? colorOf(*last, *space) : std::nullopt;
-    if (!startColor || !endColor) {
-        reportUnsupported(store);
-        return std::nullopt;
-    }
-    if (hasInnerStops(function))
-        store.addError(pf::localizedString(
-            "A gradient of more than two colours came in with its two end colours."));
-    PdfGradient gradient;
-    gradient.startColor = *startColor;
-    gradient.endColor = *endColor;
+    std::optional<std::vector<pf::GradientStop>> stops = stopsOf(*function, t0, t1, *space);
     const std::vector<double>& c = *coords;
+    if (!stops || (kind == 3 && (c[2] < 0 || c[5] < 0))) {
+        reportUnsupported(store);
+        return std::nullopt;
+    }
+    PdfGradient gradient;
+    gradient.stops = std::move(*stops);
+    QPDFObjectHandle flags = dictionary.getKey("/Extend");
+    if (flags.isArray() && flags.getArrayNItems() == 2) {
+        gradient.extendStart = flags.getArrayItem(0).isBool() && flags.getArrayItem(0).getBoolValue();
+        gradient.extendEnd = flags.getArrayItem(1).isBool() && flags.getArrayItem(1).getBoolValue();
+    } else {
+        gradient.extendStart = gradient.extendEnd = false;
+    }
     if (kind == 2) {
         gradient.start = {c[0], c[1]};
         gradient.end = {c[2], c[3]};
     } else {
         gradient.radial = true;
-        gradient.start = {c[3], c[4]};
-        gradient.end = {c[3] + c[5], c[4]};
+        gradient.start = {c[0], c[1]};
+        gradient.startRadius = c[2];
+        gradient.end = {c[3], c[4]};
         gradient.endRadius = c[5];
     }
     return gradient;
+}
+
+bool isShadingPattern(QPDFObjectHandle pattern) {
+    QPDFObjectHandle dictionary = dictionaryOf(pattern);
+    return dictionary.isDictionary() && dictionary.getKey("/PatternType").isInteger() &&
+           dictionary.getKey("/PatternType").getIntValue() == 2;
+}
+
+std::optional<PdfGradient> gradientFromShadingPattern(QPDFObjectHandle pattern,
+                                                      KVPDFDatabase& store) {
+    QPDFObjectHandle dictionary = dictionaryOf(pattern);
+    std::optional<PdfGradient> gradient = gradientFromShading(dictionary.getKey("/Shading"), store);
+    if (!gradient)
+        return std::nullopt;
+    pf::AffineTransform patternToStore;
+    const std::optional<std::vector<double>> m = numbers(dictionary.getKey("/Matrix"));
+    if (m && m->size() == 6)
+        patternToStore = pf::AffineTransform((*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]);
+    patternToStore.append(store.defaultMatrix());
+    return gradient->transformed(patternToStore);
 }
 
 } // namespace pw

@@ -54,14 +54,8 @@ void paintImage(pf::GraphicsContext& gc, const KVPDFGraphicState& state,
 // The gradient lies in the store's page space: only `outer` maps it.
 void paintGradient(pf::GraphicsContext& gc, const KVPDFGraphicState& state,
                    const pf::AffineTransform& toPage, const pf::AffineTransform& outer) {
-    const PdfGradient gradient = state.fillGradient()->transformed(outer);
-    const pf::GradientStop stops[] = {{0.0, gradient.startColor}, {1.0, gradient.endColor}};
     gc.addClip(state.bp().transformed(toPage));
-    if (gradient.radial)
-        gc.drawRadialGradient(stops, gradient.start, 0.0, gradient.start, gradient.endRadius,
-                              true, true);
-    else
-        gc.drawLinearGradient(stops, gradient.start, gradient.end, true, true);
+    state.fillGradient()->transformed(outer).draw(gc, state.color().alpha());
 }
 
 void paintRecord(pf::GraphicsContext& gc, const PdfOperationRecord& record,

@@ -58,20 +58,9 @@ std::array<double, 4> mappedBounds(const std::array<double, 4>& box,
 // into the page's default space; one that cannot be read fills plainly, reported. False for
 // any other pattern.
 bool fillWithShadingPattern(QPDFObjectHandle pattern, KVPDFDatabase& store) {
-    QPDFObjectHandle dictionary = pattern.isStream() ? pattern.getDict() : pattern;
-    if (!dictionary.isDictionary() || !dictionary.getKey("/PatternType").isInteger() ||
-        dictionary.getKey("/PatternType").getIntValue() != 2)
+    if (!isShadingPattern(pattern))
         return false;
-    KVPDFGraphicState& live = store.graphicState();
-    std::optional<PdfGradient> gradient = gradientFromShading(dictionary.getKey("/Shading"), store);
-    if (gradient) {
-        pf::AffineTransform patternToStore;
-        if (const auto m = finiteNumbers<6>(dictionary.getKey("/Matrix")))
-            patternToStore = pf::AffineTransform((*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4],
-                                                 (*m)[5]);
-        patternToStore.append(store.defaultMatrix());
-        live.setFillGradient(gradient->transformed(patternToStore));
-    }
+    store.graphicState().setFillGradient(gradientFromShadingPattern(pattern, store));
     store.appendFill();
     store.graphicState().setFillGradient(std::nullopt);
     return true;

@@ -173,9 +173,11 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
         std::to_string(tally.gradients) + " with gradients), " +
         std::to_string(tally.silentlyEmpty) + " silently empty";
     std::cout << "icon sweep: " << figures << worst << "\n";
-    // Gradients come in with their two end colours (more are reported): the icons without
-    // them match.
+    // The icons without gradients match; with them, gradients come in whole (as the model's
+    // or as pictures of themselves), and nine in ten icons of all match. What is left differs
+    // along the antialiased edges of gradient strokes by a few per cent.
     const int plain = tally.compared - tally.gradients;
     EXPECT_GE(tally.matching - tally.gradientsMatching, plain * 95 / 100) << figures << worst;
+    EXPECT_GE(tally.matching, tally.compared * 90 / 100) << figures << worst;
     EXPECT_EQ(tally.silentlyEmpty, 0) << figures;
 }

@@ -181,3 +181,49 @@ TEST(PdfElementConversion, TurnedAndMirroredImagesShowTheirPictureAsTheSourceDoe
         EXPECT_LT(difference.differingFraction, 0.005) << difference.report;
     }
 }
+
+// Gradients the model's two colours hold become its gradient fills; the others (three colours,
+// a focal point, a stroke's outline) become pictures of themselves inside their shapes, said
+// once. All look as the source does.
+TEST(PdfElementConversion, GradientsLookAsTheSourceDrawsThem) {
+    const std::string twoColours =
+        "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+    const std::string threeColours =
+        "<< /FunctionType 3 /Domain [0 1] /Bounds [0.3] /Encode [0 1 0 1] /Functions [<< "
+        "/FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.6 0] /N 1 >> << /FunctionType 2 /Domain "
+        "[0 1] /C0 [0 0.6 0] /C1 [0.2 0 0.4] /N 1 >>] >>";
+    const std::string resources =
+        "<< /Shading << /Two << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [50 0 250 0] "
+        "/Function " + twoColours + " /Extend [true true] >> /Three << /ShadingType 2 "
+        "/ColorSpace /DeviceRGB /Coords [300 0 500 0] /Function " + threeColours +
+        " /Extend [true true] >> >> /Pattern << /Focal << /PatternType 2 /Matrix [1 0 0 0.5 0 "
+        "200] /Shading << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [120 500 0 150 500 "
+        "100] /Function " + threeColours + " /Extend [true true] >> >> /Line << /PatternType 2 "
+        "/Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [300 0 550 0] /Function " +
+        threeColours + " /Extend [true true] >> >> >> >>";
+    const std::string content =
+        "q 50 600 200 150 re W n /Two sh Q q 300 600 200 150 re W n /Three sh Q "
+        "/Pattern cs /Focal scn 50 350 200 150 re f "
+        "/Pattern CS /Line SCN 20 w 1 J 300 420 m 550 480 l S";
+    const QByteArray pdf = pwtest::pdfWithContent(content, resources);
+    KVPDFParser parser(pdf, KVPDFParser::Isolation::InProcess);
+    parser.setSizeHintsFromPDFData(0);
+    ASSERT_TRUE(parser.parsePage(0));
+    const Members elements =
+        pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+    ASSERT_EQ(elements.size(), 4u);
+    const auto fillModeOf = [](const std::shared_ptr<plDatabaseElement>& element) {
+        // An `sh` paints its clip, so it is the element itself here.
+        return dynamic_cast<const plDatabaseShape&>(*element).attribute()->fillMode();
+    };
+    EXPECT_EQ(fillModeOf(elements[0]), plAttribute::FillGradient);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(fillModeOf(elements[i]), plAttribute::FillImage) << i;
+    EXPECT_EQ(pwtest::strings(parser.errors()),
+              std::vector<std::string>{
+                  "A gradient of more than two colours, with a focal point, an end not extended "
+                  "or an oval or slanted shape came in as a picture inside its shape."});
+    const pwtest::PageDifference difference =
+        pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-gradients");
+    EXPECT_LT(difference.differingFraction, 0.005) << difference.report;
+}

@@ -122,8 +122,15 @@ std::vector<pw::PdfOperationRecord> richRecords() {
                             "/CS0 cs 0.25 sc 0 0 1 RG /GS0 gs 2 w 1 J 2 j 4 M [3 1] 0.5 d "
                             "1 0 0 -1 0 792 cm 10 10 100 50 re W* n "
                             "0 0 m 10 0 20 5 30 30 c h 40 40 m 50 50 l f* "
-                            "BT 3 Tc 14 TL /F1 12 Tf 2 0 0 2 72 700 Tm (Hi) Tj T* ET q /Im1 Do Q S",
-                            builder.object("<< /XObject << /Im1 " + xObject + " >> >>")));
+                            "BT 3 Tc 14 TL /F1 12 Tf 2 0 0 2 72 700 Tm (Hi) Tj T* ET q /Im1 Do Q S "
+                            "q 0 0 5 5 re W n /Sh sh Q",
+                            builder.object(
+                                "<< /XObject << /Im1 " + xObject + " >> /Shading << /Sh << "
+                                "/ShadingType 3 /ColorSpace /DeviceRGB /Coords [1 2 0 3 4 5] "
+                                "/Extend [false true] /Function << /FunctionType 3 /Domain [0 1] "
+                                "/Bounds [0.4] /Encode [0 1 0 1] /Functions [<< /FunctionType 2 "
+                                "/Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 >> << /FunctionType 2 "
+                                "/Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >>] >> >> >> >>")));
     return store.operations();
 }
 
@@ -139,7 +146,7 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
     reply.parsed = true;
     reply.errors = {"first", "second"};
     reply.operations = richRecords();
-    ASSERT_EQ(reply.operations.size(), 7u);
+    ASSERT_EQ(reply.operations.size(), 11u);
 
     QString problem;
     const std::optional<pw::PdfImportReply> decoded =
@@ -154,11 +161,17 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
         EXPECT_EQ(decoded->operations[i].operation, reply.operations[i].operation);
         EXPECT_EQ(stateText(decoded->operations[i].graphicState),
                   stateText(reply.operations[i].graphicState));
+        EXPECT_EQ(decoded->operations[i].graphicState.fillGradient(),
+                  reply.operations[i].graphicState.fillGradient());
     }
     // Records that shared a clipping path share the decoded one.
     const auto& first = decoded->operations.front().graphicState.clippingPaths();
     const auto& last = decoded->operations.back().graphicState.clippingPaths();
     ASSERT_EQ(first.size(), 1u);
+    const std::optional<pw::PdfGradient>& gradient = decoded->operations[9].graphicState.fillGradient();
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->stops.size(), 3u);
+    EXPECT_FALSE(gradient->extendStart);
     EXPECT_EQ(first[0].get(), last[0].get());
     // A reply without metadata or records.
     const std::optional<pw::PdfImportReply> plain =

@@ -138,60 +138,19 @@ TEST(PdfTilingPattern, PatternsThatCannotBeTiledFillPlainly) {
               std::vector<std::string>{"Unsupported Pattern TilingType"});
 }
 
-// Shading patterns and `sh` paint axial and radial gradients: the model's two-colour ones,
-// placed in the page's space.
-TEST(PdfTilingPattern, ShadingsComeInAsGradients) {
-    const std::string axial = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
-                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
-                              "/C1 [0 0 1] /N 1 >> /Extend [true true] >>";
-    const std::string radial =
-        "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [50 50 0 50 50 40] /Function << "
-        "/FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [<< "
-        "/FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0.5] >> << /FunctionType 2 /Domain [0 1] "
-        "/C0 [0.5] /C1 [0] >>] >> >>";
-    const struct {
-        const char* name;
-        std::string content;
-        bool radial;
-        pf::PointD start;
-        pf::PointD end;
-        double radius;
-        pf::Color startColor;
-        pf::Color endColor;
-    } cases[] = {
-        {"axial pattern fill", "/Pattern cs /Ax scn 0 0 100 20 re f", false, {10, 0}, {60, 0}, 0,
-         {1, 0, 0}, {0, 0, 1}},
-        {"radial sh in a clip", "q 2 0 0 2 0 0 cm 0 0 100 100 re W n /Rad sh Q", true,
-         {100, 100}, {100, 100}, 80, {1, 1, 1}, {0, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        pwtest::PdfBuilder builder;
-        QPDFObjectHandle resources = builder.object(
-            "<< /Pattern << /Ax << /PatternType 2 /Matrix [0.5 0 0 1 10 0] /Shading " + axial +
-            " >> >> /Shading << /Rad " + radial + " >> >>");
-        KVPDFDatabase store;
-        ASSERT_TRUE(pwtest::scanContent(store, c.content, resources));
-        const pw::PdfOperationRecord* fill = nullptr;
-        for (const pw::PdfOperationRecord& record : store.operations())
-            if (record.operation == Kind::fill)
-                fill = &record;
-        ASSERT_TRUE(fill);
-        ASSERT_TRUE(fill->graphicState.fillGradient());
-        const pw::PdfGradient& gradient = *fill->graphicState.fillGradient();
-        EXPECT_EQ(gradient.radial, c.radial);
-        EXPECT_EQ(gradient.start, c.start);
-        if (!c.radial)
-            EXPECT_EQ(gradient.end, c.end);
-        EXPECT_NEAR_TOL(gradient.endRadius, c.radius, 1e-9);
-        EXPECT_EQ(gradient.startColor, c.startColor);
-        EXPECT_EQ(gradient.endColor, c.endColor);
-        // The radial one passes grey between its ends: that is lost, and said so.
-        EXPECT_EQ(pwtest::strings(store.errors()),
-                  c.radial ? std::vector<std::string>{"A gradient of more than two colours came "
-                                                      "in with its two end colours."}
-                           : std::vector<std::string>{});
-    }
+// `rg` leaves the pattern for a plain colour; a restore brings back the pattern saved.
+TEST(PdfTilingPattern, ADeviceColourEndsThePatternUntilTheRestore) {
+    pwtest::PdfBuilder builder;
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(store,
+                                    "/Pattern cs /P1 scn q 1 0 0 rg 0 0 15 5 re f Q 0 0 15 5 re f",
+                                    patternResources(builder, tenByTen)));
+    const std::vector<Kind> kinds = kindsOf(store);
+    ASSERT_GE(kinds.size(), 5u);
+    EXPECT_EQ(std::vector(kinds.begin(), kinds.begin() + 5),
+              (std::vector{Kind::saveGraphicState, Kind::fill, Kind::restoreGraphicState,
+                           Kind::saveGraphicState, Kind::clipping}));
+    EXPECT_EQ(store.operations()[1].graphicState.color().toRGB(), pf::Color(1, 0, 0));
 }
 
 TEST(PdfTilingPattern, FillThenStrokeStrokesThePathAsItWas) {

@@ -1,0 +1,65 @@
+// PdfShadingFunction: a one-input PDF function (sampled, exponential or stitching) read once
+// and evaluated as often as a gradient's colours are needed.
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <optional>
+#include <vector>
+
+namespace pw {
+
+class PdfShadingFunction {
+public:
+    // Stitching functions nest; real files nest one level.
+    static constexpr int MaxDepth = 4;
+    // Bounds on what a file may ask for: pieces of a stitching function, samples of a sampled one.
+    static constexpr int MaxPieces = 256;
+    static constexpr int MaxSamples = 65536;
+
+    // The function (a dictionary, or a stream for a sampled one), or an array of functions
+    // with one output each whose outputs are joined; nothing for a kind not read or an
+    // inconsistent one.
+    static std::optional<PdfShadingFunction> read(QPDFObjectHandle function);
+
+    // The outputs at `t`, clipped to the domain. `fromBelow` takes a stitching function's
+    // piece that ends at `t` rather than the one that starts there, for a hard edge.
+    std::vector<double> at(double t, bool fromBelow = false) const;
+
+    // The inputs in (first, last) where a stitching function changes piece: where the colour
+    // may turn or jump.
+    std::vector<double> breaks(double first, double last) const;
+
+private:
+    enum class Kind { Sampled, Exponential, Stitching, Joined };
+
+    static std::optional<PdfShadingFunction> readOne(QPDFObjectHandle function, int depth);
+    static std::optional<PdfShadingFunction> readSampled(QPDFObjectHandle stream,
+                                                         std::vector<double> domain);
+    static std::optional<PdfShadingFunction> readExponential(QPDFObjectHandle dictionary,
+                                                             std::vector<double> domain);
+    static std::optional<PdfShadingFunction> readStitching(QPDFObjectHandle dictionary,
+                                                           std::vector<double> domain, int depth);
+    std::vector<double> sampledAt(double t) const;
+    std::vector<double> stitchedAt(double t, bool fromBelow) const;
+
+    Kind _kind = Kind::Exponential;
+    double _domainStart = 0.0;
+    double _domainEnd = 1.0;
+    // Exponential: C0, C1 and N.
+    std::vector<double> _c0;
+    std::vector<double> _c1;
+    double _exponent = 1.0;
+    // Stitching: the pieces, their inner bounds and their encodings (two per piece); joined:
+    // the pieces alone.
+    std::vector<PdfShadingFunction> _pieces;
+    std::vector<double> _bounds;
+    std::vector<double> _encode;
+    // Sampled: the decoded samples, `_outputs` per sample, with the input's encoding.
+    std::vector<double> _samples;
+    int _outputs = 0;
+    double _encodeStart = 0.0;
+    double _encodeEnd = 0.0;
+};
+
+} // namespace pw

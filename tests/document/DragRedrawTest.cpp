@@ -92,21 +92,21 @@ protected:
 TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
     struct Case {
         const char* name;
-        int DragRedrawTest::*element;
+        int element;
         pf::Point from, to;
     };
     const Case cases[] = {
         // Over the shadow and the text and back out: both are drawn again where it passed.
-        {"plain shape across the others", &DragRedrawTest::plain, {275, 245}, {150, 120}},
+        {"plain shape across the others", plain, {275, 245}, {150, 120}},
         // The blurred shadow travels with its shape, beyond the shape's own outline.
-        {"shadowed shape", &DragRedrawTest::shadowed, {140, 130}, {250, 200}},
-        {"text box", &DragRedrawTest::text, {280, 140}, {170, 260}},
+        {"shadowed shape", shadowed, {140, 130}, {250, 200}},
+        {"text box", text, {280, 140}, {170, 260}},
         // A turned star's handles sit on its box's corners, beyond its outline.
-        {"turned star", &DragRedrawTest::star, {175, 255}, {300, 150}},
+        {"turned star", star, {175, 255}, {300, 150}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dragStepByStep(this->*c.element, c.from, c.to);
+        dragStepByStep(c.element, c.from, c.to);
         document->undoManager().undo();
         expectSameAsFullRedraw("undone");
         document->undoManager().redo();

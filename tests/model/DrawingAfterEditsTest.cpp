@@ -30,7 +30,7 @@ protected:
         const int kinds[] = {plDatabaseShape::ShapeRectangle, plDatabaseShape::ShapeStar,
                              plDatabaseShape::ShapeOval, plDatabaseShape::ShapeRoundRect};
         for (int i = 0; i < 4; ++i) {
-            auto shape = plDatabaseShape::shapeCreate(
+            std::shared_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreate(
                 kinds[i], {float(15 + 30 * i), float(20 + 25 * i), 50, 40}, nullptr,
                 std::make_shared<plElementExtra>());
             plAttribute& style = *shape->attribute();

@@ -626,9 +626,10 @@ void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
 
 // Every operator in use leaves the target as it is where the source is transparent, so the
 // pixels beyond `drawn` need no compositing; a layer the size of the view may hold one small
-// element.
+// element. Vector targets composite nothing here: they keep the paint as it is.
 void GraphicsContext::paintSourceWithin(cairo_pattern_t* pattern, const DeviceBox& drawn) {
-    if (!(drawn.x1 > drawn.x0 && drawn.y1 > drawn.y0)) {
+    if (!(drawn.x1 > drawn.x0 && drawn.y1 > drawn.y0) ||
+        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE) {
         paintSource(pattern);
         return;
     }

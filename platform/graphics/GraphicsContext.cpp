@@ -615,33 +615,13 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
             cairo_paint(mask);
         });
     }
-    paintSourceWithin(pattern, drawn);
+    paintSource(pattern);
 }
 
 void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
     cairo_set_source(_cr.get(), pattern);
     applyOperator();
     cairo_paint_with_alpha(_cr.get(), state().alpha);
-}
-
-// Every operator in use leaves the target as it is where the source is transparent, so the
-// pixels beyond `drawn` need no compositing; a layer the size of the view may hold one small
-// element. Vector targets composite nothing here: they keep the paint as it is.
-void GraphicsContext::paintSourceWithin(cairo_pattern_t* pattern, const DeviceBox& drawn) {
-    if (!(drawn.x1 > drawn.x0 && drawn.y1 > drawn.y0) ||
-        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE) {
-        paintSource(pattern);
-        return;
-    }
-    cairo_save(_cr.get());
-    cairo_identity_matrix(_cr.get());
-    const double x0 = std::floor(drawn.x0) - 1.0, y0 = std::floor(drawn.y0) - 1.0;
-    cairo_new_path(_cr.get());
-    cairo_rectangle(_cr.get(), x0, y0, std::ceil(drawn.x1) + 1.0 - x0,
-                    std::ceil(drawn.y1) + 1.0 - y0);
-    cairo_clip(_cr.get());
-    paintSource(pattern);
-    cairo_restore(_cr.get());
 }
 
 bool GraphicsContext::withinDevice(PointD user, bool asPoint) const {

@@ -205,8 +205,6 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
     applyOperator();
     cairo_mask_surface(_cr.get(), mask, x0 + dx, y0 + dy);
     cairo_restore(_cr.get());
-    // An enclosing layer composites only where it was inked: the shadow counts.
-    noteInk({x0 + dx, y0 + dy, x1 + dx, y1 + dy});
 }
 
 } // namespace pf

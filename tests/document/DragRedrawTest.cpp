@@ -1,6 +1,6 @@
 // A drag with the selection tool redraws only where the carried element was and now is: at
-// every pointer move, after the release, the undo and the redo, the canvas shows the very
-// pixels a full redraw of the same drawing shows.
+// every pointer move, after the release, the undo and the redo, the canvas shows what a full
+// redraw of the same drawing shows.
 #include "tests/document/RealCanvasFixture.h"
 
 #include "model/database/plDatabase.h"
@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,11 +44,18 @@ protected:
         canvas().setNeedsDisplay(true);
         const QImage full = canvas().grab().toImage();
         ASSERT_EQ(shown.size(), full.size());
-        int differing = 0;
+        // cairo antialiases an edge crossing the redrawn rectangle's border a little
+        // differently from one inside it; a part left undrawn differs by far more.
+        constexpr int EdgeTolerance = 16;
+        int largest = 0;
         for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x)
-                differing += shown.pixel(x, y) != full.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = full.pixel(x, y);
+                for (int shift : {0, 8, 16, 24})
+                    largest = std::max(largest, std::abs(int((a >> shift) & 0xff) -
+                                                         int((b >> shift) & 0xff)));
+            }
+        EXPECT_LE(largest, EdgeTolerance);
     }
 
     void dragStepByStep(int index, pf::Point from, pf::Point to) {

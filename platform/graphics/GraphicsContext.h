@@ -248,9 +248,6 @@ private:
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
     // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
     void paintSource(cairo_pattern_t* pattern);
-    // As paintSource, for a pattern that is transparent outside `drawn`: only the whole device
-    // pixels around `drawn` are composited, which gives the same picture.
-    void paintSourceWithin(cairo_pattern_t* pattern, const DeviceBox& drawn);
     // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
     // mapping is beyond what cairo can draw.
     CairoPatternHandle surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,

@@ -1,9 +1,11 @@
 // Speed of the canvas at 1920 x 1080: a full redraw of the drawing (desk, page, margin frame,
 // 1,000 or 10,000 stroked and filled shapes through the element database), a redraw of the part
 // under one moved element, a scroll, and a repaint of the tool feedback alone over the cached
-// drawing, which must not grow with the drawing.
+// drawing, which must not grow with the drawing. The full redraw is compared with a bare cairo
+// program drawing the same paths in the same bands on the same threads, in the same run.
 #include "bench/SeededSequence.h"
 #include "canvas/CanvasDocument.h"
+#include "canvas/WorkerPool.h"
 #include "canvas/plView.h"
 
 #include "model/core/ProcessInitialiser.h"
@@ -16,12 +18,16 @@
 #include "platform/services/UndoManager.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <QApplication>
 #include <QImage>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,8 @@ public:
         return _database.prepareConcurrentDrawing(rect, transform);
     }
 
+    const plDatabase& database() const { return _database; }
+
 private:
     plDatabase _database;
     pf::UndoManager _undo;
@@ -113,18 +121,139 @@ struct BenchCanvas {
     QImage target{Width, Height, QImage::Format_ARGB32_Premultiplied};
 };
 
+// The same picture as a bare cairo program draws it: the desk, the page, and each shape's path
+// (built once) filled and stroked in its colours, in rows cut into bands drawn at once.
+class BareCairoDrawing {
+public:
+    BareCairoDrawing(const plDatabase& database, const pf::AffineTransform& view)
+        : _pixels(size_t(Width) * Height) {
+        _view = {view.m11, view.m12, view.m21, view.m22, view.tX, view.tY};
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(scratch);
+        for (unsigned i = 0; i < database.count(); ++i) {
+            const auto* shape =
+                dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
+            if (shape)
+                _shapes.push_back(shapeOf(cr, *shape));
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+    }
+    ~BareCairoDrawing() {
+        for (Shape& shape : _shapes)
+            cairo_path_destroy(shape.path);
+    }
+    BareCairoDrawing(const BareCairoDrawing&) = delete;
+    BareCairoDrawing& operator=(const BareCairoDrawing&) = delete;
+
+    void draw(int bands) {
+        pw::WorkerPool::run(bands, [&](int band) {
+            const int first = Height * band / bands;
+            const int last = Height * (band + 1) / bands;
+            drawRows(first, last - first);
+        });
+    }
+
+private:
+    struct Shape {
+        cairo_path_t* path;
+        pf::Color fill, stroke;
+        double width;
+        double top, bottom; // device rows the shape and its stroke reach
+    };
+
+    Shape shapeOf(cairo_t* cr, const plDatabaseShape& shape) const {
+        const plAttribute& style = *shape.attribute();
+        cairo_new_path(cr);
+        const pf::AffineTransform t = shape.transformation();
+        cairo_matrix_t element{t.m11, t.m12, t.m21, t.m22, t.tX, t.tY};
+        cairo_matrix_t device;
+        cairo_matrix_multiply(&device, &element, &_view);
+        cairo_set_matrix(cr, &device);
+        const pf::PlatformPath path = shape.shapePath().nsbezierPath();
+        for (const pf::PathElement& e : path.elements()) {
+            const auto& p = e.points;
+            switch (e.type) {
+            case pf::PathElementType::MoveTo: cairo_move_to(cr, p[0].x, p[0].y); break;
+            case pf::PathElementType::LineTo: cairo_line_to(cr, p[0].x, p[0].y); break;
+            case pf::PathElementType::CurveTo:
+                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                break;
+            case pf::PathElementType::ClosePath: cairo_close_path(cr); break;
+            }
+        }
+        cairo_identity_matrix(cr);
+        double x0, y0, x1, y1;
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+        // The paths are kept in device space: so is the pen.
+        const double width = style.strokeWidth() * std::hypot(_view.xx, _view.yx);
+        return {cairo_copy_path(cr), style.fillColor(), style.strokeColor(), width,
+                y0 - width - 2, y1 + width + 2};
+    }
+
+    void drawRows(int first, int rows) {
+        const int stride = Width * 4;
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(_pixels.data()) + size_t(first) * stride,
+            CAIRO_FORMAT_ARGB32, Width, rows, stride);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, 0, -first);
+        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, Width, Height);
+        cairo_fill(cr);
+        for (const Shape& shape : _shapes) {
+            if (shape.bottom < first || shape.top > first + rows)
+                continue;
+            cairo_new_path(cr);
+            cairo_append_path(cr, shape.path);
+            cairo_set_source_rgba(cr, shape.fill.red, shape.fill.green, shape.fill.blue,
+                                  shape.fill.alpha);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, shape.width);
+            cairo_set_source_rgba(cr, shape.stroke.red, shape.stroke.green, shape.stroke.blue,
+                                  shape.stroke.alpha);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+
+    std::vector<uint32_t> _pixels;
+    std::vector<Shape> _shapes;
+    cairo_matrix_t _view;
+};
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The second argument is the threads the drawing may use: 1, or 0 for the machine's cores.
+// Each round the bare cairo program draws the same too, untimed by the benchmark; "x_cairo"
+// is the canvas's time over its time.
 void BM_FullRedraw(benchmark::State& state) {
     BenchCanvas bench(int(state.range(0)));
     if (state.range(1) > 0)
         bench.canvas.setDrawingThreadCount(int(state.range(1)));
+    BareCairoDrawing bare(bench.document.database(),
+                          bench.canvas.viewport().viewportTransform());
+    double canvasSeconds = 0, cairoSeconds = 0;
     for (auto _ : state) {
-        bench.canvas.setNeedsDisplay(true);
-        bench.canvas.render(&bench.target);
+        canvasSeconds += secondsOf([&] {
+            bench.canvas.setNeedsDisplay(true);
+            bench.canvas.render(&bench.target);
+        });
         benchmark::DoNotOptimize(bench.target.constBits());
+        state.PauseTiming();
+        cairoSeconds += secondsOf([&] { bare.draw(bench.canvas.mainLayer().lastBandCount()); });
+        state.ResumeTiming();
     }
     state.counters["renders"] = double(bench.canvas.mainLayer().renderCount());
     state.counters["bands"] = double(bench.canvas.mainLayer().lastBandCount());
+    state.counters["x_cairo"] = canvasSeconds / cairoSeconds;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 // Wall-clock time: the bands are drawn on several threads.

@@ -25,6 +25,8 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/elements/plElementExtra.h"
 
+#include "geometry/RectGeometry.h"
+
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"
@@ -216,11 +218,26 @@ void MyDocument::setColorProfile(const std::shared_ptr<KVColorProfile>& profile)
 // --- Coalesced update ---
 
 void MyDocument::setNeedToUpdateEverything() {
+    scheduleUpdate(std::nullopt);
+}
+
+void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
+    scheduleUpdate(area);
+}
+
+void MyDocument::scheduleUpdate(const std::optional<pf::Rect>& area) {
     if (isClosed())
         return;
     _database->updateBezierPathEditorOnSelection();
     if (_view) {
-        _view->setNeedsDisplay(true);
+        // Selection handles and marks stand a few view pixels beyond what they mark.
+        constexpr float HandleReach = 8.0f;
+        if (area)
+            _view->setNeedsDisplayInRect(pf::insetRect(
+                mappedRectBounds(_view->viewport().viewportTransform(), *area), -HandleReach,
+                -HandleReach));
+        else
+            _view->setNeedsDisplay(true);
         _view->setNeedsDisplayOverlay(true);
     }
     _setNeedToUpdateEverything = true;

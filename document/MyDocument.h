@@ -217,6 +217,7 @@ public:
     // Keeps and observes a copy of `chain`, announced as a change of "filterGenerator".
     void setFilterGenerator(const kvFilterGenerator& chain);
     void setNeedToUpdateEverything() override;
+    void setNeedToUpdateArea(const pf::Rect& area) override;
     void updateEverything();
     void changedCurrentElement();
     void updateCurrentElement() override;
@@ -497,6 +498,9 @@ protected:
     pw::Value observedValue(QStringView key) const override;
 
 private:
+    // The coalesced refresh, with the canvas drawn again over `area` (document space) or,
+    // without one, over everything.
+    void scheduleUpdate(const std::optional<pf::Rect>& area);
     // What the edit layer asks of the canvas, passed on to it.
     class CanvasLink : public pw::CanvasServices {
     public:

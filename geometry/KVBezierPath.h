@@ -23,6 +23,7 @@ struct Color;
 class GraphicsContext;
 class KeyedArchiver;
 class KeyedUnarchiver;
+class DrawablePath;
 class PlatformPath;
 class SequentialArchiver;
 class SequentialUnarchiver;
@@ -213,6 +214,10 @@ public:
     void stroke(pf::GraphicsContext& context) const;
     // Rebuilds the cached platform path from the elements.
     void buildCGPath() const;
+    // The cached platform path in the form the graphics context draws, built when missing:
+    // drawing from several threads at once needs it built before.
+    const pf::DrawablePath& drawablePath() const&;
+    const pf::DrawablePath& drawablePath() const&& = delete;
     // Drops the cached platform path; every change of elements or points calls it.
     void invalidateCache() { _pathRef.reset(); }
 
@@ -370,7 +375,7 @@ private:
 
     // Invariant: when not null, describes exactly the current elements (the winding rule is not
     // part of it). Immutable once built, so copies may share it.
-    mutable std::shared_ptr<const pf::PlatformPath> _pathRef;
+    mutable std::shared_ptr<const pf::DrawablePath> _pathRef;
     std::vector<KVPathElement> _pathElements;
     KVWindingRule _windingRule = KVNonZeroWindingRule;
 };

@@ -2,6 +2,7 @@
 #include "geometry/KVBezierPath.h"
 
 #include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/DrawablePath.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PlatformPath.h"
 
@@ -69,37 +70,32 @@ pf::PlatformPath KVBezierPath::nsbezierPath() const {
 void KVBezierPath::buildCGPath() const {
     pf::PlatformPath path = nsbezierPath();
     path.setWindingRule(pf::WindingRule::NonZero);
-    _pathRef = std::make_shared<const pf::PlatformPath>(std::move(path));
+    _pathRef = std::make_shared<const pf::DrawablePath>(std::move(path));
 }
 
-const pf::PlatformPath& KVBezierPath::cachedPath() const& {
+const pf::DrawablePath& KVBezierPath::drawablePath() const& {
     if (!_pathRef)
         buildCGPath();
     return *_pathRef;
 }
 
+const pf::PlatformPath& KVBezierPath::cachedPath() const& {
+    return drawablePath().platformPath();
+}
+
 void KVBezierPath::fill(pf::GraphicsContext& context) const {
-    context.beginPath();
-    context.addPath(cachedPath());
-    if (_windingRule == KVNonZeroWindingRule)
-        context.fillPath();
-    else
-        context.eoFillPath();
+    context.fillPath(drawablePath(), _windingRule == KVNonZeroWindingRule
+                                         ? pf::WindingRule::NonZero
+                                         : pf::WindingRule::EvenOdd);
 }
 
 void KVBezierPath::addClip(pf::GraphicsContext& context) const {
-    context.beginPath();
-    context.addPath(cachedPath());
-    if (_windingRule == KVNonZeroWindingRule)
-        context.clip();
-    else
-        context.eoClip();
+    context.clip(drawablePath(), _windingRule == KVNonZeroWindingRule ? pf::WindingRule::NonZero
+                                                                      : pf::WindingRule::EvenOdd);
 }
 
 void KVBezierPath::stroke(pf::GraphicsContext& context) const {
-    context.beginPath();
-    context.addPath(cachedPath());
-    context.strokePath();
+    context.strokePath(drawablePath());
 }
 
 bool KVBezierPath::containsPoint(pf::Point point) const {

@@ -1,6 +1,9 @@
 // The edit layer: registration, selection records, and the operations on elements.
 #include "model/database/plDatabaseManager.h"
 
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plTextOnPathEditor.h"
+
 #include "model/services/CanvasServices.h"
 #include "model/services/EditDocumentServices.h"
 #include "model/color/KVColorProfile.h"
@@ -16,6 +19,7 @@
 #include "model/elements/plElementExtra.h"
 
 #include "geometry/KVBezierPath.h"
+#include "geometry/RectGeometry.h"
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/UndoManager.h"
@@ -82,6 +86,16 @@ void plDatabaseManager::registerUndo(std::function<void(plDatabaseManager&)> inv
 // stacks stay step for step.
 bool plDatabaseManager::nothingToDo(bool unchanged) {
     return unchanged && !undoManager().isUndoing() && !undoManager().isRedoing();
+}
+
+// Where the element shows on the canvas: its ink and its selection handles, which sit on the
+// corners of a shape's own box (beyond its outline where the box is turned or the outline
+// does not fill it). The handles' size in view pixels is the canvas's to add.
+pf::Rect plDatabaseManager::shownArea(const plDatabaseElement& element) {
+    pf::Rect area = element.inkBounds();
+    if (const auto* shape = dynamic_cast<const plDatabaseShape*>(&element))
+        area = pf::unionRect(area, mappedRectBounds(shape->transformation(), shape->rectangle()));
+    return area;
 }
 
 void plDatabaseManager::update() {
@@ -342,8 +356,15 @@ void plDatabaseManager::transformElement(unsigned index, const pf::AffineTransfo
     if (nothingToDo(transform.isIdentity()))
         return;
     registerElementCopy(index);
-    elementAt(index).concatenateTransformation(transform);
-    update();
+    plDatabaseElement& element = elementAt(index);
+    const pf::Rect before = shownArea(element);
+    element.concatenateTransformation(transform);
+    // A drag moves an element at every pointer move: only where it was and where it is now
+    // are drawn again. An open editor draws its element's points as well.
+    if (db().bezierPathEditor().element() || db().textOnPathEditor().element())
+        update();
+    else
+        _document.setNeedToUpdateArea(pf::unionRect(before, shownArea(element)));
 }
 
 // --- Slots. ---

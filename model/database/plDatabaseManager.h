@@ -158,6 +158,7 @@ private:
     void redisplay();
 
     plDatabaseElement& elementAt(unsigned index);
+    static pf::Rect shownArea(const plDatabaseElement& element);
     // Registers putting back a copy of the element now at `index`, then the selection record.
     void registerElementCopy(unsigned index);
     // True when the element's style, chain and transformation are simply its own, so that

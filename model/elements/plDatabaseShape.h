@@ -196,6 +196,9 @@ public:
     // Fill and stroke cast one shadow through a transparency layer: false only without a fill,
     // or for a plain colour fill without a stroke.
     bool needTransparencyLayer() const;
+    // Where the fill and the stroke can leave ink, in local coordinates; nothing for drawings
+    // that may reach farther (an effect chain, a text on path, a fill image).
+    std::optional<pf::Rect> layerBounds() const;
     // Sets the context's alpha to the opacity, then fills (colour, gradient, image or tinted
     // image) and draws the fill text.
     void drawElementFill(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,

@@ -45,12 +45,30 @@ bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProf
     // What drawFillContent would clear, and the platform paths the fill and stroke hand to the
     // context.
     _extraText = false;
-    _shapePath.bounds();
+    _shapePath.drawablePath();
     for (const std::optional<KVBezierPath>* path :
          {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})
         if (*path)
-            (*path)->bounds();
+            (*path)->drawablePath();
     return true;
+}
+
+std::optional<pf::Rect> plDatabaseShape::layerBounds() const {
+    const plAttribute& style = *attribute();
+    if (style.textOnPath() || style.showImage() || style.fillImage() ||
+        (style.filterStyle() != 0 && !filterGenerator()->isEmpty()))
+        return std::nullopt;
+    pf::Rect united = _shapePath.bounds();
+    for (const std::optional<KVBezierPath>* path :
+         {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})
+        if (*path)
+            united = pf::unionRect(united, (*path)->bounds());
+    // A mitred corner reaches 5 stroke widths out at the miter limit of 10.
+    const float width = style.strokeWidth();
+    if (!std::isfinite(width))
+        return std::nullopt;
+    const float reach = 5.0f * std::max(width, 0.0f);
+    return pf::insetRect(united, -reach, -reach);
 }
 
 bool plDatabaseShape::needTransparencyLayer() const {
@@ -87,8 +105,12 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
     if (style.hasShadow()) {
         style.CGSetShadow(context, false, renderingInPDF() ? 72.0f : r);
         // Fill and stroke cast one shadow together.
-        if (shadowLayer)
-            context.beginTransparencyLayer();
+        if (shadowLayer) {
+            if (const std::optional<pf::Rect> bounds = layerBounds())
+                context.beginTransparencyLayer(*bounds);
+            else
+                context.beginTransparencyLayer();
+        }
     }
     if (style.filterStyle() != 0 && !filterGenerator()->isEmpty()) {
         drawFilteredElement(rect, context, drawingToScreen, profile, r);

@@ -3,6 +3,8 @@
 
 #include "model/core/MutableArray.h"
 
+#include "platform/graphics/Rect.h"
+
 #include <memory>
 
 class KVColorProfile;
@@ -36,6 +38,12 @@ public:
     // One coalesced refresh of canvas, overlay, node editor and inspector, queued for the event
     // loop (nothing while the document closes).
     virtual void setNeedToUpdateEverything() = 0;
+    // The same refresh for an edit that changed the drawing within `area` (document space)
+    // only: the canvas needs to draw that area again and nothing else.
+    virtual void setNeedToUpdateArea(const pf::Rect& area) {
+        (void)area;
+        setNeedToUpdateEverything();
+    }
 };
 
 } // namespace pw

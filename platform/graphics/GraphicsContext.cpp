@@ -167,6 +167,9 @@ void GraphicsContext::saveCairoState() {
 // --- Transform ---
 
 void GraphicsContext::concatCTM(const AffineTransform& transform) {
+    // Most elements are drawn in place: nothing to save or set then.
+    if (transform.isIdentity())
+        return;
     // Compose here and check the product: cairo fails on a singular matrix for good, and
     // overflows computing with matrices near singular or vast.
     const AffineTransform product = concatenated(transform, getCTM());
@@ -240,6 +243,10 @@ void GraphicsContext::applyPen(cairo_t* cr) const {
 
 void GraphicsContext::fillCurrentPath(WindingRule windingRule) {
     emitPath(PathUse::Area);
+    fillEmittedPath(windingRule);
+}
+
+void GraphicsContext::fillEmittedPath(WindingRule windingRule) {
     const cairo_fill_rule_t rule = cairoFillRule(windingRule);
     cairo_set_fill_rule(_cr.get(), rule);
     const bool shadow = shadowActive();
@@ -267,6 +274,10 @@ void GraphicsContext::fillCurrentPath(WindingRule windingRule) {
 
 void GraphicsContext::strokeCurrentPath() {
     emitPath(PathUse::Outline);
+    strokeEmittedPath();
+}
+
+void GraphicsContext::strokeEmittedPath() {
     const bool hairline = state().lineWidth == 0.0;
     if (!hairline && !penFitsDevice()) {
         cairo_new_path(_cr.get());
@@ -316,6 +327,10 @@ void GraphicsContext::strokeCurrentPath() {
 
 void GraphicsContext::clipCurrentPath(WindingRule rule) {
     emitPath(PathUse::Area);
+    clipEmittedPath(rule);
+}
+
+void GraphicsContext::clipEmittedPath(WindingRule rule) {
     cairo_set_fill_rule(_cr.get(), cairoFillRule(rule));
     saveCairoState();
     cairo_clip(_cr.get());
@@ -368,6 +383,34 @@ void GraphicsContext::strokePath(const PlatformPath& path) {
     beginPath();
     addPath(path);
     strokeCurrentPath();
+}
+
+void GraphicsContext::fillPath(const DrawablePath& path, WindingRule rule) {
+    if (emitDrawablePath(path)) {
+        fillEmittedPath(rule);
+        return;
+    }
+    beginPath();
+    addPath(path.platformPath());
+    fillCurrentPath(rule);
+}
+
+void GraphicsContext::strokePath(const DrawablePath& path) {
+    if (emitDrawablePath(path)) {
+        strokeEmittedPath();
+        return;
+    }
+    strokePath(path.platformPath());
+}
+
+void GraphicsContext::clip(const DrawablePath& path, WindingRule rule) {
+    if (emitDrawablePath(path)) {
+        clipEmittedPath(rule);
+        return;
+    }
+    beginPath();
+    addPath(path.platformPath());
+    clipCurrentPath(rule);
 }
 
 bool GraphicsContext::pathContainsPoint(const PlatformPath& path, PointD point) const {
@@ -605,10 +648,26 @@ void GraphicsContext::noteInk(const DeviceBox& box) {
 }
 
 void GraphicsContext::beginTransparencyLayer() {
+    beginLayer(std::nullopt);
+}
+
+void GraphicsContext::beginTransparencyLayer(const Rect& bounds) {
+    const bool finiteBounds = finite(bounds.origin.x) && finite(bounds.origin.y) &&
+                              finite(bounds.size.width) && finite(bounds.size.height);
+    if (!finiteBounds) {
+        beginLayer(std::nullopt);
+        return;
+    }
+    // A pixel more each way for the antialiased edges.
+    const DeviceBox box = userBoxToDevice(minX(bounds), minY(bounds), maxX(bounds), maxY(bounds));
+    beginLayer(DeviceBox{box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0});
+}
+
+void GraphicsContext::beginLayer(const std::optional<DeviceBox>& within) {
     saveGState();
     Layer layer{_states.size() + 1};
     if (shadowActive())
-        layer.parent = redirectToShadowLayer();
+        layer.parent = redirectToShadowLayer(within);
     if (!layer.parent)
         cairo_push_group(_cr.get());
     _layers.push_back(std::move(layer));

@@ -6,6 +6,7 @@
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/DrawablePath.h"
 #include "platform/graphics/GradientStop.h"
 #include "platform/graphics/LineStyles.h"
 #include "platform/graphics/PathDrawingMode.h"
@@ -87,6 +88,12 @@ public:
     void addClip(const PlatformPath& path);
     // Strokes `path` with the CONTEXT's current line settings, ignoring the path's own.
     void strokePath(const PlatformPath& path);
+    // Fill under `rule`, stroke with the context's line settings, or clip under `rule`, each
+    // replacing the context's path with the drawable path's, as the calls above with its
+    // platform path do; cairo gets the prebuilt form whenever it fits the device.
+    void fillPath(const DrawablePath& path, WindingRule rule);
+    void strokePath(const DrawablePath& path);
+    void clip(const DrawablePath& path, WindingRule rule);
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);
     void clipToRect(const Rect& rect);
@@ -160,6 +167,10 @@ public:
     // composited with the alpha, blend mode and shadow that were current at begin (the layer
     // itself starts with alpha 1, normal blending and no shadow). Unbalanced ends are ignored.
     void beginTransparencyLayer();
+    // As above, for a drawing that stays within `bounds` (user space): a layer casting a
+    // shadow then needs pixels for those bounds only, and anything drawn beyond them may be
+    // lost. Non-finite bounds bound nothing.
+    void beginTransparencyLayer(const Rect& bounds);
     void endTransparencyLayer();
 
     // --- Text: one run of glyphs of `font` (laid out by Qt, at its size in user units) filled
@@ -228,6 +239,10 @@ private:
     void fillCurrentPath(WindingRule rule);
     void strokeCurrentPath();
     void clipCurrentPath(WindingRule rule);
+    // The same for the path cairo holds already.
+    void fillEmittedPath(WindingRule rule);
+    void strokeEmittedPath();
+    void clipEmittedPath(WindingRule rule);
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
     // bounds what the pattern covers.
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
@@ -249,6 +264,9 @@ private:
     // Path (GraphicsContextPath.cpp).
     // Hands `_path` to cairo as its current path and empties it.
     void emitPath(PathUse use);
+    // Makes `path` cairo's current path (emptying `_path`); false, with nothing changed, when
+    // it does not fit the device under the current transform.
+    bool emitDrawablePath(const DrawablePath& path);
     // False when the line width in device pixels is beyond what cairo can stroke.
     bool penFitsDevice() const;
 
@@ -264,9 +282,11 @@ private:
     ShadowReach shadowReach() const;
     // The device box beyond the clip whose drawing can cast the current shadow into it.
     DeviceBox shadowCasterBox() const;
-    // Sends the drawing to a surface of its own covering shadowCasterBox() and answers the
-    // context drawn into before; null (nothing changed) for a vector target or a box too large.
-    CairoContextHandle redirectToShadowLayer();
+    void beginLayer(const std::optional<DeviceBox>& within);
+    // Sends the drawing to a surface of its own covering shadowCasterBox() (and no more than
+    // `within`) and answers the context drawn into before; null (nothing changed) for a vector
+    // target or a box too large.
+    CairoContextHandle redirectToShadowLayer(const std::optional<DeviceBox>& within);
     // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);

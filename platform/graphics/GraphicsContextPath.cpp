@@ -220,6 +220,15 @@ void GraphicsContext::emitPath(PathUse use) {
     _path.removeAllPoints();
 }
 
+bool GraphicsContext::emitDrawablePath(const DrawablePath& path) {
+    if (!path.fitsWithin(getCTM(), DeviceLimit))
+        return false;
+    _path.removeAllPoints();
+    cairo_new_path(_cr.get());
+    path.appendTo(_cr.get());
+    return true;
+}
+
 bool GraphicsContext::penFitsDevice() const {
     const AffineTransform ctm = getCTM();
     // The longer axis of the pen's ellipse: the transform's largest singular value.

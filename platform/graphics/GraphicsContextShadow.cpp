@@ -130,10 +130,17 @@ GraphicsContext::DeviceBox GraphicsContext::shadowCasterBox() const {
 // cairo's own groups end at the clip and at the target's edges, so a shape just beyond them
 // would cast no shadow into the picture, and a partly redrawn area would show a seam where
 // the shadow fades. A layer casting a shadow therefore reaches as far as its shadow can.
-CairoContextHandle GraphicsContext::redirectToShadowLayer() {
+CairoContextHandle GraphicsContext::redirectToShadowLayer(const std::optional<DeviceBox>& within) {
     if (cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
-    const DeviceBox box = shadowCasterBox();
+    DeviceBox box = shadowCasterBox();
+    if (within) {
+        box = {std::max(box.x0, std::floor(within->x0)), std::max(box.y0, std::floor(within->y0)),
+               std::min(box.x1, std::ceil(within->x1)), std::min(box.y1, std::ceil(within->y1))};
+        // Nothing of it casts a shadow into the clip: a pixel keeps the layer a surface.
+        if (!(box.x1 > box.x0 && box.y1 > box.y0))
+            box = {box.x0, box.y0, box.x0 + 1.0, box.y0 + 1.0};
+    }
     const double width = box.x1 - box.x0;
     const double height = box.y1 - box.y0;
     if (!(width > 0.0 && height > 0.0) || width * height > MaxShadowMaskPixels)

@@ -1,0 +1,158 @@
+// One pointer move of a drag with the selection tool, in the program's own window: a page of
+// 400 elements (16 shapes with blurred shadows, 48 text boxes, the rest plain shapes) and one
+// plain shape carried across it. Reported per move: the time of the move with everything it
+// causes (the edit, the coalesced refresh, the repaint of the canvas), and the drawing area
+// rendered again.
+#include "bench/BenchApplication.h"
+#include "bench/SeededSequence.h"
+
+#include "canvas/plView.h"
+#include "document/MyDocument.h"
+#include "document/window/ProgramStart.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
+#include "platform/document/DocumentController.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Elements = 400;
+constexpr int Shadowed = 16;
+constexpr int TextBoxes = 48;
+
+pf::AttributedString boxText() {
+    pf::TextAttributes attributes;
+    attributes.fontFamily = QStringLiteral("DejaVu Sans");
+    attributes.fontSize = 9.0;
+    return pf::AttributedString(
+        QStringLiteral("The quick brown fox jumps over the lazy dog; pack my box with five "
+                       "dozen liquor jugs."),
+        attributes);
+}
+
+// The drawing with its window, made once, and the shape under the pointer selected.
+struct DragSession {
+    DragSession() {
+        static const QTemporaryDir settings; // this run's settings stay apart from the user's
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+        pwbench::ensureApplication<QApplication>();
+        static pw::ProgramStart* program = new pw::ProgramStart;
+        program->openFirstWindow();
+        document = static_cast<MyDocument*>(program->documents().documents().back().get());
+        QWidget& window = *document->window();
+        window.resize(1400, 1000);
+        window.show();
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+        appendPage();
+        QApplication::processEvents();
+        canvas().setFocus();
+        canvas().selectTool(0);
+        grab = viewPoint({300, 380});
+        mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    }
+
+    plView& canvas() { return document->view(); }
+
+    void appendPage() {
+        pwbench::SeededSequence random(11);
+        const pf::Rect page = document->documentRect();
+        for (int i = 0; i < Elements - 1; ++i) {
+            const bool text = i % 8 == 3 && i / 8 < TextBoxes;
+            const bool shadow = i % 24 == 5;
+            const float side = text ? 90 : shadow ? 60 : 12;
+            const pf::Rect box(random.next(page.size.width - side - 40),
+                               random.next(page.size.height - side - 40), side + random.next(40),
+                               (text ? 40 : side) + random.next(30));
+            appendShape(1 + i % 5, box, random, text, shadow);
+        }
+        // The shape the pointer carries: a plain rectangle in the page's middle.
+        pwbench::SeededSequence fixed(3);
+        appendShape(1, {280, 360, 40, 40}, fixed, false, false);
+    }
+
+    void appendShape(int kind, pf::Rect box, pwbench::SeededSequence& random, bool text,
+                     bool shadow) {
+        auto shape = std::shared_ptr<plDatabaseShape>(plDatabaseShape::shapeCreate(
+            kind, box, document->defaultAttribute(), document->sharedElementExtra()));
+        plAttribute& style = *shape->attribute();
+        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
+        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
+        style.setStrokeWidth(0.5f + random.next(2));
+        if (shadow) {
+            style.setHasShadow(true);
+            style.setShadowBlur(8);
+            style.setShadowOffset(6);
+        }
+        if (text) {
+            style.setFillColor({1, 1, 1, 1});
+            style.setHasFillText(true);
+            style.setFillText(boxText());
+        }
+        shape->setPathAttribute();
+        document->appendElement(shape);
+    }
+
+    QPoint viewPoint(pf::Point point) {
+        const pf::Point p = canvas().viewport().viewportTransform().transformPoint(point);
+        return QPoint(qRound(p.x), qRound(p.y));
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(at), canvas().mapToGlobal(QPointF(at)),
+                          button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        // The refresh the edit queued, then the repaint Qt would do before the next move.
+        QApplication::processEvents();
+    }
+
+    // Back and forth over 60 view pixels, 3 pixels a move.
+    void moveOnce() {
+        offset += step;
+        if (offset <= 0 || offset >= 60)
+            step = -step;
+        mouse(QEvent::MouseMove, grab + QPoint(offset, offset / 2), Qt::LeftButton);
+    }
+
+    MyDocument* document = nullptr;
+    QPoint grab;
+    int offset = 0;
+    int step = 3;
+};
+
+DragSession& session() {
+    static DragSession* made = new DragSession;
+    return *made;
+}
+
+void BM_DragPointerMove(benchmark::State& state) {
+    DragSession& drag = session();
+    drag.moveOnce(); // the first move starts the gesture
+    const pw::CachedLayer& layer = drag.canvas().mainLayer();
+    const int rendersBefore = layer.renderCount();
+    double pixels = 0;
+    for (auto _ : state) {
+        const int renders = layer.renderCount();
+        drag.moveOnce();
+        if (layer.renderCount() == renders)
+            continue;
+        for (const QRect& r : layer.lastRendered())
+            pixels += double(r.width()) * r.height();
+    }
+    state.counters["renders_per_move"] = benchmark::Counter(
+        double(layer.renderCount() - rendersBefore), benchmark::Counter::kAvgIterations);
+    state.counters["pixels_per_move"] =
+        benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    state.counters["elements"] = double(drag.document->database().count());
+}
+BENCHMARK(BM_DragPointerMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,88 @@
+// DrawablePath: cairo's element list of a platform path, built once and appended per drawing.
+#include "platform/graphics/DrawablePath.h"
+
+#include "platform/graphics/CairoInterop.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace pf {
+
+struct DrawablePath::CairoForm {
+    std::vector<cairo_path_data_t> data;
+};
+
+namespace {
+
+void appendHeader(std::vector<cairo_path_data_t>& data, cairo_path_data_type_t type, int length) {
+    cairo_path_data_t header;
+    header.header.type = type;
+    header.header.length = length;
+    data.push_back(header);
+}
+
+void appendPoint(std::vector<cairo_path_data_t>& data, PointD p) {
+    cairo_path_data_t point;
+    point.point.x = p.x;
+    point.point.y = p.y;
+    data.push_back(point);
+}
+
+} // namespace
+
+DrawablePath::DrawablePath(PlatformPath path)
+    : _path(std::move(path)), _controlBox(_path.controlPointBoundsD()) {
+    auto form = std::make_unique<CairoForm>();
+    std::vector<cairo_path_data_t>& data = form->data;
+    data.reserve(_path.elements().size() * 3);
+    for (const PathElement& e : _path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+        case PathElementType::LineTo:
+            appendHeader(data,
+                         e.type == PathElementType::MoveTo ? CAIRO_PATH_MOVE_TO : CAIRO_PATH_LINE_TO,
+                         2);
+            appendPoint(data, e.points[0]);
+            _finite = _finite && std::isfinite(e.points[0].x) && std::isfinite(e.points[0].y);
+            break;
+        case PathElementType::CurveTo:
+            appendHeader(data, CAIRO_PATH_CURVE_TO, 4);
+            for (const PointD& p : e.points) {
+                appendPoint(data, p);
+                _finite = _finite && std::isfinite(p.x) && std::isfinite(p.y);
+            }
+            break;
+        case PathElementType::ClosePath:
+            appendHeader(data, CAIRO_PATH_CLOSE_PATH, 1);
+            break;
+        }
+    }
+    _cairo = std::move(form);
+}
+
+DrawablePath::~DrawablePath() = default;
+
+bool DrawablePath::fitsWithin(const AffineTransform& transform, double limit) const {
+    if (!_finite || !transform.isFinite())
+        return false;
+    if (!_controlBox)
+        return true;
+    const auto [x0, y0, x1, y1] = *_controlBox;
+    for (const PointD corner : {PointD{x0, y0}, PointD{x1, y0}, PointD{x0, y1}, PointD{x1, y1}}) {
+        const PointD p = transform.transformPoint(corner);
+        if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit))
+            return false;
+    }
+    return true;
+}
+
+void DrawablePath::appendTo(cairo_t* cr) const {
+    if (_cairo->data.empty())
+        return;
+    cairo_path_t path{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(_cairo->data.data()),
+                      int(_cairo->data.size())};
+    cairo_append_path(cr, &path);
+}
+
+} // namespace pf

@@ -1,0 +1,45 @@
+// DrawablePath: a platform path together with the form cairo draws it from, built once.
+#pragma once
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/CairoHandle.h"
+#include "platform/graphics/PlatformPath.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace pf {
+
+// Immutable: made from a path that no longer changes (a model path's cached platform path),
+// it keeps cairo's element list of it in the path's own coordinates, so that each drawing
+// hands cairo the list under the current transform instead of rebuilding and mapping every
+// element. Building costs one pass over the elements.
+class DrawablePath {
+public:
+    explicit DrawablePath(PlatformPath path);
+    ~DrawablePath();
+    DrawablePath(const DrawablePath&) = delete;
+    DrawablePath& operator=(const DrawablePath&) = delete;
+
+    const PlatformPath& platformPath() const& { return _path; }
+    const PlatformPath& platformPath() const&& = delete;
+
+    // True when every coordinate is finite and `transform` maps every point within `limit`
+    // of the origin on both axes (the box of the control points is checked, which holds them
+    // all). An empty path fits.
+    bool fitsWithin(const AffineTransform& transform, double limit) const;
+    // Appends the elements to the current path of `cr`, mapped by its current transform.
+    // Only for a path that fits the device (fitsWithin).
+    void appendTo(cairo_t* cr) const;
+
+private:
+    struct CairoForm;
+
+    PlatformPath _path;
+    std::optional<std::array<double, 4>> _controlBox;
+    std::unique_ptr<const CairoForm> _cairo;
+    bool _finite = true;
+};
+
+} // namespace pf

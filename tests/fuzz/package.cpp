@@ -1,7 +1,7 @@
-// libFuzzer target: a document package on disk whose entries are arbitrary bytes (the input cut
-// in two at its first 0xff byte: the archive, then the preview), opened as the program opens
-// it. Reading must end without a crash or a hang, and a document that refuses the package must
-// say why.
+// libFuzzer target: a document package on disk whose entries are arbitrary bytes, opened as the
+// program opens it. The first byte of the input is the length of the preview at its end; the
+// archive lies between, so that a whole archive (whatever bytes it holds) is one input. Reading
+// must end without a crash or a hang, and a document that refuses the package must say why.
 #include "document/MyDocument.h"
 #include "document/window/plApplicationController.h"
 #include "platform/document/PackageReader.h"
@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,11 +38,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
     static const QString package = folder.filePath(QStringLiteral("Fuzzed.plotdoc"));
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qsizetype cut = bytes.indexOf('\xff');
+    if (size == 0)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const qsizetype previewSize = std::min<qsizetype>(data[0], bytes.size());
     QDir().mkpath(package + QStringLiteral("/QuickLook"));
-    write(package + QStringLiteral("/Plotwright"), cut < 0 ? bytes : bytes.left(cut));
-    write(package + QStringLiteral("/QuickLook/Preview.pdf"), cut < 0 ? QByteArray() : bytes.mid(cut + 1));
+    write(package + '/' + MyDocument::ArchiveEntry, bytes.left(bytes.size() - previewSize));
+    write(package + '/' + MyDocument::PreviewEntry, bytes.right(previewSize));
 
     MyDocument document;
     QString error;

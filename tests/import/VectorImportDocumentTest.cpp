@@ -1,5 +1,5 @@
-// PDF, EPS and Illustrator files opened as drawings and brought in by the Import command, and
-// hostile ones that must end within their bounds.
+// PDF, EPS, Illustrator and SVG files opened as drawings and brought in by the Import command,
+// and hostile ones that must end within their bounds.
 #include "import/conversion/plPDFImport.h"
 
 #include "document/files/ImportAlerts.h"
@@ -18,6 +18,8 @@
 #include "platform/document/DocumentInteraction.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/import/PdfFixture.h"
+#include "tests/support/BuildSlowdown.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -31,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -370,6 +373,41 @@ QByteArray eps(const QByteArray& program) {
            "\nshowpage\n%%EOF\n";
 }
 
+// An SVG document of `content`, with the namespaces references take.
+QByteArray svg(const QByteArray& content,
+               const QByteArray& size = R"(width="200" height="100")") {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+           R"(xmlns:xi="http://www.w3.org/2001/XInclude" )" +
+           size + ">" + content + "</svg>";
+}
+
+QByteArray square() {
+    return R"(<rect x="10" y="10" width="50" height="50" fill="red"/>)";
+}
+
+// Ten entities, each ten of the one before: ten gigabytes of text once expanded.
+QByteArray entityBomb() {
+    QByteArray entities = R"(<!ENTITY e0 "laughter">)";
+    for (int level = 1; level <= 10; ++level)
+        entities += "<!ENTITY e" + QByteArray::number(level) + " \"" +
+                    ("&e" + QByteArray::number(level - 1) + ";").repeated(10) + "\">";
+    return "<?xml version=\"1.0\"?><!DOCTYPE svg [" + entities + "]>" +
+           svg(R"(<text x="10" y="20">&e10;</text>)");
+}
+
+QByteArray nestedGroups(int depth) {
+    return svg(QByteArray("<g>").repeated(depth) + square() + QByteArray("</g>").repeated(depth));
+}
+
+// The elements an opened file brought in: those of the group it is imported as.
+size_t importedElements(MyDocument& document) {
+    if (document.database().nextIndex() == 0)
+        return 0;
+    const auto* group =
+        dynamic_cast<const plDatabaseGroup*>(document.database().getElement(0).get());
+    return group ? group->elementsInGroup().size() : 1;
+}
+
 // While it lives, the temporary folder of this process (and of the programs it starts) is a
 // folder of its own holding one file of someone else's.
 class PlantedTemporaryFolder {
@@ -403,7 +441,8 @@ private:
 } // namespace
 
 // Hostile files opened as drawings: each ends within its bound, opening with the problem listed
-// or refused with a message, and leaves the drawing open meanwhile as it was.
+// or refused with a message, reads nothing outside its folder nor from the network, and leaves
+// the drawing open meanwhile as it was.
 TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
     auto* drawing = static_cast<MyDocument*>(controller.openUntitledDocument());
     ASSERT_NE(drawing, nullptr);
@@ -411,6 +450,21 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
         1, {10, 10, 50, 50}, std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
     const QByteArray archive = drawing->archivedContents();
     const bool hasGhostscript = !QStandardPaths::findExecutable("gs").isEmpty();
+    // Files an SVG may name outside its folder, and a server it may name on the network.
+    QTemporaryDir outside;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(outside.filePath("outside.png")));
+    QFile shapes(outside.filePath("shapes.svg"));
+    ASSERT_TRUE(shapes.open(QIODevice::WriteOnly));
+    shapes.write(svg(R"(<rect id="r" width="90" height="90"/>)"));
+    shapes.close();
+    const QByteArray outsideUrl = QUrl::fromLocalFile(outside.path()).toEncoded();
+    const QByteArray upAndOut =
+        QFile::encodeName(QDir(folder.path()).relativeFilePath(outside.path()));
+    pwtest::LoopbackServer server(
+        [&](const pwtest::LoopbackRequest&) { return pwtest::LoopbackReply{}; });
+    const QByteArray network = server.baseUrl().toEncoded();
     PlantedTemporaryFolder temporary;
     const QString secret = temporary.path() + "/someone-elses.txt";
 
@@ -422,6 +476,7 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
         bool opens;
         QString message; // in the error window when it opens, else in the alert
         bool needsGhostscript;
+        int elements = -1; // those the opened drawing brought in, where they tell what was read
     } cases[] = {
         {"a page tree that loops", "loop.pdf",
          pwtest::handWrittenPdf(
@@ -448,6 +503,33 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
          eps("(planted) (w) .tempfile exch pop dup (written) writestring closefile "
              "0 0 1 1 rectfill"),
          true, "", true},
+        {"an SVG of entities ten gigabytes long", "entities.svg", entityBomb(), false,
+         "Impossible to open", false},
+        {"an SVG of groups 100,000 deep", "deep.svg", nestedGroups(100000), false,
+         "Impossible to open", false},
+        {"an SVG a billion points square", "huge.svg",
+         svg(square(), R"(width="1e9" height="1e9")"), true, "", false, 1},
+        {"an SVG using itself", "self.svg", svg(square() + R"(<use id="u" xlink:href="#u"/>)"),
+         true, "", false, 1},
+        {"two uses using each other", "mutual.svg",
+         svg(square() + R"(<g id="a"><use xlink:href="#b"/></g>)"
+                        R"(<g id="b"><use xlink:href="#a"/></g>)"),
+         true, "", false, 1},
+        {"an SVG drawing an image outside its folder", "image.svg",
+         svg(square() + R"(<image width="8" height="8" xlink:href=")" + outsideUrl +
+             R"(/outside.png"/>)"),
+         true, "", false, 1},
+        {"an SVG using a shape of a file outside its folder", "use.svg",
+         svg(square() + R"(<use xlink:href=")" + upAndOut + R"(/shapes.svg#r"/>)"), true, "",
+         false, 1},
+        {"an SVG including the text of a file outside its folder", "include.svg",
+         svg(square() + R"(<text x="10" y="90"><xi:include parse="text" href=")" +
+             QUrl::fromLocalFile(secret).toEncoded() + R"("/></text>)"),
+         true, "", false, 1},
+        {"an SVG drawing an image from the network", "network.svg",
+         svg(square() + R"(<image width="8" height="8" xlink:href=")" + network +
+             R"(/picture.png"/>)"),
+         true, "", false, 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -459,13 +541,15 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
         QElapsedTimer clock;
         clock.start();
         MyDocument* opened = open(write(test.file, test.data));
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(clock.elapsed(), 10000 * pwtest::BuildSlowdown);
         EXPECT_EQ(opened != nullptr, test.opens) << (errors + alerts).join('\n').toStdString();
         const QString text =
             KVPDFParserPanels::sharedParserPanels().errorsTextView()->toPlainText();
         if (opened) {
             EXPECT_TRUE(text.contains(test.message)) << text.toStdString();
             EXPECT_FALSE(opened->archivedContents().contains("SECRET-BYTES"));
+            if (test.elements >= 0)
+                EXPECT_EQ(importedElements(*opened), size_t(test.elements));
             opened->close();
         } else {
             ASSERT_EQ(alerts.size(), 1) << errors.join('\n').toStdString();
@@ -475,4 +559,6 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
             << temporary.entries().join(", ").toStdString();
         EXPECT_EQ(drawing->archivedContents(), archive);
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.connectionCount(), 0);
 }

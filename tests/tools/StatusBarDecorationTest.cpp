@@ -19,7 +19,7 @@ TEST(StatusBarDecoration, KeySymbolsBecomeTheKeysNamesHere) {
     struct Case {
         const char* text;
         const char* shown;
-        const char* keys; // 'k' under each character of a key name
+        const char* keys; // 'k' under each character of a key name; the rest is plain
     };
     const Case cases[] = {
         {"⌘ to rotate.", "Ctrl to rotate.", "kkkk       "},
@@ -39,7 +39,7 @@ TEST(StatusBarDecoration, KeySymbolsBecomeTheKeysNamesHere) {
         for (int i = 0; i < decorated.length(); ++i) {
             SCOPED_TRACE(i);
             const pf::TextAttributes& attributes = decorated.attributesAtIndex(i);
-            if (keys[i] == u'k')
+            if (i < keys.size() && keys[i] == u'k')
                 EXPECT_TRUE(isKeyName(attributes));
             else
                 EXPECT_EQ(attributes, pf::TextAttributes());

@@ -127,8 +127,9 @@ protected:
     }
 
     // Answers the next modal file dialog (the program's own, not the desktop's) by typing
-    // `path` into its name field and pressing Enter, as soon as it shows. Enter is pressed
-    // again while the dialog stays: the first may only close the name completer's list.
+    // `path` into its name field and pressing Enter, as soon as it shows and takes the keys.
+    // Enter is pressed again while the dialog stays: the first may only close the name
+    // completer's list.
     static void answerNextFileDialog(const QString& path) {
         auto* poll = new QTimer;
         poll->setInterval(50);
@@ -144,7 +145,13 @@ protected:
                 return;
             }
             if (!typed) {
+                // A user types once the dialog is active with the name field focused: typed
+                // before, a path leaves every folder along it selected, and Enter opens the
+                // first of them instead of the file.
+                dialog->activateWindow();
                 name->setFocus();
+                if (!name->hasFocus())
+                    return;
                 name->selectAll();
                 QTest::keyClicks(name, path);
                 typed = true;

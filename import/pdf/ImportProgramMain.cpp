@@ -122,14 +122,10 @@ int main(int argc, char** argv) {
         const std::optional<QByteArray> answer = pw::PdfImportProcess::answer(arguments, data);
         if (!answer) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
-                       " | page-image <index> <pixels> < file.pdf
-"
-                       "       plotwright-import svg-pdf <size> [<file>] < file.svg
-"
-                       "       plotwright-import picture-pdf < file.pdf
-"
-                       "       plotwright-import session < data frame, commands
-",
+                       " | page-image <index> <pixels> < file.pdf\n"
+                       "       plotwright-import svg-pdf <size> [<file>] < file.svg\n"
+                       "       plotwright-import picture-pdf < file.pdf\n"
+                       "       plotwright-import session < data frame, commands\n",
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }

@@ -50,8 +50,9 @@ install: configure
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
+# Optimised, as a campaign finds only what its number of inputs reaches.
 fuzz: deps
-	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLOTWRIGHT_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 

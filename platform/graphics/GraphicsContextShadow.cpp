@@ -41,6 +41,36 @@ void boxBlurLine(uint8_t* data, int count, int stride, int radius, std::vector<u
     }
 }
 
+// Columns blurred together: a pass down one column alone touches a cache line per row.
+constexpr int ColumnBlock = 64;
+
+// boxBlurLine down `columns` adjacent columns of `count` rows at once, rows read whole.
+void boxBlurColumns(uint8_t* data, int columns, int count, int stride, int radius,
+                    std::vector<uint8_t>& scratch, std::vector<int>& sums) {
+    const auto row = [&](int i) { return data + static_cast<ptrdiff_t>(i) * stride; };
+    const auto copied = [&](int i) { return scratch.data() + static_cast<ptrdiff_t>(i) * columns; };
+    scratch.resize(static_cast<size_t>(count) * static_cast<size_t>(columns));
+    for (int i = 0; i < count; ++i)
+        std::copy_n(row(i), columns, copied(i));
+    sums.assign(static_cast<size_t>(columns), 0);
+    for (int i = 0; i < std::min(radius, count); ++i)
+        for (int c = 0; c < columns; ++c)
+            sums[static_cast<size_t>(c)] += copied(i)[c];
+    const int window = 2 * radius + 1;
+    for (int i = 0; i < count; ++i) {
+        const int entering = i + radius;
+        const int leaving = i - radius - 1;
+        for (int c = 0; c < columns; ++c) {
+            int& sum = sums[static_cast<size_t>(c)];
+            if (entering < count)
+                sum += copied(entering)[c];
+            if (leaving >= 0)
+                sum -= copied(leaving)[c];
+            row(i)[c] = static_cast<uint8_t>((sum + window / 2) / window);
+        }
+    }
+}
+
 // Blurs an A8 surface in place with standard deviation `sigma` (pixels).
 void blurAlpha(cairo_surface_t* surface, double sigma) {
     // Three boxes of this width give a Gaussian of sigma within a few percent.
@@ -54,11 +84,13 @@ void blurAlpha(cairo_surface_t* surface, double sigma) {
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     std::vector<uint8_t> scratch;
+    std::vector<int> sums;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < height; ++y)
             boxBlurLine(data + static_cast<ptrdiff_t>(y) * stride, width, 1, radius, scratch);
-        for (int x = 0; x < width; ++x)
-            boxBlurLine(data + x, height, stride, radius, scratch);
+        for (int x = 0; x < width; x += ColumnBlock)
+            boxBlurColumns(data + x, std::min(ColumnBlock, width - x), height, stride, radius,
+                           scratch, sums);
     }
     cairo_surface_mark_dirty(surface);
 }

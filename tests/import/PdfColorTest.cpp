@@ -100,13 +100,15 @@ TEST(PdfColorSpace, DeviceCmykLooksAsGhostscriptDrawsIt) {
 }
 
 TEST(PdfColorSpace, IccProfilesAreReadThroughLcms) {
-    const std::optional<pw::PdfColorSpace> srgb = pw::PdfColorSpace::iccBased(srgbProfile());
+    // Made once: lcms stamps a new profile with the time, so two made a second apart differ.
+    const QByteArray profile = srgbProfile();
+    const std::optional<pw::PdfColorSpace> srgb = pw::PdfColorSpace::iccBased(profile);
     ASSERT_TRUE(srgb);
     EXPECT_EQ(srgb->kind(), pw::PdfColorSpace::Kind::ICCBased);
     EXPECT_EQ(srgb->model(), pw::PdfColorSpace::Model::RGB);
     EXPECT_EQ(srgb->numberOfComponents(), 3);
-    EXPECT_EQ(srgb->iccProfileData(), srgbProfile());
-    EXPECT_EQ(*srgb, *pw::PdfColorSpace::iccBased(srgbProfile()));
+    EXPECT_EQ(srgb->iccProfileData(), profile);
+    EXPECT_EQ(*srgb, *pw::PdfColorSpace::iccBased(profile));
     EXPECT_NE(*srgb, pw::PdfColorSpace::deviceRGB());
     expectRGBNear(pw::PdfColor(*srgb, {0.2f, 0.4f, 0.6f, 0}).toRGB(), 0.2f, 0.4f, 0.6f, 0.01);
 

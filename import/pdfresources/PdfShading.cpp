@@ -22,23 +22,6 @@ constexpr int SamplesPerDomain = 64;
 // A stop lying this close to the straight blend of its neighbours adds nothing.
 constexpr double StopTolerance = 0.5 / 255.0;
 
-std::optional<std::vector<double>> numbers(QPDFObjectHandle array) {
-    if (!array.isArray())
-        return std::nullopt;
-    std::vector<double> values;
-    for (QPDFObjectHandle item : array.getArrayAsVector()) {
-        double value = 0;
-        if (!item.getValueAsNumber(value) || !std::isfinite(value))
-            return std::nullopt;
-        values.push_back(value);
-    }
-    return values;
-}
-
-QPDFObjectHandle dictionaryOf(QPDFObjectHandle object) {
-    return object.isStream() ? object.getDict() : object;
-}
-
 std::optional<pf::Color> colorOf(const std::vector<double>& components,
                                  const PdfColorSpace& space) {
     if (int(components.size()) != space.numberOfComponents())
@@ -77,8 +60,8 @@ std::vector<pf::GradientStop> pruned(const std::vector<pf::GradientStop>& stops)
 
 // The function's colours from the domain's first end (location 0) to its second (location 1):
 // sampled evenly, with both sides of every break so that a hard edge stays hard.
-std::optional<std::vector<pf::GradientStop>>
-stopsOf(const PdfShadingFunction& function, double t0, double t1, const PdfColorSpace& space) {
+std::optional<std::vector<pf::GradientStop>> stopsOf(const PdfShadingFunction& function, double t0,
+                                                     double t1, const PdfColorSpace& space) {
     std::vector<std::pair<double, bool>> inputs; // input, taken from below
     for (int i = 0; i <= SamplesPerDomain; ++i)
         inputs.emplace_back(t0 + (t1 - t0) * i / SamplesPerDomain, false);
@@ -118,8 +101,8 @@ std::optional<PdfGradient> gradientFromShading(QPDFObjectHandle shading, KVPDFDa
     }
     QPDFObjectHandle type = dictionary.getKey("/ShadingType");
     const long long kind = type.isInteger() ? type.getIntValue() : 0;
-    const std::optional<std::vector<double>> coords = numbers(dictionary.getKey("/Coords"));
-    const std::optional<std::vector<double>> domain = numbers(dictionary.getKey("/Domain"));
+    const std::optional<std::vector<double>> coords = finiteNumbers(dictionary.getKey("/Coords"));
+    const std::optional<std::vector<double>> domain = finiteNumbers(dictionary.getKey("/Domain"));
     const double t0 = domain && domain->size() == 2 ? (*domain)[0] : 0.0;
     const double t1 = domain && domain->size() == 2 ? (*domain)[1] : 1.0;
     const std::optional<PdfColorSpace> space =
@@ -141,7 +124,8 @@ std::optional<PdfGradient> gradientFromShading(QPDFObjectHandle shading, KVPDFDa
     gradient.stops = std::move(*stops);
     QPDFObjectHandle flags = dictionary.getKey("/Extend");
     if (flags.isArray() && flags.getArrayNItems() == 2) {
-        gradient.extendStart = flags.getArrayItem(0).isBool() && flags.getArrayItem(0).getBoolValue();
+        gradient.extendStart =
+            flags.getArrayItem(0).isBool() && flags.getArrayItem(0).getBoolValue();
         gradient.extendEnd = flags.getArrayItem(1).isBool() && flags.getArrayItem(1).getBoolValue();
     } else {
         gradient.extendStart = gradient.extendEnd = false;
@@ -172,7 +156,7 @@ std::optional<PdfGradient> gradientFromShadingPattern(QPDFObjectHandle pattern,
     if (!gradient)
         return std::nullopt;
     pf::AffineTransform patternToStore;
-    const std::optional<std::vector<double>> m = numbers(dictionary.getKey("/Matrix"));
+    const std::optional<std::vector<double>> m = finiteNumbers(dictionary.getKey("/Matrix"));
     if (m && m->size() == 6)
         patternToStore = pf::AffineTransform((*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]);
     patternToStore.append(store.defaultMatrix());

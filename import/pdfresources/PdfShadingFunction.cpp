@@ -8,9 +8,7 @@
 
 namespace pw {
 
-namespace {
-
-std::optional<std::vector<double>> numbers(QPDFObjectHandle array) {
+std::optional<std::vector<double>> finiteNumbers(QPDFObjectHandle array) {
     if (!array.isArray())
         return std::nullopt;
     std::vector<double> values;
@@ -26,6 +24,8 @@ std::optional<std::vector<double>> numbers(QPDFObjectHandle array) {
 QPDFObjectHandle dictionaryOf(QPDFObjectHandle object) {
     return object.isStream() ? object.getDict() : object;
 }
+
+namespace {
 
 // `t` in [from, to] mapped linearly onto [onto0, onto1]; the start of it for an empty range.
 double interpolated(double t, double from, double to, double onto0, double onto1) {
@@ -71,7 +71,7 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readOne(QPDFObjectHandle f
     if (!dictionary.isDictionary() || depth > MaxDepth)
         return std::nullopt;
     QPDFObjectHandle type = dictionary.getKey("/FunctionType");
-    std::optional<std::vector<double>> domain = numbers(dictionary.getKey("/Domain"));
+    std::optional<std::vector<double>> domain = finiteNumbers(dictionary.getKey("/Domain"));
     if (!type.isInteger() || !domain || domain->size() < 2 || !((*domain)[0] <= (*domain)[1]))
         return std::nullopt;
     switch (type.getIntValue()) {
@@ -92,8 +92,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readExponential(QPDFObject
     function._kind = Kind::Exponential;
     function._domainStart = domain[0];
     function._domainEnd = domain[1];
-    function._c0 = numbers(dictionary.getKey("/C0")).value_or(std::vector<double>{0.0});
-    function._c1 = numbers(dictionary.getKey("/C1")).value_or(std::vector<double>{1.0});
+    function._c0 = finiteNumbers(dictionary.getKey("/C0")).value_or(std::vector<double>{0.0});
+    function._c1 = finiteNumbers(dictionary.getKey("/C1")).value_or(std::vector<double>{1.0});
     dictionary.getKey("/N").getValueAsNumber(function._exponent);
     if (function._c0.size() != function._c1.size() || function._c0.empty() ||
         !std::isfinite(function._exponent))
@@ -109,12 +109,11 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readStitching(QPDFObjectHa
     function._domainStart = domain[0];
     function._domainEnd = domain[1];
     QPDFObjectHandle pieces = dictionary.getKey("/Functions");
-    if (!pieces.isArray() || pieces.getArrayNItems() == 0 ||
-        pieces.getArrayNItems() > MaxPieces)
+    if (!pieces.isArray() || pieces.getArrayNItems() == 0 || pieces.getArrayNItems() > MaxPieces)
         return std::nullopt;
     const size_t count = size_t(pieces.getArrayNItems());
-    function._bounds = numbers(dictionary.getKey("/Bounds")).value_or(std::vector<double>{});
-    function._encode = numbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{});
+    function._bounds = finiteNumbers(dictionary.getKey("/Bounds")).value_or(std::vector<double>{});
+    function._encode = finiteNumbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{});
     if (function._bounds.size() != count - 1 || function._encode.size() != 2 * count ||
         !std::is_sorted(function._bounds.begin(), function._bounds.end()))
         return std::nullopt;
@@ -135,8 +134,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readStitching(QPDFObjectHa
 std::optional<PdfShadingFunction> PdfShadingFunction::readSampled(QPDFObjectHandle stream,
                                                                   std::vector<double> domain) {
     QPDFObjectHandle dictionary = stream.getDict();
-    const std::optional<std::vector<double>> size = numbers(dictionary.getKey("/Size"));
-    const std::optional<std::vector<double>> range = numbers(dictionary.getKey("/Range"));
+    const std::optional<std::vector<double>> size = finiteNumbers(dictionary.getKey("/Size"));
+    const std::optional<std::vector<double>> range = finiteNumbers(dictionary.getKey("/Range"));
     QPDFObjectHandle bitsObject = dictionary.getKey("/BitsPerSample");
     if (!size || size->size() != 1 || !range || range->size() < 2 || range->size() % 2 != 0 ||
         !bitsObject.isInteger())
@@ -149,9 +148,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readSampled(QPDFObjectHand
         !(samples >= 1) || samples * double(outputs) > MaxSamples || samples != std::floor(samples))
         return std::nullopt;
     const std::vector<double> encode =
-        numbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{0.0, samples - 1});
-    const std::vector<double> decode =
-        numbers(dictionary.getKey("/Decode")).value_or(*range);
+        finiteNumbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{0.0, samples - 1});
+    const std::vector<double> decode = finiteNumbers(dictionary.getKey("/Decode")).value_or(*range);
     if (encode.size() != 2 || decode.size() != range->size())
         return std::nullopt;
     const size_t count = size_t(samples) * outputs;
@@ -173,7 +171,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readSampled(QPDFObjectHand
         const size_t k = i % outputs;
         const double raw = sampleBits(data, i * size_t(bits), int(bits));
         const double value = interpolated(raw, 0.0, largest, decode[2 * k], decode[2 * k + 1]);
-        function._samples.push_back(std::clamp(value, std::min((*range)[2 * k], (*range)[2 * k + 1]),
+        function._samples.push_back(std::clamp(value,
+                                               std::min((*range)[2 * k], (*range)[2 * k + 1]),
                                                std::max((*range)[2 * k], (*range)[2 * k + 1])));
     }
     return function;
@@ -205,9 +204,8 @@ std::vector<double> PdfShadingFunction::at(double t, bool fromBelow) const {
 
 std::vector<double> PdfShadingFunction::sampledAt(double x) const {
     const size_t count = _samples.size() / size_t(_outputs);
-    const double e = std::clamp(
-        interpolated(x, _domainStart, _domainEnd, _encodeStart, _encodeEnd), 0.0,
-        double(count - 1));
+    const double e = std::clamp(interpolated(x, _domainStart, _domainEnd, _encodeStart, _encodeEnd),
+                                0.0, double(count - 1));
     const size_t low = size_t(std::floor(e));
     const size_t high = std::min(low + 1, count - 1);
     const double fraction = e - double(low);
@@ -224,13 +222,11 @@ std::vector<double> PdfShadingFunction::sampledAt(double x) const {
 // piece also takes the domain's end.
 std::vector<double> PdfShadingFunction::stitchedAt(double x, bool fromBelow) const {
     size_t piece = 0;
-    while (piece < _bounds.size() &&
-           (fromBelow ? x > _bounds[piece] : x >= _bounds[piece]))
+    while (piece < _bounds.size() && (fromBelow ? x > _bounds[piece] : x >= _bounds[piece]))
         ++piece;
     const double low = piece == 0 ? _domainStart : _bounds[piece - 1];
     const double high = piece == _bounds.size() ? _domainEnd : _bounds[piece];
-    const double encoded =
-        interpolated(x, low, high, _encode[2 * piece], _encode[2 * piece + 1]);
+    const double encoded = interpolated(x, low, high, _encode[2 * piece], _encode[2 * piece + 1]);
     return _pieces[piece].at(encoded, fromBelow);
 }
 

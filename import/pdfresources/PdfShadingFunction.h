@@ -9,6 +9,11 @@
 
 namespace pw {
 
+// The finite numbers of a PDF array; nothing for a non-array or any other item.
+std::optional<std::vector<double>> finiteNumbers(QPDFObjectHandle array);
+// A stream's dictionary, or the object itself.
+QPDFObjectHandle dictionaryOf(QPDFObjectHandle object);
+
 class PdfShadingFunction {
 public:
     // Stitching functions nest; real files nest one level.

@@ -1,9 +1,11 @@
 // Arrange › Booleans on shapes drawn over another one.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
+
+#include <QMimeData>
 
 namespace {
 
-using BooleansUserTest = WindowTaskSession;
+using BooleansUserTest = WindowUser;
 
 } // namespace
 

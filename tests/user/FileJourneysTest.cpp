@@ -5,7 +5,7 @@
 // dialog is the real one, driven by typed names, Return and button clicks; every file written is
 // read back by another program's reader (poppler, ghostscript, libtiff, Qt's image readers).
 #include "tests/user/JourneyActions.h"
-#include "tests/user/ProgramSession.h"
+#include "tests/user/WindowUser.h"
 
 #include "document/templates/TemplateChooser.h"
 #include "import/conversion/PdfImportProcess.h"
@@ -37,7 +37,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
@@ -72,34 +71,13 @@ QString outputOf(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class FileJourneys : public ProgramSession {
+class FileJourneys : public WindowUser {
 protected:
-    void SetUp() override {
-        // User templates go to a folder of the test's own.
-        QStandardPaths::setTestModeEnabled(true);
-        ProgramSession::SetUp();
-        showFrontWindow();
-    }
-
     QString path(const QString& name) const { return _folder.filePath(name); }
     MyDocument& document() { return frontDocument(); }
     plDocumentWindow& documentWindow() { return document().documentWindow(); }
-    plView& canvas() { return document().view(); }
-    plDatabase& database() { return document().database(); }
 
-    void showFrontWindow() {
-        documentWindow().resize(1000, 760);
-        documentWindow().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&documentWindow()));
-        pwtest::waitForSteadyView(canvas());
-    }
-
-    // The view point of a point on the page.
-    QPointF onPage(float x, float y) {
-        const pf::Point p =
-            canvas().viewport().viewportTransform().transformPoint(pf::Point(x, y));
-        return {p.x, p.y};
-    }
+    QPointF onPage(float x, float y) { return viewPoint(pf::Point(x, y)); }
 
     // A rectangle drawn with the rectangle tool and a line of text typed with the text tool, each
     // chosen from the Tools menu with the mouse.
@@ -108,18 +86,18 @@ protected:
         document().documentProperty().setSmartSnap(false);
         document().documentProperty().setSnapToGrid(false);
         chooseMenuItem(documentWindow(), "selectToolRect:");
-        pwuser::dragOnCanvas(canvas(), onPage(60, 160), onPage(260, 260));
+        drag(onPage(60, 160), onPage(260, 260));
         ASSERT_EQ(database().count(), 1u) << "the rectangle is drawn";
         chooseMenuItem(documentWindow(), "selectToolText:");
-        pwuser::clickOnCanvas(canvas(), onPage(60, 320));
+        click(onPage(60, 320));
         ASSERT_NE(document().textView(), nullptr);
         QTest::keyClicks(document().textView(), Words);
-        pwuser::clickOnCanvas(canvas(), onPage(400, 600)); // ends the editing
+        click(onPage(400, 600)); // ends the editing
         ASSERT_EQ(database().count(), 2u);
     }
 
     void selectRectangle() {
-        pwuser::clickOnCanvas(canvas(), onPage(160, 160)); // on its top edge
+        click(onPage(160, 160)); // on its top edge
         ASSERT_EQ(database().selectedElements(), std::vector<int>{0});
     }
 
@@ -137,8 +115,7 @@ protected:
     // the drawing.
     QImage canvasPixels() {
         chooseMenuItem(documentWindow(), "deselectAll:");
-        pwuser::mouseOnCanvas(canvas(), QEvent::MouseMove, onPage(500, 700), Qt::NoButton,
-                              Qt::NoButton);
+        mouse(QEvent::MouseMove, onPage(500, 700), Qt::NoButton);
         pwtest::waitForSteadyView(canvas());
         return canvas().grab().toImage();
     }
@@ -174,7 +151,7 @@ TEST_F(FileJourneys, ADrawingSavedClosedAndOpenedAgainIsTheSame) {
     ASSERT_EQ(documents().documents().size(), 2u);
     EXPECT_EQ(document().fileName(), saved);
     EXPECT_EQ(database().count(), 2u);
-    showFrontWindow();
+    showFront();
     const QImage after = canvasPixels();
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(after == before) << "the reopened window shows the same pixels";

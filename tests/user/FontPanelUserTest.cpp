@@ -1,9 +1,15 @@
 // The font panel follows the selected text and changes only what the user picks in it.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
+
+#include "model/style/plAttribute.h"
+#include "platform/services/FontAndColorPanels.h"
+
+#include <QFontDialog>
+#include <QListView>
 
 namespace {
 
-using FontPanelUserTest = WindowTaskSession;
+using FontPanelUserTest = WindowUser;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The Help menu's links, opened by the desktop once the user defaults name them.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
+
+#include <QDesktopServices>
 
 #include "document/window/plApplicationController.h"
 #include "tests/support/LoopbackServer.h"
@@ -8,7 +10,7 @@
 
 namespace {
 
-using HelpMenuUserTest = WindowTaskSession;
+using HelpMenuUserTest = WindowUser;
 
 } // namespace
 

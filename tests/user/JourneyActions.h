@@ -3,7 +3,6 @@
 // that run their own event loop, given as soon as they show.
 #pragma once
 
-#include "canvas/plView.h"
 #include "document/MyDocument.h"
 #include "document/window/plDocumentWindow.h"
 
@@ -79,6 +78,13 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << action;
         ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        // A window system gives the keys back to the window once the menu closes; the offscreen
+        // platform takes them away a moment later, which would cut short a drag begun then.
+        if (window.isVisible() && !QApplication::activeModalWidget()) {
+            QTest::qWaitFor([&window] { return !window.isActiveWindow(); }, 200);
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << action;
+        }
         return;
     }
     FAIL() << action << " is in no menu of the menu bar";
@@ -134,31 +140,6 @@ inline void chooseExportType(QWidget& options, const QString& type) {
         return;
     }
     FAIL() << "no type menu offers " << type.toStdString();
-}
-
-// The canvas as a user's mouse reaches it. Events go to the canvas itself: the offscreen
-// platform's window path moves a press by a pixel.
-inline void mouseOnCanvas(plView& canvas, QEvent::Type type, QPointF at, Qt::MouseButton button,
-                          Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, at, canvas.mapToGlobal(at), button, buttons, {});
-    // A second apart, as a user's separate clicks are: never taken for a double click.
-    static ulong clock = 0;
-    clock += 1000;
-    event.setTimestamp(clock);
-    QCoreApplication::sendEvent(&canvas, &event);
-    QCoreApplication::processEvents();
-}
-
-inline void clickOnCanvas(plView& canvas, QPointF at) {
-    mouseOnCanvas(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    mouseOnCanvas(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
-inline void dragOnCanvas(plView& canvas, QPointF from, QPointF to) {
-    mouseOnCanvas(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    mouseOnCanvas(canvas, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    mouseOnCanvas(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    mouseOnCanvas(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace pwuser

@@ -1,9 +1,14 @@
 // Renaming a layer in the inspector's Layers tab.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
+
+#include "inspector/panels/plPropertyPanelLayerProxy.h"
+#include "model/database/plLayer.h"
+
+#include <QTableView>
 
 namespace {
 
-using LayersTabUserTest = WindowTaskSession;
+using LayersTabUserTest = WindowUser;
 
 } // namespace
 

@@ -9,15 +9,20 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class ProgramSession : public ::testing::Test {
 protected:
     static pw::ProgramStart& program() {
-        // Lives as long as the process, as the program's own start-up does in main().
+        // Lives as long as the process, as the program's own start-up does in main(). Each test
+        // process starts as on a fresh account: settings, templates and recent files go to
+        // folders of its own, so that nothing a test (or the user) left changes what it sees.
         static pw::ProgramStart* started = [] {
-            auto* start = new pw::ProgramStart;
-            return start;
+            static QTemporaryDir home;
+            for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                qputenv(folder, (home.path() + QLatin1Char('/') + QLatin1String(folder)).toLocal8Bit());
+            return new pw::ProgramStart;
         }();
         return *started;
     }

@@ -1,9 +1,9 @@
 // The status line names keys as the keyboard here does.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
 
 namespace {
 
-using StatusLineUserTest = WindowTaskSession;
+using StatusLineUserTest = WindowUser;
 
 } // namespace
 

@@ -1,9 +1,13 @@
 // Text boxes typed with the text tool: whole lines only, and no box for no text.
-#include "tests/user/WindowTaskSession.h"
+#include "tests/user/WindowUser.h"
+
+#include "platform/graphics/BitmapSurface.h"
+#include "text/ContainerTextLayout.h"
+#include "text/plTextSystem.h"
 
 namespace {
 
-using TextBoxUserTest = WindowTaskSession;
+using TextBoxUserTest = WindowUser;
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// The front drawing's window as a user reaches it: keys to the focused widget, the mouse on the
-// canvas and the rulers, menu items chosen from their menus.
+// The front drawing's window as a user reaches it: keys to the focused widget, text typed into the
+// text being edited, the mouse on the canvas and the rulers, menu items chosen from their menus.
 #pragma once
 
 #include "tests/user/ProgramSession.h"
@@ -8,7 +8,10 @@
 #include "canvas/plView.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseShape.h"
+#include "tests/document/RealCanvasFixture.h"
 #include "tests/support/TestSupport.h"
+#include "text/plTextView.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -38,11 +41,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
         canvas().setFocus();
         settle();
-        for (int i = 0, steady = 0; i < 40 && steady < 4; ++i) {
-            const pf::AffineTransform before = canvas().viewport().viewportTransform();
-            QTest::qWait(20);
-            steady = canvas().viewport().viewportTransform() == before ? steady + 1 : 0;
-        }
+        pwtest::waitForSteadyView(canvas());
     }
 
     plView& canvas() { return frontDocument().view(); }
@@ -53,6 +52,13 @@ protected:
     void type(int key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : &window(), Qt::Key(key), modifiers);
+        settle();
+    }
+    plTextView* editor() { return frontDocument().textView(); }
+    // Text typed into the text being edited.
+    void type(const QString& text) {
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), text);
         settle();
     }
 
@@ -70,8 +76,8 @@ protected:
         ASSERT_NE(item, nullptr) << action;
         QMenu* menu = menuOf(item);
         Q_EMIT menu->aboutToShow();
-        if (item->isEnabled())
-            item->trigger();
+        ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
+        item->trigger();
         settle();
     }
     static QMenu* menuOf(QAction* item) {
@@ -86,8 +92,18 @@ protected:
     static void mouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button,
                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
         QMouseEvent event(type, at, at, target.mapToGlobal(at), button, buttons, modifiers);
+        // A second apart, as a user's separate clicks are: never taken for a double click.
+        static ulong clock = 0;
+        clock += 1000;
+        event.setTimestamp(clock);
         QCoreApplication::sendEvent(&target, &event);
         settle();
+    }
+    // The left button on the canvas: pressed, moved with `buttons` held, released.
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = {}) {
+        mouse(canvas(), type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+              buttons, modifiers);
     }
     void drag(QWidget& target, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
         mouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
@@ -95,10 +111,12 @@ protected:
         mouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
         mouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
     }
+    void drag(QPointF from, QPointF to) { drag(canvas(), from, to); }
     void click(QWidget& target, QPointF at, Qt::KeyboardModifiers modifiers = {}) {
         mouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
         mouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
     }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = {}) { click(canvas(), at, modifiers); }
 
     // The events Qt delivers for a double click from the window system: press, release, and
     // the second press followed by the double-click event and the release.
@@ -187,13 +205,22 @@ protected:
         showFront();
     }
 
-    // The elements that are not deleted slots.
-    int elementCount() {
-        int count = 0;
+    // The indices of the elements that are not deleted slots.
+    std::vector<int> liveElements() {
+        std::vector<int> live;
         for (int index = 0; index < database().nextIndex(); ++index)
             if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
-                ++count;
-        return count;
+                live.push_back(index);
+        return live;
+    }
+    int elementCount() { return int(liveElements().size()); }
+    const plDatabaseShape& shapeAt(int index) {
+        return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+    }
+    QImage screenshot(const std::string& name) {
+        const QImage shot = window().grab().toImage();
+        shot.save(QString::fromStdString(pwtest::outputPath(name)));
+        return shot;
     }
     size_t selectedCount() { return database().selectedElements().size(); }
 };

@@ -2,14 +2,10 @@
 #include "import/conversion/PdfImportProcess.h"
 
 #include "import/pdf/KVPDFParser.h"
-#include "import/svg/KVSvgToPdf.h"
-#include "platform/graphics/BitmapSurface.h"
-#include "platform/graphics/GraphicsContext.h"
-#include "platform/graphics/PdfDocument.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -33,31 +29,6 @@ std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray
                                   const pf::ProcessLimits& limits, QString* message) {
     const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
     return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
-}
-
-QByteArray pngOfPage(const QByteArray& data, int index, int pixels) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
-    if (!document)
-        return {};
-    const std::optional<pf::Size> size = document->pageSize(index);
-    if (!size)
-        return {};
-    const double scale = pixels / double(std::max(size->width, size->height));
-    const int wide = std::max(1, int(std::lround(size->width * scale)));
-    const int high = std::max(1, int(std::lround(size->height * scale)));
-    pf::BitmapSurface surface(wide, high, 72.0 * scale);
-    if (!surface.isValid())
-        return {};
-    pf::GraphicsContext& context = surface.context();
-    context.setFillColor(pf::Color::white());
-    context.fillRect(pf::Rect(0.0f, 0.0f, size->width, size->height));
-    if (!document->drawPage(index, context))
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    surface.image().qImage().save(&buffer, "PNG");
-    return png;
 }
 
 std::optional<unsigned> unsignedArgument(const QString& text) {
@@ -211,7 +182,7 @@ bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArra
     if (!size || *size == 0 || *size > unsigned(INT_MAX))
         return false;
     const QString baseFile = arguments.size() == 3 ? arguments[2] : QString();
-    *pdf = KVSvgToPdf::renderInThisProcess(data, baseFile, int(*size)).value_or(QByteArray());
+    *pdf = viewLibraryDrawing().svgPdf(data, baseFile, int(*size)).value_or(QByteArray());
     return true;
 }
 
@@ -223,7 +194,8 @@ bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteA
     const std::optional<unsigned> pixels = unsignedArgument(arguments[2]);
     if (!index || !pixels || *index > unsigned(INT_MAX))
         return false;
-    *png = pngOfPage(data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    *png = viewLibraryDrawing().pagePng(
+        data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
     return true;
 }
 
@@ -234,6 +206,16 @@ std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
         return bytes;
     const std::optional<PdfImportReply> described = reply(arguments, data);
     return described ? std::optional<QByteArray>(described->encoded()) : std::nullopt;
+}
+
+std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arguments,
+                                                          const QByteArray& data) {
+    if (arguments != QStringList{QStringLiteral("describe")})
+        return answer(arguments, data);
+    const std::optional<PdfImportReply> described = reply(arguments, data);
+    if (described->facts.pageCount > 1)
+        prepareViewLibraryDrawing();
+    return described->encoded();
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

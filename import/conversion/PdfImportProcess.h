@@ -36,6 +36,8 @@ public:
     static constexpr int ExitOutOfMemory = 3;
     // Bytes of a command line of a session at most.
     static constexpr int MaxCommandBytes = 4096;
+    // The argument of a picture copy.
+    static constexpr QLatin1StringView PictureCommand{"picture-pdf"};
     // The page's scan ran out of a work budget (PdfPageScan): it is too complex to draw.
     static constexpr int ExitTooComplex = 4;
 
@@ -82,6 +84,10 @@ public:
     // --- The child's end: the bytes it writes back for `arguments` about `data`, read in this
     // process; nothing for arguments it does not understand.
     static std::optional<QByteArray> answer(const QStringList& arguments, const QByteArray& data);
+    // The same within a session: after the facts of a file of several pages, whose chooser
+    // asks for page images next, what draws them starts loading in the background.
+    static std::optional<QByteArray> sessionAnswer(const QStringList& arguments,
+                                                   const QByteArray& data);
     // The reply to the `describe` and `parse` commands.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
                                                const QByteArray& data);

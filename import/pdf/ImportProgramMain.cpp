@@ -93,7 +93,7 @@ int serveSession(StandardInput& input) {
                input.line(PdfImportProcess::MaxCommandBytes)) {
         const QStringList arguments =
             QString::fromUtf8(*command).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const std::optional<QByteArray> answer = PdfImportProcess::answer(arguments, *data);
+        const std::optional<QByteArray> answer = PdfImportProcess::sessionAnswer(arguments, *data);
         if (!answer)
             return PdfImportProcess::ExitUsage;
         // The frame's head apart from the answer, which is not copied.

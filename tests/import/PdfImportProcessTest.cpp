@@ -4,6 +4,7 @@
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfFileReader.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "tests/import/PdfFixture.h"
 
 #include "import/pdf/KVPDFParserPanels.h"
@@ -187,7 +188,11 @@ TEST(PdfImportProcess, HostileFilesEndWithNoOrAPartialPage) {
 // file, which keeps what the page drew.
 TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
     const QByteArray data = pwtest::pdfWithContent("1 0 0 rg 10 20 30 40 re f");
-    const std::optional<QByteArray> copy = pw::PdfFileReader::redrawnPage(data, 0);
+    const auto redrawn = [](const QByteArray& pdf, int index, bool mayDraw = true) {
+        return pw::viewLibraryDrawing().redrawnPage(pdf, index,
+                                                    [&](pf::Size) { return mayDraw; });
+    };
+    const std::optional<QByteArray> copy = redrawn(data, 0);
     ASSERT_TRUE(copy);
     KVPDFParser parser(*copy, KVPDFParser::Isolation::InProcess);
     parser.setSizeHintsFromPDFData(0);
@@ -202,8 +207,9 @@ TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
     EXPECT_TRUE(foundFill);
     EXPECT_EQ(parser.bounds(), pf::Rect(10, 20, 30, 40));
 
-    EXPECT_FALSE(pw::PdfFileReader::redrawnPage(data, 1));
-    EXPECT_FALSE(pw::PdfFileReader::redrawnPage("not a PDF", 0));
+    EXPECT_FALSE(redrawn(data, 1));
+    EXPECT_FALSE(redrawn("not a PDF", 0));
+    EXPECT_FALSE(redrawn(data, 0, false));
 }
 
 // A page tree that loops keeps qpdf from the page: the copy drawn again is read in place, and

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace pw {
 
@@ -117,15 +118,42 @@ std::optional<PdfImportReply> PdfImportProcess::replyOf(const QByteArray& output
     return reply;
 }
 
-std::optional<QImage> PdfImportProcess::pageImageOf(const QByteArray& png, QString* message) {
-    QImage image;
-    // The child's image is held to the size asked for, so a reply cannot inflate here.
-    if (png.isEmpty() || !image.loadFromData(png, "PNG") ||
-        std::max(image.width(), image.height()) > MaxPageImagePixels) {
+QByteArray PdfImportProcess::pageImageBytes(const QImage& image) {
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes = QByteArray::number(pixels.width()) + ' ' +
+                       QByteArray::number(pixels.height()) + '\n';
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+    bytes.reserve(bytes.size() + rowBytes * pixels.height());
+    for (int y = 0; y < pixels.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+    return bytes;
+}
+
+std::optional<QImage> PdfImportProcess::pageImageOf(const QByteArray& pixels, QString* message) {
+    const auto failed = [message]() -> std::optional<QImage> {
         if (message)
             *message = pf::localizedString("The page cannot be shown.");
         return std::nullopt;
-    }
+    };
+    const qsizetype lineEnd = pixels.indexOf('\n');
+    if (lineEnd < 0 || lineEnd > 16)
+        return failed();
+    const QList<QByteArray> size = pixels.left(lineEnd).split(' ');
+    bool wideOk = false, highOk = false;
+    const int wide = size.size() == 2 ? size[0].toInt(&wideOk) : 0;
+    const int high = size.size() == 2 ? size[1].toInt(&highOk) : 0;
+    // The child's image is held to the size asked for, so a reply cannot inflate here.
+    if (!wideOk || !highOk || wide < 1 || high < 1 || wide > MaxPageImagePixels ||
+        high > MaxPageImagePixels || pixels.size() - lineEnd - 1 != qsizetype(wide) * high * 4)
+        return failed();
+    QImage image(wide, high, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return failed();
+    const char* row = pixels.constData() + lineEnd + 1;
+    for (int y = 0; y < high; ++y, row += qsizetype(wide) * 4)
+        std::memcpy(image.scanLine(y), row, size_t(wide) * 4);
     return image;
 }
 
@@ -153,10 +181,10 @@ std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsign
                                                   int pixels, const pf::ProcessLimits& limits,
                                                   QString* message) {
     pixels = std::clamp(pixels, 1, MaxPageImagePixels);
-    const std::optional<QByteArray> png = runChild(
+    const std::optional<QByteArray> image = runChild(
         {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, data,
         limits, message);
-    return png ? pageImageOf(*png, message) : std::nullopt;
+    return image ? pageImageOf(*image, message) : std::nullopt;
 }
 
 std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const QString& baseFile,
@@ -187,15 +215,16 @@ bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArra
 }
 
 bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteArray& data,
-                                      QByteArray* png) {
+                                      QByteArray* bytes) {
     if (arguments.size() != 3 || arguments[0] != QLatin1String("page-image"))
         return false;
     const std::optional<unsigned> index = unsignedArgument(arguments[1]);
     const std::optional<unsigned> pixels = unsignedArgument(arguments[2]);
     if (!index || !pixels || *index > unsigned(INT_MAX))
         return false;
-    *png = viewLibraryDrawing().pagePng(
+    const QImage image = viewLibraryDrawing().pageImage(
         data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    *bytes = image.isNull() ? QByteArray() : pageImageBytes(image);
     return true;
 }
 

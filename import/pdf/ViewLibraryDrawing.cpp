@@ -7,8 +7,6 @@
 #include "platform/graphics/PdfDocument.h"
 #include "platform/graphics/PdfSurface.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +40,7 @@ std::optional<QByteArray> redrawnPage(const QByteArray& data, int index,
     return surface.bytes();
 }
 
-QByteArray pagePng(const QByteArray& data, int index, int pixels) {
+QImage pageImage(const QByteArray& data, int index, int pixels) {
     const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
     if (!document)
         return {};
@@ -60,11 +58,7 @@ QByteArray pagePng(const QByteArray& data, int index, int pixels) {
     context.fillRect(pf::Rect(0.0f, 0.0f, size->width, size->height));
     if (!document->drawPage(index, context))
         return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    surface.image().qImage().save(&buffer, "PNG");
-    return png;
+    return surface.image().qImage();
 }
 
 std::optional<QByteArray> svgPdf(const QByteArray& svg, const QString& baseFile, int size) {
@@ -74,7 +68,7 @@ std::optional<QByteArray> svgPdf(const QByteArray& svg, const QString& baseFile,
 } // namespace
 
 const ViewLibraryDrawing& linkedViewLibraryDrawing() {
-    static const ViewLibraryDrawing drawing{redrawableFacts, redrawnPage, pagePng, svgPdf};
+    static const ViewLibraryDrawing drawing{redrawableFacts, redrawnPage, pageImage, svgPdf};
     return drawing;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/graphics/Size.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -25,9 +26,9 @@ struct ViewLibraryDrawing {
     // the page is known) says no.
     std::optional<QByteArray> (*redrawnPage)(const QByteArray& data, int index,
                                              const std::function<bool(pf::Size)>& mayDraw);
-    // PNG bytes of page `index` drawn on white, its longer side `pixels` long; empty when the
-    // page cannot be drawn.
-    QByteArray (*pagePng)(const QByteArray& data, int index, int pixels);
+    // Page `index` drawn on white, its longer side `pixels` long; a null image when the page
+    // cannot be drawn.
+    QImage (*pageImage)(const QByteArray& data, int index, int pixels);
     // The SVG data drawn by librsvg on a `size` square PDF page (KVSvgToPdf).
     std::optional<QByteArray> (*svgPdf)(const QByteArray& svg, const QString& baseFile, int size);
 };

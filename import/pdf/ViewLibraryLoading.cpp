@@ -1,8 +1,8 @@
 // The import program's view library drawing: its module loaded when first needed.
 #include "import/pdf/ViewLibraryDrawing.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <future>
@@ -20,14 +20,19 @@ const ViewLibraryDrawing& drawingNothing() {
         [](const QByteArray&, int, const std::function<bool(pf::Size)>&) {
             return std::optional<QByteArray>();
         },
-        [](const QByteArray&, int, int) { return QByteArray(); },
+        [](const QByteArray&, int, int) { return QImage(); },
         [](const QByteArray&, const QString&, int) { return std::optional<QByteArray>(); }};
     return nothing;
 }
 
-const ViewLibraryDrawing* loaded(const QByteArray& path) {
-    // Bound now, so that the loading in the background leaves no work for the first drawing.
-    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+// `binding`: RTLD_NOW in the background, so that the first drawing finds everything bound;
+// RTLD_LAZY when a drawing waits, which then binds only what it calls.
+const ViewLibraryDrawing* loaded(int binding) {
+    // Beside the program, found without QCoreApplication: a session has none yet at first.
+    const QByteArray path =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) +
+        "/plotwright-import-drawing.so";
+    void* module = dlopen(path.constData(), binding | RTLD_LOCAL);
     using Entry = const ViewLibraryDrawing* (*)();
     const auto entry =
         module ? reinterpret_cast<Entry>(dlsym(module, "plotwrightViewLibraryDrawing")) : nullptr;
@@ -47,15 +52,16 @@ std::shared_future<const ViewLibraryDrawing*>& loading() {
 } // namespace
 
 void prepareViewLibraryDrawing() {
-    if (loading().valid())
-        return;
-    const QByteArray path =
-        QFile::encodeName(QCoreApplication::applicationDirPath()) + "/plotwright-import-drawing.so";
-    loading() = std::async(std::launch::async, loaded, path).share();
+    if (!loading().valid())
+        loading() = std::async(std::launch::async, loaded, RTLD_NOW).share();
 }
 
 const ViewLibraryDrawing& viewLibraryDrawing() {
-    prepareViewLibraryDrawing();
+    if (!loading().valid()) {
+        std::promise<const ViewLibraryDrawing*> now;
+        now.set_value(loaded(RTLD_LAZY));
+        loading() = now.get_future().share();
+    }
     return *loading().get();
 }
 

@@ -235,6 +235,37 @@ TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
     }
 }
 
+// A page image comes from the child as its size and raw pixels: the parent takes it only when
+// the two agree and the size is one it could have asked for.
+TEST(PdfImportProcess, APageImageIsTakenOnlyWhenItsSizeAndPixelsAgree) {
+    QImage page(3, 2, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    page.setPixel(2, 1, qRgb(255, 0, 0));
+    const QByteArray bytes = pw::PdfImportProcess::pageImageBytes(page);
+    const std::optional<QImage> image = pw::PdfImportProcess::pageImageOf(bytes, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(*image, page);
+
+    const QByteArray pixels = bytes.mid(bytes.indexOf('\n') + 1);
+    const QByteArray hostile[] = {
+        "",
+        pixels,                                     // no size
+        "3 2\n" + pixels.chopped(1),                 // cut short
+        "3 2\n" + pixels + "x",                      // too long
+        "2 3 \n" + pixels,                           // not two numbers
+        "0 2\n",
+        "-3 -2\n" + pixels,
+        "2049 1\n" + QByteArray(2049 * 4, '\xff'),   // larger than ever asked for
+        "99999999999999999 1\n" + pixels,
+    };
+    for (const QByteArray& reply : hostile) {
+        QString message;
+        EXPECT_FALSE(pw::PdfImportProcess::pageImageOf(reply, &message))
+            << reply.left(24).toStdString();
+        EXPECT_FALSE(message.isEmpty());
+    }
+}
+
 // Describing the file, drawing the pages to choose from and scanning the chosen one take one
 // run of the child, whether the chooser shows or not.
 TEST(PdfImportProcess, AnImportRunsTheChildOnce) {

@@ -6,6 +6,8 @@
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
 //   import-pdf <file.pdf>           import its first page into a new drawing
+//   import-page <file.pdf>          import page 1 of a file of several pages as File › Import
+//                                   does: the page chooser shows page 1 and is answered Import
 // Tracing has a program of its own, compare-trace, which links only the tracer.
 #include "bench/GeneratedDrawing.h"
 
@@ -13,6 +15,7 @@
 #include "document/MyDocument.h"
 #include "document/window/ProgramStart.h"
 #include "import/conversion/plPDFImport.h"
+#include "import/pdf/KVPDFParserPanels.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,7 +161,9 @@ int exportTo(const QString& from, const QString& to, bool png) {
     return 0;
 }
 
-int importPdf(const QString& path) {
+int importPdf(const QString& path, bool choosePage) {
+    if (choosePage) // answered as soon as the chooser waits for the user
+        QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
     MyDocument document;
     plPDFImport import(document);
     if (!import.setFileToParse(path))
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
         return saveOpen(arguments[1], arguments[2]);
     if ((work == "export-png" || work == "export-pdf") && arguments.size() == 3)
         return exportTo(arguments[1], arguments[2], work == "export-png");
-    if (work == "import-pdf" && arguments.size() == 2)
-        return importPdf(arguments[1]);
+    if ((work == "import-pdf" || work == "import-page") && arguments.size() == 2)
+        return importPdf(arguments[1], work == "import-page");
     return failed("usage: see the top of bench/work/CompareWork.cpp");
 }

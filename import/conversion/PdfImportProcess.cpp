@@ -2,20 +2,17 @@
 #include "import/conversion/PdfImportProcess.h"
 
 #include "import/pdf/KVPDFParser.h"
-#include "import/svg/KVSvgToPdf.h"
-#include "platform/graphics/BitmapSurface.h"
-#include "platform/graphics/GraphicsContext.h"
-#include "platform/graphics/PdfDocument.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace pw {
 
@@ -33,31 +30,6 @@ std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray
                                   const pf::ProcessLimits& limits, QString* message) {
     const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
     return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
-}
-
-QByteArray pngOfPage(const QByteArray& data, int index, int pixels) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
-    if (!document)
-        return {};
-    const std::optional<pf::Size> size = document->pageSize(index);
-    if (!size)
-        return {};
-    const double scale = pixels / double(std::max(size->width, size->height));
-    const int wide = std::max(1, int(std::lround(size->width * scale)));
-    const int high = std::max(1, int(std::lround(size->height * scale)));
-    pf::BitmapSurface surface(wide, high, 72.0 * scale);
-    if (!surface.isValid())
-        return {};
-    pf::GraphicsContext& context = surface.context();
-    context.setFillColor(pf::Color::white());
-    context.fillRect(pf::Rect(0.0f, 0.0f, size->width, size->height));
-    if (!document->drawPage(index, context))
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    surface.image().qImage().save(&buffer, "PNG");
-    return png;
 }
 
 std::optional<unsigned> unsignedArgument(const QString& text) {
@@ -146,15 +118,42 @@ std::optional<PdfImportReply> PdfImportProcess::replyOf(const QByteArray& output
     return reply;
 }
 
-std::optional<QImage> PdfImportProcess::pageImageOf(const QByteArray& png, QString* message) {
-    QImage image;
-    // The child's image is held to the size asked for, so a reply cannot inflate here.
-    if (png.isEmpty() || !image.loadFromData(png, "PNG") ||
-        std::max(image.width(), image.height()) > MaxPageImagePixels) {
+QByteArray PdfImportProcess::pageImageBytes(const QImage& image) {
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes = QByteArray::number(pixels.width()) + ' ' +
+                       QByteArray::number(pixels.height()) + '\n';
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+    bytes.reserve(bytes.size() + rowBytes * pixels.height());
+    for (int y = 0; y < pixels.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+    return bytes;
+}
+
+std::optional<QImage> PdfImportProcess::pageImageOf(const QByteArray& pixels, QString* message) {
+    const auto failed = [message]() -> std::optional<QImage> {
         if (message)
             *message = pf::localizedString("The page cannot be shown.");
         return std::nullopt;
-    }
+    };
+    const qsizetype lineEnd = pixels.indexOf('\n');
+    if (lineEnd < 0 || lineEnd > 16)
+        return failed();
+    const QList<QByteArray> size = pixels.left(lineEnd).split(' ');
+    bool wideOk = false, highOk = false;
+    const int wide = size.size() == 2 ? size[0].toInt(&wideOk) : 0;
+    const int high = size.size() == 2 ? size[1].toInt(&highOk) : 0;
+    // The child's image is held to the size asked for, so a reply cannot inflate here.
+    if (!wideOk || !highOk || wide < 1 || high < 1 || wide > MaxPageImagePixels ||
+        high > MaxPageImagePixels || pixels.size() - lineEnd - 1 != qsizetype(wide) * high * 4)
+        return failed();
+    QImage image(wide, high, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return failed();
+    const char* row = pixels.constData() + lineEnd + 1;
+    for (int y = 0; y < high; ++y, row += qsizetype(wide) * 4)
+        std::memcpy(image.scanLine(y), row, size_t(wide) * 4);
     return image;
 }
 
@@ -182,10 +181,10 @@ std::optional<QImage> PdfImportProcess::pageImage(const QByteArray& data, unsign
                                                   int pixels, const pf::ProcessLimits& limits,
                                                   QString* message) {
     pixels = std::clamp(pixels, 1, MaxPageImagePixels);
-    const std::optional<QByteArray> png = runChild(
+    const std::optional<QByteArray> image = runChild(
         {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, data,
         limits, message);
-    return png ? pageImageOf(*png, message) : std::nullopt;
+    return image ? pageImageOf(*image, message) : std::nullopt;
 }
 
 std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const QString& baseFile,
@@ -211,19 +210,21 @@ bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArra
     if (!size || *size == 0 || *size > unsigned(INT_MAX))
         return false;
     const QString baseFile = arguments.size() == 3 ? arguments[2] : QString();
-    *pdf = KVSvgToPdf::renderInThisProcess(data, baseFile, int(*size)).value_or(QByteArray());
+    *pdf = viewLibraryDrawing().svgPdf(data, baseFile, int(*size)).value_or(QByteArray());
     return true;
 }
 
 bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteArray& data,
-                                      QByteArray* png) {
+                                      QByteArray* bytes) {
     if (arguments.size() != 3 || arguments[0] != QLatin1String("page-image"))
         return false;
     const std::optional<unsigned> index = unsignedArgument(arguments[1]);
     const std::optional<unsigned> pixels = unsignedArgument(arguments[2]);
     if (!index || !pixels || *index > unsigned(INT_MAX))
         return false;
-    *png = pngOfPage(data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    const QImage image = viewLibraryDrawing().pageImage(
+        data, int(*index), int(std::clamp<unsigned>(*pixels, 1, MaxPageImagePixels)));
+    *bytes = image.isNull() ? QByteArray() : pageImageBytes(image);
     return true;
 }
 
@@ -234,6 +235,16 @@ std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
         return bytes;
     const std::optional<PdfImportReply> described = reply(arguments, data);
     return described ? std::optional<QByteArray>(described->encoded()) : std::nullopt;
+}
+
+std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arguments,
+                                                          const QByteArray& data) {
+    if (arguments != QStringList{QStringLiteral("describe")})
+        return answer(arguments, data);
+    const std::optional<PdfImportReply> described = reply(arguments, data);
+    if (described->facts.pageCount > 1)
+        prepareViewLibraryDrawing();
+    return described->encoded();
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

@@ -22,7 +22,7 @@ namespace pw {
 //   page-image <index> <pixels>    page <index> drawn within <pixels> on its longer side
 //   svg-pdf <size> [<file>]        SVG data (located at <file>) drawn on a <size> square PDF page
 //   picture-pdf                    page 1 of a picture drawn again into a PDF of its own
-// and reads a PdfImportReply (for page-image: PNG bytes, for svg-pdf: PDF bytes, for
+// and reads a PdfImportReply (for page-image: the image's pixels, for svg-pdf: PDF bytes, for
 // picture-pdf: the page's size on a line, then the PDF bytes) from its standard output.
 // Started with the one argument `session`, the child answers several such commands about one
 // file in one run (PdfImportSession): it reads the data as one frame
@@ -36,6 +36,8 @@ public:
     static constexpr int ExitOutOfMemory = 3;
     // Bytes of a command line of a session at most.
     static constexpr int MaxCommandBytes = 4096;
+    // The argument of a picture copy.
+    static constexpr QLatin1StringView PictureCommand{"picture-pdf"};
     // The page's scan ran out of a work budget (PdfPageScan): it is too complex to draw.
     static constexpr int ExitTooComplex = 4;
 
@@ -75,20 +77,28 @@ public:
                                               const pf::ProcessLimits& limits, QString* message);
     // The child's output read as a reply, or as a page image.
     static std::optional<PdfImportReply> replyOf(const QByteArray& output, QString* message);
-    static std::optional<QImage> pageImageOf(const QByteArray& png, QString* message);
+    static std::optional<QImage> pageImageOf(const QByteArray& pixels, QString* message);
+    // The pixels of a page image as the child writes them: "<width> <height>\n", then its
+    // rows of premultiplied ARGB words. Raw rather than PNG: neither end then loads Qt's image
+    // plugins, nor spends time packing what a pipe carries in a moment.
+    static QByteArray pageImageBytes(const QImage& image);
     // What the child's environment adds to ours.
     static QProcessEnvironment environment();
 
     // --- The child's end: the bytes it writes back for `arguments` about `data`, read in this
     // process; nothing for arguments it does not understand.
     static std::optional<QByteArray> answer(const QStringList& arguments, const QByteArray& data);
+    // The same within a session: after the facts of a file of several pages, whose chooser
+    // asks for page images next, what draws them starts loading in the background.
+    static std::optional<QByteArray> sessionAnswer(const QStringList& arguments,
+                                                   const QByteArray& data);
     // The reply to the `describe` and `parse` commands.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
                                                const QByteArray& data);
-    // True for the arguments of a page image; its PNG bytes (empty when the page cannot be
-    // drawn) in *png.
+    // True for the arguments of a page image; its pageImageBytes (empty when the page cannot
+    // be drawn) in *bytes.
     static bool pageImageReply(const QStringList& arguments, const QByteArray& data,
-                               QByteArray* png);
+                               QByteArray* bytes);
     // True for the arguments of an SVG conversion; the PDF bytes (empty when librsvg cannot
     // load or draw the SVG) in *pdf.
     static bool svgPdfReply(const QStringList& arguments, const QByteArray& data, QByteArray* pdf);

@@ -1,10 +1,7 @@
-// The picture copy of plotwright-import: page 1 of untrusted picture data, scanned within the
-// work budgets of the import and then drawn by the PDF view library into a PDF of our own.
+// The parent's end of the picture copy of plotwright-import.
 #include "import/conversion/PdfImportProcess.h"
 
-#include "import/pdf/KVPDFParser.h"
 #include "platform/graphics/PdfDocument.h"
-#include "platform/graphics/PdfSurface.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
@@ -13,14 +10,6 @@
 namespace pw {
 
 namespace {
-
-const QLatin1String PictureCommand("picture-pdf");
-
-QByteArray sizeLine(pf::Size size) {
-    // Shortest round-trip digits: the parent reads exactly the child's float.
-    return QString::number(size.width, 'g', 9).toLatin1() + ' ' +
-           QString::number(size.height, 'g', 9).toLatin1() + '\n';
-}
 
 // The size the reply's first line gives; nothing when the line is missing or not a finite
 // positive size the PDF view library would draw.
@@ -89,30 +78,6 @@ FlattenedPdfPicture PdfImportProcess::picturePdf(const QByteArray& data,
     else
         picture.problem = problemOfRun(run, limits);
     return picture;
-}
-
-std::optional<int>
-PdfImportProcess::picturePdfReply(const QStringList& arguments, const QByteArray& data,
-                                  const std::function<bool(const QByteArray&)>& write) {
-    if (arguments != QStringList{PictureCommand})
-        return std::nullopt;
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
-    const std::optional<pf::Size> size = document ? document->pageSize(0) : std::nullopt;
-    if (!size)
-        return ExitReplied; // no size line: nothing to draw
-    if (!write(sizeLine(*size)))
-        return 1;
-    // The PDF view library has no work bounds of its own: the import's scan measures the page
-    // first, and a page over its budgets is never handed to it.
-    KVPDFParser scan(data, KVPDFParser::Isolation::InProcess);
-    scan.setSizeHints(*size);
-    scan.parsePage(0);
-    if (scan.database().pageScan()->isRecordingStopped())
-        return ExitTooComplex;
-    pf::PdfSurface copy(*size);
-    if (!document->drawPage(0, copy.context()) || !copy.finish())
-        return 1;
-    return write(copy.bytes()) ? ExitReplied : 1;
 }
 
 } // namespace pw

@@ -36,9 +36,9 @@ std::optional<PdfImportReply> PdfImportSession::parse(unsigned index, pf::Size s
 
 std::optional<QImage> PdfImportSession::pageImage(unsigned index, int pixels, QString* message) {
     pixels = std::clamp(pixels, 1, PdfImportProcess::MaxPageImagePixels);
-    const std::optional<QByteArray> png = ask(
+    const std::optional<QByteArray> image = ask(
         {QStringLiteral("page-image"), QString::number(index), QString::number(pixels)}, message);
-    return png ? PdfImportProcess::pageImageOf(*png, message) : std::nullopt;
+    return image ? PdfImportProcess::pageImageOf(*image, message) : std::nullopt;
 }
 
 } // namespace pw

@@ -25,6 +25,9 @@ public:
     const QByteArray& data() const { return _data; }
     const pf::ProcessLimits& limits() const { return _limits; }
 
+    // Starts the child before the first question, so that it gets ready meanwhile.
+    void start() { _process.start(); }
+
     std::optional<PdfImportReply> describe(QString* message);
     std::optional<PdfImportReply> parse(unsigned index, pf::Size sizeHint, QString* message);
     std::optional<QImage> pageImage(unsigned index, int pixels, QString* message);

@@ -143,6 +143,9 @@ bool plPDFImport::setPdfData(const QByteArray& data) {
     // scans the chosen page.
     const auto session =
         std::make_shared<pw::PdfImportSession>(data, KVPDFParser::defaultProcessLimits());
+    // The page chooser is made while the program starts.
+    session->start();
+    KVPDFParserPanels::sharedParserPanels();
     QString message;
     const std::optional<pw::PdfImportReply> described = session->describe(&message);
     if (!described)

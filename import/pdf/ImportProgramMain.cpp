@@ -8,9 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <new>
 #include <utility>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 namespace {
@@ -78,9 +82,13 @@ bool writeAll(const QByteArray& data) {
     return true;
 }
 
-// The data as a frame, then commands until the input ends.
-int serveSession(StandardInput& input) {
+// The data as a frame, then commands until the input ends. The file's facts need no GUI
+// application: it is made once they are written, while the parent reads them.
+int serveSession(StandardInput& input, const std::function<void()>& startApplication) {
     using pw::PdfImportProcess;
+    // The fonts of a page's text are found through fontconfig, whose configuration takes a
+    // while to read: it is read while the data arrive and the parent asks its first questions.
+    const std::future<FcBool> fonts = std::async(std::launch::async, FcInit);
     const std::optional<QByteArray> length = input.line(pf::ProcessSession::MaxLengthDigits);
     bool ok = false;
     const qsizetype bytes = length ? length->toLongLong(&ok) : -1;
@@ -93,12 +101,15 @@ int serveSession(StandardInput& input) {
                input.line(PdfImportProcess::MaxCommandBytes)) {
         const QStringList arguments =
             QString::fromUtf8(*command).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const std::optional<QByteArray> answer = PdfImportProcess::answer(arguments, *data);
+        if (arguments != QStringList{QStringLiteral("describe")})
+            startApplication();
+        const std::optional<QByteArray> answer = PdfImportProcess::sessionAnswer(arguments, *data);
         if (!answer)
             return PdfImportProcess::ExitUsage;
         // The frame's head apart from the answer, which is not copied.
         if (!writeAll(pf::ProcessSession::frameHead(answer->size())) || !writeAll(*answer))
             return 1;
+        startApplication();
     }
     return PdfImportProcess::ExitReplied;
 }
@@ -110,11 +121,16 @@ int main(int argc, char** argv) {
         // Text is measured with Qt's fonts, which need a GUI application but no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication application(argc, argv);
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        std::optional<QGuiApplication> application;
+        const auto startApplication = [&] {
+            if (!application)
+                application.emplace(argc, argv);
+        };
         StandardInput input;
-        if (arguments == QStringList{QStringLiteral("session")})
-            return serveSession(input);
+        if (argc == 2 && std::strcmp(argv[1], "session") == 0)
+            return serveSession(input, startApplication);
+        startApplication();
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
         const QByteArray data = input.all();
         if (const std::optional<int> exitCode =
                 pw::PdfImportProcess::picturePdfReply(arguments, data, writeAll))

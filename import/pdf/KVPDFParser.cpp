@@ -7,6 +7,7 @@
 #include "import/conversion/PdfImportSession.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdf/PdfScanner.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
@@ -153,8 +154,8 @@ bool KVPDFParser::parsePageHere(unsigned index) {
         int pageIndex = static_cast<int>(std::min<unsigned>(index, INT_MAX));
         if (!source->isOpen() || pageIndex >= source->pageCount()) {
             // A copy drawn by the view library, whose one page is the page asked for.
-            const std::optional<QByteArray> copy =
-                pw::PdfFileReader::redrawnPage(_pdfData, pageIndex);
+            const std::optional<QByteArray> copy = pw::viewLibraryDrawing().redrawnPage(
+                _pdfData, pageIndex, [](pf::Size) { return true; });
             if (!copy)
                 throw ParserFailure("Impossibile to create the PDF Document");
             source.emplace(*copy);

@@ -2,8 +2,8 @@
 #include "import/pdf/PdfFileFacts.h"
 
 #include "import/pdf/PdfFileReader.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "import/pdf/XmpMetadata.h"
-#include "platform/graphics/PdfDocument.h"
 
 #include <algorithm>
 
@@ -16,25 +16,13 @@ pf::Size sizeOf(const std::optional<PdfPageGeometry>& geometry) {
     return geometry ? geometry->displayedSize() : pf::Size();
 }
 
-// A file qpdf cannot open may still be drawn by the view library, page by page.
-PdfFileFacts factsOfRedrawable(const QByteArray& data) {
-    PdfFileFacts facts;
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
-    if (!document)
-        return facts;
-    facts.isProtected = false;
-    facts.pageCount = document->pageCount();
-    for (int i = 0; i < std::min(facts.pageCount, PdfFileFacts::MaxPageSizes); ++i)
-        facts.pageSizes.push_back(document->pageSize(i).value_or(pf::Size()));
-    return facts;
-}
-
 } // namespace
 
 PdfFileFacts PdfFileFacts::read(const QByteArray& data) {
     const PdfFileReader reader(data);
     if (!reader.isOpen() || reader.pageCount() == 0) {
-        PdfFileFacts redrawable = factsOfRedrawable(data);
+        // A file qpdf cannot open may still be drawn by the view library, page by page.
+        PdfFileFacts redrawable = viewLibraryDrawing().redrawableFacts(data);
         if (!reader.isOpen() || redrawable.pageCount > 0)
             return redrawable;
     }

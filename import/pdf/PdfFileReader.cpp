@@ -1,10 +1,7 @@
-// qpdf behind the PDF import: opening, pages, boxes and metadata; poppler redraws what qpdf
-// cannot open.
+// qpdf behind the PDF import: opening, pages, boxes and metadata.
 #include "import/pdf/PdfFileReader.h"
 
 #include "import/pdf/PdfStreamData.h"
-#include "platform/graphics/PdfDocument.h"
-#include "platform/graphics/PdfSurface.h"
 #include "platform/services/Logging.h"
 
 #include <qpdf/QPDF.hh>
@@ -101,19 +98,6 @@ std::optional<QByteArray> PdfFileReader::metadataStream(int64_t maxBytes) const 
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-std::optional<QByteArray> PdfFileReader::redrawnPage(const QByteArray& data, int index) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
-    if (!document)
-        return std::nullopt;
-    const std::optional<pf::Size> size = document->pageSize(index);
-    if (!size)
-        return std::nullopt;
-    pf::PdfSurface surface(*size);
-    if (!document->drawPage(index, surface.context()) || !surface.finish())
-        return std::nullopt;
-    return surface.bytes();
 }
 
 } // namespace pw

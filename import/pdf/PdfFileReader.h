@@ -42,10 +42,6 @@ public:
     // when it is damaged or larger than `maxBytes`.
     std::optional<QByteArray> metadataStream(int64_t maxBytes) const;
 
-    // One-page PDF data of the page drawn again by the PDF view library, for data qpdf cannot
-    // open; nothing when the library cannot open it either or has no such page.
-    static std::optional<QByteArray> redrawnPage(const QByteArray& data, int index);
-
 private:
     QByteArray _data;           // what qpdf reads from, for as long as _pdf lives
     std::shared_ptr<QPDF> _pdf; // null when the data could not be opened

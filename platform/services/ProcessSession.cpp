@@ -86,15 +86,8 @@ ProcessResult ProcessSession::exchangeHere(const QByteArray& request,
     ProcessResult result;
     const child::Clock::time_point deadline =
         child::Clock::now() + std::chrono::milliseconds(_limits.timeoutMs);
-    if (!_child) {
-        auto started = std::make_unique<child::Started>();
-        if (!child::start(_program, _arguments, _limits, _environment, *started,
-                          &result.messages)) {
-            _ended = result;
-            return result;
-        }
-        _child = std::move(started);
-    }
+    if (!startHere(&result.messages))
+        return result;
     qsizetype written = 0;
     for (;;) {
         switch (takeFrame(_received, _limits.maxOutputBytes, &result.output)) {
@@ -157,6 +150,27 @@ ProcessResult ProcessSession::exchangeHere(const QByteArray& request,
             }
         }
     }
+}
+
+void ProcessSession::start() {
+    if (!_ended)
+        startHere(nullptr);
+}
+
+// False, with the session ended as NotStarted, when the child cannot be started.
+bool ProcessSession::startHere(QByteArray* messages) {
+    if (_child)
+        return true;
+    auto started = std::make_unique<child::Started>();
+    ProcessResult result;
+    if (!child::start(_program, _arguments, _limits, _environment, *started, &result.messages)) {
+        if (messages)
+            *messages = result.messages;
+        _ended = result;
+        return false;
+    }
+    _child = std::move(started);
+    return true;
 }
 
 // Ends the child with its group; a Finished result takes its exit status.

@@ -34,6 +34,10 @@ public:
     ProcessSession(const ProcessSession&) = delete;
     ProcessSession& operator=(const ProcessSession&) = delete;
 
+    // Starts the child now rather than at the first exchange, so that it gets ready while the
+    // caller does other work; a child that cannot be started fails the first exchange.
+    void start();
+
     // Finished with exit code 0 and the reply in `output` when the child answered; otherwise
     // how the child ended, as ProcessRunner::run tells it.
     ProcessResult exchange(const QByteArray& request);
@@ -47,6 +51,7 @@ public:
 
 private:
     ProcessResult exchangeHere(const QByteArray& request, const std::atomic<bool>* cancel);
+    bool startHere(QByteArray* messages);
     void end(ProcessResult& result);
 
     QString _program;

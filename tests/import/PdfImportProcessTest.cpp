@@ -4,6 +4,7 @@
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfFileReader.h"
+#include "import/pdf/ViewLibraryDrawing.h"
 #include "tests/import/PdfFixture.h"
 
 #include "import/pdf/KVPDFParserPanels.h"
@@ -187,7 +188,11 @@ TEST(PdfImportProcess, HostileFilesEndWithNoOrAPartialPage) {
 // file, which keeps what the page drew.
 TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
     const QByteArray data = pwtest::pdfWithContent("1 0 0 rg 10 20 30 40 re f");
-    const std::optional<QByteArray> copy = pw::PdfFileReader::redrawnPage(data, 0);
+    const auto redrawn = [](const QByteArray& pdf, int index, bool mayDraw = true) {
+        return pw::viewLibraryDrawing().redrawnPage(pdf, index,
+                                                    [&](pf::Size) { return mayDraw; });
+    };
+    const std::optional<QByteArray> copy = redrawn(data, 0);
     ASSERT_TRUE(copy);
     KVPDFParser parser(*copy, KVPDFParser::Isolation::InProcess);
     parser.setSizeHintsFromPDFData(0);
@@ -202,8 +207,9 @@ TEST(PdfImportProcess, APageDrawnAgainKeepsItsDrawing) {
     EXPECT_TRUE(foundFill);
     EXPECT_EQ(parser.bounds(), pf::Rect(10, 20, 30, 40));
 
-    EXPECT_FALSE(pw::PdfFileReader::redrawnPage(data, 1));
-    EXPECT_FALSE(pw::PdfFileReader::redrawnPage("not a PDF", 0));
+    EXPECT_FALSE(redrawn(data, 1));
+    EXPECT_FALSE(redrawn("not a PDF", 0));
+    EXPECT_FALSE(redrawn(data, 0, false));
 }
 
 // A page tree that loops keeps qpdf from the page: the copy drawn again is read in place, and
@@ -226,6 +232,37 @@ TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
           QStringList{"parse", "0", "nan", "1"}, QStringList{"describe", "extra"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_FALSE(pw::PdfImportProcess::reply(arguments, "%PDF-1.4"));
+    }
+}
+
+// A page image comes from the child as its size and raw pixels: the parent takes it only when
+// the two agree and the size is one it could have asked for.
+TEST(PdfImportProcess, APageImageIsTakenOnlyWhenItsSizeAndPixelsAgree) {
+    QImage page(3, 2, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    page.setPixel(2, 1, qRgb(255, 0, 0));
+    const QByteArray bytes = pw::PdfImportProcess::pageImageBytes(page);
+    const std::optional<QImage> image = pw::PdfImportProcess::pageImageOf(bytes, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(*image, page);
+
+    const QByteArray pixels = bytes.mid(bytes.indexOf('\n') + 1);
+    const QByteArray hostile[] = {
+        "",
+        pixels,                                     // no size
+        "3 2\n" + pixels.chopped(1),                 // cut short
+        "3 2\n" + pixels + "x",                      // too long
+        "2 3 \n" + pixels,                           // not two numbers
+        "0 2\n",
+        "-3 -2\n" + pixels,
+        "2049 1\n" + QByteArray(2049 * 4, '\xff'),   // larger than ever asked for
+        "99999999999999999 1\n" + pixels,
+    };
+    for (const QByteArray& reply : hostile) {
+        QString message;
+        EXPECT_FALSE(pw::PdfImportProcess::pageImageOf(reply, &message))
+            << reply.left(24).toStdString();
+        EXPECT_FALSE(message.isEmpty());
     }
 }
 

@@ -58,6 +58,32 @@ TEST(ProcessSession, AnswersEveryRequestInOneRunAndEndsWithTheSession) {
     EXPECT_EQ(echoed.output, large);
 }
 
+// Started ahead, the child runs before the first request and is the one that answers it; a
+// program that cannot start fails the first exchange as it would have unstarted.
+TEST(ProcessSession, AChildStartedAheadAnswersTheFirstExchange) {
+    QTemporaryDir folder;
+    const QString started = folder.filePath("started");
+    pf::ProcessSession session(
+        "/bin/sh", {"-c", QStringLiteral("echo $$ > '%1'; %2").arg(started, echoLines)}, limits());
+    session.start();
+    QFile marker(started);
+    for (int i = 0; i < 500 && !(marker.exists() && marker.size() > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly)) << "the child runs before any request";
+    const QByteArray pid = marker.readAll().trimmed();
+    session.start(); // already running: nothing changes
+    const pf::ProcessResult first = session.exchange("describe\n");
+    ASSERT_TRUE(first.succeeded()) << first.messages.toStdString();
+    EXPECT_EQ(first.output, pid + " describe");
+
+    pf::ProcessSession missing("/no/such/program", {}, limits());
+    missing.start();
+    const pf::ProcessResult failed = missing.exchange("describe\n");
+    EXPECT_EQ(failed.status, Status::NotStarted);
+    EXPECT_TRUE(failed.messages.contains("/no/such/program")) << failed.messages.toStdString();
+    EXPECT_EQ(missing.exchange("describe\n").status, Status::NotStarted);
+}
+
 // Each exchange has the whole time limit: the user may pause between two.
 TEST(ProcessSession, TheTimeLimitCountsPerExchange) {
     pf::ProcessSession session(

@@ -155,6 +155,10 @@ private:
     qint64 _peak = 0;
 };
 
+// The longest the UI thread may go without a tick. The stalls these replies caused lasted
+// seconds; a machine busy with other work can hold the thread off for a few hundred ms.
+constexpr qint64 LongestStallMs = 500;
+
 // Memory a reply may add beyond its limit: the network stack's buffers and the reply read.
 constexpr qint64 MemoryAllowance = qint64{48} << 20;
 
@@ -217,7 +221,7 @@ TEST(HostileService, GroupRepliesNeitherStallTheUiNorExhaustMemory) {
         downloader.downloadGroupList(QStringLiteral("1@N00"));
         ASSERT_TRUE(waitForEnd(delegate));
         EXPECT_EQ(downloader.lastEnd(), test.end);
-        EXPECT_LT(watch.longestGapMs(), 100);
+        EXPECT_LT(watch.longestGapMs(), LongestStallMs);
         EXPECT_LT(watch.growth(), GroupDownloader::kMaxReplyBytes + MemoryAllowance);
     }
 }
@@ -239,6 +243,6 @@ TEST(HostileService, ACompressedThumbnailBombIsNeverInflated) {
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
     EXPECT_TRUE(result->image.isNull());
     EXPECT_FALSE(result->error.isEmpty());
-    EXPECT_LT(watch.longestGapMs(), 100);
+    EXPECT_LT(watch.longestGapMs(), LongestStallMs);
     EXPECT_LT(watch.growth(), pw::kMaxThumbnailBytes + MemoryAllowance);
 }

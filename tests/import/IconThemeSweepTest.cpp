@@ -174,10 +174,9 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
         std::to_string(tally.silentlyEmpty) + " silently empty";
     std::cout << "icon sweep: " << figures << worst << "\n";
     // The icons without gradients match; with them, gradients come in whole (as the model's
-    // or as pictures of themselves), and nine in ten icons of all match. What is left differs
-    // along the antialiased edges of gradient strokes by a few per cent.
+    // or as pictures of themselves), and 95 in a hundred icons of all match.
     const int plain = tally.compared - tally.gradients;
     EXPECT_GE(tally.matching - tally.gradientsMatching, plain * 95 / 100) << figures << worst;
-    EXPECT_GE(tally.matching, tally.compared * 90 / 100) << figures << worst;
+    EXPECT_GE(tally.matching, tally.compared * 95 / 100) << figures << worst;
     EXPECT_EQ(tally.silentlyEmpty, 0) << figures;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pw {
@@ -79,7 +80,71 @@ std::optional<TwoColourGradient> radialInPageSpace(const PdfGradient& gradient) 
     return made;
 }
 
+// The two gradients paint the same level lines in page space: t is given by the linear part of
+// the matrix and the mapped points, so those are compared.
+bool runAlike(const PdfGradient& a, const PdfGradient& b) {
+    const pf::PointD a0 = a.matrix.transformPoint(a.start), a1 = a.matrix.transformPoint(a.end);
+    const pf::PointD b0 = b.matrix.transformPoint(b.start), b1 = b.matrix.transformPoint(b.end);
+    const double size = std::hypot(a1.x - a0.x, a1.y - a0.y) + a.startRadius + a.endRadius + 1.0;
+    const double tolerance = ShapeTolerance * size;
+    const auto near = [tolerance](double x, double y) { return std::fabs(x - y) <= tolerance; };
+    const auto nearRelative = [](double x, double y) {
+        return std::fabs(x - y) <= ShapeTolerance * std::max({std::fabs(x), std::fabs(y), 1e-9});
+    };
+    const pf::AffineTransform& m = a.matrix;
+    const pf::AffineTransform& n = b.matrix;
+    return a.radial == b.radial && near(a0.x, b0.x) && near(a0.y, b0.y) && near(a1.x, b1.x) &&
+           near(a1.y, b1.y) && nearRelative(a.startRadius, b.startRadius) &&
+           nearRelative(a.endRadius, b.endRadius) && nearRelative(m.m11, n.m11) &&
+           nearRelative(m.m12, n.m12) && nearRelative(m.m21, n.m21) && nearRelative(m.m22, n.m22);
+}
+
+float luminosity(const pf::Color& c) {
+    return std::clamp(0.30f * c.red + 0.59f * c.green + 0.11f * c.blue, 0.0f, 1.0f);
+}
+
 } // namespace
+
+pf::Color PdfGradient::colorAt(double location) const {
+    if (stops.empty())
+        return {};
+    if (!(location > stops.front().location))
+        return stops.front().color;
+    for (size_t i = 1; i < stops.size(); ++i) {
+        const pf::GradientStop& before = stops[i - 1];
+        const pf::GradientStop& after = stops[i];
+        if (location > after.location)
+            continue;
+        const double span = after.location - before.location;
+        const float f = span > 0.0 ? float((location - before.location) / span) : 1.0f;
+        const auto mix = [f](float x, float y) { return x + f * (y - x); };
+        return pf::Color(mix(before.color.red, after.color.red),
+                         mix(before.color.green, after.color.green),
+                         mix(before.color.blue, after.color.blue),
+                         mix(before.color.alpha, after.color.alpha));
+    }
+    return stops.back().color;
+}
+
+std::optional<PdfGradient> PdfGradient::fadedBy(const PdfGradient& mask) const {
+    if (stops.empty() || mask.stops.empty() || !mask.extendStart || !mask.extendEnd ||
+        !runAlike(*this, mask))
+        return std::nullopt;
+    std::vector<double> locations;
+    for (const std::vector<pf::GradientStop>* list : {&stops, &mask.stops})
+        for (const pf::GradientStop& stop : *list)
+            locations.push_back(stop.location);
+    std::sort(locations.begin(), locations.end());
+    locations.erase(std::unique(locations.begin(), locations.end()), locations.end());
+    PdfGradient faded = *this;
+    faded.stops.clear();
+    for (const double location : locations) {
+        pf::Color color = colorAt(location);
+        color.alpha *= luminosity(mask.colorAt(location));
+        faded.stops.push_back({location, color});
+    }
+    return faded;
+}
 
 PdfGradient PdfGradient::transformed(const pf::AffineTransform& transform) const {
     PdfGradient mapped = *this;

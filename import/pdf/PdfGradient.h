@@ -54,6 +54,14 @@ struct PdfGradient {
     // skewed by the matrix.
     std::optional<TwoColourGradient> twoColourGradient() const;
 
+    // The colour at `location` (0 to 1) along the stops, blended between its neighbours.
+    pf::Color colorAt(double location) const;
+
+    // This gradient with every colour's alpha multiplied by the luminosity of `mask` at the same
+    // place, stops at the locations of both; nothing unless the two run alike in page space
+    // (kind, circles, points and matrix) and the mask extends at both ends.
+    std::optional<PdfGradient> fadedBy(const PdfGradient& mask) const;
+
     // Paints the gradient over the context's clip, in the space the matrix maps into, with
     // every colour's alpha multiplied by `alpha`.
     void draw(pf::GraphicsContext& context, float alpha = 1.0f) const;

@@ -141,6 +141,56 @@ pf::Color backdropOf(QPDFObjectHandle softMask) {
     return {0, 0, 0};
 }
 
+bool paints(PdfOperationKind kind) {
+    return kind == PdfOperationKind::fill || kind == PdfOperationKind::stroke ||
+           kind == PdfOperationKind::image;
+}
+
+// The box is widened to whole pixels of the mask: by less than a pixel.
+bool covers(const std::array<double, 4>& bounds, const PdfSoftMask& mask) {
+    const pf::Rect& box = mask.box;
+    const double tolerance = 1.0 / mask.pixelsPerUnit;
+    return bounds[0] <= box.origin.x + tolerance && bounds[1] <= box.origin.y + tolerance &&
+           bounds[2] >= double(box.origin.x + box.size.width) - tolerance &&
+           bounds[3] >= double(box.origin.y + box.size.height) - tolerance;
+}
+
+// Outside its box a mask hides what is painted: only a painting inside it may keep its outline.
+bool inside(const KVPDFGraphicState& state, const PdfSoftMask& mask) {
+    const std::optional<std::array<double, 4>> bounds =
+        state.bp().transformed(state.currentMatrix()).boundsD();
+    const pf::Rect& box = mask.box;
+    const double tolerance = 1.0 / mask.pixelsPerUnit;
+    return bounds && (*bounds)[0] >= box.origin.x - tolerance &&
+           (*bounds)[1] >= box.origin.y - tolerance &&
+           (*bounds)[2] <= double(box.origin.x + box.size.width) + tolerance &&
+           (*bounds)[3] <= double(box.origin.y + box.size.height) + tolerance;
+}
+
+// The group's one painting, when it is an opaque gradient laid unclipped over the whole box,
+// mapped into the live page space.
+std::optional<PdfGradient> fadeOf(const KVPDFDatabase& group, const pf::AffineTransform& live,
+                                  const PdfSoftMask& mask) {
+    const PdfOperationRecord* painting = nullptr;
+    for (const PdfOperationRecord& record : group.operations()) {
+        if (record.operation == PdfOperationKind::text ||
+            (paints(record.operation) && painting))
+            return std::nullopt;
+        if (paints(record.operation))
+            painting = &record;
+    }
+    if (!painting || painting->operation != PdfOperationKind::fill)
+        return std::nullopt;
+    const KVPDFGraphicState& state = painting->graphicState;
+    const std::optional<PdfGradient>& gradient = state.fillGradient();
+    const std::optional<std::array<double, 4>> bounds =
+        state.bp().transformed(then(state.currentMatrix(), live)).boundsD();
+    if (!gradient || !state.clippingPaths().empty() || state.color().alpha() < 1.0f || !bounds ||
+        !covers(*bounds, mask))
+        return std::nullopt;
+    return gradient->transformed(live);
+}
+
 std::shared_ptr<const PdfSoftMask> drawnSoftMask(PdfScanner& scanner, QPDFObjectHandle softMask,
                                                  KVPDFDatabase& store) {
     QPDFObjectHandle group = softMask.getKey("/G");
@@ -174,12 +224,9 @@ std::shared_ptr<const PdfSoftMask> drawnSoftMask(PdfScanner& scanner, QPDFObject
                                                         0.11 * qBlue(pixels[x])))
                                      : uchar(qAlpha(pixels[x]));
     }
+    if (luminosity)
+        mask->fade = fadeOf(*groupStore, live, *mask);
     return std::make_shared<const PdfSoftMask>(std::move(*mask));
-}
-
-bool paints(PdfOperationKind kind) {
-    return kind == PdfOperationKind::fill || kind == PdfOperationKind::stroke ||
-           kind == PdfOperationKind::image;
 }
 
 } // namespace
@@ -208,6 +255,14 @@ void paintRecords(pf::GraphicsContext& gc, const std::vector<PdfOperationRecord>
 PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftMask& mask) {
     if (!paints(record.operation))
         return record;
+    const std::optional<PdfGradient>& gradient = record.graphicState.fillGradient();
+    if (record.operation == PdfOperationKind::fill && gradient && mask.fade &&
+        inside(record.graphicState, mask))
+        if (std::optional<PdfGradient> faded = gradient->fadedBy(*mask.fade)) {
+            PdfOperationRecord fading = record;
+            fading.graphicState.setFillGradient(std::move(faded));
+            return fading;
+        }
     // Drawn without its clips: they stay the record's, as masks of the element it becomes.
     PdfOperationRecord unclipped = record;
     unclipped.graphicState.setClippingPathArray({});

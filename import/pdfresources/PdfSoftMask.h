@@ -1,6 +1,7 @@
 // Soft masks of a graphics-state parameter set, and what is painted under them.
 #pragma once
 
+#include "import/pdf/PdfGradient.h"
 #include "import/pdf/PdfOperationRecord.h"
 #include "platform/graphics/Image.h"
 
@@ -32,6 +33,9 @@ struct PdfSoftMask {
     QImage coverage;          // Format_Grayscale8, the first row at the box's top
     pf::Rect box;             // in the store's page space, y up
     double pixelsPerUnit = 1; // coverage pixels to a unit of `box`
+    // A luminosity mask whose group lays one grey gradient over the whole box (as the fading
+    // stops of a gradient are written): that gradient, in the store's page space.
+    std::optional<PdfGradient> fade;
 };
 
 // After `gs` with the named parameter set: a set whose "SMask" is a mask dictionary ("S"
@@ -41,8 +45,10 @@ struct PdfSoftMask {
 void applySoftMaskOf(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store);
 
 // Paint records drawn under a soft mask become image records of what they paint, its coverage
-// multiplied by the mask's, over the mask's box; their clips and blend mode stay. Records that
-// paint nothing this way (clips, saves, text) are given back as they are.
+// multiplied by the mask's, over the mask's box; their clips and blend mode stay. A gradient
+// fill under a mask that fades along the same lines keeps its outline, the fade going into its
+// colours' alphas. Records that paint nothing this way (clips, saves, text) are given back as
+// they are.
 PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftMask& mask);
 
 // Draws the records (fills, strokes and images with their clips; text is left out) into `gc`,

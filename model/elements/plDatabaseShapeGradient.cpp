@@ -56,30 +56,34 @@ void plDatabaseShape::drawGradientFill(pf::GraphicsContext& context, bool drawin
     const std::vector<pf::GradientStop> stops = gradientStops(c1, c2, style.gradientType() == 2);
     const double radius = std::hypot(end.x - start.x, end.y - start.y);
 
-    const auto paint = [&](pf::GraphicsContext& target) {
-        target.saveGState();
-        _shapePath.addClip(target);
+    // The outline clips, so the shading may reach past the box: up to the bitmap's own edge.
+    const float s = resolution / 72.0f;
+    const pf::Rect pastTheBox = pf::insetRect(rectangle(), -1.0f / s, -1.0f / s);
+    const auto shade = [&](pf::GraphicsContext& target) {
         if (!(radius > 0.0)) {
             target.setFillColor(c2);
-            target.fillRect(rectangle());
+            target.fillRect(pastTheBox);
         } else if (style.gradientType() == 0) {
             target.drawLinearGradient(stops, start, end, true, true);
         } else {
             target.drawRadialGradient(stops, start, radius, start, 0.0, true, true);
         }
-        target.restoreGState();
     };
+    context.saveGState();
+    _shapePath.addClip(context);
     if (drawingToScreen) {
-        paint(context);
+        shade(context);
+        context.restoreGState();
         return;
     }
     // Elsewhere the gradient is rendered at the output resolution, one pixel beyond the box
-    // in each direction, and drawn back as an image.
-    const float s = resolution / 72.0f;
+    // in each direction, and drawn back as an image inside the outline: clipped in the bitmap,
+    // the outline's antialiased edge would be resampled where the box falls between pixels.
     KVLayer bitmap(pf::Size(_shapeSize.width + 1.0f / s, _shapeSize.height + 1.0f / s),
                    KVColorProfile::profileGenericRGB(), false, nullptr, resolution);
     if (pf::GraphicsContext* target = bitmap.context()) {
-        paint(*target);
+        shade(*target);
         bitmap.drawAtPoint(pf::ZeroPoint, context);
     }
+    context.restoreGState();
 }

@@ -174,10 +174,12 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
         std::to_string(tally.silentlyEmpty) + " silently empty";
     std::cout << "icon sweep: " << figures << worst << "\n";
     // The icons without gradients match; with them, gradients come in whole (as the model's
-    // or as pictures of themselves), and nine in ten icons of all match. What is left differs
-    // along the antialiased edges of gradient strokes by a few per cent.
+    // or as pictures of themselves, a fading one in its outline), and 97 in a hundred icons of
+    // all match. What is left differs by a few per cent: text a fraction of a pixel off, a dash
+    // pattern (strokes come in solid), a translucent group laid down element by element, a
+    // hooked curve that cairo strokes thinner than its outline, the edge of a picture fill.
     const int plain = tally.compared - tally.gradients;
     EXPECT_GE(tally.matching - tally.gradientsMatching, plain * 95 / 100) << figures << worst;
-    EXPECT_GE(tally.matching, tally.compared * 90 / 100) << figures << worst;
+    EXPECT_GE(tally.matching, tally.compared * 97 / 100) << figures << worst;
     EXPECT_EQ(tally.silentlyEmpty, 0) << figures;
 }

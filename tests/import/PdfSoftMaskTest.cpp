@@ -1,5 +1,5 @@
 // Soft masks of parameter sets: what is painted under one comes in as a picture with the
-// mask's coverage, where it was a plain opaque shape before.
+// mask's coverage, where it was a plain opaque shape before, unless a gradient fades along it.
 #include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
@@ -73,6 +73,60 @@ TEST(PdfSoftMask, WhatIsPaintedUnderAMaskTakesItsCoverage) {
                                          picture.height() / 2);
         EXPECT_GT(qRed(shown), qBlue(shown));
         EXPECT_EQ(image->graphicState.imageTransparency(), 1.0f);
+    }
+}
+
+// A gradient with fading stops is written as its colours under a luminosity mask of a grey
+// gradient along the same axis: it keeps its outline, the fade going into its alphas. A mask
+// that runs otherwise, or covers only part of its box, or a painting past the box (where the
+// mask hides it) still makes a picture.
+TEST(PdfSoftMask, AGradientUnderAMaskFadingAlongItStaysAGradient) {
+    const auto axial = [](const std::string& space, const std::string& coords,
+                          const std::string& c0, const std::string& c1) {
+        return "<< /ShadingType 2 /ColorSpace /" + space + " /Coords [" + coords +
+               "] /Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [" + c0 +
+               "] /C1 [" + c1 + "] /N 1 >> >>";
+    };
+    const struct {
+        const char* name;
+        std::string maskCoords;
+        std::string group;
+        std::string painted;
+        bool stays;
+    } cases[] = {
+        {"same axis", "0 0 100 0", "/Fade sh", "0 0 100 100 re W n /Colours sh", true},
+        {"half the axis", "0 0 50 0", "/Fade sh", "0 0 100 100 re W n /Colours sh", false},
+        {"clipped to half the box", "0 0 100 0", "0 0 50 100 re W n /Fade sh",
+         "0 0 100 100 re W n /Colours sh", false},
+        {"painted past the box", "0 0 100 0", "/Fade sh", "0 0 200 100 re W n /Colours sh",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle group = builder.stream(
+            c.group, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                     "/Transparency /CS /DeviceGray >> /Resources << /Shading << /Fade " +
+                         axial("DeviceGray", c.maskCoords, "1", "0") + " >> >> >>");
+        QPDFObjectHandle resources = builder.object(
+            "<< /Shading << /Colours " + axial("DeviceRGB", "0 0 100 0", "1 0 0", "0 0 1") +
+            " >> /ExtGState << /SM << /SMask << /Type /Mask /S /Luminosity /G " +
+            group.unparse() + " >> >> >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "q /SM gs " + c.painted + " Q", resources));
+        const pw::PdfOperationRecord* painted = nullptr;
+        for (const pw::PdfOperationRecord& record : store.operations())
+            if (record.operation == Kind::fill || record.operation == Kind::image)
+                painted = &record;
+        ASSERT_TRUE(painted);
+        ASSERT_EQ(painted->operation, c.stays ? Kind::fill : Kind::image);
+        if (!c.stays)
+            continue;
+        const std::optional<pw::PdfGradient>& gradient = painted->graphicState.fillGradient();
+        ASSERT_TRUE(gradient);
+        EXPECT_EQ(gradient->colorAt(0.0), pf::Color(1, 0, 0, 1));
+        EXPECT_EQ(gradient->colorAt(0.5), pf::Color(0.5f, 0, 0.5f, 0.5f));
+        EXPECT_EQ(gradient->colorAt(1.0), pf::Color(0, 0, 1, 0));
     }
 }
 

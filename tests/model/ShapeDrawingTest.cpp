@@ -316,3 +316,29 @@ TEST_F(ShapeDrawingTest, AGradientDrawnForOutputMatchesTheScreen) {
     EXPECT_TRUE(similar(output.at(40, 8), pwtest::White));
     EXPECT_TRUE(similar(output.at(40, 51), pwtest::White));
 }
+
+// The outline of a thin gradient stroke, its box between pixels: for output the outline clips
+// where the page is drawn, so its antialiased edge is not smeared by drawing the gradient's
+// bitmap back at a fraction of a pixel.
+TEST_F(ShapeDrawingTest, AGradientDrawnForOutputKeepsTheEdgeOfItsOutline) {
+    KVBezierPath ring = KVBezierPath::bezierPathWithOvalInRect({10.3f, 8.6f, 41.0f, 31.0f});
+    ring.appendBezierPathWithOvalInRect({11.3f, 9.6f, 39.0f, 29.0f});
+    ring.setWindingRule(KVEvenOddWindingRule);
+    plDatabase database;
+    auto shape = pwtest::pathShape(ring);
+    shape->attribute()->setLineDashStyle(plAttribute::DashNone);
+    shape->attribute()->setFillMode(plAttribute::FillGradient);
+    shape->attribute()->setGradientColor1({0.2f, 0.2f, 0.2f, 1});
+    shape->attribute()->setGradientColor2({0, 0, 0, 1});
+    shape->attribute()->setGradientStartPoint({0, 0});
+    shape->attribute()->setGradientEndPoint({1, 1});
+    database.appendDbElement(shape);
+    Page screen(60, 48), output(60, 48);
+    screen.draw(database);
+    output.draw(database, true);
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += !similar(screen.at(x, y), output.at(x, y), 12);
+    EXPECT_EQ(differing, 0);
+}

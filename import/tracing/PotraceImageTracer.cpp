@@ -3,14 +3,24 @@
 
 #include "import/tracing/ImageTracing.h"
 
+#include "platform/graphics/Image.h"
+
 namespace pw {
 
 std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& image,
                                                                int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
-    std::optional<std::vector<KVImageVectRep>> layers =
-        vectorizeToColourWithPrecision(image, precision, quantizationMethod, pixelCoverage);
+    return vectorizeToColour(image.qImage(), image.resolution(), precision, quantizationMethod,
+                             pixelCoverage);
+}
+
+std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& image,
+                                                               double resolution, int precision,
+                                                               int quantizationMethod,
+                                                               int pixelCoverage) {
+    std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
+        image, resolution, precision, quantizationMethod, pixelCoverage);
     std::vector<TracedLayer> traced;
     if (!layers)
         return traced;

@@ -27,9 +27,8 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& ima
     for (KVImageVectRep& layer : *layers) {
         TracedLayer result{layer.colour(), std::nullopt};
         // White makes no shape: its layer, often the whole background, is not traced.
-        const bool white = countsAsWhite(result.colour);
-        if (const KVBezierPath* path = white ? nullptr : layer.vectorPath())
-            result.path = *path;
+        if (!countsAsWhite(result.colour))
+            result.path = layer.takeVectorPath();
         traced.push_back(std::move(result));
     }
     return traced;

@@ -2,8 +2,8 @@
 // the layering (quantising and sorting pixels) and the layering plus potrace's tracing of
 // every layer, so the share of each shows. A 2,000 x 2,000 1-bit drawing is traced as the
 // vectorize command traces it, beside the same layers through the quantiser with every layer
-// traced (the way it went before two-colour images had their own) and beside potrace alone on
-// the drawing's bitmap.
+// traced (the way it went before two-colour images had their own), as a 1-bit file read as it
+// is, and beside potrace alone on the drawing's bitmap.
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
 #include "import/tracing/PotraceImageTracer.h"
@@ -89,11 +89,27 @@ void BM_OneBitTraceQuantisedEveryLayer(benchmark::State& state) {
 }
 
 void BM_OneBitTrace(benchmark::State& state) {
+    // Drawn before the timing, whichever benchmark runs first.
+    const pf::Image& image = oneBit();
     pw::PotraceImageTracer tracer;
     size_t elements = 0;
     for (auto _ : state) {
         elements = 0;
-        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(oneBit(), 6, 3, 2))
+        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(image, 6, 3, 2))
+            elements += layer.path ? size_t(layer.path->elementCount()) : 0;
+    }
+    state.counters["elements"] = double(elements);
+}
+
+// The same drawing as a 1-bit file reads, traced as compare-trace traces it: 1 bit a pixel,
+// never widened to 4 bytes.
+void BM_OneBitFileTrace(benchmark::State& state) {
+    static const QImage file = oneBit().qImage().convertToFormat(QImage::Format_Mono);
+    pw::PotraceImageTracer tracer;
+    size_t elements = 0;
+    for (auto _ : state) {
+        elements = 0;
+        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(file, 72, 6, 3, 2))
             elements += layer.path ? size_t(layer.path->elementCount()) : 0;
     }
     state.counters["elements"] = double(elements);
@@ -128,6 +144,7 @@ BENCHMARK(BM_OneBitLayersQuantised)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_OneBitLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitTraceQuantisedEveryLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneBitFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();

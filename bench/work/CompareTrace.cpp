@@ -6,7 +6,9 @@
 
 #include "import/tracing/PotraceImageTracer.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +23,23 @@ int oneBit(int side, const char* path) {
                : 1;
 }
 
+// The file's type is taken from its name, as a file dialog's filter takes it: guessing from its
+// content would load every image plugin Qt has.
+QImage readImage(const char* path) {
+    const QFileInfo file(QString::fromLocal8Bit(path));
+    QImageReader reader(file.filePath(), file.suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 int trace(const char* path) {
-    const QImage image(QString::fromLocal8Bit(path));
+    // A 1-bit file stays 1 bit a pixel: the tracer reads it as it is.
+    const QImage image = readImage(path);
     if (image.isNull())
         return 1;
     pw::PotraceImageTracer tracer;
     size_t shapes = 0;
-    for (const pw::TracedLayer& layer : tracer.vectorizeToColour(
-             pf::Image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 72), 6, 3, 2))
+    for (const pw::TracedLayer& layer : tracer.vectorizeToColour(image, 72, 6, 3, 2))
         shapes += layer.path && !pw::ImageTracer::countsAsWhite(layer.colour);
     std::printf("%zu shapes\n", shapes);
     return 0;

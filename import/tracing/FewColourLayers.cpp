@@ -3,13 +3,13 @@
 
 #include "import/tracing/ImageTracing.h"
 
-#include "platform/graphics/Image.h"
-
 #include <QColor>
+#include <QImage>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -41,17 +41,75 @@ private:
     int _last = 0;
 };
 
-// Calls visit(value, from, to, y) for each run of equal pixels [from, to) of each row y.
+// The two premultiplied colours of a 1-bit image, or none when it is not one of two colours.
+std::optional<std::array<uint32_t, 2>> oneBitColours(const QImage& image) {
+    if (image.format() != QImage::Format_Mono && image.format() != QImage::Format_MonoLSB)
+        return std::nullopt;
+    const QList<QRgb> table = image.colorTable();
+    if (table.size() != 2)
+        return std::nullopt;
+    return std::array<uint32_t, 2>{qPremultiply(table[0]), qPremultiply(table[1])};
+}
+
+// Pixel x of a 1-bit row: the leftmost pixel is a byte's most significant bit, or with
+// `lsbFirst` its least.
+bool bitAt(const uchar* row, int x, bool lsbFirst) {
+    const int shift = lsbFirst ? x % 8 : 7 - x % 8;
+    return (row[x / 8] >> shift) & 1;
+}
+
+uint64_t eightBytes(const uchar* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The end of the run of pixels equal to `bit` that goes on from x: whole bytes of one colour,
+// and eight of them at a time, are stepped over without looking at their bits.
+int runEnd(const uchar* row, int x, int wide, bool bit, bool lsbFirst) {
+    const uchar same = bit ? 0xff : 0x00;
+    const uint64_t sameEight = bit ? ~uint64_t{0} : 0;
+    while (x < wide) {
+        if (x % 8 == 0) {
+            if (x % 64 == 0 && x + 64 <= wide && eightBytes(row + x / 8) == sameEight) {
+                x += 64;
+                continue;
+            }
+            if (x + 8 <= wide && row[x / 8] == same) {
+                x += 8;
+                continue;
+            }
+        }
+        if (bitAt(row, x, lsbFirst) != bit)
+            return x;
+        ++x;
+    }
+    return wide;
+}
+
+// Calls visit(value, from, to, y) for each run of equal pixels [from, to) of each row y, each
+// pixel as its premultiplied ARGB32 value. The image is premultiplied ARGB32 or 1-bit with
+// two colours (see readsInPlace).
 template <typename Visit>
-bool forEachRun(const pf::Image& image, Visit visit) {
-    const int wide = image.pixelsWide();
-    for (int y = 0; y < image.pixelsHigh(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.qImage().constScanLine(y));
+bool forEachRun(const QImage& image, Visit visit) {
+    const int wide = image.width();
+    const std::optional<std::array<uint32_t, 2>> colours = oneBitColours(image);
+    const bool lsbFirst = image.format() == QImage::Format_MonoLSB;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* bits = image.constScanLine(y);
+        const auto* row = reinterpret_cast<const uint32_t*>(bits);
         for (int x = 0; x < wide;) {
-            const uint32_t value = row[x];
             int end = x + 1;
-            while (end < wide && row[end] == value)
-                ++end;
+            uint32_t value;
+            if (colours) {
+                const bool bit = bitAt(bits, x, lsbFirst);
+                value = (*colours)[bit];
+                end = runEnd(bits, end, wide, bit, lsbFirst);
+            } else {
+                value = row[x];
+                while (end < wide && row[end] == value)
+                    ++end;
+            }
             if (!visit(value, x, end, y))
                 return false;
             x = end;
@@ -119,13 +177,20 @@ pf::Color leafColour(const Leaf& leaf) {
 
 namespace pw {
 
-std::optional<std::vector<KVImageVectRep>> fewColourLayers(const pf::Image& image, int colourBits,
+bool readsInPlace(const QImage& image) {
+    return image.isNull() || image.format() == QImage::Format_ARGB32_Premultiplied ||
+           oneBitColours(image);
+}
+
+std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, int colourBits,
                                                            int pixelCoverage) {
-    const int wide = image.pixelsWide() + 2 * Border, high = image.pixelsHigh() + 2 * Border;
+    if (!readsInPlace(image))
+        return std::nullopt;
+    const int wide = image.width() + 2 * Border, high = image.height() + 2 * Border;
     DistinctPixels distinct;
     // The border is transparent black, as the bordered bitmap's is.
     distinct.pixels(distinct.indexOf(0)) +=
-        int64_t{wide} * high - int64_t{image.pixelsWide()} * image.pixelsHigh();
+        int64_t{wide} * high - int64_t{image.width()} * image.height();
     const bool few = forEachRun(image, [&](uint32_t value, int from, int to, int) {
         const int index = distinct.indexOf(value);
         if (index < 0)

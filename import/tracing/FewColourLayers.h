@@ -6,9 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace pf {
-class Image;
-}
+class QImage;
 
 namespace pw {
 
@@ -17,13 +15,19 @@ namespace pw {
 // leaf holds the pixels that share their top colour bits, exactly.
 inline constexpr int MaxFewColours = 16;
 
+// Whether fewColourLayers reads the image's own pixels: premultiplied ARGB32, 1 bit a pixel
+// with a table of two colours (a 1-bit file read as it is, 32 times smaller than its copy in
+// ARGB32), or none at all.
+bool readsInPlace(const QImage& image);
+
 // The layers the octree colour trace makes of `image` (at the size it is traced at) with
 // `colourBits` bits and `pixelCoverage`: the same colours, indexes and pixels, read straight
-// from the image into each layer's bitmap. Nothing when the image holds more than MaxFewColours
-// distinct pixels, so that the caller quantises it. The layers have no outline transform yet.
-// Costs two passes over the image, a run of equal pixels at a time: a two-colour scan or a
-// 1-bit drawing is mostly long runs.
-std::optional<std::vector<KVImageVectRep>> fewColourLayers(const pf::Image& image, int colourBits,
+// from the image into each layer's bitmap, as they would be from its premultiplied ARGB32
+// copy. Nothing when the image holds more than MaxFewColours distinct pixels, so that the caller
+// quantises it, or when it is of a format not read in place. The layers have no outline
+// transform yet. Costs two passes over the image, a run of equal pixels at a time: a two-colour
+// scan or a 1-bit drawing is mostly long runs.
+std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, int colourBits,
                                                            int pixelCoverage);
 
 } // namespace pw

@@ -28,8 +28,7 @@ pf::Image imageForTracing(const pf::Image& image) {
 // sits 2 pixels in from the bordered bitmap's left, and its top-down row y lands on layer row
 // H - y, one above the bordered bitmap's own bottom-up row H - 1 - y: so the image's bottom
 // edge lies at layer y = 3.
-pf::AffineTransform outlineTransform(const pf::Image& source, int borderedWide, int borderedHigh) {
-    const pf::Size size = source.size();
+pf::AffineTransform outlineTransform(pf::Size size, int borderedWide, int borderedHigh) {
     constexpr int Border = pw::TracingBorder;
     const int wide = borderedWide - 2 * Border, high = borderedHigh - 2 * Border;
     const double sx = wide > 0 ? size.width / wide : 1.0;
@@ -38,7 +37,7 @@ pf::AffineTransform outlineTransform(const pf::Image& source, int borderedWide, 
 }
 
 pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
-    return outlineTransform(source, bordered.pixelsWide, bordered.pixelsHigh);
+    return outlineTransform(source.size(), bordered.pixelsWide, bordered.pixelsHigh);
 }
 
 // Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
@@ -114,25 +113,37 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                                                           int precision,
                                                                           int quantizationMethod,
                                                                           int pixelCoverage) {
+    return vectorizeToColourWithPrecision(image.qImage(), image.resolution(), precision,
+                                          quantizationMethod, pixelCoverage);
+}
+
+std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const QImage& image,
+                                                                          double resolution,
+                                                                          int precision,
+                                                                          int quantizationMethod,
+                                                                          int pixelCoverage) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     // A scaled-down copy has its colours blended at every edge: only an image traced at its
     // own size can be one of few colours.
-    const bool ownSize = pw::tracedPixelSize(image.pixelsWide(), image.pixelsHigh()) ==
-                         QSize(image.pixelsWide(), image.pixelsHigh());
-    if (quantizationMethod == OctreeMethod && ownSize) {
+    const QSize own = image.size();
+    const bool ownSize = pw::tracedPixelSize(own.width(), own.height()) == own;
+    if (quantizationMethod == OctreeMethod && ownSize && pw::readsInPlace(image)) {
         std::optional<std::vector<KVImageVectRep>> layers =
             pw::fewColourLayers(image, precision, pixelCoverage);
         if (layers) {
             constexpr int Border = pw::TracingBorder;
-            const pf::AffineTransform transform = outlineTransform(
-                image, image.pixelsWide() + 2 * Border, image.pixelsHigh() + 2 * Border);
+            const pf::AffineTransform transform =
+                outlineTransform(pf::Image::pointSize(own.width(), own.height(), resolution),
+                                 own.width() + 2 * Border, own.height() + 2 * Border);
             for (KVImageVectRep& layer : *layers)
                 layer.setOutlineTransform(transform);
             return layers;
         }
     }
-    return quantisedColourLayers(image, precision, quantizationMethod, pixelCoverage);
+    // Shared, not copied, when the image is already premultiplied ARGB32.
+    return quantisedColourLayers(pf::Image(image, resolution), precision, quantizationMethod,
+                                 pixelCoverage);
 }
 
 std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,

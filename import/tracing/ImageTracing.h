@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QImage;
+
 namespace pf {
 class Image;
 }
@@ -51,6 +53,14 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
 // bitmap's pixels is left out (with 0 every layer stays; one without pixels has no bitmap and
 // no path). Nothing for precision outside 3..8.
 std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const pf::Image& image,
+                                                                          int precision,
+                                                                          int quantizationMethod,
+                                                                          int pixelCoverage);
+// The same trace of an image in any of QImage's formats at `resolution` pixels per inch: one of
+// two colours at 1 bit a pixel is read as it is (see FewColourLayers.h), without its copy at 4
+// bytes a pixel; other formats are converted to premultiplied ARGB32 where they need to be.
+std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const QImage& image,
+                                                                          double resolution,
                                                                           int precision,
                                                                           int quantizationMethod,
                                                                           int pixelCoverage);

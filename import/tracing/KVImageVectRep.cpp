@@ -141,36 +141,53 @@ const KVBezierPath* KVImageVectRep::vectorPath() {
 
     KVBezierPath traced;
     traced.setWindingRule(KVEvenOddWindingRule);
-    for (const potrace_path_t* path = myTrcRes->plist; path; path = path->next) {
-        const std::optional<KVBezierPath> outline = pathFromTracePath(*path);
-        if (outline && !outline->isEmpty())
-            traced.appendBezierPath(*outline);
-    }
+    for (const potrace_path_t* path = myTrcRes->plist; path; path = path->next)
+        appendTracePath(traced, *path);
     _vectorData = std::move(traced);
     return &*_vectorData;
 }
 
-std::optional<KVBezierPath> KVImageVectRep::pathFromTracePath(const potrace_path_s& path) const {
+std::optional<KVBezierPath> KVImageVectRep::takeVectorPath() {
+    if (!vectorPath())
+        return std::nullopt;
+    std::optional<KVBezierPath> taken = std::move(_vectorData);
+    _vectorData.reset();
+    return taken;
+}
+
+void KVImageVectRep::appendTracePath(KVBezierPath& traced, const potrace_path_s& path) const {
     const potrace_curve_t& curve = path.curve;
     if (curve.n <= 0)
-        return std::nullopt;
+        return;
     const auto point = [this](const potrace_dpoint_t& p) {
         return _outlineTransform.transformPoint(pf::PointD(p.x, p.y)).toPoint();
     };
+    // Each segment starts where the one before it ends; the first where the last ends.
+    const auto start = [&](int i) { return point(curve.c[i > 0 ? i - 1 : curve.n - 1][2]); };
 
-    KVBezierPath outline;
-    outline.moveToPoint(point(curve.c[curve.n - 1][2]));
-    for (int i = 0; i < curve.n; ++i) {
-        const potrace_dpoint_t* c = curve.c[i];
-        if (curve.tag[i] == POTRACE_CORNER) {
-            outline.lineToPoint(point(c[1]));
-            outline.lineToPoint(point(c[2]));
-        } else {
-            outline.curveToPoint(point(c[2]), point(c[0]), point(c[1]));
+    traced.moveToPoint(start(0));
+    if (path.sign == '-') {
+        // A hole runs backwards, built reversed in place rather than reversed after: each
+        // segment from its end back to its start, a curve with its control points swapped.
+        for (int i = curve.n - 1; i >= 0; --i) {
+            const potrace_dpoint_t* c = curve.c[i];
+            if (curve.tag[i] == POTRACE_CORNER) {
+                traced.lineToPoint(point(c[1]));
+                traced.lineToPoint(start(i));
+            } else {
+                traced.curveToPoint(start(i), point(c[1]), point(c[0]));
+            }
+        }
+    } else {
+        for (int i = 0; i < curve.n; ++i) {
+            const potrace_dpoint_t* c = curve.c[i];
+            if (curve.tag[i] == POTRACE_CORNER) {
+                traced.lineToPoint(point(c[1]));
+                traced.lineToPoint(point(c[2]));
+            } else {
+                traced.curveToPoint(point(c[2]), point(c[0]), point(c[1]));
+            }
         }
     }
-    outline.closePath();
-    if (path.sign == '-')
-        return outline.bezierPathByReversingPath();
-    return outline;
+    traced.closePath();
 }

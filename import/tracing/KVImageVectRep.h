@@ -56,6 +56,9 @@ public:
     // finds nothing (a later call traces again). The pointer lives as long as the layer and
     // its parameters.
     const KVBezierPath* vectorPath();
+    // The same outlines moved out to a caller done with them, or nothing where vectorPath() gives
+    // nil; the next vectorPath() traces again.
+    std::optional<KVBezierPath> takeVectorPath();
 
     // Maps the traced coordinates (pixels, y up, from the bitmap's bottom-left corner) onto the
     // space the outlines are wanted in; identity unless set. Drops the traced outlines.
@@ -90,8 +93,9 @@ public:
 
 private:
     static TracingParameters defaultParameters();
-    // One traced path as a closed subpath, reversed when it is a hole; nothing without segments.
-    std::optional<KVBezierPath> pathFromTracePath(const potrace_path_s& path) const;
+    // Appends one traced path to `traced` as a closed subpath, reversed when it is a hole;
+    // nothing without segments.
+    void appendTracePath(KVBezierPath& traced, const potrace_path_s& path) const;
 
     std::optional<pw::TraceBitmap> _bits;
     unsigned _levels = 0;

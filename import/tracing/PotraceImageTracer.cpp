@@ -3,23 +3,32 @@
 
 #include "import/tracing/ImageTracing.h"
 
+#include "platform/graphics/Image.h"
+
 namespace pw {
 
 std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& image,
                                                                int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
-    std::optional<std::vector<KVImageVectRep>> layers =
-        vectorizeToColourWithPrecision(image, precision, quantizationMethod, pixelCoverage);
+    return vectorizeToColour(image.qImage(), image.resolution(), precision, quantizationMethod,
+                             pixelCoverage);
+}
+
+std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& image,
+                                                               double resolution, int precision,
+                                                               int quantizationMethod,
+                                                               int pixelCoverage) {
+    std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
+        image, resolution, precision, quantizationMethod, pixelCoverage);
     std::vector<TracedLayer> traced;
     if (!layers)
         return traced;
     for (KVImageVectRep& layer : *layers) {
         TracedLayer result{layer.colour(), std::nullopt};
         // White makes no shape: its layer, often the whole background, is not traced.
-        const bool white = countsAsWhite(result.colour);
-        if (const KVBezierPath* path = white ? nullptr : layer.vectorPath())
-            result.path = *path;
+        if (!countsAsWhite(result.colour))
+            result.path = layer.takeVectorPath();
         traced.push_back(std::move(result));
     }
     return traced;

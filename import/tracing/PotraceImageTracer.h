@@ -3,6 +3,8 @@
 
 #include "document/commands/ImageTracer.h"
 
+class QImage;
+
 namespace pw {
 
 // Only the interface's header is used: the program installs an instance with
@@ -11,6 +13,11 @@ class PotraceImageTracer final : public ImageTracer {
 public:
     std::vector<TracedLayer> vectorizeToColour(const pf::Image& image, int precision,
                                                int quantizationMethod, int pixelCoverage) override;
+    // The same of an image in any of QImage's formats at `resolution` pixels per inch: a 1-bit
+    // image of two colours, as a 1-bit file reads, is traced without a copy at 4 bytes a pixel.
+    std::vector<TracedLayer> vectorizeToColour(const QImage& image, double resolution,
+                                               int precision, int quantizationMethod,
+                                               int pixelCoverage);
 };
 
 } // namespace pw

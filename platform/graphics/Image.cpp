@@ -41,8 +41,12 @@ void Image::setResolution(double resolution) {
 }
 
 Size Image::size() const {
-    const double scale = 72.0 / _resolution;
-    return {static_cast<float>(pixelsWide() * scale), static_cast<float>(pixelsHigh() * scale)};
+    return pointSize(pixelsWide(), pixelsHigh(), _resolution);
+}
+
+Size Image::pointSize(int pixelsWide, int pixelsHigh, double resolution) {
+    const double scale = 72.0 / (validResolution(resolution) ? resolution : DefaultResolution);
+    return {static_cast<float>(pixelsWide * scale), static_cast<float>(pixelsHigh * scale)};
 }
 
 uint32_t Image::pixelAt(int x, int y) const {

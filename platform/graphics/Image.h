@@ -34,6 +34,9 @@ public:
     void setResolution(double resolution);
     // Extent in points: pixels * 72 / resolution.
     Size size() const;
+    // The extent in points of so many pixels at `resolution` (72 when it is not a positive
+    // finite number), for pixels held elsewhere.
+    static Size pointSize(int pixelsWide, int pixelsHigh, double resolution);
 
     // The pixel at (x, y) from the top left; 0 outside the image.
     uint32_t pixelAt(int x, int y) const;

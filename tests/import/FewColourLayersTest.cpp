@@ -1,6 +1,7 @@
 // Images of few colours are layered without the quantiser: the same layers as through it.
 #include "import/tracing/FewColourLayers.h"
 #include "import/tracing/ImageTracing.h"
+#include "import/tracing/PotraceImageTracer.h"
 
 #include "tests/import/TracingImages.h"
 
@@ -30,6 +31,19 @@ pf::Image greys(int count) {
     auto* row = reinterpret_cast<uint32_t*>(image.bits());
     for (int x = 0; x < count; ++x)
         row[x] = 0xff000000 | uint32_t(x * 16) * 0x010101u;
+    return image;
+}
+
+// A 1-bit image whose rows hold runs of every length, from single pixels to ones longer than
+// 64 that start and end mid-byte, and whole rows of either bit.
+QImage oneBit(int wide, int high, QImage::Format format, QList<QRgb> colours) {
+    QImage image(wide, high, format);
+    image.setColorTable(colours);
+    for (int y = 0; y < high; ++y)
+        for (int x = 0; x < wide; ++x) {
+            const int run = y % 5 == 4 ? wide : 1 + (y * 13) % 90;
+            image.setPixel(x, y, (x / run + y) % 2);
+        }
     return image;
 }
 
@@ -77,7 +91,7 @@ TEST(FewColourLayers, GiveTheQuantisersLayersExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(pw::fewColourLayers(c.image, c.precision, c.coverage)) << "taken apart";
+        ASSERT_TRUE(pw::fewColourLayers(c.image.qImage(), c.precision, c.coverage)) << "taken apart";
         const auto layers = vectorizeToColourWithPrecision(c.image, c.precision, 3, c.coverage);
         const auto quantised = quantisedColourLayers(c.image, c.precision, 3, c.coverage);
         ASSERT_TRUE(layers && quantised);
@@ -85,10 +99,52 @@ TEST(FewColourLayers, GiveTheQuantisersLayersExactly) {
     }
 }
 
+TEST(FewColourLayers, OneBitImagesAreReadAsTheirArgbCopiesAre) {
+    struct Case {
+        std::string name;
+        QImage image;
+        bool inPlace;
+    };
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    const Case cases[] = {
+        {"black on white", oneBit(150, 20, QImage::Format_Mono, {white, black}), true},
+        {"white on black", oneBit(150, 20, QImage::Format_Mono, {black, white}), true},
+        {"least significant bit first", oneBit(150, 20, QImage::Format_MonoLSB, {white, black}),
+         true},
+        {"a word wide", oneBit(64, 10, QImage::Format_Mono, {white, black}), true},
+        {"narrower than a byte", oneBit(5, 10, QImage::Format_MonoLSB, {white, black}), true},
+        {"red and transparent", oneBit(70, 10, QImage::Format_Mono, {qRgba(255, 0, 0, 255), 0}),
+         true},
+        {"half alpha", oneBit(70, 10, QImage::Format_Mono, {qRgba(200, 0, 0, 128), white}), true},
+        {"one colour in the table", oneBit(70, 10, QImage::Format_Mono, {black}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pw::readsInPlace(c.image), c.inPlace);
+        const pf::Image wide(c.image, 72);
+        const auto layers = vectorizeToColourWithPrecision(c.image, 72, 6, 3, 2);
+        const auto quantised = quantisedColourLayers(wide, 6, 3, 2);
+        ASSERT_TRUE(layers && quantised);
+        expectSameLayers(*layers, *quantised);
+
+        pw::PotraceImageTracer tracer;
+        const auto traced = tracer.vectorizeToColour(c.image, 72, 6, 3, 2);
+        const auto tracedWide = tracer.vectorizeToColour(wide, 6, 3, 2);
+        ASSERT_EQ(traced.size(), tracedWide.size());
+        for (size_t i = 0; i < traced.size(); ++i) {
+            EXPECT_EQ(traced[i].colour, tracedWide[i].colour);
+            ASSERT_EQ(bool(traced[i].path), bool(tracedWide[i].path));
+            if (traced[i].path) {
+                EXPECT_EQ(*traced[i].path, *tracedWide[i].path);
+            }
+        }
+    }
+}
+
 TEST(FewColourLayers, MoreDistinctPixelsThanTheOctreeCanHoldGoToTheQuantiser) {
-    EXPECT_TRUE(pw::fewColourLayers(greys(15), 6, 2));
+    EXPECT_TRUE(pw::fewColourLayers(greys(15).qImage(), 6, 2));
     // Sixteen greys and the transparent border are seventeen.
-    EXPECT_FALSE(pw::fewColourLayers(greys(16), 6, 2));
+    EXPECT_FALSE(pw::fewColourLayers(greys(16).qImage(), 6, 2));
     const auto layers = vectorizeToColourWithPrecision(greys(16), 6, 3, 0);
     const auto quantised = quantisedColourLayers(greys(16), 6, 3, 0);
     ASSERT_TRUE(layers && quantised);

@@ -70,7 +70,7 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
     if (_objects.count == 0 || objectOf(entryRef(0, {}), {}).type != Type::String ||
         toText(entryRef(0, {}), {}) != "$null")
         fail({}, "not an archive: \"$objects\" does not start with \"$null\"");
-    countUses();
+    _uses = _plist.uidUses(_objects.count);
     Ref top = itemOf(root, "$top", {});
     if (top == kMissing || objectOf(top, {}).type != Type::Dictionary)
         fail({}, "not an archive: no \"$top\" dictionary");
@@ -90,13 +90,6 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
 
 ArchiveReader::~ArchiveReader() = default;
 
-void ArchiveReader::countUses() {
-    _uses.assign(size_t(_objects.count), 0);
-    _plist.forEachContainedUid([this](uint64_t uid) {
-        if (uid < _uses.size() && _uses[size_t(uid)] < 2)
-            ++_uses[size_t(uid)];
-    });
-}
 
 ArchiveReader::Object ArchiveReader::objectOf(Ref ref, std::string_view key) const {
     try {

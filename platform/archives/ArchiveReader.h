@@ -95,7 +95,6 @@ private:
     bool isText(const Object& object, std::string_view text) const;
     Frame& pushFrame(std::string_view className);
     const Frame& frame() const { return *_frames[_depth - 1]; }
-    void countUses();
     ArchiveValue decodeEntry(uint64_t uid, std::string_view key, bool isMember = false);
     void spend(size_t& budget, size_t count, std::string_view key) const;
 

@@ -4,6 +4,7 @@
 #include "platform/archives/ArchiveError.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -43,14 +44,17 @@ void BinaryPlistReader::require(bool condition, const char* problem) const {
 uint64_t BinaryPlistReader::readUnsigned(size_t offset, unsigned width) const {
     require(offset <= size_t(_data.size()) && width <= size_t(_data.size()) - offset,
             "value beyond the end of the data");
-    uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i)
-        value = (value << 8) | uint8_t(_data[qsizetype(offset + i)]);
-    return value;
+    return readChecked(offset, width);
 }
 
 uint64_t BinaryPlistReader::readChecked(size_t offset, unsigned width) const {
     const auto* bytes = reinterpret_cast<const uint8_t*>(_data.constData()) + offset;
+    // References and offsets are mostly four bytes wide: read those in one go.
+    if (width == 4) {
+        uint32_t value;
+        std::memcpy(&value, bytes, sizeof value);
+        return qFromBigEndian(value);
+    }
     uint64_t value = 0;
     for (unsigned i = 0; i < width; ++i)
         value = (value << 8) | bytes[i];
@@ -99,6 +103,20 @@ std::optional<uint64_t> BinaryPlistReader::uidAt(size_t offset) const {
     if ((marker >> 4) != 0x8 || width > 8 || width > _offsetTable - offset - 1)
         return std::nullopt;
     return readChecked(offset + 1, width);
+}
+
+std::vector<uint8_t> BinaryPlistReader::uidUses(uint64_t uidCount) const {
+    std::vector<uint8_t> uses(size_t(uidCount), 0);
+    for (uint64_t ref = 0; ref < _objectCount; ++ref) {
+        const auto [refs, count] = memberRefsAt(offsetOf(ref));
+        for (uint64_t i = 0; i < count; ++i) {
+            const size_t member = offsetOf(readChecked(refs + size_t(i) * _refWidth, _refWidth));
+            const std::optional<uint64_t> uid = uidAt(member);
+            if (uid && *uid < uidCount && uses[size_t(*uid)] < 2)
+                ++uses[size_t(*uid)];
+        }
+    }
+    return uses;
 }
 
 BinaryPlistReader::Object BinaryPlistReader::object(uint64_t ref) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pf::detail {
 
@@ -64,10 +65,10 @@ public:
     uint64_t keyRef(const Object& dictionary, uint64_t i) const;
     uint64_t valueRef(const Object& dictionary, uint64_t i) const;
 
-    // Calls visit(uid) for every UID member of every array and dictionary (keys included), once
-    // per place it stands in. Never throws: damaged objects and members are passed over, as
-    // reading them when they are reached fails anyway.
-    template <class Visit> void forEachContainedUid(Visit&& visit) const;
+    // Per UID below uidCount, the places that refer to it (members of arrays and dictionaries,
+    // keys included), counted up to 2. Never throws: damaged objects and members are passed
+    // over, as reading them when they are reached fails anyway.
+    std::vector<uint8_t> uidUses(uint64_t uidCount) const;
 
 private:
     uint64_t readUnsigned(size_t offset, unsigned width) const;
@@ -90,16 +91,5 @@ private:
     uint64_t _topObject = 0;
     size_t _offsetTable = 0;
 };
-
-template <class Visit> void BinaryPlistReader::forEachContainedUid(Visit&& visit) const {
-    for (uint64_t ref = 0; ref < _objectCount; ++ref) {
-        const auto [refs, count] = memberRefsAt(offsetOf(ref));
-        for (uint64_t i = 0; i < count; ++i) {
-            const size_t member = offsetOf(readChecked(refs + size_t(i) * _refWidth, _refWidth));
-            if (const std::optional<uint64_t> uid = uidAt(member))
-                visit(*uid);
-        }
-    }
-}
 
 } // namespace pf::detail

@@ -220,6 +220,16 @@ public:
     const pf::DrawablePath& drawablePath() const&& = delete;
     // Drops the cached platform path; every change of elements or points calls it.
     void invalidateCache() { _pathRef.reset(); }
+    // While one lives on this thread, fill, stroke and addClip of a path without a cached
+    // platform path build one for the call only: output that draws every element once then keeps
+    // no second and third copy of every outline in memory. Paths already cached draw from it.
+    class TransientDrawingScope {
+    public:
+        TransientDrawingScope();
+        ~TransientDrawingScope();
+        TransientDrawingScope(const TransientDrawingScope&) = delete;
+        TransientDrawingScope& operator=(const TransientDrawingScope&) = delete;
+    };
 
     // --- Path strings --------------------------------------------------------------------------
 
@@ -372,6 +382,9 @@ public:
 private:
     const pf::PlatformPath& cachedPath() const&;
     const pf::PlatformPath& cachedPath() const&& = delete;
+    // Calls draw with the cached platform path, or within a TransientDrawingScope with one
+    // built for the call when none is cached.
+    template <class Draw> void drawWith(Draw&& draw) const;
 
     // Invariant: when not null, describes exactly the current elements (the winding rule is not
     // part of it). Immutable once built, so copies may share it.

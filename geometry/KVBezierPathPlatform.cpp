@@ -67,10 +67,35 @@ pf::PlatformPath KVBezierPath::nsbezierPath() const {
     return path;
 }
 
+namespace {
+
+thread_local int transientDrawingScopes = 0;
+
+pf::PlatformPath drawnPath(const KVBezierPath& path) {
+    pf::PlatformPath drawn = path.nsbezierPath();
+    drawn.setWindingRule(pf::WindingRule::NonZero);
+    return drawn;
+}
+
+} // namespace
+
+KVBezierPath::TransientDrawingScope::TransientDrawingScope() {
+    ++transientDrawingScopes;
+}
+
+KVBezierPath::TransientDrawingScope::~TransientDrawingScope() {
+    --transientDrawingScopes;
+}
+
 void KVBezierPath::buildCGPath() const {
-    pf::PlatformPath path = nsbezierPath();
-    path.setWindingRule(pf::WindingRule::NonZero);
-    _pathRef = std::make_shared<const pf::DrawablePath>(std::move(path));
+    _pathRef = std::make_shared<const pf::DrawablePath>(drawnPath(*this));
+}
+
+template <class Draw> void KVBezierPath::drawWith(Draw&& draw) const {
+    if (_pathRef || transientDrawingScopes == 0)
+        draw(drawablePath());
+    else
+        draw(pf::DrawablePath(drawnPath(*this)));
 }
 
 const pf::DrawablePath& KVBezierPath::drawablePath() const& {
@@ -84,18 +109,19 @@ const pf::PlatformPath& KVBezierPath::cachedPath() const& {
 }
 
 void KVBezierPath::fill(pf::GraphicsContext& context) const {
-    context.fillPath(drawablePath(), _windingRule == KVNonZeroWindingRule
-                                         ? pf::WindingRule::NonZero
-                                         : pf::WindingRule::EvenOdd);
+    const pf::WindingRule rule =
+        _windingRule == KVNonZeroWindingRule ? pf::WindingRule::NonZero : pf::WindingRule::EvenOdd;
+    drawWith([&](const pf::DrawablePath& path) { context.fillPath(path, rule); });
 }
 
 void KVBezierPath::addClip(pf::GraphicsContext& context) const {
-    context.clip(drawablePath(), _windingRule == KVNonZeroWindingRule ? pf::WindingRule::NonZero
-                                                                      : pf::WindingRule::EvenOdd);
+    const pf::WindingRule rule =
+        _windingRule == KVNonZeroWindingRule ? pf::WindingRule::NonZero : pf::WindingRule::EvenOdd;
+    drawWith([&](const pf::DrawablePath& path) { context.clip(path, rule); });
 }
 
 void KVBezierPath::stroke(pf::GraphicsContext& context) const {
-    context.strokePath(drawablePath());
+    drawWith([&](const pf::DrawablePath& path) { context.strokePath(path); });
 }
 
 bool KVBezierPath::containsPoint(pf::Point point) const {

@@ -331,6 +331,15 @@ bool plDatabaseShape::containsPoint(pf::Point point) const {
 
 void plDatabaseShape::setPathAttribute() {
     const plAttribute& style = *attribute();
+    _strokeIsShapePath = style.startArrow() == 0 && style.endArrow() == 0;
+    if (_strokeIsShapePath) {
+        _strokeArrowPath1.reset();
+        _strokeArrowPath2.reset();
+        _strokeTrimmedArrowPath.reset();
+        _arrowFill1 = _arrowFill2 = false;
+        invalidateCaches();
+        return;
+    }
     kvArrowGenerator arrows = kvArrowGenerator::arrowGeneratorWithPath(_shapePath);
     arrows.setArrowStyleStart(style.startArrow(), style.endArrow());
     arrows.setStartSize(style.startArrowSize(), style.endArrowSize());

@@ -225,8 +225,12 @@ public:
     // Arrow heads and the stroked path, from the last setPathAttribute.
     const std::optional<KVBezierPath>& strokeArrowPath1() const { return _strokeArrowPath1; }
     const std::optional<KVBezierPath>& strokeArrowPath2() const { return _strokeArrowPath2; }
-    const std::optional<KVBezierPath>& strokeTrimmedArrowPath() const {
-        return _strokeTrimmedArrowPath;
+    // The path the stroke follows: the outline itself, or with arrow heads the outline less what
+    // they cover; null when nothing is stroked.
+    const KVBezierPath* strokedPath() const {
+        if (_strokeIsShapePath)
+            return &_shapePath;
+        return _strokeTrimmedArrowPath ? &*_strokeTrimmedArrowPath : nullptr;
     }
     // Closed arrow heads are filled as well as stroked.
     bool arrowFill1() const { return _arrowFill1; }
@@ -261,7 +265,10 @@ private:
     pf::Size _shapeSize;     // the local box is (0, 0, _shapeSize)
     std::optional<KVBezierPath> _strokeArrowPath1;
     std::optional<KVBezierPath> _strokeArrowPath2;
-    std::optional<KVBezierPath> _strokeTrimmedArrowPath;
+    std::optional<KVBezierPath> _strokeTrimmedArrowPath; // with arrow heads only
+    // Without arrow heads the stroke follows _shapePath: a copy of every outline would double
+    // what a large drawing holds.
+    bool _strokeIsShapePath = false;
     bool _arrowFill1 = false;
     bool _arrowFill2 = false;
     // Drawing caches: the fill image's place in contents coordinates (set by rebuildImageCache,

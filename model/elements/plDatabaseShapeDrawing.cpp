@@ -172,8 +172,8 @@ void plDatabaseShape::drawElementStroke(pf::GraphicsContext& context) const {
         return;
     if (_arrowFill1 || _arrowFill2)
         context.setFillColor(style.CGstrokeColor());
-    if (_strokeTrimmedArrowPath)
-        _strokeTrimmedArrowPath->stroke(context);
+    if (const KVBezierPath* stroked = strokedPath())
+        stroked->stroke(context);
     if (_strokeArrowPath1) {
         if (_arrowFill1)
             _strokeArrowPath1->fill(context);

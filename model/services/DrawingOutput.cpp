@@ -1,6 +1,7 @@
 // PDF and EPS data of an area of the drawing, drawn through the database's printing path.
 #include "model/services/DrawingOutput.h"
 
+#include "geometry/KVBezierPath.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -81,6 +82,8 @@ std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect are
     context.translateCTM(-area.origin.x, -area.origin.y);
     {
         RenderingInPDFScope renderingInPDF;
+        // Each element is drawn once: caching its outlines would only hold them all at once.
+        KVBezierPath::TransientDrawingScope transientPaths;
         database.drawRectIsPrinting(context, area, true, pf::AffineTransform(),
                                     partBreaks(surface));
     }

@@ -66,11 +66,11 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
     const Ref objects = itemOf(root, "$objects", {});
     if (objects == kMissing || objectOf(objects, {}).type != Type::Array)
         fail({}, "not an archive: no \"$objects\" array");
-    _objects = members(objectOf(objects, {}), {});
-    if (_objects.empty() || objectOf(_objects[0], {}).type != Type::String ||
-        toText(_objects[0], {}) != "$null")
+    _objects = objectOf(objects, {});
+    if (_objects.count == 0 || objectOf(entryRef(0, {}), {}).type != Type::String ||
+        toText(entryRef(0, {}), {}) != "$null")
         fail({}, "not an archive: \"$objects\" does not start with \"$null\"");
-    _decodedSlots.assign(_objects.size(), HashIndex::Empty);
+    _uses = _plist.uidUses(_objects.count);
     Ref top = itemOf(root, "$top", {});
     if (top == kMissing || objectOf(top, {}).type != Type::Dictionary)
         fail({}, "not an archive: no \"$top\" dictionary");
@@ -89,6 +89,7 @@ ArchiveReader::ArchiveReader(const QByteArray& data, Form form, DecodeBody decod
 }
 
 ArchiveReader::~ArchiveReader() = default;
+
 
 ArchiveReader::Object ArchiveReader::objectOf(Ref ref, std::string_view key) const {
     try {
@@ -213,9 +214,9 @@ void ArchiveReader::fail(std::string_view key, const std::string& problem) const
 }
 
 ArchiveReader::Ref ArchiveReader::entryRef(uint64_t uid, std::string_view key) const {
-    if (uid >= _objects.size())
+    if (uid >= _objects.count)
         fail(key, "reference " + std::to_string(uid) + " out of range");
-    return _objects[size_t(uid)];
+    return _plist.memberRef(_objects, uid);
 }
 
 ArchiveReader::Object ArchiveReader::followReference(Ref ref, std::string_view key) const {
@@ -386,7 +387,7 @@ ArchiveValue ArchiveReader::toValue(Ref ref, std::string_view key) {
     }
 }
 
-ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
+ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key, bool isMember) {
     if (uid == 0)
         return {};
     const Ref ref = entryRef(uid, key);
@@ -396,7 +397,9 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             fail(key, "reference to a reference");
         return toValue(ref, key);
     }
-    if (const uint32_t found = _decodedSlots[size_t(uid)]; found != HashIndex::Empty)
+    const bool kept = isMember || _uses[size_t(uid)] > 1;
+    if (const uint32_t found = kept ? _keptSlots.find(uid) : HashIndex::Empty;
+        found != HashIndex::Empty)
         return ArchiveValue(_decoded[found]);
     if (std::find(_inProgress.begin(), _inProgress.end(), uid) != _inProgress.end())
         fail(key, "the archive has a cycle through object " + std::to_string(uid));
@@ -442,7 +445,7 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
             const Object object = objectOf(member, key);
             if (object.type != Type::Uid)
                 fail(key, "collection member is not a reference");
-            return decodeEntry(_plist.uidValue(object), key);
+            return decodeEntry(_plist.uidValue(object), key, true);
         };
         if (isArrayClass(name)) {
             ArchiveValue::Array array;
@@ -480,8 +483,10 @@ ArchiveValue ArchiveReader::decodeEntry(uint64_t uid, std::string_view key) {
     }
     if (!object)
         fail(key, "unknown class \"" + std::string(name) + "\"");
-    _decodedSlots[size_t(uid)] = uint32_t(_decoded.size());
-    _decoded.push_back(object);
+    if (kept) {
+        _keptSlots.insert(uid, uint32_t(_decoded.size()));
+        _decoded.push_back(object);
+    }
     return ArchiveValue(std::move(object));
 }
 

@@ -95,17 +95,23 @@ private:
     bool isText(const Object& object, std::string_view text) const;
     Frame& pushFrame(std::string_view className);
     const Frame& frame() const { return *_frames[_depth - 1]; }
-    ArchiveValue decodeEntry(uint64_t uid, std::string_view key);
+    ArchiveValue decodeEntry(uint64_t uid, std::string_view key, bool isMember = false);
     void spend(size_t& budget, size_t count, std::string_view key) const;
 
     Form _form;
     DecodeBody _decodeBody;
     BinaryPlistReader _plist;
-    std::vector<Ref> _objects; // "$objects": UID i names _objects[i]
+    Object _objects; // the "$objects" array: UID i names its member i
     std::vector<std::unique_ptr<Frame>> _frames; // the first _depth are open, innermost last
     size_t _depth = 0;
-    // UID -> index in _decoded, or HashIndex::Empty while the object is not decoded.
-    std::vector<uint32_t> _decodedSlots;
+    // Per UID, the places that refer to it, counted up to 2. An object referred to from one
+    // place only is decoded once and handed to that place alone: the reader keeps no hold on it,
+    // so that what its owner drops (an intermediate value, a copied path) is freed at once
+    // rather than when the whole archive is done.
+    std::vector<uint8_t> _uses;
+    // UID -> index in _decoded of the objects the reader keeps: those referred to from several
+    // places, or that are members of a collection (which may be decoded more than once).
+    HashIndex _keptSlots;
     std::vector<std::shared_ptr<Coding>> _decoded;
     std::vector<uint64_t> _inProgress; // UIDs of the objects being decoded, innermost last
     // Work left (keys scanned, values framed), and collection members left to build: an archive

@@ -4,6 +4,7 @@
 #include "platform/archives/ArchiveError.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -43,10 +44,79 @@ void BinaryPlistReader::require(bool condition, const char* problem) const {
 uint64_t BinaryPlistReader::readUnsigned(size_t offset, unsigned width) const {
     require(offset <= size_t(_data.size()) && width <= size_t(_data.size()) - offset,
             "value beyond the end of the data");
+    return readChecked(offset, width);
+}
+
+uint64_t BinaryPlistReader::readChecked(size_t offset, unsigned width) const {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(_data.constData()) + offset;
+    // References and offsets are mostly four bytes wide: read those in one go.
+    if (width == 4) {
+        uint32_t value;
+        std::memcpy(&value, bytes, sizeof value);
+        return qFromBigEndian(value);
+    }
     uint64_t value = 0;
     for (unsigned i = 0; i < width; ++i)
-        value = (value << 8) | uint8_t(_data[qsizetype(offset + i)]);
+        value = (value << 8) | bytes[i];
     return value;
+}
+
+size_t BinaryPlistReader::offsetOf(uint64_t ref) const {
+    if (ref >= _objectCount)
+        return 0;
+    // The constructor checked that the offset table holds _objectCount entries.
+    const uint64_t offset = readChecked(_offsetTable + size_t(ref) * _offsetWidth, _offsetWidth);
+    return offset >= kHeaderSize && offset < _offsetTable ? size_t(offset) : 0;
+}
+
+std::pair<size_t, uint64_t> BinaryPlistReader::memberRefsAt(size_t offset) const {
+    if (offset == 0)
+        return {};
+    const uint8_t marker = uint8_t(_data.at(qsizetype(offset)));
+    const unsigned high = marker >> 4;
+    if (high != 0xa && high != 0xd)
+        return {};
+    const size_t limit = _offsetTable;
+    size_t p = offset + 1;
+    uint64_t count = marker & 0x0f;
+    if (count == 0x0f) {
+        if (p >= limit)
+            return {};
+        const uint8_t intMarker = uint8_t(_data.at(qsizetype(p++)));
+        const unsigned width = 1u << (intMarker & 0x0f);
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0x0f) > 3 || width > limit - p)
+            return {};
+        count = readChecked(p, width);
+        p += width;
+    }
+    const uint64_t refsPerMember = high == 0xd ? 2 : 1;
+    if (count > (limit - p) / (_refWidth * refsPerMember))
+        return {};
+    return {p, count * refsPerMember};
+}
+
+std::optional<uint64_t> BinaryPlistReader::uidAt(size_t offset) const {
+    if (offset == 0)
+        return std::nullopt;
+    const uint8_t marker = uint8_t(_data.at(qsizetype(offset)));
+    const unsigned width = (marker & 0x0f) + 1u;
+    if ((marker >> 4) != 0x8 || width > 8 || width > _offsetTable - offset - 1)
+        return std::nullopt;
+    return readChecked(offset + 1, width);
+}
+
+std::vector<uint8_t> BinaryPlistReader::uidUses(uint64_t uidCount) const {
+    std::vector<uint8_t> uses(size_t(uidCount), 0);
+    for (uint64_t ref = 0; ref < _objectCount; ++ref) {
+        const auto [refs, count] = memberRefsAt(offsetOf(ref));
+        for (uint64_t i = 0; i < count; ++i) {
+            const size_t member = offsetOf(readChecked(refs + size_t(i) * _refWidth, _refWidth));
+            const std::optional<uint64_t> uid = uidAt(member);
+            if (uid && *uid < uidCount && uses[size_t(*uid)] < 2)
+                ++uses[size_t(*uid)];
+        }
+    }
+    return uses;
 }
 
 BinaryPlistReader::Object BinaryPlistReader::object(uint64_t ref) const {

@@ -4,8 +4,11 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pf::detail {
 
@@ -62,8 +65,22 @@ public:
     uint64_t keyRef(const Object& dictionary, uint64_t i) const;
     uint64_t valueRef(const Object& dictionary, uint64_t i) const;
 
+    // Per UID below uidCount, the places that refer to it (members of arrays and dictionaries,
+    // keys included), counted up to 2. Never throws: damaged objects and members are passed
+    // over, as reading them when they are reached fails anyway.
+    std::vector<uint8_t> uidUses(uint64_t uidCount) const;
+
 private:
     uint64_t readUnsigned(size_t offset, unsigned width) const;
+    // The big-endian number at offset, which the caller has checked lies in the data.
+    uint64_t readChecked(size_t offset, unsigned width) const;
+    // Where the object under `ref` starts, or 0 when the reference or its offset is damaged.
+    size_t offsetOf(uint64_t ref) const;
+    // The members of the array or dictionary at offset (two refs an entry for a dictionary) as
+    // where their refs start and how many there are; nothing for any other or damaged object.
+    std::pair<size_t, uint64_t> memberRefsAt(size_t offset) const;
+    // The UID stored at offset, or nothing when no sound UID object lies there.
+    std::optional<uint64_t> uidAt(size_t offset) const;
     void require(bool condition, const char* problem) const;
 
     // The caller's bytes, shared: read only through const access, which never copies them.

@@ -95,4 +95,32 @@ TEST_F(DrawingTest, UnusablePathsDrawNothingAndLeaveTheContextWorking) {
     EXPECT_TRUE(context.isValid());
 }
 
+// Output that draws each path once builds its platform path for the call: the pixels are those
+// of a path drawn from its cache, whatever the winding rule, the clip or an open subpath.
+TEST_F(DrawingTest, PathsDrawnWithoutKeepingACacheDrawTheSame) {
+    const auto draw = [](pf::GraphicsContext& on) {
+        KVBezierPath holed = KVBezierPath::bezierPathFromStringPathDescrition(
+            "M 10 10 L 90 10 L 90 60 L 10 60 Z M 30 20 L 70 20 L 70 50 L 30 50 Z");
+        holed.setWindingRule(KVEvenOddWindingRule);
+        on.setFillColor({1, 0, 0, 1});
+        holed.fill(on);
+        on.saveGState();
+        KVBezierPath::bezierPathWithOvalInRect({50, 50, 50, 50}).addClip(on);
+        on.setFillColor({0, 0, 1, 1});
+        KVBezierPath::bezierPathWithRect({0, 0, 100, 100}).fill(on);
+        on.restoreGState();
+        on.setStrokeColor({0, 1, 0, 1});
+        on.setLineWidth(3);
+        KVBezierPath::bezierPathFromStringPathDescrition("L 90 95 C 50 50 20 80 5 70").stroke(on);
+    };
+    draw(context);
+    pf::BitmapSurface transient{100, 100};
+    {
+        KVBezierPath::TransientDrawingScope scope;
+        draw(transient.context());
+    }
+    EXPECT_EQ(transient.image().qImage(), surface.image().qImage());
+    EXPECT_NE(surface.pixelAt(50, 30), transparent);
+}
+
 } // namespace

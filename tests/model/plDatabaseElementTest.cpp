@@ -80,6 +80,36 @@ TEST_F(plDatabaseElementTest, ExtraSizeOfStrokeShadowAndArrows) {
     }
 }
 
+// Arrow heads cut the stroked path short; without them the stroke follows the outline itself,
+// and heads taken off leave none behind.
+TEST_F(plDatabaseElementTest, StrokeFollowsTheOutlineUnlessArrowHeadsCutIt) {
+    auto line = plDatabaseShape::shapeCreateWithKVBezierPath(
+        [] {
+            KVBezierPath path;
+            path.moveToPoint({0, 0});
+            path.lineToPoint({100, 0});
+            return path;
+        }(),
+        nullptr);
+    plAttribute& style = *line->attribute();
+    style.setStrokeWidth(2.0f);
+    ASSERT_NE(line->strokedPath(), nullptr);
+    EXPECT_EQ(*line->strokedPath(), line->shapePath());
+
+    style.setStartArrow(1);
+    line->setPathAttribute();
+    ASSERT_NE(line->strokedPath(), nullptr);
+    EXPECT_NE(*line->strokedPath(), line->shapePath());
+    EXPECT_TRUE(line->strokeArrowPath1());
+
+    style.setStartArrow(0);
+    line->setPathAttribute();
+    ASSERT_NE(line->strokedPath(), nullptr);
+    EXPECT_EQ(*line->strokedPath(), line->shapePath());
+    EXPECT_FALSE(line->strokeArrowPath1());
+    EXPECT_FALSE(line->arrowFill1());
+}
+
 TEST_F(plDatabaseElementTest, HandleHitsAtAViewScale) {
     auto box = rectangle({0, 0, 100, 50});
     auto tiny = rectangle({0, 0, 2, 2});

@@ -169,6 +169,31 @@ TEST_F(KeyedArchiverTest, SharedObjectsStayShared) {
     EXPECT_EQ(back->named["x"], back->child);
 }
 
+// The reader holds on to what may be asked for again, and to nothing else: an object read from
+// one place lives only as long as its owner keeps it, while the archive is still being read.
+TEST_F(KeyedArchiverTest, ReaderKeepsOnlyObjectsThatMayBeAskedForAgain) {
+    auto shared = std::make_shared<Sample>();
+    auto member = std::make_shared<Sample>();
+    KeyedArchiver archiver;
+    archiver.encodeObject(std::make_shared<Sample>(), "once");
+    archiver.encodeObject(shared, "first");
+    archiver.encodeObject(shared, "second");
+    archiver.encodeArray(std::vector<std::shared_ptr<Sample>>{member}, "list");
+    KeyedUnarchiver coder(archiver.encodedData());
+
+    std::weak_ptr<Sample> once = coder.decodeObjectOfClass<Sample>("once");
+    EXPECT_TRUE(once.expired());
+
+    std::weak_ptr<Sample> first = coder.decodeObjectOfClass<Sample>("first");
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(coder.decodeObjectOfClass<Sample>("second"), first.lock());
+
+    // A collection may be read again: its members stay the same objects.
+    const auto list = coder.decodeArrayOfClass<Sample>("list");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(coder.decodeArrayOfClass<Sample>("list"), list);
+}
+
 TEST_F(KeyedArchiverTest, MissingKeysGiveTheCallersDefault) {
     KeyedArchiver archiver;
     archiver.encodeObject(std::make_shared<Other>(), "root");

@@ -1,0 +1,97 @@
+// Peak memory of opening a saved drawing of 10,000 and of 100,000 elements and exporting it to
+// PDF, as a user does who opens a package only to export it. The drawing is made and saved first;
+// the process's peak is then reset, so that it belongs to the opening and the export alone.
+#include "bench/BenchApplication.h"
+#include "bench/GeneratedDrawing.h"
+
+#include "canvas/DrawingExporter.h"
+#include "document/MyDocument.h"
+#include "document/window/ProgramStart.h"
+#include "model/settings/plDocumentProperty.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <malloc.h>
+
+namespace {
+
+void startProgram() {
+    pwbench::ensureApplication<QApplication>();
+    static pw::ProgramStart program;
+}
+
+// A field of /proc/self/status in KiB ("VmHWM" the peak resident size, "VmRSS" the current).
+double statusKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Starts the peak resident size again from the current one.
+bool resetPeak() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+bool saveGeneratedDrawing(int elements, const QString& path, QString* error) {
+    MyDocument document;
+    plDocumentProperty& settings = document.documentProperty();
+    settings.setCustomDocumentSize(true);
+    settings.setDocumentWidth(pwbench::DrawingWidth);
+    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::appendGeneratedShapes(document.database(), elements);
+    return document.saveToFile(path, MyDocument::documentType(), error);
+}
+
+void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
+    startProgram();
+    const int elements = int(state.range(0));
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Drawing.plotdoc"));
+    QString error;
+    if (!saveGeneratedDrawing(elements, package, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    malloc_trim(0);
+    const double start = statusKiB("VmRSS");
+    if (!resetPeak()) {
+        state.SkipWithError("the peak resident size cannot be reset");
+        return;
+    }
+    for (auto _ : state) {
+        MyDocument document;
+        if (!document.readFromFile(package, MyDocument::documentType(), &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        pw::DrawingExporter(document.database(), document.documentProperty(),
+                            [&state](const QString&, const QString& message) {
+                                state.SkipWithError(qPrintable(message));
+                            })
+            .exportImage(folder.filePath(QStringLiteral("drawing.pdf")),
+                         pw::DrawingExporter::PDFType, {}, false);
+    }
+    const double peak = statusKiB("VmHWM");
+    state.counters["peak MiB"] = peak / 1024.0;
+    state.counters["above start MiB"] = (peak - start) / 1024.0;
+    state.counters["KiB/element"] = (peak - start) / elements;
+}
+BENCHMARK(BM_PeakMemoryOfOpeningAndExportingPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace

@@ -331,6 +331,9 @@ bool plDatabaseShape::containsPoint(pf::Point point) const {
 
 void plDatabaseShape::setPathAttribute() {
     const plAttribute& style = *attribute();
+    // Built before the outline copies the path, so that an outline without arrows shares it:
+    // the context then strokes the path its fill left in cairo.
+    _shapePath.drawablePath();
     kvArrowGenerator arrows = kvArrowGenerator::arrowGeneratorWithPath(_shapePath);
     arrows.setArrowStyleStart(style.startArrow(), style.endArrow());
     arrows.setStartSize(style.startArrowSize(), style.endArrowSize());

@@ -239,8 +239,8 @@ private:
     void fillCurrentPath(WindingRule rule);
     void strokeCurrentPath();
     void clipCurrentPath(WindingRule rule);
-    // The same for the path cairo holds already.
-    void fillEmittedPath(WindingRule rule);
+    // The same for the path cairo holds already; a fill may leave it there (see _heldPathId).
+    void fillEmittedPath(WindingRule rule, bool keepPath = false);
     void strokeEmittedPath();
     void clipEmittedPath(WindingRule rule);
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
@@ -298,6 +298,11 @@ private:
     // The path being built, in device space (points are mapped when added, as on the
     // platform); cairo receives it only when it is filled, stroked or clipped.
     PlatformPath _path;
+    // The drawable path a fill left as cairo's current path, mapped by the transform still
+    // current, or 0: a stroke of the same path that follows (an element's outline after its
+    // fill) hands cairo nothing again, as a fill-preserve does. Anything else that touches
+    // cairo's path, the transform or the state stack forgets it.
+    uint64_t _heldPathId = 0;
     std::vector<State> _states;
     std::vector<Layer> _layers;
 };

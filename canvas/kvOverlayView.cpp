@@ -196,8 +196,8 @@ void kvOverlayView::paintEvent(QPaintEvent* event) {
 }
 
 void kvOverlayView::paintOverlayPass(QPainter& painter, const QRect& area, double ratio) {
-    pf::BitmapSurface* surface = overlaySurface(int(std::ceil(area.width() * ratio)),
-                                                int(std::ceil(area.height() * ratio)), 72.0 * ratio);
+    pf::BitmapSurface* surface = overlaySurface(
+        int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)), 72.0 * ratio);
     if (!surface)
         return;
     pf::GraphicsContext& context = surface->context();
@@ -211,6 +211,7 @@ void kvOverlayView::paintOverlayPass(QPainter& painter, const QRect& area, doubl
     const pf::Rect rect = rectFrom(area);
     context.clipToRect(rect);
     ++_overlayPassCount;
+    const uint64_t drawnBefore = context.drawCount();
     try {
         pf::GraphicsContext::CurrentContextScope current(&context);
         _overlay->drawRect(context, rect);
@@ -220,7 +221,9 @@ void kvOverlayView::paintOverlayPass(QPainter& painter, const QRect& area, doubl
     }
     context.unwind();
     // Most passes draw nothing (no tool feedback): compositing a clear view-sized bitmap over
-    // the drawing would change no pixel.
+    // the drawing would change no pixel. A pass that drew clears only the rows it reached.
+    if (context.drawCount() == drawnBefore)
+        return;
     const pf::BitmapSurface::RowSpan painted = surface->paintedRows();
     if (painted.isEmpty())
         return;

@@ -272,6 +272,7 @@ void GraphicsContext::fillEmittedPath(WindingRule windingRule, bool keepPath) {
     }
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
+    ++_drawCount;
     if (keepPath) {
         cairo_fill_preserve(_cr.get());
         return;
@@ -331,6 +332,7 @@ void GraphicsContext::strokeEmittedPath() {
     }
     setSourceColor(state().strokeColor, state().alpha);
     applyOperator();
+    ++_drawCount;
     strokeWith(_cr.get());
 }
 
@@ -632,6 +634,7 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
 void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
     cairo_set_source(_cr.get(), pattern);
     applyOperator();
+    ++_drawCount;
     cairo_paint_with_alpha(_cr.get(), state().alpha);
 }
 

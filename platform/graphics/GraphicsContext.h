@@ -17,6 +17,7 @@
 #include <QPointF>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     cairo_t* cairoContext() const { return _cr.get(); }
     // False once cairo reports an error on the target (e.g. a failed surface).
     bool isValid() const;
+    // How many fills, strokes, paints, glyph runs and shadows this context has handed cairo
+    // to draw: unchanged over a drawing, that drawing left every pixel as it was.
+    uint64_t drawCount() const { return _drawCount; }
 
     // Screen drawing may show editing aids; printing and export must not.
     bool isDrawingToScreen() const { return _drawingToScreen; }
@@ -303,6 +307,7 @@ private:
     // fill) hands cairo nothing again, as a fill-preserve does. Anything else that touches
     // cairo's path, the transform or the state stack forgets it.
     uint64_t _heldPathId = 0;
+    uint64_t _drawCount = 0;
     std::vector<State> _states;
     std::vector<Layer> _layers;
 };

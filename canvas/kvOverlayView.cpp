@@ -196,25 +196,53 @@ void kvOverlayView::paintEvent(QPaintEvent* event) {
 }
 
 void kvOverlayView::paintOverlayPass(QPainter& painter, const QRect& area, double ratio) {
-    pf::BitmapSurface surface(int(std::ceil(area.width() * ratio)),
-                              int(std::ceil(area.height() * ratio)), 72.0 * ratio);
-    if (!surface.isValid())
+    pf::BitmapSurface* surface = overlaySurface(
+        int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)), 72.0 * ratio);
+    if (!surface)
         return;
-    pf::GraphicsContext& context = surface.context();
+    pf::GraphicsContext& context = surface->context();
     context.setDrawingToScreen(true);
+    // The base state stays as the surface made it, for the next pass.
+    context.saveGState();
     // View coordinates, y down, with the area's top left at its place in the view.
-    context.translateCTM(0.0, surface.pixelsHigh() / ratio);
+    context.translateCTM(0.0, surface->pixelsHigh() / ratio);
     context.scaleCTM(1.0, -1.0);
     context.translateCTM(-area.x(), -area.y());
     const pf::Rect rect = rectFrom(area);
     context.clipToRect(rect);
     ++_overlayPassCount;
-    {
+    const uint64_t drawnBefore = context.drawCount();
+    try {
         pf::GraphicsContext::CurrentContextScope current(&context);
         _overlay->drawRect(context, rect);
+    } catch (...) {
+        _overlaySurface.reset(); // drawn in part: the next pass starts from a clear one
+        throw;
     }
     context.unwind();
-    painter.drawImage(QRectF(area), surface.image().qImage());
+    // Most passes draw nothing (no tool feedback): compositing a clear view-sized bitmap over
+    // the drawing would change no pixel. A pass that drew clears only the rows it reached.
+    if (context.drawCount() == drawnBefore)
+        return;
+    const pf::BitmapSurface::RowSpan painted = surface->paintedRows();
+    if (painted.isEmpty())
+        return;
+    painter.drawImage(QRectF(area), surface->image().qImage());
+    surface->clearRows(painted);
+}
+
+pf::BitmapSurface* kvOverlayView::overlaySurface(int pixelsWide, int pixelsHigh,
+                                                 double resolution) {
+    if (!_overlaySurface || _overlaySurface->pixelsWide() != pixelsWide ||
+        _overlaySurface->pixelsHigh() != pixelsHigh ||
+        _overlaySurface->resolution() != resolution) {
+        _overlaySurface = std::make_unique<pf::BitmapSurface>(pixelsWide, pixelsHigh, resolution);
+    }
+    if (!_overlaySurface->isValid()) {
+        _overlaySurface.reset();
+        return nullptr;
+    }
+    return _overlaySurface.get();
 }
 
 void kvOverlayView::resizeEvent(QResizeEvent* event) {

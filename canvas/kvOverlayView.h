@@ -129,10 +129,14 @@ private:
     void showContextMenu(QEvent* qtEvent, const pf::InputEvent& event,
                          const QPoint& globalPosition);
     void paintOverlayPass(QPainter& painter, const QRect& area, double ratio);
+    // The clear surface the overlay pass draws into, kept from pass to pass while its size and
+    // resolution stay; null when none can be made.
+    pf::BitmapSurface* overlaySurface(int pixelsWide, int pixelsHigh, double resolution);
     void applyCursor(pf::Point location);
 
     std::unique_ptr<kvOverlay> _overlay;
     pw::CachedLayer _mainLayer;
+    std::unique_ptr<pf::BitmapSurface> _overlaySurface; // clear between passes
     QRegion _pendingOverlay;
     bool _cursorRectsValid = false;
     QEvent* _currentEvent = nullptr; // the Qt event being delivered, for passCurrentEventToParent

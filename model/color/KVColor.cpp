@@ -49,10 +49,10 @@ void KVColor::setColor(const pf::Color& color) {
     _softProofColor.reset();
 }
 
-void KVColor::setSoftproofProfile(std::shared_ptr<KVColorProfile> profile) {
+void KVColor::setSoftproofProfile(const std::shared_ptr<KVColorProfile>& profile) {
     if (profile == _softProofProfile)
         return;
-    _softProofProfile = std::move(profile);
+    _softProofProfile = profile;
     _softProofColor.reset();
 }
 

@@ -59,8 +59,9 @@ public:
 
     const std::shared_ptr<KVColorProfile>& softproofProfile() const { return _softProofProfile; }
     // A different profile object drops the proofed colour, even when it has the same name; the
-    // same object changes nothing.
-    void setSoftproofProfile(std::shared_ptr<KVColorProfile> profile);
+    // same object changes nothing (and takes no reference: every element's colours are given
+    // the drawing's one profile at each drawing, from all the drawing threads at once).
+    void setSoftproofProfile(const std::shared_ptr<KVColorProfile>& profile);
 
     // "KVColor :Original Color=... Profile=... ".
     QString description() const;

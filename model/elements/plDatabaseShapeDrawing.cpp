@@ -15,8 +15,15 @@ namespace {
 // Output that is not to the screen shows fill images at least this sharp.
 constexpr float MinimumImageResolution = 300.0f;
 
-std::shared_ptr<KVColorProfile> profileOrGeneric(const std::shared_ptr<KVColorProfile>& profile) {
-    return profile ? profile : KVColorProfile::profileGenericRGB();
+// `profile`, else the generic one, kept in `generic`. A given profile is not copied: the
+// drawing's one profile passes here for every shape, from every drawing thread at once, and
+// each copy would write its shared count.
+const std::shared_ptr<KVColorProfile>& profileOrGeneric(
+    const std::shared_ptr<KVColorProfile>& profile, std::shared_ptr<KVColorProfile>& generic) {
+    if (profile)
+        return profile;
+    generic = KVColorProfile::profileGenericRGB();
+    return generic;
 }
 
 } // namespace
@@ -86,7 +93,8 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
                                          const std::shared_ptr<KVColorProfile>& colorProfile,
                                          float resolution) {
     plAttribute& style = *attribute();
-    const std::shared_ptr<KVColorProfile> profile = profileOrGeneric(colorProfile);
+    std::shared_ptr<KVColorProfile> generic;
+    const std::shared_ptr<KVColorProfile>& profile = profileOrGeneric(colorProfile, generic);
     float r = std::isfinite(resolution) && resolution > 0.0f ? resolution : 72.0f;
 
     // Printed and exported images are placed afresh for every drawing, and at print quality.
@@ -139,7 +147,8 @@ void plDatabaseShape::drawFillContent(pf::GraphicsContext& context, bool drawing
                                       const std::shared_ptr<KVColorProfile>& colorProfile,
                                       float resolution) {
     const plAttribute& style = *attribute();
-    const std::shared_ptr<KVColorProfile> profile = profileOrGeneric(colorProfile);
+    std::shared_ptr<KVColorProfile> generic;
+    const std::shared_ptr<KVColorProfile>& profile = profileOrGeneric(colorProfile, generic);
     switch (style.fillMode()) {
     case plAttribute::FillColor:
         drawColorFill(context);

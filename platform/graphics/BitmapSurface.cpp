@@ -83,6 +83,46 @@ void BitmapSurface::copyPixelsFrom(BitmapSurface& other) {
     cairo_surface_mark_dirty(_surface.get());
 }
 
+namespace {
+
+bool rowIsClear(const unsigned char* row, int pixels) {
+    // Whole words or'ed together, which the compiler vectorises: most rows of an overlay are
+    // clear to their end.
+    const auto* words = reinterpret_cast<const uint32_t*>(row);
+    uint32_t any = 0;
+    for (int x = 0; x < pixels; ++x)
+        any |= words[x];
+    return any == 0;
+}
+
+} // namespace
+
+BitmapSurface::RowSpan BitmapSurface::paintedRows() {
+    if (!isValid())
+        return {};
+    cairo_surface_flush(_surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(_surface.get());
+    const ptrdiff_t stride = cairo_image_surface_get_stride(_surface.get());
+    RowSpan rows{0, _pixelsHigh};
+    while (rows.first < rows.end && rowIsClear(data + rows.first * stride, _pixelsWide))
+        ++rows.first;
+    while (rows.end > rows.first && rowIsClear(data + (rows.end - 1) * stride, _pixelsWide))
+        --rows.end;
+    return rows;
+}
+
+void BitmapSurface::clearRows(RowSpan rows) {
+    rows.first = std::max(rows.first, 0);
+    rows.end = std::min(rows.end, _pixelsHigh);
+    if (!isValid() || rows.isEmpty())
+        return;
+    cairo_surface_flush(_surface.get());
+    unsigned char* data = cairo_image_surface_get_data(_surface.get());
+    const ptrdiff_t stride = cairo_image_surface_get_stride(_surface.get());
+    std::memset(data + rows.first * stride, 0, size_t(rows.end - rows.first) * size_t(stride));
+    cairo_surface_mark_dirty(_surface.get());
+}
+
 void BitmapSurface::markDirty() {
     if (isValid())
         cairo_surface_mark_dirty(_surface.get());

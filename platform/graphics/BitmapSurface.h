@@ -35,6 +35,18 @@ public:
     // Copies the pixels of `other` that fall within this surface, top left on top left.
     void copyPixelsFrom(BitmapSurface& other);
 
+    // Rows from the top, [first, end); empty when end <= first.
+    struct RowSpan {
+        int first = 0;
+        int end = 0;
+        bool isEmpty() const { return end <= first; }
+    };
+    // The rows from the first to the last holding a pixel that is not fully transparent;
+    // empty when every pixel is (or the surface is invalid).
+    RowSpan paintedRows();
+    // Makes every pixel of `rows` (cut to the surface) fully transparent.
+    void clearRows(RowSpan rows);
+
 private:
     int _pixelsWide = 0;
     int _pixelsHigh = 0;

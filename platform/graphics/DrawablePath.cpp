@@ -4,6 +4,7 @@
 #include "platform/graphics/CairoInterop.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct DrawablePath::CairoForm {
 };
 
 namespace {
+
+std::atomic<uint64_t> nextId{1}; // 0 stands for no path
 
 void appendHeader(std::vector<cairo_path_data_t>& data, cairo_path_data_type_t type, int length) {
     cairo_path_data_t header;
@@ -32,7 +35,8 @@ void appendPoint(std::vector<cairo_path_data_t>& data, PointD p) {
 } // namespace
 
 DrawablePath::DrawablePath(PlatformPath path)
-    : _path(std::move(path)), _controlBox(_path.controlPointBoundsD()) {
+    : _path(std::move(path)), _controlBox(_path.controlPointBoundsD()),
+      _id(nextId.fetch_add(1, std::memory_order_relaxed)) {
     auto form = std::make_unique<CairoForm>();
     std::vector<cairo_path_data_t>& data = form->data;
     data.reserve(_path.elements().size() * 3);

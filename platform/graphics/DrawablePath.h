@@ -6,6 +6,7 @@
 #include "platform/graphics/PlatformPath.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,9 @@ public:
 
     const PlatformPath& platformPath() const& { return _path; }
     const PlatformPath& platformPath() const&& = delete;
+    // Never the same for two drawable paths made in the process, alive or not: a context can
+    // tell that it holds this path already without keeping it alive.
+    uint64_t id() const { return _id; }
 
     // True when every coordinate is finite and `transform` maps every point within `limit`
     // of the origin on both axes (the box of the control points is checked, which holds them
@@ -40,6 +44,7 @@ private:
     std::optional<std::array<double, 4>> _controlBox;
     std::unique_ptr<const CairoForm> _cairo;
     bool _finite = true;
+    uint64_t _id;
 };
 
 } // namespace pf

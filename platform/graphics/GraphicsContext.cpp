@@ -138,6 +138,7 @@ bool GraphicsContext::isValid() const {
 // --- State ---
 
 void GraphicsContext::saveGState() {
+    _heldPathId = 0;
     _states.push_back(_states.back());
     _states.back().cairoSaved = false;
 }
@@ -150,6 +151,7 @@ void GraphicsContext::restoreGState() {
 }
 
 void GraphicsContext::popState() {
+    _heldPathId = 0;
     if (state().cairoSaved)
         cairo_restore(_cr.get());
     _states.pop_back();
@@ -178,6 +180,7 @@ void GraphicsContext::concatCTM(const AffineTransform& transform) {
     const cairo_matrix_t matrix = toCairoMatrix(product);
     saveCairoState();
     cairo_set_matrix(_cr.get(), &matrix);
+    _heldPathId = 0;
 }
 
 void GraphicsContext::translateCTM(double tx, double ty) {
@@ -246,7 +249,7 @@ void GraphicsContext::fillCurrentPath(WindingRule windingRule) {
     fillEmittedPath(windingRule);
 }
 
-void GraphicsContext::fillEmittedPath(WindingRule windingRule) {
+void GraphicsContext::fillEmittedPath(WindingRule windingRule, bool keepPath) {
     const cairo_fill_rule_t rule = cairoFillRule(windingRule);
     cairo_set_fill_rule(_cr.get(), rule);
     const bool shadow = shadowActive();
@@ -269,6 +272,12 @@ void GraphicsContext::fillEmittedPath(WindingRule windingRule) {
     }
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
+    ++_drawCount;
+    if (keepPath) {
+        cairo_fill_preserve(_cr.get());
+        return;
+    }
+    _heldPathId = 0;
     cairo_fill(_cr.get());
 }
 
@@ -278,6 +287,7 @@ void GraphicsContext::strokeCurrentPath() {
 }
 
 void GraphicsContext::strokeEmittedPath() {
+    _heldPathId = 0; // the stroke consumes it
     const bool hairline = state().lineWidth == 0.0;
     if (!hairline && !penFitsDevice()) {
         cairo_new_path(_cr.get());
@@ -322,6 +332,7 @@ void GraphicsContext::strokeEmittedPath() {
     }
     setSourceColor(state().strokeColor, state().alpha);
     applyOperator();
+    ++_drawCount;
     strokeWith(_cr.get());
 }
 
@@ -331,6 +342,7 @@ void GraphicsContext::clipCurrentPath(WindingRule rule) {
 }
 
 void GraphicsContext::clipEmittedPath(WindingRule rule) {
+    _heldPathId = 0;
     cairo_set_fill_rule(_cr.get(), cairoFillRule(rule));
     saveCairoState();
     cairo_clip(_cr.get());
@@ -387,7 +399,8 @@ void GraphicsContext::strokePath(const PlatformPath& path) {
 
 void GraphicsContext::fillPath(const DrawablePath& path, WindingRule rule) {
     if (emitDrawablePath(path)) {
-        fillEmittedPath(rule);
+        fillEmittedPath(rule, true);
+        _heldPathId = path.id();
         return;
     }
     beginPath();
@@ -396,7 +409,7 @@ void GraphicsContext::fillPath(const DrawablePath& path, WindingRule rule) {
 }
 
 void GraphicsContext::strokePath(const DrawablePath& path) {
-    if (emitDrawablePath(path)) {
+    if (_heldPathId == path.id() || emitDrawablePath(path)) {
         strokeEmittedPath();
         return;
     }
@@ -621,6 +634,7 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
 void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
     cairo_set_source(_cr.get(), pattern);
     applyOperator();
+    ++_drawCount;
     cairo_paint_with_alpha(_cr.get(), state().alpha);
 }
 

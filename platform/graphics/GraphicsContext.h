@@ -17,6 +17,7 @@
 #include <QPointF>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     cairo_t* cairoContext() const { return _cr.get(); }
     // False once cairo reports an error on the target (e.g. a failed surface).
     bool isValid() const;
+    // How many fills, strokes, paints, glyph runs and shadows this context has handed cairo
+    // to draw: unchanged over a drawing, that drawing left every pixel as it was.
+    uint64_t drawCount() const { return _drawCount; }
 
     // Screen drawing may show editing aids; printing and export must not.
     bool isDrawingToScreen() const { return _drawingToScreen; }
@@ -239,8 +243,8 @@ private:
     void fillCurrentPath(WindingRule rule);
     void strokeCurrentPath();
     void clipCurrentPath(WindingRule rule);
-    // The same for the path cairo holds already.
-    void fillEmittedPath(WindingRule rule);
+    // The same for the path cairo holds already; a fill may leave it there (see _heldPathId).
+    void fillEmittedPath(WindingRule rule, bool keepPath = false);
     void strokeEmittedPath();
     void clipEmittedPath(WindingRule rule);
     // Paints `pattern` over the clip with the current alpha, blend mode and shadow; `drawn`
@@ -298,6 +302,12 @@ private:
     // The path being built, in device space (points are mapped when added, as on the
     // platform); cairo receives it only when it is filled, stroked or clipped.
     PlatformPath _path;
+    // The drawable path a fill left as cairo's current path, mapped by the transform still
+    // current, or 0: a stroke of the same path that follows (an element's outline after its
+    // fill) hands cairo nothing again, as a fill-preserve does. Anything else that touches
+    // cairo's path, the transform or the state stack forgets it.
+    uint64_t _heldPathId = 0;
+    uint64_t _drawCount = 0;
     std::vector<State> _states;
     std::vector<Layer> _layers;
 };

@@ -163,6 +163,7 @@ void emitSubpath(PathSink& sink, std::span<const PathElement> elements, bool for
 } // namespace
 
 void GraphicsContext::beginPath() {
+    _heldPathId = 0;
     _path.removeAllPoints();
     cairo_new_path(_cr.get());
 }
@@ -200,6 +201,7 @@ void GraphicsContext::addRect(const Rect& rect) {
 }
 
 void GraphicsContext::emitPath(PathUse use) {
+    _heldPathId = 0;
     cairo_new_path(_cr.get());
     // The points are in device space already. Only the transform is set aside: a save would
     // copy the clip for every path.
@@ -223,6 +225,7 @@ void GraphicsContext::emitPath(PathUse use) {
 bool GraphicsContext::emitDrawablePath(const DrawablePath& path) {
     if (!path.fitsWithin(getCTM(), DeviceLimit))
         return false;
+    _heldPathId = 0;
     _path.removeAllPoints();
     cairo_new_path(_cr.get());
     path.appendTo(_cr.get());

@@ -235,6 +235,7 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
                           std::clamp(c.blue, 0.0f, 1.0f),
                           std::clamp(c.alpha, 0.0f, 1.0f) * s.alpha);
     applyOperator();
+    ++_drawCount;
     cairo_mask_surface(_cr.get(), mask, x0 + dx, y0 + dy);
     cairo_restore(_cr.get());
 }

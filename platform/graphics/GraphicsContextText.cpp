@@ -118,6 +118,7 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
     cairo_font_options_destroy(options);
     setSourceColor(state().fillColor, state().alpha);
     applyOperator();
+    ++_drawCount;
     cairo_show_glyphs(cr, placed.data(), int(placed.size()));
     cairo_restore(cr);
     return true;

@@ -85,6 +85,36 @@ TEST(plViewRendering, AnOverlayUpdateNeverRendersTheDrawingAgain) {
     EXPECT_NE(image.pixel(198, 152), qRgb(255, 0, 0));
 }
 
+// The overlay's bitmap is kept from pass to pass: feedback that moves or goes must leave
+// nothing of itself behind.
+TEST(plViewRendering, FeedbackThatMovesOrGoesLeavesNothingBehind) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    pwtest::RecordingTool& tool = shown.tool(canvas.tools().selection);
+    const QRgb drawn = picture(canvas).pixel(202, 152);
+    ASSERT_NE(drawn, qRgb(255, 0, 0));
+    struct Step {
+        const char* what;
+        pf::Rect mark;
+        bool redAtFirst, redAtSecond;
+    } steps[] = {
+        {"at the first place", {200, 150, 6, 6}, true, false},
+        {"moved down", {200, 300, 6, 6}, false, true},
+        {"gone", {0, 0, 0, 0}, false, false},
+        {"back", {200, 150, 6, 6}, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        tool.overlayMark = step.mark;
+        canvas.setNeedsDisplayOverlay(true);
+        const QImage image = picture(canvas);
+        EXPECT_EQ(image.pixel(202, 152) == qRgb(255, 0, 0), step.redAtFirst);
+        EXPECT_EQ(image.pixel(202, 302) == qRgb(255, 0, 0), step.redAtSecond);
+        if (!step.redAtFirst)
+            EXPECT_EQ(image.pixel(202, 152), drawn);
+    }
+}
+
 TEST(plViewRendering, ARectangleUpdateRendersOnlyThatRectangle) {
     ShownCanvas shown;
     plView& canvas = shown.canvas;

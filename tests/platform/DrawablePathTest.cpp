@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 using pf::DrawablePath;
 using pf::GraphicsContext;
@@ -122,5 +123,129 @@ TEST(DrawablePath, drawsThePixelsOfItsPlatformPath) {
         SCOPED_TRACE(c.name);
         const QImage reference = drawn(c.path, c.transform, c.draw, false);
         EXPECT_EQ(drawn(c.path, c.transform, c.draw, true), reference);
+    }
+}
+
+namespace {
+
+// Fills or strokes one of two paths through its drawable path, or through its platform path.
+class TwoPaths {
+public:
+    TwoPaths(GraphicsContext& context, bool drawable)
+        : _context(context), _drawable(drawable), _paths{knot(0), knot(9)},
+          _prepared{std::make_unique<DrawablePath>(_paths[0]),
+                    std::make_unique<DrawablePath>(_paths[1])} {}
+    void fill(int which) {
+        if (_drawable) {
+            _context.fillPath(*_prepared[which], pf::WindingRule::NonZero);
+            return;
+        }
+        _context.beginPath();
+        _context.addPath(_paths[which]);
+        _context.fillPath();
+    }
+    void stroke(int which) {
+        _drawable ? _context.strokePath(*_prepared[which]) : _context.strokePath(_paths[which]);
+    }
+
+private:
+    GraphicsContext& _context;
+    bool _drawable;
+    PlatformPath _paths[2];
+    std::unique_ptr<DrawablePath> _prepared[2];
+};
+
+using Steps = std::function<void(GraphicsContext&, TwoPaths&)>;
+
+QImage drawnInSteps(const Steps& steps, bool drawable) {
+    pf::BitmapSurface surface(90, 90);
+    GraphicsContext& context = surface.context();
+    context.setFillColor({0.2f, 0.4f, 0.8f, 0.6f});
+    context.setStrokeColor({0.8f, 0.1f, 0.1f, 0.7f});
+    context.setLineWidth(3);
+    TwoPaths paths(context, drawable);
+    steps(context, paths);
+    context.unwind();
+    return surface.image().qImage().copy();
+}
+
+} // namespace
+
+// A fill leaves its path with cairo for the stroke of the same path that follows: whatever
+// comes between, the stroke draws what it draws alone.
+TEST(DrawablePath, aStrokeAfterAFillDrawsWhatItDrawsAlone) {
+    pf::AffineTransform turned = pf::AffineTransform::translation(45, 45);
+    turned.rotateByRadians(0.4);
+    turned.translate(-45, -45);
+    struct Case {
+        const char* name;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"fill, stroke",
+         [](GraphicsContext&, TwoPaths& p) {
+             p.fill(0);
+             p.stroke(0);
+         }},
+        {"fill, stroke twice",
+         [](GraphicsContext&, TwoPaths& p) {
+             p.fill(0);
+             p.stroke(0);
+             p.stroke(0);
+         }},
+        {"fill, stroke of the other path",
+         [](GraphicsContext&, TwoPaths& p) {
+             p.fill(0);
+             p.stroke(1);
+         }},
+        {"fill, fill of the other, stroke",
+         [](GraphicsContext&, TwoPaths& p) {
+             p.fill(0);
+             p.fill(1);
+             p.stroke(0);
+         }},
+        {"fill, turn, stroke",
+         [&](GraphicsContext& c, TwoPaths& p) {
+             p.fill(0);
+             c.concatCTM(turned);
+             p.stroke(0);
+         }},
+        {"fill turned, restore, stroke",
+         [&](GraphicsContext& c, TwoPaths& p) {
+             c.saveGState();
+             c.concatCTM(turned);
+             p.fill(0);
+             c.restoreGState();
+             p.stroke(0);
+         }},
+        {"fill, clip, stroke",
+         [](GraphicsContext& c, TwoPaths& p) {
+             p.fill(0);
+             c.clipToRect({0, 0, 50, 90});
+             p.stroke(0);
+         }},
+        {"fill, hairline stroke",
+         [](GraphicsContext& c, TwoPaths& p) {
+             p.fill(0);
+             c.setLineWidth(0);
+             p.stroke(0);
+         }},
+        {"fill, stroke in a layer",
+         [](GraphicsContext& c, TwoPaths& p) {
+             p.fill(0);
+             c.beginTransparencyLayer();
+             p.stroke(0);
+             c.endTransparencyLayer();
+         }},
+        {"fill and stroke with a shadow",
+         [](GraphicsContext& c, TwoPaths& p) {
+             c.setShadow({4, -4}, 3, {0, 0, 0, 0.5f});
+             p.fill(0);
+             p.stroke(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawnInSteps(c.steps, true), drawnInSteps(c.steps, false));
     }
 }

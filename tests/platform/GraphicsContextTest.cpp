@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -520,4 +521,57 @@ TEST(GraphicsContext, FarGeometryDrawsItsVisiblePart) {
     EXPECT_EQ(alphaAt(lines, 10, 14), 0);  // inside the wedge: stroked, not filled
     EXPECT_EQ(alphaAt(lines, 2, 14), 255); // the closing side
     EXPECT_TRUE(lines.context().isValid());
+}
+
+// The draw count tells a caller whether a drawing touched the pixels at all (the canvas skips
+// compositing an overlay pass that did not): every kind of drawing counts, state alone not.
+TEST(GraphicsContext, EveryDrawingAndNothingElseCounts) {
+    const std::vector<pf::GradientStop> stops = {{0.0, Color(0, 0, 0)}, {1.0, Color(1, 1, 1)}};
+    pf::Image image(2, 2);
+    struct Case {
+        const char* what;
+        std::function<void(GraphicsContext&)> call;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"fill", [](GraphicsContext& c) { c.fillRect(Rect(2, 2, 5, 5)); }, true},
+        {"stroke", [](GraphicsContext& c) { c.strokeRect(Rect(2, 2, 5, 5)); }, true},
+        {"hairline",
+         [](GraphicsContext& c) {
+             c.setLineWidth(0);
+             c.strokeRect(Rect(2, 2, 5, 5));
+         },
+         true},
+        {"gradient",
+         [&](GraphicsContext& c) {
+             c.drawLinearGradient(stops, {0, 0}, {10, 0}, true, true);
+         },
+         true},
+        {"image", [&](GraphicsContext& c) { c.drawImage(Rect(0, 0, 4, 4), image); }, true},
+        {"layer",
+         [](GraphicsContext& c) {
+             c.beginTransparencyLayer();
+             c.endTransparencyLayer();
+         },
+         true},
+        {"state, path and clip",
+         [](GraphicsContext& c) {
+             c.saveGState();
+             c.setFillColor(Color(1, 0, 0));
+             c.translateCTM(3, 3);
+             c.beginPath();
+             c.addRect(Rect(0, 0, 4, 4));
+             c.clipToRect(Rect(0, 0, 8, 8));
+             c.restoreGState();
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        BitmapSurface surface(16, 16);
+        GraphicsContext& context = surface.context();
+        const uint64_t before = context.drawCount();
+        test.call(context);
+        EXPECT_EQ(context.drawCount() != before, test.draws);
+    }
 }

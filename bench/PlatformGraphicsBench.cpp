@@ -69,6 +69,22 @@ void BM_ShadowedFill(benchmark::State& state) {
 }
 BENCHMARK(BM_ShadowedFill)->Arg(0)->Arg(10)->Arg(40);
 
+// A shadowed transparency layer holding a small square, on a 1000 x 1000 bitmap skewed by the
+// argument: the layer and its shadow's mask need the bitmap's pixels at most, however far the
+// skewed user space reaches beyond it.
+void BM_ShadowedLayerSkewed(benchmark::State& state) {
+    pf::BitmapSurface surface(1000, 1000);
+    pf::GraphicsContext& gc = surface.context();
+    gc.concatCTM(pf::AffineTransform(1, 0, static_cast<double>(state.range(0)), 1, 0, 0));
+    gc.setShadow(pf::Size(8, -8), 10, pf::Color(0, 0, 0, 0.5f));
+    for (auto _ : state) {
+        gc.beginTransparencyLayer();
+        gc.fillRect(pf::Rect(100, 100, 50, 50));
+        gc.endTransparencyLayer();
+    }
+}
+BENCHMARK(BM_ShadowedLayerSkewed)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 // A 500 x 500 point page of 300 stroked and filled ovals.
 QByteArray ovalsPage() {
     pf::PdfSurface pdf(pf::Size(500, 500));

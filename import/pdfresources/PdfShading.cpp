@@ -109,8 +109,9 @@ std::optional<PdfGradient> gradientFromShading(QPDFObjectHandle shading, KVPDFDa
         colorSpaceFromObject(dictionary.getKey("/ColorSpace"), store);
     const std::optional<PdfShadingFunction> function =
         PdfShadingFunction::read(dictionary.getKey("/Function"));
+    // Inputs are taken across the domain, which a double must span.
     if ((kind != 2 && kind != 3) || !coords || coords->size() != size_t(kind == 2 ? 4 : 6) ||
-        !space || !function) {
+        !space || !function || !std::isfinite(t1 - t0)) {
         reportUnsupported(store);
         return std::nullopt;
     }

@@ -34,6 +34,20 @@ double interpolated(double t, double from, double to, double onto0, double onto1
     return onto0 + (t - from) * (onto1 - onto0) / (to - from);
 }
 
+// Whether each pair of `values` (or the values' whole extent) spans a finite distance: beyond,
+// the arithmetic of an interpolation gives no number.
+bool pairsSpanFinitely(const std::vector<double>& values) {
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        if (!std::isfinite(values[i + 1] - values[i]))
+            return false;
+    return true;
+}
+
+bool spansFinitely(const std::vector<double>& values) {
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    return values.empty() || std::isfinite(*highest - *lowest);
+}
+
 // The unsigned big-endian value of `bits` bits starting at bit `offset`.
 double sampleBits(const std::string& data, size_t offset, int bits) {
     unsigned long long value = 0;
@@ -72,7 +86,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readOne(QPDFObjectHandle f
         return std::nullopt;
     QPDFObjectHandle type = dictionary.getKey("/FunctionType");
     std::optional<std::vector<double>> domain = finiteNumbers(dictionary.getKey("/Domain"));
-    if (!type.isInteger() || !domain || domain->size() < 2 || !((*domain)[0] <= (*domain)[1]))
+    if (!type.isInteger() || !domain || domain->size() < 2 || !((*domain)[0] <= (*domain)[1]) ||
+        !pairsSpanFinitely(*domain))
         return std::nullopt;
     switch (type.getIntValue()) {
     case 0:
@@ -114,8 +129,11 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readStitching(QPDFObjectHa
     const size_t count = size_t(pieces.getArrayNItems());
     function._bounds = finiteNumbers(dictionary.getKey("/Bounds")).value_or(std::vector<double>{});
     function._encode = finiteNumbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{});
+    std::vector<double> ends = function._bounds;
+    ends.insert(ends.end(), {domain[0], domain[1]});
     if (function._bounds.size() != count - 1 || function._encode.size() != 2 * count ||
-        !std::is_sorted(function._bounds.begin(), function._bounds.end()))
+        !std::is_sorted(function._bounds.begin(), function._bounds.end()) ||
+        !pairsSpanFinitely(function._encode) || !spansFinitely(ends))
         return std::nullopt;
     size_t outputs = 0;
     for (QPDFObjectHandle item : pieces.getArrayAsVector()) {
@@ -150,7 +168,8 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readSampled(QPDFObjectHand
     const std::vector<double> encode =
         finiteNumbers(dictionary.getKey("/Encode")).value_or(std::vector<double>{0.0, samples - 1});
     const std::vector<double> decode = finiteNumbers(dictionary.getKey("/Decode")).value_or(*range);
-    if (encode.size() != 2 || decode.size() != range->size())
+    if (encode.size() != 2 || decode.size() != range->size() || !pairsSpanFinitely(encode) ||
+        !pairsSpanFinitely(decode))
         return std::nullopt;
     const size_t count = size_t(samples) * outputs;
     const size_t bytes = (count * size_t(bits) + 7) / 8;
@@ -204,8 +223,9 @@ std::vector<double> PdfShadingFunction::at(double t, bool fromBelow) const {
 
 std::vector<double> PdfShadingFunction::sampledAt(double x) const {
     const size_t count = _samples.size() / size_t(_outputs);
-    const double e = std::clamp(interpolated(x, _domainStart, _domainEnd, _encodeStart, _encodeEnd),
-                                0.0, double(count - 1));
+    const double encoded = interpolated(x, _domainStart, _domainEnd, _encodeStart, _encodeEnd);
+    // The index comes from the file's numbers: no number at all takes the first sample.
+    const double e = std::isnan(encoded) ? 0.0 : std::clamp(encoded, 0.0, double(count - 1));
     const size_t low = size_t(std::floor(e));
     const size_t high = std::min(low + 1, count - 1);
     const double fraction = e - double(low);

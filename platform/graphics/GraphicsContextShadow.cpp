@@ -137,10 +137,24 @@ GraphicsContext::DeviceBox GraphicsContext::userBoxToDevice(double x0, double y0
     return box;
 }
 
+// The clip's extents come in user space: taken back to the device under a turned or nearly
+// singular matrix they can reach far beyond what the clip covers. Pixels bound it, where there
+// are pixels, so that no shadow mask or layer grows past the pixels it can reach.
 GraphicsContext::DeviceBox GraphicsContext::clipDeviceBox() const {
     double x0, y0, x1, y1;
     cairo_clip_extents(_cr.get(), &x0, &y0, &x1, &y1);
-    return userBoxToDevice(x0, y0, x1, y1);
+    DeviceBox box = userBoxToDevice(x0, y0, x1, y1);
+    cairo_surface_t* target = cairo_get_group_target(_cr.get());
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return box;
+    double offsetX, offsetY, scaleX, scaleY;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    const double width = cairo_image_surface_get_width(target);
+    const double height = cairo_image_surface_get_height(target);
+    return {std::max(box.x0, -offsetX / scaleX), std::max(box.y0, -offsetY / scaleY),
+            std::min(box.x1, (width - offsetX) / scaleX),
+            std::min(box.y1, (height - offsetY) / scaleY)};
 }
 
 GraphicsContext::ShadowReach GraphicsContext::shadowReach() const {

@@ -7,6 +7,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PlatformPath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -17,8 +19,20 @@ namespace pwtest {
 // The next choice: any number; the calls reduce it to what they need.
 using NextChoice = std::function<uint32_t()>;
 
+// Bounds on what a call costs, for a fuzzer, which needs the calls rather than their pixels.
+// A shadow's mask grows with the square of its blur (sixteen pixels a point on a PDF page), and a
+// dashed stroke costs its length over its dash period; transforms, widths and dashes stay free.
+struct CallBounds {
+    // Blurs beyond it are taken as it, but for those no mask could hold (beyond a million),
+    // which are refused at no cost.
+    double largestBlur = std::numeric_limits<double>::infinity();
+    // Finite coordinates of points and rectangles beyond it (either way) are taken as it.
+    double largestCoordinate = std::numeric_limits<double>::infinity();
+};
+
 // Makes one call of the twenty kinds on `gc`; returns which kind it made.
-inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& next) {
+inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& next,
+                                   const CallBounds& bounds = {}) {
     using pf::Color;
     using pf::PointD;
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -26,10 +40,15 @@ inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& ne
     static constexpr double values[] = {0,     1,   -1,  0.5,  1e-300, 1e300, 1e30, -1e30,
                                         1e-30, NaN, Inf, -Inf, 3,      100,   1e10, 1e-10};
     const auto pick = [&] { return values[next() % std::size(values)]; };
-    const auto point = [&] { return PointD{pick(), pick()}; };
+    const auto coordinate = [&] {
+        const double v = pick();
+        const double most = bounds.largestCoordinate;
+        return std::isfinite(v) ? std::clamp(v, -most, most) : v;
+    };
+    const auto point = [&] { return PointD{coordinate(), coordinate()}; };
     const auto flag = [&] { return next() % 2 == 1; };
     const auto rect = [&] {
-        const double x = pick(), y = pick(), w = pick(), h = pick();
+        const double x = coordinate(), y = coordinate(), w = coordinate(), h = coordinate();
         return pf::Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                         static_cast<float>(h));
     };
@@ -73,7 +92,10 @@ inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& ne
         break;
     }
     case 9: {
-        const double w = pick(), h = pick(), blur = pick();
+        const double w = pick(), h = pick();
+        double blur = pick();
+        if (blur > bounds.largestBlur && blur < 1e6)
+            blur = bounds.largestBlur;
         gc.setShadow(pf::Size(static_cast<float>(w), static_cast<float>(h)), blur,
                      Color(0, 0, 0, static_cast<float>(pick())));
         break;

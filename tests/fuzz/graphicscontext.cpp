@@ -11,6 +11,10 @@
 #include <optional>
 
 constexpr int MaxCalls = 256;
+// A blur of two reaches every step of a shadow, and coordinates far past a small page every case
+// of clipping; more only costs time (extreme transforms still reach the overflows).
+constexpr pwtest::CallBounds Bounds{2.0, 1000.0};
+constexpr int PageSize = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -20,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<pf::BitmapSurface> bitmap;
     std::optional<pf::PdfSurface> pdf;
     if (data[0] % 5 == 0)
-        pdf.emplace(pf::Size(50, 50));
+        pdf.emplace(pf::Size(PageSize, PageSize));
     else
-        bitmap.emplace(32, 32);
+        bitmap.emplace(PageSize, PageSize);
     pf::GraphicsContext& gc = pdf ? pdf->context() : bitmap->context();
     // One byte per choice; once the bytes run out the last call is completed with zeros.
     size_t at = 1;
@@ -30,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A few hundred calls reach every state a longer run does; beyond them an input only costs
     // time (transparency layers and shadows on a PDF page are the dear ones).
     for (int calls = 0; at < size && calls < MaxCalls; ++calls) {
-        pwtest::makeGraphicsContextCall(gc, next);
+        pwtest::makeGraphicsContextCall(gc, next, Bounds);
         if (!gc.isValid())
             std::abort();
     }

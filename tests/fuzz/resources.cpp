@@ -6,6 +6,7 @@
 #include "import/pdf/KVPDFParser.h"
 
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/fuzz/PdfObjectText.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -27,19 +28,6 @@ constexpr char pageContent[] =
     "BT /F0 12 Tf 10 10 Td (Text) Tj [<00410042> -200 <0003>] TJ ET "
     "q 20 0 0 20 5 5 cm /Im0 Do Q /Fm0 Do "
     "/Pattern cs /P0 scn 0 0 100 100 re B Q";
-
-QPDFObjectHandle madeObject(QPDF& pdf, const std::string& text) {
-    const size_t split = text.find("\nstream\n");
-    if (split == std::string::npos)
-        return QPDFObjectHandle::parse(&pdf, text);
-    QPDFObjectHandle stream = pdf.newStream(text.substr(split + 8));
-    QPDFObjectHandle dictionary = QPDFObjectHandle::parse(&pdf, text.substr(0, split));
-    if (dictionary.isDictionary())
-        for (const auto& [key, value] : dictionary.getDictAsMap())
-            if (key != "/Length")
-                stream.getDict().replaceKey(key, value);
-    return stream;
-}
 
 // The resources with the made object in its place.
 std::string resourcesFor(Kind kind, const std::string& object) {
@@ -70,7 +58,7 @@ std::optional<QByteArray> onePagePdf(Kind kind, const std::string& text) {
         QPDF pdf;
         pdf.emptyPDF();
         pdf.setSuppressWarnings(true);
-        QPDFObjectHandle object = madeObject(pdf, text);
+        QPDFObjectHandle object = pwfuzz::madeObject(pdf, text);
         QPDFObjectHandle madeIndirect = pdf.makeIndirectObject(object);
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
             &pdf, "<< /Type /Page /MediaBox [0 0 200 200] /Resources " +

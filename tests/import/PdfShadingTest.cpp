@@ -15,6 +15,9 @@ using Kind = pw::PdfOperationKind;
 
 const std::string redToBlue = "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
 
+// 1e308 written as PDF writes a real (it has no exponents): twice it is beyond a double.
+const std::string beyondHalfOfDoubles = "1" + std::string(308, '0') + ".0";
+
 std::string stitched(const std::string& bounds, const std::string& pieces,
                      const std::string& encode) {
     return "<< /FunctionType 3 /Domain [0 1] /Bounds [" + bounds + "] /Encode [" + encode +
@@ -199,6 +202,16 @@ TEST(PdfShading, UnreadableFunctionsAreReported) {
         {"odd sample size", "abc", "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [3] "
                                    "/BitsPerSample 7"},
         {"a PostScript function", "{ 0 }", "/FunctionType 4 /Domain [0 1] /Range [0 1]"},
+        // Spans no double holds: their arithmetic gives no number, once taken as an index.
+        {"an encoding beyond doubles", std::string("\x00\xff\x00", 3),
+         "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [3] /BitsPerSample 8 /Encode [-" +
+             beyondHalfOfDoubles + " " + beyondHalfOfDoubles + "]"},
+        {"a domain beyond doubles", std::string("\x00\xff\x00", 3),
+         "/FunctionType 0 /Domain [-" + beyondHalfOfDoubles + " " + beyondHalfOfDoubles +
+             "] /Range [0 1] /Size [3] /BitsPerSample 8"},
+        {"a decoding beyond doubles", std::string("\x00\xff\x00", 3),
+         "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [3] /BitsPerSample 8 /Decode [-" +
+             beyondHalfOfDoubles + " " + beyondHalfOfDoubles + "]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +232,19 @@ TEST(PdfShading, UnreadableFunctionsAreReported) {
     EXPECT_FALSE(shaded(builder, "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function " +
                             nested + " >>",
                         store));
+    // A stitching encoding, or a shading's own domain, spanning more than a double holds.
+    const std::string huge = "-" + beyondHalfOfDoubles + " " + beyondHalfOfDoubles;
+    for (const std::string& shading :
+         {"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function " +
+              stitched("0.5", redToBlue + redToBlue, huge + " 0 1") + " >>",
+          "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Domain [" + huge +
+              "] /Function " + redToBlue + " >>"}) {
+        SCOPED_TRACE(shading.substr(shading.size() - 60));
+        KVPDFDatabase hugeStore;
+        pwtest::PdfBuilder hugeBuilder;
+        EXPECT_FALSE(shaded(hugeBuilder, shading, hugeStore));
+        EXPECT_EQ(hugeStore.errors().size(), 1);
+    }
 }
 
 // A stroke painted with a shading pattern becomes a fill of the stroke's outline with the

@@ -679,7 +679,8 @@ void GraphicsContext::beginTransparencyLayer(const Rect& bounds) {
 
 void GraphicsContext::beginLayer(const std::optional<DeviceBox>& within) {
     saveGState();
-    Layer layer{_states.size() + 1};
+    Layer layer;
+    layer.stateDepth = _states.size() + 1;
     if (shadowActive())
         layer.parent = redirectToShadowLayer(within);
     if (!layer.parent)

@@ -3,20 +3,17 @@
 // plain shape carried across it. Reported per move: the time of the move with everything it
 // causes (the edit, the coalesced refresh, the repaint of the canvas), and the drawing area
 // rendered again.
-#include "bench/BenchApplication.h"
+#include "bench/ProgramWindow.h"
 #include "bench/SeededSequence.h"
 
 #include "canvas/plView.h"
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
-#include "platform/document/DocumentController.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -40,17 +37,7 @@ pf::AttributedString boxText() {
 // The drawing with its window, made once, and the shape under the pointer selected.
 struct DragSession {
     DragSession() {
-        static const QTemporaryDir settings; // this run's settings stay apart from the user's
-        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-        pwbench::ensureApplication<QApplication>();
-        static pw::ProgramStart* program = new pw::ProgramStart;
-        program->openFirstWindow();
-        document = static_cast<MyDocument*>(program->documents().documents().back().get());
-        QWidget& window = *document->window();
-        window.resize(1400, 1000);
-        window.show();
-        window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
+        document = &pwbench::programFrontWindow(1400, 1000);
         appendPage();
         QApplication::processEvents();
         canvas().setFocus();

@@ -2,19 +2,16 @@
 // of the window's menu and toolbar items, however long the text grows. Reported per key: the
 // time of the key with everything it causes, the validation passes it caused, and the time of
 // one pass on its own.
-#include "bench/BenchApplication.h"
+#include "bench/ProgramWindow.h"
 
 #include "canvas/plView.h"
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/style/plAttribute.h"
 #include "platform/commands/CommandRouter.h"
-#include "platform/document/DocumentController.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -27,18 +24,7 @@ constexpr int Elements = 2000;
 // for typing.
 struct TypingSession {
     TypingSession() {
-        // The program's settings of this run stay apart from the user's own.
-        static const QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-        pwbench::ensureApplication<QApplication>();
-        static pw::ProgramStart* program = new pw::ProgramStart;
-        program->openFirstWindow();
-        document = static_cast<MyDocument*>(program->documents().documents().back().get());
-        QWidget& window = *document->window();
-        window.resize(900, 700);
-        window.show();
-        window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
+        document = &pwbench::programFrontWindow(900, 700);
         for (int i = 0; i < Elements; ++i) {
             const pf::Rect box(float(10 + (i % 50) * 11), float(300 + (i / 50) * 11), 8, 8);
             document->appendElement(plDatabaseShape::shapeCreate(

@@ -257,8 +257,9 @@ void expectTiff(const QString& file, QSize size, int resolution, std::optional<b
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     expectSizeNear(QSize(int(width), int(height)), size);
     EXPECT_NEAR(xResolution, resolution, 0.01);
-    if (alpha)
+    if (alpha) {
         EXPECT_EQ(extraCount == 1, *alpha);
+    }
 }
 
 TEST_F(ExportJourneys, EveryTypeFromTheSheetIsWrittenAndTheProgramGoesOn) {
@@ -297,8 +298,9 @@ TEST_F(ExportJourneys, EveryTypeFromTheSheetIsWrittenAndTheProgramGoesOn) {
             ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
             expectSizeNear(image.size(), expectedPixels(c));
             EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, c.resolution, 0.5);
-            if (!c.selectionOnly) // the page's empty parts show the background
+            if (!c.selectionOnly) { // the page's empty parts show the background
                 EXPECT_EQ(image.hasAlphaChannel(), c.transparent);
+            }
         }
     }
 }
@@ -325,19 +327,30 @@ QByteArray svgSquare() {
            "<circle cx='50' cy='50' r='20' fill='red'/></svg>";
 }
 
-bool writePdfSquare(const QString& file) {
+struct FilledBox {
+    QRectF box;
+    QColor colour;
+};
+
+// A PDF of pages 100 points square, each with its boxes filled, written by Qt.
+bool writePdfPages(const QString& file, const std::vector<std::vector<FilledBox>>& pages) {
     QPdfWriter writer(file);
     writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point));
     writer.setPageMargins(QMarginsF());
     writer.setResolution(72);
     QPainter painter(&writer);
-    painter.fillRect(QRectF(10, 10, 80, 80), Qt::blue);
-    painter.fillRect(QRectF(30, 30, 40, 40), Qt::red);
+    for (size_t page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (const FilledBox& filled : pages[page])
+            painter.fillRect(filled.box, filled.colour);
+    }
     return painter.end();
 }
 
 TEST_F(FileJourneys, VectorFilesImportedByATypedPathBecomeEditableElements) {
-    ASSERT_TRUE(writePdfSquare(path("square.pdf")));
+    ASSERT_TRUE(writePdfPages(path("square.pdf"), {{{QRectF(10, 10, 80, 80), Qt::blue},
+                                                   {QRectF(30, 30, 40, 40), Qt::red}}}));
     ASSERT_TRUE(writeFile(path("square.eps"), epsSquare()));
     ASSERT_TRUE(writeFile(path("square.svg"), svgSquare()));
     for (const char* name : {"square.pdf", "square.eps", "square.svg"}) {
@@ -363,19 +376,9 @@ TEST_F(FileJourneys, VectorFilesImportedByATypedPathBecomeEditableElements) {
 // that then reads the chosen page.
 TEST_F(FileJourneys, ThePageChosenOfSeveralIsImportedWithOneRunOfTheImportProgram) {
     const QString file = path("pages.pdf");
-    {
-        QPdfWriter writer(file);
-        writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point));
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(10, 10, 80, 80), Qt::blue);
-        writer.newPage();
-        painter.fillRect(QRectF(30, 20, 40, 60), Qt::red);
-        writer.newPage();
-        painter.fillRect(QRectF(0, 0, 10, 10), Qt::green);
-        ASSERT_TRUE(painter.end());
-    }
+    ASSERT_TRUE(writePdfPages(file, {{{QRectF(10, 10, 80, 80), Qt::blue}},
+                                     {{QRectF(30, 20, 40, 60), Qt::red}},
+                                     {{QRectF(0, 0, 10, 10), Qt::green}}}));
     const QString runs = path("runs");
     const QString wrapper = path("logging-import");
     ASSERT_TRUE(

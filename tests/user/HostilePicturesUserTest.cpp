@@ -228,8 +228,9 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
         importAsPicture(path);
         EXPECT_EQ(_messages.size(), test.message.isEmpty() ? 0 : 1) << messages().toStdString();
         EXPECT_TRUE(messages().contains(test.message)) << messages().toStdString();
-        if (test.shows != Shows::Nothing)
+        if (test.shows != Shows::Nothing) {
             EXPECT_TRUE(messages().contains(test.file) || test.message.isEmpty());
+        }
         if (test.shows == Shows::Nothing) {
             EXPECT_EQ(elementCount(), 1);
             continue;

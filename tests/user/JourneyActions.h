@@ -81,7 +81,7 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
         // A window system gives the keys back to the window once the menu closes; the offscreen
         // platform takes them away a moment later, which would cut short a drag begun then.
         if (window.isVisible() && !QApplication::activeModalWidget()) {
-            QTest::qWaitFor([&window] { return !window.isActiveWindow(); }, 200);
+            (void)QTest::qWaitFor([&window] { return !window.isActiveWindow(); }, 200);
             window.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << action;
         }

@@ -132,10 +132,16 @@ bool ImageDestination::encodeTiff(QByteArray& bytes) {
 bool ImageDestination::encodeWithQt(QByteArray& bytes) {
     QImage image;
     if (const Image* premultiplied = std::get_if<Image>(&_image)) {
-        // Opaque output drops the alpha channel; transparent output keeps it.
-        image = _type->supportsAlpha && hasTransparency(*premultiplied)
-                    ? premultiplied->qImage()
-                    : premultiplied->qImage().convertToFormat(QImage::Format_RGB32);
+        // Opaque output drops the alpha channel; transparent output keeps it. Opaque pixels
+        // premultiplied are already RGB32's, so they are read in place rather than converted.
+        if (!hasTransparency(*premultiplied))
+            image = QImage(premultiplied->constBits(), premultiplied->pixelsWide(),
+                           premultiplied->pixelsHigh(), premultiplied->bytesPerRow(),
+                           QImage::Format_RGB32);
+        else if (_type->supportsAlpha)
+            image = premultiplied->qImage();
+        else
+            image = premultiplied->qImage().convertToFormat(QImage::Format_RGB32);
     } else {
         std::optional<QImage> converted = qImageOfSamples(std::get<SampleBuffer>(_image));
         if (!converted) {

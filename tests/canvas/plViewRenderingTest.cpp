@@ -110,8 +110,9 @@ TEST(plViewRendering, FeedbackThatMovesOrGoesLeavesNothingBehind) {
         const QImage image = picture(canvas);
         EXPECT_EQ(image.pixel(202, 152) == qRgb(255, 0, 0), step.redAtFirst);
         EXPECT_EQ(image.pixel(202, 302) == qRgb(255, 0, 0), step.redAtSecond);
-        if (!step.redAtFirst)
+        if (!step.redAtFirst) {
             EXPECT_EQ(image.pixel(202, 152), drawn);
+        }
     }
 }
 

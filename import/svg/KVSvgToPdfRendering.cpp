@@ -90,15 +90,16 @@ RsvgRectangle viewportOf(RsvgHandle* handle, double size) {
     RsvgRectangle viewBox{};
     rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
                                          &hasViewBox, &viewBox);
-    const std::optional<double> w = hasWidth ? pointsOf(width) : std::nullopt;
-    const std::optional<double> h = hasHeight ? pointsOf(height) : std::nullopt;
+    // 0 stands for a length that is missing or has no size of its own.
+    const double w = hasWidth ? pointsOf(width).value_or(0.0) : 0.0;
+    const double h = hasHeight ? pointsOf(height).value_or(0.0) : 0.0;
     const bool boxUsable = hasViewBox && viewBox.width > 0.0 && viewBox.height > 0.0;
-    if (w && h)
-        return RsvgRectangle{0.0, 0.0, *w, *h};
-    if (boxUsable && w)
-        return RsvgRectangle{0.0, 0.0, *w, *w * viewBox.height / viewBox.width};
-    if (boxUsable && h)
-        return RsvgRectangle{0.0, 0.0, *h * viewBox.width / viewBox.height, *h};
+    if (w > 0.0 && h > 0.0)
+        return RsvgRectangle{0.0, 0.0, w, h};
+    if (boxUsable && w > 0.0)
+        return RsvgRectangle{0.0, 0.0, w, w * viewBox.height / viewBox.width};
+    if (boxUsable && h > 0.0)
+        return RsvgRectangle{0.0, 0.0, h * viewBox.width / viewBox.height, h};
     if (boxUsable)
         return RsvgRectangle{0.0, 0.0, viewBox.width, viewBox.height};
     return RsvgRectangle{0.0, 0.0, size, size};

@@ -15,7 +15,6 @@
 namespace {
 
 EUPoint2d toEU(pf::PointD p) { return {p.x, p.y}; }
-pf::PointD fromEU(EUPoint2d p) { return {p.x(), p.y()}; }
 
 // A handle that lies on its node shows no line and cannot be picked.
 bool coincide(EUPoint2d a, EUPoint2d b) { return EUPoint2d::coincides(a, b); }

@@ -548,8 +548,9 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
         if (opened) {
             EXPECT_TRUE(text.contains(test.message)) << text.toStdString();
             EXPECT_FALSE(opened->archivedContents().contains("SECRET-BYTES"));
-            if (test.elements >= 0)
+            if (test.elements >= 0) {
                 EXPECT_EQ(importedElements(*opened), size_t(test.elements));
+            }
             opened->close();
         } else {
             ASSERT_EQ(alerts.size(), 1) << errors.join('\n').toStdString();

@@ -42,8 +42,9 @@ void expectNoElementTwice(DocumentCommandsFixture& f) {
     const auto elements = slots(f);
     for (size_t i = 0; i < elements.size(); ++i)
         for (size_t j = i + 1; j < elements.size(); ++j)
-            if (!plDatabase::isDeletedSlot(*elements[i]))
+            if (!plDatabase::isDeletedSlot(*elements[i])) {
                 EXPECT_NE(elements[i], elements[j]) << "slots " << i << " and " << j;
+            }
 }
 
 // The elements by the original index they had (identified by their left edge, 20 per index).

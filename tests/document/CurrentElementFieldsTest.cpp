@@ -110,8 +110,9 @@ TEST_F(CurrentElementFieldsTest, SizeValidationRaisesSmallValuesAndRefusesBadOne
                                         : document->validateCurrentElementHeight(value, &error);
             EXPECT_EQ(accepted, test.accepted);
             EXPECT_EQ(error.isEmpty(), test.accepted);
-            if (accepted)
+            if (accepted) {
                 EXPECT_EQ(value, test.out);
+            }
         }
     }
 }

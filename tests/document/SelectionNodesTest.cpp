@@ -204,8 +204,9 @@ TEST_F(SelectionNodesTest, EveryNodeOfBothContoursOfACompoundPathDrags) {
         EXPECT_EQ(undo().undoActionName(), QStringLiteral("Edit Path"));
         EXPECT_EQ(editor().activePoint(), node);
         expectNear(editor().pointAtIndex(node), {from.x + 6, from.y + 8});
-        if (node == 6)
+        if (node == 6) {
             EXPECT_TRUE(editor().incomingHandle() && editor().outgoingHandle());
+        }
         ASSERT_TRUE(undo().undo());
         EXPECT_EQ(archive(), before);
         ++dragged;

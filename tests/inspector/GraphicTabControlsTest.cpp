@@ -191,8 +191,9 @@ TEST_F(GraphicTabControlsTest, EachControlChangesTheSelectedRectangleAsOneStep) 
         settle();
         ASSERT_TRUE(row.done(styleOf(0)));
         const QImage after = canvas();
-        if (row.shows)
+        if (row.shows) {
             EXPECT_GT(differingPixels(before, after), 50) << "the canvas shows the change";
+        }
         sheetPainter.drawImage(QRect((cell % 4) * 240, (cell / 4) * 170, 236, 150), after);
         sheetPainter.drawText((cell % 4) * 240 + 4, (cell / 4) * 170 + 164, row.name);
         ++cell;

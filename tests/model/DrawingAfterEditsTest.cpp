@@ -90,12 +90,12 @@ TEST_F(DrawingAfterEditsTest, showsWhatTheSameDrawingReadAfreshShows) {
         drawn(database());
         expectSameAsReadAfresh(name);
     }
-    for (const auto& [name, edit] : edits) {
+    for (size_t undone = 0; undone < std::size(edits); ++undone) {
         undo().undo();
         drawn(database());
         expectSameAsReadAfresh("undone");
     }
-    for (const auto& [name, edit] : edits) {
+    for (size_t redone = 0; redone < std::size(edits); ++redone) {
         undo().redo();
         drawn(database());
         expectSameAsReadAfresh("redone");

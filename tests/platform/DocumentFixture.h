@@ -83,10 +83,11 @@ public:
     }
 
 private:
-    template <typename T> static T next(std::deque<T>& queue, T fallback) {
+    // The first answer left in `queue`, taken from it; `fallback` once none is left.
+    template <typename T> static T next(std::deque<T>& queue, const T& fallback) {
         if (queue.empty())
             return fallback;
-        T value = queue.front();
+        const T value = queue.front();
         queue.pop_front();
         return value;
     }

@@ -125,8 +125,9 @@ void expectPlacement(const Shape& shape, TextAlignment alignment,
         }
     }
     // Lines with room to spare, or the placements could not be told apart.
-    if (!shape.overflows)
+    if (!shape.overflows) {
         EXPECT_GT(largestSlack, 10.0);
+    }
 }
 
 const TextAlignment Alignments[] = {TextAlignment::Left, TextAlignment::Center,

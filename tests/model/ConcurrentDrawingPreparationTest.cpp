@@ -64,12 +64,18 @@ TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreS
          false},
         {"fill text outside the view is not drawn",
          styled(Outside, [](plAttribute& s) { s.setHasFillText(true); }), true},
-        {"a text on path, even outside the view: culling lays it out",
-         styled(Outside,
+        {"a text on path in the view",
+         styled(Inside,
                 [](plAttribute& s) {
                     s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
                 }),
          false},
+        {"a text on path outside the view: culled beforehand, the bands never lay it out",
+         styled(Outside,
+                [](plAttribute& s) {
+                    s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
+                }),
+         true},
         {"a fill image",
          styled(Inside,
                 [](plAttribute& s) {
@@ -124,6 +130,32 @@ TEST_F(ConcurrentDrawingPreparationTest, ColoursAreProofedBeforehand) {
     ASSERT_FALSE(element->attribute()->kvGradientColor1().hasSoftproofColor());
     ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
     EXPECT_TRUE(element->attribute()->kvGradientColor1().hasSoftproofColor());
+}
+
+// The bands draw from a list of elements made when the drawing was prepared. Once they are done
+// the drawing may change: a later drawing of the same area shows an element moved, one added
+// and one deleted since, as they are now.
+TEST_F(ConcurrentDrawingPreparationTest, DrawingsAfterThePreparedOnesShowTheChangesSince) {
+    plDatabase database;
+    auto moved = shape({20, 20, 30, 30});
+    database.appendDbElement(moved);
+    const int deleted = database.appendDbElement(shape({120, 20, 30, 30}));
+    ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
+    database.finishConcurrentDrawing();
+
+    moved->concatenateTransformation(pf::AffineTransform::translation(100, 100));
+    database.appendDbElement(shape({20, 120, 30, 30}));
+    database.deleteElementAndCompact(deleted);
+    pwtest::Page page(200, 200);
+    page.draw(database);
+    // On the left edges, where the outlines are stroked.
+    const auto inked = [&](double x, double y) {
+        return !pwtest::near(page.at(x, y), pwtest::White, 0);
+    };
+    EXPECT_FALSE(inked(20, 35)) << "moved away";
+    EXPECT_TRUE(inked(120, 135)) << "moved here";
+    EXPECT_TRUE(inked(20, 135)) << "added";
+    EXPECT_FALSE(inked(120, 35)) << "deleted";
 }
 
 // A thick mitred star inks beyond its bounds with the style's extra room; culling by those left

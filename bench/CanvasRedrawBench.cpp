@@ -88,6 +88,7 @@ public:
                                   const pf::AffineTransform& transform) override {
         return _database.prepareConcurrentDrawing(rect, transform);
     }
+    void finishConcurrentDrawing() override { _database.finishConcurrentDrawing(); }
 
     const plDatabase& database() const { return _database; }
 

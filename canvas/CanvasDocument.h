@@ -105,6 +105,9 @@ public:
         (void)transform;
         return false;
     }
+    // After the drawings a prepareConcurrentDrawing answered true for: what it gathered for
+    // them goes, the drawing may change again. Nothing here.
+    virtual void finishConcurrentDrawing() {}
 };
 
 } // namespace pw

@@ -131,6 +131,8 @@ bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&) {
     return false;
 }
 
+void kvOverlayView::finishConcurrentDrawRect() {}
+
 void kvOverlayView::setFrameSize(pf::Size) {}
 
 bool kvOverlayView::interceptEvent(const pf::InputEvent&) {
@@ -169,17 +171,25 @@ void kvOverlayView::deliver(QEvent* qtEvent, const pf::InputEvent& event, Handle
 
 // --- Painting ---
 
+const pf::Image& kvOverlayView::updatedMainLayer() {
+    try {
+        const pf::Image& image = _mainLayer.update(
+            size(), devicePixelRatioF(),
+            [this](pf::GraphicsContext& context, const pf::Rect& rect) { drawRect(context, rect); },
+            [this](const pf::Rect& rect) { return prepareConcurrentDrawRect(rect); });
+        finishConcurrentDrawRect();
+        return image;
+    } catch (...) {
+        finishConcurrentDrawRect();
+        throw;
+    }
+}
+
 void kvOverlayView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     _pendingOverlay -= event->region();
     const bool finished = pf::guardQtEntry(GuardName, nullptr, [&] {
-        const pf::Image& image =
-            _mainLayer.update(
-                size(), devicePixelRatioF(),
-                [this](pf::GraphicsContext& context, const pf::Rect& rect) {
-                    drawRect(context, rect);
-                },
-                [this](const pf::Rect& rect) { return prepareConcurrentDrawRect(rect); });
+        const pf::Image& image = updatedMainLayer();
         QPainter painter(this);
         if (image.isNull()) {
             painter.fillRect(area, Qt::gray);

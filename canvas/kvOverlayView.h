@@ -84,6 +84,9 @@ public:
     // would fill over it and answers whether drawRect may then run on several threads at once,
     // each over a band of `rect`, changing nothing shared. False here: drawn on the main thread.
     virtual bool prepareConcurrentDrawRect(const pf::Rect& rect);
+    // Called on the main thread after the cached drawing is brought up to date, whether or not
+    // it was prepared, even when it failed. Nothing here.
+    virtual void finishConcurrentDrawRect();
     // The view's new size, after every resize. Nothing here.
     virtual void setFrameSize(pf::Size size);
 
@@ -128,6 +131,8 @@ private:
     int clickCountOf(const QMouseEvent& event);
     void showContextMenu(QEvent* qtEvent, const pf::InputEvent& event,
                          const QPoint& globalPosition);
+    // The cached drawing brought up to date, finishConcurrentDrawRect called after it.
+    const pf::Image& updatedMainLayer();
     void paintOverlayPass(QPainter& painter, const QRect& area, double ratio);
     // The clear surface the overlay pass draws into, kept from pass to pass while its size and
     // resolution stay; null when none can be made.

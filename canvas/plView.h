@@ -185,6 +185,7 @@ public:
     // Desk, page, grid, margin and guides only read the view and the settings: the document
     // decides for its drawing.
     bool prepareConcurrentDrawRect(const pf::Rect& rect) override;
+    void finishConcurrentDrawRect() override;
     // On screen (`rect` in view coordinates): the desk, the white page framed in the grid
     // colour, the grid under the drawing (or over it with drawOnTop), the margin frame, the
     // drawing and the guides. Printing (`rect` in document coordinates): the drawing alone.

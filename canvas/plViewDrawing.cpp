@@ -52,6 +52,10 @@ bool plView::prepareConcurrentDrawRect(const pf::Rect& rect) {
     return _document.prepareConcurrentDrawing(rect, _viewport.viewportTransform());
 }
 
+void plView::finishConcurrentDrawRect() {
+    _document.finishConcurrentDrawing();
+}
+
 void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& rect, bool printing) {
     if (printing) {
         _document.drawDatabase(context, rect, true, pf::AffineTransform{});

@@ -485,6 +485,10 @@ bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
     return _database->prepareConcurrentDrawing(rect, transform);
 }
 
+void MyDocument::finishConcurrentDrawing() {
+    _database->finishConcurrentDrawing();
+}
+
 void MyDocument::changedUnit() {
     if (_horizontalRuler)
         _horizontalRuler->setNeedsDisplay(true);

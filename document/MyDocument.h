@@ -257,6 +257,7 @@ public:
                       const pf::AffineTransform& transform) override;
     bool prepareConcurrentDrawing(const pf::Rect& rect,
                                   const pf::AffineTransform& transform) override;
+    void finishConcurrentDrawing() override;
     void changedUnit() override;
 
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,

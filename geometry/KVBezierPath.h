@@ -1,6 +1,8 @@
 // KVBezierPath: the program's own path of move, line, curve and close elements in single precision.
 #pragma once
 
+#include "geometry/StrokeReach.h"
+
 #include "platform/archives/Coding.h"
 #include "platform/graphics/LineStyles.h"
 #include "platform/graphics/PathElementType.h"
@@ -218,8 +220,14 @@ public:
     // drawing from several threads at once needs it built before.
     const pf::DrawablePath& drawablePath() const&;
     const pf::DrawablePath& drawablePath() const&& = delete;
-    // Drops the cached platform path; every change of elements or points calls it.
-    void invalidateCache() { _pathRef.reset(); }
+    // Drops the cached platform path and joins; every change of elements or points calls it.
+    void invalidateCache() {
+        _pathRef.reset();
+        _strokeJoins.reset();
+    }
+    // What the elements tell of a stroke's reach (StrokeReach.h), found when missing: culling
+    // from several threads at once needs it found before.
+    const StrokeJoins& strokeJoins() const;
     // While one lives on this thread, fill, stroke and addClip of a path without a cached
     // platform path build one for the call only: output that draws every element once then keeps
     // no second and third copy of every outline in memory. Paths already cached draw from it.
@@ -389,6 +397,8 @@ private:
     // Invariant: when not null, describes exactly the current elements (the winding rule is not
     // part of it). Immutable once built, so copies may share it.
     mutable std::shared_ptr<const pf::DrawablePath> _pathRef;
+    // The same for the joins.
+    mutable std::optional<StrokeJoins> _strokeJoins;
     std::vector<KVPathElement> _pathElements;
     KVWindingRule _windingRule = KVNonZeroWindingRule;
 };

@@ -104,6 +104,12 @@ const pf::DrawablePath& KVBezierPath::drawablePath() const& {
     return *_pathRef;
 }
 
+const StrokeJoins& KVBezierPath::strokeJoins() const {
+    if (!_strokeJoins)
+        _strokeJoins = ::strokeJoins(_pathElements);
+    return *_strokeJoins;
+}
+
 const pf::PlatformPath& KVBezierPath::cachedPath() const& {
     return drawablePath().platformPath();
 }

@@ -8,6 +8,7 @@
 #include "model/database/plBezierPathEditor.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plLayer.h"
+#include "model/database/PreparedDrawing.h"
 
 #include "platform/services/Localization.h"
 

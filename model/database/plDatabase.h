@@ -26,6 +26,7 @@ class KVColorProfile;
 class plBezierPathEditor;
 class plDatabaseElement;
 class plLayer;
+struct PreparedDrawing;
 
 namespace pf {
 class GraphicsContext;
@@ -278,10 +279,14 @@ public:
     // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
     // element it would draw there and every selected one (plDatabaseElement::
     // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several
-    // threads at once over parts of `rect`. False when one of them cannot be drawn so, when an
-    // element the culling looks at has a text on path (its bounds lay the glyphs out), or while
-    // the node editor or the text on path editor is open.
+    // threads at once over parts of `rect`. False when one of them cannot be drawn so, or while
+    // the node editor or the text on path editor is open. On true it also lists the elements
+    // drawn there with their ink bounds: the drawings over parts of `rect` through the same
+    // viewport then look only at those, until finishConcurrentDrawing.
     bool prepareConcurrentDrawing(pf::Rect rect, const pf::AffineTransform& viewportTransf);
+    // After the drawings prepareConcurrentDrawing prepared: forgets its list, which a change of
+    // the drawing would leave out of date.
+    void finishConcurrentDrawing();
     // Draws for output as drawRectIsPrinting(context, area, true, identity) does, leaving out
     // the elements whose ink bounds miss `band` (document coordinates, grown by what
     // antialiasing may spread): one band of a bitmap that several threads draw at once.
@@ -308,16 +313,25 @@ private:
     std::vector<unsigned> snappableElements(IndexOrder indexes) const;
     // The union of the given bounds of every element in a visible layer, deleted slots left out.
     pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
-    // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out.
+    // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out;
+    // over the `prepared` list alone when given.
     void drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                       const std::optional<pf::Rect>& cull, float resolution,
-                      const std::function<void()>& elementDrawn);
+                      const std::function<void()>& elementDrawn, const PreparedDrawing* prepared);
+    // One element of the drawing loop, in a saved state with its transformation and blend mode.
+    void drawElement(pf::GraphicsContext& context, plDatabaseElement& element, pf::Rect area,
+                     bool isPrinting, float resolution);
+    // The prepared list, when it was made for a screen drawing of `rect` through
+    // `viewportTransf` (or of a larger area holding it); null otherwise.
+    const PreparedDrawing* preparedDrawingFor(pf::Rect rect,
+                                              const pf::AffineTransform& viewportTransf) const;
     // The selection highlights and the editors, unless dragging or exporting.
     void drawEditing(pf::GraphicsContext& context);
     // prepareConcurrentDrawing's work over the elements drawRectIsPrinting(isPrinting) draws
-    // that `cull` (none: no culling) keeps.
+    // that `cull` (none: no culling) keeps, each appended to `listed` when given. Without a
+    // list the bands cull by every element's ink bounds, which a text on path lays out.
     bool prepareElementsForConcurrentDrawing(bool isPrinting, const std::optional<pf::Rect>& cull,
-                                             float resolution);
+                                             float resolution, PreparedDrawing* listed);
     void decodeLayers(pf::KeyedUnarchiver& coder);
     void decodeElements(pf::KeyedUnarchiver& coder);
     void ensureSoundLayers();
@@ -337,6 +351,8 @@ private:
     std::optional<std::set<int64_t>> _excludeFromDraw;
     std::shared_ptr<KVColorProfile> _colorProfile;
     float _offscreenRenderingResolution = 72.0f;
+    // What prepareConcurrentDrawing found to draw; null outside a prepared drawing.
+    std::unique_ptr<PreparedDrawing> _preparedDrawing;
     std::unique_ptr<plBezierPathEditor> _bezierPathEditor;
     std::unique_ptr<plTextOnPathEditor> _textOnPathEditor;
     bool _dragging = false;

@@ -6,6 +6,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plLayer.h"
+#include "model/database/PreparedDrawing.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -56,8 +57,8 @@ std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& vi
     return area;
 }
 
-bool isCulled(const plDatabaseElement& element, const std::optional<pf::Rect>& area) {
-    return area && !pf::intersectsRect(element.inkBounds(), *area);
+bool isCulled(const pf::Rect& inkBounds, const std::optional<pf::Rect>& area) {
+    return area && !pf::intersectsRect(inkBounds, *area);
 }
 
 // True when the element's ink bounds are found by laying out the glyphs of a text on path
@@ -170,32 +171,49 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
     const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
-    drawElements(context, area, isPrinting, cull, resolution, elementDrawn);
+    const PreparedDrawing* prepared =
+        isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf);
+    drawElements(context, area, isPrinting, cull, resolution, elementDrawn, prepared);
     drawEditing(context);
 }
 
 void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band) {
-    drawElements(context, area, true, band, _offscreenRenderingResolution, {});
+    drawElements(context, area, true, band, _offscreenRenderingResolution, {}, nullptr);
     drawEditing(context);
 }
 
 void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                               const std::optional<pf::Rect>& cull, float resolution,
-                              const std::function<void()>& elementDrawn) {
-    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
-        if (isCulled(element, cull))
-            return;
-        plAttribute& style = *element.attribute();
-        style.changeColorprofile(_colorProfile);
-        context.saveGState();
-        context.concatCTM(element.transformation());
-        if (style.CGBlendMode() != 0)
-            context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
-        element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
-        context.restoreGState();
+                              const std::function<void()>& elementDrawn,
+                              const PreparedDrawing* prepared) {
+    const auto draw = [&](plDatabaseElement& element) {
+        drawElement(context, element, area, isPrinting, resolution);
         if (elementDrawn)
             elementDrawn();
+    };
+    // A band of a prepared drawing: the elements listed, not every element of the drawing.
+    if (prepared) {
+        for (const PreparedDrawing::Entry& entry : prepared->entries)
+            if (!isCulled(entry.inkBounds, cull))
+                draw(*entry.element);
+        return;
+    }
+    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
+        if (!isCulled(element.inkBounds(), cull))
+            draw(element);
     });
+}
+
+void plDatabase::drawElement(pf::GraphicsContext& context, plDatabaseElement& element,
+                             pf::Rect area, bool isPrinting, float resolution) {
+    plAttribute& style = *element.attribute();
+    style.changeColorprofile(_colorProfile);
+    context.saveGState();
+    context.concatCTM(element.transformation());
+    if (style.CGBlendMode() != 0)
+        context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
+    element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
+    context.restoreGState();
 }
 
 void plDatabase::drawEditing(pf::GraphicsContext& context) {
@@ -209,29 +227,55 @@ void plDatabase::drawEditing(pf::GraphicsContext& context) {
 
 bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
                                           const pf::AffineTransform& viewportTransf) {
-    return prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
-                                               _viewScale * 72.0f);
+    _preparedDrawing.reset();
+    auto prepared = std::make_unique<PreparedDrawing>(PreparedDrawing{rect, viewportTransf, {}});
+    if (!prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
+                                             _viewScale * 72.0f, prepared.get()))
+        return false;
+    _preparedDrawing = std::move(prepared);
+    return true;
+}
+
+void plDatabase::finishConcurrentDrawing() {
+    _preparedDrawing.reset();
+}
+
+const PreparedDrawing*
+plDatabase::preparedDrawingFor(pf::Rect rect, const pf::AffineTransform& viewportTransf) const {
+    if (!_preparedDrawing || _preparedDrawing->viewportTransf != viewportTransf)
+        return nullptr;
+    // A band's rows are cut from the prepared area: a rounding beyond it is no other area.
+    const pf::Rect prepared = pf::insetRect(_preparedDrawing->rect, -0.5f, -0.5f);
+    return pf::containsRect(prepared, rect) ? _preparedDrawing.get() : nullptr;
 }
 
 bool plDatabase::prepareConcurrentOutput() {
     // Printing culls nothing: every element drawn is prepared.
-    return prepareElementsForConcurrentDrawing(true, std::nullopt, _offscreenRenderingResolution);
+    return prepareElementsForConcurrentDrawing(true, std::nullopt, _offscreenRenderingResolution,
+                                               nullptr);
 }
 
 bool plDatabase::prepareElementsForConcurrentDrawing(bool isPrinting,
                                                      const std::optional<pf::Rect>& cull,
-                                                     float resolution) {
+                                                     float resolution, PreparedDrawing* listed) {
     if (_bezierPathEditor->element() || _textOnPathEditor->element())
         return false;
     bool concurrent = true;
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (!concurrent)
             return;
-        // Every band's culling reads the ink bounds of every element.
-        if (boundsLayOutText(element))
-            concurrent = false;
-        else if (!isCulled(element, cull))
-            concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
+        if (!listed) {
+            // Every band's culling reads the ink bounds of every element.
+            concurrent = !boundsLayOutText(element) &&
+                         element.prepareConcurrentDrawing(_colorProfile, resolution);
+            return;
+        }
+        // The bands read the ink bounds listed here, never an element's own.
+        const pf::Rect ink = element.inkBounds();
+        if (isCulled(ink, cull))
+            return;
+        concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
+        listed->entries.push_back({&element, ink});
     });
     if (!concurrent || _dragging || _exportMode)
         return concurrent;

@@ -122,6 +122,10 @@ public:
     // --- Queries (document coordinates). ---
     // The local box mapped by the transformation, not the outline's exact extent.
     pf::Rect bounds() const override;
+    // Without a shadow, arrow heads, a text on path, an effect chain, a fill image or fill text:
+    // the outline's control points grown by the farthest its joins and caps let the stroke
+    // reach, mapped by the transformation. Otherwise as for any element.
+    pf::Rect inkBounds() const override;
     // Inside the outline when the shape has a fill or fill text; on the text on path; else
     // within the gravity of the outline, measured in local units. Never for a singular
     // transformation.

@@ -6,6 +6,8 @@
 #include "model/images/kvFilterGenerator.h"
 #include "model/style/plAttribute.h"
 
+#include "geometry/RectGeometry.h"
+
 #include "platform/graphics/GraphicsContext.h"
 
 #include <cmath>
@@ -53,6 +55,8 @@ bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProf
     // context.
     _extraText = false;
     _shapePath.drawablePath();
+    // Output cut into bands culls by the ink bounds on every band's thread.
+    _shapePath.strokeJoins();
     for (const std::optional<KVBezierPath>* path :
          {&_strokeTrimmedArrowPath, &_strokeArrowPath1, &_strokeArrowPath2})
         if (*path)
@@ -76,6 +80,28 @@ std::optional<pf::Rect> plDatabaseShape::layerBounds() const {
         return std::nullopt;
     const float reach = 5.0f * std::max(width, 0.0f);
     return pf::insetRect(united, -reach, -reach);
+}
+
+pf::Rect plDatabaseShape::inkBounds() const {
+    const plAttribute& style = *attribute();
+    const bool outlineOnly =
+        !style.hasShadow() && !style.textOnPath() && !style.hasFillText() && !style.fillImage() &&
+        style.fillMode() != plAttribute::FillImage &&
+        style.fillMode() != plAttribute::FillTintedImage &&
+        (style.filterStyle() == 0 || filterGenerator()->isEmpty()) && !style.startArrow() &&
+        !style.endArrow() && !_strokeTrimmedArrowPath && !_strokeArrowPath1 && !_strokeArrowPath2;
+    if (!outlineOnly)
+        return plDatabaseElement::inkBounds();
+    const StrokeJoins& joins = _shapePath.strokeJoins();
+    if (!joins.finite)
+        return plDatabaseElement::inkBounds();
+    const float width = style.strokeWidth();
+    double reach = 0.0;
+    if (style.lineDashStyle() != plAttribute::DashNone && std::isfinite(width) && width > 0.0f)
+        reach = strokeReach(joins, width, pf::lineJoinFromCode(style.lineJoinStyle()),
+                            pf::lineCapFromCode(style.lineCapStyle()));
+    return mappedRectBounds(transformation(),
+                            pf::insetRect(joins.controlBox, -float(reach), -float(reach)));
 }
 
 bool plDatabaseShape::needTransparencyLayer() const {

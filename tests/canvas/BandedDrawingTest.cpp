@@ -136,6 +136,7 @@ protected:
             [this, banded](const pf::Rect& r) {
                 return banded && _database.prepareConcurrentDrawing(r, _viewport);
             });
+        _database.finishConcurrentDrawing();
         return image.qImage().copy();
     }
 

@@ -1,8 +1,9 @@
 // A drag with the selection tool redraws only where the carried element was and now is: at
 // every pointer move, after the release, the undo and the redo, the canvas shows what a full
-// redraw of the same drawing shows.
+// redraw of the same drawing shows; so it does after a full redraw drawn in bands.
 #include "tests/document/RealCanvasFixture.h"
 
+#include "geometry/RectGeometry.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
@@ -11,8 +12,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +126,60 @@ TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
         document->undoManager().undo();
         settle();
     }
+}
+
+// Shapes alone, so that a full redraw is drawn in bands from a list of what each band draws,
+// made beforehand. An element moved, added or deleted with the mouse and the keys afterwards is
+// drawn as it is now by the redraws of the parts that changed, not as that list had it.
+class BandedRedrawTest : public DragRedrawTest {
+protected:
+    void SetUp() override {
+        RealCanvasTest::SetUp();
+        canvas().setDrawingThreadCount(4);
+        selectTool(0);
+        for (int i = 0; i < 12; ++i)
+            addShape(1 + i % 5, {60.0f + 50 * float(i % 6), 80.0f + 150 * float(i / 6), 36, 36});
+        settle();
+        document->undoManager().removeAllActions();
+    }
+
+    void expectBandedFullRedraw() {
+        canvas().setNeedsDisplay(true);
+        canvas().grab();
+        EXPECT_GT(canvas().mainLayer().lastBandCount(), 1);
+    }
+};
+
+TEST_F(BandedRedrawTest, changesAfterABandedRedrawAreDrawnAsTheyAreNow) {
+    expectBandedFullRedraw();
+    dragStepByStep(0, {78, 98}, {140, 170});
+
+    // A handle drag draws a new copy of the element at every step, in the old one's place.
+    document->setSelectedElements({2});
+    expectBandedFullRedraw();
+    const pf::Rect box = database().getElement(2)->bounds();
+    const QPointF corner = viewPoint(rectHandlePoints(box)[2]);
+    press({std::round(corner.x()), std::round(corner.y())});
+    for (int i = 1; i <= 3; ++i) {
+        move(viewPoint({pf::maxX(box) + 12.0f * float(i), pf::maxY(box) + 9.0f * float(i)}));
+        expectSameAsFullRedraw("resized " + std::to_string(i));
+    }
+    release(viewPoint({pf::maxX(box) + 36, pf::maxY(box) + 27}));
+    EXPECT_NE(database().getElement(2)->bounds(), box);
+
+    expectBandedFullRedraw();
+    const int count = database().nextIndex();
+    selectTool(1);
+    drag(viewPoint({200, 160}), viewPoint({250, 200}));
+    ASSERT_EQ(database().nextIndex(), count + 1);
+    expectSameAsFullRedraw("added");
+
+    expectBandedFullRedraw();
+    selectTool(0);
+    click(viewPoint({128, 248}));
+    ASSERT_EQ(database().selectedElements(), std::vector<int>{7});
+    typeKey(Qt::Key_Delete);
+    expectSameAsFullRedraw("deleted");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/model/FakeTextOnPath.h"
 
 #include "model/style/plAttribute.h"
+#include "geometry/KVBezierPath.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
@@ -21,6 +22,20 @@ const pf::Rect Outside{400, 400, 40, 30};
 
 std::shared_ptr<plDatabaseShape> shape(pf::Rect box) {
     return pwtest::rectangleShape(box);
+}
+
+// The pixels of `page` (document units, `perUnit` pixels each way) inked outside `r`.
+int inkedOutside(pwtest::Page& page, const pf::Rect& r, int perUnit = 1) {
+    int count = 0;
+    for (int y = 0; y < 180 * perUnit; ++y)
+        for (int x = 0; x < 180 * perUnit; ++x) {
+            const float dx = (float(x) + 0.5f) / float(perUnit);
+            const float dy = (float(y) + 0.5f) / float(perUnit);
+            if (!pf::pointInRect(pf::Point(dx, dy), r) &&
+                !pwtest::near(page.at(dx, dy), pwtest::White, 0))
+                ++count;
+        }
+    return count;
 }
 
 class ConcurrentDrawingPreparationTest : public ::testing::Test {
@@ -64,12 +79,18 @@ TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreS
          false},
         {"fill text outside the view is not drawn",
          styled(Outside, [](plAttribute& s) { s.setHasFillText(true); }), true},
-        {"a text on path, even outside the view: culling lays it out",
-         styled(Outside,
+        {"a text on path in the view",
+         styled(Inside,
                 [](plAttribute& s) {
                     s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
                 }),
          false},
+        {"a text on path outside the view: culled beforehand, the bands never lay it out",
+         styled(Outside,
+                [](plAttribute& s) {
+                    s.setTextOnPath(std::make_shared<pwtest::FakeTextOnPath>("t"));
+                }),
+         true},
         {"a fill image",
          styled(Inside,
                 [](plAttribute& s) {
@@ -126,6 +147,32 @@ TEST_F(ConcurrentDrawingPreparationTest, ColoursAreProofedBeforehand) {
     EXPECT_TRUE(element->attribute()->kvGradientColor1().hasSoftproofColor());
 }
 
+// The bands draw from a list of elements made when the drawing was prepared. Once they are done
+// the drawing may change: a later drawing of the same area shows an element moved, one added
+// and one deleted since, as they are now.
+TEST_F(ConcurrentDrawingPreparationTest, DrawingsAfterThePreparedOnesShowTheChangesSince) {
+    plDatabase database;
+    auto moved = shape({20, 20, 30, 30});
+    database.appendDbElement(moved);
+    const int deleted = database.appendDbElement(shape({120, 20, 30, 30}));
+    ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
+    database.finishConcurrentDrawing();
+
+    moved->concatenateTransformation(pf::AffineTransform::translation(100, 100));
+    database.appendDbElement(shape({20, 120, 30, 30}));
+    database.deleteElementAndCompact(deleted);
+    pwtest::Page page(200, 200);
+    page.draw(database);
+    // On the left edges, where the outlines are stroked.
+    const auto inked = [&](double x, double y) {
+        return !pwtest::near(page.at(x, y), pwtest::White, 0);
+    };
+    EXPECT_FALSE(inked(20, 35)) << "moved away";
+    EXPECT_TRUE(inked(120, 135)) << "moved here";
+    EXPECT_TRUE(inked(20, 135)) << "added";
+    EXPECT_FALSE(inked(120, 35)) << "deleted";
+}
+
 // A thick mitred star inks beyond its bounds with the style's extra room; culling by those left
 // its points out of a redrawn area, and would cut them off at a band edge.
 TEST_F(ConcurrentDrawingPreparationTest, InkBoundsHoldAMitredStarsPoints) {
@@ -141,18 +188,73 @@ TEST_F(ConcurrentDrawingPreparationTest, InkBoundsHoldAMitredStarsPoints) {
     database.appendDbElement(star);
     pwtest::Page page(180, 180);
     page.draw(database);
+    EXPECT_GT(inkedOutside(page, star->boundsWithExtra()), 0);
+    EXPECT_EQ(inkedOutside(page, pf::insetRect(star->inkBounds(), -1, -1)), 0);
+}
 
-    const auto inkedOutside = [&](const pf::Rect& r) {
-        int count = 0;
-        for (int y = 0; y < 180; ++y)
-            for (int x = 0; x < 180; ++x)
-                if (!pf::pointInRect(pf::Point(x + 0.5f, y + 0.5f), r) &&
-                    !pwtest::near(page.at(x, y), pwtest::White, 0))
-                    ++count;
-        return count;
+// The ink bounds of a plain shape follow its own joins and caps: every stroke below inks
+// nowhere outside them (grown by the pixel antialiasing may spread), drawn at twice the
+// resolution so that a fraction of a unit shows.
+TEST_F(ConcurrentDrawingPreparationTest, InkBoundsHoldEveryJoinAndCap) {
+    enum Join { Miter = 0, Round = 1, Bevel = 2 };
+    enum Cap { Butt = 0, Square = 2 };
+    const auto polyline = [](std::initializer_list<pf::Point> points, bool closed) {
+        KVBezierPath path;
+        path.appendBezierPathWithPoints(points.begin(), int(points.size()));
+        if (closed)
+            path.closePath();
+        return pwtest::pathShape(path);
     };
-    EXPECT_GT(inkedOutside(star->boundsWithExtra()), 0);
-    EXPECT_EQ(inkedOutside(pf::insetRect(star->inkBounds(), -1, -1)), 0);
+    const auto shape = [](int kind, pf::Rect box) {
+        return std::shared_ptr<plDatabaseShape>(
+            plDatabaseShape::shapeCreate(kind, box, nullptr, nullptr));
+    };
+    const struct Case {
+        const char* what;
+        std::shared_ptr<plDatabaseShape> element;
+        float width;
+        int join, cap;
+        pf::AffineTransform turn;
+        bool dashed = false;
+    } cases[] = {
+        {"a star", shape(plDatabaseShape::ShapeStar, {50, 50, 80, 80}), 9, Miter, Butt, {}},
+        {"a triangle", polyline({{40, 140}, {140, 140}, {90, 60}}, true), 10, Miter, Butt, {}},
+        {"a sharp spike, mitred", polyline({{30, 49.7f}, {150, 70}, {30, 90.3f}}, false), 3,
+         Miter, Butt, {}},
+        {"a spike too near the miter limit to tell",
+         polyline({{30, 56.6f}, {150, 70}, {30, 83.4f}}, false), 3, Miter, Butt, {}},
+        {"a spike past the miter limit, bevelled",
+         polyline({{30, 60}, {150, 64}, {30, 68}}, false), 6, Miter, Butt, {}},
+        {"a piece shorter than the pen",
+         polyline({{40, 60}, {120, 90}, {121, 90}, {40, 120}}, false), 5, Miter, Butt, {}},
+        {"an open line with square caps", polyline({{50, 50}, {130, 130}}, false), 12, Miter,
+         Square, {}},
+        {"a bevelled star", shape(plDatabaseShape::ShapeStar, {50, 50, 80, 80}), 9, Bevel,
+         Butt, {}},
+        {"a round-joined square", shape(plDatabaseShape::ShapeRectangle, {50, 50, 80, 80}), 14,
+         Round, Butt, {}},
+        {"a turned and squeezed star", shape(plDatabaseShape::ShapeStar, {60, 60, 60, 60}), 6,
+         Miter, Butt, pf::AffineTransform{1.6, 0.5, -0.3, 0.7, -40, 10}},
+        {"a dashed oval", shape(plDatabaseShape::ShapeOval, {50, 60, 80, 50}), 7, Miter, Square,
+         {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plAttribute& style = *c.element->attribute();
+        style.setFillMode(plAttribute::FillNone);
+        style.setStrokeWidth(c.width);
+        style.setLineJoinStyle(c.join);
+        style.setLineCapStyle(c.cap);
+        if (c.dashed)
+            style.setLineDashStyle(plAttribute::DashFirstPattern + 2);
+        c.element->concatenateTransformation(c.turn);
+        c.element->setPathAttribute();
+        plDatabase database;
+        database.appendDbElement(c.element);
+        pwtest::Page page(180, 180, 144);
+        page.draw(database);
+        EXPECT_EQ(inkedOutside(page, pf::insetRect(c.element->inkBounds(), -1, -1), 2), 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+// PreparedDrawing: the elements a screen drawing cut into bands draws, with their ink bounds,
+// found once on the main thread so that each band looks only at those that reach it.
+#pragma once
+
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Rect.h"
+
+#include <vector>
+
+class plDatabaseElement;
+
+struct PreparedDrawing {
+    struct Entry {
+        plDatabaseElement* element;
+        pf::Rect inkBounds; // document coordinates
+    };
+
+    pf::Rect rect; // the area prepared, view coordinates
+    pf::AffineTransform viewportTransf;
+    // In drawing order, the elements whose ink bounds meet the area.
+    std::vector<Entry> entries;
+};

@@ -18,7 +18,8 @@ constexpr double UndecidedNearLimit = 1.25;
 constexpr double RoundingGrowth = 1.1;
 
 struct Direction {
-    double x, y, length;
+    double x = 0.0, y = 0.0, length = 0.0; // no length: no direction
+    explicit operator bool() const { return length > 0.0; }
 };
 
 std::optional<Direction> directionOf(pf::Point from, pf::Point to) {
@@ -58,13 +59,12 @@ public:
 
     void move(pf::Point to) {
         _start = _current = to;
-        _first.reset();
-        _last.reset();
+        _first = _last = Direction{};
     }
     void piece(const Direction& leaving, const Direction& arriving, pf::Point end) {
         result.shortest = std::min({result.shortest, leaving.length, arriving.length});
         if (_last)
-            join(*_last, leaving);
+            join(_last, leaving);
         else
             _first = leaving;
         _last = arriving;
@@ -88,10 +88,9 @@ public:
     void close() {
         line(_start);
         if (_last && _first)
-            join(*_last, *_first);
+            join(_last, _first);
         _current = _start;
-        _first.reset();
-        _last.reset();
+        _first = _last = Direction{};
     }
 
 private:
@@ -111,7 +110,7 @@ private:
     }
 
     pf::Point _start{0, 0}, _current{0, 0};
-    std::optional<Direction> _first, _last;
+    Direction _first, _last; // of the subpath's first and last pieces so far
     float _x0 = std::numeric_limits<float>::infinity(), _y0 = _x0;
     float _x1 = -_x0, _y1 = -_x0;
 };

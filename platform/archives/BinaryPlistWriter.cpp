@@ -24,8 +24,10 @@ unsigned log2Width(unsigned width) {
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
+} // namespace
+
 // Writes into a buffer sized beforehand for everything it receives.
-class Output {
+class BinaryPlistWriter::Output {
 public:
     explicit Output(char* start) : _start(start), _p(start) {}
 
@@ -54,6 +56,8 @@ private:
     char* _start;
     char* _p;
 };
+
+namespace {
 
 bool isAscii(std::string_view text) {
     for (const char c : text)
@@ -104,7 +108,14 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addUid(uint64_t value) {
-    return unique(Kind::Uid, value);
+    if (value >= kDirectUids)
+        return unique(Kind::Uid, value);
+    if (value >= _uids.size())
+        _uids.resize(size_t(value) + 1, None);
+    Ref& ref = _uids[size_t(value)];
+    if (ref == None)
+        ref = add(Object{Kind::Uid, 0, value});
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
@@ -199,91 +210,116 @@ void BinaryPlistWriter::set(Ref dictionary, std::string_view key, Ref value) {
         appendMember(_containers[_objects[dictionary].bits], keyRef, value);
 }
 
-// Every object's marker and count take at most 10 bytes and a scalar's body at most 16; each
-// member holds at most two references; the offset table takes at most 8 bytes an object.
-size_t BinaryPlistWriter::serializedSizeBound() const {
-    const size_t refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
-    return 8 + _objects.size() * (10 + 16 + 8) + _bytes.size() + _members.size() * 2 * refWidth +
-           32;
+size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) const {
+    const auto markerSize = [](uint64_t count) -> size_t {
+        return count < 15 ? 1 : 2 + widthFor(count);
+    };
+    switch (object.kind) {
+    case Kind::Bool:
+        return 1;
+    case Kind::Signed:
+    case Kind::Real:
+        return 9;
+    case Kind::Unsigned:
+        return object.bits > uint64_t(INT64_MAX) ? 17 : 1 + widthFor(object.bits);
+    case Kind::Uid:
+        return 1 + widthFor(object.bits);
+    case Kind::Ascii:
+    case Kind::Data:
+        return markerSize(object.size) + object.size;
+    case Kind::Utf16:
+        return markerSize(object.size / 2) + object.size;
+    case Kind::Array:
+        return markerSize(_containers[object.bits].count) +
+               size_t(_containers[object.bits].count) * refWidth;
+    case Kind::Dict:
+        return markerSize(_containers[object.bits].count) +
+               size_t(_containers[object.bits].count) * 2 * refWidth;
+    }
+    return 0;
 }
 
+void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned refWidth) const {
+    switch (object.kind) {
+    case Kind::Bool:
+        out.byte(object.bits ? 0x09 : 0x08);
+        break;
+    case Kind::Signed:
+        out.byte(0x13);
+        out.bigEndian(object.bits, 8);
+        break;
+    case Kind::Unsigned:
+        if (object.bits > uint64_t(INT64_MAX)) {
+            // Eight-byte integers are signed in this format; larger unsigned values take 16.
+            out.byte(0x14);
+            out.bigEndian(0, 8);
+            out.bigEndian(object.bits, 8);
+        } else {
+            // One, two and four-byte integers are unsigned; eight-byte ones signed.
+            const unsigned width = widthFor(object.bits);
+            out.byte(0x10 | log2Width(width));
+            out.bigEndian(object.bits, width);
+        }
+        break;
+    case Kind::Real:
+        out.byte(0x23);
+        out.bigEndian(object.bits, 8);
+        break;
+    case Kind::Ascii:
+    case Kind::Data:
+    case Kind::Utf16: {
+        const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
+        out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
+        out.bytes(_bytes.data() + object.bits, object.size);
+        break;
+    }
+    case Kind::Uid: {
+        const unsigned width = widthFor(object.bits);
+        out.byte(0x80 | (width - 1));
+        out.bigEndian(object.bits, width);
+        break;
+    }
+    case Kind::Array: {
+        const Container& array = _containers[object.bits];
+        out.marker(0xa, array.count);
+        for (uint32_t i = array.first; i != None; i = _members[i].next)
+            out.bigEndian(_members[i].value, refWidth);
+        break;
+    }
+    case Kind::Dict: {
+        const Container& dictionary = _containers[object.bits];
+        out.marker(0xd, dictionary.count);
+        for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
+            out.bigEndian(_members[i].key, refWidth);
+        for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
+            out.bigEndian(_members[i].value, refWidth);
+        break;
+    }
+    }
+}
+
+// The objects are measured first, so that the data is allocated at its exact size and each
+// object's offset goes straight into the table behind them as the object is written.
 QByteArray BinaryPlistWriter::serialize(Ref top) const {
     const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
-    QByteArray data(qsizetype(serializedSizeBound()), Qt::Uninitialized);
-    Output out(data.data());
-    out.bytes("bplist00", 8);
-    std::vector<uint64_t> offsets;
-    offsets.reserve(_objects.size());
-    for (const Object& object : _objects) {
-        offsets.push_back(out.size());
-        switch (object.kind) {
-        case Kind::Bool:
-            out.byte(object.bits ? 0x09 : 0x08);
-            break;
-        case Kind::Signed:
-            out.byte(0x13);
-            out.bigEndian(object.bits, 8);
-            break;
-        case Kind::Unsigned:
-            if (object.bits > uint64_t(INT64_MAX)) {
-                // Eight-byte integers are signed in this format; larger unsigned values take 16.
-                out.byte(0x14);
-                out.bigEndian(0, 8);
-                out.bigEndian(object.bits, 8);
-            } else {
-                // One, two and four-byte integers are unsigned; eight-byte ones signed.
-                const unsigned width = widthFor(object.bits);
-                out.byte(0x10 | log2Width(width));
-                out.bigEndian(object.bits, width);
-            }
-            break;
-        case Kind::Real:
-            out.byte(0x23);
-            out.bigEndian(object.bits, 8);
-            break;
-        case Kind::Ascii:
-        case Kind::Data:
-        case Kind::Utf16: {
-            const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
-            out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
-            out.bytes(_bytes.data() + object.bits, object.size);
-            break;
-        }
-        case Kind::Uid: {
-            const unsigned width = widthFor(object.bits);
-            out.byte(0x80 | (width - 1));
-            out.bigEndian(object.bits, width);
-            break;
-        }
-        case Kind::Array: {
-            const Container& array = _containers[object.bits];
-            out.marker(0xa, array.count);
-            for (uint32_t i = array.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].value, refWidth);
-            break;
-        }
-        case Kind::Dict: {
-            const Container& dictionary = _containers[object.bits];
-            out.marker(0xd, dictionary.count);
-            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].key, refWidth);
-            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].value, refWidth);
-            break;
-        }
-        }
-    }
-    const uint64_t tableOffset = out.size();
+    size_t tableOffset = 8;
+    for (const Object& object : _objects)
+        tableOffset += objectSize(object, refWidth);
     const unsigned offsetWidth = widthFor(tableOffset);
-    for (const uint64_t offset : offsets)
-        out.bigEndian(offset, offsetWidth);
-    out.bigEndian(0, 6);
-    out.byte(offsetWidth);
-    out.byte(refWidth);
-    out.bigEndian(_objects.size(), 8);
-    out.bigEndian(top, 8);
-    out.bigEndian(tableOffset, 8);
-    data.truncate(qsizetype(out.size()));
+    QByteArray data(qsizetype(tableOffset + _objects.size() * offsetWidth + 32), Qt::Uninitialized);
+    Output out(data.data());
+    Output table(data.data() + tableOffset);
+    out.bytes("bplist00", 8);
+    for (const Object& object : _objects) {
+        table.bigEndian(out.size(), offsetWidth);
+        writeObject(out, object, refWidth);
+    }
+    table.bigEndian(0, 6);
+    table.byte(offsetWidth);
+    table.byte(refWidth);
+    table.bigEndian(_objects.size(), 8);
+    table.bigEndian(top, 8);
+    table.bigEndian(tableOffset, 8);
     return data;
 }
 

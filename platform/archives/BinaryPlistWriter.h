@@ -52,6 +52,9 @@ private:
         Dict
     };
     static constexpr uint32_t None = UINT32_MAX;
+    // UIDs below this are found by their value in _uids; an archive numbers its objects from 0.
+    static constexpr uint64_t kDirectUids = uint64_t(1) << 24;
+    class Output;
     struct Object {
         Kind kind;
         uint32_t size = 0; // bytes of text and data
@@ -79,13 +82,15 @@ private:
     Ref unique(Kind kind, uint64_t bits);
     void appendMember(Container& container, Ref key, Ref value);
     uint32_t memberWithKey(Ref dictionary, Ref key);
-    size_t serializedSizeBound() const;
+    size_t objectSize(const Object& object, unsigned refWidth) const;
+    void writeObject(Output& out, const Object& object, unsigned refWidth) const;
 
     std::vector<Object> _objects;
     std::vector<Container> _containers;
     std::vector<Member> _members;
     std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
+    std::vector<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref
     std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
     // For dictionaries with many keys (a database's element keys): key -> member index, so that

@@ -22,7 +22,7 @@ public:
             const Slot& slot = _slots[i];
             if (slot.value == Empty)
                 return Empty;
-            if (slot.key == key && accept(slot.value))
+            if (slot.key() == key && accept(slot.value))
                 return slot.value;
         }
     }
@@ -39,9 +39,14 @@ public:
     }
 
 private:
+    // Twelve bytes rather than a padded sixteen: the tables of a large archive span megabytes,
+    // and each byte of them is memory touched for the first time.
     struct Slot {
-        uint64_t key = 0;
         uint32_t value = Empty;
+        uint32_t keyLow = 0;
+        uint32_t keyHigh = 0;
+
+        uint64_t key() const { return uint64_t(keyHigh) << 32 | keyLow; }
     };
 
     size_t slotOf(uint64_t key) const {
@@ -53,7 +58,7 @@ private:
         size_t i = slotOf(key);
         while (_slots[i].value != Empty)
             i = (i + 1) & (_slots.size() - 1);
-        _slots[i] = Slot{key, value};
+        _slots[i] = Slot{value, uint32_t(key), uint32_t(key >> 32)};
     }
 
     void grow() {
@@ -65,7 +70,7 @@ private:
             --_shift;
         for (const Slot& slot : old)
             if (slot.value != Empty)
-                place(slot.key, slot.value);
+                place(slot.key(), slot.value);
     }
 
     std::vector<Slot> _slots;

@@ -45,7 +45,8 @@ public:
     void putUnsharedObject(std::string_view key, const Coding& object);
     void putValue(std::string_view key, const ArchiveValue& value);
 
-    QByteArray data() const;
+    // Everything encoded so far.
+    QByteArray data();
 
 private:
     using Ref = BinaryPlistWriter::Ref;
@@ -65,8 +66,7 @@ private:
     BinaryPlistWriter _plist;
     Ref _root = 0;
     Ref _objects = 0;
-    uint64_t _objectCount = 0;
-    std::vector<Ref> _containers; // innermost last
+    std::vector<Ref> _objectRefs; // the members of "$objects": UID i names _objectRefs[i]
     // Holding every archived object keeps its address from being reused by another object while
     // this archive identifies objects by address.
     std::vector<std::shared_ptr<const Coding>> _archived;

@@ -152,62 +152,80 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addArray() {
-    _containers.emplace_back();
-    return add(Object{Kind::Array, 0, _containers.size() - 1});
+    return add(Object{Kind::Array, 0, 0});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary() {
-    _containers.emplace_back();
-    return add(Object{Kind::Dict, 0, _containers.size() - 1});
+    return add(Object{Kind::Dict, 0, 0});
 }
 
-void BinaryPlistWriter::appendMember(Container& container, Ref key, Ref value) {
-    const auto index = uint32_t(_members.size());
-    _members.push_back(Member{key, value});
-    if (container.last == None)
-        container.first = index;
-    else
-        _members[container.last].next = index;
-    container.last = index;
-    ++container.count;
+void BinaryPlistWriter::open(Ref container) {
+    _open.push_back(OpenContainer{container, _pending.size(), 0, nullptr});
 }
 
-void BinaryPlistWriter::append(Ref array, Ref member) {
-    appendMember(_containers[_objects[array].bits], 0, member);
+void BinaryPlistWriter::append(Ref member) {
+    _pending.push_back(Member{0, member});
 }
 
-// The member of `dictionary` holding `key`, or None when the key is new (the member that will
-// hold it is then the next one appended).
-uint32_t BinaryPlistWriter::memberWithKey(Ref dictionary, Ref key) {
+// The position in _pending of the member of `open` holding `key`, or None when the key is new
+// (the member that will hold it is then the next one appended).
+uint32_t BinaryPlistWriter::memberWithKey(OpenContainer& open, Ref key) {
     // Small dictionaries are searched in place; large ones keep an index.
-    constexpr uint32_t kIndexed = 64;
-    Container& object = _containers[_objects[dictionary].bits];
+    constexpr size_t kIndexed = 64;
+    const size_t count = _pending.size() - open.start;
     const uint64_t bit = uint64_t(1) << (key & 63);
-    const bool maybeThere = object.keyBits & bit;
-    object.keyBits |= bit;
-    if (object.count < kIndexed) {
-        if (!maybeThere)
-            return None;
-        for (uint32_t i = object.first; i != None; i = _members[i].next)
-            if (_members[i].key == key)
-                return i;
+    const bool maybeThere = open.keyBits & bit;
+    open.keyBits |= bit;
+    if (count < kIndexed) {
+        if (maybeThere)
+            for (size_t i = open.start; i < _pending.size(); ++i)
+                if (_pending[i].key == key)
+                    return uint32_t(i);
         return None;
     }
-    auto& positions = _keyPositions[dictionary];
-    if (positions.empty())
-        for (uint32_t i = object.first; i != None; i = _members[i].next)
-            positions.emplace(_members[i].key, i);
-    const auto [found, inserted] = positions.emplace(key, uint32_t(_members.size()));
-    return inserted ? None : found->second;
+    if (!open.keyPositions) {
+        open.keyPositions = std::make_unique<HashIndex>();
+        for (size_t i = open.start; i < _pending.size(); ++i)
+            open.keyPositions->insert(_pending[i].key, uint32_t(i - open.start));
+    }
+    const uint32_t found = open.keyPositions->find(key);
+    if (found != HashIndex::Empty)
+        return uint32_t(open.start + found);
+    open.keyPositions->insert(key, uint32_t(count));
+    return None;
 }
 
-void BinaryPlistWriter::set(Ref dictionary, std::string_view key, Ref value) {
+void BinaryPlistWriter::set(std::string_view key, Ref value) {
     const Ref keyRef = addString(key);
-    const uint32_t existing = memberWithKey(dictionary, keyRef);
+    const uint32_t existing = memberWithKey(_open.back(), keyRef);
     if (existing != None)
-        _members[existing].value = value;
+        _pending[existing].value = value;
     else
-        appendMember(_containers[_objects[dictionary].bits], keyRef, value);
+        _pending.push_back(Member{keyRef, value});
+}
+
+void BinaryPlistWriter::store(const OpenContainer& open, size_t end) {
+    Object& object = _objects[open.container];
+    object.bits = _refs.size();
+    object.size = uint32_t(end - open.start);
+    if (object.kind == Kind::Dict)
+        for (size_t i = open.start; i < end; ++i)
+            _refs.push_back(_pending[i].key);
+    for (size_t i = open.start; i < end; ++i)
+        _refs.push_back(_pending[i].value);
+}
+
+void BinaryPlistWriter::close() {
+    store(_open.back(), _pending.size());
+    _pending.resize(_open.back().start);
+    _open.pop_back();
+}
+
+void BinaryPlistWriter::fill(Ref array, const std::vector<Ref>& members) {
+    Object& object = _objects[array];
+    object.bits = _refs.size();
+    object.size = uint32_t(members.size());
+    _refs.insert(_refs.end(), members.begin(), members.end());
 }
 
 size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) const {
@@ -230,11 +248,9 @@ size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) co
     case Kind::Utf16:
         return markerSize(object.size / 2) + object.size;
     case Kind::Array:
-        return markerSize(_containers[object.bits].count) +
-               size_t(_containers[object.bits].count) * refWidth;
+        return markerSize(object.size) + size_t(object.size) * refWidth;
     case Kind::Dict:
-        return markerSize(_containers[object.bits].count) +
-               size_t(_containers[object.bits].count) * 2 * refWidth;
+        return markerSize(object.size) + size_t(object.size) * 2 * refWidth;
     }
     return 0;
 }
@@ -279,20 +295,14 @@ void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned 
         out.bigEndian(object.bits, width);
         break;
     }
-    case Kind::Array: {
-        const Container& array = _containers[object.bits];
-        out.marker(0xa, array.count);
-        for (uint32_t i = array.first; i != None; i = _members[i].next)
-            out.bigEndian(_members[i].value, refWidth);
-        break;
-    }
+    case Kind::Array:
     case Kind::Dict: {
-        const Container& dictionary = _containers[object.bits];
-        out.marker(0xd, dictionary.count);
-        for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-            out.bigEndian(_members[i].key, refWidth);
-        for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-            out.bigEndian(_members[i].value, refWidth);
+        const bool dictionary = object.kind == Kind::Dict;
+        out.marker(dictionary ? 0xd : 0xa, object.size);
+        const Ref* refs = _refs.data() + object.bits;
+        const size_t count = size_t(object.size) * (dictionary ? 2 : 1);
+        for (size_t i = 0; i < count; ++i)
+            out.bigEndian(refs[i], refWidth);
         break;
     }
     }
@@ -300,7 +310,9 @@ void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned 
 
 // The objects are measured first, so that the data is allocated at its exact size and each
 // object's offset goes straight into the table behind them as the object is written.
-QByteArray BinaryPlistWriter::serialize(Ref top) const {
+QByteArray BinaryPlistWriter::serialize(Ref top) {
+    for (size_t i = 0; i < _open.size(); ++i)
+        store(_open[i], i + 1 < _open.size() ? _open[i + 1].start : _pending.size());
     const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
     size_t tableOffset = 8;
     for (const Object& object : _objects)

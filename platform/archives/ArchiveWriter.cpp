@@ -112,7 +112,8 @@ uint64_t ArchiveWriter::classReference(std::string_view name) {
     _plist.open(record);
     _plist.set("$classname", _plist.addString(name));
     const Ref classes = _plist.addArray();
-    _plist.fill(classes, {_plist.addString(name), _plist.addString("NSObject")});
+    const Ref classNames[] = {_plist.addString(name), _plist.addString("NSObject")};
+    _plist.fill(classes, classNames);
     _plist.set("$classes", classes);
     _plist.close();
     const uint64_t uid = appendObject(record);

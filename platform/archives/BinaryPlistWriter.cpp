@@ -221,7 +221,7 @@ void BinaryPlistWriter::close() {
     _open.pop_back();
 }
 
-void BinaryPlistWriter::fill(Ref array, const std::vector<Ref>& members) {
+void BinaryPlistWriter::fill(Ref array, std::span<const Ref> members) {
     Object& object = _objects[array];
     object.bits = _refs.size();
     object.size = uint32_t(members.size());
@@ -319,6 +319,7 @@ QByteArray BinaryPlistWriter::serialize(Ref top) {
         tableOffset += objectSize(object, refWidth);
     const unsigned offsetWidth = widthFor(tableOffset);
     QByteArray data(qsizetype(tableOffset + _objects.size() * offsetWidth + 32), Qt::Uninitialized);
+    adviseHugePages(data.data(), size_t(data.size()));
     Output out(data.data());
     Output table(data.data() + tableOffset);
     out.bytes("bplist00", 8);

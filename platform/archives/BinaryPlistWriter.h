@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/archives/HashIndex.h"
+#include "platform/utilities/HugePages.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,7 +47,7 @@ public:
     void set(std::string_view key, Ref value);
     void close();
     // Gives `array` the members given, replacing those it had.
-    void fill(Ref array, const std::vector<Ref>& members);
+    void fill(Ref array, std::span<const Ref> members);
 
     // The open containers are written with their members so far.
     QByteArray serialize(Ref top);
@@ -98,15 +100,15 @@ private:
     size_t objectSize(const Object& object, unsigned refWidth) const;
     void writeObject(Output& out, const Object& object, unsigned refWidth) const;
 
-    std::vector<Object> _objects;
+    std::vector<Object, HugePageAllocator<Object>> _objects;
     // The members of every stored container, one after the other, as they are written: a
     // dictionary's keys, then its values.
-    std::vector<Ref> _refs;
+    std::vector<Ref, HugePageAllocator<Ref>> _refs;
     std::vector<Member> _pending; // members of the open containers, innermost last
     std::vector<OpenContainer> _open;
     std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
-    std::vector<Ref> _uids; // UID value -> Ref, None where not added
+    std::vector<Ref, HugePageAllocator<Ref>> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref
     std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
 };

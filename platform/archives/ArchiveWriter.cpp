@@ -221,7 +221,7 @@ uint64_t ArchiveWriter::valueReference(const ArchiveValue& value) {
 }
 
 QByteArray ArchiveWriter::data() {
-    _plist.fill(_objects, _objectRefs);
+    _plist.fill(_objects, {_objectRefs.data(), _objectRefs.size()});
     return _plist.serialize(_root);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/archives/Coding.h"
 #include "platform/archives/HashIndex.h"
 #include "platform/utilities/HugePages.h"
+#include "platform/utilities/MappedArray.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -67,7 +68,7 @@ private:
     BinaryPlistWriter _plist;
     Ref _root = 0;
     Ref _objects = 0;
-    std::vector<Ref, HugePageAllocator<Ref>> _objectRefs; // the members of "$objects": UID i names _objectRefs[i]
+    MappedArray<Ref> _objectRefs; // the members of "$objects": UID i names _objectRefs[i]
     // Holding every archived object keeps its address from being reused by another object while
     // this archive identifies objects by address.
     std::vector<std::shared_ptr<const Coding>, HugePageAllocator<std::shared_ptr<const Coding>>>

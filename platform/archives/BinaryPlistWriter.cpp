@@ -1,6 +1,8 @@
 // Builds a binary property list object by object and writes it in one pass.
 #include "platform/archives/BinaryPlistWriter.h"
 
+#include "platform/utilities/HugePages.h"
+
 #include <QString>
 
 #include <cstring>
@@ -225,7 +227,7 @@ void BinaryPlistWriter::fill(Ref array, std::span<const Ref> members) {
     Object& object = _objects[array];
     object.bits = _refs.size();
     object.size = uint32_t(members.size());
-    _refs.insert(_refs.end(), members.begin(), members.end());
+    _refs.append(members.data(), members.size());
 }
 
 size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) const {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/archives/HashIndex.h"
-#include "platform/utilities/HugePages.h"
+#include "platform/utilities/MappedArray.h"
 
 #include <QByteArray>
 
@@ -100,15 +100,15 @@ private:
     size_t objectSize(const Object& object, unsigned refWidth) const;
     void writeObject(Output& out, const Object& object, unsigned refWidth) const;
 
-    std::vector<Object, HugePageAllocator<Object>> _objects;
+    MappedArray<Object> _objects;
     // The members of every stored container, one after the other, as they are written: a
     // dictionary's keys, then its values.
-    std::vector<Ref, HugePageAllocator<Ref>> _refs;
+    MappedArray<Ref> _refs;
     std::vector<Member> _pending; // members of the open containers, innermost last
     std::vector<OpenContainer> _open;
     std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
-    std::vector<Ref, HugePageAllocator<Ref>> _uids; // UID value -> Ref, None where not added
+    MappedArray<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref
     std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
 };

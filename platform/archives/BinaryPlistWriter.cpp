@@ -137,12 +137,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
     const uint64_t hash = textHash(utf8);
     const Ref found = _asciiStrings.find(hash, [&](Ref ref) {
         const Object& object = _objects[ref];
-        return std::string_view(_bytes).substr(object.bits, object.size) == utf8;
+        return std::string_view(_bytes.data() + object.bits, object.size) == utf8;
     });
     if (found != HashIndex::Empty)
         return found;
     const Ref ref = add(Object{Kind::Ascii, uint32_t(utf8.size()), _bytes.size()});
-    _bytes.append(utf8);
+    _bytes.append(utf8.data(), utf8.size());
     _asciiStrings.insert(hash, ref);
     return ref;
 }

@@ -106,7 +106,7 @@ private:
     MappedArray<Ref> _refs;
     std::vector<Member> _pending; // members of the open containers, innermost last
     std::vector<OpenContainer> _open;
-    std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
+    MappedArray<char> _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
     MappedArray<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref

@@ -36,6 +36,9 @@ public:
     size_t size() const { return size_t(_p - _start); }
     void byte(unsigned value) { *_p++ = char(value); }
     void bytes(const char* data, size_t count) {
+        // An empty string added before any bytes has no storage to copy from.
+        if (count == 0)
+            return;
         std::memcpy(_p, data, count);
         _p += count;
     }

@@ -1,5 +1,7 @@
 // Keyed archives of 100,000 small objects: encoding, decoding and the archive size, beside
 // libplist building and reading the same property list.
+#include "bench/PageFaults.h"
+
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/GeometryText.h"
 #include "platform/archives/KeyedArchiver.h"
@@ -63,11 +65,13 @@ QByteArray encode(const std::vector<std::shared_ptr<Small>>& objects) {
 void BM_Encode100kSmallObjects(benchmark::State& state) {
     const auto objects = makeObjects();
     size_t bytes = 0;
+    const long faults = pwbench::minorPageFaults();
     for (auto _ : state) {
         const QByteArray data = encode(objects);
         bytes = size_t(data.size());
         benchmark::DoNotOptimize(data.constData());
     }
+    state.counters["page faults"] = pwbench::pageFaultsSince(faults);
     state.counters["archive_bytes"] = double(bytes);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
 }
@@ -76,6 +80,7 @@ BENCHMARK(BM_Encode100kSmallObjects)->Unit(benchmark::kMillisecond);
 void BM_Decode100kSmallObjects(benchmark::State& state) {
     pf::CodingRegistry::registerClass<Small>("Small");
     const QByteArray data = encode(makeObjects());
+    const long faults = pwbench::minorPageFaults();
     for (auto _ : state) {
         pf::KeyedUnarchiver coder(data);
         const auto objects = coder.decodeArrayOfClass<Small>("root");
@@ -83,6 +88,7 @@ void BM_Decode100kSmallObjects(benchmark::State& state) {
             state.SkipWithError("wrong object count");
         benchmark::DoNotOptimize(objects.data());
     }
+    state.counters["page faults"] = pwbench::pageFaultsSince(faults);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
 }
 BENCHMARK(BM_Decode100kSmallObjects)->Unit(benchmark::kMillisecond);

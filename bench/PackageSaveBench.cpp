@@ -3,6 +3,7 @@
 // drawing unchanged since its preview was drawn or read, and the reopening.
 #include "bench/BenchApplication.h"
 #include "bench/GeneratedDrawing.h"
+#include "bench/PageFaults.h"
 
 #include "document/MyDocument.h"
 #include "document/window/ProgramStart.h"
@@ -43,8 +44,10 @@ void save(benchmark::State& state, MyDocument& document, const QString& path) {
 void BM_EncodeArchive(benchmark::State& state) {
     const std::unique_ptr<MyDocument> document = drawing();
     qsizetype bytes = 0;
+    const long faults = pwbench::minorPageFaults();
     for (auto _ : state)
         bytes = document->archivedContents().size();
+    state.counters["page faults"] = pwbench::pageFaultsSince(faults);
     state.counters["bytes/element"] = double(bytes) / Elements;
 }
 
@@ -87,11 +90,13 @@ void BM_OpenAndSaveAs(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath("Drawing.plotdoc");
     save(state, *drawing(), path);
+    const long faults = pwbench::minorPageFaults();
     for (auto _ : state) {
         MyDocument document;
         openPackage(state, document, path);
         save(state, document, folder.filePath("Copy.plotdoc"));
     }
+    state.counters["page faults"] = pwbench::pageFaultsSince(faults);
     state.counters["package bytes"] = double(QFileInfo(path + "/Plotwright").size());
 }
 
@@ -99,10 +104,12 @@ void BM_Open(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath("Drawing.plotdoc");
     save(state, *drawing(), path);
+    const long faults = pwbench::minorPageFaults();
     for (auto _ : state) {
         MyDocument document;
         openPackage(state, document, path);
     }
+    state.counters["page faults"] = pwbench::pageFaultsSince(faults);
 }
 
 BENCHMARK(BM_EncodeArchive)->Unit(benchmark::kMillisecond);

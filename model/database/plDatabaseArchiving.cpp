@@ -15,6 +15,7 @@
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/Logging.h"
 
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 
@@ -62,7 +63,10 @@ private:
         return repeated;
     }
 
-    std::unordered_set<const void*> _seen;
+    // Tens of thousands of objects for a large drawing: their nodes come from one buffer that
+    // is released at once, rather than one allocation each.
+    std::pmr::monotonic_buffer_resource _nodes;
+    std::pmr::unordered_set<const void*> _seen{&_nodes};
 };
 
 } // namespace

@@ -150,12 +150,19 @@ void ArchiveReader::openFrame(Frame& frame, const Object& container, std::string
     }
     frame.entries.reserve(size_t(container.count));
     for (uint64_t i = 0; i < container.count; ++i) {
-        const Object name = objectOf(_plist.keyRef(container, i), key);
+        const Ref nameRef = _plist.keyRef(container, i);
+        KnownKey& known = _knownKeys[size_t(nameRef % _knownKeys.size())];
+        if (known.ref == nameRef) {
+            frame.entries.emplace_back(known.text, _plist.valueRef(container, i));
+            continue;
+        }
+        const Object name = objectOf(nameRef, key);
         if (name.type != Type::String)
             fail(key, "object with a key that is not a string");
         std::string_view text;
         if (name.width == 1) {
             text = _plist.byteStringView(name);
+            known = KnownKey{nameRef, text};
         } else {
             frame.convertedKeys.push_back(_plist.stringValue(name));
             text = frame.convertedKeys.back();

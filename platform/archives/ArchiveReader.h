@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -97,6 +98,14 @@ private:
     const Frame& frame() const { return *_frames[_depth - 1]; }
     ArchiveValue decodeEntry(uint64_t uid, std::string_view key, bool isMember = false);
     void spend(size_t& budget, size_t count, std::string_view key) const;
+
+    // ASCII keys already read, by their Ref modulo the size: the objects of a class share their
+    // keys, so that most keys are found here rather than read again.
+    struct KnownKey {
+        Ref ref = kMissing;
+        std::string_view text;
+    };
+    std::array<KnownKey, 1024> _knownKeys;
 
     Form _form;
     DecodeBody _decodeBody;

@@ -15,20 +15,23 @@ constexpr uint64_t kArchiveVersion = 100000;
 ArchiveWriter::ArchiveWriter(Form form, EncodeBody encodeBody)
     : _form(form), _encodeBody(std::move(encodeBody)) {
     _root = _plist.addDictionary();
-    _plist.set(_root, "$version", _plist.addUnsigned(kArchiveVersion));
-    _plist.set(_root, "$archiver",
+    _plist.open(_root);
+    _plist.set("$version", _plist.addUnsigned(kArchiveVersion));
+    _plist.set("$archiver",
                _plist.addString(form == Form::Keyed ? "NSKeyedArchiver" : "SequentialArchiver"));
     const Ref top = _plist.addDictionary();
-    _plist.set(_root, "$top", top);
+    _plist.set("$top", top);
     _objects = _plist.addArray();
-    _plist.set(_root, "$objects", _objects);
+    _plist.set("$objects", _objects);
+    _plist.close();
     appendObject(_plist.addString("$null"));
-    if (form == Form::Keyed) {
-        _containers.push_back(top);
-    } else {
+    // The top container stays open: the values encoded outside any object go into it.
+    _plist.open(top);
+    if (form == Form::Sequential) {
         const Ref values = _plist.addArray();
-        _plist.set(top, "$values", values);
-        _containers.push_back(values);
+        _plist.set("$values", values);
+        _plist.close();
+        _plist.open(values);
     }
 }
 
@@ -36,9 +39,9 @@ ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::put(std::string_view key, Ref value) {
     if (_form == Form::Sequential)
-        _plist.append(_containers.back(), value);
+        _plist.append(value);
     else
-        _plist.set(_containers.back(), key, value);
+        _plist.set(key, value);
 }
 
 void ArchiveWriter::putBool(std::string_view key, bool value) {
@@ -82,8 +85,8 @@ void ArchiveWriter::putValue(std::string_view key, const ArchiveValue& value) {
 }
 
 uint64_t ArchiveWriter::appendObject(Ref object) {
-    _plist.append(_objects, object);
-    return _objectCount++;
+    _objectRefs.push_back(object);
+    return _objectRefs.size() - 1;
 }
 
 ArchiveWriter::Ref ArchiveWriter::uidNode(uint64_t uid) {
@@ -106,11 +109,13 @@ uint64_t ArchiveWriter::classReference(std::string_view name) {
         if (className == name)
             return uid;
     const Ref record = _plist.addDictionary();
-    _plist.set(record, "$classname", _plist.addString(name));
+    _plist.open(record);
+    _plist.set("$classname", _plist.addString(name));
     const Ref classes = _plist.addArray();
-    _plist.append(classes, _plist.addString(name));
-    _plist.append(classes, _plist.addString("NSObject"));
-    _plist.set(record, "$classes", classes);
+    const Ref classNames[] = {_plist.addString(name), _plist.addString("NSObject")};
+    _plist.fill(classes, classNames);
+    _plist.set("$classes", classes);
+    _plist.close();
     const uint64_t uid = appendObject(record);
     _classUids.emplace_back(std::string(name), uid);
     return uid;
@@ -137,18 +142,20 @@ uint64_t ArchiveWriter::newObject(const Coding& object, bool shared) {
     // Recorded before the body is encoded, so that a reference back to it is found (a cycle).
     if (shared)
         _objectUids.insert(uint64_t(reinterpret_cast<uintptr_t>(&object)), uint32_t(uid));
-    _plist.set(dictionary, "$class", uidNode(classReference(object.archiveClassName())));
-    Ref container = dictionary;
+    const Ref classUid = uidNode(classReference(object.archiveClassName()));
+    _plist.open(dictionary);
+    _plist.set("$class", classUid);
     if (_form == Form::Sequential) {
-        container = _plist.addArray();
-        _plist.set(dictionary, "$values", container);
+        const Ref values = _plist.addArray();
+        _plist.set("$values", values);
+        _plist.close();
+        _plist.open(values);
     }
     _inProgress.push_back(&object);
-    _containers.push_back(container);
     struct Leave {
         ArchiveWriter& writer;
         ~Leave() {
-            writer._containers.pop_back();
+            writer._plist.close();
             writer._inProgress.pop_back();
         }
     } leave{*this};
@@ -175,32 +182,46 @@ uint64_t ArchiveWriter::valueReference(const ArchiveValue& value) {
     case ArchiveValue::Kind::Array: {
         const Ref dictionary = _plist.addDictionary();
         const uint64_t uid = appendObject(dictionary);
-        _plist.set(dictionary, "$class", uidNode(classReference("NSArray")));
+        const Ref classUid = uidNode(classReference("NSArray"));
+        _plist.open(dictionary);
+        _plist.set("$class", classUid);
         const Ref members = _plist.addArray();
+        std::vector<Ref> memberRefs;
+        memberRefs.reserve(value.get<ArchiveValue::Array>()->size());
         for (const ArchiveValue& member : *value.get<ArchiveValue::Array>())
-            _plist.append(members, uidNode(valueReference(member)));
-        _plist.set(dictionary, "NS.objects", members);
+            memberRefs.push_back(uidNode(valueReference(member)));
+        _plist.fill(members, memberRefs);
+        _plist.set("NS.objects", members);
+        _plist.close();
         return uid;
     }
     case ArchiveValue::Kind::Dictionary: {
         const Ref dictionary = _plist.addDictionary();
         const uint64_t uid = appendObject(dictionary);
-        _plist.set(dictionary, "$class", uidNode(classReference("NSDictionary")));
+        const Ref classUid = uidNode(classReference("NSDictionary"));
+        _plist.open(dictionary);
+        _plist.set("$class", classUid);
         const Ref keys = _plist.addArray();
         const Ref members = _plist.addArray();
+        std::vector<Ref> keyRefs;
+        std::vector<Ref> memberRefs;
         for (const auto& [name, member] : *value.get<ArchiveValue::Dictionary>()) {
-            _plist.append(keys, uidNode(stringReference(name)));
-            _plist.append(members, uidNode(valueReference(member)));
+            keyRefs.push_back(uidNode(stringReference(name)));
+            memberRefs.push_back(uidNode(valueReference(member)));
         }
-        _plist.set(dictionary, "NS.keys", keys);
-        _plist.set(dictionary, "NS.objects", members);
+        _plist.fill(keys, keyRefs);
+        _plist.fill(members, memberRefs);
+        _plist.set("NS.keys", keys);
+        _plist.set("NS.objects", members);
+        _plist.close();
         return uid;
     }
     }
     return 0;
 }
 
-QByteArray ArchiveWriter::data() const {
+QByteArray ArchiveWriter::data() {
+    _plist.fill(_objects, {_objectRefs.data(), _objectRefs.size()});
     return _plist.serialize(_root);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pf::detail {
@@ -105,16 +106,26 @@ std::optional<uint64_t> BinaryPlistReader::uidAt(size_t offset) const {
     return readChecked(offset + 1, width);
 }
 
+// A writer stores each UID once and containers name it by reference: the uses are counted per
+// reference in one pass over the members, then credited to the UIDs those references hold, which
+// reads each UID object once rather than once per member.
 std::vector<uint8_t> BinaryPlistReader::uidUses(uint64_t uidCount) const {
-    std::vector<uint8_t> uses(size_t(uidCount), 0);
+    std::vector<uint8_t> refUses(size_t(_objectCount), 0);
     for (uint64_t ref = 0; ref < _objectCount; ++ref) {
         const auto [refs, count] = memberRefsAt(offsetOf(ref));
         for (uint64_t i = 0; i < count; ++i) {
-            const size_t member = offsetOf(readChecked(refs + size_t(i) * _refWidth, _refWidth));
-            const std::optional<uint64_t> uid = uidAt(member);
-            if (uid && *uid < uidCount && uses[size_t(*uid)] < 2)
-                ++uses[size_t(*uid)];
+            const uint64_t member = readChecked(refs + size_t(i) * _refWidth, _refWidth);
+            if (member < _objectCount && refUses[size_t(member)] < 2)
+                ++refUses[size_t(member)];
         }
+    }
+    std::vector<uint8_t> uses(size_t(uidCount), 0);
+    for (uint64_t ref = 0; ref < _objectCount; ++ref) {
+        if (refUses[size_t(ref)] == 0)
+            continue;
+        const std::optional<uint64_t> uid = uidAt(offsetOf(ref));
+        if (uid && *uid < uidCount)
+            uses[size_t(*uid)] = uint8_t(std::min(2, uses[size_t(*uid)] + refUses[size_t(ref)]));
     }
     return uses;
 }

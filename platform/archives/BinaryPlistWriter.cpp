@@ -1,6 +1,8 @@
 // Builds a binary property list object by object and writes it in one pass.
 #include "platform/archives/BinaryPlistWriter.h"
 
+#include "platform/utilities/HugePages.h"
+
 #include <QString>
 
 #include <cstring>
@@ -24,14 +26,19 @@ unsigned log2Width(unsigned width) {
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
+} // namespace
+
 // Writes into a buffer sized beforehand for everything it receives.
-class Output {
+class BinaryPlistWriter::Output {
 public:
     explicit Output(char* start) : _start(start), _p(start) {}
 
     size_t size() const { return size_t(_p - _start); }
     void byte(unsigned value) { *_p++ = char(value); }
     void bytes(const char* data, size_t count) {
+        // An empty string added before any bytes has no storage to copy from.
+        if (count == 0)
+            return;
         std::memcpy(_p, data, count);
         _p += count;
     }
@@ -54,6 +61,8 @@ private:
     char* _start;
     char* _p;
 };
+
+namespace {
 
 bool isAscii(std::string_view text) {
     for (const char c : text)
@@ -104,7 +113,14 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal(double value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addUid(uint64_t value) {
-    return unique(Kind::Uid, value);
+    if (value >= kDirectUids)
+        return unique(Kind::Uid, value);
+    if (value >= _uids.size())
+        _uids.resize(size_t(value) + 1, None);
+    Ref& ref = _uids[size_t(value)];
+    if (ref == None)
+        ref = add(Object{Kind::Uid, 0, value});
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
@@ -124,12 +140,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
     const uint64_t hash = textHash(utf8);
     const Ref found = _asciiStrings.find(hash, [&](Ref ref) {
         const Object& object = _objects[ref];
-        return std::string_view(_bytes).substr(object.bits, object.size) == utf8;
+        return std::string_view(_bytes.data() + object.bits, object.size) == utf8;
     });
     if (found != HashIndex::Empty)
         return found;
     const Ref ref = add(Object{Kind::Ascii, uint32_t(utf8.size()), _bytes.size()});
-    _bytes.append(utf8);
+    _bytes.append(utf8.data(), utf8.size());
     _asciiStrings.insert(hash, ref);
     return ref;
 }
@@ -141,149 +157,187 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addArray() {
-    _containers.emplace_back();
-    return add(Object{Kind::Array, 0, _containers.size() - 1});
+    return add(Object{Kind::Array, 0, 0});
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary() {
-    _containers.emplace_back();
-    return add(Object{Kind::Dict, 0, _containers.size() - 1});
+    return add(Object{Kind::Dict, 0, 0});
 }
 
-void BinaryPlistWriter::appendMember(Container& container, Ref key, Ref value) {
-    const auto index = uint32_t(_members.size());
-    _members.push_back(Member{key, value});
-    if (container.last == None)
-        container.first = index;
-    else
-        _members[container.last].next = index;
-    container.last = index;
-    ++container.count;
+void BinaryPlistWriter::open(Ref container) {
+    _open.push_back(OpenContainer{container, _pending.size(), 0, nullptr});
 }
 
-void BinaryPlistWriter::append(Ref array, Ref member) {
-    appendMember(_containers[_objects[array].bits], 0, member);
+void BinaryPlistWriter::append(Ref member) {
+    _pending.push_back(Member{0, member});
 }
 
-// The member of `dictionary` holding `key`, or None when the key is new (the member that will
-// hold it is then the next one appended).
-uint32_t BinaryPlistWriter::memberWithKey(Ref dictionary, Ref key) {
+// The position in _pending of the member of `open` holding `key`, or None when the key is new
+// (the member that will hold it is then the next one appended).
+uint32_t BinaryPlistWriter::memberWithKey(OpenContainer& open, Ref key) {
     // Small dictionaries are searched in place; large ones keep an index.
-    constexpr uint32_t kIndexed = 64;
-    Container& object = _containers[_objects[dictionary].bits];
+    constexpr size_t kIndexed = 64;
+    const size_t count = _pending.size() - open.start;
     const uint64_t bit = uint64_t(1) << (key & 63);
-    const bool maybeThere = object.keyBits & bit;
-    object.keyBits |= bit;
-    if (object.count < kIndexed) {
-        if (!maybeThere)
-            return None;
-        for (uint32_t i = object.first; i != None; i = _members[i].next)
-            if (_members[i].key == key)
-                return i;
+    const bool maybeThere = open.keyBits & bit;
+    open.keyBits |= bit;
+    if (count < kIndexed) {
+        if (maybeThere)
+            for (size_t i = open.start; i < _pending.size(); ++i)
+                if (_pending[i].key == key)
+                    return uint32_t(i);
         return None;
     }
-    auto& positions = _keyPositions[dictionary];
-    if (positions.empty())
-        for (uint32_t i = object.first; i != None; i = _members[i].next)
-            positions.emplace(_members[i].key, i);
-    const auto [found, inserted] = positions.emplace(key, uint32_t(_members.size()));
-    return inserted ? None : found->second;
-}
-
-void BinaryPlistWriter::set(Ref dictionary, std::string_view key, Ref value) {
-    const Ref keyRef = addString(key);
-    const uint32_t existing = memberWithKey(dictionary, keyRef);
-    if (existing != None)
-        _members[existing].value = value;
-    else
-        appendMember(_containers[_objects[dictionary].bits], keyRef, value);
-}
-
-// Every object's marker and count take at most 10 bytes and a scalar's body at most 16; each
-// member holds at most two references; the offset table takes at most 8 bytes an object.
-size_t BinaryPlistWriter::serializedSizeBound() const {
-    const size_t refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
-    return 8 + _objects.size() * (10 + 16 + 8) + _bytes.size() + _members.size() * 2 * refWidth +
-           32;
-}
-
-QByteArray BinaryPlistWriter::serialize(Ref top) const {
-    const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
-    QByteArray data(qsizetype(serializedSizeBound()), Qt::Uninitialized);
-    Output out(data.data());
-    out.bytes("bplist00", 8);
-    std::vector<uint64_t> offsets;
-    offsets.reserve(_objects.size());
-    for (const Object& object : _objects) {
-        offsets.push_back(out.size());
-        switch (object.kind) {
-        case Kind::Bool:
-            out.byte(object.bits ? 0x09 : 0x08);
-            break;
-        case Kind::Signed:
-            out.byte(0x13);
-            out.bigEndian(object.bits, 8);
-            break;
-        case Kind::Unsigned:
-            if (object.bits > uint64_t(INT64_MAX)) {
-                // Eight-byte integers are signed in this format; larger unsigned values take 16.
-                out.byte(0x14);
-                out.bigEndian(0, 8);
-                out.bigEndian(object.bits, 8);
-            } else {
-                // One, two and four-byte integers are unsigned; eight-byte ones signed.
-                const unsigned width = widthFor(object.bits);
-                out.byte(0x10 | log2Width(width));
-                out.bigEndian(object.bits, width);
-            }
-            break;
-        case Kind::Real:
-            out.byte(0x23);
-            out.bigEndian(object.bits, 8);
-            break;
-        case Kind::Ascii:
-        case Kind::Data:
-        case Kind::Utf16: {
-            const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
-            out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
-            out.bytes(_bytes.data() + object.bits, object.size);
-            break;
-        }
-        case Kind::Uid: {
-            const unsigned width = widthFor(object.bits);
-            out.byte(0x80 | (width - 1));
-            out.bigEndian(object.bits, width);
-            break;
-        }
-        case Kind::Array: {
-            const Container& array = _containers[object.bits];
-            out.marker(0xa, array.count);
-            for (uint32_t i = array.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].value, refWidth);
-            break;
-        }
-        case Kind::Dict: {
-            const Container& dictionary = _containers[object.bits];
-            out.marker(0xd, dictionary.count);
-            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].key, refWidth);
-            for (uint32_t i = dictionary.first; i != None; i = _members[i].next)
-                out.bigEndian(_members[i].value, refWidth);
-            break;
-        }
-        }
+    if (!open.keyPositions) {
+        open.keyPositions = std::make_unique<HashIndex>();
+        for (size_t i = open.start; i < _pending.size(); ++i)
+            open.keyPositions->insert(_pending[i].key, uint32_t(i - open.start));
     }
-    const uint64_t tableOffset = out.size();
+    const uint32_t found = open.keyPositions->find(key);
+    if (found != HashIndex::Empty)
+        return uint32_t(open.start + found);
+    open.keyPositions->insert(key, uint32_t(count));
+    return None;
+}
+
+void BinaryPlistWriter::set(std::string_view key, Ref value) {
+    const Ref keyRef = addString(key);
+    const uint32_t existing = memberWithKey(_open.back(), keyRef);
+    if (existing != None)
+        _pending[existing].value = value;
+    else
+        _pending.push_back(Member{keyRef, value});
+}
+
+void BinaryPlistWriter::store(const OpenContainer& open, size_t end) {
+    Object& object = _objects[open.container];
+    object.bits = _refs.size();
+    object.size = uint32_t(end - open.start);
+    if (object.kind == Kind::Dict)
+        for (size_t i = open.start; i < end; ++i)
+            _refs.push_back(_pending[i].key);
+    for (size_t i = open.start; i < end; ++i)
+        _refs.push_back(_pending[i].value);
+}
+
+void BinaryPlistWriter::close() {
+    store(_open.back(), _pending.size());
+    _pending.resize(_open.back().start);
+    _open.pop_back();
+}
+
+void BinaryPlistWriter::fill(Ref array, std::span<const Ref> members) {
+    Object& object = _objects[array];
+    object.bits = _refs.size();
+    object.size = uint32_t(members.size());
+    _refs.append(members.data(), members.size());
+}
+
+size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) const {
+    const auto markerSize = [](uint64_t count) -> size_t {
+        return count < 15 ? 1 : 2 + widthFor(count);
+    };
+    switch (object.kind) {
+    case Kind::Bool:
+        return 1;
+    case Kind::Signed:
+    case Kind::Real:
+        return 9;
+    case Kind::Unsigned:
+        return object.bits > uint64_t(INT64_MAX) ? 17 : 1 + widthFor(object.bits);
+    case Kind::Uid:
+        return 1 + widthFor(object.bits);
+    case Kind::Ascii:
+    case Kind::Data:
+        return markerSize(object.size) + object.size;
+    case Kind::Utf16:
+        return markerSize(object.size / 2) + object.size;
+    case Kind::Array:
+        return markerSize(object.size) + size_t(object.size) * refWidth;
+    case Kind::Dict:
+        return markerSize(object.size) + size_t(object.size) * 2 * refWidth;
+    }
+    return 0;
+}
+
+void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned refWidth) const {
+    switch (object.kind) {
+    case Kind::Bool:
+        out.byte(object.bits ? 0x09 : 0x08);
+        break;
+    case Kind::Signed:
+        out.byte(0x13);
+        out.bigEndian(object.bits, 8);
+        break;
+    case Kind::Unsigned:
+        if (object.bits > uint64_t(INT64_MAX)) {
+            // Eight-byte integers are signed in this format; larger unsigned values take 16.
+            out.byte(0x14);
+            out.bigEndian(0, 8);
+            out.bigEndian(object.bits, 8);
+        } else {
+            // One, two and four-byte integers are unsigned; eight-byte ones signed.
+            const unsigned width = widthFor(object.bits);
+            out.byte(0x10 | log2Width(width));
+            out.bigEndian(object.bits, width);
+        }
+        break;
+    case Kind::Real:
+        out.byte(0x23);
+        out.bigEndian(object.bits, 8);
+        break;
+    case Kind::Ascii:
+    case Kind::Data:
+    case Kind::Utf16: {
+        const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
+        out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
+        out.bytes(_bytes.data() + object.bits, object.size);
+        break;
+    }
+    case Kind::Uid: {
+        const unsigned width = widthFor(object.bits);
+        out.byte(0x80 | (width - 1));
+        out.bigEndian(object.bits, width);
+        break;
+    }
+    case Kind::Array:
+    case Kind::Dict: {
+        const bool dictionary = object.kind == Kind::Dict;
+        out.marker(dictionary ? 0xd : 0xa, object.size);
+        const Ref* refs = _refs.data() + object.bits;
+        const size_t count = size_t(object.size) * (dictionary ? 2 : 1);
+        for (size_t i = 0; i < count; ++i)
+            out.bigEndian(refs[i], refWidth);
+        break;
+    }
+    }
+}
+
+// The objects are measured first, so that the data is allocated at its exact size and each
+// object's offset goes straight into the table behind them as the object is written.
+QByteArray BinaryPlistWriter::serialize(Ref top) {
+    for (size_t i = 0; i < _open.size(); ++i)
+        store(_open[i], i + 1 < _open.size() ? _open[i + 1].start : _pending.size());
+    const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
+    size_t tableOffset = 8;
+    for (const Object& object : _objects)
+        tableOffset += objectSize(object, refWidth);
     const unsigned offsetWidth = widthFor(tableOffset);
-    for (const uint64_t offset : offsets)
-        out.bigEndian(offset, offsetWidth);
-    out.bigEndian(0, 6);
-    out.byte(offsetWidth);
-    out.byte(refWidth);
-    out.bigEndian(_objects.size(), 8);
-    out.bigEndian(top, 8);
-    out.bigEndian(tableOffset, 8);
-    data.truncate(qsizetype(out.size()));
+    QByteArray data(qsizetype(tableOffset + _objects.size() * offsetWidth + 32), Qt::Uninitialized);
+    adviseHugePages(data.data(), size_t(data.size()));
+    Output out(data.data());
+    Output table(data.data() + tableOffset);
+    out.bytes("bplist00", 8);
+    for (const Object& object : _objects) {
+        table.bigEndian(out.size(), offsetWidth);
+        writeObject(out, object, refWidth);
+    }
+    table.bigEndian(0, 6);
+    table.byte(offsetWidth);
+    table.byte(refWidth);
+    table.bigEndian(_objects.size(), 8);
+    table.bigEndian(top, 8);
+    table.bigEndian(tableOffset, 8);
     return data;
 }
 

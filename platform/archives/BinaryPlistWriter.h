@@ -2,10 +2,13 @@
 #pragma once
 
 #include "platform/archives/HashIndex.h"
+#include "platform/utilities/MappedArray.h"
 
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,10 +16,12 @@
 
 namespace pf::detail {
 
-// Objects are added in any order and named by a Ref; containers may be filled after they are
-// created. Scalars (booleans, integers, reals, strings, UIDs) are stored once per distinct value,
-// as the format allows, which keeps repeated keys and class references small. serialize() writes
-// the "bplist00" form with the narrowest offsets and references that fit.
+// Objects are added in any order and named by a Ref. A container is created empty and filled
+// later, either while it is open (open() ... close(); containers open inside one another, and
+// set() and append() fill the innermost) or at once with fill(). Scalars (booleans, integers,
+// reals, strings, UIDs) are stored once per distinct value, as the format allows, which keeps
+// repeated keys and class references small. serialize() writes the "bplist00" form with the
+// narrowest offsets and references that fit.
 class BinaryPlistWriter {
 public:
     using Ref = uint32_t;
@@ -32,11 +37,20 @@ public:
     Ref addArray();
     Ref addDictionary();
 
-    void append(Ref array, Ref member);
-    // Sets key (a string) to value; a key set twice keeps the last value.
-    void set(Ref dictionary, std::string_view key, Ref value);
+    // Makes `container` the innermost open one; its members so far are replaced by those set
+    // or appended until the matching close().
+    void open(Ref container);
+    // Appends to the innermost open container, an array.
+    void append(Ref member);
+    // Sets key (a string) to value in the innermost open container, a dictionary; a key set
+    // twice keeps the last value, in the place where it was first set.
+    void set(std::string_view key, Ref value);
+    void close();
+    // Gives `array` the members given, replacing those it had.
+    void fill(Ref array, std::span<const Ref> members);
 
-    QByteArray serialize(Ref top) const;
+    // The open containers are written with their members so far.
+    QByteArray serialize(Ref top);
 
 private:
     enum class Kind : uint8_t {
@@ -52,45 +66,51 @@ private:
         Dict
     };
     static constexpr uint32_t None = UINT32_MAX;
+    // UIDs below this are found by their value in _uids; an archive numbers its objects from 0.
+    static constexpr uint64_t kDirectUids = uint64_t(1) << 24;
+    class Output;
     struct Object {
         Kind kind;
-        uint32_t size = 0; // bytes of text and data
+        // Bytes of text and data; members of arrays and dictionaries.
+        uint32_t size = 0;
         // Bool, integers, real bits, UID; for text and data the offset of their bytes in
-        // _bytes; for arrays and dictionaries an index into _containers.
+        // _bytes; for arrays and dictionaries the index of their first member in _refs.
         uint64_t bits = 0;
     };
-    // Members of every container live in one list each, threaded through _members, so that
-    // a container costs no allocation of its own.
     struct Member {
         Ref key; // dictionaries only
         Ref value;
-        uint32_t next = None;
     };
-    struct Container {
-        uint32_t first = None;
-        uint32_t last = None;
-        uint32_t count = 0;
-        // A bit per key (its Ref modulo 64) set in a dictionary: a clear bit proves a key new
-        // without a search.
+    // A container being filled: its members are the entries of _pending from `start` on.
+    struct OpenContainer {
+        Ref container;
+        size_t start;
+        // A bit per key (its Ref modulo 64): a clear bit proves a key new without a search.
         uint64_t keyBits = 0;
+        // For dictionaries with many keys (a database's element keys): key -> position from
+        // start, so that set() stays constant time.
+        std::unique_ptr<HashIndex> keyPositions;
     };
 
     Ref add(Object object);
     Ref unique(Kind kind, uint64_t bits);
-    void appendMember(Container& container, Ref key, Ref value);
-    uint32_t memberWithKey(Ref dictionary, Ref key);
-    size_t serializedSizeBound() const;
+    uint32_t memberWithKey(OpenContainer& open, Ref key);
+    // Stores the members of `open` so far, those in _pending before `end`, as its container's.
+    void store(const OpenContainer& open, size_t end);
+    size_t objectSize(const Object& object, unsigned refWidth) const;
+    void writeObject(Output& out, const Object& object, unsigned refWidth) const;
 
-    std::vector<Object> _objects;
-    std::vector<Container> _containers;
-    std::vector<Member> _members;
-    std::string _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
+    MappedArray<Object> _objects;
+    // The members of every stored container, one after the other, as they are written: a
+    // dictionary's keys, then its values.
+    MappedArray<Ref> _refs;
+    std::vector<Member> _pending; // members of the open containers, innermost last
+    std::vector<OpenContainer> _open;
+    MappedArray<char> _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
+    MappedArray<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref
     std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
-    // For dictionaries with many keys (a database's element keys): key -> member index, so that
-    // set() stays constant time.
-    std::unordered_map<Ref, std::unordered_map<Ref, uint32_t>> _keyPositions;
 };
 
 } // namespace pf::detail

@@ -1,6 +1,8 @@
 // An open-addressing table from 64-bit keys to 32-bit values, for the archive writers' lookups.
 #pragma once
 
+#include "platform/utilities/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,7 +24,7 @@ public:
             const Slot& slot = _slots[i];
             if (slot.value == Empty)
                 return Empty;
-            if (slot.key == key && accept(slot.value))
+            if (slot.key() == key && accept(slot.value))
                 return slot.value;
         }
     }
@@ -39,9 +41,14 @@ public:
     }
 
 private:
+    // Twelve bytes rather than a padded sixteen: the tables of a large archive span megabytes,
+    // and each byte of them is memory touched for the first time.
     struct Slot {
-        uint64_t key = 0;
         uint32_t value = Empty;
+        uint32_t keyLow = 0;
+        uint32_t keyHigh = 0;
+
+        uint64_t key() const { return uint64_t(keyHigh) << 32 | keyLow; }
     };
 
     size_t slotOf(uint64_t key) const {
@@ -53,11 +60,11 @@ private:
         size_t i = slotOf(key);
         while (_slots[i].value != Empty)
             i = (i + 1) & (_slots.size() - 1);
-        _slots[i] = Slot{key, value};
+        _slots[i] = Slot{value, uint32_t(key), uint32_t(key >> 32)};
     }
 
     void grow() {
-        std::vector<Slot> old = std::move(_slots);
+        std::vector<Slot, HugePageAllocator<Slot>> old = std::move(_slots);
         const size_t size = old.empty() ? 64 : old.size() * 2;
         _slots.assign(size, Slot{});
         _shift = 64;
@@ -65,10 +72,10 @@ private:
             --_shift;
         for (const Slot& slot : old)
             if (slot.value != Empty)
-                place(slot.key, slot.value);
+                place(slot.key(), slot.value);
     }
 
-    std::vector<Slot> _slots;
+    std::vector<Slot, HugePageAllocator<Slot>> _slots;
     size_t _count = 0;
     unsigned _shift = 64;
 };

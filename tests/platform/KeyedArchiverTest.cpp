@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using namespace pf;
 
@@ -72,11 +73,32 @@ struct Other : Coding {
     void encodeWithCoder(KeyedArchiver&) const override {}
 };
 
+// Writes its "value" key twice, with a member object and `padding` other keys in between.
+struct Repeats : Coding {
+    int padding = 0;
+    std::shared_ptr<Repeats> child;
+    int32_t value = 0;
+
+    Repeats() = default;
+    explicit Repeats(KeyedUnarchiver& coder)
+        : child(coder.decodeObjectOfClass<Repeats>("child")),
+          value(coder.decodeInt32ForKey("value")) {}
+    std::string_view archiveClassName() const override { return "Repeats"; }
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encodeInt32(-1, "value");
+        coder.encodeObject(child, "child");
+        for (int i = 0; i < padding; ++i)
+            coder.encodeInt32(i, "key" + std::to_string(i));
+        coder.encodeInt32(value, "value");
+    }
+};
+
 class KeyedArchiverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CodingRegistry::registerClass<Sample>("Sample");
         CodingRegistry::registerClass<Other>("Other");
+        CodingRegistry::registerClass<Repeats>("Repeats");
     }
 
     static std::shared_ptr<Sample> roundTrip(const std::shared_ptr<Sample>& sample) {
@@ -264,6 +286,37 @@ TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {
     archiver.encodeValue(photo, "photo");
     KeyedUnarchiver coder(archiver.encodedData());
     EXPECT_EQ(coder.decodeValueForKey("photo"), ArchiveValue(photo));
+}
+
+// The key is stored once with the last value, in objects small enough to be searched and in
+// objects with enough keys to be indexed.
+TEST_F(KeyedArchiverTest, AKeyEncodedTwiceIsStoredOnceWithTheLastValue) {
+    for (const int padding : {0, 3, 100}) {
+        SCOPED_TRACE(padding);
+        auto root = std::make_shared<Repeats>();
+        root->padding = padding;
+        root->value = 7;
+        root->child = std::make_shared<Repeats>();
+        root->child->padding = padding;
+        root->child->value = 8;
+        const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root);
+
+        QString error;
+        const auto decoded = KeyedUnarchiver::unarchiveObjectOfClass<Repeats>(data, "root", &error);
+        ASSERT_TRUE(decoded && decoded->child) << error.toStdString();
+        EXPECT_EQ(decoded->value, 7);
+        EXPECT_EQ(decoded->child->value, 8);
+
+        plist_t plist = nullptr;
+        plist_from_bin(data.constData(), uint32_t(data.size()), &plist);
+        ASSERT_TRUE(plist);
+        uint64_t uid = 0;
+        plist_get_uid_val(plist_dict_get_item(plist_dict_get_item(plist, "$top"), "root"), &uid);
+        plist_t object = plist_array_get_item(plist_dict_get_item(plist, "$objects"), uint32_t(uid));
+        // "$class", "value", "child" and the padding.
+        EXPECT_EQ(plist_dict_get_size(object), uint32_t(padding + 3));
+        plist_free(plist);
+    }
 }
 
 // Reads the archive back with libplist, an independent reader of the container.

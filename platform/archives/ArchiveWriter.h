@@ -5,8 +5,6 @@
 #include "platform/archives/BinaryPlistWriter.h"
 #include "platform/archives/Coding.h"
 #include "platform/archives/HashIndex.h"
-#include "platform/utilities/HugePages.h"
-#include "platform/utilities/MappedArray.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -68,11 +66,10 @@ private:
     BinaryPlistWriter _plist;
     Ref _root = 0;
     Ref _objects = 0;
-    MappedArray<Ref> _objectRefs; // the members of "$objects": UID i names _objectRefs[i]
+    std::vector<Ref> _objectRefs; // the members of "$objects": UID i names _objectRefs[i]
     // Holding every archived object keeps its address from being reused by another object while
     // this archive identifies objects by address.
-    std::vector<std::shared_ptr<const Coding>, HugePageAllocator<std::shared_ptr<const Coding>>>
-        _archived;
+    std::vector<std::shared_ptr<const Coding>> _archived;
     HashIndex _objectUids; // address -> UID
     std::vector<const Coding*> _inProgress; // the objects being encoded, innermost last
     QHash<QString, uint64_t> _stringUids;

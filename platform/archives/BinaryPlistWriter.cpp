@@ -1,7 +1,6 @@
 // Builds a binary property list object by object and writes it in one pass.
 #include "platform/archives/BinaryPlistWriter.h"
 
-#include "platform/utilities/HugePages.h"
 
 #include <QString>
 
@@ -145,14 +144,14 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
     if (found != HashIndex::Empty)
         return found;
     const Ref ref = add(Object{Kind::Ascii, uint32_t(utf8.size()), _bytes.size()});
-    _bytes.append(utf8.data(), utf8.size());
+    _bytes.insert(_bytes.end(), utf8.begin(), utf8.end());
     _asciiStrings.insert(hash, ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
     const Ref ref = add(Object{Kind::Data, uint32_t(value.size()), _bytes.size()});
-    _bytes.append(value.constData(), size_t(value.size()));
+    _bytes.insert(_bytes.end(), value.begin(), value.end());
     return ref;
 }
 
@@ -230,7 +229,7 @@ void BinaryPlistWriter::fill(Ref array, std::span<const Ref> members) {
     Object& object = _objects[array];
     object.bits = _refs.size();
     object.size = uint32_t(members.size());
-    _refs.append(members.data(), members.size());
+    _refs.insert(_refs.end(), members.begin(), members.end());
 }
 
 size_t BinaryPlistWriter::objectSize(const Object& object, unsigned refWidth) const {
@@ -324,7 +323,6 @@ QByteArray BinaryPlistWriter::serialize(Ref top) {
         tableOffset += objectSize(object, refWidth);
     const unsigned offsetWidth = widthFor(tableOffset);
     QByteArray data(qsizetype(tableOffset + _objects.size() * offsetWidth + 32), Qt::Uninitialized);
-    adviseHugePages(data.data(), size_t(data.size()));
     Output out(data.data());
     Output table(data.data() + tableOffset);
     out.bytes("bplist00", 8);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/archives/HashIndex.h"
-#include "platform/utilities/MappedArray.h"
 
 #include <QByteArray>
 
@@ -100,15 +99,15 @@ private:
     size_t objectSize(const Object& object, unsigned refWidth) const;
     void writeObject(Output& out, const Object& object, unsigned refWidth) const;
 
-    MappedArray<Object> _objects;
+    std::vector<Object> _objects;
     // The members of every stored container, one after the other, as they are written: a
     // dictionary's keys, then its values.
-    MappedArray<Ref> _refs;
+    std::vector<Ref> _refs;
     std::vector<Member> _pending; // members of the open containers, innermost last
     std::vector<OpenContainer> _open;
-    MappedArray<char> _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
+    std::vector<char> _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
-    MappedArray<Ref> _uids; // UID value -> Ref, None where not added
+    std::vector<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref
     std::unordered_map<std::string, Ref> _otherStrings; // UTF-8 text -> Ref
 };

@@ -1,7 +1,6 @@
 // An open-addressing table from 64-bit keys to 32-bit values, for the archive writers' lookups.
 #pragma once
 
-#include "platform/utilities/HugePages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +63,7 @@ private:
     }
 
     void grow() {
-        std::vector<Slot, HugePageAllocator<Slot>> old = std::move(_slots);
+        std::vector<Slot> old = std::move(_slots);
         const size_t size = old.empty() ? 64 : old.size() * 2;
         _slots.assign(size, Slot{});
         _shift = 64;
@@ -75,7 +74,7 @@ private:
                 place(slot.key(), slot.value);
     }
 
-    std::vector<Slot, HugePageAllocator<Slot>> _slots;
+    std::vector<Slot> _slots;
     size_t _count = 0;
     unsigned _shift = 64;
 };

@@ -4,7 +4,6 @@
 #include "platform/document/FileDescriptor.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
-#include "platform/utilities/HugePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +76,6 @@ bool readOpenFile(int fd, const QString& name, qint64 maxSize, QByteArray* conte
     }
     // The file may grow while it is read: never take more than the bound.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    adviseHugePages(bytes.data(), size_t(bytes.size()));
     qsizetype filled = 0;
     while (true) {
         if (filled == bytes.size()) {

@@ -30,6 +30,8 @@ void Descriptor::close() {
 
 namespace {
 
+constexpr int OutputPipeBytes = 1 << 20;
+
 // Everything the child needs, made before vfork(): after it only system calls run.
 struct ExecPlan {
     std::string path;
@@ -215,6 +217,9 @@ bool start(const QString& program, const QStringList& arguments, const ProcessLi
     if (pipe2(outputPipe, O_CLOEXEC) != 0)
         return false;
     Descriptor outputParent(outputPipe[0]), outputChild(outputPipe[1]);
+    // A reply of up to a megabyte (a page's image) is written at once, rather than in turns
+    // with the parent reading it; without the room the pipe stays as it is.
+    fcntl(outputParent.get(), F_SETPIPE_SZ, OutputPipeBytes);
     if (pipe2(errorPipe, O_CLOEXEC) != 0)
         return false;
     Descriptor errorParent(errorPipe[0]), errorChild(errorPipe[1]);

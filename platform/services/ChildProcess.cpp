@@ -148,12 +148,12 @@ void resetSignalHandlers() {
     _exit(127);
 }
 
+} // namespace
+
 void killGroup(pid_t pid) {
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
 }
-
-} // namespace
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left =

@@ -1,7 +1,10 @@
 // Importing a large page made by cairo (filled and stroked paths, text, images): the scan in the
 // import process and the conversion into elements. The page is written beside the program's
-// working folder as "vector-import-large-page.pdf" so other importers can be timed on it.
+// working folder as "vector-import-large-page.pdf" so other importers can be timed on it. Also
+// one page of a small file of several pages, chosen as soon as the page chooser shows it: the
+// import program's start, the page's image and the scan, as File › Import waits for them.
 #include "import/conversion/plPDFImport.h"
+#include "import/pdf/KVPDFParserPanels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <random>
 
@@ -99,6 +103,47 @@ void BM_ConvertLargePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ConvertLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `pages` pages of a few labelled shapes each.
+QByteArray pagesOfShapes(int pages) {
+    QByteArray pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, 612, 792);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    for (int page = 0; page < pages; ++page) {
+        for (int i = 0; i < 20; ++i) {
+            cairo_rectangle(cr, 40 + 25 * i, 60 + 30 * i, 60, 40);
+            cairo_set_source_rgb(cr, 0.05 * i, 0.3, 0.8 - 0.03 * i);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 40 + 25 * i, 120 + 30 * i);
+            cairo_set_font_size(cr, 10);
+            cairo_show_text(cr, "A labelled shape");
+        }
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+void BM_ImportChosenPage(benchmark::State& state) {
+    const QByteArray pdf = pagesOfShapes(8);
+    size_t elements = 0;
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
+        plPDFImport import;
+        if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse()) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        elements = import.databaseElements().size();
+    }
+    state.counters["elements"] = double(elements);
+}
+BENCHMARK(BM_ImportChosenPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

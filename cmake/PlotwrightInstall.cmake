@@ -8,7 +8,7 @@ set(PW_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/plotwright")
 set_target_properties(plotwright plotwright-import PROPERTIES
     INSTALL_RPATH "$ORIGIN/..")
 install(TARGETS plotwright plotwright-import RUNTIME DESTINATION "${PW_PROGRAM_DIR}")
-install(TARGETS plotwright-import-drawing LIBRARY DESTINATION "${PW_PROGRAM_DIR}")
+install(TARGETS plotwright-import-drawing plotwright-import-svg LIBRARY DESTINATION "${PW_PROGRAM_DIR}")
 install(TARGETS snapgrove LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP)
 install(DIRECTORY "${CMAKE_BINARY_DIR}/templates/" DESTINATION "${PW_PROGRAM_DIR}/templates"
     PATTERN ".written" EXCLUDE)

@@ -210,7 +210,7 @@ bool PdfImportProcess::svgPdfReply(const QStringList& arguments, const QByteArra
     if (!size || *size == 0 || *size > unsigned(INT_MAX))
         return false;
     const QString baseFile = arguments.size() == 3 ? arguments[2] : QString();
-    *pdf = viewLibraryDrawing().svgPdf(data, baseFile, int(*size)).value_or(QByteArray());
+    *pdf = svgPdfDrawing(data, baseFile, int(*size)).value_or(QByteArray());
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
     std::optional<PdfImportReply> parse(unsigned index, pf::Size sizeHint, QString* message);
     std::optional<QImage> pageImage(unsigned index, int pixels, QString* message);
 
+    // No question follows: the child is stopped now and ends while the caller goes on.
+    void finish() { _process.stop(); }
+
 private:
     std::optional<QByteArray> ask(const QStringList& command, QString* message);
 

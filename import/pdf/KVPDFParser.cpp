@@ -136,7 +136,11 @@ bool KVPDFParser::parsePageInChild(unsigned index) {
     std::optional<pw::PdfImportReply> reply =
         _session ? _session->parse(index, sizeHints(), &message)
                  : pw::PdfImportProcess::parse(_pdfData, index, sizeHints(), _limits, &message);
-    _session.reset(); // the scan is the last question: the program may end
+    // The scan is the last question: the program ends while the records are taken in.
+    if (_session) {
+        _session->finish();
+        _finishedSession = std::move(_session);
+    }
     if (!reply) {
         _pageScan->addError(message);
         return false;

@@ -103,4 +103,6 @@ private:
     pf::ProcessLimits _limits;
     std::optional<pw::PdfFileFacts> _facts; // read once
     std::shared_ptr<pw::PdfImportSession> _session; // null: each question runs the program once
+    // The session whose last question was the scan: stopped, its child reaped with the parser.
+    std::shared_ptr<pw::PdfImportSession> _finishedSession;
 };

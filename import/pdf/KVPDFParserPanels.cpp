@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -157,10 +158,10 @@ void KVPDFParserPanels::showPage() {
         return;
     }
     QString message;
-    const std::optional<QImage> image =
+    std::optional<QImage> image =
         _session ? _session->pageImage(_currentPage - 1, PageViewPixels, &message) : std::nullopt;
     if (image)
-        _pdfView->setPixmap(QPixmap::fromImage(*image));
+        _pdfView->setPixmap(QPixmap::fromImage(std::move(*image))); // its pixels, not a copy
     else
         _pdfView->setText(message);
 }

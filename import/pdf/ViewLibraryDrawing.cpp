@@ -1,7 +1,6 @@
-// The import's drawing with the PDF view library and librsvg, linked into the program.
+// The import's drawing with the PDF view library, linked into the program or its module.
 #include "import/pdf/ViewLibraryDrawing.h"
 
-#include "import/svg/KVSvgToPdf.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"
@@ -61,21 +60,11 @@ QImage pageImage(const QByteArray& data, int index, int pixels) {
     return surface.image().qImage();
 }
 
-std::optional<QByteArray> svgPdf(const QByteArray& svg, const QString& baseFile, int size) {
-    return KVSvgToPdf::renderInThisProcess(svg, baseFile, size);
-}
-
 } // namespace
 
 const ViewLibraryDrawing& linkedViewLibraryDrawing() {
-    static const ViewLibraryDrawing drawing{redrawableFacts, redrawnPage, pageImage, svgPdf};
+    static const ViewLibraryDrawing drawing{redrawableFacts, redrawnPage, pageImage};
     return drawing;
 }
-
-const ViewLibraryDrawing& viewLibraryDrawing() {
-    return linkedViewLibraryDrawing();
-}
-
-void prepareViewLibraryDrawing() {}
 
 } // namespace pw

@@ -13,10 +13,10 @@
 
 namespace pw {
 
-// The two libraries and what they need weigh as much as the rest of the import program, yet
-// only page images, damaged files, pictures and SVG files use them: the import program loads
-// them from a module of its own (plotwright-import-drawing.so, beside it) when first asked,
-// while every other program links them. Main thread only, as the view library is.
+// The view library and what it needs weigh as much as the rest of the import program, yet only
+// page images, damaged files and pictures use it: the import program loads it from a module of
+// its own (plotwright-import-drawing.so, beside it) when first asked, while every other program
+// links it. Main thread only, as the view library is.
 struct ViewLibraryDrawing {
     // The page count and sizes of a file qpdf cannot open, as the view library reads them;
     // protected facts when it cannot open the data either.
@@ -29,8 +29,6 @@ struct ViewLibraryDrawing {
     // Page `index` drawn on white, its longer side `pixels` long; a null image when the page
     // cannot be drawn.
     QImage (*pageImage)(const QByteArray& data, int index, int pixels);
-    // The SVG data drawn by librsvg on a `size` square PDF page (KVSvgToPdf).
-    std::optional<QByteArray> (*svgPdf)(const QByteArray& svg, const QString& baseFile, int size);
 };
 
 // The functions; in the import program, loaded on first use (a module that cannot be loaded
@@ -42,5 +40,14 @@ void prepareViewLibraryDrawing();
 
 // The functions themselves, as the module hands them out.
 const ViewLibraryDrawing& linkedViewLibraryDrawing();
+
+// The SVG data drawn by librsvg on a `size` square PDF page (KVSvgToPdf). librsvg and what it
+// needs are nearly as heavy again, and only SVG files use them: the import program loads them
+// from a module of their own (plotwright-import-svg.so, beside it) when first asked; nothing
+// when it cannot.
+std::optional<QByteArray> svgPdfDrawing(const QByteArray& svg, const QString& baseFile, int size);
+// The drawing as that module hands it out.
+using SvgPdfDrawing = std::optional<QByteArray> (*)(const QByteArray& svg, const QString& baseFile,
+                                                    int size);
 
 } // namespace pw

@@ -1,4 +1,5 @@
-// The import program's view library drawing: its module loaded when first needed.
+// The import program's drawing with the view library and with librsvg: each module loaded when
+// first needed.
 #include "import/pdf/ViewLibraryDrawing.h"
 
 #include <QFile>
@@ -20,28 +21,33 @@ const ViewLibraryDrawing& drawingNothing() {
         [](const QByteArray&, int, const std::function<bool(pf::Size)>&) {
             return std::optional<QByteArray>();
         },
-        [](const QByteArray&, int, int) { return QImage(); },
-        [](const QByteArray&, const QString&, int) { return std::optional<QByteArray>(); }};
+        [](const QByteArray&, int, int) { return QImage(); }};
     return nothing;
+}
+
+// The entry `name` of the module `file` beside the program, loaded with `binding`; null, with a
+// message on the standard error, when either cannot be found. The module stays loaded until the
+// program ends.
+void* moduleEntry(const char* file, const char* name, int binding) {
+    // Beside the program, found without QCoreApplication: a session has none yet at first.
+    const QByteArray path =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) + '/' + file;
+    void* module = dlopen(path.constData(), binding | RTLD_LOCAL);
+    void* entry = module ? dlsym(module, name) : nullptr;
+    if (!entry) {
+        const char* reason = dlerror();
+        std::fprintf(stderr, "plotwright-import: %s\n", reason ? reason : path.constData());
+    }
+    return entry;
 }
 
 // `binding`: RTLD_NOW in the background, so that the first drawing finds everything bound;
 // RTLD_LAZY when a drawing waits, which then binds only what it calls.
 const ViewLibraryDrawing* loaded(int binding) {
-    // Beside the program, found without QCoreApplication: a session has none yet at first.
-    const QByteArray path =
-        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) +
-        "/plotwright-import-drawing.so";
-    void* module = dlopen(path.constData(), binding | RTLD_LOCAL);
     using Entry = const ViewLibraryDrawing* (*)();
-    const auto entry =
-        module ? reinterpret_cast<Entry>(dlsym(module, "plotwrightViewLibraryDrawing")) : nullptr;
-    if (!entry) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "plotwright-import: %s\n", reason ? reason : path.constData());
-        return &drawingNothing();
-    }
-    return entry(); // the module stays loaded until the program ends
+    const auto entry = reinterpret_cast<Entry>(
+        moduleEntry("plotwright-import-drawing.so", "plotwrightViewLibraryDrawing", binding));
+    return entry ? entry() : &drawingNothing();
 }
 
 std::shared_future<const ViewLibraryDrawing*>& loading() {
@@ -63,6 +69,16 @@ const ViewLibraryDrawing& viewLibraryDrawing() {
         loading() = now.get_future().share();
     }
     return *loading().get();
+}
+
+std::optional<QByteArray> svgPdfDrawing(const QByteArray& svg, const QString& baseFile, int size) {
+    using Entry = SvgPdfDrawing (*)();
+    static const SvgPdfDrawing drawing = [] {
+        const auto entry = reinterpret_cast<Entry>(
+            moduleEntry("plotwright-import-svg.so", "plotwrightSvgPdfDrawing", RTLD_LAZY));
+        return entry ? entry() : nullptr;
+    }();
+    return drawing ? drawing(svg, baseFile, size) : std::nullopt;
 }
 
 } // namespace pw

@@ -1,5 +1,5 @@
-// plotwright-import-drawing.so: the view library's and librsvg's drawing, which the import
-// program loads on demand.
+// plotwright-import-drawing.so: the view library's drawing, which the import program loads on
+// demand.
 #include "import/pdf/ViewLibraryDrawing.h"
 
 extern "C" __attribute__((visibility("default"))) const pw::ViewLibraryDrawing*

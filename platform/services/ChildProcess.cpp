@@ -1,4 +1,4 @@
-// Starting a limited child process: fork, limits, exec; reading and ending it.
+// Starting a limited child process: vfork, limits, exec; reading and ending it.
 #include "platform/services/ChildProcess.h"
 
 #include <QFileInfo>
@@ -30,7 +30,9 @@ void Descriptor::close() {
 
 namespace {
 
-// Everything the child needs, made before fork(): after it only async-signal-safe calls run.
+constexpr int OutputPipeBytes = 1 << 20;
+
+// Everything the child needs, made before vfork(): after it only system calls run.
 struct ExecPlan {
     std::string path;
     std::vector<std::string> argumentStrings;
@@ -85,9 +87,25 @@ void closeDescriptorsFrom(int first) {
         ::close(fd);
 }
 
-// Runs in the child between fork() and exec(): async-signal-safe calls only.
+// The handlers the parent installed are not the child's: with every signal blocked since
+// vfork(), each is reset before the signals are let through.
+void resetSignalHandlers() {
+    struct sigaction current {};
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL &&
+            current.sa_handler != SIG_IGN)
+            sigaction(signal, &byDefault, nullptr);
+    }
+}
+
+// Runs in the child between vfork() and exec(), on the parent's memory while the parent waits:
+// system calls only, nothing that allocates, takes a lock or returns.
 [[noreturn]] void becomeChild(const ExecPlan& plan, int input, int output, int errors,
                               int execStatus) {
+    resetSignalHandlers();
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != plan.parent) // the parent died before the line above took effect
@@ -130,12 +148,12 @@ void closeDescriptorsFrom(int first) {
     _exit(127);
 }
 
+} // namespace
+
 void killGroup(pid_t pid) {
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
 }
-
-} // namespace
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left =
@@ -199,6 +217,9 @@ bool start(const QString& program, const QStringList& arguments, const ProcessLi
     if (pipe2(outputPipe, O_CLOEXEC) != 0)
         return false;
     Descriptor outputParent(outputPipe[0]), outputChild(outputPipe[1]);
+    // A reply of up to a megabyte (a page's image) is written at once, rather than in turns
+    // with the parent reading it; without the room the pipe stays as it is.
+    fcntl(outputParent.get(), F_SETPIPE_SZ, OutputPipeBytes);
     if (pipe2(errorPipe, O_CLOEXEC) != 0)
         return false;
     Descriptor errorParent(errorPipe[0]), errorChild(errorPipe[1]);
@@ -206,13 +227,21 @@ bool start(const QString& program, const QStringList& arguments, const ProcessLi
         return false;
     Descriptor statusParent(statusPipe[0]), statusChild(statusPipe[1]);
 
-    const pid_t pid = fork();
-    if (pid < 0) {
-        *messages = QByteArray("fork: ") + strerror(errno);
-        return false;
-    }
+    // vfork() rather than fork(): the program's page tables are not copied for a child that
+    // only sets itself up and executes another program, which makes a large program's start of
+    // a child several times faster. No handler of ours may run in the child meanwhile.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = vfork();
     if (pid == 0)
         becomeChild(plan, inputChild.get(), outputChild.get(), errorChild.get(), statusChild.get());
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0) {
+        *messages = QByteArray("vfork: ") + strerror(forkError);
+        return false;
+    }
 
     inputChild.close();
     outputChild.close();

@@ -67,7 +67,9 @@ bool writeSome(int fd, const QByteArray& data, qsizetype& written);
 // Waits until the child has ended or the deadline passed; false when it still runs. The child
 // is left unreaped, so its id (and its group's) cannot be taken by another process yet.
 bool waitForExit(pid_t pid, Clock::time_point deadline);
-// Kills the child's group (also what the child left running in it) and reaps the child.
+// Kills the child's group (also what the child left running in it), without waiting.
+void killGroup(pid_t pid);
+// Kills the child's group and reaps the child.
 void endGroupAndReap(pid_t pid, int& status);
 // A Finished result gets the exit code of `status`, or becomes Killed with its signal.
 void takeExitStatus(int status, ProcessResult& result);

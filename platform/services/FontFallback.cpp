@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QHash>
+
 namespace pf {
 
 FcPattern* fontconfigBestMatch(std::initializer_list<std::pair<const char*, QString>> properties) {
@@ -21,7 +23,9 @@ FcPattern* fontconfigBestMatch(std::initializer_list<std::pair<const char*, QStr
     return match;
 }
 
-QString fontFamilyMatching(const QString& family) {
+namespace {
+
+QString matchedFamily(const QString& family) {
     FcPattern* match = fontconfigBestMatch({{FC_FAMILY, family}});
     if (!match)
         return {};
@@ -31,6 +35,23 @@ QString fontFamilyMatching(const QString& family) {
         answer = QString::fromUtf8(reinterpret_cast<const char*>(matched));
     FcPatternDestroy(match);
     return answer;
+}
+
+} // namespace
+
+// Every new text asks for its default family, and a match takes fontconfig a while: an answer
+// is kept for as long as the configuration that gave it is fontconfig's current one (a changed
+// set of fonts comes with a new configuration).
+QString fontFamilyMatching(const QString& family) {
+    static FcConfig* answeringConfig = nullptr;
+    static QHash<QString, QString> answers;
+    if (FcConfig* current = FcConfigGetCurrent(); current != answeringConfig) {
+        answers.clear();
+        answeringConfig = current;
+    }
+    if (const auto found = answers.constFind(family); found != answers.constEnd())
+        return *found;
+    return *answers.insert(family, matchedFamily(family));
 }
 
 } // namespace pf

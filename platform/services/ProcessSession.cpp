@@ -152,6 +152,16 @@ ProcessResult ProcessSession::exchangeHere(const QByteArray& request,
     }
 }
 
+void ProcessSession::stop() {
+    if (!_child || _ended)
+        return;
+    child::killGroup(_child->pid);
+    ProcessResult result;
+    result.status = ProcessResult::Status::Killed;
+    result.signal = SIGKILL;
+    _ended = result;
+}
+
 void ProcessSession::start() {
     if (!_ended)
         startHere(nullptr);

@@ -42,6 +42,11 @@ public:
     // how the child ended, as ProcessRunner::run tells it.
     ProcessResult exchange(const QByteArray& request);
 
+    // Kills the child without waiting for it to end, for a caller that has no more requests
+    // and other work to do meanwhile; it is reaped with the session. Every later exchange
+    // fails as Killed.
+    void stop();
+
     // A reply as the child writes it: its length in decimal digits, a line feed, its bytes.
     static QByteArray framed(const QByteArray& reply);
     // What comes before a reply of `length` bytes.

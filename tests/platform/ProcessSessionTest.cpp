@@ -58,6 +58,22 @@ TEST(ProcessSession, AnswersEveryRequestInOneRunAndEndsWithTheSession) {
     EXPECT_EQ(echoed.output, large);
 }
 
+// Stopped after its last answer, the child is killed at once and reaped with the session.
+TEST(ProcessSession, AStoppedChildAnswersNoMoreAndEndsWithTheSession) {
+    QByteArray pid;
+    {
+        pf::ProcessSession session("/bin/sh", {"-c", echoLines}, limits());
+        const pf::ProcessResult first = session.exchange("describe\n");
+        ASSERT_TRUE(first.succeeded()) << first.messages.toStdString();
+        pid = first.output.left(first.output.indexOf(' '));
+        session.stop();
+        const pf::ProcessResult later = session.exchange("parse 1\n");
+        EXPECT_EQ(later.status, Status::Killed);
+        EXPECT_TRUE(later.output.isEmpty());
+    }
+    EXPECT_TRUE(hasEnded(pid));
+}
+
 // Started ahead, the child runs before the first request and is the one that answers it; a
 // program that cannot start fails the first exchange as it would have unstarted.
 TEST(ProcessSession, AChildStartedAheadAnswersTheFirstExchange) {

@@ -1,6 +1,7 @@
-# `make install PREFIX=...`: the program with its import child and templates in a folder of their
-# own (the program finds them beside itself), started through bin/plotwright; the Snapgrove
-# library; the desktop entry and the drawing's MIME type, so that a file manager opens drawings.
+# `make install PREFIX=...`: the program with its import child, camera module and templates in a
+# folder of their own (the program finds them beside itself), started through bin/plotwright; the
+# Snapgrove library; the desktop entry and the drawing's MIME type, so that a file manager opens
+# drawings.
 include(GNUInstallDirs)
 
 set(PW_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/plotwright")
@@ -8,7 +9,8 @@ set(PW_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/plotwright")
 set_target_properties(plotwright plotwright-import PROPERTIES
     INSTALL_RPATH "$ORIGIN/..")
 install(TARGETS plotwright plotwright-import RUNTIME DESTINATION "${PW_PROGRAM_DIR}")
-install(TARGETS plotwright-import-drawing plotwright-import-svg LIBRARY DESTINATION "${PW_PROGRAM_DIR}")
+install(TARGETS plotwright-import-drawing plotwright-import-svg plotwright-camera
+    LIBRARY DESTINATION "${PW_PROGRAM_DIR}")
 install(TARGETS snapgrove LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP)
 install(DIRECTORY "${CMAKE_BINARY_DIR}/templates/" DESTINATION "${PW_PROGRAM_DIR}/templates"
     PATTERN ".written" EXCLUDE)

@@ -1,21 +1,30 @@
 // CameraBackend: the camera behind the capture panel: one session, a camera per showing.
 #pragma once
 
+#include <QImage>
 #include <QString>
-#include <QVideoFrame>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace pw {
+
+// One picture from the camera, converted to an image only when a snapshot takes it.
+class CameraFrame {
+public:
+    virtual ~CameraFrame() = default;
+    // The picture, top row first; null when it cannot be converted.
+    virtual QImage toImage() const = 0;
+};
 
 // The panel makes the session once, then opens the default camera each time it is shown and
 // releases it each time it is hidden. Frames and late errors may be reported on any thread.
 class CameraBackend {
 public:
     struct Listener {
-        std::function<void(const QVideoFrame&)> frame;
+        std::function<void(std::shared_ptr<const CameraFrame>)> frame;
         // A camera that failed after it was started.
         std::function<void(const QString&)> error;
     };

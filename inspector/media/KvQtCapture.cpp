@@ -1,9 +1,8 @@
 // The camera window's controller: showing, hiding and passing the snapshot on.
 #include "inspector/media/KvQtCapture.h"
 
+#include "inspector/media/CameraModule.h"
 #include "inspector/media/KvQtCaptureManager.h"
-#include "inspector/media/QtCameraBackend.h"
-#include "inspector/media/QtSoundPlayer.h"
 #include "inspector/media/SynthesizedSound.h"
 
 #include "document/MyDocument.h"
@@ -24,11 +23,12 @@ KvQtCapture::~KvQtCapture() {
 }
 
 KvQtCapture* KvQtCapture::sharedQtCapture() {
-    static KvQtCapture* shared = new KvQtCapture(
-        std::make_unique<pw::QtCameraBackend>(),
-        std::make_unique<pw::QtSoundPlayer>(QStringLiteral("shot"), pw::SynthesizedSound::shot()),
-        std::make_unique<pw::QtSoundPlayer>(QStringLiteral("click"),
-                                            pw::SynthesizedSound::click()));
+    static KvQtCapture* shared = [] {
+        const pw::CameraModule& media = pw::cameraModule();
+        return new KvQtCapture(media.camera(),
+                               media.sound(QStringLiteral("shot"), pw::SynthesizedSound::shot()),
+                               media.sound(QStringLiteral("click"), pw::SynthesizedSound::click()));
+    }();
     return shared;
 }
 

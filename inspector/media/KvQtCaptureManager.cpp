@@ -70,15 +70,16 @@ void KvQtCaptureManager::showNoWebcam(bool shown) {
 void KvQtCaptureManager::displayPanel() {
     if (!_backend->hasSession()) {
         QPointer<KvQtCaptureManager> self(this);
-        _backend->createSession(
-            {[this](const QVideoFrame& frame) { captureOutput(frame); },
-             [self](const QString& problem) {
-                 // A late failure may be told on the camera's thread.
-                 QMetaObject::invokeMethod(self, [self, problem] {
-                     if (self)
-                         self->cameraFailed(problem);
-                 });
-             }});
+        _backend->createSession({[this](std::shared_ptr<const pw::CameraFrame> frame) {
+                                     captureOutput(std::move(frame));
+                                 },
+                                 [self](const QString& problem) {
+                                     // A late failure may be told on the camera's thread.
+                                     QMetaObject::invokeMethod(self, [self, problem] {
+                                         if (self)
+                                             self->cameraFailed(problem);
+                                     });
+                                 }});
     }
     if (_backend->hasCamera())
         return;
@@ -132,10 +133,10 @@ void KvQtCaptureManager::timeSelector(int n) {
 
 // The handle is copied under the lock; the conversion runs after it is left.
 void KvQtCaptureManager::getImage() {
-    const QVideoFrame frame = _currentImageBuffer.current();
-    if (!frame.isValid())
+    const std::shared_ptr<const pw::CameraFrame> frame = _currentImageBuffer.current();
+    if (!frame)
         return;
-    const QImage image = frame.toImage();
+    const QImage image = frame->toImage();
     if (image.isNull()) {
         pf::logMessage(QStringLiteral("A camera frame could not be converted"));
         return;

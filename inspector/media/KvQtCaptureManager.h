@@ -50,7 +50,9 @@ public:
     // Hands the latest frame, upright, to the controller; nothing when no frame is held.
     void getImage();
     // A camera frame; any thread.
-    void captureOutput(const QVideoFrame& frame) { _currentImageBuffer.store(frame); }
+    void captureOutput(std::shared_ptr<const pw::CameraFrame> frame) {
+        _currentImageBuffer.store(std::move(frame));
+    }
 
     void displayPanel() override;
     void hidePanel() override;
@@ -59,7 +61,7 @@ public:
     QLabel& countDownText() const { return *_countDownText; }
     QPushButton& shotButton() const { return *_shotButton; }
     QLabel& noWebcam() const { return *_noWebcam; }
-    bool holdsFrame() const { return _currentImageBuffer.current().isValid(); }
+    bool holdsFrame() const { return _currentImageBuffer.current() != nullptr; }
 
 private:
     void buildInterface(KvCapturePanel& panel);

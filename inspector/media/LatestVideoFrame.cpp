@@ -5,7 +5,7 @@
 
 namespace pw {
 
-void LatestVideoFrame::store(QVideoFrame frame) {
+void LatestVideoFrame::store(std::shared_ptr<const CameraFrame> frame) {
     {
         const QMutexLocker locker(&_lock);
         _frame.swap(frame);
@@ -13,7 +13,7 @@ void LatestVideoFrame::store(QVideoFrame frame) {
     // `frame` now holds the replaced one, released here outside the lock.
 }
 
-QVideoFrame LatestVideoFrame::current() const {
+std::shared_ptr<const CameraFrame> LatestVideoFrame::current() const {
     const QMutexLocker locker(&_lock);
     return _frame;
 }

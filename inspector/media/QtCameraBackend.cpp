@@ -11,6 +11,20 @@
 
 namespace pw {
 
+namespace {
+
+// A frame as the sink delivers it, still in the camera's own format.
+class VideoCameraFrame : public CameraFrame {
+public:
+    explicit VideoCameraFrame(const QVideoFrame& frame) : _frame(frame) {}
+    QImage toImage() const override { return _frame.toImage(); }
+
+private:
+    QVideoFrame _frame;
+};
+
+} // namespace
+
 QtCameraBackend::QtCameraBackend() = default;
 
 QtCameraBackend::~QtCameraBackend() {
@@ -34,8 +48,10 @@ void QtCameraBackend::createSession(Listener listener) {
     _frames = QObject::connect(
         view->videoSink(), &QVideoSink::videoFrameChanged, view,
         [this](const QVideoFrame& frame) {
+            // An empty frame (the sink's at a stop) takes the place of the one held, as none.
             if (_listener.frame)
-                _listener.frame(frame);
+                _listener.frame(frame.isValid() ? std::make_shared<VideoCameraFrame>(frame)
+                                                : nullptr);
         },
         Qt::DirectConnection);
 }

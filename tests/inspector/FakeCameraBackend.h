@@ -9,26 +9,26 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
 
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pwtest {
 
-// A frame holding `image`'s pixels, as a camera delivers them.
-inline QVideoFrame videoFrameOf(const QImage& image) {
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRA8888));
-    if (!frame.map(QVideoFrame::WriteOnly))
-        return {};
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), pixels.constScanLine(y),
-                    size_t(pixels.width()) * 4);
-    frame.unmap();
-    return frame;
+// A frame holding `image`'s pixels, as the camera hands them on: in a format of its own.
+class ImageCameraFrame : public pw::CameraFrame {
+public:
+    explicit ImageCameraFrame(const QImage& image)
+        : _pixels(image.convertToFormat(QImage::Format_RGB888)) {}
+    QImage toImage() const override { return _pixels; }
+
+private:
+    QImage _pixels;
+};
+
+inline std::shared_ptr<const pw::CameraFrame> videoFrameOf(const QImage& image) {
+    return std::make_shared<ImageCameraFrame>(image);
 }
 
 inline QImage solidImage(QSize size, QColor colour) {
@@ -67,7 +67,9 @@ public:
     bool hasCamera() const override { return _open; }
 
     // A frame from the camera, on the calling thread; shown in the live view when on the main one.
-    void deliver(const QVideoFrame& frame) { _listener.frame(frame); }
+    void deliver(std::shared_ptr<const pw::CameraFrame> frame) {
+        _listener.frame(std::move(frame));
+    }
     void showPicture(const QImage& picture) {
         static_cast<QLabel*>(liveView())->setPixmap(QPixmap::fromImage(picture));
     }

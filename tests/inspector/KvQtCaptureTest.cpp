@@ -4,9 +4,9 @@
 #include "tests/inspector/FakeCameraBackend.h"
 #include "tests/support/TestSupport.h"
 
+#include "inspector/media/CameraModule.h"
 #include "inspector/media/KvQtCapture.h"
 #include "inspector/media/KvQtCaptureManager.h"
-#include "inspector/media/QtCameraBackend.h"
 #include "inspector/media/ScreenFlash.h"
 
 #include "model/images/KVImage.h"
@@ -17,8 +17,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPushButton>
 
@@ -233,7 +231,7 @@ TEST_F(KvQtCaptureTest, FramesFromAnotherThreadDuringSnapshots) {
     capture->setDocument(nullptr); // the shots are converted, then dropped
     capture->show();
     std::atomic<bool> done{false};
-    std::vector<QVideoFrame> frames;
+    std::vector<std::shared_ptr<const pw::CameraFrame>> frames;
     for (QColor colour : {Qt::red, Qt::green, Qt::blue})
         frames.push_back(videoFrameOf(solidImage({16, 12}, colour)));
     std::thread producer([&] {
@@ -251,18 +249,29 @@ TEST_F(KvQtCaptureTest, FramesFromAnotherThreadDuringSnapshots) {
 }
 
 TEST(QtCameraBackendTest, WithoutACameraItSaysSoAndKeepsNoCamera) {
-    KvQtCapture capture(std::make_unique<pw::QtCameraBackend>(),
-                        std::make_unique<pwtest::SilentSoundPlayer>(),
+    KvQtCapture capture(pw::cameraModule().camera(), std::make_unique<pwtest::SilentSoundPlayer>(),
                         std::make_unique<pwtest::SilentSoundPlayer>());
-    if (!QMediaDevices::defaultVideoInput().isNull())
-        GTEST_SKIP() << "this machine has a camera";
     capture.show();
-    EXPECT_FALSE(capture.manager().backend().hasCamera());
+    if (capture.manager().backend().hasCamera())
+        GTEST_SKIP() << "this machine has a camera";
     EXPECT_EQ(capture.manager().noWebcam().text(), "No camera found");
     EXPECT_TRUE(capture.manager().noWebcam().isVisibleTo(&capture.panel()));
     capture.hide();
     capture.show();
     EXPECT_TRUE(capture.manager().backend().hasSession());
+}
+
+TEST(QtCameraBackendTest, WithoutItsModuleTheWindowSaysSoAndKeepsNoCamera) {
+    const pw::CameraModule media = pw::loadCameraModule(QStringLiteral("/nonexistent/camera.so"));
+    KvQtCapture capture(media.camera(), media.sound(QStringLiteral("shot"), QByteArray()),
+                        media.sound(QStringLiteral("click"), QByteArray()));
+    capture.show();
+    EXPECT_EQ(capture.manager().noWebcam().text(), "The camera support could not be loaded");
+    EXPECT_TRUE(capture.manager().noWebcam().isVisibleTo(&capture.panel()));
+    capture.hide();
+    capture.show();
+    EXPECT_FALSE(capture.manager().backend().hasCamera());
+    EXPECT_TRUE(capture.manager().noWebcam().isVisibleTo(&capture.panel()));
 }
 
 } // namespace

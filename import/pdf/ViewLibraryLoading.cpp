@@ -2,6 +2,8 @@
 // first needed.
 #include "import/pdf/ViewLibraryDrawing.h"
 
+#include "platform/services/ModuleLoading.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,12 +34,10 @@ void* moduleEntry(const char* file, const char* name, int binding) {
     // Beside the program, found without QCoreApplication: a session has none yet at first.
     const QByteArray path =
         QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()) + '/' + file;
-    void* module = dlopen(path.constData(), binding | RTLD_LOCAL);
-    void* entry = module ? dlsym(module, name) : nullptr;
-    if (!entry) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "plotwright-import: %s\n", reason ? reason : path.constData());
-    }
+    QByteArray reason;
+    void* entry = pf::moduleEntry(path, name, binding, &reason);
+    if (!entry)
+        std::fprintf(stderr, "plotwright-import: %s\n", reason.constData());
     return entry;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
+#include "platform/services/ModuleLoading.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,13 +68,11 @@ QString modulePath() {
 CameraModule loadCameraModule(const QString& path) {
     using Entry = const CameraModule* (*)();
     // Lazy: the camera binds only what it calls.
-    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
-    const auto entry =
-        reinterpret_cast<Entry>(module ? dlsym(module, "plotwrightCameraModule") : nullptr);
+    QByteArray reason;
+    const auto entry = reinterpret_cast<Entry>(
+        pf::moduleEntry(QFile::encodeName(path), "plotwrightCameraModule", RTLD_LAZY, &reason));
     if (!entry) {
-        const char* reason = dlerror();
-        pf::logMessage(
-            QStringLiteral("No camera: %1").arg(reason ? QString::fromLocal8Bit(reason) : path));
+        pf::logMessage(QStringLiteral("No camera: %1").arg(QString::fromLocal8Bit(reason)));
         return unloadedModule();
     }
     return *entry();

@@ -17,17 +17,10 @@
 
 namespace {
 
-constexpr float Width = pwbench::DrawingWidth;
-constexpr float Height = pwbench::DrawingHeight;
-
 struct Document {
     std::unique_ptr<plDatabase> database = pwbench::generatedDrawing(10000);
     plDocumentProperty settings;
-    Document() {
-        settings.setCustomDocumentSize(true);
-        settings.setDocumentWidth(Width);
-        settings.setDocumentHeight(Height);
-    }
+    Document() { pwbench::setGeneratedPage(settings); }
 };
 
 pw::DrawingExporter exporterOf(Document& document) {

@@ -6,6 +6,7 @@
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
+#include "model/settings/plDocumentProperty.h"
 #include "model/style/dashPatternTable.h"
 #include "model/style/plAttribute.h"
 
@@ -42,6 +43,13 @@ inline void appendGeneratedShapes(plDatabase& database, int count) {
         shape->setPathAttribute();
         database.appendDbElement(shape);
     }
+}
+
+// The letter page the shapes lie on, set in a document's settings.
+inline void setGeneratedPage(plDocumentProperty& settings) {
+    settings.setCustomDocumentSize(true);
+    settings.setDocumentWidth(DrawingWidth);
+    settings.setDocumentHeight(DrawingHeight);
 }
 
 inline std::unique_ptr<plDatabase> generatedDrawing(int count) {

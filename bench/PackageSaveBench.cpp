@@ -27,10 +27,7 @@ void startProgram() {
 std::unique_ptr<MyDocument> drawing() {
     startProgram();
     auto document = std::make_unique<MyDocument>();
-    plDocumentProperty& settings = document->documentProperty();
-    settings.setCustomDocumentSize(true);
-    settings.setDocumentWidth(pwbench::DrawingWidth);
-    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::setGeneratedPage(document->documentProperty());
     pwbench::appendGeneratedShapes(document->database(), Elements);
     return document;
 }

@@ -7,7 +7,6 @@
 #include "canvas/DrawingExporter.h"
 #include "document/MyDocument.h"
 #include "document/window/ProgramStart.h"
-#include "model/settings/plDocumentProperty.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +45,7 @@ bool resetPeak() {
 
 bool saveGeneratedDrawing(int elements, const QString& path, QString* error) {
     MyDocument document;
-    plDocumentProperty& settings = document.documentProperty();
-    settings.setCustomDocumentSize(true);
-    settings.setDocumentWidth(pwbench::DrawingWidth);
-    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::setGeneratedPage(document.documentProperty());
     pwbench::appendGeneratedShapes(document.database(), elements);
     return document.saveToFile(path, MyDocument::documentType(), error);
 }

@@ -17,7 +17,6 @@
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 
 #include <QApplication>
@@ -120,10 +119,7 @@ bool writeSvg(plDatabase& database, const QString& path) {
 
 int generate(int count, const QString& folder) {
     MyDocument document;
-    plDocumentProperty& settings = document.documentProperty();
-    settings.setCustomDocumentSize(true);
-    settings.setDocumentWidth(pwbench::DrawingWidth);
-    settings.setDocumentHeight(pwbench::DrawingHeight);
+    pwbench::setGeneratedPage(document.documentProperty());
     pwbench::appendGeneratedShapes(document.database(), count);
     const QString stem = QDir(folder).filePath(QStringLiteral("drawing-%1").arg(count));
     QString error;

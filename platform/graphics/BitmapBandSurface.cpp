@@ -1,9 +1,10 @@
-// The band surface: a cairo image surface object of its own over the bitmap's memory, its
-// context clipped to the band's rows in device space.
+// The band surface: a cairo image surface object of its own over the band's rows of the bitmap's
+// memory, placed in the bitmap's device space.
 #include "platform/graphics/BitmapBandSurface.h"
 
 #include "platform/graphics/CairoInterop.h"
 
+#include <cstddef>
 #include <string>
 
 namespace pf {
@@ -21,23 +22,16 @@ BitmapBandSurface::BitmapBandSurface(BitmapSurface& bitmap, int firstRow, int ro
     }
     cairo_surface_t* whole = bitmap.cairoSurface();
     cairo_surface_flush(whole);
-    // A surface object per band: cairo objects are not shared between threads, only memory,
-    // and each band writes only its own rows of it.
+    // A surface object per band, over the band's rows alone: cairo objects are not shared between
+    // threads, only memory. The device offset keeps the bitmap's device space, so nothing needs
+    // clipping to the rows: a clip would be copied at every save and met by every fill.
+    const int stride = cairo_image_surface_get_stride(whole);
     CairoSurfaceHandle band(cairo_image_surface_create_for_data(
-        cairo_image_surface_get_data(whole), CAIRO_FORMAT_ARGB32, bitmap.pixelsWide(),
-        bitmap.pixelsHigh(), cairo_image_surface_get_stride(whole)));
+        cairo_image_surface_get_data(whole) + ptrdiff_t(firstRow) * stride, CAIRO_FORMAT_ARGB32,
+        bitmap.pixelsWide(), rowCount, stride));
+    cairo_surface_set_device_offset(band.get(), 0.0, -double(firstRow));
     const double resolution = bitmap.resolution();
     attach(std::move(band), bitmap.pixelsHigh() * 72.0 / resolution, resolution / 72.0);
-    if (!isValid())
-        return;
-    // Clipped in the context's base state, beneath every save the drawing makes.
-    cairo_t* cr = context().cairoContext();
-    cairo_matrix_t base;
-    cairo_get_matrix(cr, &base);
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, 0.0, firstRow, bitmap.pixelsWide(), rowCount);
-    cairo_clip(cr);
-    cairo_set_matrix(cr, &base);
 }
 
 } // namespace pf

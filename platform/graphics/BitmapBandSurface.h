@@ -7,12 +7,12 @@
 
 namespace pf {
 
-// Draws into `bitmap`'s pixels, shared without copying, clipped to rows [firstRow, firstRow +
-// rowCount) below everything its context does (no restore lifts that clip). The device space,
+// Draws into `bitmap`'s pixels, shared without copying, in rows [firstRow, firstRow + rowCount)
+// alone: its surface holds only those rows, placed where they lie in the bitmap. The device space,
 // the base transform and the resolution are the bitmap's own, so a drawing lands on exactly the
-// pixels, with exactly the values, it would give drawn into the bitmap clipped to these rows
-// (gradients and patterns are sampled at the same device positions); no pixel outside the rows
-// is read or written.
+// pixels it would give drawn into the bitmap clipped to these rows, with the same values but for
+// gradients: sampled at the same device positions, in fixed point from the band's first row,
+// they may round one level apart. No pixel outside the rows is read or written.
 //
 // The bitmap must outlive the band and must not be drawn into while bands of it exist. Make the
 // bands on the bitmap's thread; then a band and its context belong to one thread at a time, and

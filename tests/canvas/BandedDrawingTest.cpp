@@ -74,15 +74,25 @@ std::shared_ptr<plDatabaseShape> mixedShape(int i) {
     return shape;
 }
 
-// The pixels that differ, for a readable failure: how many and the first few.
+// A band samples a gradient in fixed point from its own first row: a gradient's pixel may round
+// one level away from a single pass's. Anything a band leaves out or adds differs by more.
+constexpr int GradientRounding = 1;
+
+// The pixels that differ by more than a gradient's rounding, for a readable failure: how many
+// and the first few.
 std::string differences(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return "sizes differ";
+    const auto apart = [](QRgb p, QRgb q) {
+        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) >
+               GradientRounding;
+    };
     int count = 0;
     std::string first;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && ++count <= 8)
+            if (apart(a.pixel(x, y), b.pixel(x, y)) && ++count <= 8)
                 first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     return std::to_string(count) + " pixels differ" + first;
 }

@@ -2,7 +2,7 @@
 // 1,000 or 10,000 stroked and filled shapes through the element database), a redraw of the part
 // under one moved element, a scroll, and a repaint of the tool feedback alone over the cached
 // drawing, which must not grow with the drawing. The full redraw is compared with a bare cairo
-// program drawing the same paths in the same bands on the same threads, in the same run.
+// program drawing the same paths in as many bands (of even rows) on the same threads.
 #include "bench/SeededSequence.h"
 #include "canvas/CanvasDocument.h"
 #include "canvas/WorkerPool.h"
@@ -84,9 +84,12 @@ public:
                       const pf::AffineTransform& transform) override {
         _database.drawRectIsPrinting(context, rect, printing, transform);
     }
-    bool prepareConcurrentDrawing(const pf::Rect& rect,
-                                  const pf::AffineTransform& transform) override {
-        return _database.prepareConcurrentDrawing(rect, transform);
+    bool prepareConcurrentDrawing(const pf::Rect& rect, const pf::AffineTransform& transform,
+                                  std::vector<pf::Rect>& drawn) override {
+        if (!_database.prepareConcurrentDrawing(rect, transform))
+            return false;
+        drawn = _database.preparedDrawingBoxes();
+        return true;
     }
     void finishConcurrentDrawing() override { _database.finishConcurrentDrawing(); }
 
@@ -123,7 +126,7 @@ struct BenchCanvas {
 };
 
 // The same picture as a bare cairo program draws it: the desk, the page, and each shape's path
-// (built once) filled and stroked in its colours, in rows cut into bands drawn at once.
+// (built once) filled and stroked in its colours, in even rows cut into bands drawn at once.
 class BareCairoDrawing {
 public:
     BareCairoDrawing(const plDatabase& database, const pf::AffineTransform& view)
@@ -262,6 +265,22 @@ BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{1000, 10000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What the main thread does before the bands of a full redraw start, while the workers wait:
+// listing the elements to draw with their ink bounds and boxes.
+void BM_PrepareBands(benchmark::State& state) {
+    BenchCanvas bench(int(state.range(0)));
+    const pf::AffineTransform view = bench.canvas.viewport().viewportTransform();
+    const pf::Rect area(0, 0, Width, Height);
+    std::vector<pf::Rect> drawn;
+    for (auto _ : state) {
+        bench.document.prepareConcurrentDrawing(area, view, drawn);
+        benchmark::DoNotOptimize(drawn.data());
+        bench.document.finishConcurrentDrawing();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PrepareBands)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The drawing under one moved element: a 300 x 200 rectangle rendered again.
 void BM_PartialRedraw(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The cached drawing of a view and its partial re-rendering.
 #include "canvas/CachedLayer.h"
 
+#include "canvas/BandCuts.h"
 #include "canvas/WorkerPool.h"
 
 #include "platform/graphics/BitmapBandSurface.h"
@@ -23,6 +24,10 @@ constexpr int MaximumRectanglesRendered = 8;
 constexpr double MinimumBandedPixels = 256.0 * 256.0;
 // Bands are at least this many device rows high, so that few elements cross their edges.
 constexpr int MinimumBandRows = 48;
+// What cairo's filling costs next to an element's own work (building and stroking its path,
+// about 4 µs): some 13 ns for each pixel of the element's box, 1 ns for each of the background.
+constexpr double ElementPixelCost = 1.0 / 300.0;
+constexpr double BackgroundPixelCost = 1.0 / 4000.0;
 
 } // namespace
 
@@ -135,12 +140,13 @@ void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Prep
     const pf::Rect area = deviceAligned(rect);
     ++_renderCount;
     _lastBandCount = 1;
+    _lastBandEdges.clear();
     try {
         const int bands = bandCountFor(rect);
-        if (bands > 1 && prepare && prepare(area) && renderInBands(area, bands, renderer)) {
-            _lastBandCount = bands;
+        std::vector<pf::Rect> drawn;
+        if (bands > 1 && prepare && prepare(area, drawn) &&
+            renderInBands(area, bands, renderer, drawn))
             return;
-        }
         renderWhole(area, renderer);
     } catch (...) {
         _dirty += rect; // drawn in part at best: draw it again next time
@@ -184,18 +190,19 @@ void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
 // Each band is clipped to the whole area as renderWhole clips, and its surface ends at its rows:
 // together they hold the pixels one call would. The rows are split evenly, elements being
 // spread evenly enough over a page for the bands to take about as long.
-bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer) {
+bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer,
+                                const std::vector<pf::Rect>& drawn) {
     const int top = std::max(0, int(std::floor(double(area.origin.y) * _ratio)));
     const int bottom =
         std::min(_surface->pixelsHigh(), int(std::ceil(double(pf::maxY(area)) * _ratio)));
     if (bottom - top < bands)
         return false;
     // Made here, on the thread that owns the bitmap, and handed one to each worker.
+    const std::vector<int> edges = bandEdges(top, bottom, bands, drawn);
     std::vector<std::unique_ptr<pf::BitmapBandSurface>> surfaces;
-    for (int band = 0; band < bands; ++band) {
-        const int first = top + (bottom - top) * band / bands;
-        const int last = top + (bottom - top) * (band + 1) / bands;
-        surfaces.push_back(std::make_unique<pf::BitmapBandSurface>(*_surface, first, last - first));
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        surfaces.push_back(std::make_unique<pf::BitmapBandSurface>(*_surface, edges[band],
+                                                                   edges[band + 1] - edges[band]));
         if (!surfaces.back()->isValid())
             return false;
     }
@@ -217,13 +224,33 @@ bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer&
         context.unwind();
     };
     try {
-        WorkerPool::run(bands, drawBand);
+        WorkerPool::run(int(surfaces.size()), drawBand, _threadCount);
     } catch (...) {
         _surface->markDirty();
         throw;
     }
     _surface->markDirty();
+    _lastBandCount = int(surfaces.size());
+    _lastBandEdges = edges;
     return true;
+}
+
+std::vector<int> CachedLayer::bandEdges(int top, int bottom, int bands,
+                                        const std::vector<pf::Rect>& drawn) const {
+    std::vector<RowSpan> spans;
+    spans.reserve(drawn.size());
+    for (const pf::Rect& box : drawn) {
+        const double first = std::floor(double(pf::minY(box)) * _ratio);
+        const double end = std::ceil(double(pf::maxY(box)) * _ratio);
+        const double width =
+            std::clamp(double(box.size.width) * _ratio, 0.0, double(_surface->pixelsWide()));
+        if (std::isfinite(first) && std::isfinite(end) && std::isfinite(width) && end > top &&
+            first < bottom)
+            spans.push_back(
+                {int(std::max<double>(first, top)), int(std::min<double>(end, bottom)), width});
+    }
+    return balancedBandEdges(top, bottom, bands, spans,
+                             {ElementPixelCost, _surface->pixelsWide() * BackgroundPixelCost});
 }
 
 } // namespace pw

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pf {
 class BitmapSurface;
@@ -32,10 +33,12 @@ namespace pw {
 // them). The result is the same pixels as one call over the whole. It happens only when the
 // preparer, called first on the calling thread with the whole rectangle, answers true: it must
 // fill every cache the renderer would fill, and the renderer must then change nothing shared.
+// The preparer may also list the boxes (view coordinates) of the elements the renderer will
+// draw: the bands are then cut where each takes about as long, else into even rows.
 class CachedLayer {
 public:
     using Renderer = std::function<void(pf::GraphicsContext& context, const pf::Rect& rect)>;
-    using Preparer = std::function<bool(const pf::Rect& rect)>;
+    using Preparer = std::function<bool(const pf::Rect& rect, std::vector<pf::Rect>& drawn)>;
 
     CachedLayer();
     ~CachedLayer();
@@ -64,11 +67,12 @@ public:
     double ratio() const { return _ratio; }
 
     // What rendering cost so far, for tests and benchmarks: the rectangles rendered (a banded
-    // one counts once), the last region rendered and the bands of the last rectangle (1: not
-    // banded).
+    // one counts once), the last region rendered, the bands of the last rectangle (1: not
+    // banded) and the device rows they were cut at (top first, bottom last; none unbanded).
     int renderCount() const { return _renderCount; }
     const QRegion& lastRendered() const { return _lastRendered; }
     int lastBandCount() const { return _lastBandCount; }
+    const std::vector<int>& lastBandEdges() const { return _lastBandEdges; }
 
 private:
     void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
@@ -79,7 +83,11 @@ private:
     void clipUnlessWhole(pf::GraphicsContext& context, const pf::Rect& area) const;
     void renderWhole(const pf::Rect& area, const Renderer& renderer);
     // False when the bands could not be made (nothing was drawn then).
-    bool renderInBands(const pf::Rect& area, int bands, const Renderer& renderer);
+    bool renderInBands(const pf::Rect& area, int bands, const Renderer& renderer,
+                       const std::vector<pf::Rect>& drawn);
+    // The rows of `bands` bands over device rows [top, bottom), cut by what is drawn there.
+    std::vector<int> bandEdges(int top, int bottom, int bands,
+                               const std::vector<pf::Rect>& drawn) const;
 
     std::unique_ptr<pf::BitmapSurface> _surface; // invariant: drawn for _size at _ratio
     pf::Image _image;                            // shares the surface's pixels
@@ -90,6 +98,7 @@ private:
     QRegion _lastRendered;
     int _threadCount;
     int _lastBandCount = 1;
+    std::vector<int> _lastBandEdges;
 };
 
 } // namespace pw

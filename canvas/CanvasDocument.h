@@ -98,11 +98,15 @@ public:
     // Before a screen drawing of `rect` (view coordinates, `transform` as for drawDatabase):
     // fills every cache drawDatabase, drawGridInRect and drawGuidesInRect would fill there and
     // answers whether they may then run on several threads at once (over bands of `rect`)
-    // changing nothing shared. False here: the canvas then draws on the main thread alone.
+    // changing nothing shared. It may list in `drawn` the view boxes of the elements it will
+    // draw, for the bands to share them out evenly. False here: the canvas then draws on the
+    // main thread alone.
     virtual bool prepareConcurrentDrawing(const pf::Rect& rect,
-                                          const pf::AffineTransform& transform) {
+                                          const pf::AffineTransform& transform,
+                                          std::vector<pf::Rect>& drawn) {
         (void)rect;
         (void)transform;
+        (void)drawn;
         return false;
     }
     // After the drawings a prepareConcurrentDrawing answered true for: what it gathered for

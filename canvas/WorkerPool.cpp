@@ -3,6 +3,7 @@
 #include "canvas/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -67,25 +68,31 @@ int WorkerPool::threadCount() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-void WorkerPool::run(int count, const std::function<void(int piece)>& piece) {
+// Every taker, the caller among them, takes the next piece not yet taken until none is left:
+// a piece that takes longer, or a thread the system holds back, delays only its own taker.
+void WorkerPool::run(int count, const std::function<void(int piece)>& piece, int threads) {
     if (count < 1)
         return;
     std::vector<std::exception_ptr> failures(size_t(count), nullptr);
-    const auto runPiece = [&](int index) {
-        try {
-            piece(index);
-        } catch (...) {
-            failures[size_t(index)] = std::current_exception();
+    std::atomic<int> next{0};
+    const auto takePieces = [&] {
+        for (int index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+            try {
+                piece(index);
+            } catch (...) {
+                failures[size_t(index)] = std::current_exception();
+            }
         }
     };
-    std::latch done(count - 1);
-    for (int index = 1; index < count; ++index) {
-        workers().start([&, index] {
-            runPiece(index);
+    const int helpers = std::clamp(std::min(count, threads), 1, threadCount()) - 1;
+    std::latch done(helpers);
+    for (int helper = 0; helper < helpers; ++helper) {
+        workers().start([&] {
+            takePieces();
             done.count_down();
         });
     }
-    runPiece(0);
+    takePieces();
     done.wait();
     for (const std::exception_ptr& failure : failures)
         if (failure)

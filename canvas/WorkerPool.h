@@ -13,11 +13,13 @@ public:
     // How many pieces run at once at most: one per core the machine reports (at least 1).
     static int threadCount();
 
-    // Runs piece(0) ... piece(count - 1), piece(0) on the calling thread and the others on the
-    // workers, and returns when every piece has finished. When pieces throw, the exception of
-    // the lowest-numbered one is rethrown here after all have finished. Nothing runs for a
-    // count below 1; a count above threadCount() runs in turns.
-    static void run(int count, const std::function<void(int piece)>& piece);
+    // Runs piece(0) ... piece(count - 1) on the calling thread and the workers, `threads` at
+    // most at once, each taking the next piece as it finishes one (so more pieces than threads
+    // share out uneven work), and returns when every piece has finished. When pieces throw, the
+    // exception of the lowest-numbered one is rethrown here after all have finished. Nothing runs
+    // for a count below 1.
+    static void run(int count, const std::function<void(int piece)>& piece,
+                    int threads = threadCount());
 };
 
 } // namespace pw

@@ -127,7 +127,7 @@ void kvOverlayView::applyCursor(pf::Point location) {
 
 void kvOverlayView::drawRect(pf::GraphicsContext&, const pf::Rect&) {}
 
-bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&) {
+bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&, std::vector<pf::Rect>&) {
     return false;
 }
 
@@ -176,7 +176,9 @@ const pf::Image& kvOverlayView::updatedMainLayer() {
         const pf::Image& image = _mainLayer.update(
             size(), devicePixelRatioF(),
             [this](pf::GraphicsContext& context, const pf::Rect& rect) { drawRect(context, rect); },
-            [this](const pf::Rect& rect) { return prepareConcurrentDrawRect(rect); });
+            [this](const pf::Rect& rect, std::vector<pf::Rect>& drawn) {
+                return prepareConcurrentDrawRect(rect, drawn);
+            });
         finishConcurrentDrawRect();
         return image;
     } catch (...) {

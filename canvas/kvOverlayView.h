@@ -82,8 +82,10 @@ public:
     virtual void drawRect(pf::GraphicsContext& context, const pf::Rect& rect);
     // Called on the main thread before a large `rect` is drawn: fills every cache drawRect
     // would fill over it and answers whether drawRect may then run on several threads at once,
-    // each over a band of `rect`, changing nothing shared. False here: drawn on the main thread.
-    virtual bool prepareConcurrentDrawRect(const pf::Rect& rect);
+    // each over a band of `rect`, changing nothing shared; it may list in `drawn` the boxes of
+    // the elements drawRect will draw, for the bands to share them out. False here: drawn on
+    // the main thread.
+    virtual bool prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn);
     // Called on the main thread after the cached drawing is brought up to date, whether or not
     // it was prepared, even when it failed. Nothing here.
     virtual void finishConcurrentDrawRect();

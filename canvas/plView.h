@@ -184,7 +184,7 @@ public:
     void drawRect(pf::GraphicsContext& context, const pf::Rect& rect) override;
     // Desk, page, grid, margin and guides only read the view and the settings: the document
     // decides for its drawing.
-    bool prepareConcurrentDrawRect(const pf::Rect& rect) override;
+    bool prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn) override;
     void finishConcurrentDrawRect() override;
     // On screen (`rect` in view coordinates): the desk, the white page framed in the grid
     // colour, the grid under the drawing (or over it with drawOnTop), the margin frame, the

@@ -48,8 +48,8 @@ void plView::drawRect(pf::GraphicsContext& context, const pf::Rect& rect) {
     drawRectIsPrinting(context, rect, !context.isDrawingToScreen());
 }
 
-bool plView::prepareConcurrentDrawRect(const pf::Rect& rect) {
-    return _document.prepareConcurrentDrawing(rect, _viewport.viewportTransform());
+bool plView::prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn) {
+    return _document.prepareConcurrentDrawing(rect, _viewport.viewportTransform(), drawn);
 }
 
 void plView::finishConcurrentDrawRect() {

@@ -480,9 +480,13 @@ void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect
 
 // The grid and the guides only read the settings.
 bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
-                                          const pf::AffineTransform& transform) {
+                                          const pf::AffineTransform& transform,
+                                          std::vector<pf::Rect>& drawn) {
     _database->setViewScale(_viewScale);
-    return _database->prepareConcurrentDrawing(rect, transform);
+    if (!_database->prepareConcurrentDrawing(rect, transform))
+        return false;
+    drawn = _database->preparedDrawingBoxes();
+    return true;
 }
 
 void MyDocument::finishConcurrentDrawing() {

@@ -255,8 +255,8 @@ public:
     void clearExcludeElementList() override;
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform) override;
-    bool prepareConcurrentDrawing(const pf::Rect& rect,
-                                  const pf::AffineTransform& transform) override;
+    bool prepareConcurrentDrawing(const pf::Rect& rect, const pf::AffineTransform& transform,
+                                  std::vector<pf::Rect>& drawn) override;
     void finishConcurrentDrawing() override;
     void changedUnit() override;
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/PlainPathDrawing.h"
 #include "platform/graphics/Rect.h"
 
+#include <optional>
 #include <vector>
 
 class plDatabaseElement;
@@ -13,6 +15,9 @@ struct PreparedDrawing {
     struct Entry {
         plDatabaseElement* element;
         pf::Rect inkBounds; // document coordinates
+        // The element's whole drawing when it is a plain one: the bands read this, not the
+        // element, so that they touch little memory for each.
+        std::optional<pf::PlainPathDrawing> plain;
     };
 
     pf::Rect rect; // the area prepared, view coordinates

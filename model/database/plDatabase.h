@@ -287,6 +287,9 @@ public:
     // After the drawings prepareConcurrentDrawing prepared: forgets its list, which a change of
     // the drawing would leave out of date.
     void finishConcurrentDrawing();
+    // The view boxes of the elements the prepared drawing draws, in drawing order; none outside
+    // a prepared drawing.
+    std::vector<pf::Rect> preparedDrawingBoxes() const;
     // Draws for output as drawRectIsPrinting(context, area, true, identity) does, leaving out
     // the elements whose ink bounds miss `band` (document coordinates, grown by what
     // antialiasing may spread): one band of a bitmap that several threads draw at once.
@@ -313,12 +316,16 @@ private:
     std::vector<unsigned> snappableElements(IndexOrder indexes) const;
     // The union of the given bounds of every element in a visible layer, deleted slots left out.
     pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
-    // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out;
-    // over the `prepared` list alone when given.
+    // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out.
     void drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                       const std::optional<pf::Rect>& cull, float resolution,
-                      const std::function<void()>& elementDrawn, const PreparedDrawing* prepared);
-    // One element of the drawing loop, in a saved state with its transformation and blend mode.
+                      const std::function<void()>& elementDrawn);
+    // The drawing loop of a screen drawing of `rect` (view coordinates) over a prepared list.
+    void drawPreparedElements(pf::GraphicsContext& context, pf::Rect rect, pf::Rect area,
+                              const PreparedDrawing& prepared, float resolution,
+                              const std::function<void()>& elementDrawn);
+    // One element of the drawing loop, its colour profile given already, in a saved state with
+    // its transformation and blend mode.
     void drawElement(pf::GraphicsContext& context, plDatabaseElement& element, pf::Rect area,
                      bool isPrinting, float resolution);
     // The prepared list, when it was made for a screen drawing of `rect` through

@@ -42,16 +42,18 @@ bool isFiniteRect(const pf::Rect& r) {
 
 // View pixels beyond an element's ink bounds that its drawing may still touch: antialiasing
 // spreads a pixel, a shadow's blur mask is two pixels wider than its blur.
+constexpr float AntialiasMargin = 1.0f;
 constexpr float CullingMargin = 3.0f;
 
-// The document area a screen drawing of `rect` (view coordinates) covers, for culling; none
-// without an inverse viewport (a degenerate one), when nothing is culled.
-std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& viewportTransf) {
+// The document area a screen drawing of `rect` (view coordinates) covers, for culling elements
+// whose drawing reaches `margin` view pixels beyond their ink bounds; none without an inverse
+// viewport (a degenerate one), when nothing is culled.
+std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& viewportTransf,
+                                    float margin = CullingMargin) {
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     if (!toDocument)
         return std::nullopt;
-    const pf::Rect area =
-        mappedBounds(*toDocument, pf::insetRect(rect, -CullingMargin, -CullingMargin));
+    const pf::Rect area = mappedBounds(*toDocument, pf::insetRect(rect, -margin, -margin));
     if (!isFiniteRect(area))
         return std::nullopt;
     return area;
@@ -59,6 +61,17 @@ std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& vi
 
 bool isCulled(const pf::Rect& inkBounds, const std::optional<pf::Rect>& area) {
     return area && !pf::intersectsRect(inkBounds, *area);
+}
+
+// True when the element, or a member of it, casts a shadow: its blur reaches past the ink bounds.
+bool castsShadow(const plDatabaseElement& element) {
+    if (element.attribute()->hasShadow())
+        return true;
+    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
+        for (const auto& member : group->elementsInGroup())
+            if (castsShadow(*member))
+                return true;
+    return false;
 }
 
 // True when the element's ink bounds are found by laying out the glyphs of a text on path
@@ -166,48 +179,63 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
                                     const pf::AffineTransform& viewportTransf,
                                     const std::function<void()>& elementDrawn) {
     // Printing culls nothing; without a culling area the elements get the view rectangle.
-    const std::optional<pf::Rect> cull =
-        isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
     const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
-    const PreparedDrawing* prepared =
-        isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf);
-    drawElements(context, area, isPrinting, cull, resolution, elementDrawn, prepared);
+    if (const PreparedDrawing* prepared =
+            isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf)) {
+        drawPreparedElements(context, rect, area, *prepared, resolution, elementDrawn);
+    } else {
+        const std::optional<pf::Rect> cull =
+            isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
+        drawElements(context, area, isPrinting, cull, resolution, elementDrawn);
+    }
     drawEditing(context);
 }
 
 void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band) {
-    drawElements(context, area, true, band, _offscreenRenderingResolution, {}, nullptr);
+    drawElements(context, area, true, band, _offscreenRenderingResolution, {});
     drawEditing(context);
 }
 
 void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                               const std::optional<pf::Rect>& cull, float resolution,
-                              const std::function<void()>& elementDrawn,
-                              const PreparedDrawing* prepared) {
-    const auto draw = [&](plDatabaseElement& element) {
+                              const std::function<void()>& elementDrawn) {
+    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
+        if (isCulled(element.inkBounds(), cull))
+            return;
+        element.attribute()->changeColorprofile(_colorProfile);
         drawElement(context, element, area, isPrinting, resolution);
         if (elementDrawn)
             elementDrawn();
-    };
-    // A band of a prepared drawing: the elements listed, not every element of the drawing.
-    if (prepared) {
-        for (const PreparedDrawing::Entry& entry : prepared->entries)
-            if (!isCulled(entry.inkBounds, cull))
-                draw(*entry.element);
-        return;
-    }
-    forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
-        if (!isCulled(element.inkBounds(), cull))
-            draw(element);
     });
+}
+
+// The elements listed, not every element of the drawing, each given the colour profile when it
+// was listed. Those casting no shadow are culled by the antialiasing pixel alone: in a band,
+// many elements come that close to its edges.
+void plDatabase::drawPreparedElements(pf::GraphicsContext& context, pf::Rect rect, pf::Rect area,
+                                      const PreparedDrawing& prepared, float resolution,
+                                      const std::function<void()>& elementDrawn) {
+    const std::optional<pf::Rect> cull = cullingArea(rect, prepared.viewportTransf);
+    const std::optional<pf::Rect> tightCull =
+        cullingArea(rect, prepared.viewportTransf, AntialiasMargin);
+    for (const PreparedDrawing::Entry& entry : prepared.entries) {
+        if (isCulled(entry.inkBounds, tightCull) &&
+            (isCulled(entry.inkBounds, cull) || entry.plain || !castsShadow(*entry.element)))
+            continue;
+        if (entry.plain)
+            context.drawPlainPath(*entry.plain);
+        else
+            drawElement(context, *entry.element, area, false, resolution);
+        if (elementDrawn)
+            elementDrawn();
+    }
 }
 
 void plDatabase::drawElement(pf::GraphicsContext& context, plDatabaseElement& element,
                              pf::Rect area, bool isPrinting, float resolution) {
-    plAttribute& style = *element.attribute();
-    style.changeColorprofile(_colorProfile);
+    const plAttribute& style = *element.attribute();
     context.saveGState();
     context.concatCTM(element.transformation());
     if (style.CGBlendMode() != 0)
@@ -238,6 +266,16 @@ bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
 
 void plDatabase::finishConcurrentDrawing() {
     _preparedDrawing.reset();
+}
+
+std::vector<pf::Rect> plDatabase::preparedDrawingBoxes() const {
+    std::vector<pf::Rect> boxes;
+    if (!_preparedDrawing)
+        return boxes;
+    boxes.reserve(_preparedDrawing->entries.size());
+    for (const PreparedDrawing::Entry& entry : _preparedDrawing->entries)
+        boxes.push_back(mappedBounds(_preparedDrawing->viewportTransf, entry.inkBounds));
+    return boxes;
 }
 
 const PreparedDrawing*
@@ -275,7 +313,8 @@ bool plDatabase::prepareElementsForConcurrentDrawing(bool isPrinting,
         if (isCulled(ink, cull))
             return;
         concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
-        listed->entries.push_back({&element, ink});
+        if (concurrent)
+            listed->entries.push_back({&element, ink, element.plainDrawing()});
     });
     if (!concurrent || _dragging || _exportMode)
         return concurrent;

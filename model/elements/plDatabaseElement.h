@@ -9,6 +9,7 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PlainPathDrawing.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
@@ -224,6 +225,10 @@ public:
     // drawing are drawn on one thread.
     virtual bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
                                           float resolution);
+    // The element's whole screen drawing as the database makes it (its transformation, blend
+    // mode and drawRect), when that is one plain path drawing: after prepareConcurrentDrawing
+    // answered true, until the element changes. None here.
+    virtual std::optional<pf::PlainPathDrawing> plainDrawing() const { return std::nullopt; }
     // The element drawn alone into a new image of its bounds grown by extraSize, at `resolution`
     // pixels per inch (its size in points is those bounds' size, rounded up to whole pixels),
     // with its blend mode and shadow, the style matched to `colorProfile`. Row 0 shows the

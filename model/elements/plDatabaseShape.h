@@ -225,6 +225,9 @@ public:
     // fill image, or a shadow cast by a transparency layer (filled and stroked, or a gradient).
     bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
                                   float resolution) override;
+    // A shape filled in a colour or not at all, stroked solid or not at all, with no shadow,
+    // blend mode, effect chain, arrow heads or text.
+    std::optional<pf::PlainPathDrawing> plainDrawing() const override;
 
     // Arrow heads and the stroked path, from the last setPathAttribute.
     const std::optional<KVBezierPath>& strokeArrowPath1() const { return _strokeArrowPath1; }

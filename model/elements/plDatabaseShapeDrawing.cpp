@@ -64,6 +64,28 @@ bool plDatabaseShape::prepareConcurrentDrawing(const std::shared_ptr<KVColorProf
     return true;
 }
 
+std::optional<pf::PlainPathDrawing> plDatabaseShape::plainDrawing() const {
+    const plAttribute& style = *attribute();
+    const bool fills = style.fillMode() == plAttribute::FillColor;
+    if ((!fills && style.fillMode() != plAttribute::FillNone) || style.CGBlendMode() != 0 ||
+        style.hasShadow() || style.textOnPath() || style.hasFillText() || style.fillImage() ||
+        (style.filterStyle() != 0 && !filterGenerator()->isEmpty()) ||
+        style.lineDashStyle() >= plAttribute::DashFirstPattern || _strokeArrowPath1 ||
+        _strokeArrowPath2 || (strokedPath() && strokedPath() != &_shapePath))
+        return std::nullopt;
+    pf::PlainPathDrawing plain;
+    plain.path = &_shapePath.drawablePath();
+    plain.transform = transformation();
+    plain.alpha = style.opacity();
+    plain.rule = _shapePath.windingRule() == KVNonZeroWindingRule ? pf::WindingRule::NonZero
+                                                                  : pf::WindingRule::EvenOdd;
+    if (fills)
+        plain.fill = style.CGfillColor();
+    if (strokedPath())
+        plain.stroke = style.solidPen();
+    return plain;
+}
+
 std::optional<pf::Rect> plDatabaseShape::layerBounds() const {
     const plAttribute& style = *attribute();
     if (style.textOnPath() || style.showImage() || style.fillImage() ||

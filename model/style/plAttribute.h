@@ -7,10 +7,11 @@
 #include "model/services/KVTextOnPath.h"
 #include "model/core/kvObject.h"
 
-#include "platform/services/AttributedString.h"
-#include "platform/graphics/BlendMode.h"
 #include "platform/filters/FilterImage.h"
+#include "platform/graphics/BlendMode.h"
+#include "platform/graphics/PlainPathDrawing.h"
 #include "platform/graphics/Point.h"
+#include "platform/services/AttributedString.h"
 
 #include <cstdint>
 #include <memory>
@@ -233,6 +234,9 @@ public:
     // for dash style 0 or a width under 0.01. A dash style with no usable pattern (beyond the
     // table, empty, a negative length or a zero sum) strokes solid.
     bool drawSetStrokeAttribute(pf::GraphicsContext& context) const;
+    // What drawSetStrokeAttribute sets for a solid stroke (a dash style below the first
+    // pattern); none when it would set nothing.
+    std::optional<pf::SolidPen> solidPen() const;
     // Sets the proofed fill colour for fill mode 1; false (context untouched) otherwise.
     bool drawSetFillAttribute(pf::GraphicsContext& context) const;
     // Sets the drop shadow for drawing at `dpi` dots per inch and answers its colour (the

@@ -56,6 +56,13 @@ bool plAttribute::drawSetStrokeAttribute(pf::GraphicsContext& context) const {
     return true;
 }
 
+std::optional<pf::SolidPen> plAttribute::solidPen() const {
+    if (_lineDashStyle == DashNone || !(double(_strokeWidth) >= 0.01))
+        return std::nullopt;
+    return pf::SolidPen{_strokeWidth, pf::lineCapFromCode(_lineCapStyle),
+                        pf::lineJoinFromCode(_lineJoinStyle), CGstrokeColor()};
+}
+
 bool plAttribute::drawSetFillAttribute(pf::GraphicsContext& context) const {
     if (_fillMode != FillColor)
         return false;

@@ -141,6 +141,7 @@ void GraphicsContext::saveGState() {
     _heldPathId = 0;
     _states.push_back(_states.back());
     _states.back().cairoSaved = false;
+    _states.back().transformBefore.reset();
 }
 
 void GraphicsContext::restoreGState() {
@@ -152,8 +153,14 @@ void GraphicsContext::restoreGState() {
 
 void GraphicsContext::popState() {
     _heldPathId = 0;
-    if (state().cairoSaved)
+    const State& level = state();
+    if (level.cairoSaved)
         cairo_restore(_cr.get());
+    // After the restore: a save made after the change brings back the changed transform.
+    if (level.transformBefore) {
+        const cairo_matrix_t matrix = toCairoMatrix(*level.transformBefore);
+        cairo_set_matrix(_cr.get(), &matrix);
+    }
     _states.pop_back();
 }
 
@@ -178,7 +185,11 @@ void GraphicsContext::concatCTM(const AffineTransform& transform) {
     if (!transform.isInvertible() || !isDrawableTransform(product))
         return;
     const cairo_matrix_t matrix = toCairoMatrix(product);
-    saveCairoState();
+    // Most levels change only the transform (an element's own): setting it back costs less
+    // than saving and restoring all of cairo's state for it.
+    State& level = state();
+    if (_states.size() > 1 && !level.cairoSaved && !level.transformBefore)
+        level.transformBefore = getCTM();
     cairo_set_matrix(_cr.get(), &matrix);
     _heldPathId = 0;
 }
@@ -414,6 +425,25 @@ void GraphicsContext::strokePath(const DrawablePath& path) {
         return;
     }
     strokePath(path.platformPath());
+}
+
+void GraphicsContext::drawPlainPath(const PlainPathDrawing& drawing) {
+    saveGState();
+    concatCTM(drawing.transform);
+    setAlpha(drawing.alpha);
+    if (drawing.fill) {
+        setFillColor(*drawing.fill);
+        fillPath(*drawing.path, drawing.rule);
+    }
+    if (const std::optional<SolidPen>& pen = drawing.stroke) {
+        setLineWidth(pen->width);
+        setLineDash(0.0, {});
+        setLineCap(pen->cap);
+        setLineJoin(pen->join);
+        setStrokeColor(pen->color);
+        strokePath(*drawing.path);
+    }
+    restoreGState();
 }
 
 void GraphicsContext::clip(const DrawablePath& path, WindingRule rule) {

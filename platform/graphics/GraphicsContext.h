@@ -10,6 +10,7 @@
 #include "platform/graphics/GradientStop.h"
 #include "platform/graphics/LineStyles.h"
 #include "platform/graphics/PathDrawingMode.h"
+#include "platform/graphics/PlainPathDrawing.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/PointD.h"
 #include "platform/graphics/Rect.h"
@@ -97,6 +98,9 @@ public:
     // platform path do; cairo gets the prebuilt form whenever it fits the device.
     void fillPath(const DrawablePath& path, WindingRule rule);
     void strokePath(const DrawablePath& path);
+    // In a level of its own: concatenates the drawing's transform, sets its alpha, fills the
+    // path and strokes it, with the context's miter limit.
+    void drawPlainPath(const PlainPathDrawing& drawing);
     void clip(const DrawablePath& path, WindingRule rule);
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);
@@ -212,6 +216,8 @@ private:
         double shadowBlur = 0.0;
         Color shadowColor;
         bool cairoSaved = false; // cairo's state was saved for this level (see saveCairoState)
+        // The transform before this level changed it without saving cairo's state, to set back.
+        std::optional<AffineTransform> transformBefore;
     };
     // A box in device pixels; empty when x1 <= x0 or y1 <= y0.
     struct DeviceBox {
@@ -231,8 +237,9 @@ private:
     enum class PathUse { Area, Outline };
 
     State& state() { return _states.back(); }
-    // Saves cairo's transform, clip and antialiasing for the current level before it changes
-    // one of them; restoring the level restores them.
+    // Saves cairo's clip and antialiasing (and transform) for the current level before it
+    // changes one of them; restoring the level restores them. A transform changed alone is set
+    // back instead (State::transformBefore).
     void saveCairoState();
     void popState();
     const State& state() const { return _states.back(); }

@@ -63,27 +63,26 @@ bool isCulled(const pf::Rect& inkBounds, const std::optional<pf::Rect>& area) {
     return area && !pf::intersectsRect(inkBounds, *area);
 }
 
-// True when the element, or a member of it, casts a shadow: its blur reaches past the ink bounds.
-bool castsShadow(const plDatabaseElement& element) {
-    if (element.attribute()->hasShadow())
+// True when the style of the element, or of a member of it at any depth, passes `test`.
+template <class Test> bool anyStyleIn(const plDatabaseElement& element, const Test& test) {
+    if (test(*element.attribute()))
         return true;
     if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
         for (const auto& member : group->elementsInGroup())
-            if (castsShadow(*member))
+            if (anyStyleIn(*member, test))
                 return true;
     return false;
+}
+
+// True when the element, or a member of it, casts a shadow: its blur reaches past the ink bounds.
+bool castsShadow(const plDatabaseElement& element) {
+    return anyStyleIn(element, [](const plAttribute& style) { return style.hasShadow(); });
 }
 
 // True when the element's ink bounds are found by laying out the glyphs of a text on path
 // (its own or a member's), which changes the text on path's state.
 bool boundsLayOutText(const plDatabaseElement& element) {
-    if (element.attribute()->textOnPath())
-        return true;
-    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
-        for (const auto& member : group->elementsInGroup())
-            if (boundsLayOutText(*member))
-                return true;
-    return false;
+    return anyStyleIn(element, [](const plAttribute& style) { return bool(style.textOnPath()); });
 }
 
 } // namespace

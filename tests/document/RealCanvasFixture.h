@@ -54,6 +54,13 @@ protected:
     plView& canvas() { return document->view(); }
     plDatabase& database() { return document->database(); }
     void settle() { QCoreApplication::processEvents(); }
+    // The document window made the active one, as the window a user types into is: key
+    // equivalents reach only the active window, and a window shown on the way (a panel, an
+    // editor) may have taken that over on this platform.
+    void activateDocumentWindow() {
+        document->documentWindow().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&document->documentWindow()));
+    }
     void selectTool(int tool) {
         canvas().selectTool(tool);
         settle();

@@ -241,6 +241,7 @@ TEST_F(TextOnPathEditingTest, DigitsTypeIntoTextOnAPathAndPickNoTool) {
     singleClick({250, 300}); // the text tool puts text there, all of it selected
     ASSERT_NE(editor(), nullptr);
     plInputManagerProtocol* tool = &canvas().inputManager();
+    activateDocumentWindow();
     canvas().setFocus();
     settle();
     typeText(QStringLiteral("66"));
@@ -254,6 +255,7 @@ TEST_F(TextOnPathEditingTest, DigitsTypeIntoTextOnAPathAndPickNoTool) {
     ASSERT_EQ(editor(), nullptr);
     selectTool(0);
     plInputManagerProtocol* selection = &canvas().inputManager();
+    activateDocumentWindow();
     canvas().setFocus();
     settle();
     typeText(QStringLiteral("2"));

@@ -22,7 +22,8 @@ constexpr int MaximumRectanglesRendered = 8;
 // Below this many device pixels a rectangle is drawn on the calling thread: waking the workers
 // and drawing the elements that cross the band edges twice would cost more than it saves.
 constexpr double MinimumBandedPixels = 256.0 * 256.0;
-// Bands are at least this many device rows high, so that few elements cross their edges.
+// An area gets no more bands than would be this many device rows high each (cut where the work
+// is, some are thinner), so that few elements cross their edges.
 constexpr int MinimumBandRows = 48;
 // What cairo's filling costs next to an element's own work (building and stroking its path,
 // about 4 µs): some 13 ns for each pixel of the element's box, 1 ns for each of the background.

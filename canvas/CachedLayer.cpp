@@ -140,7 +140,6 @@ pf::Rect CachedLayer::deviceAligned(const QRect& rect) const {
 void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Preparer& prepare) {
     const pf::Rect area = deviceAligned(rect);
     ++_renderCount;
-    _lastBandCount = 1;
     _lastBandEdges.clear();
     try {
         const int bands = bandCountFor(rect);
@@ -189,8 +188,8 @@ void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
 }
 
 // Each band is clipped to the whole area as renderWhole clips, and its surface ends at its rows:
-// together they hold the pixels one call would. The rows are split evenly, elements being
-// spread evenly enough over a page for the bands to take about as long.
+// together they hold the pixels one call would. The rows are cut where the bands take about as
+// long by what the preparer listed (bandEdges).
 bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer,
                                 const std::vector<pf::Rect>& drawn) {
     const int top = std::max(0, int(std::floor(double(area.origin.y) * _ratio)));
@@ -231,7 +230,6 @@ bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer&
         throw;
     }
     _surface->markDirty();
-    _lastBandCount = int(surfaces.size());
     _lastBandEdges = edges;
     return true;
 }

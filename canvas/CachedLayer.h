@@ -71,7 +71,9 @@ public:
     // banded) and the device rows they were cut at (top first, bottom last; none unbanded).
     int renderCount() const { return _renderCount; }
     const QRegion& lastRendered() const { return _lastRendered; }
-    int lastBandCount() const { return _lastBandCount; }
+    int lastBandCount() const {
+        return _lastBandEdges.empty() ? 1 : int(_lastBandEdges.size()) - 1;
+    }
     const std::vector<int>& lastBandEdges() const { return _lastBandEdges; }
 
 private:
@@ -97,7 +99,6 @@ private:
     int _renderCount = 0;
     QRegion _lastRendered;
     int _threadCount;
-    int _lastBandCount = 1;
     std::vector<int> _lastBandEdges;
 };
 

@@ -85,6 +85,10 @@ std::optional<QByteArray> KVSvgToPdf::convert(const QByteArray& svg, const QStri
     return pw::PdfImportProcess::svgPdf(svg, baseFile, size, processLimits(), message);
 }
 
+bool KVSvgToPdf::librsvgRendersDocuments() {
+    return PW_LIBRSVG_RENDERS_DOCUMENTS;
+}
+
 bool KVSvgToPdf::isWebkitSupportingSVG() {
     return librsvgRendersDocuments() && isExecutableProgram(pw::PdfImportProcess::programPath());
 }

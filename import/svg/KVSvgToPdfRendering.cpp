@@ -1,11 +1,14 @@
 // The import program's side of the SVG conversion: librsvg drawing into a cairo PDF surface.
 #include "import/svg/KVSvgToPdf.h"
 
+#include "platform/services/ModuleLoading.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -19,6 +22,36 @@ struct GObjectRelease {
 };
 template <typename T> using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
 
+// librsvg and what it draws with (pango, gdk-pixbuf, gio) are opened with the first SVG drawn:
+// the programs that link this never load them at their start.
+struct Rsvg {
+    decltype(&g_memory_input_stream_new_from_data) memoryInputStreamNewFromData;
+    decltype(&g_file_new_for_path) fileNewForPath;
+    decltype(&rsvg_handle_new_from_stream_sync) handleNewFromStreamSync;
+    decltype(&rsvg_handle_set_dpi) handleSetDpi;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) handleGetIntrinsicDimensions;
+    decltype(&rsvg_handle_render_document) handleRenderDocument;
+};
+
+// Null when the library cannot be opened (the reason goes to the standard error).
+const Rsvg* rsvg() {
+    // gio's functions are found through librsvg, which depends on it.
+    static pf::LibraryOnDemand library(PW_LIBRSVG_SONAME);
+    static const Rsvg functions{
+        PF_LIBRARY_FUNCTION(library, g_memory_input_stream_new_from_data),
+        PF_LIBRARY_FUNCTION(library, g_file_new_for_path),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_new_from_stream_sync),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_set_dpi),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_get_intrinsic_dimensions),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_render_document)};
+    static const bool complete = [] {
+        if (!library.complete())
+            std::fprintf(stderr, "%s\n", library.reason().constData());
+        return library.complete();
+    }();
+    return complete ? &functions : nullptr;
+}
+
 cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {
     static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(bytes),
                                               qsizetype(length));
@@ -27,18 +60,19 @@ cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned 
 
 // librsvg's limits stay on (no RSVG_HANDLE_FLAG_UNLIMITED); with a base file it loads
 // references from that file's folder and below only, and none from the network.
-GObjectPointer<RsvgHandle> loadedHandle(const QByteArray& svg, const QString& baseFile) {
+GObjectPointer<RsvgHandle> loadedHandle(const Rsvg& rsvg, const QByteArray& svg,
+                                        const QString& baseFile) {
     GObjectPointer<GInputStream> stream(
-        g_memory_input_stream_new_from_data(svg.constData(), svg.size(), nullptr));
+        rsvg.memoryInputStreamNewFromData(svg.constData(), svg.size(), nullptr));
     GObjectPointer<GFile> base(
-        baseFile.isEmpty() ? nullptr : g_file_new_for_path(baseFile.toUtf8().constData()));
+        baseFile.isEmpty() ? nullptr : rsvg.fileNewForPath(baseFile.toUtf8().constData()));
     GError* error = nullptr;
-    GObjectPointer<RsvgHandle> handle(rsvg_handle_new_from_stream_sync(
+    GObjectPointer<RsvgHandle> handle(rsvg.handleNewFromStreamSync(
         stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
     if (error)
         g_error_free(error);
     if (handle)
-        rsvg_handle_set_dpi(handle.get(), PointsPerInch);
+        rsvg.handleSetDpi(handle.get(), PointsPerInch);
     return handle;
 }
 
@@ -81,14 +115,14 @@ std::optional<double> pointsOf(const RsvgLength& length) {
 // units; one of them missing (or a percentage) follows the other through the viewBox's
 // proportions; both missing give the viewBox's size; without a viewBox either, the whole
 // square. The viewBox is then fitted into that box.
-RsvgRectangle viewportOf(RsvgHandle* handle, double size) {
+RsvgRectangle viewportOf(const Rsvg& rsvg, RsvgHandle* handle, double size) {
     gboolean hasWidth = false;
     gboolean hasHeight = false;
     gboolean hasViewBox = false;
     RsvgLength width{};
     RsvgLength height{};
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+    rsvg.handleGetIntrinsicDimensions(handle, &hasWidth, &width, &hasHeight, &height,
                                          &hasViewBox, &viewBox);
     // 0 stands for a length that is missing or has no size of its own.
     const double w = hasWidth ? pointsOf(width).value_or(0.0) : 0.0;
@@ -105,13 +139,13 @@ RsvgRectangle viewportOf(RsvgHandle* handle, double size) {
     return RsvgRectangle{0.0, 0.0, size, size};
 }
 
-bool drawn(RsvgHandle* handle, cairo_t* cairo, double size) {
+bool drawn(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, double size) {
     // What lies outside the page is cut off.
     cairo_rectangle(cairo, 0.0, 0.0, size, size);
     cairo_clip(cairo);
-    const RsvgRectangle viewport = viewportOf(handle, size);
+    const RsvgRectangle viewport = viewportOf(rsvg, handle, size);
     GError* error = nullptr;
-    const bool rendered = rsvg_handle_render_document(handle, cairo, &viewport, &error);
+    const bool rendered = rsvg.handleRenderDocument(handle, cairo, &viewport, &error);
     if (error)
         g_error_free(error);
     return rendered && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
@@ -123,14 +157,17 @@ std::optional<QByteArray>
 KVSvgToPdf::renderInThisProcess(const QByteArray& svg, const QString& baseFile, int maxWindowSize) {
     if (svg.isEmpty() || maxWindowSize <= 0)
         return std::nullopt;
-    const GObjectPointer<RsvgHandle> handle = loadedHandle(svg, baseFile);
+    const Rsvg* library = rsvg();
+    if (!library)
+        return std::nullopt;
+    const GObjectPointer<RsvgHandle> handle = loadedHandle(*library, svg, baseFile);
     if (!handle)
         return std::nullopt;
     const double size = maxWindowSize;
     QByteArray pdf;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToData, &pdf, size, size);
     cairo_t* cairo = cairo_create(surface);
-    const bool rendered = drawn(handle.get(), cairo, size);
+    const bool rendered = drawn(*library, handle.get(), cairo, size);
     cairo_destroy(cairo);
     cairo_surface_finish(surface);
     const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
@@ -138,8 +175,4 @@ KVSvgToPdf::renderInThisProcess(const QByteArray& svg, const QString& baseFile, 
     if (!rendered || !finished)
         return std::nullopt;
     return pdf;
-}
-
-bool KVSvgToPdf::librsvgRendersDocuments() {
-    return rsvg_major_version > 2 || (rsvg_major_version == 2 && rsvg_minor_version >= 52);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/services/ModuleLoading.h"
 
 #include <poppler.h>
 
@@ -10,7 +11,39 @@
 
 namespace pf {
 
+namespace {
+
+// poppler and the libraries under it are most of what a program would load at its start, for
+// documents that may hold no PDF at all: they are opened with the first PDF.
+struct Poppler {
+    decltype(&poppler_document_new_from_bytes) documentNewFromBytes;
+    decltype(&poppler_document_get_n_pages) documentGetNPages;
+    decltype(&poppler_document_get_page) documentGetPage;
+    decltype(&poppler_page_get_size) pageGetSize;
+    decltype(&poppler_page_render_for_printing) pageRenderForPrinting;
+};
+
+// Null, with the reason in *error, when the library cannot be opened.
+const Poppler* poppler(QString* error) {
+    static LibraryOnDemand library(PW_POPPLER_GLIB_SONAME);
+    static const Poppler functions{
+        PF_LIBRARY_FUNCTION(library, poppler_document_new_from_bytes),
+        PF_LIBRARY_FUNCTION(library, poppler_document_get_n_pages),
+        PF_LIBRARY_FUNCTION(library, poppler_document_get_page),
+        PF_LIBRARY_FUNCTION(library, poppler_page_get_size),
+        PF_LIBRARY_FUNCTION(library, poppler_page_render_for_printing)};
+    if (library.complete())
+        return &functions;
+    if (error)
+        *error = QStringLiteral("The PDF library cannot be loaded: %1")
+                     .arg(QString::fromLocal8Bit(library.reason()));
+    return nullptr;
+}
+
+} // namespace
+
 struct PdfDocument::Handle {
+    const Poppler& poppler;
     GBytes* bytes = nullptr;
     PopplerDocument* document = nullptr;
     ~Handle() {
@@ -34,10 +67,13 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray& data, QStri
             *error = QStringLiteral("The data is not a PDF document");
         return nullptr;
     }
-    auto handle = std::make_unique<Handle>();
+    const Poppler* calls = poppler(error);
+    if (!calls)
+        return nullptr;
+    auto handle = std::make_unique<Handle>(*calls);
     handle->bytes = g_bytes_new(data.constData(), static_cast<gsize>(data.size()));
     GError* failure = nullptr;
-    handle->document = poppler_document_new_from_bytes(handle->bytes, nullptr, &failure);
+    handle->document = calls->documentNewFromBytes(handle->bytes, nullptr, &failure);
     if (!handle->document) {
         if (error)
             *error = QStringLiteral("The PDF document cannot be read: %1")
@@ -50,17 +86,17 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray& data, QStri
 }
 
 int PdfDocument::pageCount() const {
-    return poppler_document_get_n_pages(_handle->document);
+    return _handle->poppler.documentGetNPages(_handle->document);
 }
 
 std::optional<Size> PdfDocument::pageSize(int index) const {
     if (index < 0 || index >= pageCount())
         return std::nullopt;
-    PopplerPage* page = poppler_document_get_page(_handle->document, index);
+    PopplerPage* page = _handle->poppler.documentGetPage(_handle->document, index);
     if (!page)
         return std::nullopt;
     double width = 0, height = 0;
-    poppler_page_get_size(page, &width, &height);
+    _handle->poppler.pageGetSize(page, &width, &height);
     g_object_unref(page);
     if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && width < 1e7 &&
           height < 1e7))
@@ -72,7 +108,7 @@ bool PdfDocument::drawPage(int index, GraphicsContext& context) const {
     const std::optional<Size> size = pageSize(index);
     if (!size)
         return false;
-    PopplerPage* page = poppler_document_get_page(_handle->document, index);
+    PopplerPage* page = _handle->poppler.documentGetPage(_handle->document, index);
     if (!page)
         return false;
     // Recorded first and then drawn as a surface, so that the page takes the context's alpha,
@@ -82,7 +118,7 @@ bool PdfDocument::drawPage(int index, GraphicsContext& context) const {
         cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &box));
     {
         const CairoContextHandle cr(cairo_create(recording.get()));
-        poppler_page_render_for_printing(page, cr.get());
+        _handle->poppler.pageRenderForPrinting(page, cr.get());
     }
     g_object_unref(page);
     context.drawSurface(Rect(0, 0, size->width, size->height), recording.get(), size->width,

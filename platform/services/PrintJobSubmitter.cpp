@@ -1,6 +1,8 @@
 // Print jobs through CUPS: create the job, stream the PDF as its one document, finish it.
 #include "platform/services/PrintJobSubmitter.h"
 
+#include "platform/services/ModuleLoading.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -9,24 +11,60 @@ namespace pf {
 
 namespace {
 
+// CUPS and the libraries under it are opened with the first print job, not at every start.
+struct Cups {
+    decltype(&cupsLastErrorString) lastErrorString;
+    decltype(&cupsGetDests2) getDests2;
+    decltype(&cupsGetDest) getDest;
+    decltype(&cupsFreeDests) freeDests;
+    decltype(&cupsAddOption) addOption;
+    decltype(&cupsFreeOptions) freeOptions;
+    decltype(&cupsCreateJob) createJob;
+    decltype(&cupsStartDocument) startDocument;
+    decltype(&cupsWriteRequestData) writeRequestData;
+    decltype(&cupsFinishDocument) finishDocument;
+    decltype(&cupsCancelJob2) cancelJob2;
+};
+
+// Null, with the reason in `reason`, when the library cannot be opened.
+const Cups* cupsLibrary(QString& reason) {
+    static LibraryOnDemand library(PW_CUPS_SONAME);
+    static const Cups functions{PF_LIBRARY_FUNCTION(library, cupsLastErrorString),
+                                PF_LIBRARY_FUNCTION(library, cupsGetDests2),
+                                PF_LIBRARY_FUNCTION(library, cupsGetDest),
+                                PF_LIBRARY_FUNCTION(library, cupsFreeDests),
+                                PF_LIBRARY_FUNCTION(library, cupsAddOption),
+                                PF_LIBRARY_FUNCTION(library, cupsFreeOptions),
+                                PF_LIBRARY_FUNCTION(library, cupsCreateJob),
+                                PF_LIBRARY_FUNCTION(library, cupsStartDocument),
+                                PF_LIBRARY_FUNCTION(library, cupsWriteRequestData),
+                                PF_LIBRARY_FUNCTION(library, cupsFinishDocument),
+                                PF_LIBRARY_FUNCTION(library, cupsCancelJob2)};
+    if (library.complete())
+        return &functions;
+    reason = QStringLiteral("The printing library cannot be loaded: %1")
+                 .arg(QString::fromLocal8Bit(library.reason()));
+    return nullptr;
+}
+
 class CupsPrintJobSubmitter final : public PrintJobSubmitter {
 public:
     std::optional<int> submit(const PrintJob& job, QString* error) override;
 };
 
-QString lastCupsError() {
-    return QString::fromUtf8(cupsLastErrorString());
+QString lastCupsError(const Cups& cups) {
+    return QString::fromUtf8(cups.lastErrorString());
 }
 
 // The printer's name, or the default destination's when none is named.
-QByteArray destinationName(const QString& printerName) {
+QByteArray destinationName(const Cups& cups, const QString& printerName) {
     if (!printerName.isEmpty())
         return printerName.toUtf8();
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
+    const int count = cups.getDests2(CUPS_HTTP_DEFAULT, &dests);
+    const cups_dest_t* dest = cups.getDest(nullptr, nullptr, count, dests);
     QByteArray name = dest ? QByteArray(dest->name) : QByteArray();
-    cupsFreeDests(count, dests);
+    cups.freeDests(count, dests);
     return name;
 }
 
@@ -36,26 +74,31 @@ std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* e
             *error = reason;
         return std::nullopt;
     };
-    const QByteArray printer = destinationName(job.printerName);
+    QString unloaded;
+    const Cups* library = cupsLibrary(unloaded);
+    if (!library)
+        return failed(unloaded);
+    const Cups& cups = *library;
+    const QByteArray printer = destinationName(cups, job.printerName);
     if (printer.isEmpty())
         return failed(QStringLiteral("No printer is available"));
     const QByteArray title = job.title.toUtf8();
     const QByteArray copies = QByteArray::number(std::clamp(job.copies, 1, 999));
     cups_option_t* options = nullptr;
-    int optionCount = cupsAddOption("copies", copies.constData(), 0, &options);
-    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.constData(), title.constData(),
-                                    optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    int optionCount = cups.addOption("copies", copies.constData(), 0, &options);
+    const int jobId = cups.createJob(CUPS_HTTP_DEFAULT, printer.constData(), title.constData(),
+                                     optionCount, options);
+    cups.freeOptions(optionCount, options);
     if (jobId <= 0)
-        return failed(lastCupsError());
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, printer.constData(), jobId, title.constData(),
-                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
-    sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(),
-                                        size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
-    sent = sent && cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.constData()) == IPP_STATUS_OK;
+        return failed(lastCupsError(cups));
+    bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, printer.constData(), jobId,
+                                   title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    sent = sent && cups.writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(),
+                                         size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
+    sent = sent && cups.finishDocument(CUPS_HTTP_DEFAULT, printer.constData()) == IPP_STATUS_OK;
     if (!sent) {
-        const QString reason = lastCupsError();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), jobId, 0);
+        const QString reason = lastCupsError(cups);
+        cups.cancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), jobId, 0);
         return failed(reason);
     }
     return jobId;

@@ -65,6 +65,8 @@ QString PdfImportProcess::programPath() {
 QProcessEnvironment PdfImportProcess::environment() {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // gnutls is readied only for the files that need it (QpdfCryptography.h).
+    environment.insert(QStringLiteral("GNUTLS_NO_IMPLICIT_INIT"), QStringLiteral("1"));
     return environment;
 }
 

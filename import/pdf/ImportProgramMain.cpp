@@ -2,6 +2,7 @@
 // Plotwright and writes the reply to its command on its standard output, or serves a session of
 // commands.
 #include "import/conversion/PdfImportProcess.h"
+#include "import/pdf/QpdfCryptography.h"
 #include "platform/services/ProcessSession.h"
 
 #include <QGuiApplication>
@@ -82,6 +83,14 @@ bool writeAll(const QByteArray& data) {
     return true;
 }
 
+// Describing, drawing and parsing pages read the data only: what they read of an encrypted file
+// readies qpdf's cryptography itself.
+bool readsPagesOnly(const QStringList& arguments) {
+    static const QStringList reading{QStringLiteral("describe"), QStringLiteral("parse"),
+                                     QStringLiteral("page-image")};
+    return !arguments.isEmpty() && reading.contains(arguments.first());
+}
+
 // The data as a frame, then commands until the input ends. The file's facts need no GUI
 // application: it is made once they are written, while the parent reads them.
 int serveSession(StandardInput& input, const std::function<void()>& startApplication) {
@@ -103,6 +112,8 @@ int serveSession(StandardInput& input, const std::function<void()>& startApplica
             QString::fromUtf8(*command).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (arguments != QStringList{QStringLiteral("describe")})
             startApplication();
+        if (!readsPagesOnly(arguments))
+            pw::prepareQpdfCryptography();
         const std::optional<QByteArray> answer = PdfImportProcess::sessionAnswer(arguments, *data);
         if (!answer)
             return PdfImportProcess::ExitUsage;
@@ -127,8 +138,10 @@ int main(int argc, char** argv) {
                 application.emplace(argc, argv);
         };
         StandardInput input;
+        // Every command but a session's page reading may write a PDF.
         if (argc == 2 && std::strcmp(argv[1], "session") == 0)
             return serveSession(input, startApplication);
+        pw::prepareQpdfCryptography();
         startApplication();
         const QStringList arguments = QCoreApplication::arguments().mid(1);
         const QByteArray data = input.all();

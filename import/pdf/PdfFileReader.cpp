@@ -2,6 +2,7 @@
 #include "import/pdf/PdfFileReader.h"
 
 #include "import/pdf/PdfStreamData.h"
+#include "import/pdf/QpdfCryptography.h"
 #include "platform/services/Logging.h"
 
 #include <qpdf/QPDF.hh>
@@ -14,10 +15,30 @@
 namespace pw {
 
 PdfFileReader::PdfFileReader(const QByteArray& data) : _data(data) {
-    auto pdf = std::make_shared<QPDF>();
-    try {
+    std::shared_ptr<QPDF> pdf;
+    const auto open = [&] {
+        pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->processMemoryFile("import", _data.constData(), static_cast<size_t>(_data.size()));
+    };
+    // qpdf reads the keys of an encrypted file with its cryptography, which may not be ready
+    // yet: it then stops, or takes wrong keys. The file is read again once it is ready.
+    const auto openReady = [&] {
+        try {
+            open();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            if (!prepareQpdfCryptography())
+                throw;
+            open();
+            return;
+        }
+        if (pdf->isEncrypted() && prepareQpdfCryptography())
+            open();
+    };
+    try {
+        openReady();
         for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages())
             _pages.push_back(page.getObjectHandle());
         _isEncrypted = pdf->isEncrypted();

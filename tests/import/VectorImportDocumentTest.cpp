@@ -138,6 +138,8 @@ TEST_F(VectorImportDocumentTest, RefusedFilesAlertOnceAndOpenNoWindow) {
     } cases[] = {
         {"protected.pdf", pwtest::PdfBuilder().encrypted("user", "owner"),
          "Import: The file is protected and can not be imported"},
+        {"protected for its owner.pdf", pwtest::PdfBuilder().encrypted("", "owner"),
+         "Import: The file is protected and can not be imported"},
         {"not a pdf.pdf", QByteArray("this is no PDF at all"), "Open Document: Impossible to open"},
         {"not xml.svg", QByteArray("this is no SVG at all"), "Open Document: Impossible to open"},
     };

@@ -17,6 +17,23 @@
 
 namespace {
 
+// One element drawn to the screen: a plain shape from its record, within a run of the plain
+// drawings around it (begun when needed), in one pass as in bands, so that a part drawn either
+// way gives the same pixels; any other element as `drawWhole` draws it, ending the run.
+template <class DrawWhole>
+void drawOnScreen(pf::GraphicsContext& context, const std::optional<pf::PlainPathDrawing>& plain,
+                  std::optional<pf::GraphicsContext::PlainPathRun>& plainRun,
+                  DrawWhole&& drawWhole) {
+    if (plain) {
+        if (!plainRun)
+            plainRun.emplace(context);
+        context.drawPlainPath(*plain);
+        return;
+    }
+    plainRun.reset();
+    drawWhole();
+}
+
 // The bounding box of the rectangle's corners mapped by `transform`; a mirroring or rotating
 // viewport maps the rectangle's origin to any of its corners.
 pf::Rect mappedBounds(const pf::AffineTransform& transform, const pf::Rect& rect) {
@@ -200,11 +217,16 @@ void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf:
 void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                               const std::optional<pf::Rect>& cull, float resolution,
                               const std::function<void()>& elementDrawn) {
+    std::optional<pf::GraphicsContext::PlainPathRun> plainRun;
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (isCulled(element.inkBounds(), cull))
             return;
         element.attribute()->changeColorprofile(_colorProfile);
-        drawElement(context, element, area, isPrinting, resolution);
+        if (isPrinting)
+            drawElement(context, element, area, true, resolution);
+        else
+            drawOnScreen(context, element.plainDrawing(), plainRun,
+                         [&] { drawElement(context, element, area, false, resolution); });
         if (elementDrawn)
             elementDrawn();
     });
@@ -219,14 +241,13 @@ void plDatabase::drawPreparedElements(pf::GraphicsContext& context, pf::Rect rec
     const std::optional<pf::Rect> cull = cullingArea(rect, prepared.viewportTransf);
     const std::optional<pf::Rect> tightCull =
         cullingArea(rect, prepared.viewportTransf, AntialiasMargin);
+    std::optional<pf::GraphicsContext::PlainPathRun> plainRun;
     for (const PreparedDrawing::Entry& entry : prepared.entries) {
         if (isCulled(entry.inkBounds, tightCull) &&
             (isCulled(entry.inkBounds, cull) || entry.plain || !castsShadow(*entry.element)))
             continue;
-        if (entry.plain)
-            context.drawPlainPath(*entry.plain);
-        else
-            drawElement(context, *entry.element, area, false, resolution);
+        drawOnScreen(context, entry.plain, plainRun,
+                     [&] { drawElement(context, *entry.element, area, false, resolution); });
         if (elementDrawn)
             elementDrawn();
     }

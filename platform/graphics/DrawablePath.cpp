@@ -14,6 +14,11 @@ struct DrawablePath::CairoForm {
     std::vector<cairo_path_data_t> data;
 };
 
+struct DrawablePath::MappedForm {
+    AffineTransform transform; // what it was mapped by
+    std::vector<cairo_path_data_t> data;
+};
+
 namespace {
 
 std::atomic<uint64_t> nextId{1}; // 0 stands for no path
@@ -86,6 +91,28 @@ void DrawablePath::appendTo(cairo_t* cr) const {
         return;
     cairo_path_t path{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(_cairo->data.data()),
                       int(_cairo->data.size())};
+    cairo_append_path(cr, &path);
+}
+
+void DrawablePath::appendMappedTo(cairo_t* cr, const AffineTransform& transform) const {
+    std::shared_ptr<const MappedForm> mapped = _mapped.load(std::memory_order_acquire);
+    if (!mapped || mapped->transform != transform) {
+        auto made = std::make_shared<MappedForm>(MappedForm{transform, _cairo->data});
+        for (size_t i = 0; i < made->data.size(); i += size_t(made->data[i].header.length))
+            for (int k = 1; k < made->data[i].header.length; ++k) {
+                cairo_path_data_t& point = made->data[i + size_t(k)];
+                // As cairo maps a point, in the same order: the same bits.
+                const PointD p = transform.transformPoint(PointD{point.point.x, point.point.y});
+                point.point.x = p.x;
+                point.point.y = p.y;
+            }
+        mapped = std::move(made);
+        _mapped.store(mapped, std::memory_order_release);
+    }
+    if (mapped->data.empty())
+        return;
+    cairo_path_t path{CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(mapped->data.data()),
+                      int(mapped->data.size())};
     cairo_append_path(cr, &path);
 }
 

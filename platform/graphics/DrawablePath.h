@@ -6,16 +6,19 @@
 #include "platform/graphics/PlatformPath.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace pf {
 
-// Immutable: made from a path that no longer changes (a model path's cached platform path),
-// it keeps cairo's element list of it in the path's own coordinates, so that each drawing
-// hands cairo the list under the current transform instead of rebuilding and mapping every
-// element. Building costs one pass over the elements.
+// Made from a path that no longer changes (a model path's cached platform path), it keeps
+// cairo's element list of it in the path's own coordinates, so that each drawing hands cairo the
+// list under the current transform instead of rebuilding and mapping every element. Building
+// costs one pass over the elements. It also keeps the list last asked for mapped into the device
+// (appendMappedTo): drawn again in the same place, it is handed to cairo as it stands, with no
+// transform to set or map by. Safe to draw from several threads at once.
 class DrawablePath {
 public:
     explicit DrawablePath(PlatformPath path);
@@ -36,13 +39,20 @@ public:
     // Appends the elements to the current path of `cr`, mapped by its current transform.
     // Only for a path that fits the device (fitsWithin).
     void appendTo(cairo_t* cr) const;
+    // Appends the elements mapped by `transform` to the current path of `cr`, whose transform
+    // is then the identity: the points are those cairo would map them to. The mapped list is
+    // made the first time `transform` is asked for and kept until another is. Only for a path
+    // that fits the device under `transform`.
+    void appendMappedTo(cairo_t* cr, const AffineTransform& transform) const;
 
 private:
     struct CairoForm;
+    struct MappedForm;
 
     PlatformPath _path;
     std::optional<std::array<double, 4>> _controlBox;
     std::unique_ptr<const CairoForm> _cairo;
+    mutable std::atomic<std::shared_ptr<const MappedForm>> _mapped;
     bool _finite = true;
     uint64_t _id;
 };

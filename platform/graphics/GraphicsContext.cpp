@@ -184,7 +184,11 @@ void GraphicsContext::concatCTM(const AffineTransform& transform) {
     const AffineTransform product = concatenated(transform, getCTM());
     if (!transform.isInvertible() || !isDrawableTransform(product))
         return;
-    const cairo_matrix_t matrix = toCairoMatrix(product);
+    setLevelTransform(product);
+}
+
+void GraphicsContext::setLevelTransform(const AffineTransform& transform) {
+    const cairo_matrix_t matrix = toCairoMatrix(transform);
     // Most levels change only the transform (an element's own): setting it back costs less
     // than saving and restoring all of cairo's state for it.
     State& level = state();
@@ -427,8 +431,28 @@ void GraphicsContext::strokePath(const DrawablePath& path) {
     strokePath(path.platformPath());
 }
 
+namespace {
+
+// How much a transform that keeps a round pen round scales it (it scales all ways alike,
+// perhaps turning or mirroring); nothing for one that stretches or shears.
+std::optional<double> roundPenScale(const AffineTransform& t) {
+    const double scale = std::sqrt(std::fabs(t.determinant()));
+    const double slack = 1e-9 * scale;
+    const bool turns = std::fabs(t.m11 - t.m22) <= slack && std::fabs(t.m12 + t.m21) <= slack;
+    const bool mirrors = std::fabs(t.m11 + t.m22) <= slack && std::fabs(t.m12 - t.m21) <= slack;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !(turns || mirrors))
+        return std::nullopt;
+    return scale;
+}
+
+} // namespace
+
 void GraphicsContext::drawPlainPath(const PlainPathDrawing& drawing) {
+    if (_plainRun && drawMappedPlainPath(drawing))
+        return;
     saveGState();
+    if (_plainRun)
+        setLevelTransform(*_plainRun);
     concatCTM(drawing.transform);
     setAlpha(drawing.alpha);
     if (drawing.fill) {
@@ -444,6 +468,48 @@ void GraphicsContext::drawPlainPath(const PlainPathDrawing& drawing) {
         strokePath(*drawing.path);
     }
     restoreGState();
+}
+
+bool GraphicsContext::drawMappedPlainPath(const PlainPathDrawing& drawing) {
+    // As concatCTM would place it; a transform it would refuse is left to it.
+    const AffineTransform placed = concatenated(drawing.transform, *_plainRun);
+    if (!drawing.transform.isIdentity() &&
+        (!drawing.transform.isInvertible() || !isDrawableTransform(placed)))
+        return false;
+    const std::optional<double> penScale = roundPenScale(placed);
+    if (!penScale || !drawing.path->fitsWithin(placed, DeviceLimit))
+        return false;
+    saveGState();
+    setAlpha(drawing.alpha);
+    _path.removeAllPoints();
+    cairo_new_path(_cr.get());
+    drawing.path->appendMappedTo(_cr.get(), placed);
+    if (drawing.fill) {
+        setFillColor(*drawing.fill);
+        fillEmittedPath(drawing.rule, true);
+    }
+    if (const std::optional<SolidPen>& pen = drawing.stroke) {
+        setLineWidth(pen->width * *penScale);
+        setLineDash(0.0, {});
+        setLineCap(pen->cap);
+        setLineJoin(pen->join);
+        setStrokeColor(pen->color);
+        strokeEmittedPath();
+    }
+    cairo_new_path(_cr.get());
+    restoreGState();
+    return true;
+}
+
+GraphicsContext::PlainPathRun::PlainPathRun(GraphicsContext& context) : _context(context) {
+    _context.saveGState();
+    _context._plainRun = _context.getCTM();
+    _context.setLevelTransform(AffineTransform());
+}
+
+GraphicsContext::PlainPathRun::~PlainPathRun() {
+    _context._plainRun.reset();
+    _context.restoreGState();
 }
 
 void GraphicsContext::clip(const DrawablePath& path, WindingRule rule) {

@@ -101,6 +101,22 @@ public:
     // In a level of its own: concatenates the drawing's transform, sets its alpha, fills the
     // path and strokes it, with the context's miter limit.
     void drawPlainPath(const PlainPathDrawing& drawing);
+    // While one lives, the context draws plain drawings straight into the device: cairo's
+    // transform is the identity for all of them, and each path comes mapped into the device
+    // beforehand (kept by the path for its next drawing in the same place) with its pen zoomed
+    // alike. cairo maps the points to the same places, without a transform set and set back
+    // for each drawing; a round join may differ by a tenth of a pixel, its pen's facets
+    // starting from the device's axis. Only plain drawings are drawn on the context meanwhile.
+    class PlainPathRun {
+    public:
+        explicit PlainPathRun(GraphicsContext& context);
+        ~PlainPathRun();
+        PlainPathRun(const PlainPathRun&) = delete;
+        PlainPathRun& operator=(const PlainPathRun&) = delete;
+
+    private:
+        GraphicsContext& _context;
+    };
     void clip(const DrawablePath& path, WindingRule rule);
     void fillRect(const Rect& rect);
     void strokeRect(const Rect& rect);
@@ -117,6 +133,11 @@ public:
     // has its own, so a drawing made off the main thread cannot take another's context.
     static GraphicsContext* current();
     class CurrentContextScope;
+
+    // cairo 1.16 holds device coordinates in 24.8 fixed point (about +-8.4 million) and wraps
+    // around beyond it; everything drawn is kept well inside, with room for the pen and for the
+    // clip masks cairo sizes by a path's extent. Surfaces are far smaller than this.
+    static constexpr double DeviceLimit = 1048576.0;
 
     // --- Line settings: the pen, part of the graphics state, applied at each stroke. ---
     // A width of 0 draws the thinnest line the device can show (one device pixel); negative
@@ -237,6 +258,8 @@ private:
     enum class PathUse { Area, Outline };
 
     State& state() { return _states.back(); }
+    // Sets cairo's transform for the current level, to be set back when the level ends.
+    void setLevelTransform(const AffineTransform& transform);
     // Saves cairo's clip and antialiasing (and transform) for the current level before it
     // changes one of them; restoring the level restores them. A transform changed alone is set
     // back instead (State::transformBefore).
@@ -278,6 +301,9 @@ private:
     // Makes `path` cairo's current path (emptying `_path`); false, with nothing changed, when
     // it does not fit the device under the current transform.
     bool emitDrawablePath(const DrawablePath& path);
+    // drawPlainPath within a PlainPathRun: false, with nothing drawn, for a drawing that must
+    // be drawn under its transform (one that stretches or shears the pen, or leaves the device).
+    bool drawMappedPlainPath(const PlainPathDrawing& drawing);
     // False when the line width in device pixels is beyond what cairo can stroke.
     bool penFitsDevice() const;
 
@@ -315,6 +341,9 @@ private:
     // cairo's path, the transform or the state stack forgets it.
     uint64_t _heldPathId = 0;
     uint64_t _drawCount = 0;
+    // Within a PlainPathRun: the transform its plain drawings are placed by (cairo's own is
+    // the identity meanwhile).
+    std::optional<AffineTransform> _plainRun;
     std::vector<State> _states;
     std::vector<Layer> _layers;
 };

@@ -14,10 +14,7 @@ namespace pf {
 
 namespace {
 
-// cairo 1.16 holds device coordinates in 24.8 fixed point (about +-8.4 million) and wraps
-// around beyond it; keep everything well inside, with room for the pen and for the clip
-// masks cairo sizes by a path's extent. Surfaces are far smaller than this.
-constexpr double DeviceLimit = 1048576.0;
+constexpr double DeviceLimit = GraphicsContext::DeviceLimit;
 // Flatness in device pixels for subpaths that must be clipped.
 constexpr double ClipFlatness = 0.25;
 

@@ -84,11 +84,6 @@ constexpr int GradientRounding = 1;
 // so may the two rows either side of a cut between bands.
 constexpr int EdgeTolerance = 16;
 
-int channelDifference(QRgb p, QRgb q) {
-    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                     std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-}
-
 // The pixels that differ by more than a gradient's rounding (on the rows either side of a cut
 // in `edges`, by more than the edge tolerance), for a readable failure: how many and the first
 // few.
@@ -104,21 +99,10 @@ std::string differences(const QImage& a, const QImage& b, const std::vector<int>
     for (int y = 0; y < a.height(); ++y) {
         const int allowed = besideCut(y) ? EdgeTolerance : GradientRounding;
         for (int x = 0; x < a.width(); ++x)
-            if (channelDifference(a.pixel(x, y), b.pixel(x, y)) > allowed && ++count <= 8)
+            if (pwtest::channelDifference(a.pixel(x, y), b.pixel(x, y)) > allowed && ++count <= 8)
                 first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     }
     return std::to_string(count) + " pixels differ" + first;
-}
-
-// The largest difference of one colour channel between two pictures of a size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max(largest, channelDifference(a.pixel(x, y), b.pixel(x, y)));
-        }
-    }
-    return largest;
 }
 
 class BandedDrawingTest : public ::testing::Test {
@@ -213,7 +197,8 @@ TEST_F(BandedDrawingTest, AScrolledLayerShowsWhatAFreshRenderingWould) {
             const double stripX = std::ceil(std::abs(move.x()) / ratio) + 1;
             const double stripY = std::ceil(std::abs(move.y()) / ratio) + 1;
             EXPECT_LE(rendered, long(stripX * Height + stripY * Width));
-            EXPECT_LE(largestDifference(moved, render(fresh, size, ratio, false)), EdgeTolerance);
+            EXPECT_LE(pwtest::largestDifference(moved, render(fresh, size, ratio, false)),
+                      EdgeTolerance);
         }
     }
     _viewport = start;

@@ -2,12 +2,27 @@
 #include "tests/support/TestSupport.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 namespace pwtest {
+
+int channelDifference(QRgb p, QRgb q) {
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                     std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max(largest, channelDifference(a.pixel(x, y), b.pixel(x, y)));
+    return largest;
+}
 
 std::string dataPath(const std::string& name) {
     return std::string(PW_TEST_DATA_DIR) + "/" + name;

@@ -1,10 +1,14 @@
-// Helpers shared by the test programs: the output path and one near-equality check.
+// Helpers shared by the test programs: the output path, near-equality checks of numbers and of
+// pictures.
 #pragma once
 
+#include <QRgb>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+class QImage;
 
 namespace pwtest {
 
@@ -17,6 +21,11 @@ std::string outputPath(const std::string& name);
 
 // Succeeds when |actual - expected| <= tolerance; the message shows both values.
 ::testing::AssertionResult near(double actual, double expected, double tolerance);
+
+// The largest difference of one colour channel (alpha included) between two pixels, and
+// between two pictures of a size.
+int channelDifference(QRgb p, QRgb q);
+int largestDifference(const QImage& a, const QImage& b);
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed; returns the condition.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);

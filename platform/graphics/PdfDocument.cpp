@@ -43,6 +43,10 @@ const Poppler* poppler(QString* error) {
 } // namespace
 
 struct PdfDocument::Handle {
+    explicit Handle(const Poppler& calls) : poppler(calls) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
     const Poppler& poppler;
     GBytes* bytes = nullptr;
     PopplerDocument* document = nullptr;

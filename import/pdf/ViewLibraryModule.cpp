@@ -2,7 +2,12 @@
 // demand.
 #include "import/pdf/ViewLibraryDrawing.h"
 
+#include "platform/graphics/PdfDocument.h"
+
 extern "C" __attribute__((visibility("default"))) const pw::ViewLibraryDrawing*
 plotwrightViewLibraryDrawing() {
+    // The view library comes with the module: loaded ahead in the background, the first page
+    // drawn finds both there.
+    pf::PdfDocument::openLibrary();
     return &pw::linkedViewLibraryDrawing();
 }

@@ -58,6 +58,10 @@ struct PdfDocument::Handle {
     }
 };
 
+bool PdfDocument::openLibrary(QString* error) {
+    return poppler(error) != nullptr;
+}
+
 PdfDocument::PdfDocument(std::unique_ptr<Handle> handle) : _handle(std::move(handle)) {}
 PdfDocument::~PdfDocument() = default;
 

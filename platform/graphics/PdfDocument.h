@@ -25,6 +25,10 @@ public:
     static bool looksLikePdf(const QByteArray& data);
     // The document, or nullptr with the reason in *error.
     static std::unique_ptr<PdfDocument> fromData(const QByteArray& data, QString* error = nullptr);
+    // Opens the PDF library, which the first document opens otherwise; false (with the reason
+    // in *error) when it cannot be. A program may call it ahead, on any thread, so that its
+    // first document does not wait for the library.
+    static bool openLibrary(QString* error = nullptr);
 
     int pageCount() const;
     // The page's media box size in points; nothing for a page that does not exist or whose box

@@ -32,7 +32,6 @@ PdfFileReader::PdfFileReader(const QByteArray& data) : _data(data) {
             if (!prepareQpdfCryptography())
                 throw;
             open();
-            return;
         }
         if (pdf->isEncrypted() && prepareQpdfCryptography())
             open();

@@ -10,7 +10,7 @@ namespace pw {
 // encrypted. Elsewhere gnutls readies itself as it loads.
 //
 // True when this call made it ready; false when it already was, so that what qpdf read without
-// it stands.
+// it stands. Main thread only.
 bool prepareQpdfCryptography();
 
 } // namespace pw

@@ -226,8 +226,9 @@ public:
     virtual bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
                                           float resolution);
     // The element's whole screen drawing as the database makes it (its transformation, blend
-    // mode and drawRect), when that is one plain path drawing: after prepareConcurrentDrawing
-    // answered true, until the element changes. None here.
+    // mode and drawRect), when that is one plain path drawing, valid until the element changes:
+    // on the main thread at any time, on drawing threads only after prepareConcurrentDrawing
+    // answered true. None here.
     virtual std::optional<pf::PlainPathDrawing> plainDrawing() const { return std::nullopt; }
     // The element drawn alone into a new image of its bounds grown by extraSize, at `resolution`
     // pixels per inch (its size in points is those bounds' size, rounded up to whole pixels),

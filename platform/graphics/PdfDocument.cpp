@@ -26,17 +26,15 @@ struct Poppler {
 // Null, with the reason in *error, when the library cannot be opened.
 const Poppler* poppler(QString* error) {
     static LibraryOnDemand library(PW_POPPLER_GLIB_SONAME);
-    static const Poppler functions{
-        PF_LIBRARY_FUNCTION(library, poppler_document_new_from_bytes),
-        PF_LIBRARY_FUNCTION(library, poppler_document_get_n_pages),
-        PF_LIBRARY_FUNCTION(library, poppler_document_get_page),
-        PF_LIBRARY_FUNCTION(library, poppler_page_get_size),
-        PF_LIBRARY_FUNCTION(library, poppler_page_render_for_printing)};
+    static const Poppler functions{PF_LIBRARY_FUNCTION(library, poppler_document_new_from_bytes),
+                                   PF_LIBRARY_FUNCTION(library, poppler_document_get_n_pages),
+                                   PF_LIBRARY_FUNCTION(library, poppler_document_get_page),
+                                   PF_LIBRARY_FUNCTION(library, poppler_page_get_size),
+                                   PF_LIBRARY_FUNCTION(library, poppler_page_render_for_printing)};
     if (library.complete())
         return &functions;
     if (error)
-        *error = QStringLiteral("The PDF library cannot be loaded: %1")
-                     .arg(QString::fromLocal8Bit(library.reason()));
+        *error = library.unavailable(QStringLiteral("PDF"));
     return nullptr;
 }
 

@@ -28,6 +28,11 @@ LibraryOnDemand::LibraryOnDemand(const char* soname)
         _reason = loaderReason(soname);
 }
 
+QString LibraryOnDemand::unavailable(const QString& what) const {
+    return QStringLiteral("The %1 library cannot be loaded: %2")
+        .arg(what, QString::fromLocal8Bit(_reason));
+}
+
 void* LibraryOnDemand::symbol(const char* name) {
     if (!_library)
         return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace pf {
 
@@ -20,14 +21,15 @@ public:
     explicit LibraryOnDemand(const char* soname);
 
     // Null when the library or the function is missing; complete() then turns false.
-    template <typename Function>
-    Function* function(const char* name) {
+    template <typename Function> Function* function(const char* name) {
         return reinterpret_cast<Function*>(symbol(name));
     }
     // True when the library opened and every function asked of it was found.
     bool complete() const { return _reason.isEmpty(); }
     // Why it is not complete: the loader's words for the first thing missing.
     const QByteArray& reason() const { return _reason; }
+    // "The <what> library cannot be loaded: <reason>", for the message of the work that needed it.
+    QString unavailable(const QString& what) const;
 
 private:
     void* symbol(const char* name);

@@ -42,8 +42,7 @@ const Cups* cupsLibrary(QString& reason) {
                                 PF_LIBRARY_FUNCTION(library, cupsCancelJob2)};
     if (library.complete())
         return &functions;
-    reason = QStringLiteral("The printing library cannot be loaded: %1")
-                 .arg(QString::fromLocal8Bit(library.reason()));
+    reason = library.unavailable(QStringLiteral("printing"));
     return nullptr;
 }
 
@@ -91,8 +90,8 @@ std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* e
     cups.freeOptions(optionCount, options);
     if (jobId <= 0)
         return failed(lastCupsError(cups));
-    bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, printer.constData(), jobId,
-                                   title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, printer.constData(), jobId, title.constData(),
+                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     sent = sent && cups.writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(),
                                          size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
     sent = sent && cups.finishDocument(CUPS_HTTP_DEFAULT, printer.constData()) == IPP_STATUS_OK;

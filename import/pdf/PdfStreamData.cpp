@@ -50,7 +50,7 @@ PdfStreamData PdfStreamData::decoded(QPDFObjectHandle stream, int64_t maxBytes) 
     bool decoded = false;
     try {
         bool filtered = false;
-        decoded = stream.pipeStreamData(&pipeline, &filtered, 0, qpdf_dl_generalized,
+        decoded = stream.pipeStreamData(&pipeline, &filtered, 0, qpdf_dl_specialized,
                                         /*suppress_warnings=*/true);
         decoded = decoded && filtered && (!owner || owner->numWarnings() == warnings);
     } catch (const std::bad_alloc&) {

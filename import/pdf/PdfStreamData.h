@@ -19,8 +19,9 @@ struct PdfStreamData {
 
     bool isComplete() const { return ending == Ending::Complete; }
 
-    // The stream's data with its general-purpose filters (Flate, LZW, ASCII85, ASCIIHex,
-    // RunLength) undone, at most `maxBytes` of them. Decoding stops at the budget, so a stream
+    // The stream's data with every lossless filter qpdf decodes (Flate and LZW with their
+    // predictors, ASCII85, ASCIIHex, RunLength, in any chain) undone, at most `maxBytes` of
+    // them; image codecs (DCT, JPX, CCITT, JBIG2) are left to their readers. Decoding stops at the budget, so a stream
     // that inflates without end is never inflated whole; a damaged stream gives what came out
     // before the fault. qpdf's warnings are not written anywhere.
     static PdfStreamData decoded(QPDFObjectHandle stream, int64_t maxBytes);

@@ -14,11 +14,13 @@ float sanitizedAlpha(float alpha) {
 
 } // namespace
 
+// A colour of a mapped space is kept in its base: the records carry no mappings.
 PdfColor::PdfColor(const PdfColorSpace& space, const std::array<float, 4>& components, float alpha)
-    : _colorSpace(space), _alpha(sanitizedAlpha(alpha)) {
-    const int count = space.numberOfComponents();
+    : _colorSpace(space.base()), _alpha(sanitizedAlpha(alpha)) {
+    const std::array<float, 4> inBase = space.baseComponents(components);
+    const int count = _colorSpace.numberOfComponents();
     for (int i = 0; i < count; ++i) {
-        const float value = components[static_cast<size_t>(i)];
+        const float value = inBase[static_cast<size_t>(i)];
         _components[static_cast<size_t>(i)] = std::isfinite(value) ? value : 0.0f;
     }
 }

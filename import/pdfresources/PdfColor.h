@@ -9,7 +9,7 @@
 namespace pw {
 
 // A small value. Components beyond the space's count are 0; a component that is not finite is
-// stored as 0. Alpha lies in 0..1 (a value outside is clamped, one that is not finite is 1).
+// stored as 0. A colour given in a mapped space is kept in its base space. Alpha lies in 0..1 (a value outside is clamped, one that is not finite is 1).
 class PdfColor {
 public:
     // Black in device grey, opaque.

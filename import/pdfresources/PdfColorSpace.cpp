@@ -8,6 +8,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,31 @@ std::optional<PdfColorSpace> PdfColorSpace::iccBased(const QByteArray& profile) 
     return space;
 }
 
+PdfColorSpace PdfColorSpace::mapped(const PdfColorSpace& base, int inputs,
+                                    ComponentMapping mapping) {
+    assert(!base.isMapped() && inputs >= 1 && inputs <= 4 && mapping);
+    PdfColorSpace space = base;
+    space._mapping = std::make_shared<const ComponentMapping>(std::move(mapping));
+    space._inputs = inputs;
+    return space;
+}
+
+PdfColorSpace PdfColorSpace::base() const {
+    PdfColorSpace base = *this;
+    base._mapping = nullptr;
+    base._inputs = 0;
+    return base;
+}
+
+std::array<float, 4> PdfColorSpace::baseComponents(std::span<const float, 4> components) const {
+    if (!_mapping)
+        return {components[0], components[1], components[2], components[3]};
+    std::array<float, 4> own{};
+    for (int i = 0; i < _inputs; ++i)
+        own[size_t(i)] = std::isfinite(components[size_t(i)]) ? components[size_t(i)] : 0.0f;
+    return (*_mapping)(own);
+}
+
 const PdfColorSpace::IccProfile* PdfColorSpace::conversionProfile() const {
     if (_profile)
         return _profile.get();
@@ -153,6 +179,8 @@ PdfColorSpace::Model PdfColorSpace::model() const {
 }
 
 int PdfColorSpace::numberOfComponents() const {
+    if (_mapping)
+        return _inputs;
     switch (model()) {
     case Model::Gray:
         return 1;
@@ -169,6 +197,8 @@ QByteArray PdfColorSpace::iccProfileData() const {
 }
 
 std::array<float, 3> PdfColorSpace::rgbFromComponents(std::span<const float, 4> components) const {
+    if (_mapping)
+        return base().rgbFromComponents(baseComponents(components));
     std::array<float, 4> unit{};
     for (int i = 0; i < numberOfComponents(); ++i)
         unit[static_cast<size_t>(i)] = clampedUnit(components[static_cast<size_t>(i)]);
@@ -193,6 +223,15 @@ void PdfColorSpace::rgbFromComponentRow(std::span<const float> components,
     const auto n = static_cast<size_t>(numberOfComponents());
     if (components.size() < count * n)
         return;
+    if (_mapping) {
+        std::array<float, 4> own{};
+        for (size_t i = 0; i < count; ++i) {
+            std::copy_n(components.begin() + ptrdiff_t(i * n), n, own.begin());
+            const std::array<float, 3> converted = rgbFromComponents(own);
+            std::copy(converted.begin(), converted.end(), rgb.begin() + ptrdiff_t(i * 3));
+        }
+        return;
+    }
     const IccProfile* profile = conversionProfile();
     if (!profile) {
         std::array<float, 4> unit{};
@@ -215,7 +254,7 @@ void PdfColorSpace::rgbFromComponentRow(std::span<const float> components,
 }
 
 bool operator==(const PdfColorSpace& a, const PdfColorSpace& b) {
-    if (a._kind != b._kind)
+    if (a._kind != b._kind || a._mapping != b._mapping)
         return false;
     if (a._profile == b._profile)
         return true;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,8 +13,10 @@
 namespace pw {
 
 // A small value: copies share the immutable ICC profile they were made from. An ICC space is
-// accepted only when lcms2 reads its profile and the profile's data space is grey, RGB or CMYK;
-// any other space is not modelled.
+// accepted only when lcms2 reads its profile and the profile's data space is grey, RGB or CMYK.
+// A mapped space (Separation, DeviceN, Indexed) names colours of such a space, its base: its
+// kind and model are the base's, its components its own, turned into the base's by its
+// mapping; a colour made in it is kept in the base (PdfColor).
 class PdfColorSpace {
 public:
     enum class Kind { DeviceGray, DeviceRGB, DeviceCMYK, ICCBased };
@@ -29,9 +32,19 @@ public:
     // space is not grey, RGB or CMYK, or when no transform to sRGB can be built from them.
     static std::optional<PdfColorSpace> iccBased(const QByteArray& profile);
 
+    // From a mapped space's components (the first `inputs` of them) to its base's.
+    using ComponentMapping = std::function<std::array<float, 4>(std::span<const float, 4>)>;
+    // A space of `inputs` components (1 to 4) mapped into `base`, which must not be mapped.
+    static PdfColorSpace mapped(const PdfColorSpace& base, int inputs, ComponentMapping mapping);
+    bool isMapped() const { return _mapping != nullptr; }
+    // The space colours end in: this one without its mapping.
+    PdfColorSpace base() const;
+    // The components in base(): mapped, or as they are for a space that is not mapped.
+    std::array<float, 4> baseComponents(std::span<const float, 4> components) const;
+
     Kind kind() const { return _kind; }
     Model model() const;
-    // 1, 3 or 4.
+    // 1, 3 or 4; a mapped space's own count (1 to 4).
     int numberOfComponents() const;
     // The profile's bytes; empty for a device space.
     QByteArray iccProfileData() const;
@@ -47,7 +60,7 @@ public:
     // per colour, `rgb` three per colour, as many colours as `rgb` has room for.
     void rgbFromComponentRow(std::span<const float> components, std::span<float> rgb) const;
 
-    // Same kind, and for ICC spaces the same profile bytes.
+    // Same kind, for ICC spaces the same profile bytes, and the same mapping (or none).
     friend bool operator==(const PdfColorSpace& a, const PdfColorSpace& b);
 
     struct IccProfile;
@@ -60,6 +73,8 @@ private:
 
     Kind _kind = Kind::DeviceGray;
     std::shared_ptr<const IccProfile> _profile; // set exactly for ICC spaces
+    std::shared_ptr<const ComponentMapping> _mapping; // set exactly for mapped spaces
+    int _inputs = 0;                                  // a mapped space's component count
 };
 
 } // namespace pw

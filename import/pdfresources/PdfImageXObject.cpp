@@ -5,6 +5,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
 #include "import/pdfresources/PdfJpeg2000.h"
+#include "import/pdfresources/PdfSampleMapping.h"
 #include "import/pdf/PdfStreamData.h"
 #include "platform/services/Localization.h"
 
@@ -190,12 +191,26 @@ std::optional<pf::Image> sampledImage(QPDFObjectHandle stream, KVPDFDatabase& st
         reportTooLarge(store);
         return std::nullopt;
     }
-    const std::optional<PdfColorSpace> space =
-        colorSpaceFromObject(dictionary.getKey("/ColorSpace"), store);
+    QPDFObjectHandle spaceObject = dictionary.getKey("/ColorSpace");
+    std::optional<PdfSampleMapping> mapping;
+    std::optional<PdfColorSpace> space;
+    if (PdfSampleMapping::isMappedSpace(spaceObject)) {
+        const qsizetype reported = store.errors().size();
+        mapping = PdfSampleMapping::read(spaceObject, *bits, store);
+        if (mapping)
+            space = mapping->target();
+        else if (store.errors().size() == reported)
+            reportUnreadable(store);
+    } else {
+        space = colorSpaceFromObject(spaceObject, store);
+    }
     if (!space)
         return std::nullopt;
-    const SampleLayout layout = layoutOf(*width, *height, *bits, space->numberOfComponents());
-    if (layout.totalBytes > MaxImageSampleBytes) {
+    const int components = mapping ? mapping->inputComponents() : space->numberOfComponents();
+    const SampleLayout layout = layoutOf(*width, *height, *bits, components);
+    // A mapped image is made of 8-bit samples of its target space, as large again.
+    const int64_t mappedBytes = mapping ? int64_t(*width) * *height * space->numberOfComponents() : 0;
+    if (layout.totalBytes > MaxImageSampleBytes || mappedBytes > MaxImageSampleBytes) {
         reportTooLarge(store);
         return std::nullopt;
     }
@@ -205,6 +220,9 @@ std::optional<pf::Image> sampledImage(QPDFObjectHandle stream, KVPDFDatabase& st
         reportShortData(store);
         return std::nullopt;
     }
+    if (mapping)
+        return imageFromSamples(mapping->mapped(data.bytes, *width, *height), *width, *height, 8,
+                                *space);
     return imageFromSamples(data.bytes, *width, *height, *bits, *space);
 }
 

@@ -20,7 +20,8 @@ constexpr int64_t MaxImageSampleBytes = int64_t{512} << 20;
 // The image of an image XObject's stream. A stream whose last filter is "DCTDecode" (JPEG) or
 // "JPXDecode" (JPEG 2000) is read as that file, once the filters before it are undone; any other
 // is read as samples: "ColorSpace" (through colorSpaceFromObject), "BitsPerComponent",
-// "Width" and "Height", the data decoded no further than the rows need. Nothing when the
+// "Width" and "Height", the data decoded no further than the rows need; samples of an Indexed,
+// Separation or DeviceN space are first mapped into the space they name (PdfSampleMapping). Nothing when the
 // stream is no such image: a size that is not positive or holds over pf::Image::MaxPixelCount
 // pixels (refused before anything is allocated), data shorter than the rows need, bits other
 // than 1, 2, 4, 8 or 16, or a file that cannot be read, each listed in the store's errors; a

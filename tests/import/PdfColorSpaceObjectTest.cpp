@@ -1,5 +1,5 @@
-// Colour spaces of PDF pages: device families, ICC profiles good, broken and missing, and the
-// spaces the import does not model.
+// Colour spaces of PDF pages: device families, ICC profiles good, broken and missing, colour
+// tables and tints mapped into their base, and the spaces the import does not model.
 #include "import/pdfresources/PdfColorSpaceObject.h"
 #include "import/conversion/KVPDFDatabase.h"
 #include "tests/import/PdfFixture.h"
@@ -52,7 +52,8 @@ TEST(PdfColorSpaceObject, SpacesByResourceName) {
         {"Named", SpaceKind::DeviceCMYK, 4, nullptr},
         {"Lab", SpaceKind::DeviceGray, 1, "Unsupported colorspace Lab"},
         {"Spot", SpaceKind::DeviceGray, 1, "Unsupported colorspace Separation"},
-        {"Palette", SpaceKind::DeviceGray, 1, "Unsupported colorspace Indexed"},
+        // A colour table: one component, an index, naming colours of its base.
+        {"Palette", SpaceKind::DeviceRGB, 1, nullptr},
         {"Odd", SpaceKind::DeviceGray, 1, nullptr},
         // The page's resources win over the device family's name.
         {"DeviceRGB", SpaceKind::DeviceGray, 1, nullptr},
@@ -82,4 +83,43 @@ TEST(PdfColorSpaceObject, AnIccColourGoesThroughItsProfile) {
     EXPECT_NEAR(rgb.red, 1.0, 0.01);
     EXPECT_NEAR(rgb.green, 0.0, 0.01);
     EXPECT_EQ(store.graphicState().color().components()[0], 1.0f);
+}
+
+// Fill and stroke colours of Indexed, Separation and DeviceN spaces end in the space they name,
+// where the records carry them.
+TEST(PdfColorSpaceObject, MappedColoursEndInTheirBaseSpace) {
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources = builder.object(
+        "<< /ColorSpace << /Palette [/Indexed /DeviceRGB 2 <ff000000ff000000ff>] "
+        "/Spot [/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+        "/C1 [1 0.5 0] /N 1 >>] /Process [/DeviceN [/Black /Cyan] /DeviceCMYK null] >> >>");
+    const struct {
+        const char* name;
+        std::string content;
+        SpaceKind kind;
+        pf::Color rgb;
+    } cases[] = {
+        {"an index", "/Palette cs 1 sc /Palette CS 1 SC", SpaceKind::DeviceRGB, {0, 1, 0}},
+        {"an index past the table", "/Palette cs 7 sc /Palette CS 7 SC", SpaceKind::DeviceRGB,
+         {0, 0, 1}},
+        {"a tint", "/Spot cs 0.5 scn /Spot CS 0.5 SCN", SpaceKind::DeviceRGB, {1, 0.75f, 0.5f}},
+        // Cyan as ghostscript draws it, through its default CMYK profile.
+        {"process colourants", "/Process cs 0 1 scn /Process CS 0 1 SCN", SpaceKind::DeviceCMYK,
+         {0, 0xAE / 255.0f, 0xEF / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, c.content, resources));
+        EXPECT_TRUE(store.errors().isEmpty()) << store.errors().join(' ').toStdString();
+        for (const pw::PdfColor& colour :
+             {store.graphicState().color(), store.graphicState().strokeColor()}) {
+            EXPECT_EQ(colour.colorSpace().kind(), c.kind);
+            EXPECT_FALSE(colour.colorSpace().isMapped());
+            const pf::Color rgb = colour.toRGB();
+            EXPECT_NEAR(rgb.red, c.rgb.red, 0.02);
+            EXPECT_NEAR(rgb.green, c.rgb.green, 0.02);
+            EXPECT_NEAR(rgb.blue, c.rgb.blue, 0.02);
+        }
+    }
 }

@@ -131,6 +131,50 @@ std::string jpeg2000Of(QRgb colour, OPJ_CODEC_FORMAT format) {
     return sink.bytes;
 }
 
+std::string hexOf(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes).toHex().toStdString() + ">";
+}
+
+// ASCII base-85 with its end mark; a last group of n bytes gives n + 1 characters.
+std::string ascii85Of(const std::string& bytes) {
+    std::string text;
+    for (size_t at = 0; at < bytes.size(); at += 4) {
+        const size_t count = std::min<size_t>(4, bytes.size() - at);
+        uint32_t group = 0;
+        for (size_t i = 0; i < 4; ++i)
+            group = group << 8 | (i < count ? uint8_t(bytes[at + i]) : 0u);
+        char digits[5];
+        for (int i = 4; i >= 0; --i, group /= 85)
+            digits[i] = char('!' + group % 85);
+        text.append(digits, count + 1);
+    }
+    return text + "~>";
+}
+
+// Rows of `rowBytes` each behind a PNG filter byte: "Sub" (1) or "Up" (2), over `bytesPerPixel`.
+std::string pngPredicted(const std::string& rows, size_t rowBytes, int type, size_t bytesPerPixel) {
+    std::string out;
+    for (size_t row = 0; row * rowBytes < rows.size(); ++row) {
+        out += char(type);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const size_t at = row * rowBytes + i;
+            const uint8_t before = type == 1 ? (i >= bytesPerPixel ? uint8_t(rows[at - bytesPerPixel]) : 0)
+                                             : (row > 0 ? uint8_t(rows[at - rowBytes]) : 0);
+            out += char(uint8_t(rows[at]) - before);
+        }
+    }
+    return out;
+}
+
+// TIFF predictor 2 over 8-bit samples: each component less the one of the pixel before it.
+std::string tiffPredicted(const std::string& rows, size_t rowBytes, size_t bytesPerPixel) {
+    std::string out = rows;
+    for (size_t at = 0; at < rows.size(); ++at)
+        if (at % rowBytes >= bytesPerPixel)
+            out[at] = char(uint8_t(rows[at]) - uint8_t(rows[at - bytesPerPixel]));
+    return out;
+}
+
 } // namespace
 
 TEST(PdfImageXObject, SamplesOfEveryDepthAndModel) {
@@ -194,8 +238,8 @@ TEST(PdfImageXObject, BadSizesAndShortDataAreRefused) {
         {"3 bits", imageDictionary(2, 2, "/DeviceGray", 3), 30,
          {"An image was left out: its data could not be read."}},
         {"a row short", imageDictionary(4, 3, "/DeviceRGB", 8), 4 * 3 * 2, {shortData}},
-        {"an indexed space", imageDictionary(1, 1, "[/Indexed /DeviceRGB 0 <000000>]", 8), 1,
-         {"Unsupported colorspace Indexed"}},
+        {"a Lab space", imageDictionary(1, 1, "[/Lab << /WhitePoint [0.95 1 1.09] >>]", 8), 3,
+         {"Unsupported colorspace Lab"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -361,4 +405,128 @@ TEST(PdfImageXObject, JpegAndJpeg2000Files) {
               std::vector<std::string>{"An image was left out: its data could not be read."});
     EXPECT_EQ(pw::PdfJpeg2000::decoded(jpeg2000Of(0, OPJ_CODEC_JP2), 63).outcome,
               pw::PdfJpeg2000::Outcome::TooLarge);
+}
+
+// Every lossless filter qpdf decodes, alone, chained and behind predictors, gives the samples.
+TEST(PdfImageXObject, SamplesThroughEveryFilter) {
+    // 4 x 2 RGB pixels.
+    const std::string rgb("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x80\x80\x80"
+                          "\x10\x20\x30\xFF\xFF\x00\x00\xFF\xFF\xFF\x00\xFF", 24);
+    const std::string flate = pwtest::deflated(rgb, ' ', 0, "");
+    const std::string rgbImage = "/Width 4 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+    const std::string predictorParameters = "/Colors 3 /Columns 4 /BitsPerComponent 8";
+    const struct {
+        const char* name;
+        std::string data;
+        std::string entries;
+    } cases[] = {
+        {"ASCIIHex", hexOf(rgb), "/Filter /ASCIIHexDecode"},
+        {"ASCII85", ascii85Of(rgb), "/Filter /ASCII85Decode"},
+        {"Flate", flate, "/Filter /FlateDecode"},
+        // Literal runs and repeats, the way groff's pictures are written.
+        {"RunLength",
+         std::string("\x00\xFF\xFE\x00\x00\xFF\xFE\x00\x00\xFF\xFE\x80\x02\x10\x20"
+                     "\x30\xFF\xFF\xFF\x00\xFE\xFF\x01\x00\xFF\x80", 26),
+         "/Filter /RunLengthDecode"},
+        {"chained ASCIIHex and Flate", hexOf(flate), "/Filter [/ASCIIHexDecode /FlateDecode]"},
+        {"chained ASCII85, RunLength", ascii85Of(std::string("\x17", 1) + rgb + "\x80"),
+         "/Filter [/ASCII85Decode /RunLengthDecode]"},
+        {"Flate, PNG Sub predictor", pwtest::deflated(pngPredicted(rgb, 12, 1, 3), ' ', 0, ""),
+         "/Filter /FlateDecode /DecodeParms << /Predictor 11 " + predictorParameters + " >>"},
+        {"Flate, PNG Up predictor", pwtest::deflated(pngPredicted(rgb, 12, 2, 3), ' ', 0, ""),
+         "/Filter /FlateDecode /DecodeParms << /Predictor 12 " + predictorParameters + " >>"},
+        {"Flate, TIFF predictor", pwtest::deflated(tiffPredicted(rgb, 12, 3), ' ', 0, ""),
+         "/Filter /FlateDecode /DecodeParms << /Predictor 2 " + predictorParameters + " >>"},
+        {"chained ASCIIHex and Flate with a predictor",
+         hexOf(pwtest::deflated(pngPredicted(rgb, 12, 2, 3), ' ', 0, "")),
+         "/Filter [/ASCIIHexDecode /FlateDecode] /DecodeParms [null << /Predictor 12 " +
+             predictorParameters + " >>]"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        const std::optional<pf::Image> image = pw::imageFromPDFStream(
+            builder.stream(test.data, "<< /Subtype /Image " + rgbImage + test.entries + " >>"),
+            store);
+        ASSERT_TRUE(image) << store.errors().join(' ').toStdString();
+        for (int i = 0; i < 8; ++i) {
+            const auto* sample = reinterpret_cast<const uint8_t*>(rgb.data()) + i * 3;
+            EXPECT_EQ(pixel(*image, i % 4, i / 4),
+                      uint32_t(sample[0] << 16 | sample[1] << 8 | sample[2]))
+                << "pixel " << i;
+        }
+        EXPECT_TRUE(store.errors().isEmpty());
+    }
+
+    // LZW, with the worked example of the format's own description: "-----A---B".
+    pwtest::PdfBuilder builder;
+    KVPDFDatabase store;
+    const std::optional<pf::Image> lzw = pw::imageFromPDFStream(
+        builder.stream(std::string("\x80\x0B\x60\x50\x22\x0C\x0C\x85\x01", 9),
+                       imageDictionary(10, 1, "/DeviceGray", 8, "/Filter /LZWDecode")),
+        store);
+    ASSERT_TRUE(lzw);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(pixel(*lzw, x, 0), std::string("-----A---B")[size_t(x)] * 0x010101u) << x;
+}
+
+// Samples that name colours of another space: a colour table, a tint through its transform,
+// process colourants; what still cannot be read keeps its message.
+TEST(PdfImageXObject, IndexedSeparationAndDeviceNSamples) {
+    const std::string redToWhite =
+        "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>";
+    const struct {
+        const char* name;
+        std::string space;
+        int bits;
+        int width;
+        std::string samples; // one row
+        std::vector<uint32_t> expected;
+        std::vector<std::string> errors;
+    } cases[] = {
+        // An index past the table takes its last colour.
+        {"Indexed RGB", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", 8, 4,
+         std::string("\x00\x01\x02\x09", 4), {0xFF0000, 0x00FF00, 0x0000FF, 0x0000FF}, {}},
+        {"Indexed 4-bit grey", "[/Indexed /DeviceGray 3 (\\000\\100\\200\\377)]", 4, 4,
+         std::string("\x01\x23", 2), {0, 0x404040, 0x808080, 0xFFFFFF}, {}},
+        {"Indexed 1-bit, a table as a stream", "[/Indexed /DeviceRGB 1 TABLE]", 1, 3,
+         std::string("\x40", 1), {0x102030, 0xA0B0C0, 0x102030}, {}},
+        {"Separation through an exponential tint", "[/Separation /Spot /DeviceRGB " + redToWhite + "]",
+         8, 3, std::string("\x00\x80\xFF", 3), {0xFFFFFF, 0xFF7F7F, 0xFF0000}, {}},
+        {"DeviceN of one colourant", "[/DeviceN [/Spot] /DeviceRGB " + redToWhite + "]", 8, 2,
+         std::string("\x00\xFF", 2), {0xFFFFFF, 0xFF0000}, {}},
+        // Cyan and black as ghostscript draws them, through its default CMYK profile.
+        {"DeviceN of process colourants", "[/DeviceN [/Black /Cyan] /DeviceCMYK " + redToWhite + "]",
+         8, 3, std::string("\x00\xFF\xFF\x00\x00\x00", 6), {0x00AEEF, 0x231F20, 0xFFFFFF}, {}},
+        {"DeviceN of two spot colourants", "[/DeviceN [/SpotA /SpotB] /DeviceRGB " + redToWhite + "]",
+         8, 1, std::string(2, '\0'), {}, {"Unsupported colorspace DeviceN"}},
+        {"Separation through a calculator function",
+         "[/Separation /Spot /DeviceGray << /FunctionType 4 /Domain [0 1] /Range [0 1] >>]", 8, 1,
+         std::string(1, '\0'), {}, {"Unsupported colorspace Separation"}},
+        {"Indexed over Lab", "[/Indexed [/Lab << /WhitePoint [0.95 1 1.09] >>] 0 <000000>]", 8, 1,
+         std::string(1, '\0'), {}, {"Unsupported colorspace Lab"}},
+        {"Indexed with a short table", "[/Indexed /DeviceRGB 2 <FF0000>]", 8, 1,
+         std::string(1, '\0'), {}, {"An image was left out: its data could not be read."}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        std::string space = test.space;
+        if (const size_t at = space.find("TABLE"); at != std::string::npos)
+            space.replace(at, 5, builder.stream(std::string("\x10\x20\x30\xA0\xB0\xC0", 6))
+                                     .unparse());
+        const std::optional<pf::Image> image = pw::imageFromPDFStream(
+            builder.stream(test.samples, imageDictionary(test.width, 1, space, test.bits)), store);
+        EXPECT_EQ(pwtest::strings(store.errors()), test.errors);
+        if (test.expected.empty()) {
+            EXPECT_FALSE(image);
+            continue;
+        }
+        ASSERT_TRUE(image);
+        for (int x = 0; x < test.width; ++x)
+            EXPECT_TRUE(isNear(pixel(*image, x, 0), test.expected[size_t(x)], 1))
+                << "x " << x << ": " << std::hex << pixel(*image, x, 0);
+    }
 }

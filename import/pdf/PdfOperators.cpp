@@ -3,6 +3,7 @@
 
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdfresources/PdfFormBox.h"
+#include "import/pdfresources/PdfGroupPicture.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
 #include "import/pdfresources/PdfSoftMask.h"
 
@@ -290,6 +291,8 @@ void paintXObject(PdfScanner& scanner, KVPDFDatabase& store) {
             const std::optional<pf::PlatformPath> box =
                 formBoxPath(xObject, form->defaultMatrix());
             const bool group = isTransparencyGroup(xObject);
+            if (group && appendedAsOnePicture(*form, box, store))
+                return;
             for (const PdfOperationRecord& record : form->operations())
                 store.appendOperationFromXForm(box ? clippedToFormBox(record, *box) : record,
                                                group);

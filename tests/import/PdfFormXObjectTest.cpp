@@ -116,3 +116,64 @@ TEST(PdfFormXObject, WhatReachesPastTheBoxIsCutAtIt) {
         EXPECT_EQ(clips.front()->bounds(), *c.clip);
     }
 }
+
+// The model has no group opacity: a see-through group whose paintings overlap comes in as one
+// picture laid down at the group's opacity, so that an overlap is no darker than the group
+// shows it; where nothing overlaps, or nothing is see-through, the paintings stay shapes.
+TEST(PdfFormXObject, OverlappingPaintingsOfASeeThroughGroupBecomeOnePicture) {
+    const std::string group = "/Group << /S /Transparency >> /BBox [0 0 100 100]";
+    const std::string overlapping = "1 0 0 rg 0 0 10 10 re f 0 0 1 rg 5 5 10 10 re f";
+    const std::string message = "A see-through group whose parts overlap was imported as one "
+                                "picture, so that it looks as it does in the file.";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string entries;
+        std::string content;
+        std::vector<Kind> kinds;
+    } cases[] = {
+        {"overlapping, at 0.3", "/Half gs /Fm Do", group, overlapping, {Kind::image}},
+        {"overlapping strokes", "/Half gs /Fm Do", group,
+         "4 w 0 0 m 20 20 l S 0 20 m 20 0 l S", {Kind::image}},
+        {"apart, at 0.3", "/Half gs /Fm Do", group,
+         "1 0 0 rg 0 0 10 10 re f 0 0 1 rg 20 20 10 10 re f", {Kind::fill, Kind::fill}},
+        {"overlapping, opaque", "/Fm Do", group, overlapping, {Kind::fill, Kind::fill}},
+        // A plain form shares the page's state: each painting takes the alpha by itself.
+        {"overlapping in a plain form", "/Half gs /Fm Do", "/BBox [0 0 100 100]", overlapping,
+         {Kind::fill, Kind::fill}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pwtest::PdfBuilder builder;
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, c.page,
+                                        formResources(builder, c.entries, c.content)));
+        std::vector<Kind> kinds;
+        for (const pw::PdfOperationRecord& record : store.operations())
+            if (record.operation != Kind::clipping)
+                kinds.push_back(record.operation);
+        EXPECT_EQ(kinds, c.kinds);
+        const bool picture = c.kinds.front() == Kind::image;
+        EXPECT_EQ(pwtest::strings(store.errors()),
+                  picture ? std::vector<std::string>{message} : std::vector<std::string>{});
+    }
+
+    // The picture holds the paintings at full strength, the later over the earlier, at two
+    // pixels a point, and is laid down at the group's opacity.
+    pwtest::PdfBuilder builder;
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(store, "/Half gs /Fm Do",
+                                    formResources(builder, group, overlapping)));
+    ASSERT_EQ(store.operations().size(), 1u);
+    const KVPDFGraphicState& state = store.operations()[0].graphicState;
+    EXPECT_NEAR_TOL(state.imageTransparency(), 0.3f, 1e-6);
+    const pf::Image& image = state.image();
+    ASSERT_EQ(image.pixelsWide(), 30);
+    ASSERT_EQ(image.pixelsHigh(), 30);
+    const pf::PointD corner = state.currentMatrix().transformPoint(pf::PointD(0, 0));
+    EXPECT_NEAR_TOL(corner.x, 0.0, 1e-6);
+    EXPECT_NEAR_TOL(corner.y, 0.0, 1e-6);
+    EXPECT_EQ(image.pixelAt(4, 26), 0xFFFF0000u);  // (2, 2): red alone
+    EXPECT_EQ(image.pixelAt(15, 15), 0xFF0000FFu); // (7.5, 7.5): blue over red
+    EXPECT_EQ(image.pixelAt(26, 26) >> 24, 0u);    // (13, 2): nothing
+}

@@ -34,7 +34,7 @@ public:
     // Appends the elements through the edit layer as one undo step "Vector Graphics Import":
     // one group of them all when `grouped`, else one by one.
     virtual void appendDatabaseElements(bool grouped) = 0;
-    // The drawing's page: (0, 0) and the page size (for SVG, the content's visible bounds).
+    // The drawing's page: (0, 0) and the page size (for SVG, the size the file gives itself).
     virtual pf::Rect documentBounds() = 0;
     // Shows the problems met while reading, when there are any.
     virtual void displayErrors() = 0;

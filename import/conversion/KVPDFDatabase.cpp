@@ -189,8 +189,12 @@ void KVPDFDatabase::recordWithParameters(PdfOperationKind kind) {
     record(kind, std::move(snapshot));
 }
 
+// A white fill of the whole page is the page's own background; any other colour over the page
+// is drawn content (an SVG's or a slide's background), kept.
 void KVPDFDatabase::appendFill() {
-    if (!_currentGraphicState.isPathSameAsHintRectangle(_currentGraphicState.bp()))
+    const pf::Color colour = _currentGraphicState.color().toRGB();
+    const bool white = colour.red >= 0.999f && colour.green >= 0.999f && colour.blue >= 0.999f;
+    if (!white || !_currentGraphicState.isPathSameAsHintRectangle(_currentGraphicState.bp()))
         recordWithParameters(PdfOperationKind::fill);
     _currentGraphicState.setBp(pf::PlatformPath());
 }

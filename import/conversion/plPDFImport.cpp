@@ -37,8 +37,8 @@ int svgImportMaxSize() {
     return size > 0 ? size : KVSvgToPdf::DefaultMaxWindowSize;
 }
 
-// The square page cuts what reaches beyond it, in the drawing as on the page: such an element is
-// masked by the square.
+// The page cuts what reaches beyond it, in the drawing as on the page: such an element is masked
+// by the page's rectangle.
 plDatabaseGroup::Members cutAtPage(plDatabaseGroup::Members elements, pf::Size page) {
     const pf::Rect square(pf::ZeroPoint, page);
     for (std::shared_ptr<plDatabaseElement>& element : elements) {
@@ -131,7 +131,7 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
     return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
 }
 
-// The page is the whole square; the drawing's bounds come from its elements.
+// The page is the document's own size (KVSvgToPdf); elements are cut at it.
 bool plPDFImport::setSvgPdfData(const QByteArray& pdf) {
     _isSvg = true;
     return setPdfData(pdf);
@@ -202,9 +202,8 @@ void plPDFImport::appendDatabaseElements(bool grouped) {
         editLayer.appendElement(group);
 }
 
+// An SVG's page is the one its conversion gave it: the document's own size.
 pf::Rect plPDFImport::documentBounds() {
-    if (_isSvg && _document)
-        return _document->database().visibleBounds();
     return pf::Rect(pf::ZeroPoint, _parser ? _parser->sizeHints() : pf::Size());
 }
 

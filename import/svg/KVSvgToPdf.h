@@ -9,9 +9,11 @@
 
 #include <optional>
 
-// The SVG is drawn at its intrinsic size (a CSS pixel is a point) from the top-left corner of a
-// square page of the maximum size and cut at its edges; a document without width and height is
-// fitted to the whole square, as a browser shows it. The file is untrusted: files larger than
+// The SVG is drawn on a page of its intrinsic size (a CSS pixel is a point), as librsvg's own
+// converter sizes it from width, height and viewBox, whatever the maximum size (up to
+// MaxPageSize, the largest page PDF readers take). A document without width, height and viewBox
+// is laid out in a square of the maximum size, as a browser shows it, on a page that reaches to
+// the far corner of its drawing within that square. The file is untrusted: files larger than
 // MaxSvgBytes are refused, librsvg keeps its own limits, and references load only as librsvg
 // allows them, from the SVG's folder or below and never from the network. The rendering runs in
 // the import program under process limits, so a hostile file can at worst make it fail.
@@ -19,6 +21,7 @@ class KVSvgToPdf {
 public:
     static constexpr qint64 MaxSvgBytes = qint64{16} << 20;
     static constexpr int DefaultMaxWindowSize = 1400;
+    static constexpr double MaxPageSize = 14400.0;
 
     // The PDF data of the page, or nothing with a user-visible reason in *message.
     static std::optional<QByteArray> convertSVGFiletoPDF(const QString& path, int maxWindowSize,

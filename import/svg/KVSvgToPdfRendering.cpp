@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,7 @@ struct Rsvg {
     decltype(&rsvg_handle_set_dpi) handleSetDpi;
     decltype(&rsvg_handle_get_intrinsic_dimensions) handleGetIntrinsicDimensions;
     decltype(&rsvg_handle_render_document) handleRenderDocument;
+    decltype(&rsvg_handle_get_geometry_for_layer) handleGetGeometryForLayer;
 };
 
 // Null when the library cannot be opened (the reason goes to the standard error).
@@ -43,7 +45,8 @@ const Rsvg* rsvg() {
         PF_LIBRARY_FUNCTION(library, rsvg_handle_new_from_stream_sync),
         PF_LIBRARY_FUNCTION(library, rsvg_handle_set_dpi),
         PF_LIBRARY_FUNCTION(library, rsvg_handle_get_intrinsic_dimensions),
-        PF_LIBRARY_FUNCTION(library, rsvg_handle_render_document)};
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_render_document),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_get_geometry_for_layer)};
     static const bool complete = [] {
         if (!library.complete())
             std::fprintf(stderr, "%s\n", library.reason().constData());
@@ -113,9 +116,9 @@ std::optional<double> pointsOf(const RsvgLength& length) {
 
 // The document's own size, as librsvg's own converter sizes it: width and height in their
 // units; one of them missing (or a percentage) follows the other through the viewBox's
-// proportions; both missing give the viewBox's size; without a viewBox either, the whole
-// square. The viewBox is then fitted into that box.
-RsvgRectangle viewportOf(const Rsvg& rsvg, RsvgHandle* handle, double size) {
+// proportions; both missing give the viewBox's size; nothing without a viewBox either. The
+// viewBox is then fitted into that box.
+std::optional<RsvgRectangle> intrinsicViewport(const Rsvg& rsvg, RsvgHandle* handle) {
     gboolean hasWidth = false;
     gboolean hasHeight = false;
     gboolean hasViewBox = false;
@@ -136,16 +139,49 @@ RsvgRectangle viewportOf(const Rsvg& rsvg, RsvgHandle* handle, double size) {
         return RsvgRectangle{0.0, 0.0, h * viewBox.width / viewBox.height, h};
     if (boxUsable)
         return RsvgRectangle{0.0, 0.0, viewBox.width, viewBox.height};
-    return RsvgRectangle{0.0, 0.0, size, size};
+    return std::nullopt;
 }
 
-bool drawn(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, double size) {
-    // What lies outside the page is cut off.
-    cairo_rectangle(cairo, 0.0, 0.0, size, size);
-    cairo_clip(cairo);
-    const RsvgRectangle viewport = viewportOf(rsvg, handle, size);
+// The page and the viewport the document is drawn into.
+struct SvgPage {
+    double width = 0;
+    double height = 0;
+    RsvgRectangle viewport{};
+};
+
+// A document with a size of its own gets a page of that size, whatever the maximum: nothing of
+// it is cut, and its margins stay. One without a size is laid out in the square of the maximum
+// size, as a browser shows it, on a page reaching to the far corner of what it draws, within
+// that square.
+SvgPage pageOf(const Rsvg& rsvg, RsvgHandle* handle, double maxWindowSize) {
+    if (const std::optional<RsvgRectangle> intrinsic = intrinsicViewport(rsvg, handle))
+        if (std::isfinite(intrinsic->width) && std::isfinite(intrinsic->height))
+            return SvgPage{std::min(intrinsic->width, KVSvgToPdf::MaxPageSize),
+                           std::min(intrinsic->height, KVSvgToPdf::MaxPageSize), *intrinsic};
+    const RsvgRectangle square{0.0, 0.0, maxWindowSize, maxWindowSize};
+    SvgPage page{maxWindowSize, maxWindowSize, square};
+    RsvgRectangle ink{};
+    RsvgRectangle logical{};
     GError* error = nullptr;
-    const bool rendered = rsvg.handleRenderDocument(handle, cairo, &viewport, &error);
+    const bool measured =
+        rsvg.handleGetGeometryForLayer(handle, nullptr, &square, &ink, &logical, &error);
+    if (error)
+        g_error_free(error);
+    const double right = ink.x + ink.width;
+    const double bottom = ink.y + ink.height;
+    if (measured && ink.width > 0.0 && ink.height > 0.0 && right > 0.0 && bottom > 0.0) {
+        page.width = std::min(std::ceil(right), maxWindowSize);
+        page.height = std::min(std::ceil(bottom), maxWindowSize);
+    }
+    return page;
+}
+
+bool drawn(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, const SvgPage& page) {
+    // What lies outside the page is cut off.
+    cairo_rectangle(cairo, 0.0, 0.0, page.width, page.height);
+    cairo_clip(cairo);
+    GError* error = nullptr;
+    const bool rendered = rsvg.handleRenderDocument(handle, cairo, &page.viewport, &error);
     if (error)
         g_error_free(error);
     return rendered && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
@@ -163,11 +199,12 @@ KVSvgToPdf::renderInThisProcess(const QByteArray& svg, const QString& baseFile, 
     const GObjectPointer<RsvgHandle> handle = loadedHandle(*library, svg, baseFile);
     if (!handle)
         return std::nullopt;
-    const double size = maxWindowSize;
+    const SvgPage page = pageOf(*library, handle.get(), double(maxWindowSize));
     QByteArray pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToData, &pdf, size, size);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(appendToData, &pdf, page.width, page.height);
     cairo_t* cairo = cairo_create(surface);
-    const bool rendered = drawn(*library, handle.get(), cairo, size);
+    const bool rendered = drawn(*library, handle.get(), cairo, page);
     cairo_destroy(cairo);
     cairo_surface_finish(surface);
     const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;

@@ -43,11 +43,22 @@ TEST(KVPDFDatabase, PaintingRecordsSnapshotsAndClearsThePath) {
     KVPDFDatabase store;
     store.graphicState().setSizeHints({612, 792});
 
-    // The page background: nothing recorded, and its path does not reach the next operation.
+    // The page's white background: nothing recorded, and its path does not reach the next
+    // operation; a coloured one is drawn content, kept.
+    store.graphicState().setColor(pw::PdfColor::gray(1));
     appendRectangle(store, 0, 0, 612, 792);
     store.appendFill();
     EXPECT_TRUE(store.operations().empty());
     EXPECT_TRUE(store.graphicState().bp().isEmpty());
+    {
+        KVPDFDatabase coloured;
+        coloured.graphicState().setSizeHints({612, 792});
+        coloured.graphicState().setColor(pw::PdfColor::rgb(0.2f, 0.4f, 0.7f));
+        appendRectangle(coloured, 0, 0, 612, 792);
+        coloured.appendFill();
+        EXPECT_EQ(coloured.operations().size(), 1u);
+    }
+    store.graphicState().setColor(pw::PdfColor());
 
     store.graphicState().bp().moveTo({10, 20});
     store.graphicState().bp().lineTo({30, 40});

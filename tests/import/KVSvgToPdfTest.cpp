@@ -67,18 +67,55 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(KVSvgToPdfTest, PageIsTheWholeSquareWhateverTheDrawingsSize) {
-    const QString path =
-        write("small.svg", SvgHead + "width='200' height='100'><rect width='200' height='100' "
-                                     "fill='blue'/></svg>");
-    const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
-    ASSERT_TRUE(pdf);
-    EXPECT_EQ(pageSize(*pdf), pf::Size(1400, 1400));
-    // Drawn from the top-left corner at its own size.
-    const QImage image = rasterised(*pdf);
-    EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(300, 50), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::white));
+// The page is the size librsvg's own converter gives the file, whatever the maximum size, and
+// the drawing keeps its place and margins on it; a document without a size is laid out in the
+// square and gets the page up to the far corner of what it draws.
+TEST_F(KVSvgToPdfTest, PageIsTheSizeTheFileGivesItself) {
+    const struct {
+        const char* name;
+        QByteArray svg;
+        pf::Size page;
+        bool librsvgSizesIt; // the converter's own page has the same size
+    } files[] = {
+        {"a wide diagram", SvgHead + "width='750' height='210'><rect width='200' height='100' "
+                                     "fill='blue'/></svg>", pf::Size(750, 210), true},
+        {"an icon with margins", SvgHead + "width='48' height='48' viewBox='0 0 48 48'><rect "
+                                           "x='2' y='3' width='43' height='40' fill='blue'/></svg>",
+         pf::Size(48, 48), true},
+        {"one side and a viewBox", SvgHead + "width='750pt' viewBox='0 0 1000 500'><rect "
+                                             "width='200' height='100' fill='blue'/></svg>",
+         pf::Size(750, 375), true},
+        {"larger than the maximum", SvgHead + "width='2000' height='300'><rect width='200' "
+                                              "height='100' fill='blue'/></svg>",
+         pf::Size(2000, 300), true},
+        {"no size", SvgHead + "><rect width='200' height='100' fill='blue'/><rect x='150' y='250' "
+                              "width='100' height='100' fill='green'/></svg>",
+         pf::Size(250, 350), false},
+        {"no size, larger than the square", SvgHead + "><rect width='200' height='100' "
+                                                      "fill='blue'/><rect x='900' y='20' "
+                                                      "width='900' height='10'/></svg>",
+         pf::Size(1400, 100), false},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = write("sized.svg", file.svg);
+        const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(pageSize(*pdf), file.page);
+        if (file.librsvgSizesIt) {
+            QProcess converter;
+            converter.start("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path});
+            ASSERT_TRUE(converter.waitForFinished(30000));
+            EXPECT_EQ(pageSize(converter.readAllStandardOutput()), file.page);
+        }
+        // Drawn from the top-left corner at its own size.
+        const QImage image = rasterised(*pdf);
+        if (image.width() < 210 || image.height() < 110)
+            continue;
+        EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(205, 50), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(100, 105), QColor(Qt::white));
+    }
 
     EXPECT_FALSE(KVSvgToPdf::convertSVGURLtoPDF(QUrl("http://127.0.0.1:1/small.svg"), 1400));
     EXPECT_TRUE(KVSvgToPdf::isWebkitSupportingSVG());
@@ -135,6 +172,13 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
                    "fill='red' fill-opacity='0.5'/></g></svg>",
          {},
          0.005},
+        // Overlapping members of a see-through group: the overlap is no darker than the rest.
+        {"svg-overlapping-group-opacity",
+         SvgHead + "width='200' height='120'><g opacity='0.5'><rect x='10' y='10' width='100' "
+                   "height='60' fill='blue'/><rect x='60' y='40' width='100' height='60' "
+                   "fill='red'/></g></svg>",
+         {},
+         0.005},
         {"svg-gradients",
          SvgHead + "width='240' height='120'><defs><linearGradient id='l' x1='0' y1='0' x2='1' "
                    "y2='0'><stop offset='0' stop-color='#2050d0'/><stop offset='1' "
@@ -157,12 +201,11 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
         ASSERT_TRUE(pdf);
         QProcess converter;
         converter.start("rsvg-convert",
-                        QStringList{"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72", "--page-width",
-                                    "1400pt", "--page-height", "1400pt"} +
+                        QStringList{"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72"} +
                             drawing.sizeArguments + QStringList{path});
         ASSERT_TRUE(converter.waitForFinished(30000));
         const QByteArray reference = converter.readAllStandardOutput();
-        ASSERT_EQ(pageSize(reference), pf::Size(1400, 1400));
+        ASSERT_EQ(pageSize(reference), pageSize(*pdf));
 
         KVPDFParser parser(*pdf);
         parser.setSizeHintsFromPDFData(0);
@@ -225,7 +268,7 @@ QByteArray deepUseChain() {
     return SvgHead + "width='100' height='100'>" + defs + "</defs><use xlink:href='#u39'/></svg>";
 }
 
-// Each ends with nothing or a page of the asked size, by librsvg's budgets or the process's
+// Each ends with nothing or a page of a bounded size, by librsvg's budgets or the process's
 // limits: the program itself neither crashes nor hangs.
 TEST_F(KVSvgToPdfTest, HostileFilesGiveNothingOrABoundedPage) {
     pf::ProcessLimits limits = KVSvgToPdf::defaultProcessLimits();
@@ -252,9 +295,12 @@ TEST_F(KVSvgToPdfTest, HostileFilesGiveNothingOrABoundedPage) {
         QString message;
         const std::optional<QByteArray> pdf =
             KVSvgToPdf::convertSVGFiletoPDF(write("hostile.svg", file.svg), 1400, &message);
-        if (pdf)
-            EXPECT_EQ(pageSize(*pdf), pf::Size(1400, 1400));
-        else
+        if (pdf) {
+            const std::optional<pf::Size> page = pageSize(*pdf);
+            ASSERT_TRUE(page);
+            EXPECT_TRUE(page->width > 0 && page->width <= KVSvgToPdf::MaxPageSize &&
+                        page->height > 0 && page->height <= KVSvgToPdf::MaxPageSize);
+        } else
             EXPECT_FALSE(message.isEmpty());
     }
     QString message;

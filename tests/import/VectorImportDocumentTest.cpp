@@ -241,7 +241,7 @@ TEST_F(VectorImportDocumentTest, ParseSwitchIsOnlyForVectorFiles) {
     }
 }
 
-TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContentWithTheImageBesideIt) {
+TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageItDeclaresWithTheImageBesideIt) {
     QImage picture(10, 10, QImage::Format_RGB32);
     picture.fill(Qt::green);
     ASSERT_TRUE(picture.save(folder.filePath("beside.png")));
@@ -252,7 +252,7 @@ TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContentWithTheImageBes
                                  "href='beside.png'/></svg>"));
     ASSERT_NE(document, nullptr) << errors.join('\n').toStdString()
                                  << alerts.join('\n').toStdString();
-    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(250, 350));
+    EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(600, 600));
     ASSERT_EQ(document->database().nextIndex(), 1);
     const auto* group =
         dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
@@ -260,16 +260,22 @@ TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageOfItsContentWithTheImageBes
     ASSERT_EQ(group->elementsInGroup().size(), 2u);
     EXPECT_EQ(group->elementsInGroup()[1]->attribute()->fillMode(), plAttribute::FillImage);
     EXPECT_FALSE(document->undoManager().canUndo());
+
+    // Without a size of its own, the page reaches to the far corner of the drawing.
+    MyDocument* unsized =
+        open(write("unsized.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect x='50' y='50' "
+                                  "width='200' height='300' fill='red'/></svg>"));
+    ASSERT_NE(unsized, nullptr);
+    EXPECT_EQ(unsized->documentProperty().documentRect().size, pf::Size(250, 350));
 }
 
-// SVG files become elements whatever the parse switch shows, cut at the rendering size read
-// afresh from the preferences on every import.
+// SVG files become elements whatever the parse switch shows; one without a size of its own is
+// cut at the rendering size read afresh from the preferences on every import.
 TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSize) {
     auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
     ASSERT_NE(document, nullptr);
-    const QString path = write("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='800' "
-                                           "height='100'><rect width='800' height='100' "
-                                           "fill='green'/></svg>");
+    const QString path = write("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect "
+                                           "width='800' height='100' fill='green'/></svg>");
     pw::ImportCommand command(*document);
     pw::preferenceCache().svgImportMaxSize = 500;
     ASSERT_TRUE(command.importFromPath(path, false));
@@ -279,10 +285,7 @@ TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSiz
         dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->elementsInGroup().size(), 1u);
-    const auto* masked = dynamic_cast<const plDatabaseGroup*>(group->elementsInGroup()[0].get());
-    ASSERT_NE(masked, nullptr);
-    ASSERT_EQ(masked->elementsInGroup().size(), 2u);
-    EXPECT_EQ(masked->elementsInGroup()[1]->bounds(), pf::Rect(0, 0, 500, 500));
+    EXPECT_EQ(group->elementsInGroup()[0]->bounds(), pf::Rect(0, 0, 500, 100));
     pf::UndoManager& undo = document->undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
     ASSERT_TRUE(undo.undo());

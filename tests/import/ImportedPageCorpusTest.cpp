@@ -1,7 +1,10 @@
 // Pages made on the machine (by cairo, by ghostscript and by our own PDF surface) imported,
 // exported again and rasterised beside their source: the pictures agree.
-#include "import/pdf/KVPDFParser.h"
 #include "import/conversion/PdfElementConversion.h"
+#include "import/conversion/plPDFImport.h"
+#include "import/pdf/KVPDFParser.h"
+#include "import/pdf/KVPDFParserPanels.h"
+#include "platform/graphics/PdfDocument.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"
 #include "tests/import/PageComparison.h"
@@ -9,11 +12,17 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -172,42 +181,232 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
     }
 }
 
-// Files of Debian packages installed on the machine, read where they lie (none copied into
-// the tree); each is skipped when its package is missing.
-TEST(ImportedPageCorpus, FilesOfInstalledPackagesLookAsTheirSources) {
-    const struct {
-        const char* name;
-        const char* package;
-        const char* path;
-        double allowed; // fraction of pixels, with the reason
-    } files[] = {
+
+namespace {
+
+// The standard output of a program, or nothing when it cannot run or fails.
+std::optional<QByteArray> outputOf(const QString& program, const QStringList& arguments,
+                                   const QString& folder = QString(),
+                                   const QByteArray& input = QByteArray()) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return std::nullopt;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+QString written(const QTemporaryDir& folder, const QString& name, const QByteArray& data) {
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() ? file.fileName()
+                                                                               : QString();
+}
+
+// A chart with a title, axis names, a boxed key and two series, as gnuplot's terminal draws it.
+QString gnuplotChart(const QTemporaryDir& folder, const QString& terminal, const QString& name) {
+    const QByteArray script =
+        "set terminal " + terminal.toUtf8() + " font \"DejaVu Sans,10\"\n"
+        "set output \"" + name.toUtf8() + "\"\n"
+        "set title \"Monthly rainfall and temperature\"\n"
+        "set xlabel \"Month\"\nset ylabel \"Value\"\nset key box top left\nset grid\n"
+        "plot [0:12] sin(x/2)*10+15 title \"Temperature\" with lines lw 2, "
+        "cos(x/3)*20+40 title \"Rainfall\" with linespoints\n";
+    if (!outputOf("gnuplot", {}, folder.path(), script))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
+// Lines with a legend beside a field of colours with its colour bar, as matplotlib saves them.
+QString matplotlibChart(const QTemporaryDir& folder, const QString& name) {
+    const QString script = written(folder, "chart.py", R"(import sys
+import matplotlib
+matplotlib.use("Agg")
+matplotlib.rcParams["svg.hashsalt"] = "plotwright"
+import matplotlib.pyplot as plt
+import numpy as np
+figure, (lines, field) = plt.subplots(1, 2, figsize=(8, 3.5))
+x = np.linspace(0, 10, 60)
+lines.plot(x, np.sin(x), label="Sine wave")
+lines.plot(x, np.cos(x), "--", label="Cosine wave")
+lines.set_title("Waves")
+lines.set_xlabel("Time")
+lines.set_ylabel("Height")
+lines.legend()
+picture = field.imshow(np.add.outer(np.arange(12), np.arange(16)) % 7, cmap="viridis")
+field.set_title("Field")
+figure.colorbar(picture, ax=field, label="Level")
+figure.tight_layout()
+figure.savefig(sys.argv[1])
+)");
+    // Debian's interpreter, which has Debian's matplotlib, whatever else is on the path.
+    if (script.isEmpty() || !outputOf("/usr/bin/python3", {script, name}, folder.path()))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
+// A file a package installs, where it lies; a compressed one unpacked into the folder.
+QString installedFile(const QTemporaryDir& folder, const QString& path) {
+    if (!path.endsWith(".gz"))
+        return QFileInfo::exists(path) ? path : QString();
+    if (!QFileInfo::exists(path))
+        return {};
+    const std::optional<QByteArray> unpacked = outputOf("gzip", {"-dc", path});
+    return unpacked ? written(folder, QFileInfo(path).completeBaseName(), *unpacked) : QString();
+}
+
+// The words pdftotext finds on the first page, in compatibility form (a ligature as its
+// letters).
+QSet<QString> wordsOf(const QByteArray& pdf, const QTemporaryDir& folder) {
+    const QString file = written(folder, "words.pdf", pdf);
+    const std::optional<QByteArray> text =
+        outputOf("pdftotext", {"-f", "1", "-l", "1", "-enc", "UTF-8", file, "-"});
+    if (!text)
+        return {QStringLiteral("(pdftotext failed)")};
+    const QStringList words = QString::fromUtf8(*text)
+                                  .normalized(QString::NormalizationForm_KC)
+                                  .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    return QSet<QString>(words.begin(), words.end());
+}
+
+std::optional<pf::Size> pageSizeOf(const QByteArray& pdf) {
+    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+    return document ? document->pageSize(0) : std::nullopt;
+}
+
+// The first page as the program opens it: its elements and its page size.
+struct OpenedPage {
+    plDatabaseGroup::Members elements;
+    pf::Size page;
+    QStringList errors;
+};
+
+std::optional<OpenedPage> opened(const QString& path) {
+    // Of a file of several pages, the chooser's first page is taken.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        KVPDFParserPanels& panels = KVPDFParserPanels::sharedParserPanels();
+        if (panels.selectPDFPageWindow() && panels.selectPDFPageWindow()->isVisible())
+            panels.import();
+    });
+    chooser.start(20);
+    plPDFImport import;
+    if (!import.setFileToParse(path) || import.isProtected() || !import.parse())
+        return std::nullopt;
+    OpenedPage page{import.databaseElements(), import.documentBounds().size,
+                    import.parser()->errors()};
+    return page;
+}
+
+struct CorpusFile {
+    const char* name;
+    const char* package; // the Debian package that makes or holds it
+    std::function<QString(const QTemporaryDir&)> made;
+    double allowed; // fraction of pixels that may differ, with the reason beside
+};
+
+} // namespace
+
+// Files made by other programs, generated here or installed by Debian packages (none copied
+// into the tree), opened as the program opens them and exported to PDF: pdftotext finds every
+// word of the original page in the export, the export looks as poppler (for a PDF) or librsvg
+// (for an SVG) draws the original within a limit stated per file, and an SVG's page is the
+// size librsvg gives it. A file whose package is missing is left out with a word.
+TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
+    const auto installed = [](const char* path) {
+        return [path](const QTemporaryDir& folder) {
+            return installedFile(folder, QString::fromLatin1(path));
+        };
+    };
+    const CorpusFile files[] = {
+        // The grid's dotted lines come in solid (the conversion keeps no dash pattern: 2 % of
+        // the page); text in DejaVu, taken again in DejaVu, a fraction of a pixel off.
+        {"gnuplot-pdfcairo", "gnuplot-nox",
+         [](const QTemporaryDir& folder) {
+             return gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
+         },
+         0.03},
+        {"gnuplot-svg", "gnuplot-nox",
+         [](const QTemporaryDir& folder) {
+             return gnuplotChart(folder, "svg size 600,400", "chart.svg");
+         },
+         0.02},
+        // The dashed curve comes in solid; the colour field and its bar, Indexed pictures, are
+        // drawn smoothed by one side at their cells' edges.
+        {"matplotlib-pdf", "python3-matplotlib",
+         [](const QTemporaryDir& folder) { return matplotlibChart(folder, "chart.pdf"); }, 0.025},
+        {"matplotlib-svg", "python3-matplotlib",
+         [](const QTemporaryDir& folder) { return matplotlibChart(folder, "chart.svg"); }, 0.01},
+        // A RunLength picture beside text in Times, substituted by a metric-compatible font:
+        // lines set a little wider or narrower.
+        {"groff-mom-penguin", "groff-base",
+         installed("/usr/share/doc/groff-base/examples/mom/penguin.pdf.gz"), 0.01},
+        {"groff-mom-letter", "groff-base",
+         installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
         // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
         // narrower, and glyphs of custom encodings (ligatures) are missing.
+        {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
+         0.03},
         {"debian-mime-spec", "shared-mime-info",
-         "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf", 0.09},
-        {"debian-fig2dev-manual", "fig2dev", "/usr/share/doc/fig2dev/manual.pdf", 0.12},
+         installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.09},
+        {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.12},
         // A logo in device CMYK: converted through ghostscript's CMYK profile, as ghostscript
         // draws it, where poppler's formula gives a redder orange (the logo's orange area).
-        {"debian-tk-pwrd-logo", "libtk8.6", "/usr/share/tcltk/tk8.6/images/pwrdLogo.eps", 0.22},
+        {"debian-tk-pwrd-logo", "libtk8.6", installed("/usr/share/tcltk/tk8.6/images/pwrdLogo.eps"),
+         0.22},
+        // Icons and flags: shapes, gradients and masks, each at its own size.
+        {"tango-calculator", "tango-icon-theme",
+         installed("/usr/share/icons/Tango/scalable/apps/accessories-calculator.svg"), 0.01},
+        {"breeze-cmake", "breeze-icon-theme",
+         installed("/usr/share/icons/breeze/apps/48/CMakeSetup.svg"), 0.01},
+        {"adwaita-folder", "adwaita-icon-theme",
+         installed("/usr/share/icons/Adwaita/scalable/places/folder-symbolic.svg"), 0.01},
+        {"flag-brazil", "iso-flags-svg", installed("/usr/share/iso-flags-svg/country-4x3/br.svg"),
+         0.01},
+        {"flag-spain", "iso-flags-svg", installed("/usr/share/iso-flags-svg/country-4x3/es.svg"),
+         0.01},
     };
-    for (const auto& file : files) {
+    QTemporaryDir folder;
+    for (const CorpusFile& file : files) {
         SCOPED_TRACE(file.name);
-        QFile source(QString::fromLatin1(file.path));
-        if (!source.open(QIODevice::ReadOnly)) {
-            std::cout << file.package << " is not installed: " << file.path << " left out\n";
+        const QString path = file.made(folder);
+        if (path.isEmpty()) {
+            std::cout << file.package << " is not installed: " << file.name << " left out\n";
             continue;
         }
-        QByteArray pdf = source.readAll();
-        if (QString::fromLatin1(file.path).endsWith(".eps"))
-            pdf = pf::PostScriptConverter::convertToPdf(pdf).value_or(QByteArray());
-        ASSERT_FALSE(pdf.isEmpty());
-        KVPDFParser parser(pdf);
-        parser.setSizeHintsFromPDFData(0);
-        ASSERT_TRUE(parser.parsePage(0));
-        const plDatabaseGroup::Members elements =
-            pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
+        const bool isSvg = path.endsWith(".svg");
+        QByteArray original;
+        if (isSvg) {
+            original = outputOf("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path})
+                           .value_or(QByteArray());
+        } else {
+            QFile source(path);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            original = source.readAll();
+            if (path.endsWith(".eps"))
+                original = pf::PostScriptConverter::convertToPdf(original).value_or(QByteArray());
+        }
+        ASSERT_FALSE(original.isEmpty());
+        const std::optional<OpenedPage> page = opened(path);
+        ASSERT_TRUE(page);
+        if (isSvg) {
+            EXPECT_EQ(page->page, pageSizeOf(original));
+        }
+        const QByteArray exported = pwtest::exportedPage(page->elements, page->page);
+
+        QStringList missing = (wordsOf(original, folder) - wordsOf(exported, folder)).values();
+        missing.sort();
+        EXPECT_TRUE(missing.isEmpty()) << "words missing from the export: "
+                                       << missing.join(' ').toStdString();
         const pwtest::PageDifference difference =
-            pwtest::comparePage(pdf, elements, parser.sizeHints(), file.name);
-        EXPECT_LT(difference.differingFraction, file.allowed) << difference.report;
+            pwtest::compareExportedPage(original, exported, file.name);
+        std::cout << file.name << ": " << difference.differingFraction * 100
+                  << " % of the pixels differ\n";
+        EXPECT_LT(difference.differingFraction, file.allowed)
+            << difference.report << "\n" << page->errors.join('\n').toStdString();
     }
 }

@@ -38,15 +38,23 @@ bool differs(QRgb a, QRgb b) {
 
 } // namespace
 
-PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
-                           pf::Size pageSize, const std::string& name) {
+QByteArray exportedPage(const plDatabaseGroup::Members& elements, pf::Size pageSize) {
     pw::installTextServices();
     plDatabase database;
     for (const auto& element : elements)
         database.appendDbElement(element);
     plDocumentProperty settings;
     settings.setPrintPaperSize(pageSize);
-    const QByteArray exported = pw::DrawingExporter(database, settings).pagePdfData();
+    return pw::DrawingExporter(database, settings).pagePdfData();
+}
+
+PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
+                           pf::Size pageSize, const std::string& name) {
+    return compareExportedPage(sourcePdf, exportedPage(elements, pageSize), name);
+}
+
+PageDifference compareExportedPage(const QByteArray& sourcePdf, const QByteArray& exported,
+                                   const std::string& name) {
     const QImage source = rasterised(sourcePdf);
     const QImage imported = rasterised(exported);
     PageDifference result;

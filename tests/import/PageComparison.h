@@ -16,9 +16,15 @@ struct PageDifference {
     std::string report;
 };
 
-// Puts the elements on a page of `pageSize`, exports it as PDF as a document does, and
-// rasterises that and page 1 of `sourcePdf` at 72 dpi on white. Writes "<name>-source.png",
-// "<name>-import.png" and "<name>-difference.png" into the test output.
+// Puts the elements on a page of `pageSize` and exports it as PDF as a document does.
+QByteArray exportedPage(const plDatabaseGroup::Members& elements, pf::Size pageSize);
+
+// Rasterises page 1 of `exportedPdf` and of `sourcePdf` at 72 dpi on white. Writes
+// "<name>-source.png", "<name>-import.png" and "<name>-difference.png" into the test output.
+PageDifference compareExportedPage(const QByteArray& sourcePdf, const QByteArray& exportedPdf,
+                                   const std::string& name);
+
+// The elements exported (exportedPage) and compared with the source (compareExportedPage).
 PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
                            pf::Size pageSize, const std::string& name);
 

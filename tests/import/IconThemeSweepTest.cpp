@@ -1,8 +1,8 @@
 // SVG icons of Debian's icon themes (packages adwaita-icon-theme, breeze-icon-theme,
 // tango-icon-theme and hicolor-icon-theme, read where they are installed, none copied here)
 // imported as the program imports them and drawn beside librsvg's own rendering (rsvg-convert
-// at 72 dpi): opacity, masks and sizes come in as librsvg shows them, and nothing comes in
-// empty without a word.
+// at 72 dpi): opacity, masks and sizes come in as librsvg shows them, each icon on a page of
+// its own size, and nothing comes in empty without a word.
 #include "canvas/DrawingExporter.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/pdf/KVPDFParser.h"
@@ -141,6 +141,11 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
         if (pdf) {
             KVPDFParser parser(*pdf);
             parser.setSizeHintsFromPDFData(0);
+            // The page is the icon's own size, margins and all, as librsvg sizes it.
+            const pf::Size page = parser.sizeHints();
+            EXPECT_TRUE(std::abs(page.width - reference.width()) < 1.0f &&
+                        std::abs(page.height - reference.height()) < 1.0f)
+                << icon.toStdString() << ": " << page.width << " x " << page.height;
             if (parser.parsePage(0))
                 elements = pw::PdfElementConversion(parser.sizeHints(), nullptr)
                                .elements(parser.parsedPDF());

@@ -58,6 +58,20 @@ void BM_PickMissProjectingEveryCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_PickMissProjectingEveryCurve);
 
+// A click among dense curves: 1,000 arches 0.1 apart, half of whose control boxes hold the
+// point; each of those is projected, none lies near enough to be hit.
+void BM_PickMissAmongArches(benchmark::State& state) {
+    KVBezierPath arches;
+    for (int i = 0; i < kCurveCount; ++i) {
+        const float y = 0.1f * static_cast<float>(i);
+        arches.moveToPoint({0, y});
+        arches.curveToPoint({100, y}, {0, y + 50}, {100, y + 50});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(arches.pick({50.0f, 75.05f}, 0.01f));
+}
+BENCHMARK(BM_PickMissAmongArches);
+
 void BM_ProjectPointOnPath(benchmark::State& state) {
     const KVBezierPath path = wave();
     for (auto _ : state)

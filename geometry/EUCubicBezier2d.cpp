@@ -6,6 +6,7 @@
 #include "geometry/EUResultCodes.h"
 #include "geometry/EUSegment2d.h"
 #include "geometry/EUTolerance.h"
+#include "geometry/UnitIntervalRoots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,96 @@ double wrapParameter(double t) {
     if (t > 1.0)
         return t - std::floor(t - 1.0) - 1.0;
     return t;
+}
+
+// The parameter of the nearest point to q among the ends and every foot of a perpendicular
+// from q, the roots of the quintic f(t) = B'(t) . (B(t) - q): taking them all, no local minimum
+// passes for the nearest point, however the curve bends. Where f only touches 0 (a foot where
+// two merge) its turns stand in for the roots. Ties go to the smaller parameter.
+double nearestFootParameter(const EUCubicBezier2d& cubic, const EUPoint2d& q) {
+    // B(t) - q = a t^3 + b t^2 + c t + d.
+    const EUVector2d d = cubic._p0 - q;
+    const EUVector2d c = 3.0 * (cubic._p1 - cubic._p0);
+    const EUVector2d b = 3.0 * ((cubic._p2 - cubic._p1) - (cubic._p1 - cubic._p0));
+    const EUVector2d a = (cubic._p3 - cubic._p0) - 3.0 * (cubic._p2 - cubic._p1);
+    using V = EUVector2d;
+    const double f[6] = {V::dot(c, d),
+                         2.0 * V::dot(b, d) + V::dot(c, c),
+                         3.0 * (V::dot(a, d) + V::dot(b, c)),
+                         4.0 * V::dot(a, c) + 2.0 * V::dot(b, b),
+                         5.0 * V::dot(a, b),
+                         3.0 * V::dot(a, a)};
+    const pw::UnitIntervalRoots feet = pw::unitIntervalRoots(f);
+
+    double best = 0.0;
+    double bestSquared = INFINITY;
+    const auto consider = [&](double t) {
+        const double x = ((a._x * t + b._x) * t + c._x) * t + d._x;
+        const double y = ((a._y * t + b._y) * t + c._y) * t + d._y;
+        const double squared = x * x + y * y;
+        if (squared < bestSquared || (squared == bestSquared && t < best)) {
+            best = t;
+            bestSquared = squared;
+        }
+    };
+    consider(0.0);
+    for (int i = 0; i < feet.rootCount; ++i)
+        consider(feet.roots[i]);
+    for (int i = 0; i < feet.turnCount; ++i)
+        consider(feet.turns[i]);
+    consider(1.0);
+    return best;
+}
+
+// Newton's method from t on f(t) = dot(B'(t), B(t) - q), whose roots are the feet of
+// perpendiculars from q; an end point nearer than the foot it settles on wins.
+void newtonProjection(const EUCubicBezier2d& cubic, const EUPoint2d& q, double t, bool closed,
+                      EUPoint2d& point, double& parameter) {
+    const double epsilon = EUTolerance::epsilon();
+    // `pointT` is the parameter `point` was evaluated at.
+    cubic.pointAt(t, point);
+    double pointT = t;
+    for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
+        EUVector2d d1;
+        EUVector2d d2;
+        cubic.pointAt(t, point);
+        pointT = t;
+        cubic.derivativeAt(t, d1);
+        cubic.secondDerivativeAt(t, d2);
+        const EUVector2d r = point - q;
+        const double rLength = r.length();
+        const double d1Length = d1.length();
+        if (epsilon > rLength || epsilon > d1Length)
+            break;
+        const double num = EUVector2d::dot(d1, r);
+        if (std::fabs(num) / (d1Length * rLength) < 1e-6)
+            break;
+        const double den = EUVector2d::dot(d2, r) + d1Length * d1Length;
+        if (epsilon > std::fabs(den))
+            break;
+        double next = t - num / den;
+        next = closed ? wrapParameter(next) : std::clamp(next, 0.0, 1.0);
+        const bool converged = std::fabs(next - t) < 1e-11;
+        t = next;
+        if (converged) {
+            // The step is below rounding: report the new parameter with the point already found.
+            pointT = t;
+            break;
+        }
+    }
+    parameter = pointT;
+
+    // Newton may settle on a local minimum; an end point that is nearer wins.
+    const double r = EUPoint2d::distance(q, point);
+    const double d0 = EUPoint2d::distance(q, cubic._p0);
+    const double d3 = EUPoint2d::distance(q, cubic._p3);
+    if (d3 >= d0 && r > d0) {
+        point = cubic._p0;
+        parameter = 0.0;
+    } else if (d3 < d0 && r > d3) {
+        point = closed ? cubic._p0 : cubic._p3;
+        parameter = closed ? 0.0 : 1.0;
+    }
 }
 
 // True when the line crosses the box or touches it. Corners on the line count on both sides, so
@@ -335,66 +426,14 @@ void EUCubicBezier2d::project(const EUPoint2d& q, const double* startParameter, 
                               double* parameter, double* distance) const {
     const double epsilon = EUTolerance::epsilon();
     const bool closed = isClosed(epsilon);
-
+    EUPoint2d point;
     double t = 0.0;
     if (startParameter) {
-        t = *startParameter;
+        newtonProjection(*this, q, *startParameter, closed, point, t);
     } else {
-        double best = EUPoint2d::distance(q, _p0);
-        double sampleT = 0.0;
-        EUPoint2d sample;
-        for (int i = 1; i <= 9; ++i) {
-            sampleT += 0.1;
-            pointAt(sampleT, sample);
-            const double d = EUPoint2d::distance(q, sample);
-            if (d < best) {
-                best = d;
-                t = sampleT;
-            }
-        }
-        if (EUPoint2d::distance(q, _p3) < best)
-            t = 1.0;
-    }
-
-    // Newton's method on f(t) = dot(B'(t), B(t) - q), whose roots are the feet of
-    // perpendiculars from q. `pointT` is the parameter `point` was evaluated at.
-    EUPoint2d point;
-    pointAt(t, point);
-    double pointT = t;
-    for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
-        EUVector2d d1;
-        EUVector2d d2;
+        t = nearestFootParameter(*this, q);
         pointAt(t, point);
-        pointT = t;
-        derivativeAt(t, d1);
-        secondDerivativeAt(t, d2);
-        const EUVector2d r = point - q;
-        const double rLength = r.length();
-        const double d1Length = d1.length();
-        if (epsilon > rLength || epsilon > d1Length)
-            break;
-        const double num = EUVector2d::dot(d1, r);
-        if (std::fabs(num) / (d1Length * rLength) < 1e-6)
-            break;
-        const double den = EUVector2d::dot(d2, r) + d1Length * d1Length;
-        if (epsilon > std::fabs(den))
-            break;
-        double next = t - num / den;
-        next = closed ? wrapParameter(next) : std::clamp(next, 0.0, 1.0);
-        const bool converged = std::fabs(next - t) < 1e-11;
-        t = next;
-        if (converged) {
-            // The step is below rounding: report the new parameter with the point already found.
-            pointT = t;
-            break;
-        }
     }
-    t = pointT;
-
-    // Newton may settle on a local minimum; an end point that is nearer wins.
-    const double r = EUPoint2d::distance(q, point);
-    const double d0 = EUPoint2d::distance(q, _p0);
-    const double d3 = EUPoint2d::distance(q, _p3);
     const auto takeStart = [&] {
         point = _p0;
         t = 0.0;
@@ -407,10 +446,6 @@ void EUCubicBezier2d::project(const EUPoint2d& q, const double* startParameter, 
         point = _p3;
         t = 1.0;
     };
-    if (d3 >= d0 && r > d0)
-        takeStart();
-    else if (d3 < d0 && r > d3)
-        takeEnd();
 
     // A point within epsilon of an end is that end, so that callers see exact parameters 0 and 1.
     const double a = EUPoint2d::distance(point, _p0);

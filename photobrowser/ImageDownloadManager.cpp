@@ -19,7 +19,9 @@ ImageDownloadManager::ImageDownloadManager(const pw::SnapgroveConfiguration& con
                                            UpdatedImage updatedImage, PhotoColorDb* colorDb)
     : _configuration(configuration), _mainThreadObject(std::move(updatedImage)), _colorDb(colorDb),
       _clock([] { return std::chrono::steady_clock::now(); }),
-      _requester(std::make_unique<pw::ServiceRequester>(QList<QUrl>{configuration.imageHost})) {}
+      _requester(std::make_unique<pw::ServiceRequester>(QList<QUrl>{configuration.imageHost})) {
+    _requester->setTransferTimeout(kStallTimeout);
+}
 
 // The downloads go before the requester whose network manager they use.
 ImageDownloadManager::~ImageDownloadManager() {

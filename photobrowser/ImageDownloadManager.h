@@ -25,13 +25,17 @@ class ServiceRequester;
 // Lives on the main thread; the network work runs on the request layer's own threads. A photo
 // goes queued -> downloading (one of kMaxDownloads slots) -> delivered or failed. Every reply,
 // whatever its end, frees its slot and its id; an id whose download failed is not requested
-// again for kRetryDelay. A delivered thumbnail's mean colour is recorded in the colour index
+// again for kRetryDelay. A download that stalls (no byte for kStallTimeout, before its head or
+// within its body) fails then, so that stalled replies hold their slots, and the connections
+// to the image host, only for seconds while the thumbnails behind them wait. A delivered thumbnail's mean colour is recorded in the colour index
 // when it has none yet, then the grid gets the image and its bytes.
 class ImageDownloadManager {
 public:
     static constexpr int kMaxQueued = 50;
     static constexpr int kMaxDownloads = 6;
     static constexpr std::chrono::seconds kRetryDelay{30};
+    // A thumbnail is a few kilobytes: a server that sends nothing for this long has stalled.
+    static constexpr std::chrono::seconds kStallTimeout{3};
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // Told of each delivered thumbnail: the photo id, the encoded bytes and the decoded image.
@@ -47,7 +51,7 @@ public:
     ImageDownloadManager& operator=(const ImageDownloadManager&) = delete;
 
     void setClock(Clock clock) { _clock = std::move(clock); }
-    // How long a download may go without a byte moving (60 s unless set).
+    // How long a download may go without a byte moving (kStallTimeout unless set).
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
     // Queues the thumbnail of `photo` ("id", "server" and "secret"). Dropped when the queue

@@ -1,9 +1,8 @@
 // The platform path: construction, appenders, element access, transforms, reversal and the
-// conversion to and from Qt's path (which also gives the stroke outline).
+// conversion to and from Qt's path.
 #include "platform/graphics/PlatformPath.h"
 
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -354,35 +353,6 @@ PlatformPath PlatformPath::fromQPainterPath(const QPainterPath& path) {
     }
     closeIfBackAtStart();
     return result;
-}
-
-PlatformPath PlatformPath::strokedOutline() const {
-    if (_elements.empty() || !(_lineWidth > 0.0) || !std::isfinite(_lineWidth))
-        return {};
-    QPainterPathStroker stroker;
-    stroker.setWidth(_lineWidth);
-    stroker.setCapStyle(_lineCap == LineCap::Round    ? Qt::RoundCap
-                        : _lineCap == LineCap::Square ? Qt::SquareCap
-                                                      : Qt::FlatCap);
-    // SvgMiterJoin bevels a join whose miter is too long, as the platform does; MiterJoin
-    // would clip it instead.
-    stroker.setJoinStyle(_lineJoin == LineJoin::Round   ? Qt::RoundJoin
-                         : _lineJoin == LineJoin::Bevel ? Qt::BevelJoin
-                                                        : Qt::SvgMiterJoin);
-    // Qt's limit is the same ratio of miter length to line width as the platform's.
-    stroker.setMiterLimit(StrokeOutlineMiterLimit);
-    if (isValidDash(_dash)) {
-        // Qt measures dashes in line widths.
-        QList<qreal> pattern;
-        for (double length : _dash)
-            pattern.append(length / _lineWidth);
-        stroker.setDashPattern(pattern);
-        stroker.setDashOffset(_dashPhase / _lineWidth);
-    }
-    QPainterPath source = toQPainterPath();
-    PlatformPath outline = fromQPainterPath(stroker.createStroke(source));
-    outline._windingRule = WindingRule::NonZero;
-    return outline;
 }
 
 bool PlatformPath::isValidDash(std::span<const double> pattern) {

@@ -147,8 +147,10 @@ public:
     void transform(const AffineTransform& transform);
     PlatformPath transformed(const AffineTransform& transform) const;
     // The outline of the stroke under the path's width, cap, join and dash (miter limit 10),
-    // as a non-zero filled path; a subpath that ends on its start is closed. Empty for an
-    // empty path or a width <= 0.
+    // as a non-zero filled path; a subpath that ends on its start is closed. It covers what
+    // cairo strokes: a subpath that never leaves its start point is a dot under round caps
+    // (nothing under the others), a dash of length 0 is a dot or a square under round or
+    // square caps. Empty for an empty path, a width <= 0, or a stroke that draws nothing.
     PlatformPath strokedOutline() const;
 
     // A dash pattern strokes dashed only when it has an entry, no negative or non-finite entry

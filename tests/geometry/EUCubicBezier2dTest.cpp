@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -318,18 +321,72 @@ TEST(EUCubicBezier2d, ProjectionNewtonAndEndSnapping) {
     open.project({150, 100}, nullptr, nullptr, nullptr, nullptr);
 }
 
-// The nearest of a million curve samples: an independent reference for the projection.
-Projection bruteForceNearest(const EUCubicBezier2d& c, const EUPoint2d& q) {
+// The nearest of `samples` + 1 evenly spread curve points: an independent reference for the
+// projection.
+Projection bruteForceNearest(const EUCubicBezier2d& c, const EUPoint2d& q, int samples = 1000000) {
     Projection best;
     best.distance = INFINITY;
-    for (int i = 0; i <= 1000000; ++i) {
+    for (int i = 0; i <= samples; ++i) {
         EUPoint2d p;
-        c.pointAt(i / 1e6, p);
+        const double t = double(i) / samples;
+        c.pointAt(t, p);
         const double d = EUPoint2d::distance(p, q);
         if (d < best.distance)
-            best = {p, i / 1e6, d};
+            best = {p, t, d};
     }
     return best;
+}
+
+// The projection is never farther than the nearest of many samples (the snap to an end within
+// epsilon aside), and reports a point of the curve at its parameter and its distance. Curves with
+// a handle on their end point, loops and cusps bend so that a foot near the best of a few
+// samples is only a local minimum.
+TEST(EUCubicBezier2d, ProjectionFindsTheNearestPointNotALocalOne) {
+    const double epsilon = EUTolerance::epsilon();
+    const auto check = [&](const EUCubicBezier2d& c, const EUPoint2d& q, int samples) {
+        const Projection oracle = bruteForceNearest(c, q, samples);
+        const Projection p = projected(c, q);
+        EUPoint2d atT;
+        c.pointAt(p.t, atT);
+        EXPECT_EQ(atT, p.point);
+        EXPECT_NEAR_TOL(p.distance, EUPoint2d::distance(q, p.point), 1e-12);
+        return p.distance - oracle.distance;
+    };
+    // The folded curve users met: the nearest point lies 0.10 away, a local one 4.05.
+    const EUCubicBezier2d folded({23.22, -45.40}, {23.22, -45.40}, {2.81, 21.08},
+                                 {30.77, -46.09});
+    EXPECT_LT(check(folded, {21.90, -25.89}, 1000000), 1e-9);
+    EXPECT_LT(projected(folded, {21.90, -25.89}).distance, 0.11);
+
+    std::mt19937 random(75);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    std::uniform_real_distribution<double> offset(-30.0, 30.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double worst = -INFINITY;
+    std::string worstCase;
+    for (int round = 0; round < 400; ++round) {
+        EUCubicBezier2d c({coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)});
+        if (round % 4 == 1)
+            c._p1 = c._p0; // a handle on its end point, as the folded curve's
+        if (round % 4 == 2)
+            c._p2 = c._p1; // a cusp or a sharp bend
+        EUPoint2d q;
+        c.pointAt(unit(random), q);
+        q.set(q._x + offset(random), q._y + offset(random));
+        const double excess = check(c, q, 20000);
+        if (excess > worst) {
+            std::ostringstream text;
+            text.precision(17);
+            for (const EUPoint2d& p : {c._p0, c._p1, c._p2, c._p3, q})
+                text << " (" << p._x << ", " << p._y << ")";
+            worst = excess;
+            worstCase = "curve and point:" + text.str();
+        }
+    }
+    EXPECT_LE(worst, epsilon) << worstCase;
 }
 
 TEST(EUCubicBezier2d, ProjectionWrapsTheParameterOfAClosedCurve) {

@@ -12,6 +12,10 @@ using pf::Point;
 
 // A curve from (0, 0) to (100, 0) pulled up to y = 150 by both control points at (50, 200).
 constexpr const char* kTallCurve = "M 0 0 C 50 200 50 200 100 0 ";
+// A curve folded back on itself, its first handle on its start; from the point below, the samples
+// along it are nearest at a foot 4.05 away, the nearest point lies 0.10 away.
+constexpr const char* kFoldedCurve = "M 23.22 -45.40 C 23.22 -45.40 2.81 21.08 30.77 -46.09 ";
+constexpr Point kBesideTheFold{21.90f, -25.89f};
 
 TEST(KVBezierPathHitTesting, PickMeasuresTheOutlineOnly) {
     const struct {
@@ -39,6 +43,7 @@ TEST(KVBezierPathHitTesting, PickMeasuresTheOutlineOnly) {
         {"empty", "", {0, 0}, 5.0f, false},
         {"near the curve's top", kTallCurve, {50, 152}, 3.0f, true},
         {"near the control point, far from the curve", kTallCurve, {50, 195}, 10.0f, false},
+        {"beside a fold", kFoldedCurve, kBesideTheFold, 0.5f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +92,7 @@ TEST(KVBezierPathHitTesting, ProjectionFindsTheNearestOutlinePoint) {
         {"before the start", "M 0 0 L 10 0 ", {-3, 4}, {0, 0}, 0.0},
         {"on the closing segment", "M 0 0 L 10 0 L 10 10 Z ", {3, 5}, {4, 4}, 1e-6},
         {"the curve's top", kTallCurve, {50, 190}, {50, 150}, 1e-3},
+        {"beside a fold", kFoldedCurve, kBesideTheFold, {21.9899f, -25.8481f}, 1e-3},
         {"empty path", "", {7, 7}, {0, 0}, 0.0},
         // Both pieces lie 5 away; the later one's box is nearer (3.6) and is projected first.
         {"a tie goes to the earlier piece", "M -1 5 L 1 5 M 3 4 L 6 2 ", {0, 0}, {0, 5}, 0.0},

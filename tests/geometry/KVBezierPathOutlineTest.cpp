@@ -82,6 +82,24 @@ TEST(KVBezierPathOutline, CurvesStayCurves) {
     EXPECT_FALSE(outline.containsPoint({50, 103}));
 }
 
+// A subpath that never leaves its point is stroked as a dot under round caps, so its outline is
+// that dot; square and butt caps draw nothing there.
+TEST(KVBezierPathOutline, ASubpathWithoutLengthIsADotUnderRoundCaps) {
+    const char* const dots[] = {"M 50 60 L 50 60 ", "M 50 60 C 50 60 50 60 50 60 ",
+                                "M 50 60 Z "};
+    for (const char* text : dots) {
+        SCOPED_TRACE(text);
+        const KVBezierPath dot = fromString(text);
+        const KVBezierPath round = *KVBezierPath::bezierPathFromStrokePath(&dot, 20.0f, 1, 0);
+        expectRectNear(round.bounds(), {40, 50, 20, 20}, 0.05);
+        EXPECT_TRUE(round.containsPoint({50, 60}));
+        EXPECT_TRUE(round.containsPoint({57, 67}));  // 9.9 from the centre
+        EXPECT_FALSE(round.containsPoint({58, 68})); // 11.3 from it
+        for (int cap : {0, 2})
+            EXPECT_TRUE(KVBezierPath::bezierPathFromStrokePath(&dot, 20.0f, cap, 0)->isEmpty());
+    }
+}
+
 TEST(KVBezierPathOutline, NullDegenerateAndHugeInput) {
     EXPECT_FALSE(KVBezierPath::bezierPathFromStrokePath(nullptr, 2.0f, 0, 0).has_value());
 

@@ -46,6 +46,10 @@ struct ServiceRig {
     QTemporaryDir dir;
     int pageDelayMs = 20;
     bool serviceDown = false; // queries are answered 503
+    // The first this many thumbnails asked for stall: every other one is never answered, the
+    // rest send their head and then nothing.
+    int stalledThumbnails = 0;
+    QList<qint64> stalledIds;
     LoopbackServer server{[this](const LoopbackRequest& request) { return reply(request); }};
     KVCache cache{dir.filePath("cache")};
     PhotoColorDb colors;
@@ -69,6 +73,15 @@ struct ServiceRig {
         }
         LoopbackReply reply;
         const qint64 id = thumbnailId(request);
+        if (stalledIds.size() < stalledThumbnails) {
+            stalledIds.append(id);
+            reply.body = thumbnailPng(Qt::red, Qt::red);
+            reply.delivery = stalledIds.size() % 2 ? LoopbackReply::Delivery::Silent
+                                                   : LoopbackReply::Delivery::Slow;
+            reply.pieces = 1;
+            reply.pieceDelayMs = 600000;
+            return reply;
+        }
         if (id == kMissingThumbnail) {
             reply.status = 404;
             return reply;
@@ -159,6 +172,31 @@ TEST(BrowserWindow, AGroupArrivesPageByPageAndItsThumbnailsFillIn) {
     window->grab().save(QString::fromStdString(outputPath("snapgrove-browser.png")));
     window->licenseButton().grab().save(
         QString::fromStdString(outputPath("snapgrove-licence.png")));
+}
+
+// Six thumbnails stall, so many that they take every download slot: they end within seconds
+// and the thumbnails asked for behind them arrive.
+TEST(BrowserWindow, StalledThumbnailsHoldNoOtherBackForLong) {
+    ServiceRig rig;
+    rig.stalledThumbnails = ImageDownloadManager::kMaxDownloads;
+    const auto window = rig.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window->photoView().repaint();
+            return rig.stalledIds.size() == rig.stalledThumbnails;
+        },
+        20000));
+    const auto goodThumbnailArrived = [&] {
+        window->photoView().repaint();
+        for (const pw::PhotoDictionary& photo : window->photoView().imageArray()) {
+            const QString id = photo.value(QStringLiteral("id"));
+            if (!rig.stalledIds.contains(id.toLongLong()) && rig.cache.cachedDataForPath(id))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(goodThumbnailArrived, 5000));
 }
 
 TEST(BrowserWindow, SearchRefreshAndAStoredListThatReopensUnasked) {

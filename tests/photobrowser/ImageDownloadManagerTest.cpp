@@ -112,7 +112,7 @@ namespace {
 struct FailureCase {
     const char* name;
     std::function<LoopbackReply(const QUrl& elsewhere)> reply;
-    std::chrono::milliseconds timeout = pw::ServiceRequester::kDefaultTransferTimeout;
+    std::chrono::milliseconds timeout = ImageDownloadManager::kStallTimeout;
 };
 
 QByteArray padded(qsizetype bytes) {

@@ -2,12 +2,21 @@
 // stroke outlines.
 #include "platform/graphics/PlatformPath.h"
 
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QImage>
+
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <limits>
 #include <stdexcept>
 
+using pf::LineCap;
+using pf::LineJoin;
 using pf::PathElement;
 using pf::PathElementType;
 using pf::PlatformPath;
@@ -228,6 +237,112 @@ TEST(PlatformPath, StrokeOutline) {
     EXPECT_FALSE(bar.strokedOutline().containsPoint({30, 0}));
     bar.setLineWidth(0);
     EXPECT_TRUE(bar.strokedOutline().isEmpty());
+}
+
+namespace {
+
+constexpr int RasterSize = 200;
+
+// The alpha of every pixel of a RasterSize square bitmap, row by row, after `draw`.
+std::vector<int> alphaRaster(const std::function<void(pf::GraphicsContext&)>& draw) {
+    pf::BitmapSurface surface(RasterSize, RasterSize);
+    draw(surface.context());
+    std::vector<int> alpha;
+    for (int y = 0; y < RasterSize; ++y)
+        for (int x = 0; x < RasterSize; ++x)
+            alpha.push_back(pwtest::premultiplied(surface.pixelAt(x, y)).a);
+    return alpha;
+}
+
+// The pixels off the stroke's anti-aliased rim where the filled outline differs from the stroke
+// by more than rounding. A pixel lies on the rim when its 3 x 3 neighbourhood in the stroke is
+// neither wholly empty nor wholly covered.
+std::vector<std::pair<int, int>> differencesOffTheRim(const std::vector<int>& stroke,
+                                                      const std::vector<int>& outline) {
+    std::vector<std::pair<int, int>> differences;
+    for (int y = 0; y < RasterSize; ++y) {
+        for (int x = 0; x < RasterSize; ++x) {
+            const int at = y * RasterSize + x;
+            if (std::abs(stroke[at] - outline[at]) <= 2)
+                continue;
+            bool empty = true, covered = true;
+            for (int v = std::max(0, y - 1); v <= std::min(RasterSize - 1, y + 1); ++v)
+                for (int u = std::max(0, x - 1); u <= std::min(RasterSize - 1, x + 1); ++u) {
+                    empty = empty && stroke[v * RasterSize + u] == 0;
+                    covered = covered && stroke[v * RasterSize + u] == 255;
+                }
+            if (empty || covered)
+                differences.emplace_back(x, y);
+        }
+    }
+    return differences;
+}
+
+} // namespace
+
+// Filled, the outline covers what cairo strokes, up to the anti-aliased rim: caps, joins and the
+// miter limit, curves, dashes, and the dots of subpaths without length.
+TEST(PlatformPath, StrokeOutlineCoversWhatCairoStrokes) {
+    const std::vector<PathElement> zigzag = {move(30, 40), line(170, 60), line(40, 160)};
+    const std::vector<PathElement> wave = {move(20, 100), curve({60, 10}, {140, 190}, {180, 100})};
+    const std::vector<PathElement> oval = {move(170, 100), curve({170, 150}, {30, 150}, {30, 100}),
+                                           curve({30, 50}, {170, 50}, {170, 100}), close()};
+    const auto wedge = [](double degrees) {
+        const double a = degrees * M_PI / 180;
+        return std::vector<PathElement>{move(20, 100), line(140, 100),
+                                        line(140 - 120 * std::cos(a), 100 + 120 * std::sin(a))};
+    };
+    // Subpaths that never leave their start point, beside a line.
+    const std::vector<PathElement> dots = {
+        move(40, 40),  line(40, 40),  move(100, 40), curve({100, 40}, {100, 40}, {100, 40}),
+        move(160, 40), close(),       move(30, 120), line(170, 120),
+        move(100, 160), line(100, 160), line(100, 160)};
+    const struct {
+        const char* name;
+        std::vector<PathElement> elements;
+        double width;
+        LineCap cap;
+        LineJoin join;
+        std::vector<double> dash;
+        double phase;
+    } cases[] = {
+        {"butt caps, miter joins", zigzag, 16, LineCap::Butt, LineJoin::Miter, {}, 0},
+        {"round caps, round joins", zigzag, 16, LineCap::Round, LineJoin::Round, {}, 0},
+        {"square caps, bevel joins", zigzag, 16, LineCap::Square, LineJoin::Bevel, {}, 0},
+        {"a join within the miter limit", wedge(12), 8, LineCap::Butt, LineJoin::Miter, {}, 0},
+        {"a join past the miter limit", wedge(11), 8, LineCap::Butt, LineJoin::Miter, {}, 0},
+        {"a curve", wave, 12, LineCap::Round, LineJoin::Miter, {}, 0},
+        {"a closed curve", oval, 10, LineCap::Butt, LineJoin::Miter, {}, 0},
+        {"dashes on a curve", wave, 8, LineCap::Butt, LineJoin::Miter, {20, 10}, 0},
+        {"dashes with a phase", zigzag, 8, LineCap::Square, LineJoin::Round, {30, 12}, 17},
+        {"an odd dash pattern", zigzag, 6, LineCap::Butt, LineJoin::Miter, {25, 10, 5}, 0},
+        {"dashes of length 0, round", zigzag, 10, LineCap::Round, LineJoin::Miter, {0, 25}, 0},
+        {"dashes of length 0, square", wave, 10, LineCap::Square, LineJoin::Miter, {0, 25}, 0},
+        {"dots, round caps", dots, 20, LineCap::Round, LineJoin::Miter, {}, 0},
+        {"dots, square caps draw none", dots, 20, LineCap::Square, LineJoin::Miter, {}, 0},
+        {"dots, butt caps draw none", dots, 20, LineCap::Butt, LineJoin::Miter, {}, 0},
+        {"dots where the dash is on", dots, 20, LineCap::Round, LineJoin::Miter, {10, 10}, 5},
+        {"dots where the dash is off", dots, 20, LineCap::Round, LineJoin::Miter, {10, 10}, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformPath path;
+        for (const PathElement& e : c.elements)
+            path.appendElement(e);
+        path.setLineWidth(c.width);
+        path.setLineCapStyle(c.cap);
+        path.setLineJoinStyle(c.join);
+        path.setLineDash(c.dash, c.phase);
+        const std::vector<int> stroke =
+            alphaRaster([&](pf::GraphicsContext& gc) { gc.stroke(path); });
+        const PlatformPath outline = path.strokedOutline();
+        const std::vector<int> filled =
+            alphaRaster([&](pf::GraphicsContext& gc) { gc.fill(outline); });
+        const auto differences = differencesOffTheRim(stroke, filled);
+        EXPECT_TRUE(differences.empty())
+            << differences.size() << " pixels differ, the first at (" << differences[0].first
+            << ", " << differences[0].second << ")";
+    }
 }
 
 TEST(PlatformPath, TransformMapsEveryPoint) {

@@ -117,6 +117,10 @@ void LoopbackServer::readRequest(QTcpSocket* socket) {
 }
 
 void LoopbackServer::send(QTcpSocket* socket, const LoopbackReply& reply) {
+    if (reply.delivery == LoopbackReply::Delivery::Silent) {
+        socket->setProperty("busy", true); // no later request on it is answered either
+        return;
+    }
     socket->write(head(reply));
     switch (reply.delivery) {
     case LoopbackReply::Delivery::Whole:
@@ -132,6 +136,8 @@ void LoopbackServer::send(QTcpSocket* socket, const LoopbackReply& reply) {
         socket->write(reply.body.left(reply.body.size() / 2));
         socket->flush();
         socket->abort();
+        return;
+    case LoopbackReply::Delivery::Silent:
         return;
     }
     if (endsWithClose(reply))

@@ -23,11 +23,12 @@ struct LoopbackRequest {
 };
 
 // One reply. `delivery` says how the body travels: all at once; in `pieces` pieces
-// `pieceDelayMs` apart; in HTTP/1.1 chunks; or cut off (the connection reset after half the
-// body). Without a Content-Length (and not chunked) the end of the body is the end of the
+// `pieceDelayMs` apart; in HTTP/1.1 chunks; cut off (the connection reset after half the
+// body); or not at all (Silent: nothing is sent, not even the head, and the connection stays
+// open). Without a Content-Length (and not chunked) the end of the body is the end of the
 // connection.
 struct LoopbackReply {
-    enum class Delivery { Whole, Slow, Chunked, Reset };
+    enum class Delivery { Whole, Slow, Chunked, Reset, Silent };
 
     int status = 200;
     QByteArray body;

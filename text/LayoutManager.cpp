@@ -160,9 +160,14 @@ void LayoutManager::drawLine(const QTextBlock& block, int lineNumber, TextRange 
         if (start >= end)
             continue;
         const QPointF offset(origin.x, origin.y - run.attributes.baselineOffset);
-        for (const QGlyphRun& glyphs : line.glyphRuns(start - block.position(), end - start)) {
-            GlyphRun placed{glyphs.rawFont(), glyphs.glyphIndexes(), glyphs.positions(),
-                            run.attributes.color, run.attributes.underline};
+        const QList<QGlyphRun> runs = line.glyphRuns(start - block.position(), end - start);
+        // Which glyphs show which characters is known only for a range Qt draws in one run.
+        const QString text =
+            runs.size() == 1 ? block.text().mid(start - block.position(), end - start) : QString();
+        for (const QGlyphRun& glyphs : runs) {
+            GlyphRun placed{glyphs.rawFont(),      glyphs.glyphIndexes(),    glyphs.positions(),
+                            run.attributes.color,  run.attributes.underline, text,
+                            glyphs.isRightToLeft()};
             if (placed.glyphIndexes.isEmpty())
                 continue;
             for (QPointF& position : placed.positions)
@@ -178,7 +183,8 @@ void LayoutManager::showPackedGlyphs(const GlyphRun& run, pf::GraphicsContext* c
     context->setFillColor(run.color);
     const bool shown = context->showGlyphs(
         run.font, std::span(run.glyphIndexes.constData(), size_t(run.glyphIndexes.size())),
-        std::span(run.positions.constData(), size_t(run.positions.size())));
+        std::span(run.positions.constData(), size_t(run.positions.size())), run.text,
+        run.rightToLeft);
     if (run.underline)
         context->fillRect(underlineRect(run));
     if (shown)

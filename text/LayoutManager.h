@@ -46,6 +46,8 @@ public:
         QList<QPointF> positions; // baseline origins, container coordinates plus the origin
         pf::Color color;
         bool underline = false;
+        QString text;             // the characters the glyphs show; empty when not known
+        bool rightToLeft = false; // the glyphs run against the characters' order
     };
 
     LayoutManager();

@@ -292,9 +292,15 @@ void TextOnPath::drawRect(pf::Rect, const KVBezierPath& onPath, pf::GraphicsCont
     const bool editMode = _editMode;
     _editMode = editMode && toScreen;
     context.saveGState();
+    // The text casts one shadow, beneath all its glyphs, as a drawing of its own.
+    const bool shadowed = context.shadow().has_value();
+    if (shadowed)
+        context.beginTransparencyLayer();
     evalutateTextOnPath(onPath, [&](const PlacedGlyph& placed) {
         drawGlyph(context, placed, toScreen, bottomEdge, topEdge);
     });
+    if (shadowed)
+        context.endTransparencyLayer();
     _editMode = editMode;
     if (toScreen && _lastWalk.caret)
         drawCursorAtParametricPosition(context, _lastWalk.caret->first, _lastWalk.caret->second);

@@ -39,6 +39,14 @@ CairoSurfaceHandle cairoSurfaceFromImage(const Image& image);
 // surface and copies only when written); the null image for any other surface.
 Image imageFromCairoSurface(cairo_surface_t* surface, double resolution);
 
+// True when `context` draws into PostScript, which has no soft masks: a shadow there goes out as
+// a picture of its area, which cairo paints over everything drawn within it, later drawings
+// included. An opaque drawing casting a shadow is drawn once more beneath that picture, so that
+// its text stays text in the file.
+inline bool drawsShadowsAsPictures(cairo_t* context) {
+    return cairo_surface_get_type(cairo_get_target(context)) == CAIRO_SURFACE_TYPE_PS;
+}
+
 // A cairo write function appending to the QByteArray that `bytes` points to.
 cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigned int length);
 

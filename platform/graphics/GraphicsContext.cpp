@@ -719,6 +719,9 @@ void GraphicsContext::paintSourceClipped(cairo_pattern_t* pattern, const DeviceB
         return;
     noteInk(drawn);
     if (shadowActive()) {
+        if (drawsShadowsAsPictures(_cr.get()) && state().alpha >= 1.0 &&
+            state().blendMode == BlendMode::Normal)
+            paintSource(pattern);
         drawShadow(drawn, [&](cairo_t* mask) {
             cairo_set_source(mask, pattern);
             cairo_paint(mask);

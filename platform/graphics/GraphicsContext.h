@@ -16,6 +16,7 @@
 #include "platform/graphics/Rect.h"
 
 #include <QPointF>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
@@ -204,11 +205,15 @@ public:
 
     // --- Text: one run of glyphs of `font` (laid out by Qt, at its size in user units) filled
     // in the fill colour at their baseline origins (user space, y down). On a PDF or PostScript
-    // target the glyphs are shown with the font, embedded as a subset, so that the text stays
-    // text there. False when nothing was drawn (another target, a shadow or layer in effect, a
-    // font not found on the system): the caller fills the glyphs' outlines instead.
+    // target the glyphs are shown with the font's file, embedded as a subset, so that the text
+    // stays text there, also in a layer and under a shadow (cast by the glyphs in a pass of its
+    // own beneath them). False when nothing was drawn (another target, a font no installed file
+    // holds): the caller fills the glyphs' outlines instead. `text`, when known, is what the
+    // glyphs show (in logical order; `rightToLeft` when the glyphs run the other way), which the
+    // output keeps as their text (a ligature's letters, not the ligature).
     bool showGlyphs(const QRawFont& font, std::span<const quint32> glyphs,
-                    std::span<const QPointF> positions);
+                    std::span<const QPointF> positions, const QString& text = {},
+                    bool rightToLeft = false);
 
     // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
     // when the transform is y-up, as the platform does). A null image draws nothing.

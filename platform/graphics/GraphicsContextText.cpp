@@ -1,98 +1,62 @@
 // Text kept as text: glyph runs shown with their fonts on PDF and PostScript targets.
 #include "platform/graphics/GraphicsContext.h"
 
-#include "platform/services/FontFallback.h"
+#include "platform/graphics/CairoInterop.h"
+#include "platform/graphics/FontFileFace.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QRawFont>
+#include <QString>
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
 
-#include <mutex>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace pf {
 
 namespace {
-
-// A font file's "head" table holds its checksum and dates: equal tables mean the very file Qt
-// laid the glyphs out with, so its glyph numbers are valid for the face found here.
-QByteArray headTable(cairo_font_face_t* face) {
-    cairo_matrix_t unit, identity;
-    cairo_matrix_init_scale(&unit, 1.0, 1.0);
-    cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &identity, options);
-    cairo_font_options_destroy(options);
-    QByteArray table;
-    if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(ft, TTAG_head, 0, nullptr, &length) == 0 && length > 0) {
-            table.resize(qsizetype(length));
-            if (FT_Load_Sfnt_Table(ft, TTAG_head, 0, reinterpret_cast<FT_Byte*>(table.data()),
-                                   &length) != 0)
-                table.clear();
-        }
-        cairo_ft_scaled_font_unlock_face(scaled);
-    }
-    cairo_scaled_font_destroy(scaled);
-    return table;
-}
-
-// The system's face of the file behind `font`, found through fontconfig as Qt finds it; null
-// when the file found is not the one Qt used.
-cairo_font_face_t* findFace(const QRawFont& font, const QByteArray& head) {
-    FcPattern* match =
-        fontconfigBestMatch({{FC_FAMILY, font.familyName()}, {FC_STYLE, font.styleName()}});
-    if (!match)
-        return nullptr;
-    // Outlines as designed: no hinting, no synthetic emboldening the layout did not ask for.
-    FcPatternDel(match, FC_HINTING);
-    FcPatternAddBool(match, FC_HINTING, FcFalse);
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-    FcPatternDestroy(match);
-    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS || headTable(face) != head) {
-        cairo_font_face_destroy(face);
-        return nullptr;
-    }
-    return face;
-}
-
-// Faces found so far, by the head table of their file (null: not on the system); kept for
-// the process, as few as the fonts a drawing uses.
-cairo_font_face_t* faceFor(const QRawFont& font) {
-    const QByteArray head = font.fontTable("head");
-    if (head.isEmpty())
-        return nullptr;
-    static std::mutex guard;
-    static QHash<QByteArray, cairo_font_face_t*> faces;
-    const std::lock_guard lock(guard);
-    const auto found = faces.constFind(head);
-    if (found != faces.constEnd())
-        return found.value();
-    cairo_font_face_t* face = findFace(font, head);
-    faces.insert(head, face);
-    return face;
-}
 
 bool keepsTextAsText(cairo_t* cr) {
     const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
     return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_PS;
 }
 
+// Gives `cr` the font `face` at `size`, with the outlines as designed.
+void setFont(cairo_t* cr, cairo_font_face_t* face, double size) {
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// Clusters tying the glyphs to the characters of `text`: one glyph to each character where
+// their numbers agree, else the run as one cluster (the PDF then carries the run's text as its
+// actual text, as for a ligature).
+std::vector<cairo_text_cluster_t> clustersOf(const QString& text, int glyphCount) {
+    std::vector<cairo_text_cluster_t> clusters;
+    for (int i = 0; i < text.size();) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        clusters.push_back({int(text.mid(i, units).toUtf8().size()), 1});
+        i += units;
+    }
+    if (int(clusters.size()) == glyphCount)
+        return clusters;
+    return {{int(text.toUtf8().size()), glyphCount}};
+}
+
 } // namespace
 
 bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> glyphs,
-                                 std::span<const QPointF> positions) {
+                                 std::span<const QPointF> positions, const QString& text,
+                                 bool rightToLeft) {
     cairo_t* cr = _cr.get();
-    // A shadow or a layer needs the ink's extent, which outlines give: those draw outlines.
-    if (!isValid() || !keepsTextAsText(cr) || shadowActive() || !_layers.empty() ||
-        glyphs.size() != positions.size() || !font.isValid())
+    if (!isValid() || !keepsTextAsText(cr) || glyphs.size() != positions.size() || glyphs.empty() ||
+        !font.isValid())
         return false;
     const double size = font.pixelSize();
     if (!std::isfinite(size) || size <= 0.0)
@@ -105,21 +69,47 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
             return false;
         placed.push_back({glyphs[i], at.x, at.y});
     }
-    cairo_font_face_t* face = faceFor(font);
+    cairo_font_face_t* face = fontFileFace(font);
     if (!face)
         return false;
     cairo_save(cr);
-    cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    setSourceColor(state().fillColor, state().alpha);
-    applyOperator();
-    ++_drawCount;
-    cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+    setFont(cr, face, size);
+    const auto show = [&] {
+        setSourceColor(state().fillColor, state().alpha);
+        applyOperator();
+        ++_drawCount;
+        if (text.isEmpty()) {
+            cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        const std::vector<cairo_text_cluster_t> clusters = clustersOf(text, int(placed.size()));
+        cairo_show_text_glyphs(cr, utf8.constData(), int(utf8.size()), placed.data(),
+                               int(placed.size()), clusters.data(), int(clusters.size()),
+                               rightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD
+                                           : cairo_text_cluster_flags_t(0));
+    };
+    const bool shadow = shadowActive();
+    if (shadow || !_layers.empty()) {
+        cairo_text_extents_t ink;
+        cairo_glyph_extents(cr, placed.data(), int(placed.size()), &ink);
+        const double x = placed.front().x + ink.x_bearing, y = placed.front().y + ink.y_bearing;
+        const DeviceBox box = userBoxToDevice(x, y, x + ink.width, y + ink.height);
+        noteInk(box);
+        // The shadow is a pass of its own beneath: the same glyphs drawn into its mask.
+        if (shadow) {
+            if (drawsShadowsAsPictures(cr) && state().alpha >= 1.0 &&
+                state().fillColor.alpha >= 1.0f && state().blendMode == BlendMode::Normal)
+                show();
+            const double coverage = std::clamp(double(state().fillColor.alpha), 0.0, 1.0);
+            drawShadow(box, [&](cairo_t* mask) {
+                setFont(mask, face, size);
+                cairo_set_source_rgba(mask, 0, 0, 0, coverage);
+                cairo_show_glyphs(mask, placed.data(), int(placed.size()));
+            });
+        }
+    }
+    show();
     cairo_restore(cr);
     return true;
 }

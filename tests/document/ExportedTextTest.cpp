@@ -1,0 +1,273 @@
+// Text in every way a drawing holds it stays text in the PDF, the EPS and the package's preview:
+// the PDF tools find its words, and the pages still look as the drawing does.
+#include "tests/document/OutputFixture.h"
+
+#include "canvas/DrawingExporter.h"
+#include "model/elements/plDatabaseGroup.h"
+
+#include "platform/services/PostScriptConverter.h"
+
+#include "text/TextServicesInstallation.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+using Build = std::function<void(MyDocument&)>;
+
+// One way of holding text, with the words it holds.
+struct TextCase {
+    const char* name;
+    QStringList words;
+    Build build;
+    bool foundInPostScript = true;
+};
+
+pf::AttributedString dejaVu(const QString& text, double size = 14) {
+    pf::TextAttributes attributes;
+    attributes.fontFamily = QStringLiteral("DejaVu Sans");
+    attributes.fontSize = size;
+    return pf::AttributedString(text, attributes);
+}
+
+// A text box as the text tool makes it: a rectangle without fill or stroke holding the text.
+std::shared_ptr<plDatabaseShape> textBox(const QString& text, pf::Rect box) {
+    auto style = std::make_shared<plAttribute>();
+    style->setFillMode(plAttribute::FillNone);
+    style->setLineDashStyle(plAttribute::DashNone);
+    style->setHasFillText(true);
+    style->setFillText(dejaVu(text));
+    std::shared_ptr<plDatabaseShape> shape =
+        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, box, style, nullptr);
+    shape->setPathAttribute();
+    return shape;
+}
+
+int append(MyDocument& document, std::shared_ptr<plDatabaseElement> element) {
+    return document.database().appendDbElement(std::move(element));
+}
+
+void shadowed(plDatabaseShape& shape) {
+    shape.attribute()->setHasShadow(true);
+    shape.attribute()->setShadowBlur(3);
+    shape.attribute()->setShadowOffset(4);
+    shape.setPathAttribute();
+}
+
+// An oval with `text` laid on its outline by the Text menu's command.
+void textOnOval(MyDocument& document, const QString& text, pf::Rect box, bool shadow) {
+    auto style = std::make_shared<plAttribute>();
+    style->setFillMode(plAttribute::FillNone);
+    style->setLineDashStyle(plAttribute::DashSolid);
+    auto oval = plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, box, style, nullptr);
+    if (shadow)
+        shadowed(*oval);
+    const int index = append(document, std::move(oval));
+    document.setSelectedElements({index});
+    document.addTextOnPath();
+    document.setTextOnPathForElement(dejaVu(text), index);
+    document.setSelectedElements({});
+}
+
+const TextCase Cases[] = {
+    {"plain",
+     {"Plainly"},
+     [](MyDocument& d) {
+         append(d, textBox("Plainly", {20, 20, 150, 30}));
+     }},
+    // "fi" is one glyph in DejaVu Sans, which PostScript knows only by its glyph's name.
+    {"with a ligature",
+     {"fitted"},
+     [](MyDocument& d) {
+         append(d, textBox("fitted", {20, 50, 150, 30}));
+     },
+     false},
+    {"wrapping",
+     {"Wrapping", "words", "narrow", "column"},
+     [](MyDocument& d) {
+         append(d, textBox("Wrapping words in a narrow column", {200, 20, 80, 90}));
+     }},
+    {"on a path",
+     {"Pathway"},
+     [](MyDocument& d) {
+         textOnOval(d, "Pathway", {320, 20, 200, 120}, false);
+     }},
+    {"on a path with a shadow",
+     {"Shadowpath"},
+     [](MyDocument& d) {
+         textOnOval(d, "Shadowpath", {20, 360, 200, 120}, true);
+     }},
+    {"with a shadow",
+     {"Shadowed"},
+     [](MyDocument& d) {
+         auto box = textBox("Shadowed", {20, 160, 150, 30});
+         shadowed(*box);
+         append(d, box);
+     }},
+    // A filled and stroked shape casts its shadow through a layer holding all it draws.
+    {"with a shadow over a filled box",
+     {"Layered"},
+     [](MyDocument& d) {
+         auto box = textBox("Layered", {200, 160, 150, 30});
+         box->attribute()->setFillMode(plAttribute::FillColor);
+         box->attribute()->setFillColor({1, 1, 0.6f, 1});
+         box->attribute()->setLineDashStyle(plAttribute::DashSolid);
+         shadowed(*box);
+         append(d, box);
+     }},
+    {"rotated",
+     {"Rotated"},
+     [](MyDocument& d) {
+         auto box = textBox("Rotated", {0, 0, 150, 30});
+         pf::AffineTransform turn = pf::AffineTransform::rotationByDegrees(30);
+         turn.append(pf::AffineTransform::translation(400, 180));
+         box->shapeApplyTransformation(turn);
+         append(d, box);
+     }},
+    {"in a group",
+     {"Grouped", "Together"},
+     [](MyDocument& d) {
+         append(d, plDatabaseGroup::groupCreateFromElements(
+                       {textBox("Grouped", {20, 280, 150, 30}),
+                        textBox("Together", {20, 310, 150, 30})}));
+     }},
+    {"in a mask",
+     {"Masked"},
+     [](MyDocument& d) {
+         auto mask = std::make_shared<plAttribute>();
+         mask->setFillColor({0.8f, 0.9f, 1, 1});
+         mask->setLineDashStyle(plAttribute::DashNone);
+         append(d, plDatabaseGroup::maskCreateFromElements(
+                       {textBox("Masked", {200, 280, 150, 30}),
+                        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval,
+                                                     {190, 270, 180, 60}, mask, nullptr)}));
+     }},
+};
+
+class ExportedTextTest : public pwtest::OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        pw::installTextServices();
+        plDocumentProperty& settings = document->documentProperty();
+        settings.setDocumentWidth(560);
+        settings.setDocumentHeight(500);
+        plDatabase& database = document->database();
+        for (int i = int(database.count()) - 1; i >= 0; --i)
+            database.deleteElementAndCompact(i);
+        for (const TextCase& c : Cases)
+            c.build(*document);
+        settle();
+    }
+
+    static QByteArray run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0)
+            << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    }
+
+    // pdftotext's words, with the spaces and line breaks between glyphs set one by one (along
+    // a path, turned) taken out.
+    static QString textOf(const QString& pdf) {
+        return QString::fromUtf8(run("pdftotext", {"-raw", pdf, "-"}))
+            .remove(QRegularExpression("\\s"));
+    }
+
+    QString exported(const char* type, const QString& name) {
+        pw::DrawingExporter exporter(
+            document->database(), document->documentProperty(),
+            [](const QString&, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        pw::ExportOptions options;
+        options.resolution = 72;
+        options.transparentImage = false;
+        const QString file = path(name);
+        exporter.exportImage(file, QString::fromLatin1(type), options, false);
+        return file;
+    }
+
+    QString written(const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // The page as poppler draws it, kept for a person to look at.
+    QImage rendered(const QString& pdf, const char* keptAs) {
+        const QString stem = path(keptAs);
+        run("pdftocairo", {"-png", "-r", "72", "-singlefile", pdf, stem});
+        QImage page(stem + ".png");
+        page.save(QString::fromStdString(pwtest::outputPath(keptAs) + ".png"));
+        return page.convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(ExportedTextTest, EveryKindOfTextIsFoundInThePdfTheEpsAndThePreview) {
+    QString error;
+    const QByteArray preview = document->previewPdf(&error);
+    ASSERT_FALSE(preview.isEmpty()) << error.toStdString();
+    QFile eps(exported("com.adobe.encapsulated-postscript", "page.eps"));
+    ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> epsAsPdf = pf::PostScriptConverter::convertToPdf(eps.readAll());
+    ASSERT_TRUE(epsAsPdf);
+    const struct {
+        const char* output;
+        QString pdf;
+        const char* keptAs;
+        bool postScript;
+    } outputs[] = {
+        {"PDF", exported("com.adobe.pdf", "page.pdf"), "exported-text-pdf-page", false},
+        {"EPS through ghostscript", written("eps.pdf", *epsAsPdf), "exported-text-eps", true},
+        {"package preview", written("preview.pdf", preview), "exported-text-preview", false},
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.output);
+        rendered(output.pdf, output.keptAs);
+        const QString text = textOf(output.pdf);
+        for (const TextCase& c : Cases) {
+            if (output.postScript && !c.foundInPostScript)
+                continue;
+            SCOPED_TRACE(c.name);
+            for (const QString& word : c.words)
+                EXPECT_TRUE(text.contains(word))
+                    << word.toStdString() << " in " << text.toStdString();
+        }
+    }
+}
+
+// The glyphs shown with the embedded fonts fall where the outlines of a bitmap export do: in
+// cells of 4 x 4 pixels the two pictures are about as dark (the rasterisers' edges differ).
+TEST_F(ExportedTextTest, ThePdfLooksAsTheBitmapExport) {
+    const QImage pdf = rendered(exported("com.adobe.pdf", "look.pdf"), "exported-text-pdf");
+    const QImage png =
+        QImage(exported("public.png", "look.png")).convertToFormat(QImage::Format_RGB32);
+    png.save(QString::fromStdString(pwtest::outputPath("exported-text-png.png")));
+    ASSERT_EQ(pdf.size(), png.size());
+    constexpr int Cell = 4;
+    const auto darkness = [](const QImage& image, int x0, int y0) {
+        int sum = 0;
+        for (int y = y0; y < y0 + Cell; ++y)
+            for (int x = x0; x < x0 + Cell; ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum / (Cell * Cell);
+    };
+    int inked = 0, differing = 0;
+    for (int y = 0; y + Cell <= pdf.height(); y += Cell)
+        for (int x = 0; x + Cell <= pdf.width(); x += Cell) {
+            const int a = darkness(pdf, x, y), b = darkness(png, x, y);
+            inked += std::max(a, b) > 32;
+            differing += std::abs(a - b) > 48;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_LT(differing, inked / 20) << "of " << inked << " inked cells";
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Manuals typeset by TeX and groff, imported and exported again: their words stay text, in the
+// fonts the import substituted for theirs (Computer Modern, Nimbus, Times-Roman).
+#include "canvas/DrawingExporter.h"
+#include "import/conversion/PdfElementConversion.h"
+#include "import/pdf/KVPDFParser.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+#include "tests/support/TestSupport.h"
+#include "text/TextServicesInstallation.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+QByteArray outputOf(const QString& program, const QStringList& arguments,
+                    const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// The words pdftotext finds on page `page` (from 1) of `pdf`: runs of three letters or more.
+QSet<QString> wordsOf(const QString& pdf, int page) {
+    const QString number = QString::number(page);
+    const QString text =
+        QString::fromUtf8(outputOf("pdftotext", {"-f", number, "-l", number, pdf, "-"}));
+    QSet<QString> words;
+    static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+    for (const QRegularExpressionMatch& match : word.globalMatch(text))
+        words.insert(match.captured());
+    return words;
+}
+
+// A manual page of groff's own, typeset by groff for PDF in the standard Times-Roman, which
+// the file names without embedding it.
+QByteArray groffPage() {
+    QFile source(QStringLiteral("/usr/share/man/man1/grops.1.gz"));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    return outputOf("groff", {"-Tpdf", "-man"}, outputOf("gzip", {"-dc"}, source.readAll()));
+}
+
+QByteArray fileBytes(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Each file is read where its Debian package installs it (none copied into the tree) and is
+// left out when the package is missing.
+TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
+    pw::installTextServices();
+    const struct {
+        const char* name;
+        const char* package;
+        QByteArray pdf;
+        int page;           // from 1
+        double allowedLoss; // of the page's words, lost by the import itself, with the reason
+    } manuals[] = {
+        // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1. The import sizes the
+        // paragraphs' boxes too small: their words hide behind the overflow mark.
+        {"manual-tex-computer-modern", "libtasn1-doc",
+         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.6},
+        // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1. The "fi" ligature of the fonts' own
+        // encoding comes in as another character.
+        {"manual-tex-nimbus", "shared-mime-info",
+         fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.06},
+        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own: the
+        // ligatures as above, and runs in a wider substitute overlapping the next word.
+        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.2},
+        // groff for PDF, Times-Roman named and not embedded: the quotes and ligatures of its
+        // encoding come in as other characters, and kerned letters stand apart.
+        {"manual-groff-times", "groff-base", groffPage(), 1, 0.12},
+    };
+    QTemporaryDir folder;
+    for (const auto& manual : manuals) {
+        SCOPED_TRACE(manual.name);
+        if (manual.pdf.isEmpty()) {
+            std::cout << manual.package << " is not installed: " << manual.name << " left out\n";
+            continue;
+        }
+        const QString source = folder.filePath(QString::fromLatin1(manual.name) + ".pdf");
+        {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(manual.pdf);
+        }
+        KVPDFParser parser(manual.pdf);
+        parser.setSizeHintsFromPDFData(manual.page - 1);
+        ASSERT_TRUE(parser.parsePage(manual.page - 1));
+        plDatabase database;
+        for (const auto& element :
+             pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF()))
+            database.appendDbElement(element);
+        plDocumentProperty settings;
+        settings.setPrintPaperSize(parser.sizeHints());
+        // Kept, with its picture, for a person to look at.
+        const QString exported =
+            QString::fromStdString(pwtest::outputPath(std::string(manual.name) + "-export.pdf"));
+        {
+            QFile file(exported);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(pw::DrawingExporter(database, settings).pagePdfData());
+        }
+        outputOf("pdftocairo", {"-png", "-r", "72", "-singlefile", exported,
+                                QString::fromStdString(
+                                    pwtest::outputPath(std::string(manual.name) + "-export"))});
+
+        const QSet<QString> original = wordsOf(source, manual.page);
+        ASSERT_GT(original.size(), 20) << "the page has words to look for";
+        const QSet<QString> kept = wordsOf(exported, 1);
+        QStringList lost = (original - kept).values();
+        lost.sort();
+        EXPECT_LE(lost.size(), manual.allowedLoss * original.size())
+            << lost.size() << " of " << original.size()
+            << " words lost: " << lost.join(' ').toStdString();
+    }
+}

@@ -323,20 +323,24 @@ TEST_F(BooleanResultsReferenceTest, SmoothedResultsKeepTheAreaAndBoundsOfClipper
                         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
                 ASSERT_TRUE(finite) << kOperationName[operation] << " of " << describe(pair);
                 const pw::ContourArray outline = resultOutline(*result, operands.size());
-                area = clipper.area(clipper.paths(outline), ClipperLib::pftEvenOdd);
                 Box bounds;
                 for (const pw::Contour& contour : outline)
                     for (const pf::Point& p : contour)
                         bounds.add(p.x, p.y);
-                EXPECT_TRUE(bounds.left >= operands.left - tolerance - rounding &&
-                            bounds.right <= operands.right + tolerance + rounding &&
-                            bounds.top >= operands.top - tolerance - rounding &&
-                            bounds.bottom <= operands.bottom + tolerance + rounding)
+                const bool inside = bounds.left >= operands.left - tolerance - rounding &&
+                                    bounds.right <= operands.right + tolerance + rounding &&
+                                    bounds.top >= operands.top - tolerance - rounding &&
+                                    bounds.bottom <= operands.bottom + tolerance + rounding;
+                EXPECT_TRUE(inside)
                     << kOperationName[operation] << " reaches " << bounds.left << "," << bounds.top
                     << " - " << bounds.right << "," << bounds.bottom << " beyond the operands' "
                     << operands.left << "," << operands.top << " - " << operands.right << ","
                     << operands.bottom << "\n"
                     << describe(pair);
+                // Far outside, the outline would not fit Clipper's integers.
+                if (!inside)
+                    continue;
+                area = clipper.area(clipper.paths(outline), ClipperLib::pftEvenOdd);
             }
             EXPECT_LE(std::abs(area - expected), 0.005 * expected + rounding)
                 << kOperationName[operation] << " covers " << area

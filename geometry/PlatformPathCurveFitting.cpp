@@ -11,8 +11,8 @@ namespace {
 
 using pf::PathElementType;
 
-// A segment this many times longer than the segments on either side of it is a straight edge
-// of its own, not a chord of a flattened curve: flattening spaces a curve's points evenly.
+// A segment this many times longer than a segment beside it is a straight edge of its own, not
+// a chord of a flattened curve: flattening spaces a curve's points evenly.
 constexpr double StraightEdgeRatio = 4.0;
 
 double distance(pf::PointD a, pf::PointD b) {
@@ -114,8 +114,10 @@ pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float err
             const pf::PointD next = nextPoint(path, i, subpathStart);
             const double length = distance(previous, p);
             // A straight edge between curves is kept out of their runs, which would bend it.
-            const bool straightEdge =
-                length > StraightEdgeRatio * std::max(previousLength, distance(p, next));
+            const double following = distance(p, next);
+            const double shorter =
+                previousLength > 0.0 ? std::min(previousLength, following) : following;
+            const bool straightEdge = length > StraightEdgeRatio * shorter;
             if (straightEdge)
                 run.flush();
             // A run after a curve or a close starts where the outline stands, so its first

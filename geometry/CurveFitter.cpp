@@ -20,8 +20,8 @@ constexpr double kSingularScale = 1e-11;
 // A Newton step whose denominator is smaller than this would throw the parameter away.
 constexpr double kMinNewtonDenominator = 1e-12;
 // Curve samples per tolerance of control polygon length when a cubic is checked against its
-// polyline; the samples are held to 7/8 of the tolerance.
-constexpr double kSamplesPerTolerance = 4.0;
+// polyline; the samples are held to 3/4 of the tolerance.
+constexpr double kSamplesPerTolerance = 2.0;
 // Beyond this many samples the spacing grows and the samples are held closer to the polyline,
 // so a long piece under a tiny tolerance is split rather than sampled without end.
 constexpr int kMaxSamples = 4096;

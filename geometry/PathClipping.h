@@ -18,9 +18,14 @@ namespace pw {
 ContourArray contoursOfPath(const pf::PlatformPath& path, double flatness,
                             const pf::AffineTransform& transform = {});
 
-// Contours of the area `path` fills under its own winding rule, flattened to `flatness`: a
-// non-zero path is first redrawn as the boundary of its filled area (Qt's simplified()), so that
-// overlapping or twice-wound subpaths stay filled under the even-odd rule.
+// Even-odd contours of the area that `contours` fill under the non-zero rule. When none of them
+// crosses or touches itself and their boxes do not overlap, both rules fill alike and they come
+// back as they are; otherwise they are redrawn as the boundary of their filled area (Qt's
+// simplified()), so that overlapping or twice-wound parts stay filled.
+ContourArray nonZeroFilled(ContourArray contours);
+
+// Contours of the area `path` fills under its own winding rule, flattened to `flatness`: those of a
+// non-zero path go through nonZeroFilled.
 ContourArray filledContours(const pf::PlatformPath& path, double flatness);
 
 // The part of the area `subject` fills that lies inside `region` (even-odd contours), both

@@ -11,6 +11,14 @@ namespace {
 
 using pf::PathElementType;
 
+// A segment this many times longer than a segment beside it is a straight edge of its own, not
+// a chord of a flattened curve: flattening spaces a curve's points evenly.
+constexpr double StraightEdgeRatio = 4.0;
+
+double distance(pf::PointD a, pf::PointD b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
 // The direction from a to b as atan2 in single precision.
 float directionAngle(pf::PointD a, pf::PointD b) {
     const pf::Point from = a.toPoint();
@@ -90,6 +98,7 @@ pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float err
     StraightRun run(result, error);
     pf::PointD subpathStart;
     pf::PointD previous;
+    double previousLength = 0.0; // of the segment that ends at `previous`, 0 after a move
     for (int i = 0; i < path.elementCount(); ++i) {
         const pf::PathElement& element = path.elementAt(i);
         switch (element.type) {
@@ -98,18 +107,28 @@ pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float err
             run.moveTo(element.points[0]);
             result.moveTo(element.points[0]);
             subpathStart = previous = element.points[0];
+            previousLength = 0.0;
             break;
         case PathElementType::LineTo: {
             const pf::PointD p = element.points[0];
+            const pf::PointD next = nextPoint(path, i, subpathStart);
+            const double length = distance(previous, p);
+            // A straight edge between curves is kept out of their runs, which would bend it.
+            const double following = distance(p, next);
+            const double shorter =
+                previousLength > 0.0 ? std::min(previousLength, following) : following;
+            const bool straightEdge = length > StraightEdgeRatio * shorter;
+            if (straightEdge)
+                run.flush();
             // A run after a curve or a close starts where the outline stands, so its first
             // segment is fitted too.
             if (run.count() == 0)
                 run.moveTo(previous);
             run.lineTo(p);
-            const float turn =
-                directionAngle(previous, p) - directionAngle(p, nextPoint(path, i, subpathStart));
+            const float turn = directionAngle(previous, p) - directionAngle(p, next);
             previous = p;
-            if (std::abs(turn) > cornerAngleThreshold) {
+            previousLength = length;
+            if (straightEdge || std::abs(turn) > cornerAngleThreshold) {
                 run.flush();
                 run.moveTo(p);
             }
@@ -119,6 +138,7 @@ pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float err
             run.flush();
             result.curveTo(element.points[2], element.points[0], element.points[1]);
             previous = element.points[2];
+            previousLength = 0.0;
             break;
         case PathElementType::ClosePath:
             if (run.count() > 1)
@@ -126,6 +146,7 @@ pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float err
             run.flush();
             result.closePath();
             previous = subpathStart;
+            previousLength = 0.0;
             break;
         }
     }

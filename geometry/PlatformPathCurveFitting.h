@@ -25,7 +25,9 @@ pf::PlatformPath curveFitPath(const pf::PlatformPath& path, float error);
 // (curveFitPath with `error`); curves, moves and closes are kept. A vertex is a corner when the
 // direction turns there by more than cornerAngleThreshold radians, the turn being the raw
 // difference of the two directions' atan2 angles (so heading along the negative x axis, a
-// wiggle across the angle pi counts as a corner). A run of one segment stays straight, so a
-// polygon whose every vertex is a corner keeps its shape. The winding rule is kept.
+// wiggle across the angle pi counts as a corner). A segment more than four times as long as
+// a neighbour is a straight edge and ends the runs on either side. A run of one segment
+// stays straight, so a polygon whose every vertex is a corner keeps its shape, and straight
+// edges between flattened curves stay straight. The winding rule is kept.
 pf::PlatformPath bezierpathSmartCurveFit(const pf::PlatformPath& path, float error,
                                          float cornerAngleThreshold);

@@ -172,6 +172,10 @@ public:
     // The outline flattened within 0.1 (own units) as polylines: one per subpath, starting at
     // the point after its move and, when closed, ending with the move point. A polyline of
     // fewer than two points is left out.
+    pw::ContourArray outlinePolylines() const;
+    // The area the shape fills, as even-odd contours: the outline's polylines, redrawn as the
+    // boundary of the filled area where the non-zero rule fills subpaths that overlap or cross
+    // themselves (pw::nonZeroFilled).
     pw::ContourArray contoursFromShape() const override;
 
     // --- Derived data and caches. ---

@@ -69,9 +69,18 @@ std::vector<pf::Point> plDatabaseShape::verticesFromShape() const {
     return vertices;
 }
 
-pw::ContourArray plDatabaseShape::contoursFromShape() const {
+pw::ContourArray plDatabaseShape::outlinePolylines() const {
     // A singular transformation folds the outline onto a line or a point: it encloses nothing.
     if (!inverseTransformation())
         return {};
     return pw::contoursOfPath(_shapePath.nsbezierPath(), ContourFlatness, transformation());
+}
+
+pw::ContourArray plDatabaseShape::contoursFromShape() const {
+    pw::ContourArray polylines = outlinePolylines();
+    // Overlapping subpaths of a non-zero outline are filled on screen, so they must stay
+    // filled in the contours, which combine by the even-odd rule.
+    if (_shapePath.windingRule() == KVNonZeroWindingRule)
+        return pw::nonZeroFilled(std::move(polylines));
+    return polylines;
 }

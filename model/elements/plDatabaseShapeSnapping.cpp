@@ -186,7 +186,7 @@ bool plDatabaseShape::snapPointOnEdgeAndGenerateGeometry(pf::Point& point, pf::P
     const EUPoint2d p = euPointFromNSPoint(point);
     double best = *g;
     std::optional<EUPoint2d> nearest;
-    for (const pw::Contour& contour : contoursFromShape()) {
+    for (const pw::Contour& contour : outlinePolylines()) {
         const size_t n = contour.size();
         for (size_t k = 0; n > 1 && k < n; ++k) {
             const EUSegment2d segment(euPointFromNSPoint(contour[k]),

@@ -4,11 +4,15 @@
 
 #include "geometry/EUCubicBezier2d.h"
 #include "geometry/EUSegment2d.h"
+#include "geometry/plBooleans.h"
 #include "tests/support/TestSupport.h"
+
+#include <QPainterPath>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,6 +374,185 @@ TEST(PlatformPathCurveFitting, OpenArcIsFittedToItsEnd) {
     EXPECT_EQ(*result.currentPoint(), arc.back());
     for (const PointD& vertex : arc)
         EXPECT_LT(distanceToPath(result, vertex), std::sqrt(0.2));
+}
+
+// The distance from the point to the polyline through `vertices` (closed back to the first).
+double distanceToPolyline(const std::vector<PointD>& vertices, bool closed, PointD point) {
+    double best = std::numeric_limits<double>::max();
+    const size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const EUSegment2d segment(eu(vertices[i]), eu(vertices[(i + 1) % vertices.size()]));
+        best = std::min(best, euDistancePointToSegment(eu(point), segment));
+    }
+    return best;
+}
+
+// The path's outline sampled densely: 512 points on every curve and line.
+std::vector<PointD> outlineSamples(const pf::PlatformPath& path) {
+    std::vector<PointD> samples;
+    PointD current;
+    PointD start;
+    const auto line = [&](PointD to) {
+        for (int i = 0; i <= 512; ++i)
+            samples.push_back({current.x + (to.x - current.x) * i / 512.0,
+                               current.y + (to.y - current.y) * i / 512.0});
+    };
+    for (const pf::PathElement& element : path.elements()) {
+        switch (element.type) {
+        case PathElementType::MoveTo:
+            current = start = element.points[0];
+            samples.push_back(current);
+            continue;
+        case PathElementType::LineTo:
+            line(element.points[0]);
+            break;
+        case PathElementType::CurveTo: {
+            const EUCubicBezier2d cubic(eu(current), eu(element.points[0]), eu(element.points[1]),
+                                        eu(element.points[2]));
+            for (int i = 0; i <= 512; ++i) {
+                EUPoint2d p;
+                cubic.pointAt(i / 512.0, p);
+                samples.push_back({p._x, p._y});
+            }
+            break;
+        }
+        case PathElementType::ClosePath:
+            line(start);
+            current = start;
+            continue;
+        }
+        current = element.endPoint();
+    }
+    return samples;
+}
+
+// Four to seven points turning by less than the corner threshold at each vertex, with steps
+// from a hundredth to a hundred times each other: runs a cubic matches exactly at its few
+// points by swinging far between them.
+std::vector<std::vector<PointD>> gentleShortRuns() {
+    std::mt19937 random(75);
+    std::uniform_real_distribution<double> turn(-0.5, 0.5);
+    std::uniform_real_distribution<double> logStep(std::log(0.05), std::log(50.0));
+    std::vector<std::vector<PointD>> runs;
+    for (int r = 0; r < 200; ++r) {
+        std::vector<PointD> run = {{0, 0}};
+        double heading = turn(random) * 6;
+        const int count = 4 + r % 4;
+        for (int i = 1; i < count; ++i) {
+            heading += turn(random);
+            const double step = std::exp(logStep(random));
+            run.push_back(
+                {run.back().x + step * std::cos(heading), run.back().y + step * std::sin(heading)});
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// A hand-drawn stroke as the smooth-curve tool records it: pointer positions with a tremor,
+// kept 2 apart, along a loose S.
+std::vector<PointD> freehandStroke() {
+    std::mt19937 random(4122);
+    std::normal_distribution<double> tremor(0.0, 0.6);
+    std::vector<PointD> stroke;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0;
+        const PointD p{300 * t + tremor(random),
+                       80 * std::sin(2 * std::numbers::pi * t) + 30 * t * t + tremor(random)};
+        if (!stroke.empty() && std::hypot(p.x - stroke.back().x, p.y - stroke.back().y) < 2.0)
+            stroke.back() = p;
+        else
+            stroke.push_back(p);
+    }
+    return stroke;
+}
+
+// A rounded rectangle flattened as shapes are for the booleans: long straight edges running
+// into flattened quarter circles with no corner between them.
+std::vector<PointD> flattenedRoundedRectangle() {
+    QPainterPath painter;
+    painter.addRoundedRect(10, 10, 300, 120, 24, 24);
+    const pf::PlatformPath rounded = pf::PlatformPath::fromQPainterPath(painter);
+    const pf::PlatformPath flat = rounded.flattened(0.1);
+    std::vector<PointD> vertices;
+    for (const pf::PathElement& element : flat.elements())
+        if (element.type != PathElementType::ClosePath &&
+            (vertices.empty() || !(vertices.back() == element.endPoint())))
+            vertices.push_back(element.endPoint());
+    if (vertices.front() == vertices.back())
+        vertices.pop_back();
+    return vertices;
+}
+
+std::vector<PointD> widened(const pw::Contour& contour) {
+    return {contour.begin(), contour.end()};
+}
+
+// Every fitted piece stays within the tolerance of the polyline it was fitted to, between its
+// points as much as at them, and every point stays within the tolerance of the fitted outline.
+TEST(CurveFitting, FittedOutlinesStayWithinTheToleranceOfTheirPolylineEverywhere) {
+    struct Case {
+        std::string name;
+        std::vector<PointD> polyline;
+        bool closed;
+        double maxError; // compared with squared distances: the tolerance is its square root
+    };
+    std::vector<Case> cases = {
+        // Smoothed as the booleans smooth a result: an error of min(width, height) / 1000.
+        {"a steep run of four points", {{0, 0}, {1, 6}, {4, 11}, {6, 17}}, true, 0.006},
+        {"a flattened rounded rectangle", flattenedRoundedRectangle(), true, 0.12},
+        {"a freehand stroke", freehandStroke(), false, 8.0},
+        {"a flattened circle", circleVertices(90, 40), true, 0.08},
+        {"a gentle zigzag", {{0, 0}, {10, 1}, {20, 0}, {30, 1}, {40, 0}, {50, 1}}, false, 0.01},
+    };
+    // The intersection of two quadrilaterals that once grew to millions of units when smoothed.
+    const pw::ContourArray a = {{{6, 7}, {2, 18}, {19, 10}, {10, 9}}};
+    const pw::ContourArray b = {{{9, 7}, {1, 10}, {19, 11}, {7, 8}}};
+    const std::optional<pw::ContourArray> both =
+        plBooleans::booleanOperation(plBooleans::kIntersect, a, {b});
+    ASSERT_TRUE(both && !both->empty());
+    for (const pw::Contour& contour : *both)
+        cases.push_back(
+            {"a piece of two intersected quadrilaterals", widened(contour), true, 0.001});
+    int r = 0;
+    for (const std::vector<PointD>& run : gentleShortRuns())
+        cases.push_back({"gentle short run " + std::to_string(r++), run, false, 0.0025});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double tolerance = std::sqrt(c.maxError);
+        // An open run is fitted whole as the drawing tools fit it, a closed outline between
+        // its corners as the booleans' results are.
+        const pf::PlatformPath result =
+            c.closed ? bezierpathSmartCurveFit(polygon(c.polyline, true), float(c.maxError),
+                                               float(std::numbers::pi / 6))
+                     : *bezierPathPointFit(c.polyline, c.maxError);
+        const std::vector<PointD> samples = outlineSamples(result);
+        double strayed = 0;
+        for (const PointD& sample : samples)
+            strayed = std::max(strayed, distanceToPolyline(c.polyline, c.closed, sample));
+        // Float points of the smart fit's path round by up to a few units in the last place.
+        EXPECT_LE(strayed, tolerance * 1.0001 + 1e-5) << "the fitted outline leaves its polyline";
+        double missed = 0;
+        for (const PointD& vertex : c.polyline)
+            missed = std::max(missed, distanceToPolyline(samples, false, vertex));
+        EXPECT_LE(missed, tolerance * 1.01 + 1e-5) << "a point is left behind by the outline";
+    }
+}
+
+// The straight edges of a rounded rectangle stay straight when it is smoothed: the curve
+// between its arcs does not bow away from the edge it replaces.
+TEST(CurveFitting, StraightEdgesBetweenArcsStayStraight) {
+    const std::vector<PointD> vertices = flattenedRoundedRectangle();
+    const pf::PlatformPath result =
+        bezierpathSmartCurveFit(polygon(vertices, true), 0.12f, float(std::numbers::pi / 6));
+    for (const PointD& p : outlineSamples(result)) {
+        // Along the long edges, clear of the arcs, every point lies on the edge's line.
+        if (p.x > 36 && p.x < 284) {
+            SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+            EXPECT_NEAR_TOL(std::min(std::abs(p.y - 10), std::abs(p.y - 130)), 0.0, 1e-4);
+        }
+    }
 }
 
 } // namespace

@@ -148,11 +148,17 @@ TEST(ShapeContours, BooleansOfShapeContoursGiveTheExpectedAreas) {
     // A square of side 100 turned by 30 degrees: its area stays 10,000.
     const auto turned =
         shapeOf("M 0 0 L 100 0 L 100 100 L 0 100 Z ", pf::AffineTransform::rotationByDegrees(30));
-    // A frame: an outer square with a square hole, even-odd.
-    const auto frame = shapeOf("M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 75 25 L 75 75 "
-                               "L 25 75 Z ");
+    // A frame: an outer square with a square hole, even-odd. Under the non-zero rule, which
+    // shapes have unless told otherwise, the inner square turns the same way as the outer one
+    // and is filled on screen, so it must stay filled in the contours.
+    KVBezierPath square = KVBezierPath::bezierPathFromStringPathDescrition(
+        "M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 75 25 L 75 75 L 25 75 Z ");
+    const auto filledFrame = shapeOf(square);
+    square.setWindingRule(KVEvenOddWindingRule);
+    const auto frame = shapeOf(square);
     EXPECT_NEAR(area(turned->contoursFromShape()), 10000.0, 0.5);
     EXPECT_NEAR(area(frame->contoursFromShape()), 7500.0, 0.5);
+    EXPECT_NEAR(area(filledFrame->contoursFromShape()), 10000.0, 0.5);
 
     struct Case {
         const char* name;
@@ -168,6 +174,9 @@ TEST(ShapeContours, BooleansOfShapeContoursGiveTheExpectedAreas) {
         {"exclusive or", plBooleans::kExclusiveOr, a.get(), b.get(), 15000},
         {"the frame's hole stays a hole", plBooleans::kUnite, frame.get(), b.get(),
          17500 - (2500 - 625)},
+        {"a square wound twice stays filled", plBooleans::kUnite, filledFrame.get(), b.get(),
+         17500},
+        {"... and is taken away whole", plBooleans::kSubtract, b.get(), filledFrame.get(), 7500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // Arrange › Booleans on shapes drawn over another one.
 #include "tests/user/WindowUser.h"
 
+#include "geometry/PathClipping.h"
+
 #include <QMimeData>
 
 namespace {
@@ -24,6 +26,43 @@ void dropColour(QWidget& window, QWidget& canvas, QPointF at, const QColor& colo
     QDropEvent drop(inWindow, Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&window, &drop);
     QApplication::processEvents();
+}
+
+// A straight edge of a drawing: the line through `from` and `to`, looked at between them.
+struct StraightEdge {
+    const char* name;
+    pf::PointD from;
+    pf::PointD to;
+};
+
+// How far the outline strays from a straight line where it runs along the edge: the spread of
+// the distances from the edge's line of the outline's points within `reach` of it whose foot
+// falls on the edge, `margin` clear of its ends (a spread, since a shape drawn with the mouse
+// may lie a fraction off the intended line). Nothing when no point of the outline runs there.
+std::optional<double> strayFromEdge(const pw::ContourArray& outline, const StraightEdge& edge,
+                                    double reach, double margin) {
+    const double dx = edge.to.x - edge.from.x, dy = edge.to.y - edge.from.y;
+    const double length = std::hypot(dx, dy);
+    std::optional<double> lowest, highest;
+    const auto look = [&](double x, double y) {
+        const double along = ((x - edge.from.x) * dx + (y - edge.from.y) * dy) / length;
+        const double across = ((x - edge.from.x) * dy - (y - edge.from.y) * dx) / length;
+        if (along > margin && along < length - margin && std::abs(across) < reach) {
+            lowest = std::min(lowest.value_or(across), across);
+            highest = std::max(highest.value_or(across), across);
+        }
+    };
+    // Every half unit along the outline's segments, a long straight one included.
+    for (const pw::Contour& contour : outline)
+        for (size_t i = 0; i < contour.size(); ++i) {
+            const pf::Point a = contour[i], b = contour[(i + 1) % contour.size()];
+            const int steps = 1 + int(std::hypot(b.x - a.x, b.y - a.y) / 0.5);
+            for (int k = 0; k < steps; ++k)
+                look(a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps);
+        }
+    if (!lowest)
+        return std::nullopt;
+    return *highest - *lowest;
 }
 
 bool near(QRgb pixel, const QColor& colour) {
@@ -65,5 +104,55 @@ TEST_F(BooleansUserTest, XorOfTwoOverlappingShapesShowsWhatLiesBeneathTheOverlap
         EXPECT_TRUE(near(shot.pixel(secondAlone.toPoint()), top));
         choose("selectAll:");
         choose("delete:");
+    }
+}
+
+// Redrawing a flat icon: a rounded rectangle with a rounded notch subtracted, then a rectangle
+// subtracted from what is left. Each result is smoothed from the clip's flattened outline; the
+// second smoothing must not bend the straight edges that the first one made.
+TEST_F(BooleansUserTest, SubtractingTwiceKeepsEveryStraightEdgeStraight) {
+    const auto drawWith = [&](const char* tool, pf::Point from, pf::Point to) {
+        choose(tool);
+        drag(viewPoint(from), viewPoint(to));
+    };
+    const auto subtractSecondFromFirst = [&](pf::Point first, pf::Point second) {
+        choose("selectTool:");
+        click(viewPoint(first));
+        click(viewPoint(second), Qt::ShiftModifier);
+        ASSERT_EQ(selectedCount(), 2u);
+        choose("subtract:"); // Arrange › Booleans › Subtract
+        ASSERT_EQ(elementCount(), 1);
+    };
+    drawWith("selectToolRoundRect:", {100, 250}, {400, 450});
+    drawWith("selectToolRoundRect:", {300, 350}, {500, 550});
+    subtractSecondFromFirst({150, 280}, {450, 500});
+    drawWith("selectToolRect:", {50, 300}, {150, 400});
+    subtractSecondFromFirst({250, 280}, {70, 350});
+    choose("deselectAll:");
+    screenshot("user-subtract-twice.png");
+
+    const plDatabaseShape& icon = shapeAt(liveElements().front());
+    const pw::ContourArray outline =
+        pw::contoursOfPath(icon.bezierPath().nsbezierPath(), 0.001, icon.transformation());
+    // Between the ends of the rounded corners (radius 25) and the corners the cuts make.
+    const StraightEdge edges[] = {
+        {"top", {125, 250}, {375, 250}},
+        {"left, above the cut", {100, 275}, {100, 300}},
+        {"left, below the cut", {100, 400}, {100, 425}},
+        {"bottom", {125, 450}, {300, 450}},
+        {"right", {400, 275}, {400, 350}},
+        {"notch top", {325, 350}, {400, 350}},
+        {"notch left", {300, 375}, {300, 450}},
+        {"cut top", {100, 300}, {150, 300}},
+        {"cut right", {150, 300}, {150, 400}},
+        {"cut bottom", {100, 400}, {150, 400}},
+    };
+    for (const StraightEdge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const std::optional<double> stray = strayFromEdge(outline, edge, 8.0, 4.0);
+        ASSERT_TRUE(stray) << "the edge is missing from the result, which spans "
+                           << icon.bounds().origin.x << "," << icon.bounds().origin.y << " "
+                           << icon.bounds().size.width << " x " << icon.bounds().size.height;
+        EXPECT_LT(*stray, 0.01);
     }
 }

@@ -3,8 +3,6 @@
 
 #include "canvas/ToolbarImages.h"
 
-#include "platform/services/Logging.h"
-
 #include <QButtonGroup>
 #include <QEvent>
 #include <QLabel>
@@ -95,6 +93,5 @@ void KVInspectoToolbar::switchToView(int index) {
 }
 
 void KVInspectoToolbar::changedButton(int tag) {
-    pf::logMessage(QStringLiteral("Button %1").arg(tag));
     switchToView(tag);
 }

@@ -375,6 +375,10 @@ void plTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->setAccepted(mapped.isAccepted());
 }
 
+void plTextView::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
 // --- Pasteboard ---
 
 QMimeData* plTextView::createMimeDataFromSelection() const {

@@ -105,6 +105,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The wheel is the canvas's: the view has nothing to scroll of its own, and the canvas
+    // commits the text before it scrolls.
+    void wheelEvent(QWheelEvent* event) override;
     // The selection goes to the pasteboard as our attributed string, HTML and plain text; our
     // attributed string comes back with its attributes, anything else as plain text in the
     // attributes where it lands.

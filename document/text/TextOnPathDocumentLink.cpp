@@ -22,9 +22,11 @@
 #include "platform/services/UndoManager.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <vector>
@@ -221,6 +223,8 @@ bool TextOnPathDocumentLink::eventFilter(QObject* watched, QEvent* event) {
                          [&] { used = _editor->keyDown(*static_cast<QKeyEvent*>(event)); });
         return used;
     }
+    case QEvent::MouseMove:
+        return pointerMoved(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // The canvas takes the keys back; the tool then sees the press as usual.
@@ -231,6 +235,26 @@ bool TextOnPathDocumentLink::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// The canvas and its tool see the move first; then the pointer shows what a press does there:
+// over the start marker the text slides along its path, elsewhere the caret goes.
+bool TextOnPathDocumentLink::pointerMoved(QMouseEvent& event) {
+    if (_deliveringMove || event.buttons() != Qt::NoButton)
+        return false;
+    plView& view = _document.view();
+    {
+        const QScopedValueRollback<bool> delivering(_deliveringMove, true);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+    if (!_editor || !_editor->element())
+        return true;
+    const QPointF at = event.position();
+    const pf::Point point = view.viewport().inverseViewportTransform().transformPoint(
+        pf::Point(float(at.x()), float(at.y())));
+    const bool onOrigin = _editor->onOrigin(point, view.viewport().scale());
+    view.setCursor(onOrigin ? Qt::SizeHorCursor : Qt::IBeamCursor);
+    return true;
 }
 
 // A commit is typed text, one step like a key; the preedit shows at the caret until the

@@ -14,6 +14,7 @@
 
 class MyDocument;
 class QInputMethodEvent;
+class QMouseEvent;
 class QInputMethodQueryEvent;
 
 namespace pw {
@@ -71,6 +72,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cursor over the canvas while editing; true: the move was delivered here.
+    bool pointerMoved(QMouseEvent& event);
     void inputMethodEvent(const QInputMethodEvent& event);
     void inputMethodQuery(QInputMethodQueryEvent& query);
     // The caret's bounds in the canvas's widget coordinates; empty when no caret shows.
@@ -85,6 +88,7 @@ private:
     // Kept after the edit ends, until the next one begins: the edit may end from within one of
     // the responder's own commands.
     std::unique_ptr<TextOnPathEditorResponder> _responder;
+    bool _deliveringMove = false;
 };
 
 } // namespace pw

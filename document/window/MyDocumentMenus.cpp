@@ -9,9 +9,11 @@
 #include "canvas/plView.h"
 
 #include "platform/commands/CommandRouter.h"
+#include "platform/commands/Mnemonics.h"
 #include "platform/services/Localization.h"
 #include "platform/services/UndoManager.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -60,14 +62,14 @@ QList<QKeySequence> standard(QKeySequence::StandardKey key) {
 }
 
 void buildFileMenu(MenuFiller menu) {
-    menu.add("New", "newDocument:", standard(QKeySequence::New));
+    menu.add("&New", "newDocument:", standard(QKeySequence::New));
     menu.add("New From Template…",
              "newFromTemplateChooser:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
-    menu.add("Open…", "openDocument:", standard(QKeySequence::Open));
+    menu.add("&Open…", "openDocument:", standard(QKeySequence::Open));
     menu.separator();
-    menu.add("Close", "performClose:", standard(QKeySequence::Close));
-    menu.add("Save", "saveDocument:", standard(QKeySequence::Save));
-    menu.add("Save As…", "saveDocumentAs:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    menu.add("&Close", "performClose:", standard(QKeySequence::Close));
+    menu.add("&Save", "saveDocument:", standard(QKeySequence::Save));
+    menu.add("Save &As…", "saveDocumentAs:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     menu.add("Save As Template…", "saveAsTemplate:");
     menu.add("Revert to Saved", "revertDocumentToSaved:");
     menu.separator();
@@ -76,21 +78,22 @@ void buildFileMenu(MenuFiller menu) {
     menu.add("Export…", "exportImage:");
     menu.add("Print…", "printDocument:", standard(QKeySequence::Print));
     menu.separator();
-    menu.add("Quit", "terminate:", standard(QKeySequence::Quit));
+    menu.add("&Quit", "terminate:", standard(QKeySequence::Quit));
 }
 
 void buildEditMenu(MenuFiller menu) {
-    menu.add("Undo", "undo:", standard(QKeySequence::Undo));
-    menu.add("Redo", "redo:", standard(QKeySequence::Redo));
+    menu.add("&Undo", "undo:", standard(QKeySequence::Undo));
+    menu.add("&Redo", "redo:", standard(QKeySequence::Redo));
     menu.separator();
-    menu.add("Cut", "cut:", standard(QKeySequence::Cut));
-    menu.add("Copy", "copy:", standard(QKeySequence::Copy));
-    menu.add("Paste", "paste:", standard(QKeySequence::Paste));
+    menu.add("Cu&t", "cut:", standard(QKeySequence::Cut));
+    menu.add("&Copy", "copy:", standard(QKeySequence::Copy));
+    menu.add("&Paste", "paste:", standard(QKeySequence::Paste));
     menu.add("Paste as Image", "pasteAsImage:");
     menu.add("Duplicate", "duplicate:", {ctrl(Qt::CTRL | Qt::Key_D)});
-    menu.add("Delete", "delete:", standard(QKeySequence::Delete));
+    // Del alone: the desktop's Delete binding also holds Ctrl+D on X11, Duplicate's key.
+    menu.add("&Delete", "delete:", {QKeySequence(Qt::Key_Delete)});
     menu.separator();
-    menu.add("Select All", "selectAll:", standard(QKeySequence::SelectAll));
+    menu.add("Select &All", "selectAll:", standard(QKeySequence::SelectAll));
     menu.add("Deselect All", "deselectAll:", {ctrl(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
     menu.separator();
     menu.add("New Layer", "addNewLayer:");
@@ -215,17 +218,17 @@ void buildViewMenu(MenuFiller menu) {
     menu.add("Zoom to Fit", "zoomToFit:");
     menu.add("Zoom to Fit Page", "zoomToFitPage:");
     menu.separator();
-    menu.add("Show Rulers", "showHideRulers:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_R)});
-    menu.add("Hide Toolbar", "showHideToolbar:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_T)});
+    menu.add("Show &Rulers", "showHideRulers:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_R)});
+    menu.add("Hide &Toolbar", "showHideToolbar:", {ctrl(Qt::CTRL | Qt::ALT | Qt::Key_T)});
     menu.add("Customize Toolbar…", "customizeTooolbar:");
     menu.separator();
-    menu.add("Hide Guides", "showHideGuides:", {ctrl(Qt::CTRL | Qt::Key_Semicolon)});
+    menu.add("Hide &Guides", "showHideGuides:", {ctrl(Qt::CTRL | Qt::Key_Semicolon)});
     menu.add("Lock Guides", "lockUnlockGuides:")->setCheckable(true);
     menu.add("New Guide…", "newGuide:");
     menu.add("Clear Guides", "clearAllGuides:");
-    menu.add("Show Grid", "showGrid:", {ctrl(Qt::CTRL | Qt::Key_Apostrophe)});
+    menu.add("Show Gr&id", "showGrid:", {ctrl(Qt::CTRL | Qt::Key_Apostrophe)});
     menu.add("Snap to Grid", "snapToGrid:")->setCheckable(true);
-    menu.add("Show Page Margin", "showPageMargin:");
+    menu.add("Show Page &Margin", "showPageMargin:");
     buildRulerUnitMenu(menu.submenu("Ruler Units"));
 }
 
@@ -266,8 +269,8 @@ void buildWindowMenu(MenuFiller menu) {
     menu.add("Inspector", "showHideInspector:");
     menu.add("Image Controls", "showImageControl:");
     menu.add("Effects", "showHideEffects:");
-    menu.add("Show Camera Window", "showHideiSight:");
-    menu.add("Show Flickr Browser", "showHideFlickr:");
+    menu.add("Show &Camera Window", "showHideiSight:");
+    menu.add("Show &Flickr Browser", "showHideFlickr:");
 }
 
 } // namespace
@@ -306,6 +309,18 @@ void MyDocument::buildMenus() {
     help.add("Plotwright Home Page", "visitCorvane:");
     help.add("Video Tutorials", "videoTutorialPodcastED:");
     help.add("Video Tutorials for Portable Players", "videoTutorialPodcastiPod:");
+    // Every menu and item is reached from the keyboard too; the marks written above are the
+    // usual ones, the others take the first letter free in their menu.
+    pf::assignMnemonicsThroughout(*bar);
+    pf::assignMnemonicsThroughout(*_view->contextMenu());
+    // F10 opens the first menu, as on the desktops.
+    auto* openMenuBar = new QAction(_window);
+    openMenuBar->setShortcut(QKeySequence(Qt::Key_F10));
+    _window->addAction(openMenuBar);
+    connect(openMenuBar, &QAction::triggered, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
     router.setNeedsValidation();
 }
 
@@ -318,6 +333,7 @@ void MyDocument::installRulerMenus() {
         auto* menu = new QMenu(ruler);
         menu->setObjectName(QStringLiteral("rulerMenu"));
         buildRulerMenu({*_commandRouter, menu}, tag);
+        pf::assignMnemonicsThroughout(*menu);
         ruler->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(ruler, &QWidget::customContextMenuRequested, menu,
                 [ruler, menu](const QPoint& at) { menu->popup(ruler->mapToGlobal(at)); });

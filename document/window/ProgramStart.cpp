@@ -4,6 +4,7 @@
 #include "document/MyDocument.h"
 #include "document/text/TextOnPathDocumentLink.h"
 #include "document/window/HelpLinks.h"
+#include "document/window/PanelCommandKeys.h"
 #include "document/window/SnapgroveDefaults.h"
 #include "document/window/plApplicationController.h"
 #include "import/conversion/plPDFImport.h"
@@ -75,6 +76,7 @@ bool ProgramStart::openFirstWindow(const QStringList& files) {
         return false;
     plMultiPropertyPanel::install(parts_->documents);
     SharedMediaPanels::install(parts_->documents);
+    PanelCommandKeys::install(parts_->documents);
     return true;
 }
 

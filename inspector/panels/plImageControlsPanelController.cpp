@@ -9,6 +9,7 @@
 #include "model/style/plAttribute.h"
 
 #include "platform/services/Localization.h"
+#include "platform/services/PanelKeyboard.h"
 
 #include <QFormLayout>
 #include <QWidget>
@@ -40,6 +41,7 @@ plImageControlsPanelController::keys() {
 plImageControlsPanelController::plImageControlsPanelController()
     : _panel(std::make_unique<QWidget>(nullptr, Qt::Tool)) {
     _panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    pf::PanelKeyboard::install(*_panel);
     _panel->setWindowTitle(pf::localizedString("Image Controls"));
     auto* form = new QFormLayout(_panel.get());
     for (std::size_t i = 0; i < ControlCount; ++i) {

@@ -200,7 +200,6 @@ QWidget* plPropertyPanel::buildLayersTab() {
     table->setDropIndicatorShown(true);
     table->setDefaultDropAction(Qt::MoveAction);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setSectionResizeMode(plPropertyPanelLayerProxy::NameColumn,
                                                     QHeaderView::Stretch);

@@ -5,6 +5,7 @@
 #include "inspector/panels/plPropertyPanel.h"
 
 #include "platform/services/UserDefaults.h"
+#include "platform/services/PanelKeyboard.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ plPropertyPanelController::plPropertyPanelController(int number, pf::UserDefault
     : _defaults(defaults), _propertyPanel(std::make_unique<QWidget>(nullptr, Qt::Tool)),
       _panelNumber(number) {
     _propertyPanel->setAttribute(Qt::WA_ShowWithoutActivating);
+    pf::PanelKeyboard::install(*_propertyPanel);
     _propertyPanelViewClass = std::make_unique<plPropertyPanel>(*_propertyPanel);
     connect(_propertyPanelViewClass.get(), &plPropertyPanel::unitChanged, this,
             &plPropertyPanelController::changedUnits);

@@ -33,6 +33,24 @@ const char* toolTip(int column) {
     }
 }
 
+// The column's title above it: what the column's tick means.
+const char* title(int column) {
+    switch (column) {
+    case plPropertyPanelLayerProxy::CurrentColumn:
+        return "Current";
+    case plPropertyPanelLayerProxy::VisibleColumn:
+        return "Visible";
+    case plPropertyPanelLayerProxy::NameColumn:
+        return "Name";
+    case plPropertyPanelLayerProxy::SelectionColumn:
+        return "Selected";
+    case plPropertyPanelLayerProxy::LockedColumn:
+        return "Locked";
+    default:
+        return nullptr;
+    }
+}
+
 // The drag's data: this process's id, then the row.
 QByteArray encodedRow(int row) {
     return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(row);
@@ -128,10 +146,10 @@ QVariant plPropertyPanelLayerProxy::data(const QModelIndex& index, int role) con
 
 QVariant plPropertyPanelLayerProxy::headerData(int section, Qt::Orientation orientation,
                                                int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::ToolTipRole)
+    if (orientation != Qt::Horizontal || (role != Qt::ToolTipRole && role != Qt::DisplayRole))
         return {};
-    const char* tip = toolTip(section);
-    return tip ? QVariant(pf::localizedString(tip)) : QVariant();
+    const char* text = role == Qt::DisplayRole ? title(section) : toolTip(section);
+    return text ? QVariant(pf::localizedString(text)) : QVariant();
 }
 
 Qt::ItemFlags plPropertyPanelLayerProxy::flags(const QModelIndex& index) const {

@@ -6,6 +6,7 @@
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeStar.h"
 #include "platform/services/Localization.h"
+#include "platform/services/PanelKeyboard.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -80,6 +81,7 @@ void plShapePropertyPanelController::windowDidLoad() {
     // Shown without taking the keyboard from the document window: only a clicked field does.
     _propertyShapePanel->setAttribute(Qt::WA_ShowWithoutActivating);
     _propertyShapePanel->setFocusPolicy(Qt::NoFocus);
+    pf::PanelKeyboard::install(*_propertyShapePanel);
     _shapePanelController->setView(_starPanelView);
     _propertyShapePanel->setWindowTitle(pf::localizedString("Star Property"));
 }

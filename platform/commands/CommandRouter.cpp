@@ -51,11 +51,12 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
 
 // Qt tries a combination typed with Shift also without it (Ctrl+Shift+= is Ctrl++), so both
 // are looked for; validating an item that will not fire costs nothing but its validation.
-void CommandRouter::validateShortcutsOfKey(const QKeyEvent& key) {
+std::vector<UserInterfaceItem*> CommandRouter::itemsOfKey(const QKeyEvent& key) {
+    std::vector<UserInterfaceItem*> found;
     const auto pressed = Qt::Key(key.key());
     if (pressed == Qt::Key_unknown || pressed == Qt::Key_Shift || pressed == Qt::Key_Control ||
         pressed == Qt::Key_Alt || pressed == Qt::Key_Meta)
-        return;
+        return found;
     const Qt::KeyboardModifiers modifiers =
         key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
     const QKeyCombination combinations[] = {
@@ -69,10 +70,35 @@ void CommandRouter::validateShortcutsOfKey(const QKeyEvent& key) {
             if (shortcut.count() != 1 ||
                 (shortcut[0] != combinations[0] && shortcut[0] != combinations[1]))
                 continue;
-            validateItem(item);
+            found.push_back(&item);
             break;
         }
     }
+    return found;
+}
+
+void CommandRouter::validateShortcutsOfKey(const QKeyEvent& key) {
+    for (UserInterfaceItem* item : itemsOfKey(key))
+        validateItem(*item);
+}
+
+// The exact combination first: Ctrl+Shift+Z is Redo even though Ctrl+Z is Undo.
+bool CommandRouter::sendActionOfKey(const QKeyEvent& key) {
+    std::vector<UserInterfaceItem*> items = itemsOfKey(key);
+    const QKeyCombination exact(key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier),
+                                Qt::Key(key.key()));
+    std::stable_partition(items.begin(), items.end(), [exact](UserInterfaceItem* item) {
+        const QList<QKeySequence> shortcuts = item->qAction()->shortcuts();
+        return std::any_of(shortcuts.begin(), shortcuts.end(),
+                           [exact](const QKeySequence& shortcut) { return shortcut[0] == exact; });
+    });
+    for (UserInterfaceItem* item : items) {
+        if (!validateItem(*item))
+            continue;
+        item->qAction()->trigger(); // as its shortcut does
+        return true;
+    }
+    return false;
 }
 
 CommandResponder* CommandRouter::responder(Place place) const {

@@ -74,6 +74,10 @@ public:
     void setGestureRunning(bool running);
     bool isGestureRunning() const { return _gestureRunning; }
 
+    // A key pressed in one of the program's panels, which no control there took: the item whose
+    // shortcut it is runs, as when it is pressed in the window. Answers whether an item took it.
+    bool sendActionOfKey(const QKeyEvent& key);
+
 Q_SIGNALS:
     // After every validation pass over all items (tests, and views that mirror item states).
     void validated();
@@ -83,7 +87,9 @@ protected:
 
 private:
     bool inWindow(const QObject* object) const;
-    // Validates the items with a shortcut of one key combination that `key` presses.
+    // The items with a shortcut of one key combination that `key` presses.
+    std::vector<UserInterfaceItem*> itemsOfKey(const QKeyEvent& key);
+    // Validates them.
     void validateShortcutsOfKey(const QKeyEvent& key);
     void addItem(QAction* item, UserInterfaceItem::Kind kind, const QByteArray& action, int tag);
 

@@ -1,6 +1,8 @@
 // A menu or toolbar item seen by validation and handlers.
 #include "platform/commands/UserInterfaceItem.h"
 
+#include "platform/commands/Mnemonics.h"
+
 #include <QAction>
 
 namespace pf {
@@ -20,8 +22,9 @@ QString UserInterfaceItem::title() const {
 }
 
 void UserInterfaceItem::setTitle(const QString& title) {
+    // The item keeps the letter it is chosen by from the keyboard.
     if (isMenuItem())
-        _qAction->setText(title);
+        _qAction->setText(keepingMnemonic(_qAction->text(), title));
 }
 
 void UserInterfaceItem::setState(int state) {

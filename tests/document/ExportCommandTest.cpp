@@ -3,6 +3,7 @@
 #include "document/files/ExportCommand.h"
 
 #include "tests/document/OutputFixture.h"
+#include "platform/commands/Mnemonics.h"
 
 #include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
@@ -207,7 +208,7 @@ TEST_F(ExportCommandTest, TheSheetShowsTheOptionsView) {
 TEST_F(ExportCommandTest, TheFileMenusExportItemOpensTheSheet) {
     QAction* item = document->documentWindow().findChild<QAction*>("exportImage:");
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->text(), "Export…");
+    EXPECT_EQ(pf::withoutMnemonic(item->text()), "Export…");
     item->trigger();
     auto* sheet = document->documentWindow().findChild<QFileDialog*>("ExportSheet");
     ASSERT_TRUE(sheet);

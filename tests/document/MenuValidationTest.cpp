@@ -1,6 +1,7 @@
 // The document window's menus: every item is routed and has its row in the validation table,
 // which enables it and writes its title.
 #include "tests/document/DocumentCommandsFixture.h"
+#include "platform/commands/Mnemonics.h"
 
 #include "document/window/MediaPanels.h"
 
@@ -117,7 +118,7 @@ TEST_F(MenuValidationTest, EachRowEnablesAndTitlesItsItem) {
     for (const Row& row : nothingSelected) {
         SCOPED_TRACE(row.action);
         EXPECT_EQ(validate(row.action), row.enabled);
-        EXPECT_EQ(item(row.action)->text(), row.title);
+        EXPECT_EQ(pf::withoutMnemonic(item(row.action)->text()), row.title);
     }
     QAction* sepia = nullptr;
     for (QAction* entry : menuItems(document->documentWindow()))
@@ -134,12 +135,12 @@ TEST_F(MenuValidationTest, EachRowEnablesAndTitlesItsItem) {
     settle();
     document->showRulers(false);
     EXPECT_TRUE(validate("undo:"));
-    EXPECT_EQ(item("undo:")->text(), "Undo Delete");
+    EXPECT_EQ(pf::withoutMnemonic(item("undo:")->text()), "Undo Delete");
     EXPECT_EQ(validate("showHideRulers:"), true);
-    EXPECT_EQ(item("showHideRulers:")->text(), "Show Rulers");
+    EXPECT_EQ(pf::withoutMnemonic(item("showHideRulers:")->text()), "Show Rulers");
     document->undoManager().undo();
     EXPECT_TRUE(validate("redo:"));
-    EXPECT_EQ(item("redo:")->text(), "Redo Delete");
+    EXPECT_EQ(pf::withoutMnemonic(item("redo:")->text()), "Redo Delete");
     EXPECT_TRUE(document->commandRouter().validateItem(filterItem)) << "one selected";
 }
 
@@ -174,10 +175,10 @@ TEST_F(MenuValidationTest, CameraAndEffectsItemsDriveTheInstalledPanels) {
     } panels;
     pw::MediaPanels::install(&panels);
     EXPECT_TRUE(validate("showHideiSight:"));
-    EXPECT_EQ(item("showHideiSight:")->text(), "Show Camera Window");
+    EXPECT_EQ(pf::withoutMnemonic(item("showHideiSight:")->text()), "Show Camera Window");
     item("showHideiSight:")->trigger();
     EXPECT_TRUE(validate("showHideiSight:"));
-    EXPECT_EQ(item("showHideiSight:")->text(), "Hide Camera Window");
+    EXPECT_EQ(pf::withoutMnemonic(item("showHideiSight:")->text()), "Hide Camera Window");
     EXPECT_TRUE(validate("showHideEffects:"));
     item("showHideEffects:")->trigger();
     EXPECT_EQ(panels.effects, 1);
@@ -239,7 +240,7 @@ TEST_F(MenuValidationTest, ViewSwitchesFlipTheirSettingRedrawAndRecordNothing) {
         settle();
         EXPECT_NE(flip.setting(), was);
         validate(flip.action);
-        EXPECT_EQ(item(flip.action)->text(), flip.titleAfter);
+        EXPECT_EQ(pf::withoutMnemonic(item(flip.action)->text()), flip.titleAfter);
     }
     const QImage after = document->view().grab().toImage();
     before.save(QString::fromStdString(pwtest::outputPath("view-switches-before.png")));

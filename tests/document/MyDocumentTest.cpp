@@ -5,6 +5,7 @@
 #include "canvas/kvRuler.h"
 #include "document/window/plApplicationController.h"
 #include "document/window/plDocumentWindow.h"
+#include "platform/commands/Mnemonics.h"
 
 #include "canvas/plView.h"
 #include "model/images/KVImage.h"
@@ -93,7 +94,7 @@ TEST_F(MyDocumentTest, AWindowWithCanvasRulersAndMenus) {
     plDocumentWindow& window = document->documentWindow();
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions())
-        menus << menu->text();
+        menus << pf::withoutMnemonic(menu->text());
     EXPECT_EQ(menus, QStringList({"File", "Edit", "Image", "Path", "Text", "View", "Arrange",
                                   "Tools", "Filters", "Window", "Help"}));
     EXPECT_EQ(&document->view().document(), static_cast<pw::CanvasDocument*>(document.get()));

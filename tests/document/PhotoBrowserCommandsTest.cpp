@@ -5,6 +5,7 @@
 
 #include "photobrowser/Snapgrove.h"
 #include "platform/commands/CommandRouter.h"
+#include "platform/commands/Mnemonics.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,7 +29,7 @@ TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
     QAction* item = menuItem(document.documentWindow(), "showHideFlickr:");
     ASSERT_NE(item, nullptr);
     document.commandRouter().validateUserInterfaceItems();
-    EXPECT_EQ(item->text(), "Show Flickr Browser");
+    EXPECT_EQ(pf::withoutMnemonic(item->text()), "Show Flickr Browser");
     EXPECT_TRUE(item->isEnabled());
     Snapgrove* snapgrove = Snapgrove::sharedSnapgrove();
     ASSERT_NE(snapgrove, nullptr);
@@ -37,10 +38,10 @@ TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
     item->trigger();
     EXPECT_TRUE(snapgrove->isVisible());
     document.commandRouter().validateUserInterfaceItems();
-    EXPECT_EQ(item->text(), "Hide Flickr Browser");
+    EXPECT_EQ(pf::withoutMnemonic(item->text()), "Hide Flickr Browser");
 
     item->trigger();
     EXPECT_FALSE(snapgrove->isVisible());
     document.commandRouter().validateUserInterfaceItems();
-    EXPECT_EQ(item->text(), "Show Flickr Browser");
+    EXPECT_EQ(pf::withoutMnemonic(item->text()), "Show Flickr Browser");
 }

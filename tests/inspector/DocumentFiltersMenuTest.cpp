@@ -6,6 +6,7 @@
 #include "document/window/plDocumentWindow.h"
 #include "model/images/FilterCatalogue.h"
 #include "model/images/kvFilterGenerator.h"
+#include "platform/commands/Mnemonics.h"
 #include "model/images/KvFilter.h"
 #include "platform/commands/CommandRouter.h"
 #include "platform/filters/FilterRegistry.h"
@@ -39,7 +40,7 @@ public:
 
     QMenu& filtersMenu() {
         for (QAction* menu : document->documentWindow().menuBar()->actions())
-            if (menu->text() == "Filters")
+            if (pf::withoutMnemonic(menu->text()) == "Filters")
                 return *menu->menu();
         throw std::runtime_error("no Filters menu");
     }
@@ -67,7 +68,7 @@ TEST_F(DocumentFiltersMenu, CategoriesInOrderEmptyOnesDisabled) {
     for (QAction* entry : filtersMenu().actions()) {
         if (!entry->menu())
             continue;
-        titles << entry->text();
+        titles << pf::withoutMnemonic(entry->text());
         const bool empty = entry->menu()->actions().isEmpty();
         EXPECT_EQ(entry->isEnabled(), !empty) << entry->text().toStdString();
     }

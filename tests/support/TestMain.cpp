@@ -1,12 +1,39 @@
-// Entry point of every test program: a Qt application on the offscreen platform, the program's
-// own process set-up, then GoogleTest.
+// Entry point of every test program: a Qt application on the offscreen platform (or on an X
+// server of its own, when its registration asks for one), the program's own process set-up, then
+// GoogleTest.
 #include "model/core/ProcessInitialiser.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A test registered to run on an X server of its own names, in PW_TEST_X_SERVER, the script
+// that starts one: the program starts again through it, without the request.
+void restartOnOwnXServer(char** argv) {
+    const QByteArray script = qgetenv("PW_TEST_X_SERVER");
+    if (script.isEmpty())
+        return;
+    qunsetenv("PW_TEST_X_SERVER");
+    std::vector<char*> arguments{const_cast<char*>(script.constData())};
+    for (char** argument = argv; *argument; ++argument)
+        arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    execv(script.constData(), arguments.data());
+    std::perror(script.constData());
+    std::exit(1);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    restartOnOwnXServer(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Each test process keeps its user settings and files in a folder of its own: tests running

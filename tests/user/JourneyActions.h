@@ -5,6 +5,7 @@
 
 #include "document/MyDocument.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/user/XServerInput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -63,6 +64,15 @@ void whenShown(std::function<void(T&)> step, const QString& name = {}) {
     poll->start();
 }
 
+// A click made by the X server when there is one: the window manager then sees the user's
+// time, and lets the program bring its windows to the front.
+inline void clickAsUser(QWidget& target, QPoint at) {
+    if (pwtest::XServerInput::available())
+        pwtest::XServerInput::click(target.mapToGlobal(at));
+    else
+        QTest::mouseClick(&target, Qt::LeftButton, {}, at);
+}
+
 // Chooses the menu item whose action is `action` ("exportImage:") in `window`'s menu bar with
 // the mouse: a click on its menu's title, then on the item. Returns once the item's command has
 // returned (after any dialog it runs).
@@ -74,10 +84,10 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
         QMenu* menu = title->menu();
         if (!menu || !menu->actions().contains(item))
             continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        clickAsUser(*bar, bar->actionGeometry(title).center());
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << action;
         ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        clickAsUser(*menu, menu->actionGeometry(item).center());
         // A window system gives the keys back to the window once the menu closes; the offscreen
         // platform takes them away a moment later, which would cut short a drag begun then.
         if (window.isVisible() && !QApplication::activeModalWidget()) {

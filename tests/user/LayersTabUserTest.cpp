@@ -1,18 +1,15 @@
-// Renaming a layer in the inspector's Layers tab.
+// The inspector's Layers tab: renaming a layer, the columns' titles, the tabs' switching.
 #include "tests/user/WindowUser.h"
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 #include "model/database/plLayer.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 namespace {
 
 using LayersTabUserTest = WindowUser;
-
-} // namespace
-
-namespace {
 
 QStringList& qtWarnings() {
     static QStringList warnings;
@@ -33,21 +30,35 @@ Widget* inTopLevelWindows(const std::function<bool(Widget*)>& wanted) {
     return nullptr;
 }
 
+QToolButton* tabButton(const QString& name) {
+    return inTopLevelWindows<QToolButton>(
+        [&](QToolButton* button) { return button->toolTip() == name; });
+}
+
+QTableView* layersTable() {
+    return inTopLevelWindows<QTableView>([](QTableView* view) {
+        return dynamic_cast<plPropertyPanelLayerProxy*>(view->model()) != nullptr;
+    });
+}
+
+QStringList& allMessages() {
+    static QStringList messages;
+    return messages;
+}
+
+void keepAllMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    allMessages().append(message);
+}
+
 } // namespace
 
 TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
-    const auto layersTabButton = [] {
-        return inTopLevelWindows<QToolButton>(
-            [](QToolButton* button) { return button->toolTip() == QStringLiteral("Layers"); });
-    };
-    if (!layersTabButton())
+    if (!tabButton(QStringLiteral("Layers")))
         choose("showHideInspector:"); // Window › Inspector, unless it opened at launch
-    QToolButton* layersTab = layersTabButton();
+    QToolButton* layersTab = tabButton(QStringLiteral("Layers"));
     ASSERT_NE(layersTab, nullptr);
     QTest::mouseClick(layersTab, Qt::LeftButton);
-    QTableView* table = inTopLevelWindows<QTableView>([](QTableView* view) {
-        return dynamic_cast<plPropertyPanelLayerProxy*>(view->model()) != nullptr;
-    });
+    QTableView* table = layersTable();
     ASSERT_NE(table, nullptr);
     const QModelIndex name = table->model()->index(0, plPropertyPanelLayerProxy::NameColumn);
     const QPoint cell = table->visualRect(name).center();
@@ -68,4 +79,29 @@ TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
     EXPECT_EQ(table->model()->data(name).toString(), QStringLiteral("Sketches"));
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(u'\n').toStdString();
     EXPECT_EQ(frontDocument().undoManager().undoActionName().isEmpty(), false);
+}
+
+// The inspector's tabs change without a word on the terminal, and the Layers tab names what each
+// of its columns of check boxes means.
+TEST_F(LayersTabUserTest, TabsSwitchQuietlyAndTheLayerColumnsHaveTitles) {
+    if (!tabButton(QStringLiteral("Layers")))
+        choose("showHideInspector:");
+    QToolButton* layersTab = tabButton(QStringLiteral("Layers"));
+    ASSERT_NE(layersTab, nullptr);
+    QList<QToolButton*> tabs = layersTab->parentWidget()->findChildren<QToolButton*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    allMessages().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepAllMessages);
+    for (QToolButton* tab : tabs)
+        QTest::mouseClick(tab, Qt::LeftButton);
+    QTest::mouseClick(layersTab, Qt::LeftButton);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(allMessages().isEmpty()) << allMessages().join(u'\n').toStdString();
+
+    QTableView* table = layersTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->horizontalHeader()->isVisible());
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        EXPECT_FALSE(table->model()->headerData(column, Qt::Horizontal).toString().isEmpty())
+            << "column " << column;
 }

@@ -1,7 +1,7 @@
 // Shortcuts, menu items and toolbar buttons follow the drawing at once: a shortcut works right
 // after the change that enables it, with no menu opened in between, and a disabled command's
 // shortcut does nothing.
-#include "tests/user/WindowUser.h"
+#include "tests/user/InspectorUser.h"
 
 #include "canvas/KVToolbarButton.h"
 #include "canvas/KVToolbarItemButtonMenu.h"
@@ -17,11 +17,21 @@
 
 namespace {
 
-class ShortcutsTest : public WindowUser {
+struct ShortcutCase {
+    const char* name;
+    // What the user does before the shortcut (the change that enables its command).
+    std::function<void()> before;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    // Whether the command ran.
+    std::function<bool()> ran;
+};
+
+class ShortcutsTest : public InspectorUser {
 protected:
     void SetUp() override {
         QApplication::clipboard()->clear();
-        WindowUser::SetUp();
+        InspectorUser::SetUp();
     }
 
     // Two overlapping rectangles, `second` on top and selected, as the rectangle tool leaves
@@ -59,50 +69,52 @@ protected:
         QWidget* button = toolbar().widgetForAction(item);
         return item->isEnabled() && button && button->isEnabled();
     }
-};
 
-struct ShortcutCase {
-    const char* name;
-    // What the user does before the shortcut (the change that enables its command).
-    std::function<void()> before;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    // Whether the command ran.
-    std::function<bool()> ran;
+    // Each command's key, right after the change that enables it, with what shows that it ran.
+    std::vector<ShortcutCase> shortcutCases() {
+        // Static: the rows' steps run after this returns.
+        static const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        static const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        return {
+            {"Undo after a nudge by key", [&] { type(Qt::Key_Right); }, Qt::Key_Z, ctrl,
+             [&] { return firstLeft() == 100.0f && elementCount() == 2 && selectedCount() == 1; }},
+            {"Redo after an undo", [&] { type(Qt::Key_Z, ctrl); }, Qt::Key_Z, ctrlShift,
+             [&] { return elementCount() == 2; }},
+            {"Cut after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); }, Qt::Key_X,
+             ctrl, [&] { return elementCount() == 0; }},
+            {"Copy after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); }, Qt::Key_C,
+             ctrl,
+             [&] {
+                 const QMimeData* copied = QApplication::clipboard()->mimeData();
+                 return copied &&
+                        copied->hasFormat(QStringLiteral("application/x-plotwright-elements"));
+             }},
+            {"Paste after Copy",
+             [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl), type(Qt::Key_C, ctrl); }, Qt::Key_V,
+             ctrl, [&] { return elementCount() == 4; }},
+            {"Duplicate after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
+             Qt::Key_D, ctrl, [&] { return elementCount() == 4; }},
+            {"Delete after Select All",
+             [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
+             Qt::Key_Delete,
+             {},
+             [&] { return elementCount() == 0; }},
+            {"Select All after Deselect All", [&] { type(Qt::Key_A, ctrlShift); }, Qt::Key_A, ctrl,
+             [&] { return selectedCount() == 2; }},
+            {"Deselect All after Select All", [&] { type(Qt::Key_A, ctrl); }, Qt::Key_A, ctrlShift,
+             [&] { return selectedCount() == 0; }},
+            {"Group after Select All", [&] { type(Qt::Key_A, ctrl); }, Qt::Key_G, ctrl,
+             [&] { return hasGroup() && elementCount() == 1; }},
+            {"Ungroup after Group", [&] { type(Qt::Key_A, ctrl), type(Qt::Key_G, ctrl); },
+             Qt::Key_G, ctrlShift, [&] { return !hasGroup() && elementCount() == 2; }},
+            {"Bring to Front after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
+             Qt::Key_F, ctrlShift, [&] { return undoName() == QStringLiteral("Bring To Front"); }},
+        };
+    }
 };
 
 TEST_F(ShortcutsTest, EachShortcutWorksRightAfterTheChangeThatEnablesIt) {
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    const std::vector<ShortcutCase> cases = {
-        {"Undo after a nudge by key", [&] { type(Qt::Key_Right); }, Qt::Key_Z, ctrl,
-         [&] { return firstLeft() == 100.0f && elementCount() == 2 && selectedCount() == 1; }},
-        {"Redo after an undo", [&] { type(Qt::Key_Z, ctrl); }, Qt::Key_Z, ctrlShift,
-         [&] { return elementCount() == 2; }},
-        {"Cut after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); }, Qt::Key_X,
-         ctrl, [&] { return elementCount() == 0; }},
-        {"Copy after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); }, Qt::Key_C,
-         ctrl, [&] { return QApplication::clipboard()->mimeData()->hasFormat(
-                            QStringLiteral("application/x-plotwright-elements")); }},
-        {"Paste after Copy",
-         [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl), type(Qt::Key_C, ctrl); }, Qt::Key_V,
-         ctrl, [&] { return elementCount() == 4; }},
-        {"Duplicate after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
-         Qt::Key_D, ctrl, [&] { return elementCount() == 4; }},
-        {"Delete after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
-         Qt::Key_Delete, {}, [&] { return elementCount() == 0; }},
-        {"Select All after Deselect All", [&] { type(Qt::Key_A, ctrlShift); }, Qt::Key_A, ctrl,
-         [&] { return selectedCount() == 2; }},
-        {"Deselect All after Select All", [&] { type(Qt::Key_A, ctrl); }, Qt::Key_A, ctrlShift,
-         [&] { return selectedCount() == 0; }},
-        {"Group after Select All", [&] { type(Qt::Key_A, ctrl); }, Qt::Key_G, ctrl,
-         [&] { return hasGroup() && elementCount() == 1; }},
-        {"Ungroup after Group", [&] { type(Qt::Key_A, ctrl), type(Qt::Key_G, ctrl); }, Qt::Key_G,
-         ctrlShift, [&] { return !hasGroup() && elementCount() == 2; }},
-        {"Bring to Front after Select All", [&] { clickEmptyCanvas(), type(Qt::Key_A, ctrl); },
-         Qt::Key_F, ctrlShift, [&] { return undoName() == QStringLiteral("Bring To Front"); }},
-    };
-    for (const ShortcutCase& row : cases) {
+    for (const ShortcutCase& row : shortcutCases()) {
         SCOPED_TRACE(row.name);
         drawTwoRectangles();
         ASSERT_EQ(elementCount(), 2);
@@ -111,6 +123,30 @@ TEST_F(ShortcutsTest, EachShortcutWorksRightAfterTheChangeThatEnablesIt) {
         EXPECT_TRUE(row.ran());
         TearDown();
         SetUp();
+    }
+}
+
+// The same keys right after a change made in the inspector, which stays in front: a pop-up
+// chosen, a stroke width typed, a colour picked.
+TEST_F(ShortcutsTest, EachShortcutWorksRightAfterAChangeInTheInspector) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the Fill pop-up", [&] { changeFillPopup(); }},
+        {"a typed stroke width", [&] { typeStrokeWidth(QStringLiteral("3")); }},
+        {"a fill colour", [&] { chooseFillColor(QColor(30, 120, 200)); }},
+    };
+    for (const auto& [change, makeChange] : changes) {
+        for (const ShortcutCase& row : shortcutCases()) {
+            SCOPED_TRACE(std::string(row.name) + " after " + change);
+            drawTwoRectangles();
+            showInspector();
+            makeChange();
+            ASSERT_FALSE(HasFatalFailure());
+            row.before();
+            type(row.key, row.modifiers);
+            EXPECT_TRUE(row.ran());
+            TearDown();
+            SetUp();
+        }
     }
 }
 

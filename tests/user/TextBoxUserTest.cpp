@@ -5,6 +5,8 @@
 #include "text/ContainerTextLayout.h"
 #include "text/plTextSystem.h"
 
+#include <QScrollBar>
+
 namespace {
 
 using TextBoxUserTest = WindowUser;
@@ -63,4 +65,22 @@ TEST_F(TextBoxUserTest, ANewTextBoxWhoseTypingIsAllUndoneLeavesNothing) {
     type(QStringLiteral("Kept"));
     click({900, 650});
     EXPECT_EQ(liveElements().size(), 1u) << "a box with text stays";
+}
+
+// The wheel over an open text box commits the text and scrolls the drawing; the editor has no
+// scrolling of its own.
+TEST_F(TextBoxUserTest, TheWheelOverAnOpenTextBoxCommitsItAndScrollsTheDrawing) {
+    choose("selectToolText:");
+    click({300, 300});
+    type(QStringLiteral("Hi"));
+    plTextView* open = editor();
+    ASSERT_NE(open, nullptr);
+    QScrollBar* ownScroll = open->verticalScrollBar();
+    const pf::Point centreBefore = documentPoint({450, 350});
+    turnWheel(*open, open->rect().center(), -3);
+    if (editor())
+        EXPECT_EQ(ownScroll->value(), 0) << "the editor scrolled its own text";
+    EXPECT_EQ(editor(), nullptr) << "the editor stays open";
+    ASSERT_EQ(elementCount(), 1) << "the typed text was not committed";
+    EXPECT_GT(documentPoint({450, 350}).y, centreBefore.y) << "the drawing did not scroll down";
 }

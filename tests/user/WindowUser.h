@@ -11,6 +11,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/user/XServerInput.h"
 #include "text/plTextView.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 class WindowUser : public ProgramSession {
 protected:
@@ -48,17 +51,32 @@ protected:
     plDatabase& database() { return frontDocument().database(); }
     static void settle() { QApplication::processEvents(); }
 
-    // A key typed as the keyboard types it: to the focused widget, through Qt's shortcuts.
+    // A key typed as the keyboard types it: to the focused widget, through Qt's shortcuts. On an
+    // X server the server types it, to the window it gave the focus.
     void type(int key, Qt::KeyboardModifiers modifiers = {}) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &window(), Qt::Key(key), modifiers);
+        if (pwtest::XServerInput::available()) {
+            pwtest::XServerInput::typeKey(key, modifiers);
+        } else {
+            // An open menu or list takes the keys first, then the focused widget, else the
+            // active window.
+            QWidget* focused = QApplication::focusWidget();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup && (!focused || focused->window() != popup))
+                focused = popup;
+            if (!focused)
+                focused = QApplication::activeWindow();
+            QTest::keyClick(focused ? focused : &window(), Qt::Key(key), modifiers);
+        }
         settle();
     }
     plTextView* editor() { return frontDocument().textView(); }
     // Text typed into the text being edited.
     void type(const QString& text) {
         ASSERT_NE(editor(), nullptr);
-        QTest::keyClicks(editor(), text);
+        if (pwtest::XServerInput::available())
+            pwtest::XServerInput::typeText(text);
+        else
+            QTest::keyClicks(editor(), text);
         settle();
     }
 
@@ -127,6 +145,38 @@ protected:
         mouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
 
+    // A click on a control of any of the program's windows as the mouse makes it: on an X
+    // server the server makes it, and the window manager activates the window as it would.
+    static void clickControl(QWidget& target, QPoint at) {
+        if (pwtest::XServerInput::available())
+            pwtest::XServerInput::click(target.mapToGlobal(at));
+        else
+            QTest::mouseClick(&target, Qt::LeftButton, {}, at);
+        settle();
+    }
+    static void clickControl(QWidget& target) { clickControl(target, target.rect().center()); }
+
+    // The wheel turned `notches` away from the user (negative: towards) over `target` at `at`,
+    // reaching the widget under the pointer and, when it declines, the widgets around it.
+    static void turnWheel(QWidget& target, QPoint at, int notches) {
+        const QPoint global = target.mapToGlobal(at);
+        if (pwtest::XServerInput::available()) {
+            pwtest::XServerInput::scroll(global, notches);
+        } else {
+            QWidget* top = target.window();
+            QWidget* under = top->childAt(top->mapFromGlobal(global));
+            if (!under)
+                under = top;
+            QWheelEvent wheel(under->mapFromGlobal(global), global, QPoint(),
+                              QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // As the window system delivers it: a spontaneous wheel climbs to the parents.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            QApplication::instance()->notify(under, &wheel);
+        }
+        settle();
+    }
+
     QPointF viewPoint(pf::Point document) {
         const pf::Point p = canvas().viewport().viewportTransform().transformPoint(document);
         return {p.x, p.y};
@@ -153,8 +203,8 @@ protected:
         poll->setInterval(50);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed = false]() mutable {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                                : nullptr;
+            auto* name =
+                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!name) {
                 if (typed) {
                     poll->stop();

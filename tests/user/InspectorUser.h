@@ -1,0 +1,87 @@
+// The inspector's Graphic tab as a user works it: its Fill pop-up, its stroke width typed in,
+// its fill colour chosen in the colour panel; each change made with the mouse and the keys on
+// the inspector, which stays in front afterwards.
+#pragma once
+
+#include "tests/user/JourneyActions.h"
+#include "tests/user/WindowUser.h"
+
+#include "inspector/controls/ColorWell.h"
+#include "inspector/controls/plNumberTextField.h"
+#include "inspector/panels/plMultiPropertyPanel.h"
+#include "inspector/panels/plPropertyPanel.h"
+#include "inspector/panels/plPropertyPanelController.h"
+#include "model/style/plAttribute.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+
+class InspectorUser : public WindowUser {
+protected:
+    plPropertyPanel& inspector() {
+        return plMultiPropertyPanel::shapedMultiPropertyPanel().panels().front()->propertyPanel();
+    }
+    const plPropertyPanel::Controls& controls() { return inspector().controls(); }
+    QWidget& inspectorWindow() { return *controls().fillMode->window(); }
+
+    // Window › Inspector unless it shows, on its Graphic tab.
+    void showInspector() {
+        if (plMultiPropertyPanel::shapedMultiPropertyPanel().panels().empty() ||
+            !inspectorWindow().isVisible())
+            choose("showHideInspector:");
+        ASSERT_FALSE(plMultiPropertyPanel::shapedMultiPropertyPanel().panels().empty());
+        inspector().setCurrentView(0);
+        // Beside the drawing's window, as a user places it: on an X server a click lands on
+        // whichever window is on top there.
+        inspectorWindow().move(window().frameGeometry().right() + 20, 40);
+        inspectorWindow().raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspectorWindow()));
+        settle();
+    }
+
+    // The Fill pop-up opened with a click and moved to its next entry with the keys.
+    void changeFillPopup() {
+        QComboBox& fill = *controls().fillMode;
+        const int before = fill.currentIndex();
+        clickControl(fill);
+        ASSERT_TRUE(pwtest::waitFor([&] { return QApplication::activePopupWidget(); }));
+        type(before + 1 < fill.count() ? Qt::Key_Down : Qt::Key_Up);
+        type(Qt::Key_Return);
+        ASSERT_TRUE(pwtest::waitFor([&] { return !QApplication::activePopupWidget(); }));
+        ASSERT_NE(fill.currentIndex(), before);
+    }
+
+    // A click into the stroke width, its text replaced by `width` and Return.
+    void typeStrokeWidth(const QString& width) {
+        plNumberTextField& field = *controls().strokeWidth;
+        clickControl(field);
+        ASSERT_TRUE(pwtest::waitFor([&] { return field.hasFocus(); }))
+            << "the field did not take the keys";
+        type(Qt::Key_A, Qt::ControlModifier);
+        type(Qt::Key_Delete);
+        for (QChar digit : width)
+            type(QKeySequence(QString(digit))[0].key());
+        type(Qt::Key_Return);
+    }
+
+    // A click on the fill colour's well, and `color` chosen in the colour panel it opens.
+    void chooseFillColor(QColor color) {
+        pwuser::whenShown<QColorDialog>([color](QColorDialog& panel) {
+            panel.setCurrentColor(color);
+            panel.accept();
+        });
+        clickControl(*controls().fillColor);
+        // A window manager gives the keys to a window that takes them once the panel closes;
+        // the offscreen platform gives them to none.
+        if (!pwtest::XServerInput::available() && !QApplication::activeWindow())
+            (inspectorWindow().isActiveWindow() ? inspectorWindow() : window()).activateWindow();
+        settle();
+    }
+
+    float selectedStrokeWidth() {
+        return database()
+            .getElement(unsigned(database().selectedElements().front()))
+            ->attribute()
+            ->strokeWidth();
+    }
+};

@@ -4,8 +4,7 @@
 #include "document/commands/CommandUndoStep.h"
 #include "document/commands/ImageTracer.h"
 #include "document/MyDocument.h"
-#include "document/files/ImportAlerts.h"
-#include "document/files/ImportProgress.h"
+#include "document/files/PictureReading.h"
 
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
@@ -203,16 +202,11 @@ pf::Size ImageCommands::pointSizeOfImage(const KVImage& image) {
 }
 
 bool ImageCommands::insertImageFromFile(const QString& path) {
-    std::shared_ptr<KVImage> image;
-    {
-        const ImportProgress progress(_document.window());
-        image = KVImage::imageWithContentsOfFile(path);
-    }
+    const std::shared_ptr<KVImage> image =
+        readPicture(_document.window(), pf::localizedString("Insert Image"), path,
+                    [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
     if (!image)
         return false;
-    if (!image->drawingProblem().isEmpty())
-        report(pf::localizedString("Insert Image"),
-               ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
     const pf::Size page = _document.documentProperty().documentSize();
     const pf::Size size = _document.computePreferedImageSizeForDocument(pointSizeOfImage(*image));
     const pf::Point origin(page.width / 2.0f - size.width / 2.0f,

@@ -61,13 +61,20 @@ void ImportAlerts::svgSupportAlert() {
 }
 
 void ImportAlerts::cannotOpenAlert(const QString& reason) {
+    cannotOpenAlert(pf::localizedString("Open Document"), reason);
+}
+
+void ImportAlerts::cannotOpenAlert(const QString& title, const QString& reason) {
     QString message = pf::localizedString("Impossible to open the file");
     if (!reason.isEmpty())
         message += QStringLiteral("\n") + reason;
-    alert(pf::localizedString("Open Document"), message);
+    alert(title, message);
 }
 
 QString ImportAlerts::pictureProblemMessage(const QString& path, const QString& problem) {
+    if (path.isEmpty())
+        return pf::localizedString("The picture cannot be drawn and shows as a crossed box.\n%1")
+            .arg(problem);
     return pf::localizedString("The picture “%1” cannot be drawn and shows as a crossed box.\n%2")
         .arg(QFileInfo(path).fileName(), problem);
 }

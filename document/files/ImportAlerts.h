@@ -24,7 +24,10 @@ public:
     static void svgSupportAlert();
     // "Open Document": the file could not be taken, with the reason when there is one.
     static void cannotOpenAlert(const QString& reason);
-    // What a placed picture file that draws as a crossed box tells the user, naming the file.
+    // The same under another title (the command that tried).
+    static void cannotOpenAlert(const QString& title, const QString& reason);
+    // What a placed picture file that draws as a crossed box tells the user, naming the file
+    // (data without a file: an empty path).
     static QString pictureProblemMessage(const QString& path, const QString& problem);
     // "Open Document": the pictures of an opened drawing that draw as crossed boxes, and why.
     static void pictureProblemsAlert(const QStringList& problems);

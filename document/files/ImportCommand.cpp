@@ -3,6 +3,7 @@
 
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
+#include "document/files/PictureReading.h"
 #include "document/MyDocument.h"
 #include "document/files/VectorImporter.h"
 #include "model/images/KVImage.h"
@@ -119,19 +120,11 @@ bool ImportCommand::parseFile(const QString& path) {
 // The picture centred on the page at the size a placed image starts at, in one undo step. A
 // picture that draws as a crossed box is placed all the same, with the reason told.
 bool ImportCommand::placeImage(const QString& path) {
-    QString error;
-    std::shared_ptr<KVImage> image;
-    {
-        const ImportProgress progress(_document.window());
-        image = KVImage::imageWithContentsOfFile(path, &error);
-    }
-    if (!image) {
-        ImportAlerts::cannotOpenAlert(error);
+    const std::shared_ptr<KVImage> image =
+        readPicture(_document.window(), pf::localizedString("Import"), path,
+                    [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
+    if (!image)
         return false;
-    }
-    if (!image->drawingProblem().isEmpty())
-        ImportAlerts::alert(pf::localizedString("Import"),
-                            ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
     const pf::Size size = _document.computePreferedImageSizeForDocument(image->size());
     const pf::Rect page = _document.documentRect();
     const pf::Point origin(page.origin.x + (page.size.width - size.width) / 2.0f,

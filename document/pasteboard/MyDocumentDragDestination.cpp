@@ -2,6 +2,7 @@
 // and of the photo browser) as new elements or as fill images, colours as fill colours.
 #include "document/MyDocument.h"
 
+#include "document/files/PictureReading.h"
 #include "document/pasteboard/DroppedPhotoDownload.h"
 #include "document/pasteboard/ElementPasteboard.h"
 #include "document/commands/ImageCommands.h"
@@ -16,7 +17,6 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
-
 
 #include "platform/services/Localization.h"
 
@@ -55,6 +55,11 @@ bool offersOneImageFile(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     return urls.size() == 1 && urls.front().isLocalFile() &&
            isImageFileExtension(QFileInfo(urls.front().toLocalFile()).suffix());
+}
+
+// The title of what a drop that places no picture tells.
+QString dropTitle() {
+    return pf::localizedString("Drop");
 }
 
 bool offersPhoto(const QMimeData& data) {
@@ -99,14 +104,23 @@ bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
     if (data.hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
         return true;
     if (KVImage::canInitWithPasteboard(data)) {
-        placeDroppedImage(KVImage::imageWithPasteboard(data), point);
+        placeDroppedImage(pw::readPicture(window(), dropTitle(), {},
+                                          [&data](QString* error) {
+                                              return KVImage::imageWithPasteboard(data, error);
+                                          }),
+                          point);
     } else if (offersPhoto(data)) {
         downloadDroppedPhoto(data, point);
     } else if (data.hasUrls()) {
         const QList<QUrl> files = localFiles(data);
         if (files.isEmpty() || !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
             return true;
-        placeDroppedImage(KVImage::imageWithContentsOfURL(files.front()), point);
+        const QUrl& file = files.front();
+        placeDroppedImage(pw::readPicture(window(), dropTitle(), file.toLocalFile(),
+                                          [&file](QString* error) {
+                                              return KVImage::imageWithContentsOfURL(file, error);
+                                          }),
+                          point);
     } else if (data.hasColor()) {
         fillSelectionWithColor(qvariant_cast<QColor>(data.colorData()));
     }

@@ -5,6 +5,8 @@
 #include "document/pasteboard/ElementPasteboard.h"
 #include "document/commands/ImageCommands.h"
 #include "document/window/PreferenceCache.h"
+#include "document/files/ImportProgress.h"
+#include "document/files/PictureReading.h"
 #include "document/files/VectorImporter.h"
 
 #include "canvas/plView.h"
@@ -44,6 +46,12 @@ QByteArray pngOfPdf(const QByteArray& pdf) {
     if (!image->NSImage().qImage().save(&buffer, "PNG"))
         return {};
     return png;
+}
+
+// The page is parsed by the import program as Import parses it, behind its progress dialog.
+bool parsedBehindProgress(pw::VectorImport& import, QWidget* window) {
+    const pw::ImportProgress progress(window);
+    return import.parse();
 }
 
 QClipboard* clipboard() {
@@ -199,7 +207,7 @@ bool MyDocument::pasteElements(const QByteArray& archive) {
 // A PDF that cannot be read places nothing: an image of it would not be what was asked for.
 bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
     std::unique_ptr<pw::VectorImport> import = pw::vectorImporter()->importFor(*this);
-    if (!import->setData(pdf, QStringLiteral("pdf")) || !import->parse()) {
+    if (!import->setData(pdf, QStringLiteral("pdf")) || !parsedBehindProgress(*import, window())) {
         qWarning("Nothing pasted: the PDF cannot be read: %s", qPrintable(import->problem()));
         pf::beep();
         return false;
@@ -213,7 +221,10 @@ bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
 bool MyDocument::pasteImageFromMimeData(const QMimeData& data) {
     if (!KVImage::canInitWithPasteboard(data))
         return false;
-    const std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(data);
+    const std::shared_ptr<KVImage> image =
+        pw::readPicture(window(), pf::localizedString("Paste"), {}, [&data](QString* error) {
+            return KVImage::imageWithPasteboard(data, error);
+        });
     if (!image)
         return false;
     const pf::Size size = computePreferedImageSizeForDocument(

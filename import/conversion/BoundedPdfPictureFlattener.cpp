@@ -8,8 +8,12 @@ namespace pw {
 
 pf::ProcessLimits BoundedPdfPictureFlattener::defaultProcessLimits() {
     pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
-    // The scan's work budgets end a hostile page within a few seconds; the time limit is left
-    // for the drawing of a page the scan passed.
+    // The scan's work budgets end a hostile page within a few seconds; the drawing of a page
+    // the scan passed is bounded by its work as well, the processor time the child spends (a
+    // page drawn by the view library, whose operators cannot be counted from outside), so a
+    // page that draws forever ends as too complex however loaded the machine is. The time
+    // limit stays for a child that waits rather than works.
+    limits.cpuSeconds = DrawingCpuSeconds;
     limits.timeoutMs = 20000;
     // The copy is drawn on every redraw: it is held to what an honest picture needs.
     limits.maxOutputBytes = int64_t{64} << 20;
@@ -21,13 +25,13 @@ FlattenedPdfPicture BoundedPdfPictureFlattener::flattened(const QByteArray& pdf)
         if (bytes == pdf)
             return copy;
     FlattenedPdfPicture copy = PdfImportProcess::picturePdf(pdf, _limits);
-    if (copy.pdf.isEmpty())
+    if (copy.cancelled)
         return copy;
     _kept.emplace_front(pdf, copy);
     qsizetype total = 0;
     for (auto kept = _kept.begin(); kept != _kept.end(); ++kept) {
         total += kept->second.pdf.size();
-        if (size_t(kept - _kept.begin()) >= KeptCopies || total > KeptBytes) {
+        if (size_t(kept - _kept.begin()) >= KeptResults || total > KeptBytes) {
             _kept.erase(kept, _kept.end());
             break;
         }

@@ -10,9 +10,10 @@
 namespace pw {
 
 // Runs plotwright-import once per picture under the import's memory limit, a shorter time
-// limit (a picture is loaded while a drawing opens) and an output bound. The copies of the
-// pictures last made are kept, so that a picture pasted, duplicated or brought back by undo
-// (read again from an archive) costs no run. Main thread only.
+// limit (a picture is loaded while a drawing opens), a work bound and an output bound. The
+// results of the pictures last flattened are kept, copies and refusals alike, so that a picture
+// pasted, duplicated, brought back by undo or opened again (read again from an archive) costs no
+// run, and one that could not be drawn does not cost its bounds again. Main thread only.
 class BoundedPdfPictureFlattener : public PdfPictureFlattener {
 public:
     static pf::ProcessLimits defaultProcessLimits();
@@ -20,14 +21,17 @@ public:
         : _limits(limits) {}
     FlattenedPdfPicture flattened(const QByteArray& pdf) const override;
 
-    // How many copies are kept, the most recently made first, and their largest total size.
-    static constexpr size_t KeptCopies = 16;
+    // Processor seconds a picture's scan and drawing may spend together.
+    static constexpr int DrawingCpuSeconds = 5;
+    // How many results are kept, the most recently made first, and their copies' largest total
+    // size.
+    static constexpr size_t KeptResults = 16;
     static constexpr qsizetype KeptBytes = qsizetype{128} << 20;
 
 private:
     pf::ProcessLimits _limits;
-    // Pictures' bytes (shared with the pictures) and their copies; only drawn pages are kept, so
-    // a page stopped at a limit or cancelled is tried again.
+    // Pictures' bytes (shared with the pictures) and their results; a cancelled run is not
+    // kept, so that page is tried again.
     mutable std::deque<std::pair<QByteArray, FlattenedPdfPicture>> _kept;
 };
 

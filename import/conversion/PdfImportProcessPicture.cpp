@@ -6,6 +6,7 @@
 #include "platform/services/Logging.h"
 
 #include <cmath>
+#include <csignal>
 
 namespace pw {
 
@@ -28,6 +29,10 @@ std::optional<pf::Size> sizeOfReply(const QByteArray& output, qsizetype* lineEnd
     return pf::Size(width, height);
 }
 
+QString tooComplex() {
+    return pf::localizedString("The page is too complex to be drawn.");
+}
+
 // Why a run gave no copy, for the user.
 QString problemOfRun(const pf::ProcessResult& run, const pf::ProcessLimits& limits) {
     switch (run.status) {
@@ -43,10 +48,13 @@ QString problemOfRun(const pf::ProcessResult& run, const pf::ProcessLimits& limi
     case pf::ProcessResult::Status::Cancelled:
         return pf::localizedString("Drawing the page was cancelled.");
     case pf::ProcessResult::Status::Killed:
+        // The processor-time bound is the drawing's work budget, as the scan's are the parse's.
+        if (run.signal == SIGXCPU)
+            return tooComplex();
         break;
     case pf::ProcessResult::Status::Finished:
         if (run.exitCode == PdfImportProcess::ExitTooComplex)
-            return pf::localizedString("The page is too complex to be drawn.");
+            return tooComplex();
         if (run.exitCode == PdfImportProcess::ExitOutOfMemory)
             return pf::localizedString("Drawing the page needed more memory than allowed.");
         break;
@@ -65,6 +73,7 @@ FlattenedPdfPicture PdfImportProcess::picturePdf(const QByteArray& data,
     if (!run.messages.isEmpty())
         pf::logDebug(QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(run.messages)));
     FlattenedPdfPicture picture;
+    picture.cancelled = run.status == pf::ProcessResult::Status::Cancelled;
     qsizetype lineEnd = -1;
     picture.pageSize = sizeOfReply(run.output, &lineEnd);
     if (!picture.pageSize) {

@@ -2,6 +2,7 @@
 #include "import/conversion/plPDFImport.h"
 
 #include "document/MyDocument.h"
+#include "document/files/ImportProgress.h"
 #include "document/window/PreferenceCache.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "import/svg/KVSvgToPdf.h"
@@ -111,7 +112,14 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
         return setPdfData(data);
     if (type == QLatin1String("eps")) {
         QString error;
-        const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, &error);
+        std::optional<QByteArray> pdf;
+        {
+            // ghostscript may work for seconds: the window of the drawing keeps painting.
+            std::optional<pw::ImportProgress> progress;
+            if (_document)
+                progress.emplace(_document->window());
+            pdf = pf::PostScriptConverter::convertToPdf(data, &error);
+        }
         if (!pdf)
             return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
         return setPdfData(*pdf);

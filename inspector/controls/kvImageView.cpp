@@ -1,12 +1,14 @@
 // The image well: drops, the photo download, and drawing the fitted image.
 #include "inspector/controls/kvImageView.h"
 
+#include "document/files/PictureReading.h"
 #include "document/pasteboard/DroppedPhotoDownload.h"
 
 #include "model/images/KVImage.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/services/Localization.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -65,10 +67,17 @@ bool kvImageView::performDragOperation(const QMimeData& data) {
                     takeImage(image, binding);
             });
     }
-    std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(data);
-    if (!image)
-        if (const std::optional<QUrl> file = oneImageFile(data))
-            image = KVImage::imageWithContentsOfURL(*file);
+    const std::optional<QUrl> file = oneImageFile(data);
+    if (!file && !KVImage::canInitWithPasteboard(data))
+        return false;
+    const std::shared_ptr<KVImage> image = pw::readPicture(
+        window(), pf::localizedString("Drop"), file ? file->toLocalFile() : QString(),
+        [&data, &file](QString* error) {
+            std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(data, error);
+            if (!image && file)
+                image = KVImage::imageWithContentsOfURL(*file, error);
+            return image;
+        });
     if (!image)
         return false;
     takeImage(image, _binding);

@@ -3,6 +3,7 @@
 
 #include "inspector/controls/ColorWell.h"
 #include "inspector/controls/ControlFont.h"
+#include "document/files/ImportProgress.h"
 #include "document/panels/FilterChainDocument.h"
 #include "inspector/controls/ImageWell.h"
 #include "inspector/filters/KvUiColor.h"
@@ -456,7 +457,13 @@ void KvCIFilterUI::setImage(KvUiImage* item) {
     if (!self || _retired || path.isEmpty())
         return;
     QString reason;
-    const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path, &reason);
+    std::shared_ptr<KVImage> image;
+    {
+        const pw::ImportProgress progress(_view ? _view->window() : nullptr);
+        image = KVImage::imageWithContentsOfFile(path, &reason);
+    }
+    if (!self || _retired)
+        return;
     if (!image) {
         if (_interaction.presentError)
             _interaction.presentError(
@@ -472,17 +479,24 @@ void KvCIFilterUI::setImage(KvUiImage* item) {
 void KvCIFilterUI::imageOffered(KvUiImage& item, const QMimeData& data) {
     QString reason;
     std::shared_ptr<KVImage> image;
-    if (data.hasUrls()) {
-        const QUrl url = data.urls().constFirst();
-        if (url.isLocalFile())
-            image = KVImage::imageWithContentsOfFile(url.toLocalFile(), &reason);
-        else
-            reason = pf::localizedString("Only files on this computer can be used.");
-    } else {
-        image = KVImage::imageWithPasteboard(data);
-        if (!image)
-            reason = pf::localizedString("The data is not an image that can be read.");
+    // The item goes with this object, which a rebuilt view retires.
+    QPointer<KvCIFilterUI> self(this);
+    {
+        const pw::ImportProgress progress(_view ? _view->window() : nullptr);
+        if (data.hasUrls()) {
+            const QUrl url = data.urls().constFirst();
+            if (url.isLocalFile())
+                image = KVImage::imageWithContentsOfFile(url.toLocalFile(), &reason);
+            else
+                reason = pf::localizedString("Only files on this computer can be used.");
+        } else {
+            image = KVImage::imageWithPasteboard(data, &reason);
+            if (!image && reason.isEmpty())
+                reason = pf::localizedString("The data is not an image that can be read.");
+        }
     }
+    if (!self || _retired)
+        return;
     if (!image) {
         if (_interaction.presentError)
             _interaction.presentError(_view, pf::localizedString("The image could not be used."),

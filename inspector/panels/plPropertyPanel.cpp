@@ -13,6 +13,7 @@
 #include "canvas/KVInspectoToolbar.h"
 #include "canvas/plView.h"
 #include "document/MyDocument.h"
+#include "document/files/ImportProgress.h"
 
 #include "model/images/KVImage.h"
 #include "model/style/dashPatternTable.h"
@@ -422,7 +423,14 @@ void plPropertyPanel::choseFillImage(const QString& path) {
     if (!_document)
         return;
     QString error;
-    const std::shared_ptr<KVImage> image = KVImage::imageWithContentsOfFile(path, &error);
+    std::shared_ptr<KVImage> image;
+    const QPointer<plPropertyPanel> self(this);
+    {
+        const pw::ImportProgress progress(&_window);
+        image = KVImage::imageWithContentsOfFile(path, &error);
+    }
+    if (!self || !_document)
+        return;
     if (!image) {
         alert(pf::localizedString("The image could not be used."),
                 error.isEmpty() ? path : error);

@@ -125,11 +125,17 @@ void plDatabaseShape::drawImageFill(pf::GraphicsContext& context,
                                     const std::shared_ptr<KVColorProfile>& colorProfile) const {
     const plAttribute& style = *attribute();
     const std::shared_ptr<KVImage>& image = style.fillImage();
-    if (!image || !image->hasRaster())
+    if (!image || (!image->hasRaster() && image->drawingProblem().isEmpty()))
         return;
     context.saveGState();
     _shapePath.addClip(context);
     context.concatCTM(contentsTransformation());
+    // A picture that cannot be drawn is its crossed box, at no cost for controls or proofing.
+    if (!image->drawingProblem().isEmpty()) {
+        image->drawInRect(context, _imageRect);
+        context.restoreGState();
+        return;
+    }
     try {
         const pf::Size pixels = image->size();
         pf::FilterRect source(0.0, 0.0, pixels.width, pixels.height);

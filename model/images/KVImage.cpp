@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,16 +154,17 @@ bool KVImage::canInitWithPasteboard(const QMimeData& pasteboard) {
     return false;
 }
 
-std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboard) {
+std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboard,
+                                                      QString* error) {
     if (!canInitWithPasteboard(pasteboard))
         return nullptr;
     if (pasteboard.hasFormat(PdfMimeType))
-        return imageWithData(pasteboard.data(PdfMimeType));
+        return imageWithData(pasteboard.data(PdfMimeType), error);
     if (pasteboard.hasImage())
         return imageWithNSImage(pf::Image(qvariant_cast<QImage>(pasteboard.imageData())));
     for (const QString& type : imagePasteboardTypes())
         if (pasteboard.hasFormat(type))
-            return imageWithData(pasteboard.data(type));
+            return imageWithData(pasteboard.data(type), error);
     return nullptr;
 }
 
@@ -255,6 +257,8 @@ bool KVImage::pdfPageFromData(QString* error) {
     std::optional<pf::Size> box;
     if (const pw::PdfPictureFlattener* flattener = pw::pdfPictureFlattener()) {
         const pw::FlattenedPdfPicture copy = flattener->flattened(_imageData);
+        if (copy.cancelled)
+            return failed(copy.problem);
         if (!copy.pageSize)
             return failed(copy.problem.isEmpty()
                               ? QStringLiteral("The PDF data has no page with a size")
@@ -298,6 +302,13 @@ void KVImage::scaleToSize(pf::Size size, float dpi) {
     _dpi = dpi;
     if (!_isPdf || _originalSize.width <= 0 || _originalSize.height <= 0)
         return;
+    // A page that cannot be drawn is drawn as vectors (drawInRect); its raster, for the
+    // filters, is one small crossed box made once, whatever the size and resolution asked.
+    if (!_drawingProblem.isEmpty()) {
+        if (_image.isNull())
+            drawPlaceholderRaster();
+        return;
+    }
     const double pixelWidth = std::round(double(size.width) * dpi / 72.0);
     const double pixelHeight = std::round(double(size.height) * dpi / 72.0);
     // A hostile media box or resolution lowers the pixel density, never the area covered.
@@ -312,6 +323,18 @@ void KVImage::scaleToSize(pf::Size size, float dpi) {
     context.scaleCTM(1, -1);
     context.scaleCTM(sx, sy);
     drawFirstPage(context);
+    _image = bitmap.image();
+}
+
+void KVImage::drawPlaceholderRaster() {
+    const double scale = std::min(1.0, PlaceholderPixels / double(std::max(_originalSize.width,
+                                                                           _originalSize.height)));
+    const pf::Size pixels(float(std::max(1.0, std::round(_originalSize.width * scale))),
+                          float(std::max(1.0, std::round(_originalSize.height * scale))));
+    pf::OffscreenSurface bitmap(pixels, 1.0);
+    if (!bitmap.isValid())
+        return;
+    drawPlaceholder(bitmap.context(), pf::Rect(pf::ZeroPoint, pixels));
     _image = bitmap.image();
 }
 

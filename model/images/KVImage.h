@@ -33,8 +33,9 @@ class SequentialUnarchiver;
 // to no pixel at all leaves the raster as it was.
 //
 // PDF data is untrusted: its first page is drawn from a copy the installed PdfPictureFlattener
-// makes once, at load, within its bounds. A page it refuses, or bytes that no longer decode when
-// read from an archive, draw as a crossed box and say why in drawingProblem().
+// makes once, at load, within its bounds (a load whose flattening the user cancels fails). A
+// page it refuses, or bytes that no longer decode when read from an archive, draw as a crossed
+// box at no cost and say why in drawingProblem().
 //
 // Rasters of PDF pages are stored top down (the page's top in the last row), as CIImage() wants
 // them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only.
@@ -71,8 +72,10 @@ public:
     // knows.
     static QStringList imagePasteboardTypes();
     static bool canInitWithPasteboard(const QMimeData& pasteboard);
-    // PDF data wins over any bitmap offered with it; nullptr when nothing usable is offered.
-    static std::shared_ptr<KVImage> imageWithPasteboard(const QMimeData& pasteboard);
+    // PDF data wins over any bitmap offered with it; nullptr when nothing usable is offered
+    // (with the reason in *error when what is offered cannot be read).
+    static std::shared_ptr<KVImage> imageWithPasteboard(const QMimeData& pasteboard,
+                                                        QString* error = nullptr);
 
     // The process-wide decoding cache switch (on at start). Decoded rasters are always kept by
     // the image itself; the switch is recorded for the decoders that honour it.
@@ -89,8 +92,11 @@ public:
 
     // The resolution last asked of scaleToSize (72 after loading).
     float dpi() const { return _dpi; }
+    // The longer side of the raster of a page that cannot be drawn.
+    static constexpr double PlaceholderPixels = 64;
     // Stores the resolution; for a PDF, draws the first page again into a raster of
-    // size x dpi / 72 pixels (each side rounded), stretched to that size. Bitmaps keep theirs.
+    // size x dpi / 72 pixels (each side rounded), stretched to that size. Bitmaps keep theirs,
+    // and so does a page that cannot be drawn: a crossed box made once.
     void scaleToSize(pf::Size size, float dpi);
     // Pixel size as first decoded; for a PDF its first page's media box rounded to whole points.
     pf::Size originalSize() const { return _originalSize; }
@@ -128,6 +134,7 @@ private:
     bool pdfPageFromData(QString* error);
     void keepUndecodable(const QByteArray& data, const QString& error);
     void drawFirstPage(pf::GraphicsContext& context) const;
+    void drawPlaceholderRaster();
 
     QByteArray _imageData;
     pf::Image _image;

@@ -24,6 +24,8 @@ struct FlattenedPdfPicture {
     QByteArray pdf;
     // Why there is no copy, for the user.
     QString problem;
+    // The user stopped the run: nothing is known of the data, and no picture is made of it.
+    bool cancelled = false;
 };
 
 class PdfPictureFlattener {

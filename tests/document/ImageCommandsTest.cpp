@@ -1,4 +1,5 @@
 // Rasterizing the selection and placing image files.
+#include "document/files/ImportAlerts.h"
 #include "document/commands/ImageCommands.h"
 
 #include "tests/document/OutputFixture.h"
@@ -114,7 +115,11 @@ TEST_F(ImageCommandsTest, InsertedImagesAreCentredAndSizedFromTheirResolution) {
     const QStringList files = {imageFile("a.png", {60, 30}, 144.0),
                                imageFile("b.png", {40, 40}, 72.0), path("missing.png"),
                                imageFile("c.png", {600, 300}, 72.0)};
+    QStringList told;
+    pw::ImportAlerts::setAlert([&told](const QString&, const QString& message) { told << message; });
     commands().choseImagePanelDidEnd(files, true);
+    pw::ImportAlerts::setAlert({});
+    EXPECT_TRUE(told.join('\n').contains("missing.png")) << "the missing file is told";
     plDatabase& database = document->database();
     ASSERT_EQ(database.nextIndex(), 6) << "three images; the missing file is skipped";
     // 60 x 30 pixels at 144 dpi are 30 x 15 points; 600 x 300 at 72 dpi are limited to half

@@ -1,5 +1,6 @@
 // The import child program: hostile files end with NO or a partial page and a message, and a
 // child that fails or is stopped at a lowered limit is reported as such.
+#include "import/conversion/BoundedPdfPictureFlattener.h"
 #include "import/conversion/PdfImportProcess.h"
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParser.h"
@@ -318,4 +319,51 @@ TEST(PdfImportProcess, ASessionThatFailsIsReported) {
         EXPECT_FALSE(import.setData(pwtest::pdfWithContent("0 0 m 1 1 l S"), "pdf"));
         EXPECT_EQ(import.problem().toStdString(), c.message.toStdString());
     }
+}
+
+// What the picture child ended with is kept with the picture's bytes, a refusal as well as a
+// copy, so that reading the same picture again (a paste, an undo, an open) costs no run; a run
+// cancelled by the user is not kept, and is made again. A child that works past the drawing's
+// work budget ends as too complex, not at the clock.
+TEST(PdfImportProcess, PictureRefusalsAreKeptAndWorkEndsAsTooComplex) {
+    QTemporaryDir folder;
+    const QString log = folder.filePath("runs");
+    const auto runs = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    const QByteArray picture = pwtest::pdfWithContent("0 0 10 10 re f");
+    const QString tooComplex = "The page is too complex to be drawn.";
+    {
+        const FakeImportProgram refusing(
+            QStringLiteral("echo run >> '%1'\ncat > /dev/null\necho '100 100'\nexit %2")
+                .arg(log)
+                .arg(pw::PdfImportProcess::ExitTooComplex));
+        const pw::BoundedPdfPictureFlattener flattener;
+        {
+            const pf::ProcessRunner::WaitScope cancelling(
+                [](const std::function<void()>& work, std::atomic<bool>& cancel) {
+                    cancel = true;
+                    work();
+                });
+            EXPECT_EQ(flattener.flattened(picture).problem, "Drawing the page was cancelled.");
+        }
+        const qsizetype cancelled = runs();
+        for (int read = 0; read < 3; ++read) {
+            const pw::FlattenedPdfPicture result = flattener.flattened(picture);
+            EXPECT_EQ(result.pageSize, pf::Size(100, 100));
+            EXPECT_TRUE(result.pdf.isEmpty());
+            EXPECT_EQ(result.problem, tooComplex);
+        }
+        EXPECT_EQ(runs(), cancelled + 1) << "one run for the three reads";
+    }
+
+    const FakeImportProgram busy("echo '100 100'\nwhile :; do :; done");
+    pf::ProcessLimits limits = pw::BoundedPdfPictureFlattener::defaultProcessLimits();
+    ASSERT_GT(limits.cpuSeconds, 0);
+    EXPECT_LT(limits.cpuSeconds * 1000, limits.timeoutMs) << "the work bound comes first";
+    limits.cpuSeconds = 1;
+    const pw::FlattenedPdfPicture worked = pw::BoundedPdfPictureFlattener(limits).flattened(picture);
+    EXPECT_EQ(worked.pageSize, pf::Size(100, 100));
+    EXPECT_EQ(worked.problem, tooComplex);
 }

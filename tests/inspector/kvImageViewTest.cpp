@@ -1,4 +1,5 @@
 // The inspector's image well: what it takes by drag and drop, the photo download, and its fit.
+#include "document/files/ImportAlerts.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,6 +199,9 @@ TEST_F(kvImageViewDropTest, WhatTheWellDoesNotTakeChangesNothing) {
     twoFiles.setUrls({QUrl::fromLocalFile("/tmp/a.png"), QUrl::fromLocalFile("/tmp/b.png")});
     QMimeData damaged;
     damaged.setData("image/png", "not a png");
+    QStringList alerts;
+    pw::ImportAlerts::setAlert(
+        [&alerts](const QString&, const QString& message) { alerts << message; });
     for (QMimeData* data : {&text, &twoFiles, &damaged}) {
         SCOPED_TRACE(data->formats().join(',').toStdString());
         EXPECT_FALSE(dropOn(well(), *data));
@@ -205,6 +209,9 @@ TEST_F(kvImageViewDropTest, WhatTheWellDoesNotTakeChangesNothing) {
         EXPECT_FALSE(fill());
         EXPECT_FALSE(document->undoManager().canUndo());
     }
+    pw::ImportAlerts::setAlert({});
+    // The damaged image is told, with the reason.
+    EXPECT_EQ(alerts.join('\n').count("cannot be decoded"), 1) << alerts.join('\n').toStdString();
 }
 
 TEST_F(kvImageViewDropTest, APhotoIsDownloadedAfterTheDropReturns) {

@@ -363,6 +363,10 @@ TEST(KVImage, PdfPicturesDrawFromTheFlattenedCopyOrAsACrossedBox) {
         EXPECT_EQ(out.pixelAt(30, 99 - 32) & 0xffffffu, test.centre);
         image->scaleToSize({80, 40}, 144);
         EXPECT_FALSE(image->CIImage().isEmpty());
+        if (!test.reply.problem.isEmpty()) { // a crossed box is not drawn again at every size
+            EXPECT_LE(std::max(image->size().width, image->size().height),
+                      KVImage::PlaceholderPixels);
+        }
         EXPECT_EQ(runs, 1) << "one run at load, none per redraw";
         EXPECT_EQ(roundTrip(image)->imageData(), original);
     }

@@ -1,11 +1,15 @@
 // The font panel follows the selected text and changes only what the user picks in it.
+#include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
+#include "platform/services/UndoManager.h"
 
 #include <QFontDialog>
 #include <QListView>
+
+#include <functional>
 
 namespace {
 
@@ -84,5 +88,65 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
     EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
     screenshot("user-font-panel.png");
+    panel->hide();
+}
+
+namespace {
+
+// The panel's one field the user types into: the size.
+QLineEdit* sizeField(QFontDialog& panel) {
+    for (QLineEdit* field : panel.findChildren<QLineEdit*>())
+        if (!field->isReadOnly())
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheKeys) {
+    choose("selectToolText:");
+    click({200, 200});
+    type(QStringLiteral("Hello"));
+    click({900, 650});
+    ASSERT_EQ(liveElements().size(), 1u);
+    choose("orderFrontFontPanel:");
+    QFontDialog* panel = pf::sharedFontPanel();
+    ASSERT_NE(panel, nullptr);
+    QLineEdit* size = sizeField(*panel);
+    ASSERT_NE(size, nullptr);
+    auto typedSize = [&] { return shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize; };
+    const double before = typedSize();
+
+    struct Commit {
+        const char* name;
+        const char* typed;
+        std::function<void()> commit;
+        double size;
+    };
+    const Commit commits[] = {
+        {"Return", "60", [&] { QTest::keyClick(size, Qt::Key_Return); }, 60},
+        {"Enter", "36", [&] { QTest::keyClick(size, Qt::Key_Enter, Qt::KeypadModifier); }, 36},
+        {"leaving the field", "72", [&] { size->clearFocus(); }, 72},
+    };
+    for (const Commit& c : commits) {
+        SCOPED_TRACE(c.name);
+        pwuser::giveKeyboardTo(*size);
+        size->selectAll();
+        QTest::keyClicks(size, QString::fromLatin1(c.typed));
+        settle();
+        EXPECT_EQ(size->text(), QString::fromLatin1(c.typed)) << "every key stays in the field";
+        c.commit();
+        settle();
+        EXPECT_EQ(typedSize(), c.size);
+        EXPECT_TRUE(panel->isVisible()) << "the panel stays open";
+        if (std::string(c.name) != "leaving the field") {
+            EXPECT_TRUE(size->hasFocus()) << "the keys stay in the field";
+        }
+        pf::UndoManager& undo = frontDocument().undoManager();
+        ASSERT_TRUE(undo.undo());
+        EXPECT_NE(typedSize(), c.size) << "one step for the typed size";
+        ASSERT_TRUE(undo.redo());
+    }
+    EXPECT_NE(before, 60.0);
     panel->hide();
 }

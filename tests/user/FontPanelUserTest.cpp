@@ -130,11 +130,15 @@ TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheK
     };
     for (const Commit& c : commits) {
         SCOPED_TRACE(c.name);
+        const double shown = typedSize();
         pwuser::giveKeyboardTo(*size);
         size->selectAll();
-        QTest::keyClicks(size, QString::fromLatin1(c.typed));
-        settle();
+        for (QChar key : QString::fromLatin1(c.typed)) { // a key at a time, as a user types
+            QTest::keyClicks(size, QString(key));
+            settle();
+        }
         EXPECT_EQ(size->text(), QString::fromLatin1(c.typed)) << "every key stays in the field";
+        EXPECT_EQ(typedSize(), shown) << "nothing applies before the commit";
         c.commit();
         settle();
         EXPECT_EQ(typedSize(), c.size);

@@ -11,21 +11,19 @@ namespace pw {
 
 namespace {
 
-// The panel's one field the user types into: the family and face fields only show the lists'
-// choices.
-QLineEdit* sizeField(QFontDialog& panel) {
-    for (QLineEdit* field : panel.findChildren<QLineEdit*>())
-        if (!field->isReadOnly())
-            return field;
-    return nullptr;
-}
-
 bool changesText(const QKeyEvent& key) {
     return key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete ||
            (!key.text().isEmpty() && key.text().front().isPrint());
 }
 
 } // namespace
+
+QLineEdit* FontPanelSizeTyping::sizeField(QFontDialog& panel) {
+    for (QLineEdit* field : panel.findChildren<QLineEdit*>())
+        if (!field->isReadOnly())
+            return field;
+    return nullptr;
+}
 
 FontPanelSizeTyping* FontPanelSizeTyping::of(QFontDialog& panel) {
     if (auto* watcher = panel.findChild<FontPanelSizeTyping*>(QString(), Qt::FindDirectChildrenOnly))

@@ -23,6 +23,10 @@ public:
 
     bool isTyping() const { return _typing; }
 
+    // The panel's one field the user types into: the family and face fields only show the
+    // lists' choices. Nullptr when there is none.
+    static QLineEdit* sizeField(QFontDialog& panel);
+
 Q_SIGNALS:
     void committed();
 

@@ -2,6 +2,7 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/text/FontPanelSizeTyping.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
@@ -91,18 +92,6 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     panel->hide();
 }
 
-namespace {
-
-// The panel's one field the user types into: the size.
-QLineEdit* sizeField(QFontDialog& panel) {
-    for (QLineEdit* field : panel.findChildren<QLineEdit*>())
-        if (!field->isReadOnly())
-            return field;
-    return nullptr;
-}
-
-} // namespace
-
 TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheKeys) {
     choose("selectToolText:");
     click({200, 200});
@@ -112,7 +101,7 @@ TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheK
     choose("orderFrontFontPanel:");
     QFontDialog* panel = pf::sharedFontPanel();
     ASSERT_NE(panel, nullptr);
-    QLineEdit* size = sizeField(*panel);
+    QLineEdit* size = pw::FontPanelSizeTyping::sizeField(*panel);
     ASSERT_NE(size, nullptr);
     auto typedSize = [&] { return shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize; };
     const double before = typedSize();

@@ -1,6 +1,9 @@
 #include "document/commands/GuideSheet.h"
 
+#include "model/units/plUnitFormatter.h"
+
 #include "platform/services/Localization.h"
+#include "platform/services/TypedNumber.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -18,15 +21,37 @@
 
 namespace {
 
-std::optional<double> finiteNumber(const QLineEdit& field) {
-    bool ok = false;
-    const double value = QLocale().toDouble(field.text().trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// Positions are lengths in the document's unit ("2cm" and "20 mm" name their own); the angle is
+// a plain number of degrees. Either decimal separator is taken where it is unambiguous.
+std::unique_ptr<plUnitFormatter> positionFormatter() {
+    auto formatter = std::make_unique<plUnitFormatter>();
+    formatter->setNumberStyle(pf::NumberFormatter::DecimalStyle);
+    formatter->setFormat(QStringLiteral("##0.###"));
+    return formatter;
 }
 
-QString numberText(const QVariant& value) {
+struct Reading {
+    std::optional<double> value;
+    QString reason;
+};
+
+Reading readAngle(const QLineEdit& field) {
+    const pf::TypedNumber typed = pf::readTypedNumber(field.text(), QLocale());
+    if (!typed.value || !std::isfinite(*typed.value))
+        return {std::nullopt, typed.ambiguity};
+    return {typed.value, {}};
+}
+
+// A field the user left as it was keeps its exact value: its text is rounded.
+Reading readPosition(const QLineEdit& field, const plUnitFormatter& formatter, double shown) {
+    if (!field.isModified())
+        return {shown, {}};
+    Reading reading;
+    reading.value = formatter.getObjectValue(field.text(), &reading.reason);
+    return reading;
+}
+
+QString angleText(const QVariant& value) {
     return QLocale().toString(value.toDouble(), 'g', 8);
 }
 
@@ -34,7 +59,8 @@ QString numberText(const QVariant& value) {
 
 GuideSheet::GuideSheet(QWidget* parent)
     : QDialog(parent), _type(new QButtonGroup(this)), _angle(new QLineEdit(this)),
-      _xposition(new QLineEdit(this)), _yposition(new QLineEdit(this)), _message(new QLabel(this)) {
+      _xposition(new QLineEdit(this)), _yposition(new QLineEdit(this)), _message(new QLabel(this)),
+      _positionFormatter(positionFormatter()) {
     setWindowTitle(pf::localizedString("Guide"));
     setWindowModality(Qt::WindowModal);
     auto* orientation = new QHBoxLayout;
@@ -59,27 +85,36 @@ GuideSheet::GuideSheet(QWidget* parent)
     layout->addWidget(buttons);
 }
 
+GuideSheet::~GuideSheet() = default;
+
 void GuideSheet::setContent(const QVariantMap& content, int context) {
     _context = context;
     if (QAbstractButton* button = _type->button(std::clamp(content.value("type").toInt(), 0, 2)))
         button->setChecked(true);
-    _angle->setText(numberText(content.value("angle")));
-    _xposition->setText(numberText(content.value("xposition")));
-    _yposition->setText(numberText(content.value("yposition")));
+    _angle->setText(angleText(content.value("angle")));
+    _shownPosition = {content.value("xposition").toDouble(), content.value("yposition").toDouble()};
+    _xposition->setText(_positionFormatter->stringForObjectValue(_shownPosition.x()));
+    _yposition->setText(_positionFormatter->stringForObjectValue(_shownPosition.y()));
     _message->clear();
     showTypeFields();
 }
 
-std::optional<QVariantMap> GuideSheet::content() const {
-    const std::optional<double> angle = finiteNumber(*_angle);
-    const std::optional<double> x = finiteNumber(*_xposition);
-    const std::optional<double> y = finiteNumber(*_yposition);
-    if (!angle || !x || !y)
-        return std::nullopt;
+std::optional<QVariantMap> GuideSheet::content(QString* reason) const {
+    const Reading readings[] = {
+        readAngle(*_angle),
+        readPosition(*_xposition, *_positionFormatter, _shownPosition.x()),
+        readPosition(*_yposition, *_positionFormatter, _shownPosition.y())};
+    for (const Reading& reading : readings) {
+        if (!reading.value) {
+            if (reason)
+                *reason = reading.reason;
+            return std::nullopt;
+        }
+    }
     return QVariantMap{{"type", std::max(_type->checkedId(), 0)},
-                       {"angle", float(*angle)},
-                       {"xposition", float(*x)},
-                       {"yposition", float(*y)}};
+                       {"angle", float(*readings[0].value)},
+                       {"xposition", float(*readings[1].value)},
+                       {"yposition", float(*readings[2].value)}};
 }
 
 QString GuideSheet::message() const {
@@ -87,8 +122,10 @@ QString GuideSheet::message() const {
 }
 
 void GuideSheet::accept() {
-    if (!content()) {
-        _message->setText(pf::localizedString("Please enter a number."));
+    QString reason;
+    if (!content(&reason)) {
+        _message->setText(reason.isEmpty() ? pf::localizedString("Please enter a number.")
+                                           : reason);
         return;
     }
     QDialog::accept();

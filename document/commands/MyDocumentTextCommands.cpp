@@ -2,6 +2,7 @@
 // and font of the text selected elements hold.
 #include "document/MyDocument.h"
 #include "document/text/FontPanelChoice.h"
+#include "document/text/FontPanelSizeTyping.h"
 #include "document/text/TextOnPathDocumentLink.h"
 
 #include "model/style/plAttribute.h"
@@ -251,16 +252,34 @@ FontPanelLink& fontPanelLink() {
 void MyDocument::followFontPanel(QFontDialog& panel) {
     QObject::disconnect(&panel, &QFontDialog::currentFontChanged, nullptr, nullptr);
     fontPanelLink().document = this;
-    connect(&panel, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
+    pw::FontPanelSizeTyping* sizeTyping = pw::FontPanelSizeTyping::of(panel);
+    auto apply = [this](const QFont& font) {
         const QFont shown = std::exchange(fontPanelLink().shown, font);
         changeFont(pw::fontPanelConversion(shown, font));
-    });
+    };
+    connect(&panel, &QFontDialog::currentFontChanged, this,
+            [apply, sizeTyping = QPointer(sizeTyping)](const QFont& font) {
+                if (!sizeTyping || !sizeTyping->isTyping())
+                    apply(font);
+            });
+    if (sizeTyping) {
+        QObject::disconnect(sizeTyping, &pw::FontPanelSizeTyping::committed, nullptr, nullptr);
+        connect(sizeTyping, &pw::FontPanelSizeTyping::committed, this,
+                [apply, panel = QPointer(&panel)] {
+                    if (panel)
+                        apply(panel->currentFont());
+                });
+    }
     showSelectionFont(panel);
 }
 
 void MyDocument::showSelectionFontInFontPanel() {
     QFontDialog* panel = pf::sharedFontPanel();
-    if (panel && panel->isVisible() && fontPanelLink().document == this)
+    if (!panel || !panel->isVisible() || fontPanelLink().document != this)
+        return;
+    // A size being typed stays as the user types it.
+    const pw::FontPanelSizeTyping* sizeTyping = pw::FontPanelSizeTyping::of(*panel);
+    if (!sizeTyping || !sizeTyping->isTyping())
         showSelectionFont(*panel);
 }
 

@@ -1,6 +1,10 @@
 // Fields that show and read numbers through a formatter.
 #include "inspector/controls/FormattedTextField.h"
 
+#include "platform/services/Localization.h"
+
+#include <QToolTip>
+
 namespace pw {
 
 FormattedTextField::FormattedTextField(std::unique_ptr<pf::NumberFormatter> formatter,
@@ -20,13 +24,22 @@ void FormattedTextField::setValue(double value) {
 }
 
 bool FormattedTextField::commitText() {
-    const std::optional<double> read = _formatter->getObjectValue(text());
+    QString reason;
+    const std::optional<double> read = _formatter->getObjectValue(text(), &reason);
     if (read)
         _value = *read;
     setText(_formatter->stringForObjectValue(_value));
-    if (read)
+    if (read) {
         Q_EMIT valueEdited(_value);
+    } else {
+        showRefusal(reason.isEmpty() ? pf::localizedString("Invalid number") : reason);
+    }
     return read.has_value();
+}
+
+void FormattedTextField::showRefusal(const QString& reason) {
+    QToolTip::showText(mapToGlobal(rect().bottomLeft()), reason, this);
+    Q_EMIT textRefused(reason);
 }
 
 void FormattedTextField::refresh() {

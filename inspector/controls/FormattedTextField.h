@@ -12,7 +12,7 @@ namespace pw {
 // The field keeps a number and shows it through its formatter. When the user ends an edit
 // (Return or leaving the field) the text is read back: a reading becomes the value, is shown
 // formatted and announced with valueEdited(); text the formatter refuses leaves the value as it
-// was and shows it again.
+// was and shows it again, and the formatter's reason shows beside the field (textRefused()).
 class FormattedTextField : public QLineEdit {
     Q_OBJECT
 
@@ -26,10 +26,14 @@ public:
 
     // Reads the text as at the end of an edit; true when it became the value.
     bool commitText();
+    // Tells the user beside the field why their text was not taken, and announces it.
+    void showRefusal(const QString& reason);
 
 Q_SIGNALS:
     // The user's text was read as `value` (which may equal the value before).
     void valueEdited(double value);
+    // The user's text was refused for `reason`; the value stays.
+    void textRefused(const QString& reason);
 
 protected:
     FormattedTextField(std::unique_ptr<pf::NumberFormatter> formatter, QWidget* parent);

@@ -121,6 +121,7 @@ int plPropertyPanel::currentView() const {
 QWidget* plPropertyPanel::buildGraphicTab() {
     _shapePropertyView = newPage(450);
     auto* form = new QFormLayout(_shapePropertyView);
+    addElementRows(*form);
     _controls.fillMode = newPopup({"None", "Color", "Gradient", "Image", "Tinted Image"});
     _controls.fillColor = new pw::ColorWell;
     _controls.strokeColor = new pw::ColorWell;
@@ -234,6 +235,7 @@ QWidget* plPropertyPanel::buildDocumentTab() {
         form->addRow(pf::localizedString(sides[side]), _controls.margins[std::size_t(side)]);
     form->addRow(pf::localizedString("Grid Spacing"), _controls.gridSize);
     form->addRow(pf::localizedString("Units"), _controls.unit);
+    addColorRows(*form);
     form->addRow(QString(), _controls.gridOrigin);
 
     connect(_controls.documentWidth, &pw::FormattedTextField::valueEdited, this, [this](double w) {
@@ -272,6 +274,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
     if (_document) {
         _document->inspectorAttribute().addAttributeObserver(this, 0, nullptr);
         _document->documentProperty().addAttributeObserver(this, 0, nullptr);
+        observeCurrentElement(true);
         _observing = true;
         // Closing lets go while the document still stands; a document deleted without closing
         // takes its observations with it.
@@ -290,6 +293,7 @@ void plPropertyPanel::detach() {
     if (_document && _observing) {
         _document->inspectorAttribute().removeAttributeObserver(this);
         _document->documentProperty().removeAttributeObserver(this);
+        observeCurrentElement(false);
         disconnect(_document, nullptr, this, nullptr);
     }
     _observing = false;
@@ -324,6 +328,7 @@ void plPropertyPanel::loadGraphicTab() {
     _controls.gradientType->setCurrentIndex(style.gradientType());
     loadEffectControls();
     loadFillImageWell();
+    loadElementFields();
 }
 
 void plPropertyPanel::loadDocumentTab() {
@@ -336,6 +341,7 @@ void plPropertyPanel::loadDocumentTab() {
         _controls.margins[side]->setValue(margins[side]);
     _controls.gridSize->setValue(settings.gridSize());
     _controls.unit->setCurrentIndex(settings.currentUnit());
+    loadColorPopups();
 }
 
 // --- Edits ---

@@ -30,6 +30,7 @@ class plNumberTextField;
 namespace pw {
 class ColorWell;
 class NumberSlider;
+class Stepper;
 } // namespace pw
 
 // Tabs, in order: 0 "Graphic", 1 "Layers", 2 "Filter", 3 "Document". The Graphic tab edits the
@@ -80,6 +81,17 @@ public:
         kvSegmentedControlUnified* kerning = nullptr;
         // The fill image's well (plPropertyPanelFillImage.cpp).
         kvImageView* fillImageWell = nullptr;
+        // The current element's place, size and turn, and the Document tab's colour space and
+        // profile (plPropertyPanelElementFields.cpp).
+        plNumberTextField* elementX = nullptr;
+        plNumberTextField* elementY = nullptr;
+        plNumberTextField* elementWidth = nullptr;
+        plNumberTextField* elementHeight = nullptr;
+        plAngleTextField* elementAngle = nullptr;
+        std::array<pw::Stepper*, 5> elementSteppers{}; // x, y, width, height, angle
+        QCheckBox* constrainProportions = nullptr;
+        QComboBox* colorSpace = nullptr;
+        QComboBox* colorProfile = nullptr;
     };
 
     // Builds the tabs in `window` (not owned).
@@ -145,6 +157,14 @@ private:
     void bindFillImageWell();
     void loadFillImageWell();
     void loadDocumentTab();
+    // X, Y, W, H and the turn of the first selected element, enabled only while exactly one is
+    // selected; each edit is one "Transform" or "Rotate" step of the document.
+    void addElementRows(QFormLayout& form);
+    void setElementField(int field, double value); // 0 x, 1 y, 2 width, 3 height, 4 angle
+    void loadElementFields();
+    void observeCurrentElement(bool observe);
+    void addColorRows(QFormLayout& form);
+    void loadColorPopups();
     // Sets `key` of the inspector style, as a user's edit.
     void setStyleValue(const char* key, const pw::Value& value);
     void setMargin(int side, double points);

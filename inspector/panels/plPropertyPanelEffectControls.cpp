@@ -4,6 +4,7 @@
 #include "inspector/controls/ColorWell.h"
 #include "inspector/controls/NumberSlider.h"
 #include "inspector/controls/SliderGesture.h"
+#include "inspector/panels/PanelRow.h"
 #include "inspector/panels/StrokeMenuImages.h"
 #include "inspector/controls/kvSegmentedControlUnified.h"
 #include "inspector/controls/plAngleTextField.h"
@@ -55,14 +56,6 @@ QIcon alignmentImage(int segment) {
     return QIcon(image);
 }
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    return layout;
-}
-
 } // namespace
 
 void plPropertyPanel::addEffectRows(QFormLayout& form) {
@@ -70,7 +63,7 @@ void plPropertyPanel::addEffectRows(QFormLayout& form) {
     _controls.endArrow = new QComboBox;
     pw::fillArrowPopup(*_controls.startArrow, true);
     pw::fillArrowPopup(*_controls.endArrow, false);
-    form.addRow(pf::localizedString("Arrows"), row({_controls.startArrow, _controls.endArrow}));
+    form.addRow(pf::localizedString("Arrows"), pw::panelRow({_controls.startArrow, _controls.endArrow}));
     _controls.blendMode = new QComboBox;
     for (const char* title : BlendModeTitles)
         _controls.blendMode->addItem(pf::localizedString(title));
@@ -100,7 +93,7 @@ void plPropertyPanel::addShadowRows(QFormLayout& form) {
     _controls.shadowBlur->setToolTip(pf::localizedString("Blur"));
     form.addRow(_controls.hasShadow, _controls.shadowColor);
     form.addRow(pf::localizedString("Angle, Offset"),
-                row({_controls.shadowAngle, _controls.shadowOffset}));
+                pw::panelRow({_controls.shadowAngle, _controls.shadowOffset}));
     form.addRow(pf::localizedString("Blur"), _controls.shadowBlur);
     form.addRow(pf::localizedString("Shadow Opacity"), _controls.shadowOpacity);
 

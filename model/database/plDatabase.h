@@ -224,8 +224,11 @@ public:
     // --- Handles and the selection (plDatabaseQueries.cpp). ---
     // The first selected element, in selection order and leaving out the one open in the node
     // editor, with a handle within the gravity of the point; `handle` becomes its number, or
-    // NotFound with the answer NotFound.
+    // NotFound with the answer NotFound. None inside a selected element less than three
+    // handles across on screen, whose handles would cover it all: a drag there moves the
+    // selection, and the handles answer where they stick out of it.
     int onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const;
+    bool insideSmallSelectedElement(pf::Point point) const;
     // True when a selected element has its bounds' centre within 2 x gravity of the point or
     // picks it.
     bool selectionContainsPoint(pf::Point point) const;

@@ -151,7 +151,30 @@ int plDatabase::getElementAtShapeEndAndSnapPoint(pf::Point& point) const {
 
 // --- Handles and the selection. ---
 
+// A selected element whose bounds are narrower or lower on screen than this (three handles'
+// reach across) is covered by its own handles: a press inside it moves the selection instead.
+constexpr float SmallElementSide = 30.0f;
+
+bool plDatabase::insideSmallSelectedElement(pf::Point point) const {
+    for (int index : _selectedElements) {
+        if (index < 0 || size_t(index) >= _database.size())
+            continue;
+        const plDatabaseElement& element = *_database[size_t(index)];
+        if (isDeletedSlot(element))
+            continue;
+        const pf::Rect b = element.bounds();
+        const bool small = std::min(b.size.width, b.size.height) * _viewScale < SmallElementSide;
+        if (small && point.x > b.origin.x && point.x < pf::maxX(b) && point.y > b.origin.y &&
+            point.y < pf::maxY(b))
+            return true;
+    }
+    return false;
+}
+
 int plDatabase::onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const {
+    handle = plDatabaseElement::NotFound;
+    if (insideSmallSelectedElement(point))
+        return NotFound;
     for (int index : _selectedElements) {
         if (index < 0 || size_t(index) >= _database.size())
             continue;

@@ -28,10 +28,12 @@ std::optional<double> plNumberFormatter::getObjectValue(const QString& string,
     double value = 0.0;
     if (!number.isEmpty()) {
         const pf::NumberPattern pattern(QStringLiteral("%1;0;%1").arg(_format));
-        const std::optional<double> read = pattern.parse(number, locale());
+        QString ambiguity;
+        const std::optional<double> read = pattern.parse(number, locale(), &ambiguity);
         if (!read) {
             if (errorDescription)
-                *errorDescription = pf::localizedString("Invalid number");
+                *errorDescription =
+                    ambiguity.isEmpty() ? pf::localizedString("Invalid number") : ambiguity;
             return std::nullopt;
         }
         value = *read;

@@ -4,6 +4,7 @@
 #include "model/units/DefaultLengthUnit.h"
 #include "model/units/LengthUnit.h"
 #include "platform/services/Localization.h"
+#include "platform/services/TypedNumber.h"
 
 #include <cmath>
 
@@ -30,12 +31,33 @@ LeadingNumber leadingNumber(const QString& text, const QLocale& locale) {
     return {};
 }
 
+// The number at the start of `text` typed with either decimal separator; else the longest start
+// the locale reads. An ambiguous number reads as none, with the reason in `ambiguity`.
+std::optional<LeadingNumber> typedLeadingNumber(const QString& text, const QLocale& locale,
+                                                QString& ambiguity) {
+    const qsizetype length = pf::typedNumberLength(text, locale);
+    const pf::TypedNumber typed = pf::readTypedNumber(QStringView(text).left(length), locale);
+    ambiguity = typed.ambiguity;
+    if (!ambiguity.isEmpty())
+        return std::nullopt;
+    if (typed.value)
+        return LeadingNumber{*typed.value, length};
+    return leadingNumber(text, locale);
+}
+
 } // namespace
 
 std::optional<double> plUnitFormatter::getObjectValue(const QString& string,
                                                       QString* errorDescription) const {
     const QString text = string.trimmed();
-    const LeadingNumber number = leadingNumber(text, locale());
+    QString ambiguity;
+    const std::optional<LeadingNumber> typed = typedLeadingNumber(text, locale(), ambiguity);
+    if (!typed) {
+        if (errorDescription)
+            *errorDescription = ambiguity;
+        return std::nullopt;
+    }
+    const LeadingNumber number = *typed;
     const QString suffix = text.mid(number.length).trimmed();
     const int unit = suffix.isEmpty() ? defaultUnit() : unitFromString(suffix);
     double points = number.value * pw::LengthUnit::pointsPerUnit(unit);

@@ -15,12 +15,13 @@ public:
     void setSuffix(const QString& suffix) { _suffix = suffix; }
     const QString& suffix() const { return _suffix; }
 
-    // Reads a number in the locale from the start of `string` (nothing readable reads 0; empty
-    // text reads 0) and the trimmed rest as the unit (none: the default unit), and gives points
-    // (divided by 100 under the percent style), within the limits: above the maximum gives the
-    // maximum, at or below the minimum the minimum. A number that is not finite ("1e999",
-    // "nan", or a unit that overflows it) reads as nothing, with the reason in
-    // *errorDescription.
+    // Reads a number from the start of `string`, typed in the locale or with the other decimal
+    // separator (pf::readTypedNumber; nothing readable reads 0; empty text reads 0) and the
+    // trimmed rest as the unit (none: the default unit), and gives points (divided by 100 under
+    // the percent style), within the limits: above the maximum gives the maximum, at or below
+    // the minimum the minimum. A number that is not finite ("1e999", "nan", or a unit that
+    // overflows it), or an ambiguous one ("1,250" in an English locale), reads as nothing, with
+    // the reason in *errorDescription.
     std::optional<double> getObjectValue(const QString& string,
                                          QString* errorDescription = nullptr) const override;
     // The length `points` in the default unit with the pattern and the unit's abbreviation:

@@ -23,7 +23,13 @@ std::optional<double> NumberFormatter::getObjectValue(const QString& string,
             *errorDescription = localizedString(reason);
         return std::nullopt;
     };
-    const std::optional<double> value = _pattern.parse(string, _locale);
+    QString ambiguity;
+    const std::optional<double> value = _pattern.parse(string, _locale, &ambiguity);
+    if (!value && !ambiguity.isEmpty()) {
+        if (errorDescription)
+            *errorDescription = ambiguity;
+        return std::nullopt;
+    }
     if (!value)
         return fail("Invalid number");
     if (_maximum && *value > *_maximum)

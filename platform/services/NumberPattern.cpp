@@ -1,6 +1,8 @@
 // Number patterns: reading the pattern text, formatting and parsing numbers with it.
 #include "platform/services/NumberPattern.h"
 
+#include "platform/services/TypedNumber.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -194,30 +196,33 @@ QString NumberPattern::formatPart(const Part& part, double magnitude, bool negat
     return text;
 }
 
-std::optional<double> NumberPattern::parse(const QString& text, const QLocale& locale) const {
+std::optional<double> NumberPattern::parse(const QString& text, const QLocale& locale,
+                                           QString* ambiguity) const {
     const QString trimmed = text.trimmed();
     for (const Part* part :
          {_negative ? &*_negative : nullptr, &_positive, _zero ? &*_zero : nullptr}) {
         if (!part)
             continue;
-        if (const auto value = parseWithPart(*part, trimmed, locale))
+        if (const auto value = parseWithPart(*part, trimmed, locale, ambiguity))
             return value;
     }
     return std::nullopt;
 }
 
 std::optional<double> NumberPattern::parseWithPart(const Part& part, const QString& text,
-                                                   const QLocale& locale) {
+                                                   const QLocale& locale, QString* ambiguity) {
     const QString prefix = part.prefix.shown(locale);
     const QString suffix = part.suffix.shown(locale);
     if (text.size() < prefix.size() + suffix.size() || !text.startsWith(prefix) ||
         !text.endsWith(suffix))
         return std::nullopt;
     const QString middle = text.mid(prefix.size(), text.size() - prefix.size() - suffix.size());
-    bool ok = false;
-    double value = locale.toDouble(middle.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    const TypedNumber read = readTypedNumber(middle, locale);
+    if (!read.ambiguity.isEmpty() && ambiguity)
+        *ambiguity = read.ambiguity;
+    if (!read.value || !std::isfinite(*read.value))
         return std::nullopt;
+    double value = *read.value;
     if (part.percent)
         value /= 100.0;
     if (part.prefix.hasMinus() || part.suffix.hasMinus())

@@ -22,15 +22,17 @@ namespace pf {
 // there is no negative part. A negative value that rounds to zero shows no sign.
 //
 // Parsing takes the whole text (spaces trimmed): the prefix and suffix of one part, then a
-// number the locale reads (sign, digits, decimal separator, group separators, exponent). A
-// percent part divides by 100, a negative part with its own minus sign negates. Text that fits
-// no part, or a number that is not finite ("1e999", "nan"), is no number.
+// number the locale reads (sign, digits, decimal separator, group separators, exponent), or the
+// same typed with the other decimal separator (readTypedNumber). A percent part divides by 100,
+// a negative part with its own minus sign negates. Text that fits no part, a number that is not
+// finite ("1e999", "nan"), or an ambiguous one, is no number; `ambiguity` receives why the last.
 class NumberPattern {
 public:
     explicit NumberPattern(const QString& pattern = QStringLiteral("#"));
 
     QString format(double value, const QLocale& locale) const;
-    std::optional<double> parse(const QString& text, const QLocale& locale) const;
+    std::optional<double> parse(const QString& text, const QLocale& locale,
+                                QString* ambiguity = nullptr) const;
 
     // A text that the pattern shows as it is: quoted where needed.
     static QString quotedLiteral(const QString& text);
@@ -55,7 +57,7 @@ private:
     QString formatPart(const Part& part, double magnitude, bool negative,
                        const QLocale& locale) const;
     static std::optional<double> parseWithPart(const Part& part, const QString& text,
-                                               const QLocale& locale);
+                                               const QLocale& locale, QString* ambiguity);
 
     Part _positive;
     std::optional<Part> _zero;

@@ -46,6 +46,9 @@ TEST(plUnitFormatter, ReadsLengthsInAnyUnitAsPoints) {
         {LengthUnit::Millimetres, English, "", 0.0},
         {LengthUnit::Millimetres, English, "wide", 0.0},
         {LengthUnit::Millimetres, German, "2,5 cm", 70.8661417},
+        {LengthUnit::Millimetres, German, "2.5 cm", 70.8661417},
+        {LengthUnit::Millimetres, English, "0,5cm", 14.17322835},
+        {LengthUnit::Millimetres, German, "1.250 mm", std::nullopt}, // 1250 or 1,25?
         {LengthUnit::Millimetres, German, "10", 28.3464567},
         {LengthUnit::Inches, English, "10", 720.0},
         {LengthUnit::Inches, English, "5 furlongs", 360.0},

@@ -1,11 +1,16 @@
 // The font panel follows the selected text and changes only what the user picks in it.
+#include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/text/FontPanelSizeTyping.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
+#include "platform/services/UndoManager.h"
 
 #include <QFontDialog>
 #include <QListView>
+
+#include <functional>
 
 namespace {
 
@@ -84,5 +89,57 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
     EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
     screenshot("user-font-panel.png");
+    panel->hide();
+}
+
+TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheKeys) {
+    choose("selectToolText:");
+    click({200, 200});
+    type(QStringLiteral("Hello"));
+    click({900, 650});
+    ASSERT_EQ(liveElements().size(), 1u);
+    choose("orderFrontFontPanel:");
+    QFontDialog* panel = pf::sharedFontPanel();
+    ASSERT_NE(panel, nullptr);
+    QLineEdit* size = pw::FontPanelSizeTyping::sizeField(*panel);
+    ASSERT_NE(size, nullptr);
+    auto typedSize = [&] { return shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize; };
+    const double before = typedSize();
+
+    struct Commit {
+        const char* name;
+        const char* typed;
+        std::function<void()> commit;
+        double size;
+    };
+    const Commit commits[] = {
+        {"Return", "60", [&] { QTest::keyClick(size, Qt::Key_Return); }, 60},
+        {"Enter", "36", [&] { QTest::keyClick(size, Qt::Key_Enter, Qt::KeypadModifier); }, 36},
+        {"leaving the field", "72", [&] { size->clearFocus(); }, 72},
+    };
+    for (const Commit& c : commits) {
+        SCOPED_TRACE(c.name);
+        const double shown = typedSize();
+        pwuser::giveKeyboardTo(*size);
+        size->selectAll();
+        for (QChar key : QString::fromLatin1(c.typed)) { // a key at a time, as a user types
+            QTest::keyClicks(size, QString(key));
+            settle();
+        }
+        EXPECT_EQ(size->text(), QString::fromLatin1(c.typed)) << "every key stays in the field";
+        EXPECT_EQ(typedSize(), shown) << "nothing applies before the commit";
+        c.commit();
+        settle();
+        EXPECT_EQ(typedSize(), c.size);
+        EXPECT_TRUE(panel->isVisible()) << "the panel stays open";
+        if (std::string(c.name) != "leaving the field") {
+            EXPECT_TRUE(size->hasFocus()) << "the keys stay in the field";
+        }
+        pf::UndoManager& undo = frontDocument().undoManager();
+        ASSERT_TRUE(undo.undo());
+        EXPECT_NE(typedSize(), c.size) << "one step for the typed size";
+        ASSERT_TRUE(undo.redo());
+    }
+    EXPECT_NE(before, 60.0);
     panel->hide();
 }

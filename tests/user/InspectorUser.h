@@ -1,6 +1,7 @@
-// The inspector's Graphic tab as a user works it: its Fill pop-up, its stroke width typed in,
-// its fill colour chosen in the colour panel; each change made with the mouse and the keys on
-// the inspector, which stays in front afterwards.
+// The inspector as a user reaches it from a drawing's window: shown from the Window menu, its
+// fields typed into, its Fill pop-up, its stroke width typed in, its fill colour chosen in the
+// colour panel; each change made with the mouse and the keys on the inspector, which stays in
+// front afterwards.
 #pragma once
 
 #include "tests/user/JourneyActions.h"
@@ -18,11 +19,36 @@
 
 class InspectorUser : public WindowUser {
 protected:
+    // The first inspector window, shown for the front drawing.
     plPropertyPanel& inspector() {
-        return plMultiPropertyPanel::shapedMultiPropertyPanel().panels().front()->propertyPanel();
+        plMultiPropertyPanel& inspectors = plMultiPropertyPanel::shapedMultiPropertyPanel();
+        if (inspectors.panels().empty() || !inspectors.panels().front()->panel()->isVisible())
+            choose("showHideInspector:");
+        EXPECT_FALSE(inspectors.panels().empty());
+        EXPECT_TRUE(pwtest::waitFor([&] { return inspectors.document() == &frontDocument(); }));
+        return inspectors.panels().front()->propertyPanel();
+    }
+    QWidget& inspectorWindow() {
+        return *plMultiPropertyPanel::shapedMultiPropertyPanel().panels().front()->panel()->window();
     }
     const plPropertyPanel::Controls& controls() { return inspector().controls(); }
-    QWidget& inspectorWindow() { return *controls().fillMode->window(); }
+
+    // Types `text` over what the field holds and presses Return.
+    static void typeInto(QLineEdit& field, const QString& text) {
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClicks(&field, text);
+        QTest::keyClick(&field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Picks the entry at `index` of a pop-up with the keyboard.
+    static void pick(QComboBox& popup, int index) {
+        popup.setFocus();
+        QTest::keyClick(&popup, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(&popup, Qt::Key_Down);
+        QApplication::processEvents();
+    }
 
     // Window › Inspector unless it shows, on its Graphic tab.
     void showInspector() {

@@ -48,4 +48,41 @@ TEST_F(PointerTest, ADoubleClickInARulerOpensTheNewGuideSheet) {
     }
 }
 
+// At 100 % the handles of an 8 pt square cover all of it: a drag from inside one of several
+// selected squares moves them all, as it does on larger shapes. Zoomed in, or where a handle
+// sticks out of the square, the handles still resize.
+TEST_F(PointerTest, ADragFromInsideASmallSelectedShapeMovesTheSelection) {
+    choose("zoomActualSize:");
+    for (int i = 0; i < 6; ++i)
+        drawRectangle({100.0f + 20 * i, 100}, {108.0f + 20 * i, 108});
+    type(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(selectedCount(), 6u);
+    std::vector<pf::Rect> before;
+    for (int index : liveElements())
+        before.push_back(database().getElement(unsigned(index))->bounds());
+
+    drag(viewPoint({143, 103}), viewPoint({173, 133})); // from inside the third
+    ASSERT_EQ(selectedCount(), 6u);
+    const std::vector<int> live = liveElements();
+    const pf::Rect first = database().getElement(unsigned(live[0]))->bounds();
+    const float dx = first.origin.x - before[0].origin.x;
+    const float dy = first.origin.y - before[0].origin.y;
+    EXPECT_GT(dx, 20.0f) << "moved with the pointer (snapping may round it)";
+    EXPECT_GT(dy, 20.0f);
+    for (size_t i = 0; i < live.size(); ++i) {
+        SCOPED_TRACE(i);
+        const pf::Rect after = database().getElement(unsigned(live[i]))->bounds();
+        EXPECT_TRUE(pwtest::near(after.origin.x, before[i].origin.x + dx, 0.01));
+        EXPECT_TRUE(pwtest::near(after.origin.y, before[i].origin.y + dy, 0.01));
+        EXPECT_TRUE(pwtest::near(after.size.width, 8, 0.01)) << "moved, not resized";
+        EXPECT_TRUE(pwtest::near(after.size.height, 8, 0.01));
+    }
+
+    // The corner handle's outer half still resizes the shape it belongs to.
+    const pf::Rect third = database().getElement(unsigned(live[2]))->bounds();
+    drag(viewPoint({pf::maxX(third) + 3, pf::maxY(third) + 3}),
+         viewPoint({pf::maxX(third) + 13, pf::maxY(third) + 13}));
+    EXPECT_GT(database().getElement(unsigned(live[2]))->bounds().size.width, 12.0f);
+}
+
 } // namespace

@@ -1,0 +1,220 @@
+// The inspector's place, size and turn fields for the selected element, its colour settings up
+// to a CMYK export, and numbers typed with either decimal separator.
+#include "tests/user/InspectorUser.h"
+#include "tests/user/JourneyActions.h"
+
+#include "document/commands/GuideSheet.h"
+#include "inspector/controls/Stepper.h"
+#include "inspector/controls/plAngleTextField.h"
+#include "inspector/controls/plNumberTextField.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/settings/kvGuide.h"
+#include "model/style/plAttribute.h"
+#include "model/units/LengthUnit.h"
+#include "platform/services/UndoManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+using InspectorFieldsUserTest = InspectorUser;
+
+constexpr double PointsPerCentimetre = 72.0 / 2.54;
+
+pf::Rect boundsOf(const plDatabaseElement& element) {
+    return element.bounds();
+}
+
+TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTheGraphicTab) {
+    drawRectangle({100, 100}, {200, 150});
+    ASSERT_EQ(selectedCount(), 1u);
+    const int rectangle = database().selectedElements().front();
+    inspector().setCurrentView(plPropertyPanel::DocumentTab);
+    pick(*controls().unit, pw::LengthUnit::Centimetres);
+    ASSERT_EQ(frontDocument().documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
+    inspector().setCurrentView(plPropertyPanel::GraphicTab);
+    const plPropertyPanel::Controls& c = controls();
+    ASSERT_TRUE(c.elementX->isEnabled());
+    EXPECT_EQ(c.elementX->text(), QStringLiteral("3.53cm")) << "100 pt in the drawing's unit";
+    EXPECT_EQ(c.elementWidth->text(), QStringLiteral("3.53cm"));
+    EXPECT_EQ(c.elementHeight->text(), QStringLiteral("1.76cm"));
+
+    pf::UndoManager& undo = frontDocument().undoManager();
+    auto element = [&] { return boundsOf(*database().getElement(unsigned(rectangle))); };
+    typeInto(*c.elementX, QStringLiteral("5"));
+    EXPECT_TRUE(pwtest::near(element().origin.x, 5 * PointsPerCentimetre, 0.01));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Transform"));
+    ASSERT_TRUE(undo.undo());
+    EXPECT_TRUE(pwtest::near(element().origin.x, 100, 0.01)) << "one step";
+    settle();
+    EXPECT_EQ(c.elementX->text(), QStringLiteral("3.53cm")) << "the field follows the undo";
+    ASSERT_TRUE(undo.redo());
+
+    typeInto(*c.elementY, QStringLiteral("72pt"));
+    EXPECT_TRUE(pwtest::near(element().origin.y, 72, 0.01));
+    QTest::mouseClick(c.elementSteppers[1]->upButton(), Qt::LeftButton);
+    EXPECT_TRUE(pwtest::near(element().origin.y, 72 + 0.1 * PointsPerCentimetre, 0.01))
+        << "a step of a millimetre";
+
+    QTest::mouseClick(c.constrainProportions, Qt::LeftButton);
+    ASSERT_TRUE(frontDocument().currentElementConstrainProportions());
+    typeInto(*c.elementWidth, QStringLiteral("200pt"));
+    EXPECT_TRUE(pwtest::near(element().size.width, 200, 0.01));
+    EXPECT_TRUE(pwtest::near(element().size.height, 100, 0.01)) << "in proportion";
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Transform"));
+    typeInto(*c.elementHeight, QStringLiteral("0.1pt"));
+    EXPECT_TRUE(pwtest::near(element().size.height, 1, 0.01)) << "validated up to 1";
+
+    typeInto(*c.elementWidth, QStringLiteral("200pt"));
+    const pf::Point centre(pf::midX(element()), pf::midY(element()));
+    typeInto(*c.elementAngle, QStringLiteral("30"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rotate"));
+    const double turned = 200 * std::cos(M_PI / 6) + 100 * std::sin(M_PI / 6);
+    EXPECT_TRUE(pwtest::near(element().size.width, turned, 0.05));
+    EXPECT_TRUE(pwtest::near(pf::midX(element()), centre.x, 0.05)) << "about its centre";
+    EXPECT_EQ(c.elementAngle->text(), QStringLiteral("0°")) << "each turn is relative";
+    QTest::mouseClick(c.elementSteppers[4]->downButton(), Qt::LeftButton);
+    typeInto(*c.elementAngle, QStringLiteral("-29"));
+    EXPECT_TRUE(pwtest::near(element().size.width, 200, 0.05)) << "turned back by 1 and 29";
+    typeInto(*c.elementAngle, QStringLiteral("30"));
+    inspectorWindow().grab().save(
+        QString::fromStdString(pwtest::outputPath("inspector-graphic-rotated.png")));
+
+    // Two selected: the fields show nothing to edit.
+    drawRectangle({300, 300}, {340, 340});
+    type(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(selectedCount(), 2u);
+    for (QWidget* field : {static_cast<QWidget*>(c.elementX), static_cast<QWidget*>(c.elementWidth),
+                           static_cast<QWidget*>(c.elementAngle),
+                           static_cast<QWidget*>(c.constrainProportions)})
+        EXPECT_FALSE(field->isEnabled());
+    EXPECT_EQ(c.elementX->text(), QStringLiteral("0cm"));
+}
+
+// tiffinfo's report of the file.
+QString tiffinfo(const QString& file) {
+    QProcess process;
+    process.start(QStringLiteral("tiffinfo"), {file});
+    EXPECT_TRUE(process.waitForFinished(20000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk) {
+    drawRectangle({100, 100}, {300, 200});
+    inspector().setCurrentView(plPropertyPanel::DocumentTab);
+    const plPropertyPanel::Controls& c = controls();
+    const plDocumentProperty& settings = frontDocument().documentProperty();
+    pick(*c.colorSpace, plDocumentProperty::ColorSpaceCMYK);
+    ASSERT_EQ(settings.colorSpace(), plDocumentProperty::ColorSpaceCMYK);
+    const QStringList profiles = settings.availableColorSpaces();
+    ASSERT_FALSE(profiles.isEmpty()) << "the system's CMYK profiles";
+    ASSERT_EQ(c.colorProfile->count(), profiles.size());
+    pick(*c.colorProfile, int(profiles.size()) - 1);
+    EXPECT_EQ(settings.colorProfile(), profiles.indexOf(profiles.back()));
+    EXPECT_EQ(settings.currentColorProfile()->name(), profiles.back());
+    EXPECT_EQ(c.colorProfile->currentText(), profiles.back());
+    inspectorWindow().grab().save(
+        QString::fromStdString(pwtest::outputPath("inspector-document-colors.png")));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Separated.tiff"));
+    pwuser::whenShown<QFileDialog>(
+        [file](QFileDialog& sheet) {
+            QWidget* options = sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
+            ASSERT_NE(options, nullptr);
+            pwuser::chooseExportType(*options, QStringLiteral("public.tiff"));
+            pwuser::pressReturn(pwuser::typeIntoNameField(sheet, file));
+        },
+        QStringLiteral("ExportSheet"));
+    pwuser::chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
+    ASSERT_TRUE(pwtest::waitFor([&] { return QFile::exists(file); }, 20000));
+    const QString report = tiffinfo(file);
+    EXPECT_TRUE(report.contains(QStringLiteral("Photometric Interpretation: separated")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("InkSet: 1"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("ICC Profile: <present>"))) << report.toStdString();
+
+    pick(*c.colorSpace, plDocumentProperty::ColorSpaceRGB);
+    EXPECT_EQ(c.colorProfile->count(), settings.availableColorSpaces().size());
+}
+
+struct TypedCase {
+    const char* locale;
+    const char* typed;
+    std::optional<float> width; // none: refused, the width stays
+};
+
+TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguous) {
+    drawRectangle({100, 100}, {200, 200});
+    const int rectangle = database().selectedElements().front();
+    inspector().setCurrentView(plPropertyPanel::GraphicTab);
+    pick(*controls().unit, pw::LengthUnit::Points);
+    plNumberTextField& strokeWidth = *controls().strokeWidth;
+    auto width = [&] {
+        return database().getElement(unsigned(rectangle))->attribute()->strokeWidth();
+    };
+    const TypedCase cases[] = {
+        {"de_DE", "0,5", 0.5f},   {"de_DE", "0.3", 0.3f},     {"de_DE", "2.25pt", 2.25f},
+        {"de_DE", "1.250", {}},   {"de_DE", "1,250", 1.25f}, {"en_US", "0,5", 0.5f},
+        {"en_US", "1,250", {}},   {"en_US", "1.5", 1.5f},     {"en_US", "1,234.5", 1234.5f},
+        {"de_DE", "1.234,5", 1234.5f},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        typeInto(strokeWidth, QStringLiteral("4"));
+        strokeWidth.formatter().setLocale(QLocale(QString::fromLatin1(c.locale)));
+        QString refusal;
+        const QMetaObject::Connection told = QObject::connect(
+            &strokeWidth, &pw::FormattedTextField::textRefused,
+            [&refusal](const QString& reason) { refusal = reason; });
+        typeInto(strokeWidth, QString::fromLatin1(c.typed));
+        QObject::disconnect(told);
+        strokeWidth.formatter().setLocale(QLocale::c());
+        if (c.width) {
+            EXPECT_FLOAT_EQ(width(), *c.width);
+            EXPECT_TRUE(refusal.isEmpty());
+        } else {
+            EXPECT_EQ(width(), 4.0f) << "the old value stays";
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.typed))) << refusal.toStdString();
+            EXPECT_EQ(QToolTip::text(), refusal);
+        }
+    }
+}
+
+TEST_F(InspectorFieldsUserTest, TheGuideSheetCountsInTheDrawingsUnit) {
+    inspector().setCurrentView(plPropertyPanel::DocumentTab);
+    pick(*controls().unit, pw::LengthUnit::Centimetres);
+    const struct {
+        const char* typed;
+        double points;
+    } cases[] = {{"2cm", 2 * PointsPerCentimetre}, {"3", 3 * PointsPerCentimetre},
+                 {"1,5", 1.5 * PointsPerCentimetre}, {"36pt", 36}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frontDocument().newGuide(false);
+        auto* sheet = window().findChild<GuideSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(pwtest::waitFor([&] { return sheet->isVisible(); }));
+        QLineEdit* y = nullptr;
+        for (QLineEdit* field : sheet->findChildren<QLineEdit*>())
+            if (field->isEnabled())
+                y = field;
+        ASSERT_NE(y, nullptr);
+        EXPECT_TRUE(y->text().endsWith(QStringLiteral("cm"))) << y->text().toStdString();
+        typeInto(*y, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(pwtest::waitFor([&] { return !sheet->isVisible(); }))
+            << sheet->message().toStdString();
+        const auto& guides = frontDocument().documentProperty().guideDatabase();
+        ASSERT_FALSE(guides.empty());
+        EXPECT_TRUE(pwtest::near(guides.back()->line().origin().y(), c.points, 0.01));
+    }
+}
+
+} // namespace

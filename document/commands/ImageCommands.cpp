@@ -208,11 +208,15 @@ bool ImageCommands::insertImageFromFile(const QString& path) {
         const ImportProgress progress(_document.window());
         image = KVImage::imageWithContentsOfFile(path);
     }
+    return insertImage(image, path, pf::localizedString("Insert Image"));
+}
+
+bool ImageCommands::insertImage(const std::shared_ptr<KVImage>& image, const QString& path,
+                                const QString& problemTitle) {
     if (!image)
         return false;
     if (!image->drawingProblem().isEmpty())
-        report(pf::localizedString("Insert Image"),
-               ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
+        report(problemTitle, ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
     const pf::Size page = _document.documentProperty().documentSize();
     const pf::Size size = _document.computePreferedImageSizeForDocument(pointSizeOfImage(*image));
     const pf::Point origin(page.width / 2.0f - size.width / 2.0f,

@@ -51,6 +51,10 @@ public:
     // resolution (at most half the page's larger side), as one undo step "Insert". False when
     // the file is not an image; nothing changes then.
     bool insertImageFromFile(const QString& path);
+    // As insertImageFromFile with the image of `path` already read; a picture that cannot be
+    // drawn is placed all the same, and the user is told under `problemTitle`.
+    bool insertImage(const std::shared_ptr<KVImage>& image, const QString& path,
+                     const QString& problemTitle);
 
     // The open sheet for image files (several may be chosen), in the user's home folder.
     // Returns the open sheet (deleted when it closes).

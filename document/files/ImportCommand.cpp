@@ -1,14 +1,12 @@
 // The Import command.
 #include "document/files/ImportCommand.h"
 
+#include "document/commands/ImageCommands.h"
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
 #include "document/MyDocument.h"
 #include "document/files/VectorImporter.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabaseManager.h"
-#include "model/elements/plDatabaseShape.h"
 #include "platform/services/Localization.h"
 
 #include <QCheckBox>
@@ -116,8 +114,8 @@ bool ImportCommand::parseFile(const QString& path) {
     return parsed;
 }
 
-// The picture centred on the page at the size a placed image starts at, in one undo step. A
-// picture that draws as a crossed box is placed all the same, with the reason told.
+// A file not parsed is placed as a picture, as Insert Image places it (one undo step "Insert");
+// a file that cannot be read is reported here.
 bool ImportCommand::placeImage(const QString& path) {
     QString error;
     std::shared_ptr<KVImage> image;
@@ -129,20 +127,9 @@ bool ImportCommand::placeImage(const QString& path) {
         ImportAlerts::cannotOpenAlert(error);
         return false;
     }
-    if (!image->drawingProblem().isEmpty())
-        ImportAlerts::alert(pf::localizedString("Import"),
-                            ImportAlerts::pictureProblemMessage(path, image->drawingProblem()));
-    const pf::Size size = _document.computePreferedImageSizeForDocument(image->size());
-    const pf::Rect page = _document.documentRect();
-    const pf::Point origin(page.origin.x + (page.size.width - size.width) / 2.0f,
-                           page.origin.y + (page.size.height - size.height) / 2.0f);
-    std::shared_ptr<plDatabaseElement> shape =
-        plDatabaseShape::shapeCreateWithImage(image, origin, size, _document.defaultAttribute());
-    if (!shape)
-        return false;
-    _document.serverDispatcher().setUndoActionName(pf::localizedString("Import"));
-    _document.appendElement(shape);
-    return true;
+    ImageCommands commands(_document);
+    commands.setAlert(&ImportAlerts::alert);
+    return commands.insertImage(image, path, pf::localizedString("Import"));
 }
 
 } // namespace pw

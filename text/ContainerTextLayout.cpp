@@ -92,6 +92,27 @@ QTextLine ContainerTextLayout::textLine(const Line& line) {
     return line.block.layout()->lineAt(line.lineNumber);
 }
 
+pf::Size ContainerTextLayout::fittingBoxSize(float padding) const {
+    // Room a rectangular outline's narrowing takes from a line: 0.1 in from the left, and up to
+    // 1.1 from the right where its scan steps in whole units.
+    constexpr float NarrowingSlack = 2.0f;
+    double right = 0.0, bottom = 0.0;
+    for (const Line& line : lines()) {
+        const QTextLine text = textLine(line);
+        right = std::max(right, text.x() + text.naturalTextWidth() + padding);
+        bottom = std::max(bottom, double(pf::maxY(line.fragment)));
+    }
+    return {float(std::ceil(right)) + NarrowingSlack, float(std::ceil(bottom)) + 1.0f};
+}
+
+std::optional<pf::Point> ContainerTextLayout::firstBaselineOrigin() const {
+    const std::vector<Line>& placed = lines();
+    if (placed.empty())
+        return std::nullopt;
+    const QTextLine first = textLine(placed.front());
+    return pf::Point(float(first.naturalTextRect().left()), float(first.y() + first.ascent()));
+}
+
 void ContainerTextLayout::documentChanged(int, int, int) {
     invalidate();
     Q_EMIT update();

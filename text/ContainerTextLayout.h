@@ -60,6 +60,14 @@ public:
     int laidOutLength() const;
     // The glyphs' own line of `line` (valid while the document is unchanged).
     static QTextLine textLine(const Line& line);
+    // The box that holds the placed lines of a rectangular container: the widest line's text
+    // plus `padding` and the last fragment's bottom, rounded up, with the room the narrowing
+    // of a rectangular outline takes (0.1 in from the left and the top, whole-unit scan steps
+    // at the right). A box of this size lays the same lines out again.
+    pf::Size fittingBoxSize(float padding) const;
+    // Where the first placed line's baseline starts (container coordinates); none without a
+    // placed line.
+    std::optional<pf::Point> firstBaselineOrigin() const;
 
     // --- QAbstractTextDocumentLayout, for an editor over the document. ---
     // Draws the placed lines in their formats, and the cursor when it lies in placed text.

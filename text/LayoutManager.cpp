@@ -112,6 +112,11 @@ QTextDocument& LayoutManager::document() {
     return *_document;
 }
 
+const ContainerTextLayout& LayoutManager::containerLayout() {
+    rebuildDocumentIfStale();
+    return *_layout;
+}
+
 void LayoutManager::rebuildDocumentIfStale() {
     const double scale = ContainerTextLayout::layoutFontScale();
     if (scale == _documentFontScale)

@@ -75,6 +75,8 @@ public:
     std::vector<pf::Rect> lineFragmentRects();
     // The document the text is laid out from (its layout is a ContainerTextLayout).
     QTextDocument& document();
+    // The layout of the attached text (made when first asked).
+    const ContainerTextLayout& containerLayout();
     // The font of runs without a family: the application's, unhinted, so that outlines and
     // advances are the font's design at every size. An editor's document takes it too.
     static QFont documentDefaultFont();

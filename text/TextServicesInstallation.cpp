@@ -1,6 +1,7 @@
 // The text services the model calls, provided by the text system.
 #include "text/TextServicesInstallation.h"
 
+#include "text/TextBoxFitting.h"
 #include "text/TextOnPath.h"
 #include "text/plTextSystem.h"
 
@@ -39,6 +40,7 @@ void drawTextInBox(pf::GraphicsContext& context, const pf::AttributedString& tex
 void installTextServices() {
     TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
     TextServices::setTextBoxDrawer(&drawTextInBox);
+    TextServices::setTextBoxFitter(&growingTextBoxSize);
     plDatabase::setSharedTextSystem(std::make_unique<plTextSystem>());
     // Let the system go while the application, whose font caches its layouts hold, still
     // exists: later, at the end of the process, it could only be abandoned.

@@ -29,10 +29,6 @@
 
 namespace {
 
-// Room a rectangular outline's narrowing takes from a line: 0.1 in from the left, and up to
-// 1.1 from the right where its scan steps in whole units.
-constexpr float NarrowingSlack = 2.0f;
-
 const pf::Color SelectionColor(0.71f, 0.84f, 1.0f, 1.0f);
 const pf::Color CaretColor = pf::Color::black();
 
@@ -152,14 +148,7 @@ pf::Size plTextView::boxSize() const {
 }
 
 pf::Size plTextView::fittingBoxSize() const {
-    const float padding = _textSystem.textContainer().lineFragmentPadding();
-    double right = 0.0, bottom = 0.0;
-    for (const pw::ContainerTextLayout::Line& line : _layout->lines()) {
-        const QTextLine text = pw::ContainerTextLayout::textLine(line);
-        right = std::max(right, text.x() + text.naturalTextWidth() + padding);
-        bottom = std::max(bottom, double(pf::maxY(line.fragment)));
-    }
-    return {float(std::ceil(right)) + NarrowingSlack, float(std::ceil(bottom)) + 1.0f};
+    return _layout->fittingBoxSize(_textSystem.textContainer().lineFragmentPadding());
 }
 
 void plTextView::textContainerChanged() {

@@ -175,10 +175,11 @@ void InPlaceTextEditor::commit() {
         std::static_pointer_cast<plAttribute>(std::shared_ptr<kvObject>(defaults->copyObject()));
     style->setHasFillText(true);
     style->setFillText(text);
-    // The box the text was laid out in: a growing one as large as its text needs.
+    // The box the text was laid out in: a growing one as large as its text needs, measured as
+    // the box will lay it out, so that it goes on following its text.
     pf::Rect box = _box;
     if (_growing) {
-        const pf::Size fitting = _view->fittingBoxSize();
+        const pf::Size fitting = growingTextBoxSize(text).value_or(_view->fittingBoxSize());
         box.size =
             pf::Size(std::min(fitting.width, MaxBoxSize), std::min(fitting.height, MaxBoxSize));
     }

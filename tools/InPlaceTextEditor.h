@@ -2,6 +2,7 @@
 // text box.
 #pragma once
 
+#include "text/TextBoxFitting.h"
 #include "text/plTextView.h"
 
 #include "platform/graphics/Rect.h"
@@ -46,7 +47,7 @@ public:
     plTextSystem& textSystem() { return *_textSystem; }
 
     // The largest box a growing text reaches, in document units.
-    static constexpr float MaxBoxSize = 8000.0f;
+    static constexpr float MaxBoxSize = GrowingTextBoxLimit;
     // The text a new box starts with, selected: one space in "Helvetica" at 28 points, or the
     // system font at 28 points where "Helvetica" is not installed.
     static constexpr float NewTextFontSize = 28.0f;

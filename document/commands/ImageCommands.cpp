@@ -205,6 +205,10 @@ bool ImageCommands::insertImageFromFile(const QString& path) {
     const std::shared_ptr<KVImage> image =
         readPicture(_document.window(), pf::localizedString("Insert Image"), path,
                     [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
+    return insertImage(image);
+}
+
+bool ImageCommands::insertImage(const std::shared_ptr<KVImage>& image) {
     if (!image)
         return false;
     const pf::Size page = _document.documentProperty().documentSize();

@@ -51,6 +51,9 @@ public:
     // resolution (at most half the page's larger side), as one undo step "Insert". False when
     // the file is not an image; nothing changes then.
     bool insertImageFromFile(const QString& path);
+    // As insertImageFromFile with the picture already read (and its problems told): a picture
+    // that draws as a crossed box is placed all the same. False for no picture.
+    bool insertImage(const std::shared_ptr<KVImage>& image);
 
     // The open sheet for image files (several may be chosen), in the user's home folder.
     // Returns the open sheet (deleted when it closes).

@@ -82,6 +82,7 @@ QFileDialog* ExportCommand::exportFile() {
 void ExportCommand::exportImagePanelDidEnd(const QString& path, bool accepted) {
     if (!accepted || path.isEmpty())
         return;
+    _options.chooseTypeOfExtension(path);
     exportToPath(_options.pathWithAllowedExtension(path));
 }
 

@@ -221,7 +221,10 @@ QString ImageExportView::exportType() const {
 }
 
 QStringList ImageExportView::allowedFileExtensions() const {
-    const QString type = exportType();
+    return extensionsOfType(exportType());
+}
+
+QStringList ImageExportView::extensionsOfType(const QString& type) {
     if (type == QLatin1String(EPSType))
         return {QStringLiteral("eps")};
     if (type == QLatin1String(PDFType))
@@ -240,6 +243,15 @@ QString ImageExportView::pathWithAllowedExtension(const QString& path) const {
     if (extensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive))
         return path;
     return path + QLatin1Char('.') + extensions.front();
+}
+
+void ImageExportView::chooseTypeOfExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || allowedFileExtensions().contains(suffix, Qt::CaseInsensitive))
+        return;
+    for (const ExportImageType& type : exportImageTypes())
+        if (extensionsOfType(type.uti).contains(suffix, Qt::CaseInsensitive))
+            return setExportType(type.uti);
 }
 
 pw::ExportOptions ImageExportView::optionsDictionary() {

@@ -116,11 +116,15 @@ public:
     QStringList allowedFileExtensions() const;
     // `path` when its extension is allowed (any case), else `path` with the first allowed one.
     QString pathWithAllowedExtension(const QString& path) const;
+    // A name typed with the extension of another type on offer ("chart.pdf" while PNG is
+    // chosen) asks for that type: it becomes the export type. Other names change nothing.
+    void chooseTypeOfExtension(const QString& path);
 
     // The options of the canvas's export; stores the five defaults.
     pw::ExportOptions optionsDictionary();
 
 private:
+    static QStringList extensionsOfType(const QString& type);
     void readDefaults();
     void buildView();
     void updateControls();

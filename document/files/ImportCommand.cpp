@@ -1,15 +1,13 @@
 // The Import command.
 #include "document/files/ImportCommand.h"
 
+#include "document/commands/ImageCommands.h"
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
 #include "document/files/PictureReading.h"
 #include "document/MyDocument.h"
 #include "document/files/VectorImporter.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabaseManager.h"
-#include "model/elements/plDatabaseShape.h"
 #include "platform/services/Localization.h"
 
 #include <QCheckBox>
@@ -117,25 +115,15 @@ bool ImportCommand::parseFile(const QString& path) {
     return parsed;
 }
 
-// The picture centred on the page at the size a placed image starts at, in one undo step. A
-// picture that draws as a crossed box is placed all the same, with the reason told.
+// A file not parsed is placed as a picture, as Insert Image places it (one undo step "Insert");
+// a file that cannot be read is reported here.
 bool ImportCommand::placeImage(const QString& path) {
     const std::shared_ptr<KVImage> image =
         readPicture(_document.window(), pf::localizedString("Import"), path,
                     [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
     if (!image)
         return false;
-    const pf::Size size = _document.computePreferedImageSizeForDocument(image->size());
-    const pf::Rect page = _document.documentRect();
-    const pf::Point origin(page.origin.x + (page.size.width - size.width) / 2.0f,
-                           page.origin.y + (page.size.height - size.height) / 2.0f);
-    std::shared_ptr<plDatabaseElement> shape =
-        plDatabaseShape::shapeCreateWithImage(image, origin, size, _document.defaultAttribute());
-    if (!shape)
-        return false;
-    _document.serverDispatcher().setUndoActionName(pf::localizedString("Import"));
-    _document.appendElement(shape);
-    return true;
+    return ImageCommands(_document).insertImage(image);
 }
 
 } // namespace pw

@@ -7,7 +7,7 @@
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/services/AttributedString.h"
-#include "text/TextContainer.h"
+#include "text/TextBoxFitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,10 @@ namespace {
 
 // Image fill style: the picture stretched over the frame.
 constexpr int ImageFillStretch = 2;
+
+// The largest box a text of the page is laid out in, in points: far beyond any page, so that
+// a run of text is one line.
+constexpr float MaxTextBoxSize = 100000.0f;
 
 std::shared_ptr<plDatabaseElement> shapeOf(const pf::PlatformPath& path,
                                            const std::shared_ptr<plAttribute>& style) {
@@ -202,38 +206,44 @@ PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
     return frame;
 }
 
-// The run is laid out top down in a box one line high and wide enough never to wrap; its first
-// glyph starts a line fragment's padding in, and its first baseline lies the line height less
-// the leading and the descent below the top. The placement moves that point onto the layout's
-// origin, turns the box over (y-up, as the record's text matrix takes layout points: baseline
-// at minus the descent), then maps it by that matrix (into text space and through Tm), the CTM
-// and the flip.
+// The run is laid out in a text box as the drawing lays it out, at the size it shows on the
+// page, and the box is made as large as that layout needs: so the box holds all of its text at
+// every size, and the font the user reads is the size the page shows. The placement moves the
+// first baseline's start onto the origin, turns the box over and scales it back to the run's
+// own size (y-up layout points, the bottom of the line at 0 as the record's text matrix takes
+// them, so the descent lifts the baseline), then maps it by that matrix (into text space and
+// through Tm), the CTM and the flip.
 std::shared_ptr<plDatabaseElement>
 PdfElementConversion::textElement(const KVPDFGraphicState& state) const {
     if (!state.attributedString() || state.attributedString()->isEmpty())
         return nullptr;
     const PdfAttributedString& run = *state.attributedString();
-    const pf::AttributedString text(run.string(), textAttributes(run, state.color().toRGB()));
+    pf::AffineTransform layoutToPage = state.textMatrix().value_or(pf::AffineTransform());
+    layoutToPage.append(state.currentMatrix());
+    const double pageScale = std::sqrt(std::abs(layoutToPage.determinant()));
+    if (!(pageScale > 0.0) || !std::isfinite(pageScale))
+        return nullptr;
+    pf::TextAttributes attributes = textAttributes(run, state.color().toRGB());
+    attributes.fontSize = float(attributes.fontSize * pageScale);
+    attributes.kern = float(attributes.kern * pageScale);
+    const pf::AttributedString text(run.string(), attributes);
+    const std::optional<FittedTextBox> fitted =
+        fitTextBox(text, pf::Size(MaxTextBoxSize, MaxTextBoxSize));
+    if (!fitted)
+        return nullptr;
     std::shared_ptr<plAttribute> style = defaultAttribute(state);
     style->setHasFillText(true);
     style->setFillText(text);
-    const pf::Size measured = run.size();
-    if (!(measured.height > 0.0f) || !std::isfinite(measured.width))
-        return nullptr;
-    const double padding = TextContainer::DefaultLineFragmentPadding;
-    const double leading = run.font() ? std::max(0.0, run.font()->leading()) : 0.0;
     std::unique_ptr<plDatabaseShape> box = plDatabaseShape::shapeCreateWithBezierPath(
-        pf::PlatformPath::rect(
-            pf::Rect(0.0f, 0.0f, measured.width + float(2.0 * padding) + 50.0f, measured.height)),
-        style);
+        pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, fitted->size)), style);
     if (!box)
         return nullptr;
-    const double boxHeight = box->bounds().size.height;
-    pf::AffineTransform placement = pf::AffineTransform::translation(-padding, 0.0);
-    placement.append(pf::AffineTransform::scaling(1.0, -1.0));
-    placement.append(pf::AffineTransform::translation(0.0, boxHeight - leading));
-    placement.append(state.textMatrix().value_or(pf::AffineTransform()));
-    placement.append(state.currentMatrix());
+    const double descender = run.font() ? run.font()->descender() : 0.0;
+    pf::AffineTransform placement = pf::AffineTransform::translation(
+        -double(fitted->firstBaseline.x), -double(fitted->firstBaseline.y));
+    placement.append(pf::AffineTransform::scaling(1.0 / pageScale, -1.0 / pageScale));
+    placement.append(pf::AffineTransform::translation(0.0, -descender));
+    placement.append(layoutToPage);
     placement.append(_flip);
     box->shapeApplyTransformation(placement);
     return box;

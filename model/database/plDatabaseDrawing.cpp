@@ -268,6 +268,12 @@ void plDatabase::drawEditing(pf::GraphicsContext& context) {
     if (_dragging || _exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
+    // Text a box cannot hold is marked on screen whether the box is selected or not: the words
+    // left out are otherwise lost without a sign.
+    if (context.isDrawingToScreen())
+        forEachElementDrawn(false, [&](const plDatabaseElement& element) {
+            element.drawOverflowMarks(_viewScale);
+        });
     drawHiglightPoints(_selectedElements);
     _bezierPathEditor->drawBezierPathEditorPoints();
     _textOnPathEditor->drawTextOnPath();

@@ -183,7 +183,13 @@ void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttri
     plDatabaseElement& element = elementAt(unsigned(index));
     if (nothingToDo(restoresByValue(element) && sameArchive(*element.attribute(), *attribute)))
         return;
-    if (restoresByValue(element)) {
+    // A text box that held just its text goes on holding it, whatever its text or style
+    // becomes; undo puts the element back whole, box and style.
+    auto* fittedBox = dynamic_cast<plDatabaseShape*>(&element);
+    if (fittedBox && (typeid(element) != typeid(plDatabaseShape) || !attribute->hasFillText() ||
+                      !fittedBox->isFittedTextBox()))
+        fittedBox = nullptr;
+    if (restoresByValue(element) && !fittedBox) {
         registerUndo([index, old = copied(*element.attribute())](plDatabaseManager& manager) {
             manager.changeAttribute(index, old);
         });
@@ -192,6 +198,8 @@ void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttri
         registerElementCopy(unsigned(index));
     }
     element.setAttribute(attribute);
+    if (fittedBox)
+        fittedBox->fitBoxToFillText();
     update();
 }
 

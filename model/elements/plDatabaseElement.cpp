@@ -224,6 +224,8 @@ void plDatabaseElement::drawRect(pf::Rect, pf::GraphicsContext&, bool,
 
 void plDatabaseElement::drawHiglightPoints(const pf::Color&, float) const {}
 
+void plDatabaseElement::drawOverflowMarks(float) const {}
+
 const KVBezierPath* plDatabaseElement::textOnPathOutline() const {
     return nullptr;
 }

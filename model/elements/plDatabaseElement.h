@@ -218,6 +218,9 @@ public:
     void drawRectColorProfile(pf::Rect rect, const std::shared_ptr<KVColorProfile>& colorProfile);
     // Draws the selection decoration into the current graphics context; nothing here.
     virtual void drawHiglightPoints(const pf::Color& color, float viewScale) const;
+    // Draws the mark of text that did not fit at the last drawing, selected or not, into the
+    // current graphics context (document coordinates); nothing here.
+    virtual void drawOverflowMarks(float viewScale) const;
     // Fills every cache drawRect and drawHiglightPoints would fill drawing to the screen with
     // `colorProfile` at `resolution` (the style matched to the profile and its colours proofed,
     // the outlines built), and answers whether both may then run on several threads at once,

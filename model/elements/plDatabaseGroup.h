@@ -87,6 +87,8 @@ public:
     void drawRect(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
                   const std::shared_ptr<KVColorProfile>& colorProfile, float resolution) override;
     void drawHiglightPoints(const pf::Color& color, float viewScale) const override;
+    // The members' marks, each in the group's coordinates.
+    void drawOverflowMarks(float viewScale) const override;
     // The group's own, united with its members' (their strokes and shadows reach past the
     // group's bounds).
     pf::Rect inkBounds() const override;

@@ -55,6 +55,17 @@ void plDatabaseGroup::drawHiglightPoints(const pf::Color& color, float viewScale
     drawGroupHandles(color, viewScale);
 }
 
+void plDatabaseGroup::drawOverflowMarks(float viewScale) const {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
+    if (!context)
+        return;
+    context->saveGState();
+    context->concatCTM(transformation());
+    for (const auto& member : _groupElements)
+        member->drawOverflowMarks(viewScale);
+    context->restoreGState();
+}
+
 void plDatabaseGroup::drawGroupHandles(const pf::Color& color, float viewScale) const {
     pf::GraphicsContext* context = pf::GraphicsContext::current();
     if (!context)

@@ -188,6 +188,13 @@ public:
     // mapping from that container to the shape's own coordinates; nothing when the contents
     // transformation is singular, which leaves the text no place.
     std::optional<pf::AffineTransform> placeFillText(pw::FillTextSystem& textSystem) const;
+    // True when the outline, in contents coordinates, is the rectangle the fill text needs
+    // (TextServices::fittingTextBoxSize): a text box made by a click, which grows as its text
+    // is typed, or brought in with a page. Such a box follows its text.
+    bool isFittedTextBox() const;
+    // Makes the outline the rectangle the fill text needs now, its top-left corner (in
+    // contents coordinates) where it was; nothing when the text system cannot tell.
+    void fitBoxToFillText();
     void addClip() {}
 
     // --- Drawing (plDatabaseShapeDrawing.cpp and its topic files), in the shape's own
@@ -224,6 +231,8 @@ public:
     // The selection frame, the eight handles, the centre, the text on path's start and, after
     // fill text overflowed, its mark; into the current graphics context (document coordinates).
     void drawHiglightPoints(const pf::Color& color, float viewScale) const override;
+    // A boxed plus at the middle of the box's far edge, after fill text overflowed.
+    void drawOverflowMarks(float viewScale) const override;
     // True for shapes drawn in colour, gradient or none, stroked, dashed, with arrow heads,
     // shadow, opacity and blend mode; false with fill text, a text on path, an effect chain, a
     // fill image, or a shadow cast by a transparency layer (filled and stroked, or a gradient).

@@ -2,11 +2,14 @@
 #include "model/elements/plDatabaseShape.h"
 
 #include "model/services/FillTextSystem.h"
+#include "model/services/TextServices.h"
 #include "model/color/KVColor.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 
 #include "platform/graphics/GraphicsContext.h"
+
+#include <cmath>
 
 namespace {
 
@@ -24,7 +27,59 @@ pf::AttributedString proofedText(const pf::AttributedString& text,
     return proofed;
 }
 
+// A box's size is whole units and some slack; it is read back through the transformations.
+constexpr float FittedSizeTolerance = 0.05f;
+
+// The outline's rectangle when it is one: four corners, each within the tolerance of a corner
+// of its bounds.
+std::optional<pf::Rect> rectangleOf(const pf::PlatformPath& path) {
+    const pf::Rect b = path.bounds();
+    int corners = 0;
+    for (const pf::PathElement& element : path.elements()) {
+        if (element.type == pf::PathElementType::ClosePath)
+            continue;
+        if (element.type == pf::PathElementType::CurveTo)
+            return std::nullopt;
+        const pf::PointD p = element.points[0];
+        const bool atCorner =
+            (std::abs(p.x - pf::minX(b)) < FittedSizeTolerance ||
+             std::abs(p.x - pf::maxX(b)) < FittedSizeTolerance) &&
+            (std::abs(p.y - pf::minY(b)) < FittedSizeTolerance ||
+             std::abs(p.y - pf::maxY(b)) < FittedSizeTolerance);
+        if (!atCorner)
+            return std::nullopt;
+        ++corners;
+    }
+    return corners >= 4 && corners <= 5 ? std::optional(b) : std::nullopt;
+}
+
 } // namespace
+
+bool plDatabaseShape::isFittedTextBox() const {
+    const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
+    if (!toContents || !attribute() || !attribute()->hasFillText())
+        return false;
+    const std::optional<pf::Rect> box = rectangleOf(_shapePath.nsbezierPath().transformed(*toContents));
+    const std::optional<pf::Size> needed =
+        pw::TextServices::fittingTextBoxSize(attribute()->fillText());
+    return box && needed &&
+           std::abs(box->size.width - needed->width) < FittedSizeTolerance &&
+           std::abs(box->size.height - needed->height) < FittedSizeTolerance;
+}
+
+void plDatabaseShape::fitBoxToFillText() {
+    const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
+    if (!toContents || !attribute() || !attribute()->hasFillText())
+        return;
+    const std::optional<pf::Size> needed =
+        pw::TextServices::fittingTextBoxSize(attribute()->fillText());
+    if (!needed)
+        return;
+    const pf::Rect box = _shapePath.nsbezierPath().transformed(*toContents).bounds();
+    KVBezierPath outline = KVBezierPath::bezierPathWithRect(pf::Rect(box.origin, *needed));
+    outline.transformUsingAffineTransform(contentsTransformation());
+    setBezierPath(outline);
+}
 
 std::optional<pf::AffineTransform>
 plDatabaseShape::placeFillText(pw::FillTextSystem& textSystem) const {

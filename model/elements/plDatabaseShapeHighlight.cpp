@@ -48,24 +48,32 @@ void plDatabaseShape::drawHiglightPoints(const pf::Color& color, float viewScale
         textOnPath->drawOrigin(s);
         context->restoreGState();
     }
-    if (_extraText) {
-        // The mark of text that did not fit: a boxed plus at the middle of the box's far edge.
-        const pf::Point p = t.transformPoint(pf::Point(_shapeSize.width / 2.0f, _shapeSize.height));
-        const float half = 4.0f / s;
-        context->saveGState();
-        context->setShouldAntialias(false);
-        context->setFillColor(pf::Color::white());
-        context->setStrokeColor(plDatabase::alternateSelectedControlColor());
-        const pf::Rect box = square(p, half);
-        context->fillRect(box);
-        context->strokeRect(box);
-        pf::PlatformPath plus;
-        plus.moveTo(pf::PointD(p.x - half, p.y));
-        plus.lineTo(pf::PointD(p.x + half, p.y));
-        plus.moveTo(pf::PointD(p.x, p.y - half));
-        plus.lineTo(pf::PointD(p.x, p.y + half));
-        context->strokePath(plus);
-        context->restoreGState();
-    }
+    drawOverflowMarks(s);
+    context->restoreGState();
+}
+
+void plDatabaseShape::drawOverflowMarks(float viewScale) const {
+    pf::GraphicsContext* context = pf::GraphicsContext::current();
+    if (!_extraText || !context)
+        return;
+    const float s = std::isfinite(viewScale) && viewScale > 0.0f ? viewScale : 1.0f;
+    const pf::Point p =
+        transformation().transformPoint(pf::Point(_shapeSize.width / 2.0f, _shapeSize.height));
+    const float half = 4.0f / s;
+    context->saveGState();
+    context->setBlendMode(pf::BlendMode::Normal);
+    context->setLineWidth(0.0);
+    context->setShouldAntialias(false);
+    context->setFillColor(pf::Color::white());
+    context->setStrokeColor(plDatabase::alternateSelectedControlColor());
+    const pf::Rect box(p.x - half, p.y - half, 2.0f * half, 2.0f * half);
+    context->fillRect(box);
+    context->strokeRect(box);
+    pf::PlatformPath plus;
+    plus.moveTo(pf::PointD(p.x - half, p.y));
+    plus.lineTo(pf::PointD(p.x + half, p.y));
+    plus.moveTo(pf::PointD(p.x, p.y - half));
+    plus.lineTo(pf::PointD(p.x, p.y + half));
+    context->strokePath(plus);
     context->restoreGState();
 }

@@ -26,6 +26,11 @@ TextServices::TextBoxDrawer& installedDrawer() {
     return drawer;
 }
 
+TextServices::TextBoxFitter& installedFitter() {
+    static TextServices::TextBoxFitter fitter;
+    return fitter;
+}
+
 pf::AttributedString standInDefaultText() {
     pf::TextAttributes attributes;
     const QString preferred = QStringLiteral("Gill Sans");
@@ -94,6 +99,15 @@ void TextServices::drawAttributedText(pf::GraphicsContext& context,
 
 void TextServices::setTextBoxDrawer(TextBoxDrawer drawer) {
     installedDrawer() = std::move(drawer);
+}
+
+std::optional<pf::Size> TextServices::fittingTextBoxSize(const pf::AttributedString& text) {
+    const TextBoxFitter& fitter = installedFitter();
+    return fitter ? fitter(text) : std::nullopt;
+}
+
+void TextServices::setTextBoxFitter(TextBoxFitter fitter) {
+    installedFitter() = std::move(fitter);
 }
 
 } // namespace pw

@@ -5,6 +5,7 @@
 #include "platform/services/AttributedString.h"
 
 #include <functional>
+#include <optional>
 
 namespace pf {
 class GraphicsContext;
@@ -19,6 +20,7 @@ public:
     using DefaultTextMaker = std::function<pf::AttributedString()>;
     using TextBoxDrawer =
         std::function<void(pf::GraphicsContext&, const pf::AttributedString&, pf::Rect)>;
+    using TextBoxFitter = std::function<std::optional<pf::Size>(const pf::AttributedString&)>;
 
     // The text a style's fill text becomes when text fill is turned on with no text: "Lorem
     // ipsum" in "Gill Sans" at 24 points, or in the application's font at 24 points when that
@@ -35,6 +37,13 @@ public:
                                    pf::Rect box);
     // Replaces the drawer of drawAttributedText(); an empty function restores the stand-in.
     static void setTextBoxDrawer(TextBoxDrawer drawer);
+
+    // The rectangular box, laid out as text inside a shape, that holds all of `text` on lines
+    // no wider than its text needs: the box a text box growing with its typing gets. None
+    // when the text system is not installed (the stand-in lays out nothing).
+    static std::optional<pf::Size> fittingTextBoxSize(const pf::AttributedString& text);
+    // Replaces the fitter of fittingTextBoxSize(); an empty function restores the stand-in.
+    static void setTextBoxFitter(TextBoxFitter fitter);
 };
 
 } // namespace pw

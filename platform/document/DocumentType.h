@@ -31,13 +31,15 @@ struct DocumentType {
     bool hasExtension(const QString& extension) const {
         return extensions.contains(extension, Qt::CaseInsensitive);
     }
-    // "Plotwright Drawing (*.plotdoc)", for file dialogs.
-    QString nameFilter() const {
+    // "*.plotdoc": one pattern an extension.
+    QStringList patterns() const {
         QStringList patterns;
         for (const QString& extension : extensions)
             patterns << "*." + extension;
-        return description + " (" + patterns.join(' ') + ')';
+        return patterns;
     }
+    // "Plotwright Drawing (*.plotdoc)", for file dialogs.
+    QString nameFilter() const { return description + " (" + patterns().join(' ') + ')'; }
 };
 
 } // namespace pf

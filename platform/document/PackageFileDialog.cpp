@@ -15,15 +15,21 @@ PackageFileDialog::PackageFileDialog(Mode mode, const std::vector<DocumentType>&
     : QFileDialog(parent), _mode(mode) {
     setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
+    QStringList readablePatterns;
     for (const DocumentType& type : types) {
         if (mode == Mode::Save && !type.isWritable())
             continue;
         filters << type.nameFilter();
+        readablePatterns << type.patterns();
         if (type.package)
             _packageExtensions << type.package->extension;
         if (_proposedExtension.isEmpty() && !type.extensions.isEmpty())
             _proposedExtension = type.extensions.first();
     }
+    // Opening lists every kind the program reads at once, first; each kind alone follows.
+    if (mode == Mode::Open && filters.size() > 1)
+        filters.prepend(localizedString("All Readable Files") + " (" +
+                        readablePatterns.join(' ') + ')');
     setNameFilters(filters);
     if (mode == Mode::Save) {
         setAcceptMode(QFileDialog::AcceptSave);

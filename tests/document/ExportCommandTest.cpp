@@ -83,6 +83,10 @@ TEST_F(ExportCommandTest, ChosenNamesGetTheTypesExtension) {
         {"public.jpeg", "b.jpeg", "b.jpeg"},
         {"public.jpeg", "c.jpe", "c.jpe"},
         {"com.adobe.encapsulated-postscript", "d", "d.eps"},
+        // The typed extension of another type on offer picks that type.
+        {"public.png", "e.pdf", "e.pdf"},
+        {"com.adobe.pdf", "f.JPG", "f.JPG"},
+        {"public.png", "g.ps", "g.ps.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -90,6 +94,9 @@ TEST_F(ExportCommandTest, ChosenNamesGetTheTypesExtension) {
         command().exportImagePanelDidEnd(path(c.chosen), true);
         EXPECT_TRUE(QFile::exists(path(c.written)));
     }
+    EXPECT_TRUE(contents(path("e.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(QImageReader(path("f.JPG")).format(), "jpeg");
+    EXPECT_FALSE(QFile::exists(path("e.pdf.png")));
     command().exportImagePanelDidEnd(path("cancelled"), false);
     EXPECT_FALSE(QFile::exists(options->pathWithAllowedExtension(path("cancelled"))));
 }

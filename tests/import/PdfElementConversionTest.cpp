@@ -10,6 +10,7 @@
 #include "model/elements/plDatabaseMaskGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "tests/support/TestSupport.h"
+#include "platform/graphics/BitmapSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,48 @@ TEST(PdfElementConversion, ImagesAndTextLandUprightWhereTheSourceDrawsThem) {
     EXPECT_EQ(elements.size(), 4u);
     const pwtest::PageDifference difference =
         pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-upright");
+    EXPECT_LT(difference.differingFraction, 0.02) << difference.report;
+}
+
+// A run of text becomes a box that shows all of it, at every size and however the size is
+// given (the font size, the text matrix, or cairo's mirrored text matrix under a flipped CTM),
+// drawn where the source draws it, at the size the page shows.
+TEST(PdfElementConversion, TextShowsAllItsWordsWhereTheSourceDrawsThemAtEverySize) {
+    const std::string resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont "
+                                  "/Helvetica /Encoding /WinAnsiEncoding >> >> >>";
+    const double sizes[] = {4, 6.667, 10, 12, 20, 48};
+    std::string content;
+    double y = 740;
+    for (const double size : sizes) {
+        const std::string s = std::to_string(size);
+        const std::string label = "(Label of " + s.substr(0, s.find('.') + 2) + " points) Tj ET ";
+        content += "BT /F1 " + s + " Tf 30 " + std::to_string(y) + " Td " + label;
+        content += "BT /F1 1 Tf " + s + " 0 0 " + s + " 220 " + std::to_string(y) + " Tm " + label;
+        content += "q 1 0 0 -1 0 792 cm BT " + s + " 0 0 -" + s + " 410 " +
+                   std::to_string(792 - y) + " Tm /F1 1 Tf " + label + "Q ";
+        y -= size * 1.5 + 8;
+    }
+    const QByteArray pdf = pwtest::pdfWithContent(content, resources);
+    const Members elements = elementsOfFile(pdf);
+    ASSERT_EQ(elements.size(), 3 * std::size(sizes));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const double size = sizes[i / 3];
+        SCOPED_TRACE("size " + std::to_string(size) + ", way " + std::to_string(i % 3));
+        std::unique_ptr<kvObject> copy = shapeAt(elements, i).copyObject();
+        auto& box = static_cast<plDatabaseShape&>(*copy);
+        pf::BitmapSurface surface(8, 8);
+        box.drawRect(box.bounds(), surface.context(), false, nullptr, 72.0f);
+        EXPECT_FALSE(box.extraText()) << "every word shows";
+        const pf::AttributedString& text = box.attribute()->fillText();
+        ASSERT_FALSE(text.runs().empty());
+        EXPECT_NEAR(text.runs().front().attributes.fontSize, size, 1e-3)
+            << "the font is as large as the page shows it";
+        EXPECT_NEAR(box.bounds().size.height, size, size * 0.6 + 2.0) << "one line high";
+    }
+    const pwtest::PageDifference difference =
+        pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-text-sizes");
+    // Each label starts where the source's does; along a line, the advances of the font
+    // Helvetica is found as here and the widths poppler takes for it part by a few pixels.
     EXPECT_LT(difference.differingFraction, 0.02) << difference.report;
 }
 

@@ -191,6 +191,7 @@ TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) 
     QCoreApplication::processEvents();
     ASSERT_EQ(document->database().nextIndex(), 2);
     EXPECT_EQ(document->database().getElement(1)->attribute()->fillMode(), plAttribute::FillImage);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Insert")) << "placed as Insert Image places";
     EXPECT_TRUE(alerts.isEmpty());
 }
 

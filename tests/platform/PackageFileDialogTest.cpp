@@ -79,6 +79,15 @@ TEST_F(PackageFileDialogTest, TheOpenButtonTakesAChosenPackage) {
     EXPECT_EQ(dialog.chosenFiles(), QStringList(dir.filePath("Drawing.plotdoc")));
 }
 
+TEST_F(PackageFileDialogTest, OpeningOffersEveryReadableKindAtOnceFirst) {
+    DocumentType pdf{"PortableDocument", "PDF", {"pdf", "ai"}, std::nullopt, 0, nullptr};
+    PackageFileDialog dialog(PackageFileDialog::Mode::Open, {pwtest::noteType(), pdf});
+    EXPECT_EQ(dialog.nameFilters(),
+              QStringList({"All Readable Files (*.plotdoc *.pdf *.ai)", "Note (*.plotdoc)",
+                           "PDF (*.pdf *.ai)"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters().constFirst());
+}
+
 TEST_F(PackageFileDialogTest, SavingProposesTheExtensionAndAddsItToATypedName) {
     PackageFileDialog dialog(PackageFileDialog::Mode::Save, types);
     dialog.setDirectory(dir.path());

@@ -1,7 +1,14 @@
-// Text boxes typed with the text tool: whole lines only, and no box for no text.
+// Text boxes typed with the text tool: whole lines only, no box for no text, a box made by a
+// click follows its text, and a box that cannot hold its text says so.
 #include "tests/user/WindowUser.h"
 
+#include "model/style/plAttribute.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/services/FontAndColorPanels.h"
+#include "platform/services/UndoManager.h"
+
+#include <QFontDialog>
+#include <QListView>
 #include "text/ContainerTextLayout.h"
 #include "text/plTextSystem.h"
 
@@ -10,6 +17,24 @@
 namespace {
 
 using TextBoxUserTest = WindowUser;
+
+// A click on the entry of the font panel's list that offers it, as the user picks a size.
+void pickInFontPanel(const QString& entry) {
+    QFontDialog* panel = pf::sharedFontPanel();
+    ASSERT_NE(panel, nullptr);
+    for (QListView* list : panel->findChildren<QListView*>()) {
+        const QModelIndexList found = list->model()->match(
+            list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        list->scrollTo(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(found.first()).center());
+        QApplication::processEvents();
+        return;
+    }
+    FAIL() << "the font panel offers no " << entry.toStdString();
+}
 
 } // namespace
 
@@ -83,4 +108,78 @@ TEST_F(TextBoxUserTest, TheWheelOverAnOpenTextBoxCommitsItAndScrollsTheDrawing) 
     EXPECT_EQ(editor(), nullptr) << "the editor stays open";
     ASSERT_EQ(elementCount(), 1) << "the typed text was not committed";
     EXPECT_GT(documentPoint({450, 350}).y, centreBefore.y) << "the drawing did not scroll down";
+}
+
+TEST_F(TextBoxUserTest, AClickMadeBoxFollowsItsTextThroughStyleAndEdits) {
+    choose("selectToolText:");
+    click({200, 200});
+    type(QStringLiteral("Title"));
+    click({900, 650});
+    ASSERT_EQ(liveElements().size(), 1u);
+    const int box = liveElements().front();
+    auto showsAllItsText = [&] {
+        pwtest::waitForSteadyView(canvas());
+        return !shapeAt(box).extraText();
+    };
+    ASSERT_TRUE(showsAllItsText());
+    const pf::Rect typed = shapeAt(box).bounds();
+
+    // Raised to 72 points in the font panel: the box grows, its corner stays.
+    click(viewPoint(pf::Point(pf::midX(typed), pf::midY(typed))));
+    ASSERT_EQ(selectedCount(), 1u);
+    choose("orderFrontFontPanel:");
+    pickInFontPanel(QStringLiteral("72"));
+    pf::sharedFontPanel()->hide();
+    ASSERT_EQ(shapeAt(box).attribute()->fillText().attributesAtIndex(0).fontSize, 72.0);
+    const pf::Rect raised = shapeAt(box).bounds();
+    EXPECT_TRUE(showsAllItsText()) << "the text is not hidden behind the overflow mark";
+    EXPECT_GT(raised.size.height, 72.0f);
+    EXPECT_NEAR(raised.origin.x, typed.origin.x, 0.01);
+    EXPECT_NEAR(raised.origin.y, typed.origin.y, 0.01);
+
+    // Edited in place with more words: the box grows with them.
+    doubleClickCanvas(viewPoint(pf::Point(pf::midX(raised), pf::midY(raised))));
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    type(QStringLiteral(" and subtitle"));
+    click({890, 690});
+    ASSERT_EQ(editor(), nullptr);
+    EXPECT_EQ(shapeAt(box).attribute()->fillText().string(), "Title and subtitle");
+    EXPECT_TRUE(showsAllItsText());
+    EXPECT_GT(shapeAt(box).bounds().size.width, raised.size.width);
+
+    // Undone, the box and its text go back together.
+    ASSERT_TRUE(frontDocument().undoManager().undo());
+    EXPECT_EQ(shapeAt(box).bounds(), raised);
+    EXPECT_TRUE(showsAllItsText());
+}
+
+// A box drawn to a size keeps it; text it cannot hold is marked on the canvas, selected or not.
+TEST_F(TextBoxUserTest, AFullBoxShowsItsOverflowMarkUnselected) {
+    choose("selectToolText:");
+    const QPointF from(200, 150), to(420, 200); // room for one line at 28 points
+    drag(from, to);
+    type(QStringLiteral("One two three four five six seven eight nine ten eleven twelve"));
+    click({900, 650});
+    type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // Deselect All
+    ASSERT_EQ(liveElements().size(), 1u);
+    const plDatabaseShape& box = shapeAt(liveElements().front());
+    pwtest::waitForSteadyView(canvas());
+    const QImage shown = screenshot("user-text-box-overflow.png");
+    ASSERT_TRUE(box.extraText());
+    ASSERT_TRUE(database().selectedElements().empty());
+    const pf::Rect bounds = box.bounds();
+    const QPoint mark =
+        canvas().mapTo(&window(), viewPoint(pf::Point(pf::midX(bounds), pf::maxY(bounds))).toPoint());
+    const pf::Color accent = plDatabase::alternateSelectedControlColor();
+    const QColor wanted = QColor::fromRgbF(accent.red, accent.green, accent.blue);
+    int marked = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx) {
+            const QColor seen = shown.pixelColor(mark + QPoint(dx, dy));
+            marked += std::abs(seen.red() - wanted.red()) < 8 &&
+                      std::abs(seen.green() - wanted.green()) < 8 &&
+                      std::abs(seen.blue() - wanted.blue()) < 8;
+        }
+    EXPECT_GT(marked, 0) << "the mark of the words left out shows on the canvas";
 }

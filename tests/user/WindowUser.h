@@ -177,6 +177,16 @@ protected:
         settle();
     }
 
+    // A double click on the canvas as Qt delivers one from the window system, with the event
+    // times Qt takes for a double click.
+    void doubleClickCanvas(QPointF at) {
+        const QPoint p = at.toPoint();
+        QTest::mouseClick(&canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, p);
+        settle();
+    }
+
     QPointF viewPoint(pf::Point document) {
         const pf::Point p = canvas().viewport().viewportTransform().transformPoint(document);
         return {p.x, p.y};

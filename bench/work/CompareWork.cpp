@@ -75,8 +75,8 @@ QString svgPathData(const KVBezierPath& path) {
     return data;
 }
 
-// The drawing's shapes as the peer reads them: each outline in page points (the page flipped to
-// SVG's y-down), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
+// The drawing's shapes as the peer reads them: each outline in page points (the drawing's y runs
+// down the page, as SVG's does), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
 bool writeSvg(plDatabase& database, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -112,8 +112,7 @@ bool writeSvg(plDatabase& database, const QString& path) {
             shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
         shapes += QStringLiteral("/>\n");
     }
-    out << "</defs>\n<g transform=\"matrix(1 0 0 -1 0 " << pwbench::DrawingHeight << ")\">\n"
-        << shapes << "</g>\n</svg>\n";
+    out << "</defs>\n" << shapes << "</svg>\n";
     return out.status() == QTextStream::Ok;
 }
 
@@ -151,7 +150,8 @@ int exportTo(const QString& from, const QString& to, bool png) {
         return 1;
     pw::ExportOptions options;
     options.resolution = 300;
-    options.transparentImage = false;
+    // With its alpha, as the peer writes its PNG: the two outputs are compared pixel by pixel.
+    options.transparentImage = true;
     exporterOf(document).exportImage(to, png ? "public.png" : pw::DrawingExporter::PDFType,
                                      options, false);
     return 0;

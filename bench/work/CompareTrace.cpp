@@ -1,10 +1,12 @@
 // compare-trace: bench/compare's tracing work, in a program that links only the tracer, as the
 // peer's does.
 //   one-bit <side> <file.pbm>   write a 1-bit drawing of side x side pixels
-//   trace <image>               vectorize the image as the vectorize command does
+//   trace <image> [drawn.png]   vectorize the image as the vectorize command does, and draw
+//                               the shapes when asked
 #include "bench/TracingInputs.h"
 
 #include "import/tracing/PotraceImageTracer.h"
+#include "platform/graphics/BitmapSurface.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -32,17 +34,31 @@ QImage readImage(const char* path) {
     return reader.read();
 }
 
-int trace(const char* path) {
+// With `drawn`, the traced shapes filled over white are written there as PNG, at the image's
+// size, for bench/compare to set beside the peer's drawing of its own trace.
+int trace(const char* path, const char* drawn) {
     // A 1-bit file stays 1 bit a pixel: the tracer reads it as it is.
     const QImage image = readImage(path);
     if (image.isNull())
         return 1;
     pw::PotraceImageTracer tracer;
+    std::vector<pw::TracedLayer> layers = tracer.vectorizeToColour(image, 72, 6, 3, 2);
     size_t shapes = 0;
-    for (const pw::TracedLayer& layer : tracer.vectorizeToColour(image, 72, 6, 3, 2))
+    for (const pw::TracedLayer& layer : layers)
         shapes += layer.path && !pw::ImageTracer::countsAsWhite(layer.colour);
     std::printf("%zu shapes\n", shapes);
-    return 0;
+    if (!drawn)
+        return 0;
+    pf::BitmapSurface surface(image.width(), image.height(), 72);
+    pf::GraphicsContext& context = surface.context();
+    context.setFillColor(pf::Color(1, 1, 1));
+    context.fillRect(pf::Rect(0, 0, image.width(), image.height()));
+    for (const pw::TracedLayer& layer : layers)
+        if (layer.path) {
+            context.setFillColor(layer.colour);
+            layer.path->fill(context);
+        }
+    return surface.image().qImage().save(QString::fromLocal8Bit(drawn), "PNG") ? 0 : 1;
 }
 
 } // namespace
@@ -51,8 +67,9 @@ int main(int argc, char** argv) {
     const std::string work = argc > 1 ? argv[1] : "";
     if (work == "one-bit" && argc == 4)
         return oneBit(std::atoi(argv[2]), argv[3]);
-    if (work == "trace" && argc == 3)
-        return trace(argv[2]);
-    std::fputs("usage: compare-trace one-bit <side> <file.pbm> | trace <image>\n", stderr);
+    if (work == "trace" && (argc == 3 || argc == 4))
+        return trace(argv[2], argc == 4 ? argv[3] : nullptr);
+    std::fputs("usage: compare-trace one-bit <side> <file.pbm> | trace <image> [drawn.png]\n",
+               stderr);
     return 2;
 }

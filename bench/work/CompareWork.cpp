@@ -3,6 +3,7 @@
 //   generate <count> <folder>       drawing-<count>.plotdoc, its PDF export drawing-<count>.pdf
 //                                   and the same shapes as plain SVG, drawing-<count>.svg
 //   save-open <package> <package>   open a saved drawing and save it elsewhere
+//   save-edited <package> <package> the same with one shape's fill changed before the save
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
 //   import-pdf <file.pdf>           import its first page into a new drawing
@@ -75,8 +76,8 @@ QString svgPathData(const KVBezierPath& path) {
     return data;
 }
 
-// The drawing's shapes as the peer reads them: each outline in page points (the page flipped to
-// SVG's y-down), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
+// The drawing's shapes as the peer reads them: each outline in page points (the drawing's y runs
+// down the page, as SVG's does), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
 bool writeSvg(plDatabase& database, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -112,8 +113,7 @@ bool writeSvg(plDatabase& database, const QString& path) {
             shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
         shapes += QStringLiteral("/>\n");
     }
-    out << "</defs>\n<g transform=\"matrix(1 0 0 -1 0 " << pwbench::DrawingHeight << ")\">\n"
-        << shapes << "</g>\n</svg>\n";
+    out << "</defs>\n" << shapes << "</svg>\n";
     return out.status() == QTextStream::Ok;
 }
 
@@ -137,10 +137,20 @@ bool open(MyDocument& document, const QString& path) {
     return false;
 }
 
-int saveOpen(const QString& from, const QString& to) {
+// With `edited`, one shape's fill changes first: the package then differs from the one read, so
+// its preview is drawn again instead of copied.
+int saveOpen(const QString& from, const QString& to, bool edited) {
     MyDocument document;
     if (!open(document, from))
         return 1;
+    if (edited) {
+        plDatabase& database = document.database();
+        for (unsigned i = 0; i < database.count(); ++i)
+            if (const std::shared_ptr<plAttribute>& style = database.getElement(i)->attribute()) {
+                style->setFillColor(pf::Color(0.1f, 0.6f, 0.3f));
+                break;
+            }
+    }
     QString error;
     return document.saveToFile(to, MyDocument::documentType(), &error) ? 0 : failed(error);
 }
@@ -151,7 +161,8 @@ int exportTo(const QString& from, const QString& to, bool png) {
         return 1;
     pw::ExportOptions options;
     options.resolution = 300;
-    options.transparentImage = false;
+    // With its alpha, as the peer writes its PNG: the two outputs are compared pixel by pixel.
+    options.transparentImage = true;
     exporterOf(document).exportImage(to, png ? "public.png" : pw::DrawingExporter::PDFType,
                                      options, false);
     return 0;
@@ -186,8 +197,8 @@ int main(int argc, char** argv) {
     pw::ProgramStart program;
     if (work == "generate" && arguments.size() == 3)
         return generate(arguments[1].toInt(), arguments[2]);
-    if (work == "save-open" && arguments.size() == 3)
-        return saveOpen(arguments[1], arguments[2]);
+    if ((work == "save-open" || work == "save-edited") && arguments.size() == 3)
+        return saveOpen(arguments[1], arguments[2], work == "save-edited");
     if ((work == "export-png" || work == "export-pdf") && arguments.size() == 3)
         return exportTo(arguments[1], arguments[2], work == "export-png");
     if ((work == "import-pdf" || work == "import-page") && arguments.size() == 2)

@@ -2,6 +2,7 @@
 #include "import/tracing/FewColourLayers.h"
 
 #include "import/tracing/ImageTracing.h"
+#include "import/tracing/SmallLayers.h"
 
 #include <QColor>
 #include <QImage>
@@ -204,15 +205,22 @@ std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, 
     std::vector<size_t> leafOf;
     const std::vector<Leaf> leaves = leavesOf(distinct, std::min(colourBits, 8), leafOf);
     const double threshold = pixelCoverage * (double(wide) * double(high) / 100.0);
+    std::vector<int64_t> opaque;
+    std::vector<pf::Color> colours;
+    for (const Leaf& leaf : leaves) {
+        opaque.push_back(leaf.opaque);
+        colours.push_back(leafColour(leaf));
+    }
+    const GatheredLayers gathered = gatherSmallLayers(opaque, colours, threshold);
     std::vector<KVImageVectRep> layers;
     std::vector<TraceBitmap*> targets(leaves.size(), nullptr);
     const pf::Size size{float(wide), float(high)};
     for (size_t i = 0; i < leaves.size(); ++i) {
-        if (double(leaves[i].opaque) < threshold)
+        if (double(gathered.count[i]) < threshold)
             continue;
-        layers.push_back(leaves[i].opaque > 0 ? KVImageVectRep(size, unsigned(i), leaves.size())
-                                              : KVImageVectRep(unsigned(i), leaves.size()));
-        layers.back().setColour(leafColour(leaves[i]));
+        layers.push_back(gathered.count[i] > 0 ? KVImageVectRep(size, unsigned(i), leaves.size())
+                                               : KVImageVectRep(unsigned(i), leaves.size()));
+        layers.back().setColour(gathered.colour[i]);
     }
     for (KVImageVectRep& layer : layers)
         targets[layer.pixelValue()] = layer.bitmap();
@@ -222,7 +230,8 @@ std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, 
     forEachRun(image, [&](uint32_t value, int from, int to, int y) {
         if (qAlpha(value) == 0)
             return true;
-        if (TraceBitmap* target = targets[leafOf[size_t(distinct.indexOf(value))]])
+        const int layer = gathered.target[leafOf[size_t(distinct.indexOf(value))]];
+        if (TraceBitmap* target = layer < 0 ? nullptr : targets[size_t(layer)])
             target->setPixels(from + Border, to + Border, high - (y + Border));
         return true;
     });

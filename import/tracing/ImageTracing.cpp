@@ -3,6 +3,7 @@
 
 #include "import/tracing/FewColourLayers.h"
 #include "import/tracing/KVOctreeQuant.h"
+#include "import/tracing/SmallLayers.h"
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Image.h"
@@ -171,11 +172,20 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
     const std::vector<int64_t> counts = countLayers(bitmap, colours, layerOf);
     const double threshold =
         pixelCoverage * (double(bitmap.pixelsWide) * double(bitmap.pixelsHigh) / 100.0);
+    std::vector<pf::Color> palette;
+    for (unsigned i = 0; i < colours; ++i)
+        palette.push_back(quantiser->colourForIndex(i));
+    const pw::GatheredLayers gathered = pw::gatherSmallLayers(counts, palette, threshold);
+    const auto gatheredLayerOf = [&](const uint8_t* rgba) {
+        const int layer = layerOf(rgba);
+        return layer == NoLayer ? NoLayer : gathered.target[size_t(layer)];
+    };
+    // A gathered layer's count is its group's; the others of its group fall under the threshold.
     const auto keep = [threshold](int64_t count) { return double(count) >= threshold; };
     const auto make = [&](KVImageVectRep layer, size_t index) {
-        layer.setColour(quantiser->colourForIndex(unsigned(index)));
+        layer.setColour(gathered.colour[index]);
         layer.setOutlineTransform(transform);
         return layer;
     };
-    return buildLayers(bitmap, counts, keep, make, layerOf);
+    return buildLayers(bitmap, gathered.count, keep, make, gatheredLayerOf);
 }

@@ -1,6 +1,7 @@
 // Traced layers as outlines in the image's own points: placement, orientation, a raster round trip.
 #include "import/tracing/ImageTracing.h"
 #include "import/tracing/KVOctreeQuant.h"
+#include "import/tracing/PotraceImageTracer.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/import/TracingImages.h"
@@ -51,6 +52,51 @@ int channelDistance(uint32_t a, uint32_t b) {
 uint32_t argbOf(const pf::Color& colour) {
     const auto byte = [](float unit) { return uint32_t(std::lround(unit * 255.0f)); };
     return 0xff000000 | byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
+}
+
+// A page of black letter-like strokes on white as a scanner gives it: optionally blurred by two
+// 3 x 3 box passes and with seeded noise of up to +-`noise` added to each channel of each pixel.
+pf::Image scannedPage(bool blurred, int noise) {
+    QImage page = pwtest::drawnImage(240, 120, 72, [](QPainter& painter) {
+                      painter.fillRect(0, 0, 240, 120, Qt::white);
+                      painter.setBrush(Qt::black);
+                      for (int letter = 0; letter < 4; ++letter) {
+                          const int left = 14 + letter * 56;
+                          painter.drawRect(left, 25, 10, 70);
+                          painter.drawRect(left, 85, 40, 10);
+                          painter.drawEllipse(QPoint(left + 28, 45), 14, 18);
+                      }
+                  }).qImage();
+    const auto boxBlur = [](const QImage& from) {
+        QImage to = from;
+        for (int y = 1; y < from.height() - 1; ++y)
+            for (int x = 1; x < from.width() - 1; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += qRed(from.pixel(x + dx, y + dy));
+                to.setPixel(x, y, qRgb(sum / 9, sum / 9, sum / 9));
+            }
+        return to;
+    };
+    if (blurred)
+        page = boxBlur(boxBlur(page));
+    uint32_t state = 12345;
+    const auto jitter = [&](int value) {
+        state = state * 1664525u + 1013904223u;
+        const int offset = noise ? int(state >> 8) % (2 * noise + 1) - noise : 0;
+        return std::clamp(value + offset, 0, 255);
+    };
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            page.setPixel(x, y, qRgb(jitter(qRed(p)), jitter(qGreen(p)), jitter(qBlue(p))));
+        }
+    return pf::Image(page.convertToFormat(QImage::Format_ARGB32_Premultiplied), 72);
+}
+
+int luminance(uint32_t argb) {
+    return (qRed(argb) * 299 + qGreen(argb) * 587 + qBlue(argb) * 114) / 1000;
 }
 
 } // namespace
@@ -144,4 +190,48 @@ TEST(TracedOutlines, ARingKeepsItsHole) {
     surface.context().setFillColor(black->colour());
     ring->fill(surface.context());
     surface.image().qImage().save(QString::fromStdString(pwtest::outputPath("tracing-ring.png")));
+}
+
+// The vectorize command's trace of a scanned page, its shapes filled over white, shows the
+// letters where the page is dark and nothing where it is light, noise or not.
+TEST(TracedOutlines, AScannedPageKeepsItsDarkLetters) {
+    struct Case {
+        const char* name;
+        bool blurred;
+        int noise;
+    };
+    for (const Case& c : {Case{"clean", false, 0}, Case{"blurred and noisy", true, 40}}) {
+        SCOPED_TRACE(c.name);
+        const pf::Image page = scannedPage(c.blurred, c.noise);
+        pw::PotraceImageTracer tracer;
+        pf::BitmapSurface surface(page.pixelsWide(), page.pixelsHigh(), page.resolution());
+        pf::GraphicsContext& context = surface.context();
+        context.setFillColor(pf::Color(1, 1, 1));
+        context.fillRect(pf::Rect(0, 0, page.pixelsWide(), page.pixelsHigh()));
+        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(page, 6, 3, 2))
+            if (layer.path) {
+                context.setFillColor(layer.colour);
+                layer.path->fill(context);
+            }
+        const pf::Image traced = surface.image();
+        // The page's clearly dark and clearly light pixels, away from the blurred edges.
+        int64_t dark = 0, darkLost = 0, light = 0, lightDarkened = 0;
+        for (int y = 0; y < page.pixelsHigh(); ++y)
+            for (int x = 0; x < page.pixelsWide(); ++x) {
+                const int source = luminance(page.pixelAt(x, y));
+                const bool tracedDark = luminance(traced.pixelAt(x, y)) < 128;
+                if (source < 48) {
+                    ++dark;
+                    darkLost += !tracedDark;
+                } else if (source > 208) {
+                    ++light;
+                    lightDarkened += tracedDark;
+                }
+            }
+        EXPECT_LE(darkLost * 100, dark * 10) << darkLost << " of " << dark << " dark pixels lost";
+        EXPECT_LE(lightDarkened * 100, light * 2)
+            << lightDarkened << " of " << light << " light pixels darkened";
+        traced.qImage().save(QString::fromStdString(
+            pwtest::outputPath(std::string("tracing-scan-") + c.name + ".png")));
+    }
 }

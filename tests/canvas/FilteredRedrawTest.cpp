@@ -1,6 +1,6 @@
 // A drawing of overlapping shapes with blurred fills and shadows, redrawn only where it changed
-// after each edit a user makes (a drag, a filter's radius, a fill colour, what the filter
-// covers, a resize): the cached picture is what a fresh drawing of the whole gives.
+// after each edit a user makes (a drag, a filter's radius or its switch, a fill colour, what the
+// filter covers, the opacity): the cached picture is what a fresh drawing of the whole gives.
 #include "canvas/CachedLayer.h"
 
 #include "model/database/plDatabase.h"

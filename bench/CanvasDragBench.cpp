@@ -1,8 +1,10 @@
-// One pointer move of a drag with the selection tool, in the program's own window: a page of
-// 400 elements (16 shapes with blurred shadows, 48 text boxes, the rest plain shapes) and one
-// plain shape carried across it. Reported per move: the time of the move with everything it
-// causes (the edit, the coalesced refresh, the repaint of the canvas), and the drawing area
-// rendered again.
+// One pointer move of a drag with the selection tool, in the program's own window, and one zoom
+// step. Two drawings: a page of 400 elements (16 shapes with blurred shadows, 48 text boxes, the
+// rest plain shapes), and a page heavy with effects (500 overlapping shapes, every one with a
+// blurred shadow or a blur filter); in each one plain shape is carried across it. Reported per
+// move: the time of the move with everything it causes (the edit, the coalesced refresh, the
+// repaint of the canvas), and the drawing area rendered again; per zoom step, the step with the
+// repaint it causes.
 #include "bench/ProgramWindow.h"
 #include "bench/SeededSequence.h"
 
@@ -10,10 +12,12 @@
 #include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
+#include "model/images/kvFilterGenerator.h"
 #include "model/style/plAttribute.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +27,9 @@ namespace {
 constexpr int Elements = 400;
 constexpr int Shadowed = 16;
 constexpr int TextBoxes = 48;
+constexpr int EffectElements = 500;
+
+enum class Drawing { Mixed, Effects };
 
 pf::AttributedString boxText() {
     pf::TextAttributes attributes;
@@ -36,9 +43,12 @@ pf::AttributedString boxText() {
 
 // The drawing with its window, made once, and the shape under the pointer selected.
 struct DragSession {
-    DragSession() {
+    explicit DragSession(Drawing drawing) {
         document = &pwbench::programFrontWindow(1400, 1000);
-        appendPage();
+        if (drawing == Drawing::Mixed)
+            appendPage();
+        else
+            appendEffectsPage();
         QApplication::processEvents();
         canvas().setFocus();
         canvas().selectTool(0);
@@ -65,8 +75,34 @@ struct DragSession {
         appendShape(1, {280, 360, 40, 40}, fixed, false, false);
     }
 
-    void appendShape(int kind, pf::Rect box, pwbench::SeededSequence& random, bool text,
-                     bool shadow) {
+    // Shapes of 40 to 120 points over the page, so that each overlaps several others: even
+    // ones cast a blurred shadow, odd ones have their fill blurred by a filter.
+    void appendEffectsPage() {
+        pwbench::SeededSequence random(17);
+        const pf::Rect page = document->documentRect();
+        for (int i = 0; i < EffectElements - 1; ++i) {
+            const float side = 40 + random.next(80);
+            const pf::Rect box(random.next(page.size.width - side),
+                               random.next(page.size.height - side), side, side);
+            if (i % 2 == 0) {
+                appendShape(1 + i % 5, box, random, false, true);
+                continue;
+            }
+            auto shape = appendShape(1 + i % 5, box, random, false, false);
+            auto chain = kvFilterGenerator::filterGenerator();
+            auto blur = KvFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
+            blur->setDefaults();
+            blur->filter()->setValue(QStringLiteral("inputRadius"), 4.0);
+            chain->addObject(blur);
+            shape->setFilterGenerator(chain);
+        }
+        pwbench::SeededSequence fixed(3);
+        appendShape(1, {280, 360, 40, 40}, fixed, false, false);
+    }
+
+    std::shared_ptr<plDatabaseShape> appendShape(int kind, pf::Rect box,
+                                                 pwbench::SeededSequence& random, bool text,
+                                                 bool shadow) {
         auto shape = std::shared_ptr<plDatabaseShape>(plDatabaseShape::shapeCreate(
             kind, box, document->defaultAttribute(), document->sharedElementExtra()));
         plAttribute& style = *shape->attribute();
@@ -85,6 +121,7 @@ struct DragSession {
         }
         shape->setPathAttribute();
         document->appendElement(shape);
+        return shape;
     }
 
     QPoint viewPoint(pf::Point point) {
@@ -101,6 +138,22 @@ struct DragSession {
         QApplication::processEvents();
     }
 
+    void release() {
+        if (!pressed)
+            return;
+        pressed = false;
+        mouse(QEvent::MouseButtonRelease, grab + QPoint(offset, offset / 2), Qt::NoButton);
+    }
+
+    void wheel(int delta) {
+        const QPoint at(canvas().width() / 2, canvas().height() / 2);
+        QWheelEvent event(QPointF(at), canvas().mapToGlobal(QPointF(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(&canvas(), &event);
+        QApplication::processEvents();
+    }
+
     // Back and forth over 60 view pixels, 3 pixels a move.
     void moveOnce() {
         offset += step;
@@ -113,15 +166,20 @@ struct DragSession {
     QPoint grab;
     int offset = 0;
     int step = 3;
+    bool pressed = true;
 };
 
-DragSession& session() {
-    static DragSession* made = new DragSession;
+DragSession& session(Drawing drawing) {
+    static DragSession* mixed = nullptr;
+    static DragSession* effects = nullptr;
+    DragSession*& made = drawing == Drawing::Mixed ? mixed : effects;
+    if (!made)
+        made = new DragSession(drawing);
     return *made;
 }
 
-void BM_DragPointerMove(benchmark::State& state) {
-    DragSession& drag = session();
+void dragPointerMoves(benchmark::State& state, Drawing drawing) {
+    DragSession& drag = session(drawing);
     drag.moveOnce(); // the first move starts the gesture
     const pw::CachedLayer& layer = drag.canvas().mainLayer();
     const int rendersBefore = layer.renderCount();
@@ -140,6 +198,28 @@ void BM_DragPointerMove(benchmark::State& state) {
         benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
     state.counters["elements"] = double(drag.document->database().count());
 }
+
+void BM_DragPointerMove(benchmark::State& state) {
+    dragPointerMoves(state, Drawing::Mixed);
+}
 BENCHMARK(BM_DragPointerMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DragPointerMoveEffects(benchmark::State& state) {
+    dragPointerMoves(state, Drawing::Effects);
+}
+BENCHMARK(BM_DragPointerMoveEffects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A Ctrl+wheel step in and the step back out, each with the repaint it causes; the drag's
+// button is let go first. Reported per step.
+void BM_ZoomStepEffects(benchmark::State& state) {
+    DragSession& drag = session(Drawing::Effects);
+    drag.release();
+    bool in = true;
+    for (auto _ : state) {
+        drag.wheel(in ? 120 : -120);
+        in = !in;
+    }
+}
+BENCHMARK(BM_ZoomStepEffects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

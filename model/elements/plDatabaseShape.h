@@ -301,4 +301,8 @@ private:
     // profile it was made from, and dropped whenever the image is placed again.
     struct PreparedPicture;
     mutable std::shared_ptr<const PreparedPicture> _preparedPicture;
+    // The last on-screen result of the effect chain, proofed (plDatabaseShapeFiltered.cpp): valid
+    // for the unfiltered pixels, the chain, the resolution and the profile it was made from.
+    struct FilteredDrawing;
+    std::shared_ptr<const FilteredDrawing> _filteredDrawing;
 };

@@ -12,13 +12,48 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/services/Logging.h"
 
+#include <functional>
+#include <optional>
+#include <string_view>
+
 namespace {
 
 constexpr int FillFiltered = 1;
 constexpr int StrokeFiltered = 2;
 constexpr int BothFiltered = 3;
 
+// What a filtered drawing was made from: the unfiltered pixels (their size and a hash of their
+// bytes), the chain as it would be saved, the resolution, and the profile, held so that its
+// address is not reused while the result is kept.
+struct FilteredSource {
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    size_t pixelsHash = 0;
+    QByteArray chain;
+    float resolution = 0.0f;
+    std::shared_ptr<KVColorProfile> profile;
+
+    static FilteredSource of(const pf::Image& unfiltered, const kvFilterGenerator& chain,
+                             float resolution, const std::shared_ptr<KVColorProfile>& profile) {
+        const std::string_view bytes(reinterpret_cast<const char*>(unfiltered.constBits()),
+                                     size_t(unfiltered.bytesPerRow()) *
+                                         size_t(unfiltered.pixelsHigh()));
+        return {unfiltered.pixelsWide(), unfiltered.pixelsHigh(),
+                std::hash<std::string_view>{}(bytes), chain.packed(), resolution, profile};
+    }
+    friend bool operator==(const FilteredSource&, const FilteredSource&) = default;
+};
+
 } // namespace
+
+// Running the chain and proofing its result is nearly all of a filtered element's cost, while
+// drawing it unfiltered is cheap: on screen the result is kept and used again while the
+// unfiltered pixels and everything else it was made from are the same, so that a drag or a
+// redraw over many filtered elements runs only the chains of those that changed.
+struct plDatabaseShape::FilteredDrawing {
+    FilteredSource source;
+    pf::Image image;
+};
 
 // The shape is drawn once into a bitmap of (w + 2e) x (h + 2e) points at the output resolution,
 // e being the room the style takes outside the box, with the box e points in from the left and
@@ -54,7 +89,21 @@ void plDatabaseShape::drawFilteredElement(pf::Rect, pf::GraphicsContext& context
 
     const pf::Size pixels = bitmap.size();
     const pf::FilterRect region(0.0, 0.0, pixels.width, pixels.height);
-    if (!unfilteredPixels.isNull()) {
+    std::optional<FilteredSource> source;
+    if (drawingToScreen && !unfilteredPixels.isNull())
+        source = FilteredSource::of(unfilteredPixels, *filterGenerator(), resolution, colorProfile);
+    const auto drawResult = [&](const pf::Image& image) {
+        const float scale = bitmap.scale();
+        context.saveGState();
+        context.setAlpha(style.opacity());
+        context.drawImage(pf::Rect(-e, -e, pixels.width / scale, pixels.height / scale), image);
+        context.restoreGState();
+    };
+    if (unfilteredPixels.isNull()) {
+        // Nothing to filter.
+    } else if (source && _filteredDrawing && _filteredDrawing->source == *source) {
+        drawResult(_filteredDrawing->image);
+    } else {
         try {
             const pf::FilterImage unfiltered = pf::FilterImage::fromImage(unfilteredPixels);
             kvFilterGenerator& chain = *filterGenerator();
@@ -67,12 +116,11 @@ void plDatabaseShape::drawFilteredElement(pf::Rect, pf::GraphicsContext& context
             const std::optional<pf::Image> masked =
                 pf::FilterContext::createImage(mask.outputImage().cropped(region), region);
             if (masked) {
-                const float scale = bitmap.scale();
-                context.saveGState();
-                context.setAlpha(style.opacity());
-                context.drawImage(pf::Rect(-e, -e, pixels.width / scale, pixels.height / scale),
-                                  colorProfile->colorProofedImage(*masked));
-                context.restoreGState();
+                const pf::Image image = colorProfile->colorProofedImage(*masked);
+                drawResult(image);
+                if (source)
+                    _filteredDrawing = std::make_shared<const FilteredDrawing>(
+                        FilteredDrawing{std::move(*source), image});
             }
         } catch (const pf::FilterError& problem) {
             pf::logMessage(QStringLiteral("Effects not drawn: %1").arg(problem.what()));

@@ -420,6 +420,25 @@ TEST(EUCubicBezier2d, ProjectionStaysExactOnTheCurveAndAtTheCentreOfAnArc) {
         q.set(q._x + hair(random), q._y + hair(random));
         expectAsNearAsTheSamples(c, q);
     }
+    // A hairpin whose branches cross x = 0 at y = +-0.002: between them, 0.0009 from one branch,
+    // the other lies about 0.0031 away; either branch may be the one searched first.
+    const auto hairpin = [](double h) {
+        return EUCubicBezier2d({-50, h}, {100, h}, {100, -h}, {-50, -h});
+    };
+    double low = 0.0;
+    double high = 0.5;
+    for (int step = 0; step < 100; ++step) {
+        EUPoint2d p;
+        hairpin(1.0).pointAt(0.5 * (low + high), p);
+        (p._x < 0.0 ? low : high) = 0.5 * (low + high);
+    }
+    EUPoint2d crossing;
+    hairpin(1.0).pointAt(low, crossing);
+    const EUCubicBezier2d narrow = hairpin(0.002 / crossing._y);
+    for (double side : {1.0, -1.0}) {
+        const EUPoint2d q(0, side * (0.002 - 0.0009));
+        EXPECT_LE(projected(narrow, q).distance, 0.0009 + 1e-9) << "side " << side;
+    }
     // Arcs of 1 to 120 degrees about the origin, each drawn by the usual handle length.
     for (double degrees : {1.0, 5.0, 30.0, 90.0, 120.0}) {
         for (double radius : {0.01, 1.0, 1000.0}) {

@@ -6,7 +6,6 @@
 #include "geometry/EUResultCodes.h"
 #include "geometry/EUSegment2d.h"
 #include "geometry/EUTolerance.h"
-#include "geometry/UnitIntervalRoots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,9 @@ constexpr int kFirstIntervals = 10;
 constexpr int kMaxFalsePositionSteps = 200;
 constexpr int kMaxNewtonIterations = 100;
 constexpr int kMaxSubdivisionDepth = 150;
+// Bisections of a projection: a parameter interval of 2^-50, below what rounding parts.
+constexpr int kMaxProjectionDepth = 50;
+constexpr int kMaxFootSteps = 100;
 
 // The first derivative in power form, c0 + c1 t + c2 t^2. The arc length samples the speed
 // thousands of times per curve; two Horner steps are several times cheaper than the Bernstein
@@ -78,44 +80,186 @@ double wrapParameter(double t) {
     return t;
 }
 
-// The parameter of the nearest point to q among the ends and every foot of a perpendicular
-// from q, the roots of the quintic f(t) = B'(t) . (B(t) - q): taking them all, no local minimum
-// passes for the nearest point, however the curve bends. Where f only touches 0 (a foot where
-// two merge) its turns stand in for the roots. Ties go to the smaller parameter.
-double nearestFootParameter(const EUCubicBezier2d& cubic, const EUPoint2d& q) {
-    // B(t) - q = a t^3 + b t^2 + c t + d.
-    const EUVector2d d = cubic._p0 - q;
-    const EUVector2d c = 3.0 * (cubic._p1 - cubic._p0);
-    const EUVector2d b = 3.0 * ((cubic._p2 - cubic._p1) - (cubic._p1 - cubic._p0));
-    const EUVector2d a = (cubic._p3 - cubic._p0) - 3.0 * (cubic._p2 - cubic._p1);
-    using V = EUVector2d;
-    const double f[6] = {V::dot(c, d),
-                         2.0 * V::dot(b, d) + V::dot(c, c),
-                         3.0 * (V::dot(a, d) + V::dot(b, c)),
-                         4.0 * V::dot(a, c) + 2.0 * V::dot(b, b),
-                         5.0 * V::dot(a, b),
-                         3.0 * V::dot(a, a)};
-    const pw::UnitIntervalRoots feet = pw::unitIntervalRoots(f);
+// The squared distance |B(t) - q|^2 from q to a cubic, a polynomial of degree 6, in Bernstein
+// form on a parameter interval: its coefficients bound it from below (the curve of values lies in
+// their convex hull), and their differences are the derivative's coefficients, whose changes of
+// sign bound how many times the distance turns.
+struct SquaredDistancePiece {
+    double c[7];
+    double low;
+    double high;
 
-    double best = 0.0;
-    double bestSquared = INFINITY;
-    const auto consider = [&](double t) {
-        const double x = ((a._x * t + b._x) * t + c._x) * t + d._x;
-        const double y = ((a._y * t + b._y) * t + c._y) * t + d._y;
-        const double squared = x * x + y * y;
-        if (squared < bestSquared || (squared == bestSquared && t < best)) {
-            best = t;
-            bestSquared = squared;
+    double lowerBound() const { return *std::min_element(c, c + 7); }
+
+    // Changes of sign along c[i + 1] - c[i], zeros skipped; `firstFalls` tells whether the first
+    // nonzero difference is negative.
+    int turnsBound(bool& firstFalls) const {
+        int changes = 0;
+        int sign = 0;
+        firstFalls = false;
+        for (int i = 0; i < 6; ++i) {
+            const double step = c[i + 1] - c[i];
+            const int s = (step > 0.0) - (step < 0.0);
+            if (s == 0)
+                continue;
+            if (sign == 0)
+                firstFalls = s < 0;
+            else if (s != sign)
+                ++changes;
+            sign = s;
         }
-    };
-    consider(0.0);
-    for (int i = 0; i < feet.rootCount; ++i)
-        consider(feet.roots[i]);
-    for (int i = 0; i < feet.turnCount; ++i)
-        consider(feet.turns[i]);
-    consider(1.0);
-    return best;
-}
+        return changes;
+    }
+
+    // De Casteljau at the middle; the shared coefficient is the value there.
+    void split(SquaredDistancePiece& left, SquaredDistancePiece& right) const {
+        double work[7];
+        std::copy(c, c + 7, work);
+        left.c[0] = work[0];
+        right.c[6] = work[6];
+        for (int level = 1; level <= 6; ++level) {
+            for (int i = 0; i + level <= 6; ++i)
+                work[i] = 0.5 * (work[i] + work[i + 1]);
+            left.c[level] = work[0];
+            right.c[6 - level] = work[6 - level];
+        }
+        const double middle = 0.5 * (low + high);
+        left.low = low;
+        left.high = right.low = middle;
+        right.high = high;
+    }
+};
+
+// The nearest point of a cubic to q among the ends and the feet of perpendiculars from q (the
+// minima of the squared distance D). Bisects the parameter range in Bernstein form, dropping every
+// piece whose lower bound cannot beat the nearest point found so far; a piece where D falls then
+// rises once holds exactly one foot, found by Newton's method on D' kept inside the piece. Only
+// the few pieces near the nearest point are ever split, so most curves cost a handful of steps.
+class NearestFootSearch {
+public:
+    NearestFootSearch(const EUCubicBezier2d& cubic, const EUPoint2d& q) {
+        // B(t) - q = a t^3 + b t^2 + c t + d.
+        _d = cubic._p0 - q;
+        _c = 3.0 * (cubic._p1 - cubic._p0);
+        _b = 3.0 * ((cubic._p2 - cubic._p1) - (cubic._p1 - cubic._p0));
+        _a = (cubic._p3 - cubic._p0) - 3.0 * (cubic._p2 - cubic._p1);
+        using V = EUVector2d;
+        // D'/2 = B' . (B - q) in power form.
+        _slope[0] = V::dot(_c, _d);
+        _slope[1] = 2.0 * V::dot(_b, _d) + V::dot(_c, _c);
+        _slope[2] = 3.0 * (V::dot(_a, _d) + V::dot(_b, _c));
+        _slope[3] = 4.0 * V::dot(_a, _c) + 2.0 * V::dot(_b, _b);
+        _slope[4] = 5.0 * V::dot(_a, _b);
+        _slope[5] = 3.0 * V::dot(_a, _a);
+
+        const V p[4] = {cubic._p0 - q, cubic._p1 - q, cubic._p2 - q, cubic._p3 - q};
+        _whole = {{V::dot(p[0], p[0]), V::dot(p[0], p[1]),
+                   (6.0 * V::dot(p[0], p[2]) + 9.0 * V::dot(p[1], p[1])) / 15.0,
+                   (V::dot(p[0], p[3]) + 9.0 * V::dot(p[1], p[2])) / 10.0,
+                   (6.0 * V::dot(p[1], p[3]) + 9.0 * V::dot(p[2], p[2])) / 15.0,
+                   V::dot(p[2], p[3]), V::dot(p[3], p[3])},
+                  0.0,
+                  1.0};
+        // Rounding leaves the coefficients a few units in the last place of the largest |p_i|^2
+        // apart from the exact ones; a piece whose bound lies within a margin of that below the
+        // best is not measurably nearer, and dropping it keeps a curve along a circle about q
+        // from being split wherever rounding makes its distance wobble.
+        double largest = 0.0;
+        for (const V& v : p)
+            largest = std::max(largest, V::dot(v, v));
+        _noise = 1e-14 * largest;
+    }
+
+    // Of points found equally near, the one with the smaller parameter.
+    double nearestParameter() {
+        consider(0.0);
+        consider(1.0);
+        search(_whole, 0);
+        return _bestT;
+    }
+
+private:
+    void consider(double t) {
+        const double x = ((_a._x * t + _b._x) * t + _c._x) * t + _d._x;
+        const double y = ((_a._y * t + _b._y) * t + _c._y) * t + _d._y;
+        const double squared = x * x + y * y;
+        if (squared < _bestSquared || (squared == _bestSquared && t < _bestT)) {
+            _bestT = t;
+            _bestSquared = squared;
+        }
+    }
+
+    void search(const SquaredDistancePiece& piece, int depth) {
+        if (piece.lowerBound() > _bestSquared - _noise)
+            return;
+        bool firstFalls = false;
+        const int changes = piece.turnsBound(firstFalls);
+        if (changes == 0 || (changes == 1 && !firstFalls)) {
+            // D is monotone, or rises then falls: the nearer end is the nearest point.
+            consider(piece.c[0] <= piece.c[6] ? piece.low : piece.high);
+            return;
+        }
+        if (changes == 1) {
+            consider(footBetween(piece.low, piece.high));
+            return;
+        }
+        // The middle keeps the best at least as near as every split point, so that pieces
+        // beside the nearest point fall away early. At the depth limit it stands for a cluster
+        // of feet narrower than rounding can part.
+        consider(0.5 * (piece.low + piece.high));
+        if (depth >= kMaxProjectionDepth)
+            return;
+        SquaredDistancePiece left;
+        SquaredDistancePiece right;
+        piece.split(left, right);
+        search(left, depth + 1);
+        search(right, depth + 1);
+    }
+
+    double slopeAt(double t) const {
+        double value = _slope[5];
+        for (int i = 4; i >= 0; --i)
+            value = value * t + _slope[i];
+        return value;
+    }
+
+    double slopeDerivativeAt(double t) const {
+        double value = 5.0 * _slope[5];
+        for (int i = 4; i >= 1; --i)
+            value = value * t + double(i) * _slope[i];
+        return value;
+    }
+
+    // The one root of D' in [low, high], where D' rises through 0: Newton's steps, a bisection
+    // wherever a step would leave the bracket.
+    double footBetween(double low, double high) const {
+        double t = 0.5 * (low + high);
+        for (int step = 0; step < kMaxFootSteps; ++step) {
+            const double value = slopeAt(t);
+            if (value == 0.0)
+                return t;
+            if (value < 0.0)
+                low = t;
+            else
+                high = t;
+            double next = t - value / slopeDerivativeAt(t);
+            // Also taken for a curvature of 0 or a NaN step.
+            if (!(next > low && next < high))
+                next = 0.5 * (low + high);
+            if (std::fabs(next - t) <= 1e-15 || next == low || next == high)
+                return next;
+            t = next;
+        }
+        return t;
+    }
+
+    EUVector2d _a, _b, _c, _d;
+    double _slope[6];
+    SquaredDistancePiece _whole;
+    double _noise = 0.0;
+    double _bestT = 0.0;
+    double _bestSquared = INFINITY;
+};
 
 // Newton's method from t on f(t) = dot(B'(t), B(t) - q), whose roots are the feet of
 // perpendiculars from q; an end point nearer than the foot it settles on wins.
@@ -431,7 +575,7 @@ void EUCubicBezier2d::project(const EUPoint2d& q, const double* startParameter, 
     if (startParameter) {
         newtonProjection(*this, q, *startParameter, closed, point, t);
     } else {
-        t = nearestFootParameter(*this, q);
+        t = NearestFootSearch(*this, q).nearestParameter();
         pointAt(t, point);
     }
     const auto takeStart = [&] {

@@ -81,8 +81,8 @@ public:
     double parameterAtLength(double length, double total, int intervals) const;
 
     // The nearest point of the curve to q: without a start parameter the nearest of the ends and
-    // every foot of a perpendicular from q (all roots of a quintic, so never a merely local
-    // nearest point); from a start parameter the one Newton's method reaches, or an end point
+    // every foot of a perpendicular from q (each interval of the parameter that could hold a
+    // nearer point is searched, so never a merely local nearest point); from a start parameter the one Newton's method reaches, or an end point
     // when that is nearer. Either is snapped to an end point within epsilon of it. A closed curve
     // wraps its parameter and reports P0 (t = 0) for either end. Each output may be null.
     void project(const EUPoint2d& q, const double* startParameter, EUPoint2d* nearest,

@@ -389,6 +389,72 @@ TEST(EUCubicBezier2d, ProjectionFindsTheNearestPointNotALocalOne) {
     EXPECT_LE(worst, epsilon) << worstCase;
 }
 
+// Where the nearest point is hard to tell from others: a probe on the curve or a hair beside it
+// (the distance near 0, where margins in the squared distance matter most), and the centre of a
+// circular arc, every point of which lies about as far. Held much tighter than epsilon.
+TEST(EUCubicBezier2d, ProjectionStaysExactOnTheCurveAndAtTheCentreOfAnArc) {
+    std::mt19937 random(111);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> hair(-1e-3, 1e-3);
+    const auto expectAsNearAsTheSamples = [](const EUCubicBezier2d& c, const EUPoint2d& q) {
+        const Projection p = projected(c, q);
+        EUPoint2d atT;
+        c.pointAt(p.t, atT);
+        EXPECT_EQ(atT, p.point);
+        EXPECT_LE(p.distance, bruteForceNearest(c, q, 20000).distance + 1e-6)
+            << "curve (" << c._p0._x << ", " << c._p0._y << ") (" << c._p1._x << ", "
+            << c._p1._y << ") (" << c._p2._x << ", " << c._p2._y << ") (" << c._p3._x << ", "
+            << c._p3._y << "), point (" << q._x << ", " << q._y << ")";
+    };
+    for (int round = 0; round < 100; ++round) {
+        EUCubicBezier2d c({coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)},
+                          {coordinate(random), coordinate(random)});
+        if (round % 2)
+            c._p2 = c._p1; // a cusp or a sharp bend
+        EUPoint2d q;
+        c.pointAt(unit(random), q);
+        expectAsNearAsTheSamples(c, q);
+        q.set(q._x + hair(random), q._y + hair(random));
+        expectAsNearAsTheSamples(c, q);
+    }
+    // A hairpin whose branches cross x = 0 at y = +-0.002: between them, 0.0009 from one branch,
+    // the other lies about 0.0031 away; either branch may be the one searched first.
+    const auto hairpin = [](double h) {
+        return EUCubicBezier2d({-50, h}, {100, h}, {100, -h}, {-50, -h});
+    };
+    double low = 0.0;
+    double high = 0.5;
+    for (int step = 0; step < 100; ++step) {
+        EUPoint2d p;
+        hairpin(1.0).pointAt(0.5 * (low + high), p);
+        (p._x < 0.0 ? low : high) = 0.5 * (low + high);
+    }
+    EUPoint2d crossing;
+    hairpin(1.0).pointAt(low, crossing);
+    const EUCubicBezier2d narrow = hairpin(0.002 / crossing._y);
+    for (double side : {1.0, -1.0}) {
+        const EUPoint2d q(0, side * (0.002 - 0.0009));
+        EXPECT_LE(projected(narrow, q).distance, 0.0009 + 1e-9) << "side " << side;
+    }
+    // Arcs of 1 to 120 degrees about the origin, each drawn by the usual handle length.
+    for (double degrees : {1.0, 5.0, 30.0, 90.0, 120.0}) {
+        for (double radius : {0.01, 1.0, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, radius " << radius);
+            const double angle = degrees * M_PI / 180.0;
+            const double k = 4.0 / 3.0 * std::tan(angle / 4.0) * radius;
+            const EUCubicBezier2d arc({radius, 0}, {radius, k},
+                                      {radius * std::cos(angle) + k * std::sin(angle),
+                                       radius * std::sin(angle) - k * std::cos(angle)},
+                                      {radius * std::cos(angle), radius * std::sin(angle)});
+            expectAsNearAsTheSamples(arc, {0, 0});
+            expectAsNearAsTheSamples(arc, {radius * 1e-9, -radius * 1e-9});
+        }
+    }
+}
+
 TEST(EUCubicBezier2d, ProjectionWrapsTheParameterOfAClosedCurve) {
     // A closed curve with a corner at P0 = P3, leaving up and coming back along the diagonal.
     // Started at one end, Newton's first step leaves [0, 1]; wrapped round it reaches the nearest

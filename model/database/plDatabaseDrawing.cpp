@@ -265,15 +265,18 @@ void plDatabase::drawElement(pf::GraphicsContext& context, plDatabaseElement& el
 }
 
 void plDatabase::drawEditing(pf::GraphicsContext& context) {
-    if (_dragging || _exportMode)
+    if (_exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
-    // Text a box cannot hold is marked on screen whether the box is selected or not: the words
-    // left out are otherwise lost without a sign.
+    // Text a box cannot hold is marked on screen whether the box is selected or not, and during
+    // a drag too (a part of the view drawn again must show what the rest shows): the words left
+    // out are otherwise lost without a sign.
     if (context.isDrawingToScreen())
         forEachElementDrawn(false, [&](const plDatabaseElement& element) {
             element.drawOverflowMarks(_viewScale);
         });
+    if (_dragging)
+        return;
     drawHiglightPoints(_selectedElements);
     _bezierPathEditor->drawBezierPathEditorPoints();
     _textOnPathEditor->drawTextOnPath();

@@ -58,6 +58,15 @@ QByteArray fileBytes(const char* path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file's bytes written into the folder under `name`, for pdftotext to read.
+QString savedCopy(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 // The text records' strings joined in order, in compatibility form (a ligature's character
 // reads as its letters, as pdftotext writes it), without hyphens: pdftotext joins a word
 // hyphenated at the end of a line.
@@ -94,12 +103,8 @@ TEST(ReexportedManualText, TheImportReadsEveryWordOfThePage) {
             std::cout << manual.name << " is not installed: left out\n";
             continue;
         }
-        const QString source = folder.filePath(QString::fromLatin1(manual.name) + ".pdf");
-        {
-            QFile file(source);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(manual.pdf);
-        }
+        const QString source =
+            savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
         parser.setSizeHintsFromPDFData(manual.page - 1);
         ASSERT_TRUE(parser.parsePage(manual.page - 1));
@@ -148,12 +153,8 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
             std::cout << manual.package << " is not installed: " << manual.name << " left out\n";
             continue;
         }
-        const QString source = folder.filePath(QString::fromLatin1(manual.name) + ".pdf");
-        {
-            QFile file(source);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(manual.pdf);
-        }
+        const QString source =
+            savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
         parser.setSizeHintsFromPDFData(manual.page - 1);
         ASSERT_TRUE(parser.parsePage(manual.page - 1));

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "import/conversion/KVPDFGraphicState.h"
-#include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdf/PdfOperationRecord.h"
 #include "import/pdf/PdfPageScan.h"
 #include "import/pdf/PdfParameterDictionary.h"
+#include "import/pdfresources/PdfColorSpace.h"
+#include "import/pdfresources/PdfGlyphWidths.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
 #include "platform/graphics/Image.h"
 
@@ -63,11 +64,15 @@ public:
     int64_t colorSpaceRereadBytes(const QString& name) const;
     void appendExtGState(const pw::PdfParameterDictionary& parameters, const QString& name);
     // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
-    // with its encoding name and ToUnicode map. A font the platform lacks is listed as
-    // substituted and "Helvetica" stored instead; an "Identity-H" font without a map is listed
-    // as unsupported.
+    // with its encoding name and code map (the text of its codes). A font the platform lacks is
+    // listed as substituted and the standard font of its kind stored instead (by its name and
+    // descriptor flags, FontLocator::standardFontStandingFor); an "Identity-H" font without a
+    // map is listed as unsupported.
     void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
-                    std::optional<pw::PdfToUnicodeMap> cmap);
+                    std::optional<pw::PdfToUnicodeMap> cmap, int descriptorFlags = 0);
+    // The advances the page gives the codes of the font under the resource name, kept until
+    // the font is appended again.
+    void appendFontWidths(const QString& name, pw::PdfGlyphWidths widths);
     bool isImageNamedLoaded(const QString& name) const;
     bool isColorspaceNamedLoaded(const QString& name) const;
     bool isExtGStateNamedLoaded(const QString& name) const;
@@ -100,8 +105,11 @@ public:
     void setExtGSpace(const QString& name);
     void setCharSpacing(float spacing) { _charSpacing = spacing; }
     float charSpacing() const { return _charSpacing; }
-    // The current font's ToUnicode map; null for none.
+    // The current font's code map (its ToUnicode map, with a one-byte font's encoding); null for
+    // none.
     const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
+    // The current one-byte font's advances; null for none.
+    const pw::PdfGlyphWidths* currentWidths() const { return _currentWidths.get(); }
 
     // --- Recording. ---
     // A "fill" of the current path with the parameter set applied, unless the path is the
@@ -122,7 +130,9 @@ public:
     // scale) and the character spacing as kerning. The record's text matrix maps the string's
     // layout (y-up points of that font, origin at the line's bottom left) onto user space, the
     // CTM following. The live text matrix then moves past the string; the path is cleared.
-    void appendText();
+    // `codesAdvance`: the string's advance the page's font gives it, in units of the font
+    // size, which the string is spaced to fill (its font may be a wider or narrower stand-in).
+    void appendText(std::optional<double> codesAdvance = std::nullopt);
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();
@@ -177,6 +187,7 @@ private:
     std::map<QString, pw::PdfColorSpace> _colorSpaceDictionary;
     std::map<QString, int64_t> _colorSpaceRereadBytes; // only names whose use costs bytes
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
+    std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
@@ -186,8 +197,9 @@ private:
     std::optional<QByteArray> _metadata;
     int _encoding = EncodingMacRoman;
     float _charSpacing = 0.0f;
-    std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap; // shared with _cmapsDictionary
-    std::shared_ptr<pw::PdfPageScan> _pageScan;              // never null
+    std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap;  // shared with _cmapsDictionary
+    std::shared_ptr<const pw::PdfGlyphWidths> _currentWidths; // shared with _widthsDictionary
+    std::shared_ptr<pw::PdfPageScan> _pageScan;               // never null
     pf::AffineTransform _defaultMatrix;
     bool _patternColorspace = false;
     QString _patternColorspaceName;

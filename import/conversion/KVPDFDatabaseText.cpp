@@ -1,6 +1,7 @@
 // The text half of the PDF store: fonts by resource name, and recording shown strings.
 #include "import/conversion/KVPDFDatabase.h"
 
+#include "import/pdfresources/FontLocator.h"
 #include "platform/services/Localization.h"
 
 #include <cmath>
@@ -29,13 +30,15 @@ double finiteOrZero(double value) {
 } // namespace
 
 void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
-                               const QString& encoding, std::optional<pw::PdfToUnicodeMap> cmap) {
+                               const QString& encoding, std::optional<pw::PdfToUnicodeMap> cmap,
+                               int descriptorFlags) {
     QString fontName = withoutSubsetTag(baseFontName);
     if (encoding == QLatin1String("Identity-H") && !cmap)
         addError(pf::localizedString("Unsupported %1 font subset without ToUnicode table")
                      .arg(fontName));
     if (!pw::PdfFont::fontWithName(fontName, 1.0)) {
-        const QString substitute = QStringLiteral("Helvetica");
+        const QString substitute =
+            pw::FontLocator::standardFontStandingFor(fontName, descriptorFlags);
         addError(pf::localizedString("Font %1 not found: substituted with %2")
                      .arg(fontName, substitute));
         fontName = substitute;
@@ -45,8 +48,13 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
         _cmapsDictionary[name] = std::make_shared<const pw::PdfToUnicodeMap>(std::move(*cmap));
     else
         _cmapsDictionary.erase(name);
+    _widthsDictionary.erase(name);
     _encodingDictionary[name] = encoding;
     _fontDictionary[name] = fontName;
+}
+
+void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {
+    _widthsDictionary[name] = std::make_shared<const pw::PdfGlyphWidths>(std::move(widths));
 }
 
 void KVPDFDatabase::setFont(const QString& name, float size) {
@@ -56,6 +64,8 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
     _encoding = encodingNumberOf(_encodingDictionary[name]);
     const auto cmap = _cmapsDictionary.find(name);
     _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
+    const auto widths = _widthsDictionary.find(name);
+    _currentWidths = widths != _widthsDictionary.end() ? widths->second : nullptr;
     _currentGraphicState.setFontName(font->second);
     _currentGraphicState.setFontSize(size);
 }
@@ -64,8 +74,10 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
 // L / s layout points (s being the font size). The record's text matrix maps the layout into
 // text space and on through the text matrix; the live text matrix then moves past the string
 // as PDF moves it: by the glyph advances at size s plus the character spacing after each
-// character, in text space. Text outside a text object starts at the identity.
-void KVPDFDatabase::appendText() {
+// character, in text space. Text outside a text object starts at the identity. Given the
+// page's own advance of the string, the kerning grows or shrinks so that the string fills just
+// that advance.
+void KVPDFDatabase::appendText(std::optional<double> codesAdvance) {
     if (_pageScan->isRecordingStopped())
         return;
     KVPDFGraphicState& live = _currentGraphicState;
@@ -82,6 +94,12 @@ void KVPDFDatabase::appendText() {
     text.setKerning(textPerLayout != 0.0
                         ? static_cast<float>(finiteOrZero(_charSpacing / textPerLayout))
                         : 0.0f);
+    if (codesAdvance && textPerLayout != 0.0 && text.characterCount() > 0) {
+        const double pageWidth = *codesAdvance * double(snapshot.fontSize()) / textPerLayout;
+        const double ownWidth = font.widthOfString(text.string());
+        text.setKerning(static_cast<float>(
+            finiteOrZero(text.kerning() + (pageWidth - ownWidth) / text.characterCount())));
+    }
     snapshot.setAttributedString(text);
     const pf::Size measured = text.size();
 

@@ -83,9 +83,13 @@ void setTextMatrix(PdfScanner& scanner, KVPDFDatabase& store) {
     store.graphicState().setTextLineMatrix(matrix);
 }
 
-void show(KVPDFDatabase& store, const QString& text) {
+// The codes' advance comes from the font's widths when a one-byte font has them.
+void show(KVPDFDatabase& store, const QString& text, const std::string& codes) {
+    std::optional<double> advance;
+    if (store.encoding() != KVPDFDatabase::EncodingToUnicodeMap && store.currentWidths())
+        advance = store.currentWidths()->advanceOf(codes);
     store.graphicState().setAttributedString(PdfAttributedString(text));
-    store.appendText();
+    store.appendText(advance);
 }
 
 void showString(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -93,7 +97,7 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     if (!bytes)
         return;
     if (const std::optional<QString> text = decodePDFString(*bytes, store))
-        show(store, *text);
+        show(store, *text, *bytes);
 }
 
 // Strings are shown in turn; a number n between them moves the next one by -n / 1000 of the
@@ -103,7 +107,7 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::vector<PdfOperand>> array = scanner.popArray();
     if (!array)
         return;
-    std::vector<std::variant<float, QString>> items;
+    std::vector<std::variant<float, std::pair<QString, std::string>>> items;
     items.reserve(array->size());
     for (const PdfOperand& element : *array) {
         if (element.type == PdfOperand::Type::Number) {
@@ -114,12 +118,12 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
             std::optional<QString> text = decodePDFString(element.bytes, store);
             if (!text)
                 return;
-            items.emplace_back(std::move(*text));
+            items.emplace_back(std::pair(std::move(*text), element.bytes));
         }
     }
     for (const auto& item : items) {
-        if (const QString* text = std::get_if<QString>(&item)) {
-            show(store, *text);
+        if (const auto* shown = std::get_if<std::pair<QString, std::string>>(&item)) {
+            show(store, shown->first, shown->second);
             continue;
         }
         const double shift =
@@ -147,7 +151,7 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setCharSpacing(*charSpacing);
     nextLine(scanner, store);
     if (const std::optional<QString> text = decodePDFString(*bytes, store))
-        show(store, *text);
+        show(store, *text, *bytes);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The text of a shown PDF string: single-byte encodings by table, "Identity-H" through the
-// font's ToUnicode map.
+// The text of a shown PDF string: single-byte codes through the font's code map where it has
+// them, else by the encoding's table; "Identity-H" through the font's ToUnicode map.
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
 #include "platform/services/Logging.h"
@@ -40,6 +40,14 @@ char16_t characterOf(uint8_t byte, int encoding) {
     return macRomanHigh[byte - 0x80];
 }
 
+// A one-byte code's text: the font's code map first, the encoding's table for the rest.
+QString textOfByte(uint8_t byte, int encoding, const PdfToUnicodeMap* map) {
+    if (map)
+        if (const auto mapped = map->find(byte); mapped != map->end())
+            return mapped->second;
+    return QString(QChar(characterOf(byte, encoding)));
+}
+
 // Each character with its number, for tracing a font's map; off unless debug lines are on.
 void logCharacters(const QString& text) {
     if (!pf::isDebugLogEnabled())
@@ -72,12 +80,13 @@ std::optional<QString> decodePDFString(const std::string& bytes, const KVPDFData
     const int encoding = store.encoding();
     if (encoding == KVPDFDatabase::EncodingToUnicodeMap)
         return decodedThroughMap(bytes, store.currentCmap());
+    const PdfToUnicodeMap* map = store.currentCmap();
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char byte : bytes) {
         if (byte == 0)
             break;
-        text += QChar(characterOf(static_cast<uint8_t>(byte), encoding));
+        text += textOfByte(static_cast<uint8_t>(byte), encoding, map);
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -110,6 +111,66 @@ QString FontLocator::standardFontSubstitute(const QString& name) {
         if (name == QLatin1String(font.pdfName))
             return QString::fromLatin1(font.urwName);
     return name;
+}
+
+namespace {
+
+enum DescriptorFlag { FixedPitch = 1, Serif = 2, Italic = 64, ForceBold = 262144 };
+
+bool nameHasAny(const QString& name, std::initializer_list<const char*> parts) {
+    for (const char* part : parts)
+        if (name.contains(QLatin1String(part), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// TeX's Computer Modern names: one of the family prefixes, then letters only where the
+// prefix is "CM", then a design size ("CMR10", "CMBX12").
+bool isComputerModern(const QString& name, std::initializer_list<const char*> families) {
+    static const QRegularExpression computerModern(QStringLiteral("^CM[A-Z]+[0-9]+$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (!computerModern.match(name).hasMatch())
+        return false;
+    for (const char* family : families) {
+        const qsizetype length = qsizetype(qstrlen(family));
+        if (name.startsWith(QLatin1String(family), Qt::CaseInsensitive) &&
+            (length == 2 || name[length].isDigit()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FontLocator::standardFontStandingFor(const QString& name, int descriptorFlags) {
+    const bool mono = (descriptorFlags & FixedPitch) ||
+                      nameHasAny(name, {"Mono", "MonL", "Courier", "Typewriter", "Consol"}) ||
+                      isComputerModern(name, {"CMTT", "CMSLTT", "CMITT"});
+    const bool sans = nameHasAny(name, {"Sans", "Helvet", "Arial", "Gothic", "AvantGarde"}) ||
+                      isComputerModern(name, {"CMSS"});
+    const bool serif = !sans && ((descriptorFlags & Serif) ||
+                                 nameHasAny(name, {"Rom", "Times", "Serif", "Georgia", "Cambria",
+                                                   "Garamond", "Palat", "Bookman", "Schlbk"}) ||
+                                 isComputerModern(name, {"CM"}));
+    const bool bold = (descriptorFlags & ForceBold) ||
+                      nameHasAny(name, {"Bold", "Medi", "Black", "Heavy", "Semibold", "Demi"}) ||
+                      isComputerModern(name, {"CMBX", "CMB", "CMSSBX"});
+    const bool italic =
+        (descriptorFlags & Italic) || nameHasAny(name, {"Italic", "Oblique", "Ital", "Slant"}) ||
+        isComputerModern(name,
+                         {"CMTI", "CMSL", "CMBXTI", "CMBXSL", "CMSSI", "CMITT", "CMSLTT", "CMMI"});
+    QString family = mono    ? QStringLiteral("Courier")
+                     : serif ? QStringLiteral("Times")
+                             : QStringLiteral("Helvetica");
+    const bool times = family == QLatin1String("Times");
+    if (!bold && !italic)
+        return times ? QStringLiteral("Times-Roman") : family;
+    family += QLatin1Char('-');
+    if (bold)
+        family += QStringLiteral("Bold");
+    if (italic)
+        family += times ? QStringLiteral("Italic") : QStringLiteral("Oblique");
+    return family;
 }
 
 std::optional<FontFile> FontLocator::fontFileForName(const QString& name) {

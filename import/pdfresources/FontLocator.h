@@ -32,6 +32,11 @@ public:
     static std::optional<FontFile> systemFontFile();
     // The URW PostScript name for one of the 14 standard PDF names, else `name` itself.
     static QString standardFontSubstitute(const QString& name);
+    // The standard PDF font that best stands in for a font the platform lacks: Courier for a
+    // fixed-pitch font, Times for a serif one, else Helvetica, bold and italic as the font is.
+    // Both come from the name ("NimbusMonL-Regu", "NimbusRomNo9L-Medi", "CMTT10", "Arial-
+    // BoldMT") and from the descriptor's flags (fixed pitch 1, serif 2, italic 64, bold 262144).
+    static QString standardFontStandingFor(const QString& name, int descriptorFlags);
 };
 
 } // namespace pw

@@ -4,10 +4,11 @@
 
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfStreamData.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
 #include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfImageXObject.h"
-#include "import/pdf/PdfStreamData.h"
+#include "import/pdfresources/PdfSimpleFontCodes.h"
 #include "platform/services/Logging.h"
 
 #include <cmath>
@@ -56,6 +57,19 @@ std::optional<QString> encodingNameOf(QPDFObjectHandle encoding) {
     return std::nullopt;
 }
 
+// The font descriptor's flags (serif, fixed pitch, ...); 0 without them. A composite font
+// keeps its descriptor in its descendant.
+int descriptorFlagsOf(QPDFObjectHandle font) {
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (descendants.isArray() && descendants.getArrayNItems() > 0 &&
+        descendants.getArrayItem(0).isDictionary())
+        font = descendants.getArrayItem(0);
+    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    QPDFObjectHandle flags =
+        descriptor.isDictionary() ? descriptor.getKey("/Flags") : QPDFObjectHandle::newNull();
+    return flags.isInteger() ? int(flags.getIntValue()) : 0;
+}
+
 std::optional<PdfToUnicodeMap> toUnicodeMapOf(QPDFObjectHandle font) {
     QPDFObjectHandle stream = font.getKey("/ToUnicode");
     if (!stream.isStream())
@@ -99,7 +113,10 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
     const std::optional<QString> encoding = encodingNameOf(font.getKey("/Encoding"));
     if (!encoding)
         return;
-    store.appendFont(nameText(baseFont), key, *encoding, toUnicodeMapOf(font));
+    store.appendFont(nameText(baseFont), key, *encoding,
+                     simpleFontCodeMap(font, toUnicodeMapOf(font)), descriptorFlagsOf(font));
+    if (std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font))
+        store.appendFontWidths(key, std::move(*widths));
 }
 
 void loadExtGStateResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {

@@ -33,6 +33,7 @@ TEST(KVPDFDatabaseText, SubsetTagsAndSubstitutes) {
         const char* baseFont;
         const char* used;
         QStringList errors;
+        int flags = 0; // the font descriptor's
     };
     const Case cases[] = {
         {"ABCDEF+DejaVuSans", "DejaVuSans", {}},
@@ -41,11 +42,36 @@ TEST(KVPDFDatabaseText, SubsetTagsAndSubstitutes) {
         {"XYZABC+NoSuchFont",
          "Helvetica",
          {"Font NoSuchFont not found: substituted with Helvetica"}},
+        // The stand-in keeps the kind of the font, by its name or by its descriptor's flags.
+        {"ABCDEF+NimbusRomNo9L-Regu",
+         "Times-Roman",
+         {"Font NimbusRomNo9L-Regu not found: substituted with Times-Roman"}},
+        {"NimbusRomNo9L-MediItal",
+         "Times-BoldItalic",
+         {"Font NimbusRomNo9L-MediItal not found: substituted with Times-BoldItalic"}},
+        {"NimbusMonL-Regu",
+         "Courier",
+         {"Font NimbusMonL-Regu not found: substituted with Courier"}},
+        {"CMTT10", "Courier", {"Font CMTT10 not found: substituted with Courier"}},
+        {"CMBX12", "Times-Bold", {"Font CMBX12 not found: substituted with Times-Bold"}},
+        {"CMSS10", "Helvetica", {"Font CMSS10 not found: substituted with Helvetica"}},
+        {"NoSuchFont-Oblique",
+         "Helvetica-Oblique",
+         {"Font NoSuchFont-Oblique not found: substituted with Helvetica-Oblique"}},
+        {"Unheard", "Times-Roman", {"Font Unheard not found: substituted with Times-Roman"}, 2},
+        {"Unheard",
+         "Courier-Bold",
+         {"Font Unheard not found: substituted with Courier-Bold"},
+         1 | 262144},
+        {"Unheard",
+         "Times-Italic",
+         {"Font Unheard not found: substituted with Times-Italic"},
+         2 | 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseFont);
         KVPDFDatabase store;
-        store.appendFont(c.baseFont, "F1", "WinAnsiEncoding", std::nullopt);
+        store.appendFont(c.baseFont, "F1", "WinAnsiEncoding", std::nullopt, c.flags);
         EXPECT_TRUE(store.isFontNamedLoaded("F1"));
         EXPECT_EQ(store.errors(), c.errors);
         store.setFont("F1", 12);
@@ -197,5 +223,27 @@ TEST(KVPDFDatabaseText, DegenerateTextStaysFinite) {
             std::isfinite(store.operations()[0].graphicState.attributedString()->kerning()));
         ASSERT_TRUE(store.graphicState().textMatrix());
         EXPECT_TRUE(store.graphicState().textMatrix()->isFinite());
+    }
+}
+
+// A stand-in font wider or narrower than the page's: each run is spaced to the advance the
+// page gives its codes, so it ends where the next run starts and overlaps nothing.
+TEST(KVPDFDatabaseText, StandInRunsFillThePagesAdvance) {
+    for (const double advance : {1.2, 2.0, 4.5}) { // in ems, narrower to wider than DejaVu's
+        SCOPED_TRACE(advance);
+        KVPDFDatabase store;
+        store.appendFont("NimbusMonL-Regu", "F1", "WinAnsiEncoding", std::nullopt);
+        store.setFont("F1", 10);
+        store.graphicState().setTextMatrix(pf::AffineTransform::translation(30, 40));
+        store.setCharSpacing(0.5);
+        store.graphicState().setAttributedString(pw::PdfAttributedString("Hello"));
+        store.appendText(advance);
+        // PDF's move: the advance at size 10, and the character spacing after each of 5.
+        const double expected = advance * 10 + 5 * 0.5;
+        EXPECT_NEAR_TOL(store.graphicState().textMatrix()->tX, 30 + expected, 1e-3);
+        const KVPDFGraphicState& snapshot = store.operations()[0].graphicState;
+        const pf::AffineTransform matrix = *snapshot.textMatrix();
+        const double drawnWidth = snapshot.attributedString()->size().width * matrix.m11;
+        EXPECT_NEAR_TOL(drawnWidth, expected, 1e-3);
     }
 }

@@ -33,8 +33,8 @@ QPDFObjectHandle nestedForms(pwtest::PdfBuilder& builder, int levels, int draws)
         content += "/X Do ";
     for (int level = 1; level < levels; ++level) {
         QPDFObjectHandle outer = builder.stream(content, formDictionary());
-        outer.getDict().replaceKey("/Resources",
-                                   builder.object("<< /XObject << /X " + inner.unparse() + " >> >>"));
+        outer.getDict().replaceKey(
+            "/Resources", builder.object("<< /XObject << /X " + inner.unparse() + " >> >>"));
         inner = outer;
     }
     return builder.object("<< /XObject << /X " + inner.unparse() + " >> >>");
@@ -65,23 +65,28 @@ TEST(PdfResourceLoaders, FontsOfEveryEncodingForm) {
         "/NoBase << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman "
         "/Encoding << /Differences [65 /B] >> >> "
         "/Identity << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
-        "/ToUnicode " + toUnicode + " >> "
+        "/ToUnicode " +
+        toUnicode +
+        " >> "
         "/Stream << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding " +
-        builder.stream("").unparse() + " >> "
+        builder.stream("").unparse() +
+        " >> "
         "/NoName << /Type /Font /Encoding /WinAnsiEncoding >> >> >>");
 
     KVPDFDatabase store;
-    ASSERT_TRUE(pwtest::scanContent(store,
-                                    "BT /Absent 10 Tf (A\x80) Tj /Dictionary 11 Tf (A\x80) Tj "
-                                    "/NoBase 12 Tf (A\x80) Tj /Identity 13 Tf <0001006500660096> Tj "
-                                    "/Stream 14 Tf (x) Tj /NoName 15 Tf (y) Tj ET",
-                                    resources));
-    // No "Encoding" and a dictionary without "BaseEncoding" read as any other encoding (Mac OS
-    // Roman); "BaseEncoding" is the encoding; the Differences are not read. Codes past the
-    // first section of the map are found. A font whose codes cannot be read, or that names no
-    // base font, is not loaded: its text comes out in the font before it.
-    EXPECT_EQ(shownTexts(store), (std::vector<std::string>{"A\xC3\x84", "A\xE2\x82\xAC",
-                                                           "A\xC3\x84", "bxyu", "", ""}));
+    ASSERT_TRUE(
+        pwtest::scanContent(store,
+                            "BT /Absent 10 Tf (A\x80) Tj /Dictionary 11 Tf (A\x80) Tj "
+                            "/NoBase 12 Tf (A\x80) Tj /Identity 13 Tf <0001006500660096> Tj "
+                            "/Stream 14 Tf (x) Tj /NoName 15 Tf (y) Tj ET",
+                            resources));
+    // No "Encoding" and a dictionary without "BaseEncoding" read as the standard encoding,
+    // whose codes past it (0x80) read as Mac OS Roman; "BaseEncoding" is the encoding; the
+    // Differences name their codes' glyphs. Codes past the first section of the map are found.
+    // A font whose codes cannot be read, or that names no base font, is not loaded: its text
+    // comes out in the font before it.
+    EXPECT_EQ(shownTexts(store), (std::vector<std::string>{"A\xC3\x84", "B\xE2\x82\xAC",
+                                                           "B\xC3\x84", "bxyu", "", ""}));
     const std::vector<pw::PdfOperationRecord>& records = store.operations();
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[0].graphicState.fontName(), "Helvetica");
@@ -124,10 +129,10 @@ TEST(PdfResourceLoaders, ParameterSetsOncePerName) {
 TEST(PdfResourceLoaders, IccSpacesAndUnsupportedSpaces) {
     pwtest::PdfBuilder builder;
     // A space whose stream is not a profile falls back on its component count.
-    QPDFObjectHandle resources = builder.object(
-        "<< /ColorSpace << /CS0 [/ICCBased " +
-        builder.stream("not a profile", "<< /N 3 >>").unparse() +
-        "] /CS1 [/Separation /Gold /DeviceCMYK null] >> >>");
+    QPDFObjectHandle resources =
+        builder.object("<< /ColorSpace << /CS0 [/ICCBased " +
+                       builder.stream("not a profile", "<< /N 3 >>").unparse() +
+                       "] /CS1 [/Separation /Gold /DeviceCMYK null] >> >>");
     KVPDFDatabase store;
     ASSERT_TRUE(pwtest::scanContent(
         store, "/CS0 cs 0.2 0.4 0.6 scn 0 0 10 10 re f /CS0 cs /CS1 cs 0.7 scn 0 0 5 5 re f",
@@ -149,9 +154,9 @@ TEST(PdfResourceLoaders, FormsDrawingThemselvesOrNestedTooDeeply) {
     self.getDict().replaceKey("/Resources",
                               builder.object("<< /XObject << /Self " + self.unparse() + " >> >>"));
     KVPDFDatabase loop;
-    ASSERT_TRUE(pwtest::scanContent(loop, "/Self Do /Self Do",
-                                    builder.object("<< /XObject << /Self " + self.unparse() +
-                                                   " >> >>")));
+    ASSERT_TRUE(
+        pwtest::scanContent(loop, "/Self Do /Self Do",
+                            builder.object("<< /XObject << /Self " + self.unparse() + " >> >>")));
     // Drawn once each time, its drawing of itself skipped with one message.
     EXPECT_EQ(loop.operations().size(), 2u);
     EXPECT_EQ(pwtest::strings(loop.errors()),

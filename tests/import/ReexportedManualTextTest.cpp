@@ -1,5 +1,6 @@
-// Manuals typeset by TeX and groff, imported and exported again: their words stay text, in the
-// fonts the import substituted for theirs (Computer Modern, Nimbus, Times-Roman).
+// Manuals typeset by TeX and groff: the import reads their words, and imported and exported
+// again, their words stay text, in the fonts the import substituted for theirs (Computer
+// Modern, Nimbus, Times-Roman).
 #include "canvas/DrawingExporter.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/pdf/KVPDFParser.h"
@@ -57,7 +58,67 @@ QByteArray fileBytes(const char* path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file's bytes written into the folder under `name`, for pdftotext to read.
+QString savedCopy(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// The text records' strings joined in order, in compatibility form (a ligature's character
+// reads as its letters, as pdftotext writes it), without hyphens: pdftotext joins a word
+// hyphenated at the end of a line.
+QString recordedText(const KVPDFParser& parser) {
+    QString text;
+    for (const pw::PdfOperationRecord& record : parser.parsedPDF())
+        if (record.operation == pw::PdfOperationKind::text &&
+            record.graphicState.attributedString())
+            text += record.graphicState.attributedString()->string();
+    static const QRegularExpression hyphens(QStringLiteral("[-\\x{2010}\\x{00AD}]"));
+    return text.normalized(QString::NormalizationForm_KC).remove(hyphens);
+}
+
 } // namespace
+
+// The import's own reading of a page: each word pdftotext finds is in the text records. groff
+// gives its one-byte fonts ToUnicode maps and names its ligatures, quotes and minus through
+// Differences arrays; TeX's and ghostscript's fonts carry their encodings inside the embedded
+// font files or name their glyphs through Differences.
+TEST(ReexportedManualText, TheImportReadsEveryWordOfThePage) {
+    const struct {
+        const char* name;
+        QByteArray pdf;
+        int page; // from 1
+    } manuals[] = {
+        {"groff-base", groffPage(), 1},
+        {"libtasn1-doc", fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5},
+        {"fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4},
+    };
+    QTemporaryDir folder;
+    for (const auto& manual : manuals) {
+        SCOPED_TRACE(manual.name);
+        if (manual.pdf.isEmpty()) {
+            std::cout << manual.name << " is not installed: left out\n";
+            continue;
+        }
+        const QString source =
+            savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
+        KVPDFParser parser(manual.pdf);
+        parser.setSizeHintsFromPDFData(manual.page - 1);
+        ASSERT_TRUE(parser.parsePage(manual.page - 1));
+        const QString text = recordedText(parser);
+        const QSet<QString> words = wordsOf(source, manual.page);
+        ASSERT_GT(words.size(), 20) << "the page has words to look for";
+        QStringList missing;
+        for (const QString& word : words)
+            if (!text.contains(word))
+                missing << word;
+        missing.sort();
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+    }
+}
 
 // Each file is read where its Debian package installs it (none copied into the tree) and is
 // left out when the package is missing.
@@ -73,17 +134,17 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1. The import sizes the
         // paragraphs' boxes too small: their words hide behind the overflow mark.
         {"manual-tex-computer-modern", "libtasn1-doc",
-         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.6},
-        // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1. The "fi" ligature of the fonts' own
-        // encoding comes in as another character.
+         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.57},
+        // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1: every word kept.
         {"manual-tex-nimbus", "shared-mime-info",
-         fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.06},
-        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own: the
-        // ligatures as above, and runs in a wider substitute overlapping the next word.
-        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.2},
-        // groff for PDF, Times-Roman named and not embedded: the quotes and ligatures of its
-        // encoding come in as other characters, and kerned letters stand apart.
-        {"manual-groff-times", "groff-base", groffPage(), 1, 0.12},
+         fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.0},
+        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own. The
+        // import reads every word (TheImportReadsEveryWordOfThePage); the export writes the
+        // words with the "fi" ligature so that pdftotext reads them otherwise.
+        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.1},
+        // groff for PDF, Times-Roman named and not embedded. The import reads every word; a
+        // few runs are still lost in the export (boxes, letters kerned apart).
+        {"manual-groff-times", "groff-base", groffPage(), 1, 0.07},
     };
     QTemporaryDir folder;
     for (const auto& manual : manuals) {
@@ -92,12 +153,8 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
             std::cout << manual.package << " is not installed: " << manual.name << " left out\n";
             continue;
         }
-        const QString source = folder.filePath(QString::fromLatin1(manual.name) + ".pdf");
-        {
-            QFile file(source);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(manual.pdf);
-        }
+        const QString source =
+            savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
         parser.setSizeHintsFromPDFData(manual.page - 1);
         ASSERT_TRUE(parser.parsePage(manual.page - 1));

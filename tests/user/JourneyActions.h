@@ -84,8 +84,14 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
         QMenu* menu = title->menu();
         if (!menu || !menu->actions().contains(item))
             continue;
-        clickAsUser(*bar, bar->actionGeometry(title).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) << action;
+        // On an X server the window manager may still be bringing the window to the front when
+        // the first click comes, and the click then goes to no menu: a user clicks again.
+        for (int click = 0; click < 3 && !menu->isVisible(); ++click) {
+            window.raise();
+            clickAsUser(*bar, bar->actionGeometry(title).center());
+            (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000);
+        }
+        ASSERT_TRUE(menu->isVisible()) << action;
         ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
         clickAsUser(*menu, menu->actionGeometry(item).center());
         // A window system gives the keys back to the window once the menu closes; the offscreen
@@ -100,12 +106,21 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
     FAIL() << action << " is in no menu of the menu bar";
 }
 
+// On an X server the window manager activates a window a moment after it is asked, and not at
+// all when another window came to the front meanwhile: it is asked again until the keys are there.
 inline void giveKeyboardTo(QWidget& widget) {
-    widget.window()->activateWindow();
-    QApplication::setActiveWindow(widget.window());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(widget.window()));
-    widget.setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(widget.hasFocus());
+    QWidget* window = widget.window();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!window->isActiveWindow()) {
+                window->raise();
+                window->activateWindow();
+                QApplication::setActiveWindow(window);
+            }
+            widget.setFocus(Qt::MouseFocusReason);
+            return widget.hasFocus();
+        },
+        5000));
 }
 
 // Types `path` into a file dialog's name field, as a user who knows where the file is.

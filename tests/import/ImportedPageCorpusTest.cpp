@@ -184,23 +184,6 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
 
 namespace {
 
-// The standard output of a program, or nothing when it cannot run or fails.
-std::optional<QByteArray> outputOf(const QString& program, const QStringList& arguments,
-                                   const QString& folder = QString(),
-                                   const QByteArray& input = QByteArray()) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return std::nullopt;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
 QString written(const QTemporaryDir& folder, const QString& name, const QByteArray& data) {
     QFile file(folder.filePath(name));
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() ? file.fileName()
@@ -216,7 +199,7 @@ QString gnuplotChart(const QTemporaryDir& folder, const QString& terminal, const
         "set xlabel \"Month\"\nset ylabel \"Value\"\nset key box top left\nset grid\n"
         "plot [0:12] sin(x/2)*10+15 title \"Temperature\" with lines lw 2, "
         "cos(x/3)*20+40 title \"Rainfall\" with linespoints\n";
-    if (!outputOf("gnuplot", {}, folder.path(), script))
+    if (!pwtest::programOutput("gnuplot", {}, folder.path(), script))
         return {};
     return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
 }
@@ -244,7 +227,7 @@ figure.tight_layout()
 figure.savefig(sys.argv[1])
 )");
     // Debian's interpreter, which has Debian's matplotlib, whatever else is on the path.
-    if (script.isEmpty() || !outputOf("/usr/bin/python3", {script, name}, folder.path()))
+    if (script.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {script, name}, folder.path()))
         return {};
     return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
 }
@@ -255,7 +238,7 @@ QString installedFile(const QTemporaryDir& folder, const QString& path) {
         return QFileInfo::exists(path) ? path : QString();
     if (!QFileInfo::exists(path))
         return {};
-    const std::optional<QByteArray> unpacked = outputOf("gzip", {"-dc", path});
+    const std::optional<QByteArray> unpacked = pwtest::programOutput("gzip", {"-dc", path});
     return unpacked ? written(folder, QFileInfo(path).completeBaseName(), *unpacked) : QString();
 }
 
@@ -264,7 +247,7 @@ QString installedFile(const QTemporaryDir& folder, const QString& path) {
 QSet<QString> wordsOf(const QByteArray& pdf, const QTemporaryDir& folder) {
     const QString file = written(folder, "words.pdf", pdf);
     const std::optional<QByteArray> text =
-        outputOf("pdftotext", {"-f", "1", "-l", "1", "-enc", "UTF-8", file, "-"});
+        pwtest::programOutput("pdftotext", {"-f", "1", "-l", "1", "-enc", "UTF-8", file, "-"});
     if (!text)
         return {QStringLiteral("(pdftotext failed)")};
     const QStringList words = QString::fromUtf8(*text)
@@ -387,7 +370,7 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         const bool isSvg = path.endsWith(".svg");
         QByteArray original;
         if (isSvg) {
-            original = outputOf("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path})
+            original = pwtest::programOutput("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path})
                            .value_or(QByteArray());
         } else {
             QFile source(path);

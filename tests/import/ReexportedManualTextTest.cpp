@@ -10,7 +10,6 @@
 #include "text/TextServicesInstallation.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,16 +19,13 @@
 
 namespace {
 
+// The standard output of `program`; a failure is one of the test's.
 QByteArray outputOf(const QString& program, const QStringList& arguments,
                     const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
+    const std::optional<QByteArray> output =
+        pwtest::programOutput(program, arguments, QString(), input);
+    EXPECT_TRUE(output) << program.toStdString() << " failed";
+    return output.value_or(QByteArray());
 }
 
 // The words pdftotext finds on page `page` (from 1) of `pdf`: runs of three letters or more.
@@ -51,6 +47,12 @@ QByteArray groffPage() {
     if (!source.open(QIODevice::ReadOnly))
         return {};
     return outputOf("groff", {"-Tpdf", "-man"}, outputOf("gzip", {"-dc"}, source.readAll()));
+}
+
+// Page `page` (from 1) parsed as the import parses it.
+bool parsePage(KVPDFParser& parser, int page) {
+    parser.setSizeHintsFromPDFData(page - 1);
+    return parser.parsePage(page - 1);
 }
 
 QByteArray fileBytes(const char* path) {
@@ -106,8 +108,7 @@ TEST(ReexportedManualText, TheImportReadsEveryWordOfThePage) {
         const QString source =
             savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
-        parser.setSizeHintsFromPDFData(manual.page - 1);
-        ASSERT_TRUE(parser.parsePage(manual.page - 1));
+        ASSERT_TRUE(parsePage(parser, manual.page));
         const QString text = recordedText(parser);
         const QSet<QString> words = wordsOf(source, manual.page);
         ASSERT_GT(words.size(), 20) << "the page has words to look for";
@@ -156,8 +157,7 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         const QString source =
             savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
-        parser.setSizeHintsFromPDFData(manual.page - 1);
-        ASSERT_TRUE(parser.parsePage(manual.page - 1));
+        ASSERT_TRUE(parsePage(parser, manual.page));
         plDatabase database;
         for (const auto& element :
              pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF()))

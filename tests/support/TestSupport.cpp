@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QImage>
+#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +57,21 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return condition();
+}
+
+std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
+                                        const QString& folder, const QByteArray& input) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return std::nullopt;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
 }
 
 } // namespace pwtest

@@ -5,7 +5,12 @@
 #include <QRgb>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QImage;
@@ -29,6 +34,12 @@ int largestDifference(const QImage& a, const QImage& b);
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed; returns the condition.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The standard output of `program` run in `folder` with `input` on its standard input, or
+// nothing when it cannot start, fails or runs past a minute.
+std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
+                                        const QString& folder = QString(),
+                                        const QByteArray& input = QByteArray());
 
 } // namespace pwtest
 

@@ -19,6 +19,7 @@
 #include "platform/services/Localization.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -49,6 +50,19 @@ Operand operandOf(const plDatabaseElement& element) {
     if (element.filterGenerator())
         operand.chain = element.filterGenerator();
     return operand;
+}
+
+// A plain group covers what any of its members covers, so each member is a target element of
+// its own (the target's elements are united, members' overlaps kept); a compound group's
+// members are one even-odd outline, holes included, as any other element's contours are.
+void appendTargetElement(const plDatabaseElement& element, std::vector<pw::ContourArray>& target) {
+    const auto* group = dynamic_cast<const plDatabaseGroup*>(&element);
+    if (group && typeid(*group) == typeid(plDatabaseGroup)) {
+        for (const auto& member : group->elementsInGroup())
+            appendTargetElement(*member, target);
+        return;
+    }
+    target.push_back(element.contoursFromShape());
 }
 
 struct BooleanResult {
@@ -144,7 +158,7 @@ void MyDocument::boolean(int operation) {
     std::vector<pw::ContourArray> target;
     for (size_t entry = 1; entry < selection.size(); ++entry)
         if (isLiveElement(selection[entry]))
-            target.push_back(_database->getElement(unsigned(selection[entry]))->contoursFromShape());
+            appendTargetElement(*_database->getElement(unsigned(selection[entry])), target);
 
     const plDatabaseElement& first = *_database->getElement(unsigned(selection.front()));
     const auto* firstGroup = dynamic_cast<const plDatabaseGroup*>(&first);

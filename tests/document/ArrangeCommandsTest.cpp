@@ -394,6 +394,24 @@ TEST_F(ArrangeCommandsTest, IntersectOfAGroupGivesOneShapePerOverlappingMember) 
     EXPECT_EQ(database().nextIndex(), 5) << "one element: no target, nothing changes";
 }
 
+// A plain group covers what any of its members covers: where two members overlap, the target
+// is still there, not cancelled as by an even-odd reading of all their outlines together.
+TEST_F(ArrangeCommandsTest, AGroupTargetCoversItsMembersOverlap) {
+    const pf::Color red(1, 0, 0), blue(0, 0, 1);
+    addShape(*this, 1, {0, 0, 100, 40}, red);
+    addShape(*this, 1, {10, 10, 40, 20}, blue);
+    addShape(*this, 1, {30, 10, 40, 20}, blue);
+    select(*this, {1, 2});
+    document->makeGroup(0);
+    select(*this, {0, 3});
+    document->boolean(1);
+    const plDatabaseElement& made = last(*this);
+    for (const pf::Point inOverlap : {pf::Point{40, 20}, pf::Point{35, 15}, pf::Point{45, 25}})
+        EXPECT_FALSE(made.containsPoint(inOverlap)) << inOverlap.x << ", " << inOverlap.y;
+    EXPECT_FALSE(made.containsPoint({20, 20})) << "one member alone";
+    EXPECT_TRUE(made.containsPoint({90, 20})) << "outside the group";
+}
+
 TEST_F(ArrangeCommandsTest, BooleanResultsPicture) {
     const pf::Color red(0.9f, 0.2f, 0.2f), blue(0.2f, 0.3f, 0.9f);
     // One row per operation, each a circle with a square over its lower right, and a donut

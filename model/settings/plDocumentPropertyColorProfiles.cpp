@@ -10,13 +10,15 @@ namespace {
 constexpr uint32_t SpaceSignatures[3] = {KVColorProfile::SpaceRGB, KVColorProfile::SpaceCMYK,
                                          KVColorProfile::SpaceGray};
 
-// The names of the installed profiles of one space (0 RGB, 1 CMYK, 2 Gray), in list order.
-// Derived from the process-wide profile list, which is built once and then kept, so the names
-// are those of the profiles installed when the program started.
+// The names of the installed profiles of one space (0 RGB, 1 CMYK, 2 Gray), in list order,
+// each once: the choice is kept by name, and a second profile of the same name (the same file
+// in two folders) could be neither told apart nor chosen. Derived from the process-wide
+// profile list, which is built once and then kept, so the names are those of the profiles
+// installed when the program started.
 QStringList collectColorProfileNames(int space) {
     QStringList names;
     for (const auto& profile : KVColorProfile::colorProfiles())
-        if (profile->space() == SpaceSignatures[space])
+        if (profile->space() == SpaceSignatures[space] && !names.contains(profile->name()))
             names << profile->name();
     return names;
 }

@@ -44,6 +44,10 @@ protected:
         cmsFreeToneCurve(curve);
         save(cmsOpenProfileFromFile(QFile::encodeName(cmyk).constData(), "r"), L"Test CMYK",
              icc + "/cmyk.icc");
+        // The same profile again under another file name, as profile folders often hold: the
+        // choice is kept by name, so the list shows it once.
+        save(cmsOpenProfileFromFile(QFile::encodeName(cmyk).constData(), "r"), L"Test CMYK",
+             icc + "/cmyk-copy.icc");
         KVColorProfile::setSources({{icc}, cmyk});
     }
     void TearDown() override {

@@ -19,11 +19,6 @@ namespace {
 
 using Box = std::array<double, 4>; // x0, y0, x1, y1
 
-bool paints(PdfOperationKind kind) {
-    return kind == PdfOperationKind::fill || kind == PdfOperationKind::stroke ||
-           kind == PdfOperationKind::image;
-}
-
 std::optional<Box> intersection(const Box& a, const Box& b) {
     const Box both{std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]),
                    std::min(a[3], b[3])};

@@ -141,11 +141,6 @@ pf::Color backdropOf(QPDFObjectHandle softMask) {
     return {0, 0, 0};
 }
 
-bool paints(PdfOperationKind kind) {
-    return kind == PdfOperationKind::fill || kind == PdfOperationKind::stroke ||
-           kind == PdfOperationKind::image;
-}
-
 // The box is widened to whole pixels of the mask: by less than a pixel.
 bool covers(const std::array<double, 4>& bounds, const PdfSoftMask& mask) {
     const pf::Rect& box = mask.box;

@@ -132,17 +132,17 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         int page;           // from 1
         double allowedLoss; // of the page's words, lost by the import itself, with the reason
     } manuals[] = {
-        // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1. The import sizes the
-        // paragraphs' boxes too small: their words hide behind the overflow mark.
+        // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1, in paragraphs: every
+        // box holds all of its words.
         {"manual-tex-computer-modern", "libtasn1-doc",
-         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.57},
+         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.0},
         // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1: every word kept.
         {"manual-tex-nimbus", "shared-mime-info",
          fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.0},
-        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own. The
-        // import reads every word (TheImportReadsEveryWordOfThePage); the export writes the
-        // words with the "fi" ligature so that pdftotext reads them otherwise.
-        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.1},
+        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own and
+        // ligatures ("fi", "ff") named by their glyphs: every word kept, the ligatures read as
+        // their letters.
+        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.0},
         // groff for PDF, Times-Roman named and not embedded. The import reads every word; a
         // few runs are still lost in the export (boxes, letters kerned apart).
         {"manual-groff-times", "groff-base", groffPage(), 1, 0.07},

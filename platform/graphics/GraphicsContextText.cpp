@@ -34,19 +34,34 @@ void setFont(cairo_t* cr, cairo_font_face_t* face, double size) {
     cairo_font_options_destroy(options);
 }
 
-// Clusters tying the glyphs to the characters of `text`: one glyph to each character where
-// their numbers agree, else the run as one cluster (the PDF then carries the run's text as its
-// actual text, as for a ligature).
-std::vector<cairo_text_cluster_t> clustersOf(const QString& text, int glyphCount) {
+// The text a character is written as: a ligature character (U+FB00–U+FB06, as imports read
+// glyph names such as "fi") as its letters, so that text tools read the word whole.
+QString lettersOf(QChar character) {
+    const ushort code = character.unicode();
+    return code >= 0xFB00 && code <= 0xFB06 ? character.decomposition() : QString(character);
+}
+
+// The run's text as written into the file, with clusters tying the glyphs to it: one glyph to
+// each character where their numbers agree, else the run as one cluster (the PDF then carries
+// the run's text as its actual text, as for a ligature).
+struct WrittenText {
+    QByteArray utf8;
     std::vector<cairo_text_cluster_t> clusters;
+};
+
+WrittenText writtenText(const QString& text, int glyphCount) {
+    WrittenText written;
     for (int i = 0; i < text.size();) {
         const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        clusters.push_back({int(text.mid(i, units).toUtf8().size()), 1});
+        const QByteArray character =
+            (units == 1 ? lettersOf(text.at(i)) : text.mid(i, units)).toUtf8();
+        written.utf8 += character;
+        written.clusters.push_back({int(character.size()), 1});
         i += units;
     }
-    if (int(clusters.size()) == glyphCount)
-        return clusters;
-    return {{int(text.toUtf8().size()), glyphCount}};
+    if (int(written.clusters.size()) != glyphCount)
+        written.clusters = {{int(written.utf8.size()), glyphCount}};
+    return written;
 }
 
 } // namespace
@@ -82,10 +97,10 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
             cairo_show_glyphs(cr, placed.data(), int(placed.size()));
             return;
         }
-        const QByteArray utf8 = text.toUtf8();
-        const std::vector<cairo_text_cluster_t> clusters = clustersOf(text, int(placed.size()));
-        cairo_show_text_glyphs(cr, utf8.constData(), int(utf8.size()), placed.data(),
-                               int(placed.size()), clusters.data(), int(clusters.size()),
+        const WrittenText written = writtenText(text, int(placed.size()));
+        cairo_show_text_glyphs(cr, written.utf8.constData(), int(written.utf8.size()),
+                               placed.data(), int(placed.size()), written.clusters.data(),
+                               int(written.clusters.size()),
                                rightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD
                                            : cairo_text_cluster_flags_t(0));
     };

@@ -87,6 +87,15 @@ const TextCase Cases[] = {
          append(d, textBox("fitted", {20, 50, 150, 30}));
      },
      false},
+    // Ligature characters, as an import reads glyphs named "ff", "fi", "fl", "ffi" and "ffl":
+    // each is one glyph, read back as its letters (not in PostScript, as above).
+    {"with ligature characters",
+     {"offer", "file", "flat", "office", "baffle"},
+     [](MyDocument& d) {
+         append(d, textBox(QString::fromUtf8("o\uFB00er \uFB01le \uFB02at o\uFB03ce ba\uFB04e"),
+                           {240, 380, 300, 30}));
+     },
+     false},
     {"wrapping",
      {"Wrapping", "words", "narrow", "column"},
      [](MyDocument& d) {

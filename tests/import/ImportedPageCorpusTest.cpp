@@ -337,7 +337,9 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
          installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05, 11},
         // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
         // narrower, and glyphs of custom encodings (ligatures) are missing.
-        // Two words at the end of body paragraphs are lost behind their boxes' overflow.
+        // Two words of the authors' line are lost: pdfTeX sets it as one run with kerns and
+        // word spaces between its pieces, which the import does not yet apply, so the name and
+        // the address in parentheses come apart in the export.
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
          0.03, 2},
         {"debian-mime-spec", "shared-mime-info",

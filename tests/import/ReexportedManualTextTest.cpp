@@ -5,6 +5,9 @@
 #include "import/conversion/PdfElementConversion.h"
 #include "import/pdf/KVPDFParser.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
 #include "model/settings/plDocumentProperty.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
@@ -82,6 +85,20 @@ QString recordedText(const KVPDFParser& parser) {
     return text.normalized(QString::NormalizationForm_KC).remove(hyphens);
 }
 
+// The texts of the shapes among `elements` (through groups) that could not show all of their
+// text when last drawn: their words hide behind the overflow mark.
+QStringList overflowingTexts(const plDatabaseGroup::Members& elements) {
+    QStringList texts;
+    for (const std::shared_ptr<plDatabaseElement>& element : elements) {
+        if (const auto* group = dynamic_cast<const plDatabaseGroup*>(element.get()))
+            texts << overflowingTexts(group->elementsInGroup());
+        else if (const auto* shape = dynamic_cast<const plDatabaseShape*>(element.get());
+                 shape && shape->extraText())
+            texts << shape->attribute()->fillText().string();
+    }
+    return texts;
+}
+
 } // namespace
 
 // The import's own reading of a page: each word pdftotext finds is in the text records. groff
@@ -121,6 +138,7 @@ TEST(ReexportedManualText, TheImportReadsEveryWordOfThePage) {
     }
 }
 
+// Every imported box holds all of its text, and the export keeps the page's words as text.
 // Each file is read where its Debian package installs it (none copied into the tree) and is
 // left out when the package is missing.
 TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
@@ -132,17 +150,17 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         int page;           // from 1
         double allowedLoss; // of the page's words, lost by the import itself, with the reason
     } manuals[] = {
-        // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1. The import sizes the
-        // paragraphs' boxes too small: their words hide behind the overflow mark.
+        // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1, in paragraphs: every
+        // box holds all of its words.
         {"manual-tex-computer-modern", "libtasn1-doc",
-         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.57},
+         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.0},
         // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1: every word kept.
         {"manual-tex-nimbus", "shared-mime-info",
          fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.0},
-        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own. The
-        // import reads every word (TheImportReadsEveryWordOfThePage); the export writes the
-        // words with the "fi" ligature so that pdftotext reads them otherwise.
-        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.1},
+        // dvips and ghostscript, Nimbus as compact fonts with an encoding of their own and
+        // ligatures ("fi", "ff") named by their glyphs: every word kept, the ligatures read as
+        // their letters.
+        {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.0},
         // groff for PDF, Times-Roman named and not embedded. The import reads every word; a
         // few runs are still lost in the export (boxes, letters kerned apart).
         {"manual-groff-times", "groff-base", groffPage(), 1, 0.07},
@@ -158,9 +176,10 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
             savedCopy(folder, QString::fromLatin1(manual.name) + ".pdf", manual.pdf);
         KVPDFParser parser(manual.pdf);
         ASSERT_TRUE(parsePage(parser, manual.page));
+        const plDatabaseGroup::Members elements =
+            pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
         plDatabase database;
-        for (const auto& element :
-             pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF()))
+        for (const auto& element : elements)
             database.appendDbElement(element);
         plDocumentProperty settings;
         settings.setPrintPaperSize(parser.sizeHints());
@@ -175,6 +194,10 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         outputOf("pdftocairo", {"-png", "-r", "72", "-singlefile", exported,
                                 QString::fromStdString(
                                     pwtest::outputPath(std::string(manual.name) + "-export"))});
+
+        const QStringList overflowing = overflowingTexts(elements);
+        EXPECT_TRUE(overflowing.isEmpty())
+            << "boxes that do not hold their text: " << overflowing.join(" | ").toStdString();
 
         const QSet<QString> original = wordsOf(source, manual.page);
         ASSERT_GT(original.size(), 20) << "the page has words to look for";

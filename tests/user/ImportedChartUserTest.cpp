@@ -1,5 +1,6 @@
 // A chart another program wrote, opened through File › Open: its labels show as text, one of
-// them is edited in place and the drawing is exported under a typed name.
+// them is edited in place and the drawing is exported under a typed name, every label still
+// text in the export.
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
@@ -129,7 +130,10 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     pwtest::waitForSteadyView(canvas());
     EXPECT_FALSE(shapeAt(textBoxShowing(NewLabel)).extraText()) << "the new name shows whole";
 
-    // File › Export with PNG chosen and a name typed with ".pdf": a PDF is written.
+    // File › Export of the whole drawing (nothing selected) with PNG chosen and a name typed
+    // with ".pdf": a PDF is written.
+    type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(database().selectedElements().empty());
     chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
     QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
     ASSERT_TRUE(sheet);
@@ -143,4 +147,18 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     QFile written(exported);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5).startsWith("%PDF")) << "the typed extension chose PDF";
+
+    // Every other label is still text in the export, as often as in the chart, and the edited
+    // one reads as typed.
+    std::map<QString, int> expected = original;
+    expected.erase(QStringLiteral("Height"));
+    expected.erase(QStringLiteral("(mm)"));
+    expected[QStringLiteral("Depth")] += 1;
+    expected[QStringLiteral("(cm)")] += 1;
+    const std::map<QString, int> found = wordsOf(exported);
+    for (const auto& [word, count] : expected) {
+        const auto at = found.find(word);
+        EXPECT_EQ(at == found.end() ? 0 : at->second, count) << word.toStdString();
+    }
+    EXPECT_EQ(found.count(QStringLiteral("Height")), 0u) << "the old name is gone";
 }

@@ -8,11 +8,12 @@ namespace pw {
 
 pf::ProcessLimits BoundedPdfPictureFlattener::defaultProcessLimits() {
     pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
-    // The scan's work budgets end a hostile page within a few seconds; the drawing of a page
-    // the scan passed is bounded by its work as well, the processor time the child spends (a
-    // page drawn by the view library, whose operators cannot be counted from outside), so a
-    // page that draws forever ends as too complex however loaded the machine is. The time
-    // limit stays for a child that waits rather than works.
+    // The scan's work budgets end a hostile page within a few seconds, and they count what its
+    // drawing will cost as well (images at their declared sizes, each time drawn), so a page
+    // over them is never drawn. The processor time the child spends stays as the last guard,
+    // for drawing work the count cannot see from outside the view library: a page that draws
+    // forever still ends as too complex however loaded the machine is. The time limit stays
+    // for a child that waits rather than works.
     limits.cpuSeconds = DrawingCpuSeconds;
     limits.timeoutMs = 20000;
     // The copy is drawn on every redraw: it is held to what an honest picture needs.

@@ -21,7 +21,8 @@ public:
         : _limits(limits) {}
     FlattenedPdfPicture flattened(const QByteArray& pdf) const override;
 
-    // Processor seconds a picture's scan and drawing may spend together.
+    // Processor seconds a picture's scan and drawing may spend together: the last guard behind
+    // the scan's counted budgets.
     static constexpr int DrawingCpuSeconds = 5;
     // How many results are kept, the most recently made first, and their copies' largest total
     // size.

@@ -3,6 +3,7 @@
 #include "import/conversion/PdfImportProcess.h"
 
 #include "import/pdf/KVPDFParser.h"
+#include "import/pdf/PdfPageScan.h"
 #include "import/pdf/ViewLibraryDrawing.h"
 
 namespace pw {
@@ -23,7 +24,8 @@ PdfImportProcess::picturePdfReply(const QStringList& arguments, const QByteArray
     if (arguments != QStringList{PictureCommand})
         return std::nullopt;
     // The PDF view library has no work bounds of its own: the import's scan measures the page
-    // first, and a page over its budgets is never handed to it.
+    // first, with what drawing it would cost beyond the scan, and a page over its budgets is
+    // never handed to it.
     bool sized = false;
     std::optional<int> refused; // the exit code when the page is not drawn
     const std::optional<QByteArray> copy =
@@ -36,7 +38,8 @@ PdfImportProcess::picturePdfReply(const QStringList& arguments, const QByteArray
             KVPDFParser scan(data, KVPDFParser::Isolation::InProcess);
             scan.setSizeHints(size);
             scan.parsePage(0);
-            if (scan.database().pageScan()->isRecordingStopped())
+            const PdfPageScan& work = *scan.database().pageScan();
+            if (work.isRecordingStopped() || work.isOverDrawingBudget())
                 refused = ExitTooComplex;
             return !refused;
         });

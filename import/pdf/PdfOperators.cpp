@@ -2,6 +2,7 @@
 #include "import/pdf/PdfOperators.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfPageScan.h"
 #include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfGroupPicture.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
@@ -267,6 +268,19 @@ void clipEvenOdd(PdfScanner& scanner, KVPDFDatabase&) {
 
 // --- External objects. ---
 
+// Counts the image as a drawing program decodes it: at its declared size, with its mask.
+void countDrawnImage(QPDFObjectHandle image, PdfPageScan& pageScan) {
+    for (QPDFObjectHandle stream :
+         {image, image.getDict().getKey("/SMask"), image.getDict().getKey("/Mask")}) {
+        if (!stream.isStream())
+            continue;
+        QPDFObjectHandle width = stream.getDict().getKey("/Width");
+        QPDFObjectHandle height = stream.getDict().getKey("/Height");
+        if (width.isNumber() && height.isNumber())
+            pageScan.countDrawnImage(width.getNumericValue(), height.getNumericValue());
+    }
+}
+
 void paintXObject(PdfScanner& scanner, KVPDFDatabase& store) {
     runChecked("Operator Do Error: %1", [&] {
         const PdfOperand object = required(scanner.popObject(), "Do: Impossible Pop Object");
@@ -279,6 +293,7 @@ void paintXObject(PdfScanner& scanner, KVPDFDatabase& store) {
         if (!subtype.isName())
             return;
         if (subtype.getName() == "/Image") {
+            countDrawnImage(xObject, *store.pageScan());
             loadImageXObject(object.bytes, xObject, store);
             store.setImage(QString::fromUtf8(object.bytes));
             store.appendImage();

@@ -3,6 +3,9 @@
 
 #include "platform/services/Localization.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pw {
 
 void PdfPageScan::addError(const QString& message) {
@@ -42,6 +45,28 @@ bool PdfPageScan::enterNestedContent() {
     }
     --_nestedContentsLeft;
     return true;
+}
+
+namespace {
+
+// Adds `pixels` to `total` without overflow: past the budget the exact figure does not matter.
+void addPixels(int64_t& total, double pixels) {
+    if (!(pixels > 0))
+        return;
+    const double sum = double(total) + pixels;
+    total = sum > double(PdfPageScan::MaxDrawnImagePixels) ? PdfPageScan::MaxDrawnImagePixels + 1
+                                                             : int64_t(sum);
+}
+
+} // namespace
+
+void PdfPageScan::countDrawnImage(double width, double height) {
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0)
+        addPixels(_drawnImagePixels, std::min(width, 1e9) * std::min(height, 1e9));
+}
+
+void PdfPageScan::repeatDrawnImages(int64_t pixelsBefore, double times) {
+    addPixels(_drawnImagePixels, double(_drawnImagePixels - pixelsBefore) * times);
 }
 
 void PdfPageScan::stopRecording() {

@@ -28,6 +28,13 @@ namespace pw {
 // of the smallest records (two million `q Q`) peaks at 1.3 GB, under the program's 2 GiB of
 // address space; real pages stay far below it: a cairo page of 100,000 filled and stroked
 // shapes (200,550 records) takes 66 MiB.
+//
+// A page the scan reads within its budgets may still cost a drawing program far more: it
+// decodes each image at the size the image declares, every time the image is drawn, whether or
+// not the scan could read it (an image claiming 100,000 pixels a side, or a small one in each
+// cell of a pattern). Those pixels are counted apart, as the drawing's work: they do not cut the
+// import, whose scan reads each image once and leaves out those too large, but a page over them
+// is not handed to a drawing program.
 class PdfPageScan {
 public:
     static constexpr int64_t MaxReplyBytes = int64_t{160} << 20;
@@ -35,6 +42,9 @@ public:
     static constexpr int64_t MaxOperators = 4000000;
     static constexpr int MaxNestedContents = 20000;
     static constexpr int64_t MaxResourceBytes = int64_t{256} << 20;
+    // About 2.5 s of decoding in the picture child: a page of a few large photographs draws,
+    // a claimed image of a gigapixel does not.
+    static constexpr int64_t MaxDrawnImagePixels = int64_t{128} << 20;
 
     explicit PdfPageScan(int64_t maxReplyBytes = MaxReplyBytes,
                          int64_t maxContentBytes = MaxContentBytes)
@@ -66,6 +76,15 @@ public:
     int64_t resourceBytesLeft() const { return _resourceBytesLeft; }
     void spendResourceBytes(int64_t bytes) { _resourceBytesLeft -= bytes; }
 
+    // Counts an image drawn at the size it declares (any number of pixels a side, as read from
+    // the file: a size that is not a finite positive number counts nothing).
+    void countDrawnImage(double width, double height);
+    // Counts the images drawn since `pixelsBefore` (a drawnImagePixels() value) `times` more.
+    void repeatDrawnImages(int64_t pixelsBefore, double times);
+    int64_t drawnImagePixels() const { return _drawnImagePixels; }
+    // The page costs a drawing program more than its budgets allow.
+    bool isOverDrawingBudget() const { return _drawnImagePixels > MaxDrawnImagePixels; }
+
     // Content bytes the page's streams may still decode to.
     int64_t contentBytesLeft() const { return _contentBytesLeft; }
     // Counts `bytes` decoded content bytes against the budget.
@@ -82,6 +101,7 @@ private:
     int64_t _operatorsLeft = MaxOperators;
     int _nestedContentsLeft = MaxNestedContents;
     int64_t _resourceBytesLeft = MaxResourceBytes;
+    int64_t _drawnImagePixels = 0; // saturates above MaxDrawnImagePixels
     bool _recordingStopped = false;
 };
 

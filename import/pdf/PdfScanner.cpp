@@ -141,6 +141,8 @@ bool PdfScanner::scan() {
                 break;
             case QPDFTokenizer::tt_word:
                 if (token.getValue() == "ID") {
+                    // The image is skipped, but a drawing program decodes it at its size.
+                    countInlineImage();
                     // The image's bytes follow the one white-space character after ID.
                     char space;
                     input->read(&space, 1);
@@ -169,6 +171,21 @@ bool PdfScanner::scan() {
         pf::logDebug(QStringLiteral("PDF content stream unreadable: %1").arg(error.what()));
         return false;
     }
+}
+
+void PdfScanner::countInlineImage() {
+    double width = 0, height = 0;
+    for (size_t i = 1; i < _operands.size(); i += 2) {
+        const PdfOperand& key = _operands[i - 1];
+        const PdfOperand& value = _operands[i];
+        if (key.type != Type::Name || value.type != Type::Number)
+            continue;
+        if (key.bytes == "W" || key.bytes == "Width")
+            width = value.number;
+        else if (key.bytes == "H" || key.bytes == "Height")
+            height = value.number;
+    }
+    _info.pageScan()->countDrawnImage(width, height);
 }
 
 void PdfScanner::callOperator(const std::string& name) {

@@ -61,6 +61,8 @@ public:
 private:
     struct Reader;
     void callOperator(const std::string& name);
+    // Counts the inline image whose dictionary the operands hold as drawn.
+    void countInlineImage();
 
     const PdfContentStream& _stream;
     const PdfOperatorTable& _table;

@@ -195,7 +195,10 @@ void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store) {
             return;
         }
         cell = std::make_unique<KVPDFDatabase>(store.pageScan());
+        const int64_t pixelsBefore = store.pageScan()->drawnImagePixels();
         KVPDFParser::createScannerAndScan(*content, *cell);
+        // The cell is scanned once but drawn in each cell, its images decoded each time.
+        store.pageScan()->repeatDrawnImages(pixelsBefore, cells.count() - 1);
     }
     store.gsave();
     store.appendClipping();

@@ -7,6 +7,7 @@
 #include "platform/graphics/PdfDocument.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"
+#include "tests/import/ChartFiles.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
@@ -184,53 +185,9 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
 
 namespace {
 
-QString written(const QTemporaryDir& folder, const QString& name, const QByteArray& data) {
-    QFile file(folder.filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() ? file.fileName()
-                                                                               : QString();
-}
-
-// A chart with a title, axis names, a boxed key and two series, as gnuplot's terminal draws it.
-QString gnuplotChart(const QTemporaryDir& folder, const QString& terminal, const QString& name) {
-    const QByteArray script =
-        "set terminal " + terminal.toUtf8() + " font \"DejaVu Sans,10\"\n"
-        "set output \"" + name.toUtf8() + "\"\n"
-        "set title \"Monthly rainfall and temperature\"\n"
-        "set xlabel \"Month\"\nset ylabel \"Value\"\nset key box top left\nset grid\n"
-        "plot [0:12] sin(x/2)*10+15 title \"Temperature\" with lines lw 2, "
-        "cos(x/3)*20+40 title \"Rainfall\" with linespoints\n";
-    if (!pwtest::programOutput("gnuplot", {}, folder.path(), script))
-        return {};
-    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
-}
-
-// Lines with a legend beside a field of colours with its colour bar, as matplotlib saves them.
-QString matplotlibChart(const QTemporaryDir& folder, const QString& name) {
-    const QString script = written(folder, "chart.py", R"(import sys
-import matplotlib
-matplotlib.use("Agg")
-matplotlib.rcParams["svg.hashsalt"] = "plotwright"
-import matplotlib.pyplot as plt
-import numpy as np
-figure, (lines, field) = plt.subplots(1, 2, figsize=(8, 3.5))
-x = np.linspace(0, 10, 60)
-lines.plot(x, np.sin(x), label="Sine wave")
-lines.plot(x, np.cos(x), "--", label="Cosine wave")
-lines.set_title("Waves")
-lines.set_xlabel("Time")
-lines.set_ylabel("Height")
-lines.legend()
-picture = field.imshow(np.add.outer(np.arange(12), np.arange(16)) % 7, cmap="viridis")
-field.set_title("Field")
-figure.colorbar(picture, ax=field, label="Level")
-figure.tight_layout()
-figure.savefig(sys.argv[1])
-)");
-    // Debian's interpreter, which has Debian's matplotlib, whatever else is on the path.
-    if (script.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {script, name}, folder.path()))
-        return {};
-    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
-}
+using pwtest::gnuplotChart;
+using pwtest::matplotlibChart;
+using pwtest::written;
 
 // A file a package installs, where it lies; a compressed one unpacked into the folder.
 QString installedFile(const QTemporaryDir& folder, const QString& path) {

@@ -6,6 +6,8 @@
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfFileReader.h"
 #include "import/pdf/ViewLibraryDrawing.h"
+#include "platform/graphics/PdfDocument.h"
+#include "tests/import/ChartFiles.h"
 #include "tests/import/PdfFixture.h"
 
 #include "import/pdf/KVPDFParserPanels.h"
@@ -13,12 +15,15 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -366,4 +371,107 @@ TEST(PdfImportProcess, PictureRefusalsAreKeptAndWorkEndsAsTooComplex) {
     const pw::FlattenedPdfPicture worked = pw::BoundedPdfPictureFlattener(limits).flattened(picture);
     EXPECT_EQ(worked.pageSize, pf::Size(100, 100));
     EXPECT_EQ(worked.problem, tooComplex);
+}
+
+namespace {
+
+// One page drawing, in its content `content`, an image `side` pixels square named /I (a megabyte
+// of black at most: its data need not fill the size it claims) and a pattern /P whose 10 × 10
+// point cells draw the image, with `softMaskSide` giving the image a soft mask claiming that
+// size.
+QByteArray pageDrawingAnImage(const std::string& content, int side, int softMaskSide = 0) {
+    pwtest::PdfBuilder builder;
+    const std::string pixels(std::min<size_t>(size_t(side) * side * 3, 1 << 20), '\0');
+    std::string imageEntries = "/Type /XObject /Subtype /Image /Width " + std::to_string(side) +
+                               " /Height " + std::to_string(side) +
+                               " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    if (softMaskSide > 0) {
+        QPDFObjectHandle mask = builder.stream(
+            std::string(1 << 10, '\xff'), "<< /Type /XObject /Subtype /Image /Width " +
+                                              std::to_string(softMaskSide) + " /Height " +
+                                              std::to_string(softMaskSide) +
+                                              " /ColorSpace /DeviceGray /BitsPerComponent 8 >>");
+        imageEntries += " /SMask " + mask.unparse();
+    }
+    QPDFObjectHandle image = builder.stream(pixels, "<< " + imageEntries + " >>");
+    QPDFObjectHandle pattern = builder.stream(
+        "10 0 0 10 0 0 cm /I Do", "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                  "/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << /XObject "
+                                  "<< /I " + image.unparse() + " >> >> >>");
+    builder.addPage(content,
+                    "<< /XObject << /I " + image.unparse() + " >> /Pattern << /P " +
+                        pattern.unparse() + " >> >>",
+                    "[0 0 200 200]");
+    return builder.data();
+}
+
+pf::ProcessResult pictureRun(const QByteArray& data) {
+    QProcessEnvironment environment;
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return pf::ProcessRunner::run(pw::PdfImportProcess::programPath(),
+                                  {pw::PdfImportProcess::PictureCommand}, data,
+                                  pw::BoundedPdfPictureFlattener::defaultProcessLimits(),
+                                  environment);
+}
+
+} // namespace
+
+// A page the scan reads within its budgets may claim far more drawing than a picture may cost:
+// the picture child counts that work before the page is drawn, and ends by the count (its own
+// exit, in a fraction of a second) rather than at the processor-time guard. Ordinary pages,
+// repeats and pictures included, still draw.
+TEST(PdfImportProcess, APictureOverItsDrawingWorkEndsByItsCountBeforeDrawing) {
+    const std::string inlineHuge =
+        "q 200 0 0 200 0 0 cm BI /W 100000 /H 100000 /CS /RGB /BPC 8 ID \n\0\0\0 EI Q";
+    const struct {
+        const char* name;
+        QByteArray data;
+    } overBudget[] = {
+        {"an image claiming 100,000 pixels a side",
+         pageDrawingAnImage("200 0 0 200 0 0 cm /I Do", 100000)},
+        {"an inline image claiming 100,000 pixels a side",
+         pwtest::pdfWithContent(std::string(inlineHuge.data(), inlineHuge.size()))},
+        {"a small image with a soft mask claiming 100,000 pixels a side",
+         pageDrawingAnImage("200 0 0 200 0 0 cm /I Do", 16, 100000)},
+        {"an image of 16 megapixels drawn ten times",
+         pageDrawingAnImage("q 200 0 0 200 0 0 cm " + repeated("/I Do ", 10) + "Q", 4096)},
+        {"an image of 4 megapixels in each of 400 pattern cells",
+         pageDrawingAnImage("/Pattern cs /P scn 0 0 200 200 re f", 2048)},
+    };
+    for (const auto& page : overBudget) {
+        SCOPED_TRACE(page.name);
+        const pf::ProcessResult run = pictureRun(page.data);
+        EXPECT_EQ(run.status, pf::ProcessResult::Status::Finished)
+            << "signal " << run.signal << ": " << run.messages.toStdString();
+        EXPECT_EQ(run.exitCode, pw::PdfImportProcess::ExitTooComplex);
+        EXPECT_EQ(pw::BoundedPdfPictureFlattener().flattened(page.data).problem,
+                  "The page is too complex to be drawn.");
+    }
+
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QByteArray data;
+    } ordinary[] = {
+        {"an image of a quarter megapixel drawn four times and in 400 pattern cells",
+         pageDrawingAnImage("q 200 0 0 200 0 0 cm " + repeated("/I Do ", 4) +
+                                "Q /Pattern cs /P scn 0 0 200 200 re f",
+                            512)},
+        {"a chart matplotlib wrote, with a field of colours",
+         [&] {
+             QFile chart(pwtest::matplotlibChart(folder, "chart.pdf"));
+             return chart.open(QIODevice::ReadOnly) ? chart.readAll() : QByteArray();
+         }()},
+    };
+    for (const auto& page : ordinary) {
+        SCOPED_TRACE(page.name);
+        if (page.data.isEmpty()) {
+            ADD_FAILURE() << "not made (is python3-matplotlib installed?)";
+            continue;
+        }
+        const pw::FlattenedPdfPicture picture =
+            pw::BoundedPdfPictureFlattener().flattened(page.data);
+        EXPECT_TRUE(picture.problem.isEmpty()) << picture.problem.toStdString();
+        EXPECT_TRUE(pf::PdfDocument::looksLikePdf(picture.pdf));
+    }
 }

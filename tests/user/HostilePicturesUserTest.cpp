@@ -125,6 +125,8 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
         {"a million nested saves", "saves.pdf", nestedSaves(), Shows::CrossedBox, tooComplex},
         {"a pattern drawing itself", "pattern.pdf", selfReferringPattern(), Shows::AnyPicture, {}},
         {"a profile inflated again and again", "icc.pdf", iccBomb(), Shows::CrossedBox, tooComplex},
+        {"an image claiming 100,000 pixels a side", "image.pdf", hugeImage(), Shows::CrossedBox,
+         tooComplex},
         {"an EPS program that never ends", "loop.eps", EpsLoop, Shows::Nothing, tooComplex},
     };
     answerMessages();

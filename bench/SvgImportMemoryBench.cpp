@@ -3,6 +3,7 @@
 // 1.2 MB of SVG. Its own program, so that the process's peak belongs to this one import; the
 // import program's peak is its children's. The SVG is written beside the program's working
 // folder as "svg-import-gradients.svg" so that other programs can be measured on it.
+#include "bench/BenchApplication.h"
 #include "import/conversion/plPDFImport.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +80,8 @@ QByteArray illustration() {
 }
 
 void BM_PeakMemoryOfALargeSvgImport(benchmark::State& state) {
+    // The page chooser is made with widgets.
+    pwbench::ensureApplication<QApplication>();
     const QByteArray svg = illustration();
     QFile file(QStringLiteral("svg-import-gradients.svg"));
     if (file.open(QIODevice::WriteOnly))
@@ -106,11 +109,3 @@ BENCHMARK(BM_PeakMemoryOfALargeSvgImport)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

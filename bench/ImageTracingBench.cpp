@@ -3,7 +3,7 @@
 // every layer, so the share of each shows. A 2,000 x 2,000 1-bit drawing is traced as the
 // vectorize command traces it, beside the same layers through the quantiser with every layer
 // traced (the way it went before two-colour images had their own), as a 1-bit file read as it
-// is, and beside potrace alone on the drawing's bitmap.
+// is, and beside potrace alone on the drawing's bitmap; the same two on a page we did not make.
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
 #include "import/tracing/PotraceImageTracer.h"
@@ -11,6 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <potracelib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <optional>
 
 namespace {
 
@@ -101,43 +107,130 @@ void BM_OneBitTrace(benchmark::State& state) {
     state.counters["elements"] = double(elements);
 }
 
-// The same drawing as a 1-bit file reads, traced as compare-trace traces it: 1 bit a pixel,
-// never widened to 4 bytes.
-void BM_OneBitFileTrace(benchmark::State& state) {
-    static const QImage file = oneBit().qImage().convertToFormat(QImage::Format_Mono);
-    pw::PotraceImageTracer tracer;
-    size_t elements = 0;
-    for (auto _ : state) {
-        elements = 0;
-        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(file, 72, 6, 3, 2))
-            elements += layer.path ? size_t(layer.path->elementCount()) : 0;
-    }
-    state.counters["elements"] = double(elements);
+// The closed outlines of a trace: one per potrace path.
+size_t subpathsOf(const KVBezierPath& path) {
+    size_t moves = 0;
+    pf::Point points[3];
+    for (int i = 0; i < path.elementCount(); ++i)
+        moves += path.elementAtIndex(i, points) == KVMoveToElement;
+    return moves;
 }
 
-// The peer: potrace's own trace of the drawing's black pixels, with the parameters ours uses,
-// the bitmap made once outside the timing.
-void BM_OneBitPotraceLibrary(benchmark::State& state) {
-    const pf::Image& image = oneBit();
-    const int wide = image.pixelsWide(), high = image.pixelsHigh();
+// The black pixels of a 1-bit image, as potrace reads them: row 0 at the bottom.
+pw::TraceBitmap blackPixels(const QImage& file) {
+    const int wide = file.width(), high = file.height();
     std::optional<pw::TraceBitmap> bits = pw::TraceBitmap::allocate(wide, high);
     for (int y = 0; y < high; ++y)
         for (int x = 0; x < wide; ++x)
-            if (image.pixelAt(x, y) == 0xff000000)
+            if (qGray(file.pixel(x, y)) < 128)
                 bits->setPixel(x, high - 1 - y);
-    potrace_bitmap_t bitmap{wide, high, bits->wordsPerRow(), bits->words()};
+    return std::move(*bits);
+}
+
+// The paths potrace's own library traces from the black pixels of a 1-bit image, with the
+// parameters ours uses.
+size_t potracePaths(const QImage& file) {
+    pw::TraceBitmap bits = blackPixels(file);
+    potrace_bitmap_t bitmap{bits.width(), bits.height(), bits.wordsPerRow(), bits.words()};
     potrace_param_t* param = potrace_param_default();
     param->turdsize = KVImageVectRep(0, 0).turdSize();
-    size_t curves = 0;
+    potrace_state_t* traced = potrace_trace(param, &bitmap);
+    size_t paths = 0;
+    for (const potrace_path_t* path = traced->plist; path; path = path->next)
+        ++paths;
+    potrace_state_free(traced);
+    potrace_param_free(param);
+    return paths;
+}
+
+// A 1-bit file traced as compare-trace traces it: 1 bit a pixel, never widened to 4 bytes, its
+// layers kept from `coverage` percent of the pixels. The outlines must be potrace's own: as many
+// closed outlines as the library's paths.
+void oneBitFileTrace(benchmark::State& state, const QImage& file, int coverage) {
+    if (file.isNull()) {
+        state.SkipWithError("no input");
+        return;
+    }
+    pw::PotraceImageTracer tracer;
+    size_t elements = 0, subpaths = 0;
+    for (auto _ : state) {
+        elements = subpaths = 0;
+        for (const pw::TracedLayer& layer : tracer.vectorizeToColour(file, 72, 6, 3, coverage))
+            if (layer.path) {
+                elements += size_t(layer.path->elementCount());
+                subpaths += subpathsOf(*layer.path);
+            }
+    }
+    if (const size_t theirs = potracePaths(file); subpaths != theirs) {
+        state.SkipWithError(QStringLiteral("%1 outlines, potrace's library traces %2")
+                                .arg(subpaths)
+                                .arg(theirs)
+                                .toStdString()
+                                .c_str());
+        return;
+    }
+    state.counters["elements"] = double(elements);
+    state.counters["subpaths"] = double(subpaths);
+}
+
+// The peer: potrace's library alone on the same black pixels, the bitmap made once outside the
+// timing.
+void potraceLibrary(benchmark::State& state, const QImage& file) {
+    if (file.isNull()) {
+        state.SkipWithError("no input");
+        return;
+    }
+    pw::TraceBitmap bits = blackPixels(file);
+    potrace_bitmap_t bitmap{bits.width(), bits.height(), bits.wordsPerRow(), bits.words()};
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = KVImageVectRep(0, 0).turdSize();
+    size_t curves = 0, paths = 0;
     for (auto _ : state) {
         potrace_state_t* traced = potrace_trace(param, &bitmap);
-        curves = 0;
-        for (const potrace_path_t* path = traced->plist; path; path = path->next)
+        curves = paths = 0;
+        for (const potrace_path_t* path = traced->plist; path; path = path->next) {
             curves += size_t(path->curve.n);
+            ++paths;
+        }
         potrace_state_free(traced);
     }
     potrace_param_free(param);
     state.counters["segments"] = double(curves);
+    state.counters["subpaths"] = double(paths);
+}
+
+const QImage& oneBitFile() {
+    static const QImage file = oneBit().qImage().convertToFormat(QImage::Format_Mono);
+    return file;
+}
+
+// A page we did not make: page 1 of a TeX manual rasterised by poppler at 300 dpi, 1 bit
+// (apt-get install libtasn1-doc poppler-utils); the null image when either is missing.
+const QImage& manualPage() {
+    static const QImage file = [] {
+        const QString pdf = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+        const QString stem = QDir::temp().filePath(QStringLiteral("plotwright-bench-manual"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-mono", pdf, stem});
+        QImage page(stem + ".pbm", "PBM");
+        QFile::remove(stem + ".pbm");
+        return page.convertToFormat(QImage::Format_Mono);
+    }();
+    return file;
+}
+
+void BM_OneBitFileTrace(benchmark::State& state) {
+    oneBitFileTrace(state, oneBitFile(), 2);
+}
+void BM_OneBitPotraceLibrary(benchmark::State& state) {
+    potraceLibrary(state, oneBitFile());
+}
+void BM_ManualPageFileTrace(benchmark::State& state) {
+    // Its type covers 1 % of the page, under the command's 2 % a layer needs to be kept.
+    oneBitFileTrace(state, manualPage(), 0);
+}
+void BM_ManualPagePotraceLibrary(benchmark::State& state) {
+    potraceLibrary(state, manualPage());
 }
 
 BENCHMARK(BM_OneBitLayersQuantised)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -146,6 +239,8 @@ BENCHMARK(BM_OneBitTraceQuantisedEveryLayer)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_OneBitTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPageFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPagePotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,7 +6,8 @@
 //   save-edited <package> <package> the same with one shape's fill changed before the save
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
-//   import-pdf <file.pdf>           import its first page into a new drawing
+//   import-pdf <file>               import its first page into a new drawing (an SVG as librsvg
+//                                   draws it)
 //   import-page <file.pdf>          import page 1 of a file of several pages as File › Import
 //                                   does: the page chooser shows page 1 and is answered Import
 // Tracing has a program of its own, compare-trace, which links only the tracer.

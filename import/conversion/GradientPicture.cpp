@@ -8,6 +8,14 @@
 
 namespace pw {
 
+double finestGradientPixels(const std::array<double, 4>& bounds) {
+    const double area = (bounds[2] - bounds[0]) * (bounds[3] - bounds[1]);
+    if (!(area > 0) || !std::isfinite(area))
+        return 0;
+    return std::min(MaxGradientPixels,
+                    area * FinestGradientPixelsPerUnit * FinestGradientPixelsPerUnit);
+}
+
 std::optional<pf::Image> gradientPicture(const PdfGradient& gradient,
                                          const std::array<double, 4>& bounds, float alpha,
                                          double maxPixels) {

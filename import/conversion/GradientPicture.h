@@ -14,6 +14,10 @@ namespace pw {
 constexpr double FinestGradientPixelsPerUnit = 4.0;
 constexpr double MaxGradientPixels = 4'000'000.0;
 
+// The pixels a picture over `bounds` takes at the finest resolution, at most MaxGradientPixels;
+// 0 for empty or non-finite bounds.
+double finestGradientPixels(const std::array<double, 4>& bounds);
+
 // `gradient` (with its matrix into y-up page space) painted over `bounds` (left, bottom, right,
 // top in that space) with its colours at `alpha`, in at most `maxPixels` pixels (at least one):
 // the first row is the top. Nothing for empty or non-finite bounds.

@@ -51,6 +51,7 @@ PdfElementConversion::PdfElementConversion(pf::Size pageSize,
 plDatabaseGroup::Members
 PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) const {
     plDatabaseGroup::Members made;
+    _gradientPixelShare = gradientPixelShare(records);
     for (const PdfOperationRecord& record : records)
         if (std::shared_ptr<plDatabaseElement> converted = element(record))
             made.push_back(clipped(std::move(converted), record.graphicState));
@@ -150,18 +151,36 @@ void PdfElementConversion::applyGradientPicture(plAttribute& style,
                                                 const KVPDFGraphicState& state) const {
     const std::optional<std::array<double, 4>> bounds =
         state.bp().transformed(state.currentMatrix()).boundsD();
-    const double allowed = std::max(SpentGradientPixels, _gradientPixelsLeft);
     const std::optional<pf::Image> picture =
-        bounds ? gradientPicture(gradient, *bounds, state.color().alpha(), allowed)
+        bounds ? gradientPicture(gradient, *bounds, state.color().alpha(),
+                                 std::max(FewestGradientPixels,
+                                          finestGradientPixels(*bounds) * _gradientPixelShare))
                : std::nullopt;
-    if (picture)
-        _gradientPixelsLeft -= double(picture->pixelsWide()) * picture->pixelsHigh();
     const std::shared_ptr<KVImage> image = picture ? KVImage::imageWithNSImage(*picture) : nullptr;
     if (!image)
         return;
     style.setFillMode(plAttribute::FillImage);
     style.setImageFillStyle(ImageFillStretch);
     style.setFillImage(image);
+}
+
+std::optional<std::array<double, 4>>
+PdfElementConversion::gradientPictureBounds(const PdfOperationRecord& record) const {
+    const KVPDFGraphicState& state = record.graphicState;
+    const std::optional<pw::PdfGradient>& gradient = state.fillGradient();
+    if (record.operation != PdfOperationKind::fill || !gradient ||
+        gradient->transformed(_flip).twoColourGradient())
+        return std::nullopt;
+    return state.bp().transformed(state.currentMatrix()).boundsD();
+}
+
+double
+PdfElementConversion::gradientPixelShare(const std::vector<PdfOperationRecord>& records) const {
+    double finest = 0;
+    for (const PdfOperationRecord& record : records)
+        if (const std::optional<std::array<double, 4>> bounds = gradientPictureBounds(record))
+            finest += finestGradientPixels(*bounds);
+    return finest > PageGradientPixels ? PageGradientPixels / finest : 1.0;
 }
 
 std::shared_ptr<plDatabaseElement>

@@ -7,7 +7,9 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Size.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class plAttribute;
@@ -39,10 +41,12 @@ public:
     // colours at the fill's alpha.
     static void applyGradient(plAttribute& style, const pw::TwoColourGradient& gradient,
                               pf::Rect box, float alpha);
-    // Pixels all the gradient pictures of a page may take together; once spent, each further
-    // picture gets `SpentGradientPixels`, so that a page of many gradients stays in memory.
-    static constexpr double PageGradientPixels = 64'000'000.0;
-    static constexpr double SpentGradientPixels = 256.0;
+    // Pixels all the gradient pictures of a page may take together, so that a page of many
+    // gradients stays in memory: where their finest pictures would take more, every picture of
+    // the page is made coarser by the same share of pixels (each keeping at least
+    // `FewestGradientPixels`), so that no gradient looks worse than another.
+    static constexpr double PageGradientPixels = 12'000'000.0;
+    static constexpr double FewestGradientPixels = 256.0;
 
 private:
     std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;
@@ -60,10 +64,16 @@ private:
     // over the box of the state's path, its pixels taken from the page's budget.
     void applyGradientPicture(plAttribute& style, const pw::PdfGradient& gradient,
                               const KVPDFGraphicState& state) const;
+    // The bounds (in the state's page space) of the picture a fill record's gradient becomes;
+    // nothing where the record paints no gradient picture.
+    std::optional<std::array<double, 4>> gradientPictureBounds(const PdfOperationRecord& record) const;
+    // The share of their finest pixels the gradient pictures of `records` get: 1 where all fit
+    // in PageGradientPixels.
+    double gradientPixelShare(const std::vector<PdfOperationRecord>& records) const;
 
     pf::AffineTransform _flip;
     std::shared_ptr<const plAttribute> _baseStyle;
-    mutable double _gradientPixelsLeft = PageGradientPixels;
+    mutable double _gradientPixelShare = 1.0;
 };
 
 } // namespace pw

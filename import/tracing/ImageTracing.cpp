@@ -83,6 +83,15 @@ std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
     return layers;
 }
 
+// The image as premultiplied ARGB32 without a copy where its pixels already are (a photo is
+// decoded as opaque RGB32, whose words 0xffRRGGBB read the same); valid while `image` lives.
+QImage premultipliedView(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32)
+        return image;
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
 std::unique_ptr<KVColorQuant> makeQuantiser(const pw::SampleBitmap& bitmap, int method,
                                             unsigned maxColours, unsigned bits) {
     if (method == OctreeMethod)
@@ -142,9 +151,9 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
             return layers;
         }
     }
-    // Shared, not copied, when the image is already premultiplied ARGB32.
-    return quantisedColourLayers(pf::Image(image, resolution), precision, quantizationMethod,
-                                 pixelCoverage);
+    // Shared, not copied, when the image is already premultiplied ARGB32 or opaque RGB32.
+    return quantisedColourLayers(pf::Image(premultipliedView(image), resolution), precision,
+                                 quantizationMethod, pixelCoverage);
 }
 
 std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,

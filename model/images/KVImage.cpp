@@ -41,6 +41,8 @@ QByteArray tiffData(const pf::Image& image) {
     writer.setCompression(1); // LZW
     if (!writer.write(image.qImage()))
         return {};
+    // The buffer grew in steps; the picture keeps these bytes for as long as it lives.
+    tiff.squeeze();
     return tiff;
 }
 
@@ -134,7 +136,12 @@ std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, Q
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
-    return imageWithData(tiffData(image));
+    std::shared_ptr<KVImage> picture = imageWithData(tiffData(image));
+    // The bytes hold these very pixels: the raster shares the caller's instead of keeping a
+    // second copy decoded from them.
+    if (picture && picture->_image.qImage() == image.qImage())
+        picture->_image = pf::Image(image.qImage(), picture->_image.resolution());
+    return picture;
 }
 
 QStringList KVImage::imagePasteboardTypes() {

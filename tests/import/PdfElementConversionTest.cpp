@@ -6,6 +6,7 @@
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 
+#include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseMaskGroup.h"
 #include "model/elements/plDatabaseShape.h"
@@ -269,4 +270,36 @@ TEST(PdfElementConversion, GradientsLookAsTheSourceDrawsThem) {
     const pwtest::PageDifference difference =
         pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-gradients");
     EXPECT_LT(difference.differingFraction, 0.005) << difference.report;
+}
+
+// A page of more gradient pictures than its pixel budget holds (each finest picture 4 million
+// pixels, 17 of them) keeps them all alike, each coarser by the same share, and within the
+// budget: none of the last shapes drops to a blur of a few pixels while the first stay sharp.
+TEST(PdfElementConversion, ManyGradientPicturesShareThePageBudgetAlike) {
+    const std::string threeColours =
+        "<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [<< "
+        "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 >> << /FunctionType 2 "
+        "/Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >>] >>";
+    const std::string resources =
+        "<< /Pattern << /G << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB "
+        "/Coords [0 0 600 0] /Function " + threeColours + " /Extend [true true] >> >> >> >>";
+    constexpr int Shapes = 17;
+    std::string content = "/Pattern cs /G scn";
+    for (int i = 0; i < Shapes; ++i)
+        content += " " + std::to_string(i * 5) + " 0 600 600 re f";
+    const Members elements = elementsOf(content, resources);
+    ASSERT_EQ(elements.size(), size_t(Shapes));
+    double total = 0;
+    std::vector<pf::Size> sizes;
+    for (const std::shared_ptr<plDatabaseElement>& element : elements) {
+        const std::shared_ptr<KVImage>& picture = element->attribute()->fillImage();
+        ASSERT_NE(picture, nullptr);
+        sizes.push_back(picture->size());
+        total += double(picture->size().width) * picture->size().height;
+    }
+    // Each side is rounded up to a whole pixel.
+    EXPECT_LE(total, pw::PdfElementConversion::PageGradientPixels * 1.01);
+    for (int i = 1; i < Shapes; ++i)
+        EXPECT_EQ(sizes[i], sizes[0]) << "shape " << i;
+    EXPECT_GT(sizes[0].width, 600) << "more than a pixel per point";
 }

@@ -216,7 +216,7 @@ std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, 
     std::vector<TraceBitmap*> targets(leaves.size(), nullptr);
     const pf::Size size{float(wide), float(high)};
     for (size_t i = 0; i < leaves.size(); ++i) {
-        if (double(gathered.count[i]) < threshold)
+        if (!gathered.kept[i])
             continue;
         layers.push_back(gathered.count[i] > 0 ? KVImageVectRep(size, unsigned(i), leaves.size())
                                                : KVImageVectRep(unsigned(i), leaves.size()));

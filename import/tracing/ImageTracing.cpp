@@ -59,7 +59,7 @@ std::vector<int64_t> countLayers(const pw::SampleBitmap& bitmap, size_t layers, 
     return counts;
 }
 
-// Builds the layers that `keep` accepts, in index order; only those with pixels get a bitmap,
+// Builds the layers whose index `keep` accepts, in index order; only those with pixels get a bitmap,
 // which is then filled. `layerOf` answers the same for a pixel as when counting.
 template <typename Keep, typename Make, typename LayerOf>
 std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
@@ -69,7 +69,7 @@ std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
     std::vector<pw::TraceBitmap*> targets(counts.size(), nullptr);
     const pf::Size size(float(bitmap.pixelsWide), float(bitmap.pixelsHigh));
     for (size_t i = 0; i < counts.size(); ++i) {
-        if (!keep(counts[i]))
+        if (!keep(i))
             continue;
         layers.push_back(counts[i] > 0 ? make(KVImageVectRep(size, unsigned(i), counts.size()), i)
                                        : make(KVImageVectRep(unsigned(i), counts.size()), i));
@@ -111,7 +111,7 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
 
     const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };
     const std::vector<int64_t> counts = countLayers(bitmap, size_t(levels), layerOf);
-    const auto keep = [](int64_t count) { return count > 0; };
+    const auto keep = [&counts](size_t layer) { return counts[layer] > 0; };
     const auto make = [&](KVImageVectRep layer, size_t) {
         layer.setOutlineTransform(transform);
         return layer;
@@ -189,8 +189,7 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
         const int layer = layerOf(rgba);
         return layer == NoLayer ? NoLayer : gathered.target[size_t(layer)];
     };
-    // A gathered layer's count is its group's; the others of its group fall under the threshold.
-    const auto keep = [threshold](int64_t count) { return double(count) >= threshold; };
+    const auto keep = [&gathered](size_t layer) { return bool(gathered.kept[layer]); };
     const auto make = [&](KVImageVectRep layer, size_t index) {
         layer.setColour(gathered.colour[index]);
         layer.setOutlineTransform(transform);

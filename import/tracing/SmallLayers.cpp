@@ -40,17 +40,50 @@ void joinNearest(std::vector<Group>& groups) {
     }
 }
 
+// Makes the group one layer, held by its largest member, in the group's mean colour.
+void keepGroup(const Group& group, const std::vector<int64_t>& counts,
+               pw::GatheredLayers& gathered) {
+    size_t largest = group.members.front();
+    for (const size_t member : group.members)
+        if (counts[member] > counts[largest] ||
+            (counts[member] == counts[largest] && member < largest))
+            largest = member;
+    for (const size_t member : group.members)
+        gathered.target[member] = int(largest);
+    gathered.colour[largest] =
+        pf::Color(float(group.mean(group.red)), float(group.mean(group.green)),
+                  float(group.mean(group.blue)), 1.0f);
+    gathered.count[largest] = group.pixels;
+    gathered.kept[largest] = true;
+}
+
+// Whether a kept layer with pixels has a colour within the gathering distance of the group's.
+bool nearAnyKept(const Group& group, const std::vector<int64_t>& counts,
+                 const pw::GatheredLayers& gathered) {
+    for (size_t layer = 0; layer < counts.size(); ++layer) {
+        if (!gathered.kept[layer] || gathered.count[layer] == 0)
+            continue;
+        const pf::Color& kept = gathered.colour[layer];
+        if (std::hypot(group.mean(group.red) - kept.red, group.mean(group.green) - kept.green,
+                       group.mean(group.blue) - kept.blue) <= pw::GatheredColourDistance)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace pw {
 
 GatheredLayers gatherSmallLayers(const std::vector<int64_t>& counts,
                                  const std::vector<pf::Color>& colours, double threshold) {
-    GatheredLayers gathered{std::vector<int>(counts.size(), -1), colours, counts};
+    GatheredLayers gathered{std::vector<int>(counts.size(), -1), colours, counts,
+                            std::vector<bool>(counts.size(), false)};
     std::vector<Group> groups;
     for (size_t i = 0; i < counts.size(); ++i) {
         if (double(counts[i]) >= threshold) {
             gathered.target[i] = int(i);
+            gathered.kept[i] = true;
         } else if (counts[i] > 0) {
             const double n = double(counts[i]);
             groups.push_back(Group{{i}, colours[i].red * n, colours[i].green * n,
@@ -58,21 +91,21 @@ GatheredLayers gatherSmallLayers(const std::vector<int64_t>& counts,
         }
     }
     joinNearest(groups);
+    for (const Group& group : groups)
+        if (group.pixels > 0 && double(group.pixels) >= threshold)
+            keepGroup(group, counts, gathered);
+    // The largest group left out whose colour no kept layer is near: the drawing itself when
+    // it is sparse, such as a page of text, of which nothing would show otherwise.
+    const Group* unseen = nullptr;
     for (const Group& group : groups) {
-        if (group.pixels == 0 || double(group.pixels) < threshold)
+        if (group.pixels == 0 || double(group.pixels) >= threshold ||
+            (unseen && group.pixels <= unseen->pixels))
             continue;
-        size_t largest = group.members.front();
-        for (const size_t member : group.members)
-            if (counts[member] > counts[largest] ||
-                (counts[member] == counts[largest] && member < largest))
-                largest = member;
-        for (const size_t member : group.members)
-            gathered.target[member] = int(largest);
-        gathered.colour[largest] = pf::Color(float(group.mean(group.red)),
-                                             float(group.mean(group.green)),
-                                             float(group.mean(group.blue)), 1.0f);
-        gathered.count[largest] = group.pixels;
+        if (!nearAnyKept(group, counts, gathered))
+            unseen = &group;
     }
+    if (unseen)
+        keepGroup(*unseen, counts, gathered);
     return gathered;
 }
 

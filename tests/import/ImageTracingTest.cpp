@@ -111,7 +111,9 @@ TEST(ImageTracing, UniformPrecisionThreeBuildsSixteenLayersAndKeepsThoseWithPixe
 
 TEST(ImageTracing, CoverageCountsTheBorderedBitmapAndKeepsACountEqualToIt) {
     // Bordered 20 x 20 = 400 pixels, so 1 % is 4 pixels; red holds 12, blue 244. Coverage 0
-    // also keeps the empty layer of the transparent border's colour.
+    // also keeps the empty layer of the transparent border's colour. Red under the coverage is
+    // still kept, as no kept layer is near its colour (the drawing on a plain ground); of the
+    // two under it, the larger.
     std::string first(12, 'r');
     first += std::string(4, 'b');
     const std::string blue(16, 'b');
@@ -121,7 +123,7 @@ TEST(ImageTracing, CoverageCountsTheBorderedBitmapAndKeepsACountEqualToIt) {
         int coverage;
         size_t layers;
     };
-    for (const Case c : {Case{0, 3}, Case{3, 2}, Case{4, 1}, Case{61, 1}, Case{62, 0}}) {
+    for (const Case c : {Case{0, 3}, Case{3, 2}, Case{4, 2}, Case{61, 2}, Case{62, 1}}) {
         SCOPED_TRACE(testing::Message() << "coverage " << c.coverage);
         EXPECT_EQ(vectorizeToColourWithPrecision(image, 6, 3, c.coverage)->size(), c.layers);
     }

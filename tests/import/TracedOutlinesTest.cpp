@@ -54,13 +54,14 @@ uint32_t argbOf(const pf::Color& colour) {
     return 0xff000000 | byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
 }
 
-// A page of black letter-like strokes on white as a scanner gives it: optionally blurred by two
-// 3 x 3 box passes and with seeded noise of up to +-`noise` added to each channel of each pixel.
-pf::Image scannedPage(bool blurred, int noise) {
-    QImage page = pwtest::drawnImage(240, 120, 72, [](QPainter& painter) {
-                      painter.fillRect(0, 0, 240, 120, Qt::white);
+// A page of `letters` black letter-like strokes on white, `wide` x 120 pixels, as a scanner
+// gives it: optionally blurred by two 3 x 3 box passes and with seeded noise of up to +-`noise`
+// added to each channel of each pixel.
+pf::Image scannedPage(bool blurred, int noise, int letters = 4, int wide = 240) {
+    QImage page = pwtest::drawnImage(wide, 120, 72, [&](QPainter& painter) {
+                      painter.fillRect(0, 0, wide, 120, Qt::white);
                       painter.setBrush(Qt::black);
-                      for (int letter = 0; letter < 4; ++letter) {
+                      for (int letter = 0; letter < letters; ++letter) {
                           const int left = 14 + letter * 56;
                           painter.drawRect(left, 25, 10, 70);
                           painter.drawRect(left, 85, 40, 10);
@@ -193,16 +194,21 @@ TEST(TracedOutlines, ARingKeepsItsHole) {
 }
 
 // The vectorize command's trace of a scanned page, its shapes filled over white, shows the
-// letters where the page is dark and nothing where it is light, noise or not.
+// letters where the page is dark and nothing where it is light, noise or not, and also when
+// the letters are too few to reach the coverage a layer needs (a sparse page of text).
 TEST(TracedOutlines, AScannedPageKeepsItsDarkLetters) {
     struct Case {
         const char* name;
         bool blurred;
         int noise;
+        int letters = 4;
+        int wide = 240;
     };
-    for (const Case& c : {Case{"clean", false, 0}, Case{"blurred and noisy", true, 40}}) {
+    for (const Case& c : {Case{"clean", false, 0}, Case{"blurred and noisy", true, 40},
+                          Case{"sparse", false, 0, 1, 800},
+                          Case{"sparse, blurred and noisy", true, 40, 1, 800}}) {
         SCOPED_TRACE(c.name);
-        const pf::Image page = scannedPage(c.blurred, c.noise);
+        const pf::Image page = scannedPage(c.blurred, c.noise, c.letters, c.wide);
         pw::PotraceImageTracer tracer;
         pf::BitmapSurface surface(page.pixelsWide(), page.pixelsHigh(), page.resolution());
         pf::GraphicsContext& context = surface.context();

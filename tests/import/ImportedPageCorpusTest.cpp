@@ -315,8 +315,7 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
          },
-         // The title's last two words ("and temperature") are lost; the cause is not found yet.
-         0.03, 2},
+         0.03},
         {"gnuplot-svg", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "svg size 600,400", "chart.svg");
@@ -332,14 +331,14 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // lines set a little wider or narrower.
         {"groff-mom-penguin", "groff-base",
          installed("/usr/share/doc/groff-base/examples/mom/penguin.pdf.gz"), 0.01},
-        // Eleven words of the justified body (set with curly quotes and wide spaces) are lost.
+        // Justified body text, its word spaces widened by the word spacing.
         {"groff-mom-letter", "groff-base",
-         installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05, 11},
+         installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
         // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
         // narrower, and glyphs of custom encodings (ligatures) are missing.
-        // Two words at the end of body paragraphs are lost behind their boxes' overflow.
+        // A word at the end of a body paragraph is lost behind its box's overflow.
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
-         0.03, 2},
+         0.03, 1},
         {"debian-mime-spec", "shared-mime-info",
          installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.09},
         {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.12},

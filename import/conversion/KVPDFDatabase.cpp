@@ -124,7 +124,7 @@ void KVPDFDatabase::gsave() {
     }
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
-    _savedCharSpacing.push_back(_charSpacing);
+    _savedTextSpacing.push_back(_textSpacing);
     _savedPatternColorspace.emplace_back(_patternColorspace, _patternColorspaceName);
 }
 
@@ -134,8 +134,8 @@ void KVPDFDatabase::grestore() {
         return;
     _currentGraphicState = std::move(_graphicStateArray.back());
     _graphicStateArray.pop_back();
-    _charSpacing = _savedCharSpacing.back();
-    _savedCharSpacing.pop_back();
+    _textSpacing = _savedTextSpacing.back();
+    _savedTextSpacing.pop_back();
     std::tie(_patternColorspace, _patternColorspaceName) = _savedPatternColorspace.back();
     _savedPatternColorspace.pop_back();
 }

@@ -103,8 +103,14 @@ public:
     // nothing for an unknown name. The character spacing stays: PDF keeps it across fonts.
     void setFont(const QString& name, float size);
     void setExtGSpace(const QString& name);
-    void setCharSpacing(float spacing) { _charSpacing = spacing; }
-    float charSpacing() const { return _charSpacing; }
+    void setCharSpacing(float spacing) { _textSpacing.character = spacing; }
+    float charSpacing() const { return _textSpacing.character; }
+    // `Tw`: text-space units added after each one-byte code 32 (a word space).
+    void setWordSpacing(float spacing) { _textSpacing.word = spacing; }
+    float wordSpacing() const { return _textSpacing.word; }
+    // `Tz`: the factor text is stretched by along its line (PDF gives it in percent).
+    void setHorizontalScaling(float factor) { _textSpacing.horizontal = factor; }
+    float horizontalScaling() const { return _textSpacing.horizontal; }
     // The current font's code map (its ToUnicode map, with a one-byte font's encoding); null for
     // none.
     const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
@@ -127,12 +133,14 @@ public:
     // An "image" of the state's image with the parameter set applied; the image is cleared.
     void appendImage();
     // A "text" record of the state's attributed string, which gets the font (at the font
-    // scale) and the character spacing as kerning. The record's text matrix maps the string's
-    // layout (y-up points of that font, origin at the line's bottom left) onto user space, the
-    // CTM following. The live text matrix then moves past the string; the path is cleared.
+    // scale), the character spacing as kerning and the word spacing on its spaces. The record's
+    // text matrix maps the string's layout (y-up points of that font, origin at the line's
+    // bottom left) onto user space, stretched by the horizontal scaling, the CTM following. The
+    // live text matrix then moves past the string; the path is cleared.
     // `codesAdvance`: the string's advance the page's font gives it, in units of the font
     // size, which the string is spaced to fill (its font may be a wider or narrower stand-in).
-    void appendText(std::optional<double> codesAdvance = std::nullopt);
+    // `wordSpaces`: how many of its codes take the word spacing.
+    void appendText(std::optional<double> codesAdvance = std::nullopt, int wordSpaces = 0);
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();
@@ -190,13 +198,18 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
-    std::vector<float> _savedCharSpacing;              // beside _graphicStateArray
+    struct TextSpacing {
+        float character = 0.0f;
+        float word = 0.0f;
+        float horizontal = 1.0f;
+    };
+    std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;
     int _encoding = EncodingMacRoman;
-    float _charSpacing = 0.0f;
+    TextSpacing _textSpacing; // the text state PDF saves with the graphics state
     std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap;  // shared with _cmapsDictionary
     std::shared_ptr<const pw::PdfGlyphWidths> _currentWidths; // shared with _widthsDictionary
     std::shared_ptr<pw::PdfPageScan> _pageScan;               // never null

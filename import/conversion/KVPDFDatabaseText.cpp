@@ -72,12 +72,14 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
 
 // The string is laid out in the snapshot's font at the font scale L, so one text-space unit is
 // L / s layout points (s being the font size). The record's text matrix maps the layout into
-// text space and on through the text matrix; the live text matrix then moves past the string
-// as PDF moves it: by the glyph advances at size s plus the character spacing after each
-// character, in text space. Text outside a text object starts at the identity. Given the
-// page's own advance of the string, the kerning grows or shrinks so that the string fills just
-// that advance.
-void KVPDFDatabase::appendText(std::optional<double> codesAdvance) {
+// text space, stretched by the horizontal scaling, and on through the text matrix; the live
+// text matrix then moves past the string as PDF moves it: by the glyph advances at size s, the
+// character spacing after each character and the word spacing after each word space, all
+// stretched, in text space. Text outside a text object starts at the identity. Given the page's
+// own advance of the string, the kerning grows or shrinks so that the string fills just that
+// advance. The word spacing goes onto the string's spaces when they are the
+// codes that take it, else it is spread with the kerning.
+void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpaces) {
     if (_pageScan->isRecordingStopped())
         return;
     KVPDFGraphicState& live = _currentGraphicState;
@@ -89,23 +91,31 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance) {
     const pw::PdfFont font = snapshot.font();
     // Text-space units per layout point: s / L, negative for a negative font size (a mirror).
     const double textPerLayout = finiteOrZero(double(snapshot.fontSize()) / font.pointSize());
+    const double stretch = finiteOrZero(_textSpacing.horizontal);
     pw::PdfAttributedString text = snapshot.attributedString().value_or(pw::PdfAttributedString());
     text.setFont(font);
-    text.setKerning(textPerLayout != 0.0
-                        ? static_cast<float>(finiteOrZero(_charSpacing / textPerLayout))
-                        : 0.0f);
-    if (codesAdvance && textPerLayout != 0.0 && text.characterCount() > 0) {
-        const double pageWidth = *codesAdvance * double(snapshot.fontSize()) / textPerLayout;
+    const int count = text.characterCount();
+    const double spacing =
+        double(_textSpacing.character) * count + double(_textSpacing.word) * wordSpaces;
+    if (textPerLayout != 0.0 && count > 0) {
         const double ownWidth = font.widthOfString(text.string());
+        const double glyphWidth =
+            codesAdvance ? *codesAdvance * double(snapshot.fontSize()) / textPerLayout : ownWidth;
+        const double pageWidth = glyphWidth + spacing / textPerLayout;
+        const bool spacesTakeIt = wordSpaces > 0 && text.spaceCount() == wordSpaces;
+        const double wordSpacing =
+            spacesTakeIt ? finiteOrZero(_textSpacing.word / textPerLayout) : 0.0;
+        text.setWordSpacing(static_cast<float>(wordSpacing));
         text.setKerning(static_cast<float>(
-            finiteOrZero(text.kerning() + (pageWidth - ownWidth) / text.characterCount())));
+            finiteOrZero((pageWidth - ownWidth - wordSpacing * wordSpaces) / count)));
     }
     snapshot.setAttributedString(text);
     const pf::Size measured = text.size();
 
-    // A layout point is moved down by the descender onto the baseline, scaled into text space,
-    // then mapped by the text matrix.
-    pf::AffineTransform matrix = pf::AffineTransform::scaling(textPerLayout, textPerLayout);
+    // A layout point is moved down by the descender onto the baseline, scaled into text space
+    // and stretched, then mapped by the text matrix.
+    pf::AffineTransform matrix =
+        pf::AffineTransform::scaling(textPerLayout * stretch, textPerLayout);
     matrix.translate(0.0, font.descender());
     matrix.append(textMatrix);
     snapshot.setTextMatrix(matrix);
@@ -113,7 +123,7 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance) {
     record(pw::PdfOperationKind::text, std::move(snapshot));
 
     live.setBp(pf::PlatformPath());
-    const double advance = textPerLayout != 0.0 ? double(measured.width) * textPerLayout
-                                                : double(_charSpacing) * text.characterCount();
-    live.translateTextMatrix(finiteOrZero(advance), 0.0);
+    const double advance =
+        textPerLayout != 0.0 ? double(measured.width) * textPerLayout : spacing;
+    live.translateTextMatrix(finiteOrZero(advance * stretch), 0.0);
 }

@@ -30,16 +30,29 @@ std::shared_ptr<plDatabaseElement> shapeOf(const pf::PlatformPath& path,
     return plDatabaseShape::shapeCreateWithBezierPath(path, style);
 }
 
-pf::TextAttributes textAttributes(const PdfAttributedString& text, const pf::Color& color) {
+// The run's text at `scale` times its layout size, each character followed by the space the
+// run gives it (kerning, and word spacing after a space).
+pf::AttributedString scaledText(const PdfAttributedString& run, const pf::Color& color,
+                                double scale) {
     pf::TextAttributes attributes;
-    if (text.font()) {
-        attributes.fontFamily = text.font()->file().family;
-        attributes.fontFace = text.font()->file().style;
-        attributes.fontSize = text.font()->pointSize();
+    if (run.font()) {
+        attributes.fontFamily = run.font()->file().family;
+        attributes.fontFace = run.font()->file().style;
+        attributes.fontSize = run.font()->pointSize();
     }
+    attributes.fontSize = float(attributes.fontSize * scale);
     attributes.color = color;
-    attributes.kern = text.kerning();
-    return attributes;
+    attributes.kern = float(run.kerning() * scale);
+    if (run.wordSpacing() == 0.0f)
+        return pf::AttributedString(run.string(), attributes);
+    pf::AttributedString text;
+    const QString& string = run.string();
+    for (int i = 0; i < string.size(); ++i) {
+        pf::TextAttributes character = attributes;
+        character.kern = float(run.spaceAfter(i) * scale);
+        text.append(string.mid(i, 1), character);
+    }
+    return text;
 }
 
 } // namespace
@@ -242,10 +255,7 @@ PdfElementConversion::textElement(const KVPDFGraphicState& state) const {
     const double pageScale = std::sqrt(std::abs(layoutToPage.determinant()));
     if (!(pageScale > 0.0) || !std::isfinite(pageScale))
         return nullptr;
-    pf::TextAttributes attributes = textAttributes(run, state.color().toRGB());
-    attributes.fontSize = float(attributes.fontSize * pageScale);
-    attributes.kern = float(attributes.kern * pageScale);
-    const pf::AttributedString text(run.string(), attributes);
+    const pf::AttributedString text = scaledText(run, state.color().toRGB(), pageScale);
     const std::optional<FittedTextBox> fitted =
         fitTextBox(text, pf::Size(MaxTextBoxSize, MaxTextBoxSize));
     if (!fitted)

@@ -3,6 +3,7 @@
 #include "import/pdf/PdfOperators.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -23,6 +24,17 @@ void endText(PdfScanner&, KVPDFDatabase& store) {
 void setCharSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
     if (const std::optional<float> spacing = scanner.popNumber())
         store.setCharSpacing(*spacing);
+}
+
+void setWordSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<float> spacing = scanner.popNumber())
+        store.setWordSpacing(*spacing);
+}
+
+// PDF gives the scaling in percent.
+void setHorizontalScaling(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<float> percent = scanner.popNumber())
+        store.setHorizontalScaling(*percent / 100.0f);
 }
 
 void setFont(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -83,31 +95,70 @@ void setTextMatrix(PdfScanner& scanner, KVPDFDatabase& store) {
     store.graphicState().setTextLineMatrix(matrix);
 }
 
-// The codes' advance comes from the font's widths when a one-byte font has them.
-void show(KVPDFDatabase& store, const QString& text, const std::string& codes) {
-    std::optional<double> advance;
-    if (store.encoding() != KVPDFDatabase::EncodingToUnicodeMap && store.currentWidths())
-        advance = store.currentWidths()->advanceOf(codes);
-    store.graphicState().setAttributedString(PdfAttributedString(text));
-    store.appendText(advance);
+// A string of a show operator: its codes and their text.
+struct ShownString {
+    std::string codes;
+    QString text;
+};
+
+// The codes' advance in units of the font size: the font's widths where it has them, else the
+// advance of their text in the font it is shown in.
+double advanceOf(const KVPDFDatabase& store, const ShownString& shown) {
+    if (store.currentWidths())
+        if (const std::optional<double> advance = store.currentWidths()->advanceOf(shown.codes))
+            return *advance;
+    const PdfFont font = store.graphicState().font();
+    return font.widthOfString(shown.text) / font.pointSize();
+}
+
+// The codes that take the word spacing: one-byte codes 32; two-byte codes never do.
+int wordSpacesOf(const KVPDFDatabase& store, const std::string& codes) {
+    if (store.encoding() == KVPDFDatabase::EncodingToUnicodeMap)
+        return 0;
+    return int(std::count(codes.begin(), codes.end(), ' '));
+}
+
+// The strings are shown as one run that fills their advances and the shifts between them (PDF's
+// thousandths of the font size, positive moving back); a shift is kerning the font's own
+// layout mostly gives too, so the run's spacing takes up what remains.
+void showRun(KVPDFDatabase& store, const std::vector<ShownString>& strings, double shifts) {
+    ShownString run;
+    double advance = -shifts / 1000.0;
+    for (const ShownString& shown : strings) {
+        run.codes += shown.codes;
+        run.text += shown.text;
+        advance += advanceOf(store, shown);
+    }
+    store.graphicState().setAttributedString(PdfAttributedString(run.text));
+    store.appendText(std::isfinite(advance) ? std::optional(advance) : std::nullopt,
+                     wordSpacesOf(store, run.codes));
 }
 
 void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::string> bytes = scanner.popString();
     if (!bytes)
         return;
-    if (const std::optional<QString> text = decodePDFString(*bytes, store))
-        show(store, *text, *bytes);
+    if (std::optional<QString> text = decodePDFString(*bytes, store))
+        showRun(store, {{*bytes, std::move(*text)}}, 0.0);
+}
+
+// A shift between strings of an array that is kerning, not a gap: it moves the next string back
+// by less than half the font size, or on by less than the tenth of it past which readers
+// (pdftotext among them) see a break between words.
+bool isKerning(float shift) {
+    return shift > -100.0f && shift < 500.0f;
 }
 
 // Strings are shown in turn; a number n between them moves the next one by -n / 1000 of the
-// font size in text space (PDF's thousandths of a text-space unit per point of size). Elements
-// of other kinds, and numbers that are not finite, are passed over.
+// font size in text space (PDF's thousandths of a text-space unit per point of size). Strings
+// apart by kerning only are shown as one run, so that a kerned word or line stays one text;
+// a larger shift starts a new run. Elements of other kinds, and numbers that are not finite,
+// are passed over.
 void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::vector<PdfOperand>> array = scanner.popArray();
     if (!array)
         return;
-    std::vector<std::variant<float, std::pair<QString, std::string>>> items;
+    std::vector<std::variant<float, ShownString>> items;
     items.reserve(array->size());
     for (const PdfOperand& element : *array) {
         if (element.type == PdfOperand::Type::Number) {
@@ -118,19 +169,38 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
             std::optional<QString> text = decodePDFString(element.bytes, store);
             if (!text)
                 return;
-            items.emplace_back(std::pair(std::move(*text), element.bytes));
+            items.emplace_back(ShownString{element.bytes, std::move(*text)});
         }
     }
-    for (const auto& item : items) {
-        if (const auto* shown = std::get_if<std::pair<QString, std::string>>(&item)) {
-            show(store, shown->first, shown->second);
+    std::vector<ShownString> run;
+    double runShifts = 0.0;    // between the strings of the run
+    double pendingShift = 0.0; // since the run's last string
+    const auto moveBy = [&store](double shift) {
+        const double distance = -shift / 1000.0 * double(store.graphicState().fontSize()) *
+                                double(store.horizontalScaling());
+        if (std::isfinite(distance))
+            store.graphicState().translateTextMatrix(distance, 0.0);
+    };
+    for (auto& item : items) {
+        if (auto* shown = std::get_if<ShownString>(&item)) {
+            if (!run.empty() && isKerning(float(pendingShift))) {
+                runShifts += pendingShift;
+            } else {
+                if (!run.empty())
+                    showRun(store, run, runShifts);
+                run.clear();
+                runShifts = 0.0;
+                moveBy(pendingShift);
+            }
+            pendingShift = 0.0;
+            run.push_back(std::move(*shown));
             continue;
         }
-        const double shift =
-            -double(std::get<float>(item)) / 1000.0 * double(store.graphicState().fontSize());
-        if (std::isfinite(shift))
-            store.graphicState().translateTextMatrix(shift, 0.0);
+        pendingShift += double(std::get<float>(item));
     }
+    if (!run.empty())
+        showRun(store, run, runShifts);
+    moveBy(pendingShift);
 }
 
 // `'` is `T*` then `Tj`: the string goes on the next line.
@@ -139,9 +209,8 @@ void nextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     showString(scanner, store);
 }
 
-// `"` also sets the character spacing (its word spacing is not kept, as `Tw` is not) before
-// moving to the next line and showing the string. Operands pop from the top: string, then
-// character spacing, then word spacing.
+// `"` also sets the word and character spacing before moving to the next line and showing the
+// string. Operands pop from the top: string, then character spacing, then word spacing.
 void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::string> bytes = scanner.popString();
     const std::optional<float> charSpacing = scanner.popNumber();
@@ -149,9 +218,10 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     if (!bytes || !charSpacing || !wordSpacing)
         return;
     store.setCharSpacing(*charSpacing);
+    store.setWordSpacing(*wordSpacing);
     nextLine(scanner, store);
-    if (const std::optional<QString> text = decodePDFString(*bytes, store))
-        show(store, *text, *bytes);
+    if (std::optional<QString> text = decodePDFString(*bytes, store))
+        showRun(store, {{*bytes, std::move(*text)}}, 0.0);
 }
 
 } // namespace
@@ -160,6 +230,8 @@ void addTextOperators(PdfOperatorTable& table) {
     table.setCallback("BT", beginText);
     table.setCallback("ET", endText);
     table.setCallback("Tc", setCharSpacing);
+    table.setCallback("Tw", setWordSpacing);
+    table.setCallback("Tz", setHorizontalScaling);
     table.setCallback("Tf", setFont);
     table.setCallback("Td", moveText);
     table.setCallback("TD", moveTextSettingLeading);

@@ -413,6 +413,7 @@ void writeText(ByteWriter& out, Tables& tables, const std::optional<PdfAttribute
         out.value(text->font()->pointSize());
     }
     out.value(text->kerning());
+    out.value(text->wordSpacing());
 }
 
 std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables& tables) {
@@ -425,6 +426,7 @@ std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables&
         text.setFont(PdfFont::fontWithName(name, size).value_or(PdfFont::systemFontOfSize(size)));
     }
     text.setKerning(in.value<float>());
+    text.setWordSpacing(in.value<float>());
     return text;
 }
 

@@ -14,9 +14,21 @@ int PdfAttributedString::characterCount() const {
     return count;
 }
 
+// The two units of a surrogate pair get the same space, as they make one character.
+float PdfAttributedString::spaceAfter(int index) const {
+    if (index + 1 < _string.size() && _string.at(index).isHighSurrogate() &&
+        _string.at(index + 1).isLowSurrogate())
+        return spaceAfter(index + 1);
+    float space = _kerning;
+    if (_string.at(index) == QLatin1Char(' '))
+        space += _wordSpacing;
+    return space;
+}
+
 pf::Size PdfAttributedString::size() const {
     const PdfFont font = _font ? *_font : PdfFont::systemFontOfSize(12.0);
-    const double width = font.widthOfString(_string) + double(_kerning) * characterCount();
+    const double width = font.widthOfString(_string) + double(_kerning) * characterCount() +
+                         double(_wordSpacing) * spaceCount();
     return {static_cast<float>(width), static_cast<float>(font.lineHeight())};
 }
 

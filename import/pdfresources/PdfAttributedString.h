@@ -12,9 +12,11 @@
 namespace pw {
 
 // Both attributes cover the whole string. The kerning is extra space after every character, in
-// points of the font's size; it may be negative.
+// points of the font's size; it may be negative. The word spacing is more space after each
+// space (U+0020), in the same points.
 class PdfAttributedString {
 public:
+
     PdfAttributedString() = default;
     explicit PdfAttributedString(QString string) : _string(std::move(string)) {}
 
@@ -27,9 +29,16 @@ public:
     void setFont(const PdfFont& font) { _font = font; }
     float kerning() const { return _kerning; }
     void setKerning(float kerning) { _kerning = kerning; }
+    float wordSpacing() const { return _wordSpacing; }
+    void setWordSpacing(float spacing) { _wordSpacing = spacing; }
+    int spaceCount() const { return int(_string.count(QLatin1Char(' '))); }
+    // All the space after the character at the UTF-16 unit `index`: its kerning and, for a
+    // space, the word spacing.
+    float spaceAfter(int index) const;
 
-    // Width: the string's glyph advances plus the kerning after each character. Height: the
-    // font's line height. Without a font the system font of 12 points measures it.
+    // Width: the string's glyph advances plus the kerning after each character and the word
+    // spacing after each space. Height: the font's line height. Without a font the system font
+    // of 12 points measures it.
     pf::Size size() const;
 
     friend bool operator==(const PdfAttributedString&, const PdfAttributedString&) = default;
@@ -38,6 +47,7 @@ private:
     QString _string;
     std::optional<PdfFont> _font;
     float _kerning = 0.0f;
+    float _wordSpacing = 0.0f;
 };
 
 } // namespace pw

@@ -272,8 +272,7 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
          },
-         // The title's last two words ("and temperature") are lost; the cause is not found yet.
-         0.03, 2},
+         0.03},
         {"gnuplot-svg", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "svg size 600,400", "chart.svg");
@@ -289,16 +288,15 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // lines set a little wider or narrower.
         {"groff-mom-penguin", "groff-base",
          installed("/usr/share/doc/groff-base/examples/mom/penguin.pdf.gz"), 0.01},
-        // Eleven words of the justified body (set with curly quotes and wide spaces) are lost.
+        // Justified body text, its word spaces widened by the word spacing.
         {"groff-mom-letter", "groff-base",
-         installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05, 11},
+         installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
         // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
         // narrower, and glyphs of custom encodings (ligatures) are missing.
-        // Two words of the authors' line are lost: pdfTeX sets it as one run with kerns and
-        // word spaces between its pieces, which the import does not yet apply, so the name and
-        // the address in parentheses come apart in the export.
+        // The authors' line, one run of kerned pieces, loses its last word, the address in
+        // parentheses, behind its box's overflow mark.
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
-         0.03, 2},
+         0.03, 1},
         {"debian-mime-spec", "shared-mime-info",
          installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.09},
         {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.12},

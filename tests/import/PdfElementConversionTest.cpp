@@ -182,6 +182,45 @@ TEST(PdfElementConversion, TextShowsAllItsWordsWhereTheSourceDrawsThemAtEverySiz
     EXPECT_LT(difference.differingFraction, 0.02) << difference.report;
 }
 
+// Lines spaced as justified and kerned text is spaced (word spacing, horizontal scaling, arrays
+// of kerned strings, a composite font's own widths) come in one box per kerned run and look as
+// poppler draws the source: each glyph where the source puts it.
+TEST(PdfElementConversion, SpacedAndKernedLinesLookAsTheSourceDrawsThem) {
+    const std::string resources =
+        "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+        "/Encoding /WinAnsiEncoding >> >> >>";
+    // The spacing is text state: what a line sets holds for the lines after it.
+    const struct {
+        const char* line;
+        size_t boxes;
+    } lines[] = {
+        {"9 Tw (Words set wide apart by justification) Tj", 1},
+        {"55 Tz (Narrowed by the horizontal scaling) Tj", 1},
+        {"3 Tw 140 Tz 1 Tc (Stretched and spaced) Tj", 1},
+        {"[(K) 90 (erned) -40 ( w) 60 (ords in) 30 ( one run)] TJ", 1},
+        {"[(Apart) -1500 (by) -2500 (gaps)] TJ", 3},
+    };
+    std::string content;
+    double y = 740;
+    for (const auto& line : lines) {
+        content += "BT /F1 16 Tf 30 " + std::to_string(y) + " Td " + line.line + " ET ";
+        y -= 40;
+    }
+    const QByteArray pdf = pwtest::pdfWithContent(content, resources);
+    const Members elements = elementsOfFile(pdf);
+    size_t boxes = 0;
+    for (const auto& line : lines)
+        boxes += line.boxes;
+    EXPECT_EQ(elements.size(), boxes);
+    const pwtest::PageDifference difference =
+        pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-spaced-text");
+    // A run keeps one kerning for all its characters, so glyphs inside a kerned run sit up to a
+    // pixel from the source's, its ends where the source's are; and poppler sets Helvetica to its
+    // own widths, the import to the font it finds (0.5 % of the page here; 1-4 % when the
+    // spacing is not applied).
+    EXPECT_LT(difference.differingFraction, 0.008) << difference.report;
+}
+
 // A picture turned, sheared or mirrored by its matrix keeps its own orientation inside its frame:
 // each quarter of it lands where the source draws that quarter.
 TEST(PdfElementConversion, TurnedAndMirroredImagesShowTheirPictureAsTheSourceDoes) {

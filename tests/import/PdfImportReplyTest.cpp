@@ -82,11 +82,13 @@ std::string stateText(const KVPDFGraphicState& s) {
                      .arg(key)
                      .arg(value.index())
                      .arg(pw::floatValueOf(value));
-    if (const auto& text = s.attributedString())
-        parts << QStringLiteral("text '%1' %2 %3 kern %4")
+    if (const auto& text = s.attributedString()) {
+        parts << QStringLiteral("text '%1' %2 %3 kern %4 words %5")
                      .arg(text->string(), text->font() ? text->font()->fontName() : "none")
                      .arg(text->font() ? text->font()->pointSize() : 0.0)
-                     .arg(text->kerning());
+                     .arg(text->kerning())
+                     .arg(text->wordSpacing());
+    }
     parts << QStringLiteral("font '%1' %2").arg(s.fontName()).arg(s.fontSize());
     for (const auto& clip : s.clippingPaths())
         parts << "clip " + pathText(*clip);
@@ -122,7 +124,7 @@ std::vector<pw::PdfOperationRecord> richRecords() {
                             "/CS0 cs 0.25 sc 0 0 1 RG /GS0 gs 2 w 1 J 2 j 4 M [3 1] 0.5 d "
                             "1 0 0 -1 0 792 cm 10 10 100 50 re W* n "
                             "0 0 m 10 0 20 5 30 30 c h 40 40 m 50 50 l f* "
-                            "BT 3 Tc 14 TL /F1 12 Tf 2 0 0 2 72 700 Tm (Hi) Tj T* ET q /Im1 Do Q S "
+                            "BT 3 Tc 14 TL /F1 12 Tf 2 0 0 2 72 700 Tm 2 Tw [(Hi) 50 ( yo)] TJ T* ET q /Im1 Do Q S "
                             "q 0 0 5 5 re W n /Sh sh Q",
                             builder.object(
                                 "<< /XObject << /Im1 " + xObject + " >> /Shading << /Sh << "

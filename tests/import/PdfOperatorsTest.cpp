@@ -52,8 +52,8 @@ const KVPDFGraphicState& last(const KVPDFDatabase& store) {
 // 999999999999999999999999999999999999999 (39 nines) below is finite as a double, not as a
 // float: PDF numbers have no exponent.
 
-TEST(PdfOperators, TableHasTheFiftyFourOperators) {
-    EXPECT_EQ(pw::pdfOperatorTable().count(), 54);
+TEST(PdfOperators, TableHasTheFiftySixOperators) {
+    EXPECT_EQ(pw::pdfOperatorTable().count(), 56);
     EXPECT_EQ(pw::pdfOperatorTable().callbackFor("BI"), nullptr);
 }
 
@@ -386,6 +386,70 @@ TEST(PdfOperators, QuoteOperatorsShowOnTheNextLine) {
     EXPECT_EQ(records[0].graphicState.textLineMatrix(), pf::AffineTransform::translation(72, 686));
     EXPECT_EQ(records[1].graphicState.textLineMatrix(), pf::AffineTransform::translation(72, 672));
     EXPECT_EQ(store.charSpacing(), 3.0f);
+}
+
+// Where shown text ends, as PDF moves the line: the glyph widths at the font size, the
+// character spacing after every code, the word spacing after every one-byte space, the shifts
+// of an array, all stretched by the horizontal scaling; each run drawn exactly that wide. The
+// strings of an array apart by kerning are one run, a wider shift starts another. The fonts'
+// widths differ from DejaVu's (the stand-in that draws them), so only the fonts' own advances
+// can give these ends.
+TEST(PdfOperators, ShownTextEndsWherePdfEndsIt) {
+    pwtest::PdfBuilder builder;
+    const std::string toUnicode =
+        builder.stream("1 beginbfrange\n<0001> <0009> <0061>\nendbfrange\n").unparse();
+    QPDFObjectHandle resources = builder.object(
+        "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /DejaVuSans "
+        "/Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 126 /Widths [" +
+        [] {
+            std::string widths;
+            for (int code = 32; code <= 126; ++code)
+                widths += "500 ";
+            return widths;
+        }() +
+        "] >> /C1 << /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+        "/ToUnicode " +
+        toUnicode +
+        " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans "
+        "/DW 900 /W [1 [600 700] 3 5 250] >>] >> >> >>");
+    struct Case {
+        const char* name;
+        std::string content; // shown in a text object at 100 700 in F1 at 10 points
+        std::vector<std::string> runs;
+        double end;          // the line's end past 100
+        double trailing = 0; // the move after the last run
+    };
+    const Case cases[] = {
+        {"widths", "(abc) Tj", {"abc"}, 15},
+        {"character spacing", "1 Tc (abc) Tj", {"abc"}, 18},
+        {"word spacing on spaces", "3 Tw (a b c) Tj", {"a b c"}, 25 + 6},
+        {"horizontal scaling", "50 Tz (abcd) Tj", {"abcd"}, 10},
+        {"all three", "1 Tc 2 Tw 200 Tz (a b) Tj", {"a b"}, (15 + 3 + 2) * 2},
+        {"quote sets word spacing", "14 TL 4 0 (a b) \"", {"a b"}, 15 + 4},
+        {"saved with the state", "ET q 3 Tw 50 Tz 2 Tc Q BT 100 700 Td (a b) Tj", {"a b"}, 15},
+        {"kerned array is one run", "[(ab) 120 (cd) -50 (ef)] TJ", {"abcdef"}, 30 - 1.2 + 0.5},
+        {"kerning under scaling", "50 Tz [(ab) 120 (cd)] TJ", {"abcd"}, (20 - 1.2) / 2},
+        {"a gap starts a run", "[(ab) -300 (cd) 80 (e)] TJ", {"ab", "cde"}, 25 + 3 - 0.8},
+        {"trailing shift", "[(ab) 100] TJ", {"ab"}, 10 - 1, -1},
+        {"composite widths", "/C1 10 Tf <00010002000300060007> Tj", {"abcfg"}, 33.5},
+        {"composite without word spacing", "/C1 10 Tf 5 Tw <00030003> Tj", {"cc"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F1 10 Tf 100 700 Td " + c.content, resources));
+        std::vector<std::string> runs;
+        for (const pw::PdfOperationRecord& record : store.operations())
+            if (record.operation == Kind::text)
+                runs.push_back(record.graphicState.attributedString()->string().toStdString());
+        EXPECT_EQ(runs, c.runs);
+        ASSERT_EQ(store.operations().back().operation, Kind::text);
+        const KVPDFGraphicState& lastRun = store.operations().back().graphicState;
+        const double drawnEnd = lastRun.textMatrix()->tX +
+                                lastRun.attributedString()->size().width * lastRun.textMatrix()->m11;
+        EXPECT_NEAR_TOL(drawnEnd, 100 + c.end - c.trailing, 1e-3);
+        EXPECT_NEAR_TOL(store.graphicState().textMatrix()->tX, 100 + c.end, 1e-3);
+    }
 }
 
 TEST(PdfOperators, IdentityFontsNeedTheirMap) {

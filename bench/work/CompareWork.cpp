@@ -6,8 +6,9 @@
 //   save-edited <package> <package> the same with one shape's fill changed before the save
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
-//   import-pdf <file.pdf>           import its first page into a new drawing
-//   import-page <file.pdf>          import page 1 of a file of several pages as File › Import
+//   import-pdf <file> [drawn.pdf]   import the first page of a PDF (or an SVG) into a new
+//                                   drawing, and export it on a page of the imported size when asked
+//   import-page <file.pdf> [drawn.pdf]  import page 1 of a file of several pages as File › Import
 //                                   does: the page chooser shows page 1 and is answered Import
 // Tracing has a program of its own, compare-trace, which links only the tracer.
 #include "bench/GeneratedDrawing.h"
@@ -168,7 +169,9 @@ int exportTo(const QString& from, const QString& to, bool png) {
     return 0;
 }
 
-int importPdf(const QString& path, bool choosePage) {
+// With `drawn`, the imported elements are exported as PDF on a page of the imported page's size,
+// for bench/compare to set beside the peer's conversion of the same file.
+int importPdf(const QString& path, bool choosePage, const QString& drawn) {
     if (choosePage) // answered as soon as the chooser waits for the user
         QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
     MyDocument document;
@@ -177,8 +180,15 @@ int importPdf(const QString& path, bool choosePage) {
         return failed(import.problem());
     if (!import.parse())
         return failed(import.parser()->errors().join(QLatin1Char(' ')));
-    std::printf("%zu elements\n", import.databaseElements().size());
-    return 0;
+    const plDatabaseGroup::Members elements = import.databaseElements();
+    std::printf("%zu elements\n", elements.size());
+    if (drawn.isEmpty())
+        return 0;
+    for (const auto& element : elements)
+        document.database().appendDbElement(element);
+    document.documentProperty().setPrintPaperSize(import.documentBounds().size);
+    exporterOf(document).exportImage(drawn, pw::DrawingExporter::PDFType, {}, false);
+    return QFile::exists(drawn) ? 0 : failed(drawn);
 }
 
 } // namespace
@@ -201,7 +211,8 @@ int main(int argc, char** argv) {
         return saveOpen(arguments[1], arguments[2], work == "save-edited");
     if ((work == "export-png" || work == "export-pdf") && arguments.size() == 3)
         return exportTo(arguments[1], arguments[2], work == "export-png");
-    if ((work == "import-pdf" || work == "import-page") && arguments.size() == 2)
-        return importPdf(arguments[1], work == "import-page");
+    if ((work == "import-pdf" || work == "import-page") &&
+        (arguments.size() == 2 || arguments.size() == 3))
+        return importPdf(arguments[1], work == "import-page", arguments.value(2));
     return failed("usage: see the top of bench/work/CompareWork.cpp");
 }

@@ -97,9 +97,14 @@ bool writeSvg(plDatabase& database, const QString& path) {
         outline.transformUsingAffineTransform(shape->transformation());
         QString fill = svgColour(style.fillColor());
         if (style.fillMode() == plAttribute::FillGradient) {
-            out << "<linearGradient id=\"g" << i << "\" x1=\"0.5\" y1=\"0\" x2=\"0.5\" "
-                << "y2=\"1\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor1())
-                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor2())
+            // A linear gradient runs from colour 2 at its start point to colour 1 at its end
+            // point, both fractions of the shape's box (the generated shapes are not turned).
+            const pf::Point start = style.gradientStartPoint();
+            const pf::Point end = style.gradientEndPoint();
+            out << "<linearGradient id=\"g" << i << "\" x1=\"" << start.x << "\" y1=\""
+                << start.y << "\" x2=\"" << end.x << "\" y2=\"" << end.y
+                << "\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor2())
+                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor1())
                 << "\"/></linearGradient>\n";
             fill = QStringLiteral("url(#g%1)").arg(i);
         }

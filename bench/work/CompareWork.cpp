@@ -6,9 +6,9 @@
 //   save-edited <package> <package> the same with one shape's fill changed before the save
 //   export-png <package> <file>     export at 300 dpi
 //   export-pdf <package> <file>
-//   import-pdf <file>               import its first page into a new drawing (an SVG as librsvg
-//                                   draws it)
-//   import-page <file.pdf>          import page 1 of a file of several pages as File › Import
+//   import-pdf <file> [drawn.pdf]   import the first page of a PDF (or an SVG) into a new
+//                                   drawing, and export it on a page of the imported size when asked
+//   import-page <file.pdf> [drawn.pdf]  import page 1 of a file of several pages as File › Import
 //                                   does: the page chooser shows page 1 and is answered Import
 // Tracing has a program of its own, compare-trace, which links only the tracer.
 #include "bench/GeneratedDrawing.h"
@@ -97,9 +97,14 @@ bool writeSvg(plDatabase& database, const QString& path) {
         outline.transformUsingAffineTransform(shape->transformation());
         QString fill = svgColour(style.fillColor());
         if (style.fillMode() == plAttribute::FillGradient) {
-            out << "<linearGradient id=\"g" << i << "\" x1=\"0.5\" y1=\"0\" x2=\"0.5\" "
-                << "y2=\"1\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor1())
-                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor2())
+            // A linear gradient runs from colour 2 at its start point to colour 1 at its end
+            // point, both fractions of the shape's box (the generated shapes are not turned).
+            const pf::Point start = style.gradientStartPoint();
+            const pf::Point end = style.gradientEndPoint();
+            out << "<linearGradient id=\"g" << i << "\" x1=\"" << start.x << "\" y1=\""
+                << start.y << "\" x2=\"" << end.x << "\" y2=\"" << end.y
+                << "\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor2())
+                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor1())
                 << "\"/></linearGradient>\n";
             fill = QStringLiteral("url(#g%1)").arg(i);
         }
@@ -169,7 +174,9 @@ int exportTo(const QString& from, const QString& to, bool png) {
     return 0;
 }
 
-int importPdf(const QString& path, bool choosePage) {
+// With `drawn`, the imported elements are exported as PDF on a page of the imported page's size,
+// for bench/compare to set beside the peer's conversion of the same file.
+int importPdf(const QString& path, bool choosePage, const QString& drawn) {
     if (choosePage) // answered as soon as the chooser waits for the user
         QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
     MyDocument document;
@@ -178,8 +185,15 @@ int importPdf(const QString& path, bool choosePage) {
         return failed(import.problem());
     if (!import.parse())
         return failed(import.parser()->errors().join(QLatin1Char(' ')));
-    std::printf("%zu elements\n", import.databaseElements().size());
-    return 0;
+    const plDatabaseGroup::Members elements = import.databaseElements();
+    std::printf("%zu elements\n", elements.size());
+    if (drawn.isEmpty())
+        return 0;
+    for (const auto& element : elements)
+        document.database().appendDbElement(element);
+    document.documentProperty().setPrintPaperSize(import.documentBounds().size);
+    exporterOf(document).exportImage(drawn, pw::DrawingExporter::PDFType, {}, false);
+    return QFile::exists(drawn) ? 0 : failed(drawn);
 }
 
 } // namespace
@@ -202,7 +216,8 @@ int main(int argc, char** argv) {
         return saveOpen(arguments[1], arguments[2], work == "save-edited");
     if ((work == "export-png" || work == "export-pdf") && arguments.size() == 3)
         return exportTo(arguments[1], arguments[2], work == "export-png");
-    if ((work == "import-pdf" || work == "import-page") && arguments.size() == 2)
-        return importPdf(arguments[1], work == "import-page");
+    if ((work == "import-pdf" || work == "import-page") &&
+        (arguments.size() == 2 || arguments.size() == 3))
+        return importPdf(arguments[1], work == "import-page", arguments.value(2));
     return failed("usage: see the top of bench/work/CompareWork.cpp");
 }

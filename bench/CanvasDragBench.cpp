@@ -3,8 +3,8 @@
 // rest plain shapes), and a page heavy with effects (500 overlapping shapes, every one with a
 // blurred shadow or a blur filter); in each one plain shape is carried across it. Reported per
 // move: the time of the move with everything it causes (the edit, the coalesced refresh, the
-// repaint of the canvas), and the drawing area rendered again; per zoom step, the step with the
-// repaint it causes.
+// repaint of the canvas), and the drawing area rendered again; per zoom step, the time to its
+// first frame and to its sharp one.
 #include "bench/ProgramWindow.h"
 #include "bench/SeededSequence.h"
 
@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -145,13 +147,20 @@ struct DragSession {
         mouse(QEvent::MouseButtonRelease, grab + QPoint(offset, offset / 2), Qt::NoButton);
     }
 
-    void wheel(int delta) {
+    // A Ctrl+wheel step; what it causes is left to the event loop.
+    void sendWheel(int delta) {
         const QPoint at(canvas().width() / 2, canvas().height() / 2);
         QWheelEvent event(QPointF(at), canvas().mapToGlobal(QPointF(at)), QPoint(),
                           QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
                           false);
         QCoreApplication::sendEvent(&canvas(), &event);
-        QApplication::processEvents();
+    }
+
+    // Turns of the event loop until the view shows the drawing rendered at its present scale.
+    void untilSharp() {
+        do
+            QApplication::processEvents();
+        while (!canvas().isDrawingSharp() || !canvas().mainLayer().isValid());
     }
 
     // Back and forth over 60 view pixels, 3 pixels a move.
@@ -209,17 +218,47 @@ void BM_DragPointerMoveEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_DragPointerMoveEffects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A Ctrl+wheel step in and the step back out, each with the repaint it causes; the drag's
-// button is let go first. Reported per step.
-void BM_ZoomStepEffects(benchmark::State& state) {
+// A Ctrl+wheel step in and the step back out, alternately, the drag's button let go first;
+// each step starts from a view drawn sharp. Reported per step, apart: the time from the wheel
+// to the first frame shown (the last one scaled), and to the view drawn anew at the new scale.
+void zoomSteps(benchmark::State& state, bool untilSharp) {
     DragSession& drag = session(Drawing::Effects);
     drag.release();
+    drag.untilSharp();
     bool in = true;
     for (auto _ : state) {
-        drag.wheel(in ? 120 : -120);
+        const int frames = drag.canvas().overlayPassCount();
+        const auto start = std::chrono::steady_clock::now();
+        drag.sendWheel(in ? 120 : -120);
+        if (untilSharp)
+            drag.untilSharp();
+        else
+            while (drag.canvas().overlayPassCount() == frames)
+                QApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        drag.untilSharp();
         in = !in;
     }
 }
-BENCHMARK(BM_ZoomStepEffects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ZoomStepEffectsFirstFrame(benchmark::State& state) {
+    zoomSteps(state, false);
+}
+// A step with its sharp frame takes seconds: a fixed count of steps, not a time.
+constexpr int ZoomSteps = 6;
+
+BENCHMARK(BM_ZoomStepEffectsFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(ZoomSteps);
+
+void BM_ZoomStepEffectsSharp(benchmark::State& state) {
+    zoomSteps(state, true);
+}
+BENCHMARK(BM_ZoomStepEffectsSharp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(ZoomSteps);
 
 } // namespace

@@ -70,6 +70,16 @@ void CachedLayer::scroll(int dx, int dy) {
     _dirty &= QRect(QPoint(0, 0), _size);
 }
 
+void CachedLayer::mapPixels(const pf::AffineTransform& mapping, const pf::Color& background) {
+    if (!_surface)
+        return;
+    // In device pixels: back to view units, moved, and to pixels again.
+    pf::AffineTransform pixels = pf::AffineTransform::scaling(1.0 / _ratio, 1.0 / _ratio);
+    pixels.append(mapping);
+    pixels.append(pf::AffineTransform::scaling(_ratio, _ratio));
+    _surface->mapPixels(pixels, background);
+}
+
 // A resized view keeps the drawing it already shows (the viewport moves it with a scroll first):
 // only the area it grew by is rendered, and what was marked before.
 void CachedLayer::keepPixels(pf::BitmapSurface& previous, QSize previousSize) {

@@ -2,6 +2,8 @@
 // only where it was marked out of date.
 #pragma once
 
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
@@ -52,6 +54,10 @@ public:
     // bitmap, or for a move of the whole size or more, everything is marked instead.
     void scroll(int dx, int dy);
     bool isValid() const { return _surface && _dirty.isEmpty(); }
+    // Moves the bitmap's pixels by `mapping` (view coordinates), as a zoom moves the drawing,
+    // over `background`: a coarse likeness shown at once. Marks nothing: the caller marks what
+    // is to be rendered sharp again, all at once or in pieces.
+    void mapPixels(const pf::AffineTransform& mapping, const pf::Color& background);
 
     // Brings the bitmap up to date for a view of `size` at `ratio` and answers it (null when the
     // size is empty or the bitmap cannot be made). Without a preparer everything is rendered on

@@ -13,8 +13,10 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -53,13 +55,50 @@ void kvOverlayView::setNeedsDisplay(bool flag) {
     if (!flag)
         return;
     _mainLayer.invalidateAll();
+    _coarse = QRegion();
     update();
 }
 
 void kvOverlayView::setNeedsDisplayInRect(const pf::Rect& rect) {
     const QRect area = enclosingQRect(rect);
     _mainLayer.invalidate(area);
+    _coarse -= area;
     update(area);
+}
+
+void kvOverlayView::zoomDrawing(const pf::AffineTransform& mapping,
+                                const pf::Color& background) {
+    // Nothing shown yet, or shown at another size: nothing to move.
+    if (!_mainLayer.isValid() || _mainLayer.size() != size()) {
+        setNeedsDisplay(true);
+        return;
+    }
+    _mainLayer.mapPixels(mapping, background);
+    _coarse = rect();
+    update();
+}
+
+void kvOverlayView::scheduleSharpening() {
+    if (_sharpeningScheduled || _coarse.isEmpty())
+        return;
+    _sharpeningScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        _sharpeningScheduled = false;
+        sharpenNextPiece();
+    });
+}
+
+// Horizontal strips from the top, each tall enough to be rendered in several bands at once.
+void kvOverlayView::sharpenNextPiece() {
+    static constexpr int Pieces = 4;
+    if (_coarse.isEmpty())
+        return;
+    const QRect bounds = _coarse.boundingRect();
+    const int rows = std::max(1, (height() + Pieces - 1) / Pieces);
+    const QRect piece = QRect(bounds.x(), bounds.y(), bounds.width(), rows).intersected(bounds);
+    _coarse -= piece;
+    _mainLayer.invalidate(piece);
+    update(piece);
 }
 
 std::optional<pf::Point> kvOverlayView::scrollDrawing(pf::Point delta) {
@@ -71,6 +110,11 @@ std::optional<pf::Point> kvOverlayView::scrollDrawing(pf::Point delta) {
     const double wholeX = std::round(dx);
     const double wholeY = std::round(dy);
     update();
+    // A coarse part would move with the pixels and stay coarse: it is rendered sharp now.
+    if (!_coarse.isEmpty()) {
+        _mainLayer.invalidate(_coarse.boundingRect());
+        _coarse = QRegion();
+    }
     if (!(ratio > 0.0) || !(std::fabs(dx - wholeX) <= Tolerance) ||
         !(std::fabs(dy - wholeY) <= Tolerance) || std::fabs(wholeX) > INT_MAX / 2 ||
         std::fabs(wholeY) > INT_MAX / 2) {
@@ -202,6 +246,7 @@ void kvOverlayView::paintEvent(QPaintEvent* event) {
                             area.height() * ratio);
         painter.drawImage(QRectF(area), image.qImage(), source);
         paintOverlayPass(painter, area, ratio);
+        scheduleSharpening();
     });
     if (!finished)
         eventFailed();

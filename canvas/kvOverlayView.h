@@ -41,6 +41,13 @@ public:
     // strips uncovered are rendered again; answers the move made, in view units. Otherwise
     // everything is rendered again and the answer is empty.
     std::optional<pf::Point> scrollDrawing(pf::Point delta);
+    // The drawing moves by `mapping` (view coordinates), as a zoom moves it: the cached pixels
+    // are moved at once and shown as a coarse likeness over `background`, then rendered sharp
+    // again in pieces, one per turn of the event loop after each repaint, so that the first
+    // frame of a zoom shows at once and input is served between the pieces.
+    void zoomDrawing(const pf::AffineTransform& mapping, const pf::Color& background);
+    // True when no part of the drawing shown is a coarse likeness still to be rendered again.
+    bool isDrawingSharp() const { return _coarse.isEmpty(); }
     // The overlay, all of it or a rectangle, is painted again over the cached drawing.
     void setNeedsDisplayOverlay(bool flag);
     void setNeedsDisplayInRectOverlay(const pf::Rect& rect);
@@ -140,11 +147,16 @@ private:
     // resolution stay; null when none can be made.
     pf::BitmapSurface* overlaySurface(int pixelsWide, int pixelsHigh, double resolution);
     void applyCursor(pf::Point location);
+    // Asks for the next coarse piece to be rendered sharp on a later turn of the event loop.
+    void scheduleSharpening();
+    void sharpenNextPiece();
 
     std::unique_ptr<kvOverlay> _overlay;
     pw::CachedLayer _mainLayer;
     std::unique_ptr<pf::BitmapSurface> _overlaySurface; // clear between passes
     QRegion _pendingOverlay;
+    QRegion _coarse; // parts of the drawing shown moved from an earlier scale, not rendered anew
+    bool _sharpeningScheduled = false;
     bool _cursorRectsValid = false;
     QEvent* _currentEvent = nullptr; // the Qt event being delivered, for passCurrentEventToParent
     const pf::InputEvent* _currentInput = nullptr; // the same event as handed to the handlers

@@ -13,6 +13,7 @@
 #include "model/core/Observer.h"
 
 #include "platform/commands/CommandResponder.h"
+#include "platform/graphics/Color.h"
 #include "platform/services/AttributedString.h"
 #include "platform/toolbar/ToolbarDelegate.h"
 
@@ -62,6 +63,8 @@ class plView : public kvOverlayView,
 public:
     // Steps of the zoom commands, the wheel (with a modifier) and the pinch; the bigger ones
     // for a fast wheel or pinch (delta above 50).
+    // Around the page, and where a zoom out uncovers the view before it is drawn again.
+    static constexpr pf::Color DeskColor{0.93f, 0.93f, 0.93f, 1.0f};
     static constexpr float ZoomStep = 0.125f;
     static constexpr float WheelZoomStep = 0.125f;
     static constexpr float WheelZoomBigStep = 0.5f;

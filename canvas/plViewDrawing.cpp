@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr pf::Color DeskColor{0.93f, 0.93f, 0.93f, 1.0f};
-
 // Saves the context's state for a scope; a throw restores it on the way out too.
 class SavedGState {
 public:

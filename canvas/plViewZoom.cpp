@@ -178,7 +178,15 @@ void plView::followViewportTransform(const pf::AffineTransform& transform) {
             return;
         }
     }
+    const std::optional<pf::AffineTransform> back = drawn.inverted();
     drawn = transform;
+    // A new scale redraws every element: what was shown is scaled at once, then drawn sharp.
+    if (!sameScale && back) {
+        pf::AffineTransform mapping = *back;
+        mapping.append(transform);
+        zoomDrawing(mapping, DeskColor);
+        return;
+    }
     setNeedsDisplay(true);
 }
 

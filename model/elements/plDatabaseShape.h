@@ -8,6 +8,7 @@
 #include "geometry/KVBezierPath.h"
 
 #include "platform/filters/FilterImage.h"
+#include "platform/graphics/KeptShadow.h"
 
 #include <memory>
 #include <optional>
@@ -305,4 +306,7 @@ private:
     // for the unfiltered pixels, the chain, the resolution and the profile it was made from.
     struct FilteredDrawing;
     std::shared_ptr<const FilteredDrawing> _filteredDrawing;
+    // The blurred shadow of the shape's layer on screen, made again only when the layer's
+    // pixels change (a shape that did not move is not blurred again).
+    pf::KeptShadow _keptShadow;
 };

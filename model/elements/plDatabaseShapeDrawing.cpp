@@ -163,7 +163,7 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
         // Fill and stroke cast one shadow together.
         if (shadowLayer) {
             if (const std::optional<pf::Rect> bounds = layerBounds())
-                context.beginTransparencyLayer(*bounds);
+                context.beginTransparencyLayer(*bounds, drawingToScreen ? &_keptShadow : nullptr);
             else
                 context.beginTransparencyLayer();
         }

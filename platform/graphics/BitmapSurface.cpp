@@ -68,6 +68,33 @@ void BitmapSurface::scrollPixels(int dx, int dy) {
     cairo_surface_mark_dirty(_surface.get());
 }
 
+void BitmapSurface::mapPixels(const AffineTransform& mapping, const Color& background) {
+    if (!isValid())
+        return;
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, mapping.m11, mapping.m12, mapping.m21, mapping.m22, mapping.tX,
+                      mapping.tY);
+    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
+        return;
+    BitmapSurface previous(_pixelsWide, _pixelsHigh, _resolution);
+    if (!previous.isValid())
+        return;
+    previous.copyPixelsFrom(*this);
+    const CairoContextHandle cr(cairo_create(_surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), background.red, background.green, background.blue,
+                          background.alpha);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(previous._surface.get());
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr.get(), pattern);
+    cairo_pattern_destroy(pattern);
+    cairo_paint(cr.get());
+    cairo_surface_flush(_surface.get());
+}
+
 void BitmapSurface::copyPixelsFrom(BitmapSurface& other) {
     if (!isValid() || !other.isValid())
         return;

@@ -1,6 +1,8 @@
 // An in-memory bitmap surface: premultiplied ARGB32 at a resolution, bounded in size.
 #pragma once
 
+#include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Surface.h"
 
@@ -32,6 +34,10 @@ public:
     // Moves every pixel by (dx, dy), right and down for positive values, as a scrolled view
     // moves: what moves out is lost, and the pixels uncovered keep what they held.
     void scrollPixels(int dx, int dy);
+    // Redraws the surface's own pixels moved by `mapping` (pixels from the top left, as a zoomed
+    // view moves them), smoothed, over `background`: a quick likeness until the picture is drawn
+    // again at the new scale.
+    void mapPixels(const AffineTransform& mapping, const Color& background);
     // Copies the pixels of `other` that fall within this surface, top left on top left.
     void copyPixelsFrom(BitmapSurface& other);
 

@@ -765,6 +765,10 @@ void GraphicsContext::beginTransparencyLayer() {
 }
 
 void GraphicsContext::beginTransparencyLayer(const Rect& bounds) {
+    beginTransparencyLayer(bounds, nullptr);
+}
+
+void GraphicsContext::beginTransparencyLayer(const Rect& bounds, KeptShadow* kept) {
     const bool finiteBounds = finite(bounds.origin.x) && finite(bounds.origin.y) &&
                               finite(bounds.size.width) && finite(bounds.size.height);
     if (!finiteBounds) {
@@ -773,15 +777,19 @@ void GraphicsContext::beginTransparencyLayer(const Rect& bounds) {
     }
     // A pixel more each way for the antialiased edges.
     const DeviceBox box = userBoxToDevice(minX(bounds), minY(bounds), maxX(bounds), maxY(bounds));
-    beginLayer(DeviceBox{box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0});
+    beginLayer(DeviceBox{box.x0 - 1.0, box.y0 - 1.0, box.x1 + 1.0, box.y1 + 1.0}, kept);
 }
 
-void GraphicsContext::beginLayer(const std::optional<DeviceBox>& within) {
+void GraphicsContext::beginLayer(const std::optional<DeviceBox>& within, KeptShadow* kept) {
     saveGState();
     Layer layer;
     layer.stateDepth = _states.size() + 1;
-    if (shadowActive())
-        layer.parent = redirectToShadowLayer(within);
+    if (shadowActive()) {
+        const bool keeps = kept && keepsShadowOf(within);
+        layer.parent = redirectToShadowLayer(within, keeps);
+        if (layer.parent && keeps)
+            layer.kept = kept;
+    }
     if (!layer.parent)
         cairo_push_group(_cr.get());
     _layers.push_back(std::move(layer));
@@ -800,9 +808,11 @@ void GraphicsContext::endTransparencyLayer() {
     while (_states.size() >= layer.stateDepth)
         popState();
     CairoPatternHandle drawing;
+    CairoSurfaceHandle surface;
     if (layer.parent) {
         // Shown where it was drawn, as cairo shows a group: through the transform at begin.
-        drawing.reset(cairo_pattern_create_for_surface(cairo_get_target(_cr.get())));
+        surface = cairoReference(cairo_get_target(_cr.get()));
+        drawing.reset(cairo_pattern_create_for_surface(surface.get()));
         cairo_matrix_t matrix;
         cairo_get_matrix(layer.parent.get(), &matrix);
         cairo_pattern_set_matrix(drawing.get(), &matrix);
@@ -810,7 +820,10 @@ void GraphicsContext::endTransparencyLayer() {
     } else {
         drawing.reset(cairo_pop_group(_cr.get()));
     }
-    paintSourceClipped(drawing.get(), layer.inked);
+    if (layer.kept)
+        paintLayerWithKeptShadow(surface.get(), drawing.get(), layer.inked, *layer.kept);
+    else
+        paintSourceClipped(drawing.get(), layer.inked);
     restoreGState();
 }
 

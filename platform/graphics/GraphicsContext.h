@@ -8,6 +8,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/DrawablePath.h"
 #include "platform/graphics/GradientStop.h"
+#include "platform/graphics/KeptShadow.h"
 #include "platform/graphics/LineStyles.h"
 #include "platform/graphics/PathDrawingMode.h"
 #include "platform/graphics/PlainPathDrawing.h"
@@ -201,6 +202,10 @@ public:
     // shadow then needs pixels for those bounds only, and anything drawn beyond them may be
     // lost. Non-finite bounds bound nothing.
     void beginTransparencyLayer(const Rect& bounds);
+    // As above; drawing to the screen, the layer then holds all of `bounds` (not only what can
+    // cast a shadow into the clip) and its blurred shadow is kept in `kept`, used again while
+    // the layer's pixels and the blur are the same. Null `kept` keeps nothing.
+    void beginTransparencyLayer(const Rect& bounds, KeptShadow* kept);
     void endTransparencyLayer();
 
     // --- Text: one run of glyphs of `font` (laid out by Qt, at its size in user units) filled
@@ -257,6 +262,8 @@ private:
         // The context drawn into before, when the layer has a surface of its own (see
         // redirectToShadowLayer); null for one of cairo's groups.
         CairoContextHandle parent;
+        // Where its shadow is kept, when its surface holds the whole of its bounds.
+        KeptShadow* kept = nullptr;
     };
 
     // What an emitted path is for: an area (fill, clip) or an outline to stroke.
@@ -324,14 +331,24 @@ private:
     ShadowReach shadowReach() const;
     // The device box beyond the clip whose drawing can cast the current shadow into it.
     DeviceBox shadowCasterBox() const;
-    void beginLayer(const std::optional<DeviceBox>& within);
+    void beginLayer(const std::optional<DeviceBox>& within, KeptShadow* kept = nullptr);
     // Sends the drawing to a surface of its own covering shadowCasterBox() (and no more than
-    // `within`) and answers the context drawn into before; null (nothing changed) for a vector
-    // target or a box too large.
-    CairoContextHandle redirectToShadowLayer(const std::optional<DeviceBox>& within);
+    // `within`; all of `within` when `whole`) and answers the context drawn into before; null
+    // (nothing changed) for a vector target or a box too large.
+    CairoContextHandle redirectToShadowLayer(const std::optional<DeviceBox>& within,
+                                             bool whole = false);
+    // True when a layer over `within` can have its shadow kept (see beginTransparencyLayer).
+    bool keepsShadowOf(const std::optional<DeviceBox>& within) const;
+    // Paints the layer that `layer` holds whole, as paintSourceClipped would, its shadow
+    // taken from `kept` or made there.
+    void paintLayerWithKeptShadow(cairo_surface_t* layer, cairo_pattern_t* pattern,
+                                  const DeviceBox& drawn, KeptShadow& kept);
     // Draws the current shadow of what `drawMask` draws into an alpha surface (given a
     // context with this context's user transform), for a drawing inside `box`.
     void drawShadow(const DeviceBox& box, const std::function<void(cairo_t*)>& drawMask);
+    // Paints the current shadow's colour through the A8 `mask`, its top left corner at (x, y)
+    // in device units.
+    void compositeShadowMask(cairo_surface_t* mask, double x, double y);
 
     static thread_local GraphicsContext* _current;
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -18,6 +20,8 @@ constexpr double MaxShadowMaskPixels = 64.0 * 1024 * 1024;
 // Mask pixels per device unit on vector targets (PDF, PostScript, recordings), whose device
 // unit is a point: the shadow stays smooth when the page is enlarged.
 constexpr double VectorShadowMaskScale = 4.0;
+// Layers up to this many pixels keep their shadow whole (KeptShadow).
+constexpr double MaxKeptShadowPixels = 4.0 * 1024 * 1024;
 
 // One box-blur pass of `radius` along a line of `count` samples `stride` bytes apart;
 // samples outside the line are transparent.
@@ -93,6 +97,27 @@ void blurAlpha(cairo_surface_t* surface, double sigma) {
                            scratch, sums);
     }
     cairo_surface_mark_dirty(surface);
+}
+
+// The alpha of an ARGB32 layer in an A8 surface `margin` pixels larger all round, for its
+// blur to spread into; null when it cannot be made.
+CairoSurfaceHandle alphaWithMargin(const unsigned char* pixels, int width, int height, int stride,
+                                   int margin) {
+    CairoSurfaceHandle mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width + 2 * margin, height + 2 * margin));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(mask.get());
+    unsigned char* alpha = cairo_image_surface_get_data(mask.get());
+    const int alphaStride = cairo_image_surface_get_stride(mask.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + ptrdiff_t(y) * stride);
+        unsigned char* out = alpha + ptrdiff_t(y + margin) * alphaStride + margin;
+        for (int x = 0; x < width; ++x)
+            out[x] = static_cast<unsigned char>(row[x] >> 24);
+    }
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
 }
 
 } // namespace
@@ -176,11 +201,15 @@ GraphicsContext::DeviceBox GraphicsContext::shadowCasterBox() const {
 // cairo's own groups end at the clip and at the target's edges, so a shape just beyond them
 // would cast no shadow into the picture, and a partly redrawn area would show a seam where
 // the shadow fades. A layer casting a shadow therefore reaches as far as its shadow can.
-CairoContextHandle GraphicsContext::redirectToShadowLayer(const std::optional<DeviceBox>& within) {
+CairoContextHandle GraphicsContext::redirectToShadowLayer(const std::optional<DeviceBox>& within,
+                                                          bool whole) {
     if (cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
     DeviceBox box = shadowCasterBox();
-    if (within) {
+    if (whole && within) {
+        box = {std::floor(within->x0), std::floor(within->y0), std::ceil(within->x1),
+               std::ceil(within->y1)};
+    } else if (within) {
         box = {std::max(box.x0, std::floor(within->x0)), std::max(box.y0, std::floor(within->y0)),
                std::min(box.x1, std::ceil(within->x1)), std::min(box.y1, std::ceil(within->y1))};
         // Nothing of it casts a shadow into the clip: a pixel keeps the layer a surface.
@@ -207,9 +236,52 @@ CairoContextHandle GraphicsContext::redirectToShadowLayer(const std::optional<De
     return layer;
 }
 
+// A kept shadow covers the whole layer, whatever part of it the clip shows; beyond this many
+// pixels the layer is cut to the clip as before and nothing is kept.
+bool GraphicsContext::keepsShadowOf(const std::optional<DeviceBox>& within) const {
+    if (!_drawingToScreen || !within ||
+        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const double width = within->x1 - within->x0;
+    const double height = within->y1 - within->y0;
+    return width > 0.0 && height > 0.0 && width * height <= MaxKeptShadowPixels;
+}
+
+void GraphicsContext::paintLayerWithKeptShadow(cairo_surface_t* layer, cairo_pattern_t* pattern,
+                                               const DeviceBox& drawn, KeptShadow& kept) {
+    const DeviceBox clip = clipDeviceBox();
+    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+        return;
+    noteInk(drawn);
+    const auto [dx, dy, sigma, margin] = shadowReach();
+    cairo_surface_flush(layer);
+    const int width = cairo_image_surface_get_width(layer);
+    const int height = cairo_image_surface_get_height(layer);
+    const int stride = cairo_image_surface_get_stride(layer);
+    const unsigned char* pixels = cairo_image_surface_get_data(layer);
+    const size_t hash = std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(pixels), size_t(stride) * size_t(height)));
+    const int m = static_cast<int>(margin);
+    if (!kept._mask || kept._width != width || kept._height != height ||
+        kept._pixelsHash != hash || kept._sigma != sigma) {
+        kept._mask = alphaWithMargin(pixels, width, height, stride, m);
+        if (!kept._mask)
+            return paintSource(pattern);
+        blurAlpha(kept._mask.get(), sigma);
+        kept._width = width;
+        kept._height = height;
+        kept._pixelsHash = hash;
+        kept._sigma = sigma;
+        ++kept._masksMade;
+    }
+    double offsetX = 0.0, offsetY = 0.0;
+    cairo_surface_get_device_offset(layer, &offsetX, &offsetY);
+    compositeShadowMask(kept._mask.get(), -offsetX - m + dx, -offsetY - m + dy);
+    paintSource(pattern);
+}
+
 void GraphicsContext::drawShadow(const DeviceBox& drawn,
                                  const std::function<void(cairo_t*)>& drawMask) {
-    const State& s = state();
     const auto [dx, dy, sigma, margin] = shadowReach();
 
     // Only the part of the drawing whose shadow can land inside the clip matters.
@@ -241,7 +313,11 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
         drawMask(m.get());
     }
     blurAlpha(mask, sigma * scale);
+    compositeShadowMask(mask, x0 + dx, y0 + dy);
+}
 
+void GraphicsContext::compositeShadowMask(cairo_surface_t* mask, double x, double y) {
+    const State& s = state();
     cairo_save(_cr.get());
     cairo_identity_matrix(_cr.get());
     const Color& c = s.shadowColor;
@@ -250,7 +326,7 @@ void GraphicsContext::drawShadow(const DeviceBox& drawn,
                           std::clamp(c.alpha, 0.0f, 1.0f) * s.alpha);
     applyOperator();
     ++_drawCount;
-    cairo_mask_surface(_cr.get(), mask, x0 + dx, y0 + dy);
+    cairo_mask_surface(_cr.get(), mask, x, y);
     cairo_restore(_cr.get());
 }
 

@@ -1,6 +1,7 @@
 // A drawing of overlapping shapes with blurred fills and shadows, redrawn only where it changed
 // after each edit a user makes (a drag, a filter's radius or its switch, a fill colour, what the
-// filter covers, the opacity): the cached picture is what a fresh drawing of the whole gives.
+// filter covers, the opacity, a shadow's blur, offset and colour): the cached picture, with the
+// filtered results and blurred shadows its shapes kept, is what a fresh drawing gives.
 #include "canvas/CachedLayer.h"
 
 #include "model/database/plDatabase.h"
@@ -89,6 +90,20 @@ const std::vector<Edit>& edits() {
         {"opacity", 8, [](plDatabaseShape& s) { s.attribute()->setOpacity(0.4f); }},
         {"a shadowed neighbour dragged", 9, [](plDatabaseShape& s) {
              s.concatenateTransformation(pf::AffineTransform::translation(-6, 3));
+         }},
+        {"shadowed and dragged by half a pixel", 0, [](plDatabaseShape& s) {
+             s.concatenateTransformation(pf::AffineTransform::translation(0.4, 0.4));
+         }},
+        {"shadow blur", 3, [](plDatabaseShape& s) { s.attribute()->setShadowBlur(12); }},
+        {"shadow offset", 6, [](plDatabaseShape& s) { s.attribute()->setShadowOffset(9); }},
+        {"shadow colour", 12, [](plDatabaseShape& s) {
+             s.attribute()->setShadowColor({0.8f, 0.1f, 0.1f, 1});
+         }},
+        {"shadowed fill colour", 9, [](plDatabaseShape& s) {
+             s.attribute()->setFillColor({0.1f, 0.9f, 0.1f, 1});
+         }},
+        {"shadowed fill see-through", 12, [](plDatabaseShape& s) {
+             s.attribute()->setFillColor({0.1f, 0.9f, 0.1f, 0.2f});
          }},
     };
     return made;

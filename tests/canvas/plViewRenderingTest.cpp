@@ -1,5 +1,6 @@
 // What the canvas renders and when: the page at the viewport's mapping of document (0, 0), the
-// overlay pass over the cached drawing, and re-rendering only what was marked.
+// overlay pass over the cached drawing, re-rendering only what was marked, and a zoom shown
+// coarse at once, then sharp.
 #include "canvas/CachedLayer.h"
 
 #include "tests/canvas/CanvasFakes.h"
@@ -23,6 +24,20 @@ QImage picture(plView& canvas) {
     return canvas.grab().toImage();
 }
 
+// What the view renders from now until it shows its drawing sharp (a new scale is shown at once
+// coarse, then rendered again in pieces on later turns of the event loop).
+QRegion renderedUntilSharp(plView& canvas) {
+    QRegion rendered;
+    int renders = canvas.mainLayer().renderCount();
+    do {
+        QCoreApplication::processEvents();
+        if (canvas.mainLayer().renderCount() != renders)
+            rendered += canvas.mainLayer().lastRendered();
+        renders = canvas.mainLayer().renderCount();
+    } while (!canvas.isDrawingSharp() || !canvas.mainLayer().isValid());
+    return rendered;
+}
+
 } // namespace
 
 TEST(plViewRendering, DocumentOriginIsThePagesTopLeftPixel) {
@@ -33,6 +48,7 @@ TEST(plViewRendering, DocumentOriginIsThePagesTopLeftPixel) {
     for (float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         canvas.viewport().setScale(scale);
+        renderedUntilSharp(canvas);
         const QImage image = picture(canvas);
         ASSERT_TRUE(image.save(QString::fromStdString(
             pwtest::outputPath(QStringLiteral("canvas-page-%1.png").arg(scale).toStdString()))));
@@ -130,8 +146,7 @@ TEST(plViewRendering, ARectangleUpdateRendersOnlyThatRectangle) {
 
     // A new scale changes the viewport's transform: everything is rendered again.
     canvas.viewport().setScale(1.5f);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(canvas.rect()));
+    EXPECT_EQ(renderedUntilSharp(canvas), QRegion(canvas.rect()));
     // The same transform again renders nothing.
     const int after = canvas.mainLayer().renderCount();
     canvas.viewport().setScale(1.5f);
@@ -163,8 +178,7 @@ TEST(plViewRendering, AScrollByWholePixelsRendersOnlyWhatComesIntoView) {
     EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view.width() - 1, 0, 1, view.height()))
         << "on the grid again";
     canvas.viewport().setScale(2.0f);
-    picture(canvas);
-    EXPECT_EQ(canvas.mainLayer().lastRendered(), QRegion(view));
+    EXPECT_EQ(renderedUntilSharp(canvas), QRegion(view));
 }
 
 TEST(plViewRendering, AResizeRendersOnlyWhatTheViewGainsAndTheStripsTheCentringUncovers) {
@@ -238,4 +252,30 @@ TEST(CachedLayer, KeepsTheScreensPixelRatioAndRendersOnlyWhatWasMarked) {
     EXPECT_EQ(rendered.back(), pf::Rect(8 / 3.0f, 8 / 3.0f, 4 / 3.0f, 4 / 3.0f));
     for (int x = 3; x <= 6; ++x)
         EXPECT_EQ(third.pixelAt(x, 5), x == 4 || x == 5 ? 0xffff0000u : 0xff00ff00u) << x;
+}
+
+// A zoom shows the last frame scaled at once, without rendering; the pieces rendered after it
+// leave the view as a fresh rendering at the new scale shows it, whichever way the zoom went.
+TEST(plViewRendering, AZoomShowsTheLastFrameScaledThenTheSameAsAFreshRendering) {
+    ShownCanvas shown;
+    plView& canvas = shown.canvas;
+    canvas.viewport().setVisibileArea({-30, -30, 100, 100});
+    renderedUntilSharp(canvas);
+    for (float scale : {2.0f, 0.5f, 1.25f}) {
+        SCOPED_TRACE(scale);
+        const int renders = canvas.mainLayer().renderCount();
+        canvas.viewport().setScale(scale);
+        const QImage coarse = picture(canvas);
+        EXPECT_EQ(canvas.mainLayer().renderCount(), renders) << "the first frame is not rendered";
+        EXPECT_FALSE(canvas.isDrawingSharp());
+        EXPECT_EQ(renderedUntilSharp(canvas), QRegion(canvas.rect()));
+        const QImage sharp = picture(canvas);
+        canvas.setNeedsDisplay(true);
+        EXPECT_EQ(sharp, picture(canvas));
+        // The scaled frame shows the page where the sharp one does, nearly.
+        const pf::Point origin =
+            canvas.viewport().viewportTransform().transformPoint(pf::Point(4, 4));
+        const QPoint inSquare(int(std::lround(origin.x)), int(std::lround(origin.y)));
+        EXPECT_LE(red(coarse.pixel(inSquare)), 60);
+    }
 }

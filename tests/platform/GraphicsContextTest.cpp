@@ -575,3 +575,50 @@ TEST(GraphicsContext, EveryDrawingAndNothingElseCounts) {
         EXPECT_EQ(context.drawCount() != before, test.draws);
     }
 }
+
+// A layer's shadow kept between screen drawings is blurred again only when the layer's pixels
+// or the blur change, and shows what a shadow made afresh shows, also where a clip cuts it.
+TEST(GraphicsContext, AKeptShadowIsBlurredAgainOnlyWhenItsLayerChanges) {
+    struct Step {
+        const char* what;
+        double dx, dy;
+        float red;
+        double blur;
+        Rect clip;
+        int masksMade;
+    } steps[] = {
+        {"first drawing", 0, 0, 1, 6, Rect(0, 0, 80, 80), 1},
+        {"the same, cut by a clip", 0, 0, 1, 6, Rect(0, 0, 35, 80), 1},
+        {"moved by whole pixels", 5, -3, 1, 6, Rect(20, 10, 40, 50), 1},
+        {"moved by half a pixel", 5.5, -3, 1, 6, Rect(0, 0, 80, 80), 2},
+        {"another colour", 5.5, -3, 0.2f, 6, Rect(0, 0, 80, 80), 3},
+        {"another blur", 5.5, -3, 0.2f, 10, Rect(0, 0, 80, 80), 4},
+    };
+    pf::KeptShadow kept;
+    const auto draw = [](const Step& step, pf::KeptShadow* keep) {
+        auto surface = std::make_unique<BitmapSurface>(80, 80);
+        GraphicsContext& gc = surface->context();
+        gc.setDrawingToScreen(true);
+        gc.clipToRect(step.clip);
+        gc.translateCTM(step.dx, step.dy);
+        gc.setShadow(pf::Size(4, -4), step.blur, Color(0, 0, 0, 0.6f));
+        const Rect bounds(20.3f, 25.6f, 30, 25);
+        gc.beginTransparencyLayer(bounds, keep);
+        gc.setFillColor(Color(step.red, 0.5f, 0, 1));
+        gc.fillRect(bounds);
+        gc.setStrokeColor(Color(0, 0, 1, 1));
+        gc.setLineWidth(2);
+        gc.strokeRect(pf::insetRect(bounds, 4, 4));
+        gc.endTransparencyLayer();
+        gc.unwind();
+        return surface;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto withKept = draw(step, &kept);
+        const auto afresh = draw(step, nullptr);
+        EXPECT_EQ(kept.masksMade(), step.masksMade);
+        EXPECT_LE(pwtest::largestDifference(withKept->image().qImage(), afresh->image().qImage()),
+                  1);
+    }
+}

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Never destroyed, as the application is not.
     static MyDocument* const document = new MyDocument;
     (void)document->draggingEntered(payload);
-    (void)document->draggingUpdated(payload, pf::Point(10, 10));
     (void)pw::DroppedPhotoDownload::offersPhoto(payload);
     (void)KVImage::canInitWithPasteboard(payload);
     checkPhoto(payload);

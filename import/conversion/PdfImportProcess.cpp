@@ -250,7 +250,8 @@ std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arg
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
-                                                      const QByteArray& data) {
+                                                      const QByteArray& data,
+                                                      const PdfPageScan::Budgets& budgets) {
     PdfImportReply reply;
     if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
         reply.facts = PdfFileFacts::read(data);
@@ -263,7 +264,7 @@ std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& argumen
     const std::optional<float> height = floatArgument(arguments[3]);
     if (!index || !width || !height)
         return std::nullopt;
-    KVPDFParser parser(data, KVPDFParser::Isolation::InProcess);
+    KVPDFParser parser(data, KVPDFParser::Isolation::InProcess, budgets);
     parser.setSizeHints({*width, *height});
     reply.parsed = parser.parsePage(*index);
     reply.errors = parser.errors();

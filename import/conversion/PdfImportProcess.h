@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/conversion/PdfImportReply.h"
+#include "import/pdf/PdfPageScan.h"
 #include "model/images/PdfPictureFlattener.h"
 #include "platform/graphics/Size.h"
 #include "platform/services/ProcessRunner.h"
@@ -92,9 +93,10 @@ public:
     // asks for page images next, what draws them starts loading in the background.
     static std::optional<QByteArray> sessionAnswer(const QStringList& arguments,
                                                    const QByteArray& data);
-    // The reply to the `describe` and `parse` commands.
+    // The reply to the `describe` and `parse` commands, a page scanned within `budgets`.
     static std::optional<PdfImportReply> reply(const QStringList& arguments,
-                                               const QByteArray& data);
+                                               const QByteArray& data,
+                                               const PdfPageScan::Budgets& budgets = {});
     // True for the arguments of a page image; its pageImageBytes (empty when the page cannot
     // be drawn) in *bytes.
     static bool pageImageReply(const QStringList& arguments, const QByteArray& data,

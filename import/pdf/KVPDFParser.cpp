@@ -44,8 +44,9 @@ void reportGradientPictures(const KVPDFDatabase& page) {
 
 KVPDFParser::KVPDFParser(Isolation isolation) : KVPDFParser(QByteArray(), isolation) {}
 
-KVPDFParser::KVPDFParser(QByteArray data, Isolation isolation)
-    : _pdfData(std::move(data)), _pageScan(std::make_shared<pw::PdfPageScan>()),
+KVPDFParser::KVPDFParser(QByteArray data, Isolation isolation,
+                         const pw::PdfPageScan::Budgets& budgets)
+    : _pdfData(std::move(data)), _pageScan(std::make_shared<pw::PdfPageScan>(budgets)),
       _database(std::make_unique<KVPDFDatabase>(_pageScan)), _isolation(isolation),
       _limits(defaultProcessLimits()) {}
 

@@ -43,7 +43,8 @@ public:
     };
 
     explicit KVPDFParser(Isolation isolation = Isolation::ChildProcess);
-    explicit KVPDFParser(QByteArray data, Isolation isolation = Isolation::ChildProcess);
+    explicit KVPDFParser(QByteArray data, Isolation isolation = Isolation::ChildProcess,
+                         const pw::PdfPageScan::Budgets& budgets = {});
     KVPDFParser(const KVPDFParser&) = delete;
     KVPDFParser& operator=(const KVPDFParser&) = delete;
 

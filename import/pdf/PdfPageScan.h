@@ -46,9 +46,23 @@ public:
     // a claimed image of a gigapixel does not.
     static constexpr int64_t MaxDrawnImagePixels = int64_t{128} << 20;
 
+    // What one page may cost. The defaults are the import program's; a fuzzer, which reads
+    // thousands of pages a minute under sanitizers, gives smaller budgets of the same kinds.
+    struct Budgets {
+        int64_t replyBytes = MaxReplyBytes;
+        int64_t contentBytes = MaxContentBytes;
+        int64_t operators = MaxOperators;
+        int nestedContents = MaxNestedContents;
+        int64_t resourceBytes = MaxResourceBytes;
+    };
+
+    explicit PdfPageScan(const Budgets& budgets)
+        : _replyBytesLeft(budgets.replyBytes), _contentBytesLeft(budgets.contentBytes),
+          _operatorsLeft(budgets.operators), _nestedContentsLeft(budgets.nestedContents),
+          _resourceBytesLeft(budgets.resourceBytes) {}
     explicit PdfPageScan(int64_t maxReplyBytes = MaxReplyBytes,
                          int64_t maxContentBytes = MaxContentBytes)
-        : _replyBytesLeft(maxReplyBytes), _contentBytesLeft(maxContentBytes) {}
+        : PdfPageScan(Budgets{maxReplyBytes, maxContentBytes}) {}
 
     // The user-visible problems, each listed once, in the order met.
     const QStringList& errors() const { return _errors; }
@@ -98,9 +112,9 @@ private:
     int64_t _replyBytes = 0;
     int _operationCount = 0;
     int64_t _contentBytesLeft;
-    int64_t _operatorsLeft = MaxOperators;
-    int _nestedContentsLeft = MaxNestedContents;
-    int64_t _resourceBytesLeft = MaxResourceBytes;
+    int64_t _operatorsLeft;
+    int _nestedContentsLeft;
+    int64_t _resourceBytesLeft;
     int64_t _drawnImagePixels = 0; // saturates above MaxDrawnImagePixels
     bool _recordingStopped = false;
 };

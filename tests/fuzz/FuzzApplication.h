@@ -1,7 +1,11 @@
 // The GUI application a fuzzer needs for fonts and images, made once and never destroyed.
 #pragma once
 
+#include "document/window/plApplicationController.h"
+#include "platform/services/UserDefaults.h"
+
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QtGlobal>
 
 namespace pwfuzz {
@@ -14,6 +18,14 @@ inline void startApplication(int* argc, char*** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication* const application = new QGuiApplication(*argc, *argv);
     (void)application;
+}
+
+// The application with the program's controller, for a fuzzer that makes documents; settings
+// and files go to the test folders, never the user's.
+inline void startDocumentApplication(int* argc, char*** argv) {
+    startApplication(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    plApplicationController::initialize(pf::UserDefaults::standardUserDefaults());
 }
 
 } // namespace pwfuzz

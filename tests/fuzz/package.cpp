@@ -3,14 +3,11 @@
 // archive lies between, so that a whole archive (whatever bytes it holds) is one input. Reading
 // must end without a crash or a hang, and a document that refuses the package must say why.
 #include "document/MyDocument.h"
-#include "document/window/plApplicationController.h"
 #include "platform/document/PackageReader.h"
-#include "platform/services/UserDefaults.h"
 #include "tests/fuzz/FuzzApplication.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,9 +26,7 @@ void write(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    pwfuzz::startApplication(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    plApplicationController::initialize(pf::UserDefaults::standardUserDefaults());
+    pwfuzz::startDocumentApplication(argc, argv);
     return 0;
 }
 

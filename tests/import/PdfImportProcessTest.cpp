@@ -232,6 +232,33 @@ TEST(PdfImportProcess, APageOfALoopingTreeIsReadFromItsCopy) {
     EXPECT_TRUE(parser.errors()[0].contains("copy drawn again")) << parser.errors()[0].toStdString();
 }
 
+// Budgets given to the import program's reply reach the page's scan: each one, cut, ends the
+// page as too complex, while the program's own take the same page whole.
+TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
+    std::string content;
+    for (int i = 0; i < 50; ++i)
+        content += "0 0 10 10 re f\n";
+    const QByteArray pdf = pwtest::pdfWithContent(content);
+    const QStringList parse = pw::PdfImportProcess::parseCommand(0, pf::Size(612, 792));
+    const std::optional<pw::PdfImportReply> whole = pw::PdfImportProcess::reply(parse, pdf);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->errors.isEmpty()) << whole->errors.join('\n').toStdString();
+    struct Cut {
+        const char* budget;
+        pw::PdfPageScan::Budgets budgets;
+    };
+    for (const Cut& cut : {Cut{"operators", {.operators = 20}},
+                           Cut{"content bytes", {.contentBytes = 100}},
+                           Cut{"reply bytes", {.replyBytes = 1000}}}) {
+        SCOPED_TRACE(cut.budget);
+        const std::optional<pw::PdfImportReply> cutShort =
+            pw::PdfImportProcess::reply(parse, pdf, cut.budgets);
+        ASSERT_TRUE(cutShort);
+        EXPECT_TRUE(cutShort->errors.contains(tooComplex));
+        EXPECT_LT(cutShort->operations.size(), whole->operations.size());
+    }
+}
+
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
     for (const QStringList& arguments :
          {QStringList{}, QStringList{"parse", "0"}, QStringList{"parse", "x", "1", "1"},

@@ -142,11 +142,13 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
         showRun(store, {{*bytes, std::move(*text)}}, 0.0);
 }
 
-// A shift between strings of an array that is kerning, not a gap: it moves the next string back
-// by less than half the font size, or on by less than the tenth of it past which readers
-// (pdftotext among them) see a break between words.
+// A shift between strings of an array that is slight kerning, not a gap: it moves the next
+// string on by less than the tenth of the font size past which readers (pdftotext among them)
+// see a break between words, or back by as little. A run spreads its shifts over all its
+// characters, so a deeper pair kern (as "T" before "u") starts a run of its own and keeps its
+// place.
 bool isKerning(float shift) {
-    return shift > -100.0f && shift < 500.0f;
+    return shift > -100.0f && shift < 100.0f;
 }
 
 // Strings are shown in turn; a number n between them moves the next one by -n / 1000 of the

@@ -15,18 +15,30 @@ using pwuser::pressReturn;
 using pwuser::typeIntoNameField;
 using pwuser::whenShown;
 
-// Black words on white, blurred by two 3 x 3 box passes, with seeded noise of up to +-40 on
-// each channel of each pixel, as a scanner gives a printed page.
-QImage scannedWords() {
-    QImage page(480, 160, QImage::Format_RGB32);
+// A page of bold black words on white.
+struct ScannedPage {
+    const char* name;
+    QSize size;
+    int letterPixels;
+    const char* words;
+    // The share of the dark pixels shown that the trace must show at least: small letters'
+    // strokes are thin beside their blur, whose rims, lighter than the letters, go with the
+    // paper.
+    double keptShare;
+};
+
+// The page's words blurred by two 3 x 3 box passes, with seeded noise of up to +-40 on each
+// channel of each pixel, as a scanner gives a printed page.
+QImage scannedWords(const ScannedPage& scanned) {
+    QImage page(scanned.size, QImage::Format_RGB32);
     page.fill(Qt::white);
     {
         QPainter painter(&page);
         QFont font = painter.font();
-        font.setPixelSize(64);
+        font.setPixelSize(scanned.letterPixels);
         font.setBold(true);
         painter.setFont(font);
-        painter.drawText(page.rect(), Qt::AlignCenter, QStringLiteral("Scanned"));
+        painter.drawText(page.rect(), Qt::AlignCenter, QString::fromLatin1(scanned.words));
     }
     for (int pass = 0; pass < 2; ++pass) {
         const QImage from = page;
@@ -87,24 +99,32 @@ protected:
 
 } // namespace
 
+// Words that cover much of the page, and a few small words on a large page, under the
+// coverage a trace keeps as a layer of their own.
 TEST_F(TracedScan, ConvertToVectorsShowsTheDarkWords) {
-    const QString path = _folder.filePath(QStringLiteral("scan.png"));
-    ASSERT_TRUE(scannedWords().save(path));
-    type(Qt::Key_N, Qt::ControlModifier);
-    showFront();
-    importPicture(path);
-    ASSERT_EQ(elementCount(), 1);
-    const int64_t before = darkPixels(shown());
-    ASSERT_GT(before, 1000) << "the picture shows its words";
+    const ScannedPage pages[] = {{"words", {480, 160}, 64, "Scanned", 0.8},
+                                 {"sparse words", {900, 500}, 40, "Page 12", 0.5}};
+    for (const ScannedPage& scanned : pages) {
+        SCOPED_TRACE(scanned.name);
+        const QString path = _folder.filePath(QString::fromLatin1(scanned.name) + ".png");
+        ASSERT_TRUE(scannedWords(scanned).save(path));
+        type(Qt::Key_N, Qt::ControlModifier);
+        showFront();
+        importPicture(path);
+        ASSERT_EQ(elementCount(), 1);
+        const int64_t before = darkPixels(shown());
+        ASSERT_GT(before, 200) << "the picture shows its words";
 
-    type(Qt::Key_A, Qt::ControlModifier);
-    choose("vectorize:");
-    settle();
-    const QImage traced = shown();
-    traced.save(QString::fromStdString(pwtest::outputPath("traced-scan-window.png")));
-    const int64_t after = darkPixels(traced);
-    EXPECT_GE(after * 10, before * 8) << after << " dark pixels shown after, " << before
-                                      << " before";
-    EXPECT_LE(after * 10, before * 12) << after << " dark pixels shown after, " << before
-                                       << " before";
+        type(Qt::Key_A, Qt::ControlModifier);
+        choose("vectorize:");
+        settle();
+        const QImage traced = shown();
+        traced.save(QString::fromStdString(
+            pwtest::outputPath(std::string("traced-scan-window-") + scanned.name + ".png")));
+        const int64_t after = darkPixels(traced);
+        EXPECT_GE(double(after), double(before) * scanned.keptShare)
+            << after << " dark pixels shown after, " << before << " before";
+        EXPECT_LE(after * 10, before * 12) << after << " dark pixels shown after, " << before
+                                           << " before";
+    }
 }

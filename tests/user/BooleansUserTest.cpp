@@ -156,3 +156,33 @@ TEST_F(BooleansUserTest, SubtractingTwiceKeepsEveryStraightEdgeStraight) {
         EXPECT_LT(*stray, 0.01);
     }
 }
+
+// A grouped pair of overlapping cutters subtracted from a panel cuts where either of them lies,
+// their overlap too.
+TEST_F(BooleansUserTest, AGroupCutsWhereAnyOfItsMembersLies) {
+    const auto drawRectangle = [&](pf::Point from, pf::Point to) {
+        choose("selectToolRect:");
+        drag(viewPoint(from), viewPoint(to));
+    };
+    drawRectangle({100, 250}, {500, 450});
+    drawRectangle({150, 300}, {300, 400});
+    drawRectangle({250, 300}, {400, 400});
+    choose("selectTool:");
+    click(viewPoint({170, 320}));
+    click(viewPoint({380, 380}), Qt::ShiftModifier);
+    ASSERT_EQ(selectedCount(), 2u);
+    choose("group:");
+    click(viewPoint({120, 270}));
+    click(viewPoint({170, 320}), Qt::ShiftModifier);
+    ASSERT_EQ(selectedCount(), 2u);
+    choose("subtract:");
+    ASSERT_EQ(elementCount(), 1);
+    choose("deselectAll:");
+    screenshot("user-subtract-group.png");
+
+    const plDatabaseShape& panel = shapeAt(liveElements().front());
+    for (const pf::Point cut : {pf::Point{200, 350}, pf::Point{275, 350}, pf::Point{350, 350}})
+        EXPECT_FALSE(panel.containsPoint(cut)) << cut.x << ", " << cut.y;
+    EXPECT_TRUE(panel.containsPoint({450, 350}));
+    EXPECT_TRUE(panel.containsPoint({275, 270}));
+}

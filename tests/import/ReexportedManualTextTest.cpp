@@ -161,9 +161,10 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         // ligatures ("fi", "ff") named by their glyphs: every word kept, the ligatures read as
         // their letters.
         {"manual-dvips-nimbus", "fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4, 0.0},
-        // groff for PDF, Times-Roman named and not embedded. The import reads every word; a
-        // few runs are still lost in the export (boxes, letters kerned apart).
-        {"manual-groff-times", "groff-base", groffPage(), 1, 0.07},
+        // groff for PDF, Times-Roman named and not embedded. The import reads every word; two
+        // options ("-Fdir", "-Idir") are written as a letter, a move on of a quarter of the font
+        // size and the rest, which the export keeps apart as two words.
+        {"manual-groff-times", "groff-base", groffPage(), 1, 0.01},
     };
     QTemporaryDir folder;
     for (const auto& manual : manuals) {

@@ -293,8 +293,9 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
          installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
         // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
         // narrower, and glyphs of custom encodings (ligatures) are missing.
-        // The authors' line, one run of kerned pieces, loses its last word, the address in
-        // parentheses, behind its box's overflow mark.
+        // The authors' line sets its address in a monospaced font between bold parentheses,
+        // three runs: in the substitute fonts the parentheses stand a little apart, so
+        // pdftotext reads "(help-libtasn1@gnu.org)" as "(", the address and ")".
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
          0.03, 1},
         {"debian-mime-spec", "shared-mime-info",

@@ -2,6 +2,7 @@
 // Image, a file dropped on the canvas, Insert Image. The window keeps answering meanwhile (a
 // timer on the main thread keeps ticking), the progress dialog shows, and its Cancel ends the
 // work at once.
+#include "tests/support/BuildSlowdown.h"
 #include "tests/user/HostilePictureFiles.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
@@ -79,8 +80,10 @@ protected:
         _messageReader.start();
         // A read held on the main thread holds it for seconds (up to the child's limit); one
         // draw of a placed picture beside the other tests of a loaded machine stays well below
-        // half a second, where 100 ms is the aim on a machine of its own.
-        _allowedGapMs = std::max<qint64>(500, qint64(100 * loadFactor()) + idleGapMs());
+        // half a second, where 100 ms is the aim on a machine of its own; the sanitizers' checks
+        // make that draw several times longer.
+        _allowedGapMs = std::max<qint64>(500 * pwtest::BuildSlowdown,
+                                         qint64(100 * loadFactor()) + idleGapMs());
     }
 
     // The longest gap between ticks of an idle window over half a second: what waiting for the

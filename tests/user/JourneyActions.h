@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -93,13 +94,17 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
         }
         ASSERT_TRUE(menu->isVisible()) << action;
         ASSERT_TRUE(item->isEnabled()) << action << " is disabled";
+        // A command such as Close may delete the window before the click returns.
+        const QPointer<QMainWindow> stays(&window);
         clickAsUser(*menu, menu->actionGeometry(item).center());
         // A window system gives the keys back to the window once the menu closes; the offscreen
         // platform takes them away a moment later, which would cut short a drag begun then.
-        if (window.isVisible() && !QApplication::activeModalWidget()) {
-            (void)QTest::qWaitFor([&window] { return !window.isActiveWindow(); }, 200);
-            window.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << action;
+        if (stays && stays->isVisible() && !QApplication::activeModalWidget()) {
+            (void)QTest::qWaitFor([&stays] { return !stays || !stays->isActiveWindow(); }, 200);
+            if (stays) {
+                stays->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(stays.data())) << action;
+            }
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/kvFilterGenerator.h"
+#include "tests/support/FilterChains.h"
 #include "model/style/plAttribute.h"
 
 #include "platform/graphics/GraphicsContext.h"
@@ -42,12 +43,7 @@ std::shared_ptr<plDatabaseShape> effectShape(int i) {
         style.setShadowBlur(6);
         style.setShadowOffset(4);
     } else {
-        auto chain = kvFilterGenerator::filterGenerator();
-        auto blur = KvFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
-        blur->setDefaults();
-        blur->filter()->setValue(QStringLiteral("inputRadius"), 3.0);
-        chain->addObject(blur);
-        shape->setFilterGenerator(chain);
+        shape->setFilterGenerator(pwtest::blurChain(3.0));
     }
     shape->setPathAttribute();
     return shape;

@@ -5,6 +5,7 @@
 
 #include "model/color/KVColorProfile.h"
 #include "model/images/kvFilterGenerator.h"
+#include "tests/support/FilterChains.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 
@@ -43,15 +44,6 @@ public:
     }
     int rebuilds = 0;
 };
-
-std::shared_ptr<kvFilterGenerator> blurChain(double radius) {
-    auto chain = kvFilterGenerator::filterGenerator();
-    auto blur = KvFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
-    blur->setDefaults();
-    blur->filter()->setValue(QStringLiteral("inputRadius"), radius);
-    chain->addObject(blur);
-    return chain;
-}
 
 } // namespace
 
@@ -92,7 +84,7 @@ TEST_F(ShapeDrawingTest, OpacityAppliesOnceUnderEveryEffectScope) {
         s.setOpacity(0.5f);
         s.setFilterStyle(scope);
         shape->setPathAttribute();
-        shape->setFilterGenerator(blurChain(0.5));
+        shape->setFilterGenerator(pwtest::blurChain(0.5));
         database.appendDbElement(shape);
     }
     Page page(420, 100);

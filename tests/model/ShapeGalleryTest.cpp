@@ -5,6 +5,7 @@
 #include "tests/model/DrawingFixtures.h"
 
 #include "model/images/kvFilterGenerator.h"
+#include "tests/support/FilterChains.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 
@@ -365,12 +366,7 @@ void addFilteredSquares(plDatabase& database) {
         s.setStrokeWidth(8);
         s.setFilterStyle(scope);
         shape->setPathAttribute();
-        auto chain = kvFilterGenerator::filterGenerator();
-        auto blur = KvFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
-        blur->setDefaults();
-        blur->filter()->setValue(QStringLiteral("inputRadius"), 3.0);
-        chain->addObject(blur);
-        shape->setFilterGenerator(chain);
+        shape->setFilterGenerator(pwtest::blurChain(3.0));
         database.appendDbElement(shape);
     }
 }

@@ -20,9 +20,12 @@ TEST_F(PointerTest, TheSnapLabelGoesWhenThePointerLeavesForAnotherWindow) {
     other.setGeometry(window().geometry().right() + 50, window().geometry().top(), 200, 200);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QTest::mouseMove(&other, QPoint(100, 100));
-    settle();
-    EXPECT_TRUE(canvas().highlightDatabase().empty());
+    // The window system tells of the leave when it gets to it, not at once.
+    if (pwtest::XServerInput::available())
+        pwtest::XServerInput::moveTo(other.mapToGlobal(QPoint(100, 100)));
+    else
+        QTest::mouseMove(&other, QPoint(100, 100));
+    EXPECT_TRUE(pwtest::waitFor([&] { return canvas().highlightDatabase().empty(); }, 3000));
 }
 
 TEST_F(PointerTest, ADoubleClickInARulerOpensTheNewGuideSheet) {

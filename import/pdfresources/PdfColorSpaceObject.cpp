@@ -163,6 +163,12 @@ std::optional<PdfColorSpace> tintSpace(QPDFObjectHandle array, const std::string
 
 } // namespace
 
+std::string colorSpaceFamily(QPDFObjectHandle space) {
+    return space.isArray() && space.getArrayNItems() > 0 && space.getArrayItem(0).isName()
+               ? space.getArrayItem(0).getName()
+               : std::string();
+}
+
 std::optional<PdfColorSpace> colorSpaceFromObject(QPDFObjectHandle object, KVPDFDatabase& store) {
     if (object.isName()) {
         const std::string name = object.getName();
@@ -171,9 +177,9 @@ std::optional<PdfColorSpace> colorSpaceFromObject(QPDFObjectHandle object, KVPDF
         reportUnsupported(name, store);
         return std::nullopt;
     }
-    if (!object.isArray() || object.getArrayNItems() < 1 || !object.getArrayItem(0).isName())
+    const std::string family = colorSpaceFamily(object);
+    if (family.empty())
         return std::nullopt;
-    const std::string family = object.getArrayItem(0).getName();
     if (family == "/ICCBased")
         return iccBasedSpace(object.getArrayItem(1), *store.pageScan());
     if (family == "/Indexed")

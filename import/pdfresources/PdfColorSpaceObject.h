@@ -6,6 +6,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <optional>
+#include <string>
 
 class KVPDFDatabase;
 
@@ -13,6 +14,9 @@ namespace pw {
 
 // Largest ICC profile read from a stream.
 constexpr int64_t MaxIccProfileBytes = int64_t{4} << 20;
+
+// The name heading a colour-space array ("/Indexed", "/ICCBased" …); empty for anything else.
+std::string colorSpaceFamily(QPDFObjectHandle space);
 
 // "DeviceGray", "DeviceRGB" and "DeviceCMYK" give the device spaces; an array headed by
 // "ICCBased" gives the space of the profile in the stream at index 1 (nothing when that is no

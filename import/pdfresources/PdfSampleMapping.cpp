@@ -10,12 +10,6 @@ namespace pw {
 
 namespace {
 
-std::string familyOf(QPDFObjectHandle space) {
-    return space.isArray() && space.getArrayNItems() > 0 && space.getArrayItem(0).isName()
-               ? space.getArrayItem(0).getName()
-               : std::string();
-}
-
 // Sample levels a component of `bits` bits is read at: 16-bit samples keep their high byte.
 int levelsOf(int bits) {
     return 1 << std::min(bits, 8);
@@ -24,7 +18,7 @@ int levelsOf(int bits) {
 } // namespace
 
 bool PdfSampleMapping::isMappedSpace(QPDFObjectHandle space) {
-    const std::string family = familyOf(space);
+    const std::string family = colorSpaceFamily(space);
     return family == "/Indexed" || family == "/Separation" || family == "/DeviceN";
 }
 
@@ -35,7 +29,7 @@ std::optional<PdfSampleMapping> PdfSampleMapping::read(QPDFObjectHandle space,
     if (!mappedSpace || !mappedSpace->isMapped())
         return std::nullopt;
     PdfSampleMapping mapping(std::move(*mappedSpace), bitsPerComponent,
-                             familyOf(space) == "/Indexed");
+                             colorSpaceFamily(space) == "/Indexed");
     if (mapping.inputComponents() == 1) {
         const int levels = levelsOf(bitsPerComponent);
         const auto outputs = size_t(mapping.target().numberOfComponents());

@@ -74,8 +74,7 @@ std::vector<double> layoutKerning(const QString& string, const pf::TextAttribute
     return kerning;
 }
 
-} // namespace
-
+// The kern attribute of each unit, as spacedText gives it.
 std::vector<double> kernAttributes(const QString& string, const pf::TextAttributes& attributes,
                                    const std::vector<double>& spaces) {
     const std::vector<double> own = layoutKerning(string, attributes);
@@ -98,6 +97,20 @@ std::vector<double> kernAttributes(const QString& string, const pf::TextAttribut
         end = start;
     }
     return kerns;
+}
+
+} // namespace
+
+pf::AttributedString spacedText(const QString& string, const pf::TextAttributes& attributes,
+                                const std::vector<double>& spaces) {
+    const std::vector<double> kerns = kernAttributes(string, attributes, spaces);
+    pf::AttributedString text;
+    for (int i = 0; i < string.size(); ++i) {
+        pf::TextAttributes character = attributes;
+        character.kern = kerns[size_t(i)];
+        text.append(string.mid(i, 1), character);
+    }
+    return text;
 }
 
 } // namespace pw

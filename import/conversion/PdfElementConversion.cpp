@@ -49,14 +49,7 @@ pf::AttributedString scaledText(const PdfAttributedString& run, const pf::Color&
     std::vector<double> spaces(size_t(string.size()));
     for (int i = 0; i < string.size(); ++i)
         spaces[size_t(i)] = run.spaceAfter(i) * scale;
-    const std::vector<double> kerns = kernAttributes(string, attributes, spaces);
-    pf::AttributedString text;
-    for (int i = 0; i < string.size(); ++i) {
-        pf::TextAttributes character = attributes;
-        character.kern = kerns[size_t(i)];
-        text.append(string.mid(i, 1), character);
-    }
-    return text;
+    return spacedText(string, attributes, spaces);
 }
 
 } // namespace

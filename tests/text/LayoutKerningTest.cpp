@@ -37,17 +37,10 @@ TEST(LayoutKerning, EachCharacterIsFollowedByItsSpaceAlone) {
     ASSERT_EQ(advances.size(), word.size());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<double> kerns = pw::kernAttributes(word, font, c.spaces);
-        pf::AttributedString text;
-        for (int i = 0; i < word.size(); ++i) {
-            pf::TextAttributes character = font;
-            character.kern = kerns[size_t(i)];
-            text.append(word.mid(i, 1), character);
-        }
         plTextSystem system;
         system.setContainerSize(pf::Size(4000, 400));
         system.setBezierPath(pf::PlatformPath::rect(pf::Rect(0, 0, 4000, 400)));
-        system.layoutManager().setTextStorage(text);
+        system.layoutManager().setTextStorage(pw::spacedText(word, font, c.spaces));
         const auto& lines = static_cast<pw::ContainerTextLayout*>(
                                 system.layoutManager().document().documentLayout())
                                 ->lines();

@@ -139,8 +139,10 @@ public:
     // live text matrix then moves past the string; the path is cleared.
     // `codesAdvance`: the string's advance the page's font gives it, in units of the font
     // size, which the string is spaced to fill (its font may be a wider or narrower stand-in).
-    // `wordSpaces`: how many of its codes take the word spacing.
-    void appendText(std::optional<double> codesAdvance = std::nullopt, int wordSpaces = 0);
+    // `wordSpaces`: how many of its codes take the word spacing. `pairKerns`: space after
+    // single characters of the string, in units of the font size, beyond that advance.
+    void appendText(std::optional<double> codesAdvance = std::nullopt, int wordSpaces = 0,
+                    std::vector<pw::PdfAttributedString::PairKern> pairKerns = {});
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();

@@ -77,9 +77,11 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
 // character spacing after each character and the word spacing after each word space, all
 // stretched, in text space. Text outside a text object starts at the identity. Given the page's
 // own advance of the string, the kerning grows or shrinks so that the string fills just that
-// advance. The word spacing goes onto the string's spaces when they are the
-// codes that take it, else it is spread with the kerning.
-void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpaces) {
+// advance. The word spacing goes onto the string's spaces when they are the codes that take it,
+// else it is spread with the kerning. The pair kerns follow their own characters, in layout
+// points, and the live text matrix moves past them too.
+void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpaces,
+                               std::vector<pw::PdfAttributedString::PairKern> pairKerns) {
     if (_pageScan->isRecordingStopped())
         return;
     KVPDFGraphicState& live = _currentGraphicState;
@@ -108,6 +110,9 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpace
         text.setWordSpacing(static_cast<float>(wordSpacing));
         text.setKerning(static_cast<float>(
             finiteOrZero((pageWidth - ownWidth - wordSpacing * wordSpaces) / count)));
+        for (pw::PdfAttributedString::PairKern& kern : pairKerns)
+            kern.space = static_cast<float>(finiteOrZero(kern.space * font.pointSize()));
+        text.setPairKerns(std::move(pairKerns));
     }
     snapshot.setAttributedString(text);
     const pf::Size measured = text.size();

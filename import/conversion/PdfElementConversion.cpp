@@ -7,6 +7,7 @@
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/services/AttributedString.h"
+#include "text/LayoutKerning.h"
 #include "text/TextBoxFitting.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ std::shared_ptr<plDatabaseElement> shapeOf(const pf::PlatformPath& path,
 }
 
 // The run's text at `scale` times its layout size, each character followed by the space the
-// run gives it (kerning, and word spacing after a space).
+// run gives it (kerning, its pair kern, and word spacing after a space) and by nothing the
+// layout would add of its own accord: so each glyph lands where the page puts it.
 pf::AttributedString scaledText(const PdfAttributedString& run, const pf::Color& color,
                                 double scale) {
     pf::TextAttributes attributes;
@@ -43,16 +45,11 @@ pf::AttributedString scaledText(const PdfAttributedString& run, const pf::Color&
     attributes.fontSize = float(attributes.fontSize * scale);
     attributes.color = color;
     attributes.kern = float(run.kerning() * scale);
-    if (run.wordSpacing() == 0.0f)
-        return pf::AttributedString(run.string(), attributes);
-    pf::AttributedString text;
     const QString& string = run.string();
-    for (int i = 0; i < string.size(); ++i) {
-        pf::TextAttributes character = attributes;
-        character.kern = float(run.spaceAfter(i) * scale);
-        text.append(string.mid(i, 1), character);
-    }
-    return text;
+    std::vector<double> spaces(size_t(string.size()));
+    for (int i = 0; i < string.size(); ++i)
+        spaces[size_t(i)] = run.spaceAfter(i) * scale;
+    return spacedText(string, attributes, spaces);
 }
 
 } // namespace

@@ -118,20 +118,36 @@ int wordSpacesOf(const KVPDFDatabase& store, const std::string& codes) {
     return int(std::count(codes.begin(), codes.end(), ' '));
 }
 
-// The strings are shown as one run that fills their advances and the shifts between them (PDF's
-// thousandths of the font size, positive moving back); a shift is kerning the font's own
-// layout mostly gives too, so the run's spacing takes up what remains.
-void showRun(KVPDFDatabase& store, const std::vector<ShownString>& strings, double shifts) {
+// A string of a run and the shift before it (PDF's thousandths of the font size, positive
+// moving back).
+struct KernedString {
+    ShownString shown;
+    double shiftBefore = 0.0;
+};
+
+// The strings are shown as one run that fills their advances; each shift between two of them
+// is kept after the last character of the string before it, where the page puts it (a shift
+// before any character, after strings of no text, is spread over the run).
+void showRun(KVPDFDatabase& store, const std::vector<KernedString>& strings) {
     ShownString run;
-    double advance = -shifts / 1000.0;
-    for (const ShownString& shown : strings) {
-        run.codes += shown.codes;
-        run.text += shown.text;
-        advance += advanceOf(store, shown);
+    double advance = 0.0;
+    std::vector<PdfAttributedString::PairKern> kerns;
+    for (const KernedString& string : strings) {
+        const auto space = float(-string.shiftBefore / 1000.0);
+        const int after = int(run.text.size()) - 1;
+        if (after < 0)
+            advance += double(space);
+        else if (!kerns.empty() && kerns.back().index == after)
+            kerns.back().space += space;
+        else if (space != 0.0f)
+            kerns.push_back({after, space});
+        run.codes += string.shown.codes;
+        run.text += string.shown.text;
+        advance += advanceOf(store, string.shown);
     }
     store.graphicState().setAttributedString(PdfAttributedString(run.text));
     store.appendText(std::isfinite(advance) ? std::optional(advance) : std::nullopt,
-                     wordSpacesOf(store, run.codes));
+                     wordSpacesOf(store, run.codes), std::move(kerns));
 }
 
 void showString(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -139,14 +155,13 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     if (!bytes)
         return;
     if (std::optional<QString> text = decodePDFString(*bytes, store))
-        showRun(store, {{*bytes, std::move(*text)}}, 0.0);
+        showRun(store, {{{*bytes, std::move(*text)}}});
 }
 
 // A shift between strings of an array that is slight kerning, not a gap: it moves the next
 // string on by less than the tenth of the font size past which readers (pdftotext among them)
-// see a break between words, or back by as little. A run spreads its shifts over all its
-// characters, so a deeper pair kern (as "T" before "u") starts a run of its own and keeps its
-// place.
+// see a break between words, or back by as little; a deeper pair kern (as "T" before "u")
+// starts a run of its own.
 bool isKerning(float shift) {
     return shift > -100.0f && shift < 100.0f;
 }
@@ -174,8 +189,7 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
             items.emplace_back(ShownString{element.bytes, std::move(*text)});
         }
     }
-    std::vector<ShownString> run;
-    double runShifts = 0.0;    // between the strings of the run
+    std::vector<KernedString> run;
     double pendingShift = 0.0; // since the run's last string
     const auto moveBy = [&store](double shift) {
         const double distance = -shift / 1000.0 * double(store.graphicState().fontSize()) *
@@ -185,23 +199,21 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     };
     for (auto& item : items) {
         if (auto* shown = std::get_if<ShownString>(&item)) {
-            if (!run.empty() && isKerning(float(pendingShift))) {
-                runShifts += pendingShift;
-            } else {
+            if (run.empty() || !isKerning(float(pendingShift))) {
                 if (!run.empty())
-                    showRun(store, run, runShifts);
+                    showRun(store, run);
                 run.clear();
-                runShifts = 0.0;
                 moveBy(pendingShift);
+                pendingShift = 0.0;
             }
+            run.push_back({std::move(*shown), pendingShift});
             pendingShift = 0.0;
-            run.push_back(std::move(*shown));
             continue;
         }
         pendingShift += double(std::get<float>(item));
     }
     if (!run.empty())
-        showRun(store, run, runShifts);
+        showRun(store, run);
     moveBy(pendingShift);
 }
 
@@ -223,7 +235,7 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setWordSpacing(*wordSpacing);
     nextLine(scanner, store);
     if (std::optional<QString> text = decodePDFString(*bytes, store))
-        showRun(store, {{*bytes, std::move(*text)}}, 0.0);
+        showRun(store, {{{*bytes, std::move(*text)}}});
 }
 
 } // namespace

@@ -414,6 +414,25 @@ void writeText(ByteWriter& out, Tables& tables, const std::optional<PdfAttribute
     }
     out.value(text->kerning());
     out.value(text->wordSpacing());
+    out.u32(static_cast<uint32_t>(text->pairKerns().size()));
+    for (const PdfAttributedString::PairKern& kern : text->pairKerns()) {
+        out.u32(static_cast<uint32_t>(kern.index));
+        out.value(kern.space);
+    }
+}
+
+// Each kern follows a unit of the string, after the one before it.
+std::vector<PdfAttributedString::PairKern> readPairKerns(ByteReader& in, const QString& string) {
+    std::vector<PdfAttributedString::PairKern> kerns(in.count(8));
+    int after = -1;
+    for (PdfAttributedString::PairKern& kern : kerns) {
+        const uint32_t index = in.u32();
+        if (index >= static_cast<uint32_t>(string.size()) || int(index) <= after)
+            throw DecodeError("pair kern out of order");
+        after = int(index);
+        kern = {after, in.value<float>()};
+    }
+    return kerns;
 }
 
 std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables& tables) {
@@ -427,6 +446,7 @@ std::optional<PdfAttributedString> readText(ByteReader& in, const DecodedTables&
     }
     text.setKerning(in.value<float>());
     text.setWordSpacing(in.value<float>());
+    text.setPairKerns(readPairKerns(in, text.string()));
     return text;
 }
 

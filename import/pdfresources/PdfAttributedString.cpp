@@ -1,6 +1,8 @@
 // Measuring the text of a text-showing operator.
 #include "import/pdfresources/PdfAttributedString.h"
 
+#include <algorithm>
+
 namespace pw {
 
 int PdfAttributedString::characterCount() const {
@@ -20,6 +22,11 @@ float PdfAttributedString::spaceAfter(int index) const {
         _string.at(index + 1).isLowSurrogate())
         return spaceAfter(index + 1);
     float space = _kerning;
+    const auto kern = std::lower_bound(
+        _pairKerns.begin(), _pairKerns.end(), index,
+        [](const PairKern& kern, int unit) { return kern.index < unit; });
+    if (kern != _pairKerns.end() && kern->index == index)
+        space += kern->space;
     if (_string.at(index) == QLatin1Char(' '))
         space += _wordSpacing;
     return space;
@@ -27,8 +34,10 @@ float PdfAttributedString::spaceAfter(int index) const {
 
 pf::Size PdfAttributedString::size() const {
     const PdfFont font = _font ? *_font : PdfFont::systemFontOfSize(12.0);
-    const double width = font.widthOfString(_string) + double(_kerning) * characterCount() +
-                         double(_wordSpacing) * spaceCount();
+    double width = font.widthOfString(_string) + double(_kerning) * characterCount() +
+                   double(_wordSpacing) * spaceCount();
+    for (const PairKern& kern : _pairKerns)
+        width += double(kern.space);
     return {static_cast<float>(width), static_cast<float>(font.lineHeight())};
 }
 

@@ -15,6 +15,14 @@ inline QString written(const QTemporaryDir& folder, const QString& name, const Q
                                                                                : QString();
 }
 
+// What gnuplot writes into `name` running `script`; empty when it writes nothing.
+inline QString gnuplotOutput(const QTemporaryDir& folder, const QByteArray& script,
+                             const QString& name) {
+    if (!pwtest::programOutput("gnuplot", {}, folder.path(), script))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
 // A chart with a title, axis names, a boxed key and two series, as gnuplot's terminal draws it.
 inline QString gnuplotChart(const QTemporaryDir& folder, const QString& terminal,
                             const QString& name) {
@@ -25,9 +33,19 @@ inline QString gnuplotChart(const QTemporaryDir& folder, const QString& terminal
         "set xlabel \"Month\"\nset ylabel \"Value\"\nset key box top left\nset grid\n"
         "plot [0:12] sin(x/2)*10+15 title \"Temperature\" with lines lw 2, "
         "cos(x/3)*20+40 title \"Rainfall\" with linespoints\n";
-    if (!pwtest::programOutput("gnuplot", {}, folder.path(), script))
-        return {};
-    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+    return gnuplotOutput(folder, script, name);
+}
+
+// A page of only a title, set large by cairo with the font's kerning as gnuplot's terminal
+// writes it: strings of a TJ array apart by each kerning pair's shift. The terminal sets its
+// font at two thirds of the size asked, here a whole 18 points.
+inline QString gnuplotTitle(const QTemporaryDir& folder, const QString& title,
+                            const QString& name) {
+    const QByteArray script = "set terminal pdfcairo size 6in,1.5in font \"DejaVu Sans,27\"\n"
+                              "set output \"" + name.toUtf8() + "\"\n"
+                              "set title \"" + title.toUtf8() + "\"\n"
+                              "unset border\nunset tics\nunset key\nplot [0:1] [0:1] NaN\n";
+    return gnuplotOutput(folder, script, name);
 }
 
 // Lines with a legend beside a field of colours with its colour bar, as matplotlib saves them.

@@ -267,12 +267,15 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
     };
     const CorpusFile files[] = {
         // The grid's dotted lines come in solid (the conversion keeps no dash pattern: 2 % of
-        // the page); text in DejaVu, taken again in DejaVu, a fraction of a pixel off.
+        // the page); text in DejaVu, taken again in DejaVu, is laid out at 7 points where the
+        // page sets it at 6.667 (the layout sizes fonts in whole points), so each label runs
+        // 5 % long (3.0 %; 2.97 % while the title's kerns were counted twice, which shortened
+        // it).
         {"gnuplot-pdfcairo", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
          },
-         0.03},
+         0.031},
         {"gnuplot-svg", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "svg size 600,400", "chart.svg");

@@ -3,6 +3,7 @@
 #include "import/conversion/PdfElementConversion.h"
 
 #include "import/pdf/KVPDFParser.h"
+#include "tests/import/ChartFiles.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 
@@ -184,7 +185,9 @@ TEST(PdfElementConversion, TextShowsAllItsWordsWhereTheSourceDrawsThemAtEverySiz
 
 // Lines spaced as justified and kerned text is spaced (word spacing, horizontal scaling, arrays
 // of kerned strings, a composite font's own widths) come in one box per kerned run and look as
-// poppler draws the source: each glyph where the source puts it.
+// poppler draws the source: each glyph where the source puts it. So does a title cairo kerned
+// by its font's pairs, in the font the import finds for it too: the layout's own kerning of
+// those pairs is not added to the page's.
 TEST(PdfElementConversion, SpacedAndKernedLinesLookAsTheSourceDrawsThem) {
     const std::string resources =
         "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
@@ -202,23 +205,40 @@ TEST(PdfElementConversion, SpacedAndKernedLinesLookAsTheSourceDrawsThem) {
     };
     std::string content;
     double y = 740;
+    size_t boxes = 0;
     for (const auto& line : lines) {
         content += "BT /F1 16 Tf 30 " + std::to_string(y) + " Td " + line.line + " ET ";
         y -= 40;
-    }
-    const QByteArray pdf = pwtest::pdfWithContent(content, resources);
-    const Members elements = elementsOfFile(pdf);
-    size_t boxes = 0;
-    for (const auto& line : lines)
         boxes += line.boxes;
-    EXPECT_EQ(elements.size(), boxes);
-    const pwtest::PageDifference difference =
-        pwtest::comparePage(pdf, elements, pf::Size(612, 792), "conversion-spaced-text");
-    // A run keeps one kerning for all its characters, so glyphs inside a kerned run sit up to a
-    // pixel from the source's, its ends where the source's are; and poppler sets Helvetica to its
-    // own widths, the import to the font it finds (0.5 % of the page here; 1-4 % when the
-    // spacing is not applied).
-    EXPECT_LT(difference.differingFraction, 0.008) << difference.report;
+    }
+    const QTemporaryDir folder;
+    QFile title(pwtest::gnuplotTitle(folder, "WAVE AVATAR Tower, Yokohama", "title.pdf"));
+    ASSERT_TRUE(title.open(QIODevice::ReadOnly)) << "gnuplot's cairo terminal writes the title";
+    const struct {
+        const char* name;
+        QByteArray pdf;
+        pf::Size page;
+        std::optional<size_t> boxes; // none: as many as the writer's deep kerns make
+        // Helvetica is set by poppler to its own widths, by the import to the font it finds:
+        // glyphs inside a run a pixel apart (0.34 % of the page; 0.52 % with the shifts spread
+        // over a run, 1-4 % when the spacing is not applied). The title is drawn in the same
+        // font by both (0.11 %; 2.9 % with its pairs kerned twice, by the page and the layout).
+        double limit;
+    } pages[] = {
+        {"conversion-spaced-text", pwtest::pdfWithContent(content, resources), {612, 792}, boxes,
+         0.005},
+        {"conversion-kerned-title", title.readAll(), {432, 108}, std::nullopt, 0.002},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        const Members elements = elementsOfFile(page.pdf);
+        if (page.boxes) {
+            EXPECT_EQ(elements.size(), *page.boxes);
+        }
+        const pwtest::PageDifference difference =
+            pwtest::comparePage(page.pdf, elements, page.page, page.name);
+        EXPECT_LT(difference.differingFraction, page.limit) << difference.report;
+    }
 }
 
 // A picture turned, sheared or mirrored by its matrix keeps its own orientation inside its frame:

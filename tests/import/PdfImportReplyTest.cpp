@@ -88,6 +88,8 @@ std::string stateText(const KVPDFGraphicState& s) {
                      .arg(text->font() ? text->font()->pointSize() : 0.0)
                      .arg(text->kerning())
                      .arg(text->wordSpacing());
+        for (const pw::PdfAttributedString::PairKern& kern : text->pairKerns())
+            parts << QStringLiteral("pair kern %1 %2").arg(kern.index).arg(kern.space);
     }
     parts << QStringLiteral("font '%1' %2").arg(s.fontName()).arg(s.fontSize());
     for (const auto& clip : s.clippingPaths())
@@ -218,4 +220,15 @@ TEST(PdfImportReply, DamagedRecordsAreRefused) {
     QString problem;
     EXPECT_FALSE(pw::PdfRecordCoding::decoded(QByteArray("\xff\xff\xff\xff", 4), &problem));
     EXPECT_EQ(problem, "count beyond the end of the data");
+    // Pair kerns follow units of their text, each after the one before.
+    using Kerns = std::vector<pw::PdfAttributedString::PairKern>;
+    for (const Kerns& kerns : {Kerns{{2, 1.0f}}, Kerns{{1, 1.0f}, {0, 1.0f}}, Kerns{{0, 1.0f}, {0, 2.0f}}}) {
+        pw::PdfAttributedString text(QStringLiteral("ab"));
+        text.setPairKerns(kerns);
+        pw::PdfOperationRecord record;
+        record.operation = pw::PdfOperationKind::text;
+        record.graphicState.setAttributedString(text);
+        EXPECT_FALSE(pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded({record}), &problem));
+        EXPECT_EQ(problem, "pair kern out of order");
+    }
 }

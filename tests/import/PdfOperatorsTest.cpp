@@ -454,6 +454,45 @@ TEST(PdfOperators, ShownTextEndsWherePdfEndsIt) {
     }
 }
 
+// Inside a kerned run each character starts where PDF puts it: the shift between two strings
+// follows the last character of the first, stretched with the rest, and shifts around a
+// string of no text add up. The font is the one that draws the run, so its advances are exact.
+TEST(PdfOperators, EachShiftOfAnArrayFollowsItsOwnCharacter) {
+    const struct {
+        const char* content; // shown in a text object at 100 700 in DejaVu Sans at 10 points
+        const char* text;
+        std::vector<double> shifts; // PDF's, before each character
+        double spacing = 0;         // Tc
+        double scaling = 1;         // Tz
+    } cases[] = {
+        {"[(ab) 60 (cd) -50 (ef)] TJ", "abcdef", {0, 0, 60, 0, -50, 0}},
+        {"2 Tc 50 Tz [(W) 80 (A) 30 (VE)] TJ", "WAVE", {0, 80, 30, 0}, 2, 0.5},
+        {"[(ab) 30 () 40 (cd)] TJ", "abcd", {0, 0, 70, 0}},
+    };
+    const pw::PdfFont font = *pw::PdfFont::fontWithName("DejaVuSans", 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        KVPDFDatabase store;
+        store.appendFont("DejaVuSans", "F1", "WinAnsiEncoding", std::nullopt);
+        ASSERT_TRUE(pwtest::scanContent(store, std::string("BT /F1 10 Tf 100 700 Td ") +
+                                                   c.content + " ET"));
+        ASSERT_EQ(store.operations().size(), 1u);
+        const KVPDFGraphicState& state = store.operations()[0].graphicState;
+        const pw::PdfAttributedString& run = *state.attributedString();
+        ASSERT_EQ(run.string(), c.text);
+        double drawn = 0, page = 0;
+        for (int i = 0; i < run.string().size(); ++i) {
+            page += -c.shifts[size_t(i)] / 1000 * 10 * c.scaling;
+            EXPECT_NEAR_TOL(state.textMatrix()->tX + drawn * state.textMatrix()->m11, 100 + page,
+                            1e-3)
+                << "character " << i;
+            const double advance = run.font()->widthOfString(run.string().mid(i, 1));
+            drawn += advance + run.spaceAfter(i);
+            page += (font.widthOfString(run.string().mid(i, 1)) + c.spacing) * c.scaling;
+        }
+    }
+}
+
 TEST(PdfOperators, IdentityFontsNeedTheirMap) {
     KVPDFDatabase store;
     store.appendFont("DejaVuSans", "F1", "Identity-H",

@@ -275,9 +275,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setFillText(words(QStringLiteral("Inside words"), 12));
              style->setHasFillText(true);
              addShape(1, inner(i), style);
-         },
-         "a line written with slight kerns comes back as one run, its kerns spread evenly over "
-         "its letters: glyphs a fraction of a pixel off"},
+         }},
         {"text on a path",
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(1, 0.9f, 0.9f, 1), 1);

@@ -235,18 +235,18 @@ std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
     QByteArray bytes;
     if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
         return bytes;
-    const std::optional<PdfImportReply> described = reply(arguments, data);
-    return described ? std::optional<QByteArray>(described->encoded()) : std::nullopt;
+    std::optional<PdfImportReply> described = reply(arguments, data);
+    return described ? std::optional<QByteArray>(std::move(*described).encoded()) : std::nullopt;
 }
 
 std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arguments,
                                                           const QByteArray& data) {
     if (arguments != QStringList{QStringLiteral("describe")})
         return answer(arguments, data);
-    const std::optional<PdfImportReply> described = reply(arguments, data);
+    std::optional<PdfImportReply> described = reply(arguments, data);
     if (described->facts.pageCount > 1)
         prepareViewLibraryDrawing();
-    return described->encoded();
+    return std::move(*described).encoded();
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

@@ -48,24 +48,35 @@ QStringList stringsOf(const pf::ArchiveValue& value) {
     return strings;
 }
 
-} // namespace
-
-QByteArray PdfImportReply::encoded() const {
+// The reply's archive with `records`, its operations already coded.
+QByteArray archived(const PdfImportReply& reply, const QByteArray& records) {
     pf::KeyedArchiver coder;
-    coder.encodeInt32(Version, "version");
-    coder.encodeBool(facts.isProtected, "isProtected");
-    coder.encodeInt32(facts.pageCount, "pageCount");
-    coder.encodeBytes(sizesAsBytes(facts.pageSizes), "pageSizes");
-    if (facts.metadata)
-        coder.encodeBytes(*facts.metadata, "metadata");
-    coder.encodeBool(facts.metadataFormatIsPdf, "metadataFormatIsPdf");
-    coder.encodeBool(parsed, "parsed");
+    coder.encodeInt32(PdfImportReply::Version, "version");
+    coder.encodeBool(reply.facts.isProtected, "isProtected");
+    coder.encodeInt32(reply.facts.pageCount, "pageCount");
+    coder.encodeBytes(sizesAsBytes(reply.facts.pageSizes), "pageSizes");
+    if (reply.facts.metadata)
+        coder.encodeBytes(*reply.facts.metadata, "metadata");
+    coder.encodeBool(reply.facts.metadataFormatIsPdf, "metadataFormatIsPdf");
+    coder.encodeBool(reply.parsed, "parsed");
     pf::ArchiveValue::Array list;
-    for (const QString& message : errors.mid(0, MaxErrors))
+    for (const QString& message : reply.errors.mid(0, PdfImportReply::MaxErrors))
         list.emplace_back(message);
     coder.encodeValue(pf::ArchiveValue(std::move(list)), "errors");
-    coder.encodeBytes(PdfRecordCoding::encoded(operations), "operations");
+    coder.encodeBytes(records, "operations");
     return coder.encodedData();
+}
+
+} // namespace
+
+QByteArray PdfImportReply::encoded() const& {
+    return archived(*this, PdfRecordCoding::encoded(operations));
+}
+
+QByteArray PdfImportReply::encoded() && {
+    const QByteArray records = PdfRecordCoding::encoded(operations);
+    std::vector<PdfOperationRecord>().swap(operations);
+    return archived(*this, records);
 }
 
 std::optional<PdfImportReply> PdfImportReply::decoded(const QByteArray& data, QString* error) {

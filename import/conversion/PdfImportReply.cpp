@@ -79,32 +79,39 @@ QByteArray PdfImportReply::encoded() && {
     return archived(*this, records);
 }
 
-std::optional<PdfImportReply> PdfImportReply::decoded(const QByteArray& data, QString* error) {
+std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* error) {
     const auto failed = [error](const QString& reason) -> std::optional<PdfImportReply> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
     try {
-        pf::KeyedUnarchiver coder(data);
-        const int32_t version = coder.decodeInt32ForKey("version");
-        if (version != Version)
-            return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
         PdfImportReply reply;
-        reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
-        reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
-        if (reply.facts.pageCount < 0)
-            return failed(QStringLiteral("negative page count"));
-        reply.facts.pageSizes =
-            sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
-        if (coder.containsValueForKey("metadata"))
-            reply.facts.metadata = coder.decodeBytesForKey("metadata");
-        reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
-        reply.parsed = coder.decodeBoolForKey("parsed");
-        reply.errors = stringsOf(coder.decodeValueForKey("errors"));
+        QByteArray records;
+        {
+            pf::KeyedUnarchiver coder(data);
+            const int32_t version = coder.decodeInt32ForKey("version");
+            if (version != Version)
+                return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
+            reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
+            reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
+            if (reply.facts.pageCount < 0)
+                return failed(QStringLiteral("negative page count"));
+            reply.facts.pageSizes =
+                sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
+            if (coder.containsValueForKey("metadata"))
+                reply.facts.metadata = coder.decodeBytesForKey("metadata");
+            reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
+            reply.parsed = coder.decodeBoolForKey("parsed");
+            reply.errors = stringsOf(coder.decodeValueForKey("errors"));
+            records = coder.decodeBytesForKey("operations");
+        }
+        // The archive goes before its records are decoded: a large page's reply is the largest
+        // block the import holds, and its records' bytes are a copy of most of it.
+        data = QByteArray();
         QString problem;
         std::optional<std::vector<PdfOperationRecord>> operations =
-            PdfRecordCoding::decoded(coder.decodeBytesForKey("operations"), &problem);
+            PdfRecordCoding::decoded(records, &problem);
         if (!operations)
             return failed(QStringLiteral("operations: %1").arg(problem));
         reply.operations = std::move(*operations);

@@ -31,7 +31,8 @@ struct PdfImportReply {
     QByteArray encoded() &&;
     // The reply; nothing, with the reason in *error, when the data is not a reply of this
     // version or is damaged in any way.
-    static std::optional<PdfImportReply> decoded(const QByteArray& data, QString* error = nullptr);
+    // `data` is let go once the records' bytes are read out of it, before they are decoded.
+    static std::optional<PdfImportReply> decoded(QByteArray data, QString* error = nullptr);
 };
 
 } // namespace pw

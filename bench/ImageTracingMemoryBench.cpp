@@ -1,29 +1,39 @@
 // Peak memory of colour tracing a 10,000 x 10,000 photo (traced at 16 million pixels at most),
-// beyond the input itself, and of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32). Its
-// own program, so the process's peak belongs to the trace: run one benchmark at a time
-// (--benchmark_filter), as a process's peak only grows.
+// beyond the input itself, and of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32). The
+// process's peak is started again once the input is made, so that it belongs to the trace and
+// not to the input's temporary copies.
+#include "bench/PeakMemory.h"
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
+#include "import/tracing/PotraceImageTracer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int Side = 10000;
 
+// The resident size now, in MiB, with the peak started again from it; negative when the peak
+// cannot be reset.
+double startPeak() {
+    pwbench::giveBackFreedMemory();
+    const double start = pwbench::statusKiB("VmRSS") / 1024.0;
+    return pwbench::resetPeak() ? start : -1;
+}
+
 double peakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return pwbench::statusKiB("VmHWM") / 1024.0;
 }
 
 void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
     const pf::Image input = pwbench::photoImage(Side, Side);
-    const double before = peakMiB();
+    const double before = startPeak();
+    if (before < 0) {
+        state.SkipWithError("the peak resident size cannot be reset");
+        return;
+    }
     size_t layers = 0;
     for (auto _ : state) {
         auto traced = vectorizeToColourWithPrecision(input, 6, 3, 2);
@@ -50,17 +60,22 @@ BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A photo as the image reader gives a JPEG: opaque RGB32, traced through the program's
-// QImage entry at precision 6, octree, 2 % coverage.
+// A photo as the image reader gives a JPEG: opaque RGB32, traced as the vectorize command
+// traces it (precision 6, octree, 2 % coverage), its layers one after the other.
 void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
-    const QImage input = pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
-    const double before = peakMiB();
+    const QImage input =
+        pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
+    const double before = startPeak();
+    if (before < 0) {
+        state.SkipWithError("the peak resident size cannot be reset");
+        return;
+    }
     size_t layers = 0;
     for (auto _ : state) {
-        auto traced = vectorizeToColourWithPrecision(input, 72, 6, 3, 2);
-        layers = traced->size();
-        for (KVImageVectRep& layer : *traced)
-            benchmark::DoNotOptimize(layer.vectorPath());
+        pw::PotraceImageTracer tracer;
+        const std::vector<pw::TracedLayer> traced = tracer.vectorizeToColour(input, 72, 6, 3, 2);
+        layers = traced.size();
+        benchmark::DoNotOptimize(traced.data());
     }
     state.counters["inputMiB"] = double(input.sizeInBytes()) / (1024.0 * 1024.0);
     state.counters["peakAboveInputMiB"] = peakMiB() - before;

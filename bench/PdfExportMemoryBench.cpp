@@ -3,6 +3,7 @@
 // the process's peak is then reset, so that it belongs to the opening and the export alone.
 #include "bench/BenchApplication.h"
 #include "bench/GeneratedDrawing.h"
+#include "bench/PeakMemory.h"
 
 #include "canvas/DrawingExporter.h"
 #include "document/MyDocument.h"
@@ -16,31 +17,11 @@
 
 #include <cstdio>
 
-#include <malloc.h>
-
 namespace {
 
 void startProgram() {
     pwbench::ensureApplication<QApplication>();
     static pw::ProgramStart program;
-}
-
-// A field of /proc/self/status in KiB ("VmHWM" the peak resident size, "VmRSS" the current).
-double statusKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-// Starts the peak resident size again from the current one.
-bool resetPeak() {
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 bool saveGeneratedDrawing(int elements, const QString& path, QString* error) {
@@ -60,9 +41,9 @@ void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    malloc_trim(0);
-    const double start = statusKiB("VmRSS");
-    if (!resetPeak()) {
+    pwbench::giveBackFreedMemory();
+    const double start = pwbench::statusKiB("VmRSS");
+    if (!pwbench::resetPeak()) {
         state.SkipWithError("the peak resident size cannot be reset");
         return;
     }
@@ -79,7 +60,7 @@ void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
             .exportImage(folder.filePath(QStringLiteral("drawing.pdf")),
                          pw::DrawingExporter::PDFType, {}, false);
     }
-    const double peak = statusKiB("VmHWM");
+    const double peak = pwbench::statusKiB("VmHWM");
     state.counters["peak MiB"] = peak / 1024.0;
     state.counters["above start MiB"] = (peak - start) / 1024.0;
     state.counters["KiB/element"] = (peak - start) / elements;

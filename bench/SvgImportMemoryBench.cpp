@@ -1,8 +1,11 @@
 // Peak memory of importing a large SVG illustration: 2,200 soft blobs, half with radial
 // gradients of three stops (one see-through), half with two-stop linear gradients, about
-// 1.2 MB of SVG. Its own program, so that the process's peak belongs to this one import; the
-// import program's peak is its children's. The SVG is written beside the program's working
-// folder as "svg-import-gradients.svg" so that other programs can be measured on it.
+// 1.2 MB of SVG; with argument 1 two blobs in three are also see-through and every blob has a
+// see-through stroke (1.4 MB). Its own program, so that the process's peak belongs to this one
+// import; the import program's peak is its children's. The SVG is written beside the program's
+// working folder as "svg-import-gradients.svg" (or "svg-import-see-through.svg") so that other
+// programs can be measured on it. A process's peak only grows: run one argument at a time
+// (--benchmark_filter=BM_PeakMemoryOfALargeSvgImport/1).
 #include "bench/BenchApplication.h"
 #include "import/conversion/plPDFImport.h"
 
@@ -48,8 +51,9 @@ QString blob(std::mt19937& random, double cx, double cy, double r) {
     return data + QStringLiteral("Z");
 }
 
-QByteArray illustration() {
+QByteArray illustration(bool seeThrough) {
     std::mt19937 random(20261214);
+    std::uniform_real_distribution<double> opacity(0.3, 0.9), width(0.5, 4);
     std::uniform_real_distribution<double> x(0, Width), y(0, Height), radius(8, 60);
     QString defs, shapes;
     for (int i = 0; i < Blobs; ++i) {
@@ -67,9 +71,18 @@ QByteArray illustration() {
                         .arg(i)
                         .arg(colour(random), colour(random));
         const double cx = x(random), cy = y(random);
-        shapes += QStringLiteral("<path d=\"%1\" fill=\"url(#g%2)\"/>\n")
+        QString style;
+        if (seeThrough && i % 3 != 0)
+            style += QStringLiteral(" fill-opacity=\"%1\"").arg(opacity(random), 0, 'f', 2);
+        if (seeThrough)
+            style += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-opacity=\"%3\"")
+                         .arg(colour(random))
+                         .arg(width(random), 0, 'f', 1)
+                         .arg(opacity(random), 0, 'f', 2);
+        shapes += QStringLiteral("<path d=\"%1\" fill=\"url(#g%2)\"%3/>\n")
                       .arg(blob(random, cx, cy, radius(random)))
-                      .arg(i);
+                      .arg(i)
+                      .arg(style);
     }
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                           "viewBox=\"0 0 %1 %2\">\n<defs>\n%3</defs>\n%4</svg>\n")
@@ -82,8 +95,10 @@ QByteArray illustration() {
 void BM_PeakMemoryOfALargeSvgImport(benchmark::State& state) {
     // The page chooser is made with widgets.
     pwbench::ensureApplication<QApplication>();
-    const QByteArray svg = illustration();
-    QFile file(QStringLiteral("svg-import-gradients.svg"));
+    const bool seeThrough = state.range(0) != 0;
+    const QByteArray svg = illustration(seeThrough);
+    QFile file(seeThrough ? QStringLiteral("svg-import-see-through.svg")
+                          : QStringLiteral("svg-import-gradients.svg"));
     if (file.open(QIODevice::WriteOnly))
         file.write(svg);
     const double before = peakMiB(RUSAGE_SELF);
@@ -104,6 +119,8 @@ void BM_PeakMemoryOfALargeSvgImport(benchmark::State& state) {
     state.counters["childPeakMiB"] = peakMiB(RUSAGE_CHILDREN);
 }
 BENCHMARK(BM_PeakMemoryOfALargeSvgImport)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

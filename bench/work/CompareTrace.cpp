@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -38,21 +39,25 @@ QImage readImage(const char* path) {
 // size, for bench/compare to set beside the peer's drawing of its own trace.
 int trace(const char* path, const char* drawn) {
     // A 1-bit file stays 1 bit a pixel: the tracer reads it as it is.
-    const QImage image = readImage(path);
+    QImage image = readImage(path);
     if (image.isNull())
         return 1;
+    const int wide = image.width(), high = image.height();
     pw::PotraceImageTracer tracer;
-    std::vector<pw::TracedLayer> layers = tracer.vectorizeToColour(image, 72, 6, 3, 2);
+    // Without a drawing to make, the tracer has the only copy and lets it go before tracing.
+    std::vector<pw::TracedLayer> layers =
+        drawn ? tracer.vectorizeToColour(image, 72, 6, 3, 2)
+              : tracer.vectorizeToColour(std::move(image), 72, 6, 3, 2);
     size_t shapes = 0;
     for (const pw::TracedLayer& layer : layers)
         shapes += layer.path && !pw::ImageTracer::countsAsWhite(layer.colour);
     std::printf("%zu shapes\n", shapes);
     if (!drawn)
         return 0;
-    pf::BitmapSurface surface(image.width(), image.height(), 72);
+    pf::BitmapSurface surface(wide, high, 72);
     pf::GraphicsContext& context = surface.context();
     context.setFillColor(pf::Color(1, 1, 1));
-    context.fillRect(pf::Rect(0, 0, image.width(), image.height()));
+    context.fillRect(pf::Rect(0, 0, wide, high));
     for (const pw::TracedLayer& layer : layers)
         if (layer.path) {
             context.setFillColor(layer.colour);

@@ -28,8 +28,8 @@ std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArra
 
 std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
                                   const pf::ProcessLimits& limits, QString* message) {
-    const std::optional<QByteArray> output = runChild(arguments, data, limits, message);
-    return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
+    std::optional<QByteArray> output = runChild(arguments, data, limits, message);
+    return output ? PdfImportProcess::replyOf(std::move(*output), message) : std::nullopt;
 }
 
 std::optional<unsigned> unsignedArgument(const QString& text) {
@@ -108,10 +108,9 @@ std::optional<QByteArray> PdfImportProcess::outputOf(const pf::ProcessResult& re
     return result.output;
 }
 
-std::optional<PdfImportReply> PdfImportProcess::replyOf(const QByteArray& output,
-                                                        QString* message) {
+std::optional<PdfImportReply> PdfImportProcess::replyOf(QByteArray output, QString* message) {
     QString problem;
-    std::optional<PdfImportReply> reply = PdfImportReply::decoded(output, &problem);
+    std::optional<PdfImportReply> reply = PdfImportReply::decoded(std::move(output), &problem);
     if (!reply) {
         pf::logMessage(QStringLiteral("Unreadable reply of %1: %2").arg(programPath(), problem));
         if (message)
@@ -235,18 +234,18 @@ std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
     QByteArray bytes;
     if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
         return bytes;
-    const std::optional<PdfImportReply> described = reply(arguments, data);
-    return described ? std::optional<QByteArray>(described->encoded()) : std::nullopt;
+    std::optional<PdfImportReply> described = reply(arguments, data);
+    return described ? std::optional<QByteArray>(std::move(*described).encoded()) : std::nullopt;
 }
 
 std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arguments,
                                                           const QByteArray& data) {
     if (arguments != QStringList{QStringLiteral("describe")})
         return answer(arguments, data);
-    const std::optional<PdfImportReply> described = reply(arguments, data);
+    std::optional<PdfImportReply> described = reply(arguments, data);
     if (described->facts.pageCount > 1)
         prepareViewLibraryDrawing();
-    return described->encoded();
+    return std::move(*described).encoded();
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

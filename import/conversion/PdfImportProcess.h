@@ -76,8 +76,10 @@ public:
     // user-visible reason in *message.
     static std::optional<QByteArray> outputOf(const pf::ProcessResult& result,
                                               const pf::ProcessLimits& limits, QString* message);
-    // The child's output read as a reply, or as a page image.
-    static std::optional<PdfImportReply> replyOf(const QByteArray& output, QString* message);
+    // The child's output read as a reply (let go once its records are read out of it: a caller
+    // that moves its only copy in has it freed before the records are decoded), or as a page
+    // image.
+    static std::optional<PdfImportReply> replyOf(QByteArray output, QString* message);
     static std::optional<QImage> pageImageOf(const QByteArray& pixels, QString* message);
     // The pixels of a page image as the child writes them: "<width> <height>\n", then its
     // rows of premultiplied ARGB words. Raw rather than PNG: neither end then loads Qt's image

@@ -48,52 +48,70 @@ QStringList stringsOf(const pf::ArchiveValue& value) {
     return strings;
 }
 
-} // namespace
-
-QByteArray PdfImportReply::encoded() const {
+// The reply's archive with `records`, its operations already coded.
+QByteArray archived(const PdfImportReply& reply, const QByteArray& records) {
     pf::KeyedArchiver coder;
-    coder.encodeInt32(Version, "version");
-    coder.encodeBool(facts.isProtected, "isProtected");
-    coder.encodeInt32(facts.pageCount, "pageCount");
-    coder.encodeBytes(sizesAsBytes(facts.pageSizes), "pageSizes");
-    if (facts.metadata)
-        coder.encodeBytes(*facts.metadata, "metadata");
-    coder.encodeBool(facts.metadataFormatIsPdf, "metadataFormatIsPdf");
-    coder.encodeBool(parsed, "parsed");
+    coder.encodeInt32(PdfImportReply::Version, "version");
+    coder.encodeBool(reply.facts.isProtected, "isProtected");
+    coder.encodeInt32(reply.facts.pageCount, "pageCount");
+    coder.encodeBytes(sizesAsBytes(reply.facts.pageSizes), "pageSizes");
+    if (reply.facts.metadata)
+        coder.encodeBytes(*reply.facts.metadata, "metadata");
+    coder.encodeBool(reply.facts.metadataFormatIsPdf, "metadataFormatIsPdf");
+    coder.encodeBool(reply.parsed, "parsed");
     pf::ArchiveValue::Array list;
-    for (const QString& message : errors.mid(0, MaxErrors))
+    for (const QString& message : reply.errors.mid(0, PdfImportReply::MaxErrors))
         list.emplace_back(message);
     coder.encodeValue(pf::ArchiveValue(std::move(list)), "errors");
-    coder.encodeBytes(PdfRecordCoding::encoded(operations), "operations");
+    coder.encodeBytes(records, "operations");
     return coder.encodedData();
 }
 
-std::optional<PdfImportReply> PdfImportReply::decoded(const QByteArray& data, QString* error) {
+} // namespace
+
+QByteArray PdfImportReply::encoded() const& {
+    return archived(*this, PdfRecordCoding::encoded(operations));
+}
+
+QByteArray PdfImportReply::encoded() && {
+    const QByteArray records = PdfRecordCoding::encoded(operations);
+    std::vector<PdfOperationRecord>().swap(operations);
+    return archived(*this, records);
+}
+
+std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* error) {
     const auto failed = [error](const QString& reason) -> std::optional<PdfImportReply> {
         if (error)
             *error = reason;
         return std::nullopt;
     };
     try {
-        pf::KeyedUnarchiver coder(data);
-        const int32_t version = coder.decodeInt32ForKey("version");
-        if (version != Version)
-            return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
         PdfImportReply reply;
-        reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
-        reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
-        if (reply.facts.pageCount < 0)
-            return failed(QStringLiteral("negative page count"));
-        reply.facts.pageSizes =
-            sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
-        if (coder.containsValueForKey("metadata"))
-            reply.facts.metadata = coder.decodeBytesForKey("metadata");
-        reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
-        reply.parsed = coder.decodeBoolForKey("parsed");
-        reply.errors = stringsOf(coder.decodeValueForKey("errors"));
+        QByteArray records;
+        {
+            pf::KeyedUnarchiver coder(data);
+            const int32_t version = coder.decodeInt32ForKey("version");
+            if (version != Version)
+                return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
+            reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
+            reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
+            if (reply.facts.pageCount < 0)
+                return failed(QStringLiteral("negative page count"));
+            reply.facts.pageSizes =
+                sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
+            if (coder.containsValueForKey("metadata"))
+                reply.facts.metadata = coder.decodeBytesForKey("metadata");
+            reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
+            reply.parsed = coder.decodeBoolForKey("parsed");
+            reply.errors = stringsOf(coder.decodeValueForKey("errors"));
+            records = coder.decodeBytesForKey("operations");
+        }
+        // The archive goes before its records are decoded: a large page's reply is the largest
+        // block the import holds, and its records' bytes are a copy of most of it.
+        data = QByteArray();
         QString problem;
         std::optional<std::vector<PdfOperationRecord>> operations =
-            PdfRecordCoding::decoded(coder.decodeBytesForKey("operations"), &problem);
+            PdfRecordCoding::decoded(records, &problem);
         if (!operations)
             return failed(QStringLiteral("operations: %1").arg(problem));
         reply.operations = std::move(*operations);

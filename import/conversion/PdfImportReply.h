@@ -25,10 +25,14 @@ struct PdfImportReply {
     QStringList errors;
     std::vector<PdfOperationRecord> operations;
 
-    QByteArray encoded() const;
+    QByteArray encoded() const&;
+    // The same bytes, the records let go once they are coded and before the archive is made
+    // around them: a large page's records, pictures and all, are not held beside its bytes.
+    QByteArray encoded() &&;
     // The reply; nothing, with the reason in *error, when the data is not a reply of this
     // version or is damaged in any way.
-    static std::optional<PdfImportReply> decoded(const QByteArray& data, QString* error = nullptr);
+    // `data` is let go once the records' bytes are read out of it, before they are decoded.
+    static std::optional<PdfImportReply> decoded(QByteArray data, QString* error = nullptr);
 };
 
 } // namespace pw

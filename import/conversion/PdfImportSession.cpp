@@ -23,15 +23,14 @@ std::optional<QByteArray> PdfImportSession::ask(const QStringList& command, QStr
 }
 
 std::optional<PdfImportReply> PdfImportSession::describe(QString* message) {
-    const std::optional<QByteArray> output = ask({QStringLiteral("describe")}, message);
-    return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
+    std::optional<QByteArray> output = ask({QStringLiteral("describe")}, message);
+    return output ? PdfImportProcess::replyOf(std::move(*output), message) : std::nullopt;
 }
 
 std::optional<PdfImportReply> PdfImportSession::parse(unsigned index, pf::Size sizeHint,
                                                       QString* message) {
-    const std::optional<QByteArray> output =
-        ask(PdfImportProcess::parseCommand(index, sizeHint), message);
-    return output ? PdfImportProcess::replyOf(*output, message) : std::nullopt;
+    std::optional<QByteArray> output = ask(PdfImportProcess::parseCommand(index, sizeHint), message);
+    return output ? PdfImportProcess::replyOf(std::move(*output), message) : std::nullopt;
 }
 
 std::optional<QImage> PdfImportSession::pageImage(unsigned index, int pixels, QString* message) {

@@ -1,6 +1,7 @@
 // The grey and colour traces: pixels sorted into layers, layers kept by their pixel counts.
 #include "import/tracing/ImageTracing.h"
 
+#include "import/tracing/BorderedRows.h"
 #include "import/tracing/FewColourLayers.h"
 #include "import/tracing/KVOctreeQuant.h"
 #include "import/tracing/SmallLayers.h"
@@ -37,37 +38,48 @@ pf::AffineTransform outlineTransform(pf::Size size, int borderedWide, int border
     return {sx, 0.0, 0.0, sy, -Border * sx, -(Border + 1) * sy};
 }
 
-pf::AffineTransform outlineTransform(const pf::Image& source, const pw::SampleBitmap& bordered) {
-    return outlineTransform(source.size(), bordered.pixelsWide, bordered.pixelsHigh);
+// A grey bitmap's rows, read as BorderedRows gives an RGBA bitmap's.
+struct GreyRows {
+    static constexpr int SamplesPerPixel = 1;
+    const pw::SampleBitmap& bitmap;
+    int pixelsWide() const { return bitmap.pixelsWide; }
+    int pixelsHigh() const { return bitmap.pixelsHigh; }
+    const uint8_t* row(int y) const { return bitmap.pixel(0, y); }
+};
+
+template <typename Rows>
+pf::AffineTransform outlineTransform(const pf::Image& source, const Rows& bordered) {
+    return outlineTransform(source.size(), bordered.pixelsWide(), bordered.pixelsHigh());
 }
 
 // Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
 // with `row` the layer bitmap's row (from the bottom) that its top-down row y goes to: H - y.
-template <typename LayerOf, typename Visit>
-void forEachTracedPixel(const pw::SampleBitmap& bitmap, LayerOf layerOf, Visit visit) {
-    const int high = bitmap.pixelsHigh;
-    for (int y = 1; y <= high - 2; ++y)
-        for (int x = 1; x <= bitmap.pixelsWide - 2; ++x)
-            if (const int layer = layerOf(bitmap.pixel(x, y)); layer != NoLayer)
+template <typename Rows, typename LayerOf, typename Visit>
+void forEachTracedPixel(Rows& rows, LayerOf layerOf, Visit visit) {
+    const int high = rows.pixelsHigh();
+    for (int y = 1; y <= high - 2; ++y) {
+        const uint8_t* row = rows.row(y);
+        for (int x = 1; x <= rows.pixelsWide() - 2; ++x)
+            if (const int layer = layerOf(row + x * Rows::SamplesPerPixel); layer != NoLayer)
                 visit(layer, x, high - y);
+    }
 }
 
-template <typename LayerOf>
-std::vector<int64_t> countLayers(const pw::SampleBitmap& bitmap, size_t layers, LayerOf layerOf) {
+template <typename Rows, typename LayerOf>
+std::vector<int64_t> countLayers(Rows& rows, size_t layers, LayerOf layerOf) {
     std::vector<int64_t> counts(layers, 0);
-    forEachTracedPixel(bitmap, layerOf, [&](int layer, int, int) { ++counts[size_t(layer)]; });
+    forEachTracedPixel(rows, layerOf, [&](int layer, int, int) { ++counts[size_t(layer)]; });
     return counts;
 }
 
-// Builds the layers whose index `keep` accepts, in index order; only those with pixels get a bitmap,
-// which is then filled. `layerOf` answers the same for a pixel as when counting.
-template <typename Keep, typename Make, typename LayerOf>
-std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
-                                        const std::vector<int64_t>& counts, Keep keep, Make make,
-                                        LayerOf layerOf) {
+// Builds the layers whose index `keep` accepts, in index order; only those with pixels get a
+// bitmap, which is then filled. `layerOf` answers the same for a pixel as when counting.
+template <typename Rows, typename Keep, typename Make, typename LayerOf>
+std::vector<KVImageVectRep> buildLayers(Rows& rows, const std::vector<int64_t>& counts, Keep keep,
+                                        Make make, LayerOf layerOf) {
     std::vector<KVImageVectRep> layers;
     std::vector<pw::TraceBitmap*> targets(counts.size(), nullptr);
-    const pf::Size size(float(bitmap.pixelsWide), float(bitmap.pixelsHigh));
+    const pf::Size size(float(rows.pixelsWide()), float(rows.pixelsHigh()));
     for (size_t i = 0; i < counts.size(); ++i) {
         if (!keep(i))
             continue;
@@ -76,7 +88,7 @@ std::vector<KVImageVectRep> buildLayers(const pw::SampleBitmap& bitmap,
     }
     for (KVImageVectRep& layer : layers)
         targets[layer.pixelValue()] = layer.bitmap();
-    forEachTracedPixel(bitmap, layerOf, [&](int layer, int x, int row) {
+    forEachTracedPixel(rows, layerOf, [&](int layer, int x, int row) {
         if (pw::TraceBitmap* target = targets[size_t(layer)])
             target->setPixel(x, row);
     });
@@ -92,11 +104,11 @@ QImage premultipliedView(const QImage& image) {
                   QImage::Format_ARGB32_Premultiplied);
 }
 
-std::unique_ptr<KVColorQuant> makeQuantiser(const pw::SampleBitmap& bitmap, int method,
+std::unique_ptr<KVColorQuant> makeQuantiser(const pw::BorderedRows& rows, int method,
                                             unsigned maxColours, unsigned bits) {
     if (method == OctreeMethod)
-        return std::make_unique<KVOctreeQuant>(bitmap, maxColours, bits);
-    return std::make_unique<KVColorQuant>(bitmap, maxColours, bits);
+        return std::make_unique<KVOctreeQuant>(rows, maxColours, bits);
+    return std::make_unique<KVColorQuant>(rows, maxColours, bits);
 }
 
 } // namespace
@@ -107,16 +119,17 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
         return std::nullopt;
     // The scaled-down copy, when there is one, is let go before the layers are made.
     const pw::SampleBitmap bitmap = eightBitImageRep(imageForTracing(image));
-    const pf::AffineTransform transform = outlineTransform(image, bitmap);
+    GreyRows rows{bitmap};
+    const pf::AffineTransform transform = outlineTransform(image, rows);
 
     const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };
-    const std::vector<int64_t> counts = countLayers(bitmap, size_t(levels), layerOf);
+    const std::vector<int64_t> counts = countLayers(rows, size_t(levels), layerOf);
     const auto keep = [&counts](size_t layer) { return counts[layer] > 0; };
     const auto make = [&](KVImageVectRep layer, size_t) {
         layer.setOutlineTransform(transform);
         return layer;
     };
-    return buildLayers(bitmap, counts, keep, make, layerOf);
+    return buildLayers(rows, counts, keep, make, layerOf);
 }
 
 std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const pf::Image& image,
@@ -162,13 +175,15 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
                                                                  int pixelCoverage) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
-    const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));
-    const pf::AffineTransform transform = outlineTransform(image, bitmap);
+    // The bordered bitmap is read a row at a time, three times over, rather than held whole.
+    const QImage traced = imageForTracing(image).qImage();
+    pw::BorderedRows rows(traced);
+    const pf::AffineTransform transform = outlineTransform(image, rows);
 
     const unsigned maxColours = 1u << precision;
     std::unique_ptr<KVColorQuant> quantiser =
-        makeQuantiser(bitmap, quantizationMethod, maxColours, unsigned(precision));
-    quantiser->analyse(bitmap);
+        makeQuantiser(rows, quantizationMethod, maxColours, unsigned(precision));
+    quantiser->analyse(rows);
     const unsigned colours = quantiser->numberOfColours();
 
     // The whole index is compared: the octree's "no leaf" answer is no layer at all.
@@ -178,9 +193,9 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
         const unsigned index = quantiser->indexForRGB({rgba[0], rgba[1], rgba[2], rgba[3]});
         return index < colours ? int(index) : NoLayer;
     };
-    const std::vector<int64_t> counts = countLayers(bitmap, colours, layerOf);
+    const std::vector<int64_t> counts = countLayers(rows, colours, layerOf);
     const double threshold =
-        pixelCoverage * (double(bitmap.pixelsWide) * double(bitmap.pixelsHigh) / 100.0);
+        pixelCoverage * (double(rows.pixelsWide()) * double(rows.pixelsHigh()) / 100.0);
     std::vector<pf::Color> palette;
     for (unsigned i = 0; i < colours; ++i)
         palette.push_back(quantiser->colourForIndex(i));
@@ -195,5 +210,5 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
         layer.setOutlineTransform(transform);
         return layer;
     };
-    return buildLayers(bitmap, gathered.count, keep, make, gatheredLayerOf);
+    return buildLayers(rows, gathered.count, keep, make, gatheredLayerOf);
 }

@@ -1,6 +1,8 @@
 // Bordered bitmaps of an image and the pixel size tracing works at.
 #include "import/tracing/ImageTracing.h"
 
+#include "import/tracing/BorderedRows.h"
+
 #include "platform/graphics/Image.h"
 
 #include <QColor>
@@ -83,12 +85,10 @@ pw::SampleBitmap eightBitImageRep(const pf::Image& image) {
 
 pw::SampleBitmap twentyFourBitImageRep(const pf::Image& image) {
     pw::SampleBitmap bordered = borderedBitmap(image, 4, 0);
-    copyIntoBorder(image, bordered, [](uint32_t argb, uint8_t* rgba) {
-        const QRgb plain = qUnpremultiply(argb);
-        rgba[0] = uint8_t(qRed(plain));
-        rgba[1] = uint8_t(qGreen(plain));
-        rgba[2] = uint8_t(qBlue(plain));
-        rgba[3] = uint8_t(qAlpha(plain));
-    });
+    const QImage pixels = image.qImage();
+    pw::BorderedRows rows(pixels);
+    const size_t rowBytes = size_t(rows.pixelsWide()) * 4;
+    for (int y = 0; y < rows.pixelsHigh(); ++y)
+        std::copy_n(rows.row(y), rowBytes, bordered.pixel(0, y));
     return bordered;
 }

@@ -1,6 +1,7 @@
 // KVColorQuant: the uniform palette's index and colours.
 #include "import/tracing/KVColorQuant.h"
 
+#include "import/tracing/BorderedRows.h"
 #include "import/tracing/SampleBitmap.h"
 
 #include <algorithm>
@@ -41,10 +42,17 @@ float unit(uint32_t sample) {
 
 } // namespace
 
-KVColorQuant::KVColorQuant(const pw::SampleBitmap& bitmap, unsigned maxColours, unsigned colourBits)
+KVColorQuant::KVColorQuant(pf::Size imageSize, unsigned maxColours, unsigned colourBits)
     : m_maxColours(int(std::max(std::min(maxColours, 256u), 16u))),
-      m_nBits(int(std::min(colourBits, 8u))),
-      m_imageSize(float(bitmap.pixelsWide), float(bitmap.pixelsHigh)) {}
+      m_nBits(int(std::min(colourBits, 8u))), m_imageSize(imageSize) {}
+
+KVColorQuant::KVColorQuant(const pw::SampleBitmap& bitmap, unsigned maxColours, unsigned colourBits)
+    : KVColorQuant(pf::Size(float(bitmap.pixelsWide), float(bitmap.pixelsHigh)), maxColours,
+                   colourBits) {}
+
+KVColorQuant::KVColorQuant(const pw::BorderedRows& rows, unsigned maxColours, unsigned colourBits)
+    : KVColorQuant(pf::Size(float(rows.pixelsWide()), float(rows.pixelsHigh())), maxColours,
+                   colourBits) {}
 
 KVColorQuant::~KVColorQuant() = default;
 
@@ -76,4 +84,11 @@ const std::vector<pf::Color>& KVColorQuant::colourTable() {
     return m_cTable;
 }
 
-void KVColorQuant::analyse(const pw::SampleBitmap&) {}
+void KVColorQuant::analyse(pw::BorderedRows&) {}
+
+void KVColorQuant::analyse(const pw::SampleBitmap& bitmap) {
+    if (bitmap.samplesPerPixel < 4)
+        return;
+    pw::BorderedRows rows(bitmap);
+    analyse(rows);
+}

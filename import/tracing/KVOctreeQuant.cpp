@@ -1,7 +1,7 @@
 // KVOctreeQuant: building, merging and reading the colour octree.
 #include "import/tracing/KVOctreeQuant.h"
 
-#include "import/tracing/SampleBitmap.h"
+#include "import/tracing/BorderedRows.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,6 +9,9 @@
 KVOctreeQuant::KVOctreeQuant(const pw::SampleBitmap& bitmap, unsigned maxColours,
                              unsigned colourBits)
     : KVColorQuant(bitmap, maxColours, colourBits), m_nOutputMaxColors(unsigned(m_maxColours)) {}
+
+KVOctreeQuant::KVOctreeQuant(const pw::BorderedRows& rows, unsigned maxColours, unsigned colourBits)
+    : KVColorQuant(rows, maxColours, colourBits), m_nOutputMaxColors(unsigned(m_maxColours)) {}
 
 KVOctreeQuant::~KVOctreeQuant() {
     deleteTree(m_pTree);
@@ -20,15 +23,14 @@ int KVOctreeQuant::childNumber(const Samples& rgba, int level) {
                ((rgba[2] >> shift) & 1));
 }
 
-void KVOctreeQuant::analyse(const pw::SampleBitmap& bitmap) {
+void KVOctreeQuant::analyse(pw::BorderedRows& rows) {
     m_cTable.clear();
-    const int wide = std::min(int(m_imageSize.width), bitmap.pixelsWide);
-    const int high = std::min(int(m_imageSize.height), bitmap.pixelsHigh);
-    if (bitmap.samplesPerPixel < 4)
-        return;
+    const int wide = std::min(int(m_imageSize.width), rows.pixelsWide());
+    const int high = std::min(int(m_imageSize.height), rows.pixelsHigh());
     for (int y = 0; y < high; ++y) {
+        const uint8_t* row = rows.row(y);
         for (int x = 0; x < wide; ++x) {
-            const uint8_t* p = bitmap.pixel(x, y);
+            const uint8_t* p = row + 4 * x;
             addNode(m_pTree, Samples{p[0], p[1], p[2], p[3]}, 0);
             while (m_nLeafCount > unsigned(m_maxColours))
                 reduceTree();

@@ -16,6 +16,7 @@ public:
     static constexpr unsigned NoIndex = 0x7fffffff;
 
     KVOctreeQuant(const pw::SampleBitmap& bitmap, unsigned maxColours, unsigned colourBits);
+    KVOctreeQuant(const pw::BorderedRows& rows, unsigned maxColours, unsigned colourBits);
     ~KVOctreeQuant() override;
 
     // The palette index of the colour's leaf; NoIndex when the colour's way through the tree
@@ -25,9 +26,10 @@ public:
     unsigned numberOfColours() const override { return m_nLeafCount; }
     // One colour per leaf, leaves numbered depth first (children 0..7); built once.
     const std::vector<pf::Color>& colourTable() override;
-    // Adds every pixel of the stored size (transparent ones too), merging after each pixel
-    // while the leaves outnumber the maximum. Empties the palette.
-    void analyse(const pw::SampleBitmap& bitmap) override;
+    // Adds every pixel of the stored size (transparent ones too), row by row from the top,
+    // merging after each pixel while the leaves outnumber the maximum. Empties the palette.
+    void analyse(pw::BorderedRows& rows) override;
+    using KVColorQuant::analyse;
 
 private:
     struct Node {

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Image.h"
 
+#include <QImage>
+
 namespace pw {
 
 std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& image,
@@ -15,12 +17,13 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const pf::Image& 
                              pixelCoverage);
 }
 
-std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& image,
-                                                               double resolution, int precision,
+std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(QImage image, double resolution,
+                                                               int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
     std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
         image, resolution, precision, quantizationMethod, pixelCoverage);
+    image = QImage();
     std::vector<TracedLayer> traced;
     if (!layers)
         return traced;
@@ -30,6 +33,8 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& ima
         if (!countsAsWhite(result.colour))
             result.path = layer.takeVectorPath();
         traced.push_back(std::move(result));
+        // Its bitmap goes as soon as it is traced, not with the last layer's.
+        layer = KVImageVectRep(layer.pixelValue(), layer.levels());
     }
     return traced;
 }

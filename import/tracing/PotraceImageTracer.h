@@ -15,9 +15,10 @@ public:
                                                int quantizationMethod, int pixelCoverage) override;
     // The same of an image in any of QImage's formats at `resolution` pixels per inch: a 1-bit
     // image of two colours, as a 1-bit file reads, is traced without a copy at 4 bytes a pixel.
-    std::vector<TracedLayer> vectorizeToColour(const QImage& image, double resolution,
-                                               int precision, int quantizationMethod,
-                                               int pixelCoverage);
+    // The image is let go once its layers are made, before they are traced: a caller that
+    // moves its only copy in has its pixels freed then.
+    std::vector<TracedLayer> vectorizeToColour(QImage image, double resolution, int precision,
+                                               int quantizationMethod, int pixelCoverage);
 };
 
 } // namespace pw

@@ -150,8 +150,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
-    const Ref ref = add(Object{Kind::Data, uint32_t(value.size()), _bytes.size()});
-    _bytes.insert(_bytes.end(), value.begin(), value.end());
+    const Ref ref = add(Object{Kind::Data, uint32_t(value.size()), _data.size()});
+    _data.push_back(value);
     return ref;
 }
 
@@ -290,7 +290,9 @@ void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned 
     case Kind::Utf16: {
         const unsigned high = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Data ? 0x4 : 0x6;
         out.marker(high, object.kind == Kind::Utf16 ? object.size / 2 : object.size);
-        out.bytes(_bytes.data() + object.bits, object.size);
+        out.bytes(object.kind == Kind::Data ? _data[object.bits].constData()
+                                            : _bytes.data() + object.bits,
+                  object.size);
         break;
     }
     case Kind::Uid: {

@@ -31,6 +31,8 @@ public:
     Ref addReal(double value);
     // UTF-8 text; written as ASCII when it is, else as UTF-16.
     Ref addString(std::string_view utf8);
+    // Shares the bytes (Qt's implicit sharing) until they are written: the data of a large
+    // archive is not copied twice, nor grown into a buffer that doubles.
     Ref addData(const QByteArray& value);
     Ref addUid(uint64_t value);
     Ref addArray();
@@ -72,8 +74,9 @@ private:
         Kind kind;
         // Bytes of text and data; members of arrays and dictionaries.
         uint32_t size = 0;
-        // Bool, integers, real bits, UID; for text and data the offset of their bytes in
-        // _bytes; for arrays and dictionaries the index of their first member in _refs.
+        // Bool, integers, real bits, UID; for text the offset of its bytes in _bytes, for data
+        // its index in _data; for arrays and dictionaries the index of their first member in
+        // _refs.
         uint64_t bits = 0;
     };
     struct Member {
@@ -105,7 +108,8 @@ private:
     std::vector<Ref> _refs;
     std::vector<Member> _pending; // members of the open containers, innermost last
     std::vector<OpenContainer> _open;
-    std::vector<char> _bytes; // string bytes (ASCII or UTF-16BE) and data, one after the other
+    std::vector<char> _bytes; // string bytes (ASCII or UTF-16BE), one after the other
+    std::vector<QByteArray> _data; // data objects' bytes, shared with the caller
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
     std::vector<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref

@@ -37,8 +37,12 @@ Frame takeFrame(QByteArray& received, int64_t maxBytes, QByteArray* reply) {
     if (length > maxBytes)
         return Frame::TooLarge;
     const qsizetype frameBytes = lineEnd + 1 + qsizetype(length);
-    if (received.size() < frameBytes)
+    if (received.size() < frameBytes) {
+        // Room for the whole frame at once: a large reply grown read by read leaves its
+        // outgrown buffers behind and ends with more room than it needs.
+        received.reserve(frameBytes);
         return Frame::Incomplete;
+    }
     if (received.size() == frameBytes) { // the usual case: no copy of a large reply
         *reply = std::move(received);
         reply->remove(0, lineEnd + 1);

@@ -177,6 +177,9 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
     EXPECT_EQ(gradient->stops.size(), 3u);
     EXPECT_FALSE(gradient->extendStart);
     EXPECT_EQ(first[0].get(), last[0].get());
+    // Coded while its records are let go, the reply is the same bytes.
+    pw::PdfImportReply letGo = reply;
+    EXPECT_EQ(std::move(letGo).encoded(), reply.encoded());
     // A reply without metadata or records.
     const std::optional<pw::PdfImportReply> plain =
         pw::PdfImportReply::decoded(pw::PdfImportReply().encoded());

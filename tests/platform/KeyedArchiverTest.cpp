@@ -290,6 +290,24 @@ TEST_F(KeyedArchiverTest, GenericValuesRoundTrip) {
 
 // The key is stored once with the last value, in objects small enough to be searched and in
 // objects with enough keys to be indexed.
+TEST_F(KeyedArchiverTest, BytesAreArchivedAsTheyWereWhenEncoded) {
+    // The archive shares the caller's bytes until it is written: a change made after encoding,
+    // or bytes let go, must not reach it.
+    KeyedArchiver coder;
+    QByteArray bytes(100000, 'a');
+    coder.encodeBytes(bytes, "kept");
+    bytes[0] = 'b';
+    bytes.append("more");
+    coder.encodeBytes(QByteArray(3, 'c'), "gone");
+    coder.encodeString(QStringLiteral("after"), "text");
+    const QByteArray data = coder.encodedData();
+
+    KeyedUnarchiver reader(data);
+    EXPECT_EQ(reader.decodeBytesForKey("kept"), QByteArray(100000, 'a'));
+    EXPECT_EQ(reader.decodeBytesForKey("gone"), QByteArray("ccc"));
+    EXPECT_EQ(reader.decodeStringForKey("text"), QStringLiteral("after"));
+}
+
 TEST_F(KeyedArchiverTest, AKeyEncodedTwiceIsStoredOnceWithTheLastValue) {
     for (const int padding : {0, 3, 100}) {
         SCOPED_TRACE(padding);

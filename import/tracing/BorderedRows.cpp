@@ -1,0 +1,42 @@
+// BorderedRows: an image's rows unpremultiplied into a bordered row, one at a time.
+#include "import/tracing/BorderedRows.h"
+
+#include "import/tracing/ImageTracing.h"
+#include "import/tracing/SampleBitmap.h"
+
+#include <algorithm>
+
+namespace pw {
+
+namespace {
+constexpr int Border = TracingBorder;
+}
+
+BorderedRows::BorderedRows(const QImage& image)
+    : _image(&image), _wide(image.width() + 2 * Border), _high(image.height() + 2 * Border),
+      _row(size_t(_wide) * 4, 0) {}
+
+BorderedRows::BorderedRows(const SampleBitmap& rgba)
+    : _bitmap(&rgba), _wide(rgba.pixelsWide), _high(rgba.pixelsHigh) {}
+
+const uint8_t* BorderedRows::row(int y) {
+    if (_bitmap)
+        return _bitmap->pixel(0, y);
+    const int imageRow = y - Border;
+    uint8_t* samples = _row.data() + 4 * Border;
+    if (imageRow < 0 || imageRow >= _image->height()) {
+        std::fill(samples, samples + 4 * size_t(_image->width()), uint8_t{0});
+        return _row.data();
+    }
+    const auto* pixels = reinterpret_cast<const uint32_t*>(_image->constScanLine(imageRow));
+    for (int x = 0; x < _image->width(); ++x, samples += 4) {
+        const QRgb plain = qUnpremultiply(pixels[x]);
+        samples[0] = uint8_t(qRed(plain));
+        samples[1] = uint8_t(qGreen(plain));
+        samples[2] = uint8_t(qBlue(plain));
+        samples[3] = uint8_t(qAlpha(plain));
+    }
+    return _row.data();
+}
+
+} // namespace pw

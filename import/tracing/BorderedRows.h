@@ -1,0 +1,41 @@
+// BorderedRows: the rows of an RGBA bitmap that tracing reads, handed out one at a time.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace pw {
+
+struct SampleBitmap;
+
+// Rows from the top of 4 samples a pixel (red, green, blue, alpha; colour not premultiplied):
+// either an RGBA bitmap's own, or those of an image set on a bitmap 2 * TracingBorder wider and
+// higher, transparent black all round, made a row at a time from the image's pixels so that no
+// copy of the whole image is held (a 3,000 x 2,000 photo's is 24 MB).
+class BorderedRows {
+public:
+    static constexpr int SamplesPerPixel = 4;
+
+    // The bordered rows of an image in premultiplied ARGB32 or opaque RGB32; it must outlive
+    // the rows.
+    explicit BorderedRows(const QImage& image);
+    // The bitmap's own rows, read in place; an RGBA bitmap (4 samples a pixel) that must
+    // outlive the rows.
+    explicit BorderedRows(const SampleBitmap& rgba);
+
+    int pixelsWide() const { return _wide; }
+    int pixelsHigh() const { return _high; }
+    // Row y (from the top, inside the bitmap): valid until the next call.
+    const uint8_t* row(int y);
+
+private:
+    const QImage* _image = nullptr;
+    const SampleBitmap* _bitmap = nullptr;
+    int _wide = 0;
+    int _high = 0;
+    std::vector<uint8_t> _row; // the bordered row made last, border samples left at 0
+};
+
+} // namespace pw

@@ -212,9 +212,16 @@ public:
     // Fill and stroke cast one shadow through a transparency layer: false only without a fill,
     // or for a plain colour fill without a stroke.
     bool needTransparencyLayer() const;
-    // Where the fill and the stroke can leave ink, in local coordinates; nothing for drawings
-    // that may reach farther (an effect chain, a text on path, a fill image).
-    std::optional<pf::Rect> layerBounds() const;
+    // Where the fill, the stroke and the effect chain's result drawn at `resolution` can leave
+    // ink, in local coordinates; nothing for drawings that may reach farther (a text on path, a
+    // fill image).
+    std::optional<pf::Rect> layerBounds(float resolution) const;
+    // The bitmap the effect chain runs on: its size in points (the shape's box with the room its
+    // style takes outside it), its pixels per point at `resolution`, and where it is drawn back,
+    // in local coordinates (its sides grown to whole pixels).
+    pf::Size filteredSize() const;
+    double filteredScale(float resolution) const;
+    pf::Rect filteredArea(float resolution) const;
     // Sets the context's alpha to the opacity, then fills (colour, gradient, image or tinted
     // image) and draws the fill text.
     void drawElementFill(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,

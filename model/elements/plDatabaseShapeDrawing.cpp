@@ -86,10 +86,9 @@ std::optional<pf::PlainPathDrawing> plDatabaseShape::plainDrawing() const {
     return plain;
 }
 
-std::optional<pf::Rect> plDatabaseShape::layerBounds() const {
+std::optional<pf::Rect> plDatabaseShape::layerBounds(float resolution) const {
     const plAttribute& style = *attribute();
-    if (style.textOnPath() || style.showImage() || style.fillImage() ||
-        (style.filterStyle() != 0 && !filterGenerator()->isEmpty()))
+    if (style.textOnPath() || style.showImage() || style.fillImage())
         return std::nullopt;
     pf::Rect united = _shapePath.bounds();
     for (const std::optional<KVBezierPath>* path :
@@ -100,7 +99,11 @@ std::optional<pf::Rect> plDatabaseShape::layerBounds() const {
     const float width = style.strokeWidth();
     if (!std::isfinite(width))
         return std::nullopt;
-    const float reach = 5.0f * std::max(width, 0.0f);
+    float reach = 5.0f * std::max(width, 0.0f);
+    // The effect chain's result keeps only the coverage of the fill and stroke it was made
+    // from, and is drawn back from a bitmap whose sampling spreads it by up to a pixel.
+    if (style.filterStyle() != 0 && !filterGenerator()->isEmpty())
+        reach += float(1.0 / filteredScale(resolution));
     return pf::insetRect(united, -reach, -reach);
 }
 
@@ -162,7 +165,7 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
         style.CGSetShadow(context, false, renderingInPDF() ? 72.0f : r);
         // Fill and stroke cast one shadow together.
         if (shadowLayer) {
-            if (const std::optional<pf::Rect> bounds = layerBounds())
+            if (const std::optional<pf::Rect> bounds = layerBounds(r))
                 context.beginTransparencyLayer(*bounds, drawingToScreen ? &_keptShadow : nullptr);
             else
                 context.beginTransparencyLayer();

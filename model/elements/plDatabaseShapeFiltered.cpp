@@ -10,8 +10,10 @@
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/FilterError.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/OffscreenSurface.h"
 #include "platform/services/Logging.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -55,6 +57,26 @@ struct plDatabaseShape::FilteredDrawing {
     pf::Image image;
 };
 
+pf::Size plDatabaseShape::filteredSize() const {
+    const float e = extraSize();
+    return {_shapeSize.width + 2.0f * e, _shapeSize.height + 2.0f * e};
+}
+
+// The bitmap's own sizing (KVLayer): its scale bounded, its sides rounded to whole pixels.
+double plDatabaseShape::filteredScale(float resolution) const {
+    return pf::OffscreenSurface::boundedScale(filteredSize(), resolution / 72.0);
+}
+
+pf::Rect plDatabaseShape::filteredArea(float resolution) const {
+    const float e = extraSize();
+    const pf::Size area = filteredSize();
+    const double scale = filteredScale(resolution);
+    if (!(scale > 0.0))
+        return pf::Rect(-e, -e, area.width, area.height);
+    return pf::Rect(-e, -e, float(double(std::lround(area.width * scale)) / scale),
+                    float(double(std::lround(area.height * scale)) / scale));
+}
+
 // The shape is drawn once into a bitmap of (w + 2e) x (h + 2e) points at the output resolution,
 // e being the room the style takes outside the box, with the box e points in from the left and
 // bottom edges (e x s pixels: an offset of e / s pixels would cut the left and bottom of the
@@ -71,7 +93,7 @@ void plDatabaseShape::drawFilteredElement(pf::Rect, pf::GraphicsContext& context
     const plAttribute& style = *attribute();
     const int filterStyle = style.filterStyle();
     const float e = extraSize();
-    const pf::Size area(_shapeSize.width + 2.0f * e, _shapeSize.height + 2.0f * e);
+    const pf::Size area = filteredSize();
     const std::shared_ptr<KVColorProfile> generic = KVColorProfile::profileGenericRGB();
     KVLayer bitmap(area, generic, false, nullptr, resolution);
     pf::GraphicsContext* offscreen = bitmap.context();
@@ -93,10 +115,9 @@ void plDatabaseShape::drawFilteredElement(pf::Rect, pf::GraphicsContext& context
     if (drawingToScreen && !unfilteredPixels.isNull())
         source = FilteredSource::of(unfilteredPixels, *filterGenerator(), resolution, colorProfile);
     const auto drawResult = [&](const pf::Image& image) {
-        const float scale = bitmap.scale();
         context.saveGState();
         context.setAlpha(style.opacity());
-        context.drawImage(pf::Rect(-e, -e, pixels.width / scale, pixels.height / scale), image);
+        context.drawImage(filteredArea(resolution), image);
         context.restoreGState();
     };
     if (unfilteredPixels.isNull()) {

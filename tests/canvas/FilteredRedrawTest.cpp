@@ -1,7 +1,7 @@
-// A drawing of overlapping shapes with blurred fills and shadows, redrawn only where it changed
-// after each edit a user makes (a drag, a filter's radius or its switch, a fill colour, what the
-// filter covers, the opacity, a shadow's blur, offset and colour): the cached picture, with the
-// filtered results and blurred shadows its shapes kept, is what a fresh drawing gives.
+// A drawing of overlapping shapes with blurred fills, shadows or both, redrawn only where it
+// changed after each edit a user makes (a drag, a filter's radius or its switch, a fill colour,
+// what the filter covers, the opacity, a shadow's blur, offset and colour): the cached picture,
+// with the filtered results and blurred shadows its shapes kept, is what a fresh drawing gives.
 #include "canvas/CachedLayer.h"
 
 #include "model/database/plDatabase.h"
@@ -42,9 +42,10 @@ std::shared_ptr<plDatabaseShape> effectShape(int i) {
         style.setHasShadow(true);
         style.setShadowBlur(6);
         style.setShadowOffset(4);
-    } else {
-        shape->setFilterGenerator(pwtest::blurChain(3.0));
     }
+    // Every other shadowed shape has its fill blurred too.
+    if (i % 3 != 0 || i % 6 == 0)
+        shape->setFilterGenerator(pwtest::blurChain(3.0));
     shape->setPathAttribute();
     return shape;
 }
@@ -90,6 +91,13 @@ const std::vector<Edit>& edits() {
         {"shadowed and dragged by half a pixel", 0, [](plDatabaseShape& s) {
              s.concatenateTransformation(pf::AffineTransform::translation(0.4, 0.4));
          }},
+        {"radius of a shadowed shape's filter", 6, [](plDatabaseShape& s) {
+             s.filterGenerator()->filterChain().front()->filter()->setValue(
+                 QStringLiteral("inputRadius"), 7.0);
+         }},
+        {"opacity of a shadowed shape's filtered fill", 6, [](plDatabaseShape& s) {
+             s.attribute()->setOpacity(0.3f);
+         }},
         {"shadow blur", 3, [](plDatabaseShape& s) { s.attribute()->setShadowBlur(12); }},
         {"shadow offset", 6, [](plDatabaseShape& s) { s.attribute()->setShadowOffset(9); }},
         {"shadow colour", 12, [](plDatabaseShape& s) {
@@ -100,6 +108,9 @@ const std::vector<Edit>& edits() {
          }},
         {"shadowed fill see-through", 12, [](plDatabaseShape& s) {
              s.attribute()->setFillColor({0.1f, 0.9f, 0.1f, 0.2f});
+         }},
+        {"a shadowed shape's filter turned off", 0, [](plDatabaseShape& s) {
+             s.filterGenerator()->filterChain().front()->setEnable(false);
          }},
     };
     return made;

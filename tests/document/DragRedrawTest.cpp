@@ -8,6 +8,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/UndoManager.h"
+#include "tests/support/FilterChains.h"
 
 #include <QImage>
 
@@ -94,11 +95,15 @@ protected:
                                                      font));
         star = addShape(5, {140, 220, 70, 70}, 30);
         plain = addShape(1, {260, 230, 30, 30});
+        blurred = addShape(2, {40, 200, 60, 50});
+        style(blurred).setHasShadow(true);
+        style(blurred).setShadowBlur(8);
+        database().getElement(unsigned(blurred))->setFilterGenerator(pwtest::blurChain(4.0));
         settle();
         document->undoManager().removeAllActions();
     }
 
-    int shadowed = 0, text = 0, star = 0, plain = 0;
+    int shadowed = 0, text = 0, star = 0, plain = 0, blurred = 0;
 };
 
 TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
@@ -112,6 +117,9 @@ TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
         {"plain shape across the others", plain, {275, 245}, {150, 120}},
         // The blurred shadow travels with its shape, beyond the shape's own outline.
         {"shadowed shape", shadowed, {140, 130}, {250, 200}},
+        // Its blurred fill and the shadow of it, each kept while the shape stays, move with it
+        // and are made again over the shadowed shape it passes.
+        {"shadowed and blurred shape", blurred, {70, 225}, {160, 140}},
         {"text box", text, {280, 140}, {170, 260}},
         // A turned star's handles sit on its box's corners, beyond its outline.
         {"turned star", star, {175, 255}, {300, 150}},

@@ -50,6 +50,7 @@ public:
         return premultiplied(
             _surface.pixelAt(int(std::floor(x * _scale)), int(std::floor(y * _scale))));
     }
+    QImage image() { return _surface.image().qImage().copy(); }
     void save(const std::string& name) {
         ASSERT_TRUE(
             _surface.image().qImage().save(QString::fromStdString(outputPath(name + ".png"))));

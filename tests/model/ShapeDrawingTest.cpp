@@ -102,6 +102,63 @@ TEST_F(ShapeDrawingTest, OpacityAppliesOnceUnderEveryEffectScope) {
     }
 }
 
+// A shadowed shape with an effect chain draws fill, stroke and the chain's result into a layer
+// bounded to where they leave ink (on screen its shadow is kept while the layer's pixels stay
+// the same). A shadow too faint to show leaves it as a shadow of no opacity does, which draws
+// through a layer without bounds: a bound cutting into the ink would show as a missing edge.
+TEST_F(ShapeDrawingTest, AFilteredShapesShadowLayerHoldsAllOfItsInk) {
+    struct Case {
+        const char* name;
+        bool arrows;
+        int filterStyle;
+        double dpi;
+        bool toScreen;
+    };
+    const Case cases[] = {
+        {"blurred fill, sharp stroke", false, 1, 72.0, true},
+        {"blurred stroke", false, 2, 72.0, true},
+        {"both blurred, printed", false, 3, 72.0, false},
+        {"both blurred, zoomed", false, 3, 137.0, true},
+        {"arrow heads blurred", true, 3, 72.0, true},
+        {"arrow heads sharp, zoomed", true, 1, 101.0, true},
+    };
+    const auto draw = [](const Case& c, float shadowOpacity) {
+        KVBezierPath path;
+        path.moveToPoint({0, 0});
+        path.lineToPoint({70, 10});
+        path.lineToPoint({40, 50});
+        if (!c.arrows)
+            path.closePath();
+        auto shape = pwtest::pathShape(path);
+        shape->concatenateTransformation(pf::AffineTransform::translation(30, 25));
+        plAttribute& style = *shape->attribute();
+        style.setFillColor({0.1f, 0.6f, 0.2f, 1});
+        style.setStrokeColor({0.2f, 0.1f, 0.7f, 1});
+        style.setStrokeWidth(9);
+        if (c.arrows) {
+            style.setStartArrow(1);
+            style.setEndArrow(2);
+        }
+        style.setFilterStyle(c.filterStyle);
+        style.setHasShadow(true);
+        style.setShadowBlur(8);
+        style.setShadowOffset(5);
+        style.setShadowOpacity(shadowOpacity);
+        shape->setFilterGenerator(pwtest::blurChain(5.0));
+        shape->setPathAttribute();
+        plDatabase database;
+        database.appendDbElement(shape);
+        Page page(140, 110, c.dpi);
+        page.context().setDrawingToScreen(c.toScreen);
+        page.draw(database, !c.toScreen);
+        return page.image();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(pwtest::largestDifference(draw(c, 0.001f), draw(c, 0.0f)), 2);
+    }
+}
+
 TEST_F(ShapeDrawingTest, AFitImageIsFittedAgainAfterSetBounds) {
     plDatabase database;
     auto shape = pwtest::rectangleShape({10, 10, 90, 90});

@@ -127,11 +127,10 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                           quantizationMethod, pixelCoverage);
 }
 
-std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const QImage& image,
-                                                                          double resolution,
-                                                                          int precision,
-                                                                          int quantizationMethod,
-                                                                          int pixelCoverage) {
+std::optional<std::vector<KVImageVectRep>>
+vectorizeToColourWithPrecision(const QImage& image, double resolution, int precision,
+                               int quantizationMethod, int pixelCoverage,
+                               const pw::TracedColour& traced) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     // A scaled-down copy has its colours blended at every edge: only an image traced at its
@@ -140,7 +139,7 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
     const bool ownSize = pw::tracedPixelSize(own.width(), own.height()) == own;
     if (quantizationMethod == OctreeMethod && ownSize && pw::readsInPlace(image)) {
         std::optional<std::vector<KVImageVectRep>> layers =
-            pw::fewColourLayers(image, precision, pixelCoverage);
+            pw::fewColourLayers(image, precision, pixelCoverage, traced);
         if (layers) {
             constexpr int Border = pw::TracingBorder;
             const pf::AffineTransform transform =
@@ -153,13 +152,12 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
     }
     // Shared, not copied, when the image is already premultiplied ARGB32 or opaque RGB32.
     return quantisedColourLayers(pf::Image(premultipliedView(image), resolution), precision,
-                                 quantizationMethod, pixelCoverage);
+                                 quantizationMethod, pixelCoverage, traced);
 }
 
-std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,
-                                                                 int precision,
-                                                                 int quantizationMethod,
-                                                                 int pixelCoverage) {
+std::optional<std::vector<KVImageVectRep>>
+quantisedColourLayers(const pf::Image& image, int precision, int quantizationMethod,
+                      int pixelCoverage, const pw::TracedColour& traced) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     const pw::SampleBitmap bitmap = twentyFourBitImageRep(imageForTracing(image));
@@ -195,5 +193,10 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
         layer.setOutlineTransform(transform);
         return layer;
     };
-    return buildLayers(bitmap, gathered.count, keep, make, gatheredLayerOf);
+    // A layer left untraced is built as one without pixels.
+    std::vector<int64_t> filled = gathered.count;
+    for (size_t i = 0; i < filled.size(); ++i)
+        if (traced && !traced(gathered.colour[i]))
+            filled[i] = 0;
+    return buildLayers(bitmap, filled, keep, make, gatheredLayerOf);
 }

@@ -19,19 +19,16 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(const QImage& ima
                                                                double resolution, int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
+    // White makes no shape: its layer, often the whole background, is neither filled nor traced.
+    const auto traced = [](const pf::Color& colour) { return !countsAsWhite(colour); };
     std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
-        image, resolution, precision, quantizationMethod, pixelCoverage);
-    std::vector<TracedLayer> traced;
+        image, resolution, precision, quantizationMethod, pixelCoverage, traced);
+    std::vector<TracedLayer> results;
     if (!layers)
-        return traced;
-    for (KVImageVectRep& layer : *layers) {
-        TracedLayer result{layer.colour(), std::nullopt};
-        // White makes no shape: its layer, often the whole background, is not traced.
-        if (!countsAsWhite(result.colour))
-            result.path = layer.takeVectorPath();
-        traced.push_back(std::move(result));
-    }
-    return traced;
+        return results;
+    for (KVImageVectRep& layer : *layers)
+        results.push_back({layer.colour(), layer.takeVectorPath()});
+    return results;
 }
 
 } // namespace pw

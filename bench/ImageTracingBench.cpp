@@ -4,7 +4,7 @@
 // vectorize command traces it, beside the same layers through the quantiser with every layer
 // traced (the way it went before two-colour images had their own), as a 1-bit file read as it
 // is, and beside potrace alone on the drawing's bitmap; the same two on a page and a photograph
-// we did not make.
+// we did not make, with the file's trace also timed in its two halves (layers, then tracing).
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
 #include "import/tracing/PotraceImageTracer.h"
@@ -174,6 +174,41 @@ void oneBitFileTrace(benchmark::State& state, const QImage& file, int coverage) 
     state.counters["subpaths"] = double(subpaths);
 }
 
+// The two halves of that trace, each timed alone: the layers made of the file (the white one
+// left unfilled, as the tracer leaves it), and the tracing of layers made before the timing:
+// potrace's run on each bitmap and its outlines taken into a path. The second is what potrace's
+// library alone does.
+std::optional<std::vector<KVImageVectRep>> tracedLayers(const QImage& file, int coverage) {
+    const auto traced = [](const pf::Color& colour) {
+        return !pw::ImageTracer::countsAsWhite(colour);
+    };
+    return vectorizeToColourWithPrecision(file, 72, 6, 3, coverage, traced);
+}
+
+void oneBitFileLayers(benchmark::State& state, const QImage& file, int coverage) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tracedLayers(file, coverage));
+}
+
+void oneBitFileLayersTraced(benchmark::State& state, const QImage& file, int coverage) {
+    std::optional<std::vector<KVImageVectRep>> layers = tracedLayers(file, coverage);
+    if (!layers) {
+        state.SkipWithError("no layers");
+        return;
+    }
+    size_t elements = 0;
+    for (auto _ : state) {
+        elements = 0;
+        for (KVImageVectRep& layer : *layers) {
+            // The same parameter set again drops the outlines traced before.
+            layer.setTurdSize(layer.turdSize());
+            if (const KVBezierPath* path = layer.vectorPath())
+                elements += size_t(path->elementCount());
+        }
+    }
+    state.counters["elements"] = double(elements);
+}
+
 // The peer: potrace's library alone on the same black pixels, the bitmap made once outside the
 // timing.
 void potraceLibrary(benchmark::State& state, const QImage& file) {
@@ -255,10 +290,22 @@ void BM_ManualPageFileTrace(benchmark::State& state) {
 void BM_ManualPagePotraceLibrary(benchmark::State& state) {
     potraceLibrary(state, manualPage());
 }
-void BM_PhotoFileTrace(benchmark::State& state) {
+void BM_ManualPageLayers(benchmark::State& state) {
+    oneBitFileLayers(state, manualPage(), 0);
+}
+void BM_ManualPageLayersTraced(benchmark::State& state) {
+    oneBitFileLayersTraced(state, manualPage(), 0);
+}
+void BM_ThresholdedPhotoLayers(benchmark::State& state) {
+    oneBitFileLayers(state, thresholdedPhoto(), 2);
+}
+void BM_ThresholdedPhotoLayersTraced(benchmark::State& state) {
+    oneBitFileLayersTraced(state, thresholdedPhoto(), 2);
+}
+void BM_ThresholdedPhotoFileTrace(benchmark::State& state) {
     oneBitFileTrace(state, thresholdedPhoto(), 2);
 }
-void BM_PhotoPotraceLibrary(benchmark::State& state) {
+void BM_ThresholdedPhotoPotraceLibrary(benchmark::State& state) {
     potraceLibrary(state, thresholdedPhoto());
 }
 
@@ -270,8 +317,12 @@ BENCHMARK(BM_OneBitFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManualPageFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManualPagePotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PhotoFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PhotoPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPageLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPageLayersTraced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoLayersTraced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -108,9 +108,17 @@ void TraceBitmap::setPixelsFromBits(int row, int at, const unsigned char* bits, 
 }
 
 int64_t TraceBitmap::bitCount(const unsigned char* bits, int count, bool lsbFirst) {
+    // The order of the bits of a whole word does not change their count: only the last word,
+    // which ends inside the row, is read in order to clear what lies past the end.
+    const int whole = count / 64;
     int64_t set = 0;
-    for (int k = 0; k < (count + 63) / 64; ++k)
-        set += bitsSet(packedWord(bits, count, k, lsbFirst, false));
+    for (int k = 0; k < whole; ++k) {
+        uint64_t word;
+        std::memcpy(&word, bits + size_t(k) * 8, 8);
+        set += bitsSet(word);
+    }
+    if (whole * 64 < count)
+        set += bitsSet(packedWord(bits, count, whole, lsbFirst, false));
     return set;
 }
 

@@ -3,7 +3,8 @@
 // every layer, so the share of each shows. A 2,000 x 2,000 1-bit drawing is traced as the
 // vectorize command traces it, beside the same layers through the quantiser with every layer
 // traced (the way it went before two-colour images had their own), as a 1-bit file read as it
-// is, and beside potrace alone on the drawing's bitmap; the same two on a page we did not make.
+// is, and beside potrace alone on the drawing's bitmap; the same two on a page and a photograph
+// we did not make, with the file's trace also timed in its two halves (layers, then tracing).
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
 #include "import/tracing/PotraceImageTracer.h"
@@ -173,6 +174,41 @@ void oneBitFileTrace(benchmark::State& state, const QImage& file, int coverage) 
     state.counters["subpaths"] = double(subpaths);
 }
 
+// The two halves of that trace, each timed alone: the layers made of the file (the white one
+// left unfilled, as the tracer leaves it), and the tracing of layers made before the timing:
+// potrace's run on each bitmap and its outlines taken into a path. The second is what potrace's
+// library alone does.
+std::optional<std::vector<KVImageVectRep>> tracedLayers(const QImage& file, int coverage) {
+    const auto traced = [](const pf::Color& colour) {
+        return !pw::ImageTracer::countsAsWhite(colour);
+    };
+    return vectorizeToColourWithPrecision(file, 72, 6, 3, coverage, traced);
+}
+
+void oneBitFileLayers(benchmark::State& state, const QImage& file, int coverage) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tracedLayers(file, coverage));
+}
+
+void oneBitFileLayersTraced(benchmark::State& state, const QImage& file, int coverage) {
+    std::optional<std::vector<KVImageVectRep>> layers = tracedLayers(file, coverage);
+    if (!layers) {
+        state.SkipWithError("no layers");
+        return;
+    }
+    size_t elements = 0;
+    for (auto _ : state) {
+        elements = 0;
+        for (KVImageVectRep& layer : *layers) {
+            // The same parameter set again drops the outlines traced before.
+            layer.setTurdSize(layer.turdSize());
+            if (const KVBezierPath* path = layer.vectorPath())
+                elements += size_t(path->elementCount());
+        }
+    }
+    state.counters["elements"] = double(elements);
+}
+
 // The peer: potrace's library alone on the same black pixels, the bitmap made once outside the
 // timing.
 void potraceLibrary(benchmark::State& state, const QImage& file) {
@@ -204,17 +240,39 @@ const QImage& oneBitFile() {
     return file;
 }
 
+// The 1-bit file that `program` writes to `stem`.pbm, read and removed; the null image when the
+// program or its input is missing.
+QImage oneBitFileMadeBy(const QString& program, const QStringList& arguments, const QString& stem) {
+    QProcess::execute(program, arguments);
+    QImage file(stem + ".pbm", "PBM");
+    QFile::remove(stem + ".pbm");
+    return file.convertToFormat(QImage::Format_Mono);
+}
+
 // A page we did not make: page 1 of a TeX manual rasterised by poppler at 300 dpi, 1 bit
-// (apt-get install libtasn1-doc poppler-utils); the null image when either is missing.
+// (apt-get install libtasn1-doc poppler-utils).
 const QImage& manualPage() {
     static const QImage file = [] {
         const QString pdf = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
         const QString stem = QDir::temp().filePath(QStringLiteral("plotwright-bench-manual"));
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-mono", pdf, stem});
-        QImage page(stem + ".pbm", "PBM");
-        QFile::remove(stem + ".pbm");
-        return page.convertToFormat(QImage::Format_Mono);
+        return oneBitFileMadeBy(
+            QStringLiteral("pdftoppm"),
+            {"-r", "300", "-f", "1", "-l", "1", "-singlefile", "-mono", pdf, stem}, stem);
+    }();
+    return file;
+}
+
+// A photograph we did not make, enlarged four times and thresholded at half by ImageMagick, as
+// bench/compare traces it (apt-get install python3-matplotlib imagemagick).
+const QImage& thresholdedPhoto() {
+    static const QImage file = [] {
+        const QString photo =
+            QStringLiteral("/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg");
+        const QString stem = QDir::temp().filePath(QStringLiteral("plotwright-bench-photo"));
+        return oneBitFileMadeBy(QStringLiteral("convert"),
+                                {photo, "-resize", "400%", "-colorspace", "Gray", "-threshold",
+                                 "50%", stem + ".pbm"},
+                                stem);
     }();
     return file;
 }
@@ -232,6 +290,24 @@ void BM_ManualPageFileTrace(benchmark::State& state) {
 void BM_ManualPagePotraceLibrary(benchmark::State& state) {
     potraceLibrary(state, manualPage());
 }
+void BM_ManualPageLayers(benchmark::State& state) {
+    oneBitFileLayers(state, manualPage(), 0);
+}
+void BM_ManualPageLayersTraced(benchmark::State& state) {
+    oneBitFileLayersTraced(state, manualPage(), 0);
+}
+void BM_ThresholdedPhotoLayers(benchmark::State& state) {
+    oneBitFileLayers(state, thresholdedPhoto(), 2);
+}
+void BM_ThresholdedPhotoLayersTraced(benchmark::State& state) {
+    oneBitFileLayersTraced(state, thresholdedPhoto(), 2);
+}
+void BM_ThresholdedPhotoFileTrace(benchmark::State& state) {
+    oneBitFileTrace(state, thresholdedPhoto(), 2);
+}
+void BM_ThresholdedPhotoPotraceLibrary(benchmark::State& state) {
+    potraceLibrary(state, thresholdedPhoto());
+}
 
 BENCHMARK(BM_OneBitLayersQuantised)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -241,6 +317,12 @@ BENCHMARK(BM_OneBitFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneBitPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManualPageFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManualPagePotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPageLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualPageLayersTraced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoLayersTraced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoFileTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThresholdedPhotoPotraceLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogoTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhotoLayers)->Unit(benchmark::kMillisecond)->UseRealTime();

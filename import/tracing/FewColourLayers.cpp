@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,6 +30,12 @@ public:
             return -1;
         _values[size_t(_size)] = argb;
         return _last = _size++;
+    }
+    // The slot of `argb`, or -1 when no pixel has it.
+    int find(uint32_t argb) const {
+        const auto end = _values.begin() + _size;
+        const auto found = std::find(_values.begin(), end, argb);
+        return found == end ? -1 : int(found - _values.begin());
     }
     int size() const { return _size; }
     uint32_t value(int i) const { return _values[size_t(i)]; }
@@ -52,71 +58,84 @@ std::optional<std::array<uint32_t, 2>> oneBitColours(const QImage& image) {
     return std::array<uint32_t, 2>{qPremultiply(table[0]), qPremultiply(table[1])};
 }
 
-// Pixel x of a 1-bit row: the leftmost pixel is a byte's most significant bit, or with
-// `lsbFirst` its least.
-bool bitAt(const uchar* row, int x, bool lsbFirst) {
-    const int shift = lsbFirst ? x % 8 : 7 - x % 8;
-    return (row[x / 8] >> shift) & 1;
+bool isLsbFirst(const QImage& image) {
+    return image.format() == QImage::Format_MonoLSB;
 }
 
-uint64_t eightBytes(const uchar* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The end of the run of pixels equal to `bit` that goes on from x: whole bytes of one colour,
-// and eight of them at a time, are stepped over without looking at their bits.
-int runEnd(const uchar* row, int x, int wide, bool bit, bool lsbFirst) {
-    const uchar same = bit ? 0xff : 0x00;
-    const uint64_t sameEight = bit ? ~uint64_t{0} : 0;
-    while (x < wide) {
-        if (x % 8 == 0) {
-            if (x % 64 == 0 && x + 64 <= wide && eightBytes(row + x / 8) == sameEight) {
-                x += 64;
-                continue;
-            }
-            if (x + 8 <= wide && row[x / 8] == same) {
-                x += 8;
-                continue;
-            }
-        }
-        if (bitAt(row, x, lsbFirst) != bit)
-            return x;
-        ++x;
-    }
-    return wide;
-}
-
-// Calls visit(value, from, to, y) for each run of equal pixels [from, to) of each row y, each
-// pixel as its premultiplied ARGB32 value. The image is premultiplied ARGB32 or 1-bit with
-// two colours (see readsInPlace).
+// Calls visit(value, from, to, y) for each run of equal pixels [from, to) of each row y of a
+// premultiplied ARGB32 image, until it answers false; false then.
 template <typename Visit>
 bool forEachRun(const QImage& image, Visit visit) {
     const int wide = image.width();
-    const std::optional<std::array<uint32_t, 2>> colours = oneBitColours(image);
-    const bool lsbFirst = image.format() == QImage::Format_MonoLSB;
     for (int y = 0; y < image.height(); ++y) {
-        const uchar* bits = image.constScanLine(y);
-        const auto* row = reinterpret_cast<const uint32_t*>(bits);
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         for (int x = 0; x < wide;) {
+            const uint32_t value = row[x];
             int end = x + 1;
-            uint32_t value;
-            if (colours) {
-                const bool bit = bitAt(bits, x, lsbFirst);
-                value = (*colours)[bit];
-                end = runEnd(bits, end, wide, bit, lsbFirst);
-            } else {
-                value = row[x];
-                while (end < wide && row[end] == value)
-                    ++end;
-            }
+            while (end < wide && row[end] == value)
+                ++end;
             if (!visit(value, x, end, y))
                 return false;
             x = end;
         }
     }
     return true;
+}
+
+// Counts each pixel of the image (premultiplied ARGB32 or 1-bit, see readsInPlace) under its
+// premultiplied ARGB32 value; false once there are more distinct values than `distinct` holds.
+// A 1-bit image is counted a word of pixels at a time.
+bool countPixels(const QImage& image, DistinctPixels& distinct) {
+    if (const std::optional<std::array<uint32_t, 2>> colours = oneBitColours(image)) {
+        int64_t set = 0;
+        for (int y = 0; y < image.height(); ++y)
+            set += pw::TraceBitmap::bitCount(image.constScanLine(y), image.width(),
+                                             isLsbFirst(image));
+        const int64_t clear = int64_t{image.width()} * image.height() - set;
+        // A colour of the table that no pixel has is no distinct value.
+        for (const auto& [value, pixels] : {std::pair{(*colours)[0], clear}, {(*colours)[1], set}})
+            if (pixels > 0)
+                distinct.pixels(distinct.indexOf(value)) += pixels;
+        return true;
+    }
+    return forEachRun(image, [&](uint32_t value, int from, int to, int) {
+        const int index = distinct.indexOf(value);
+        if (index < 0)
+            return false;
+        distinct.pixels(index) += to - from;
+        return true;
+    });
+}
+
+// Sets each pixel of the image in the bitmap that layerOf(its premultiplied value) gives, if
+// any: image row y on the bitmap's row high - (y + Border) from the bottom, pixel x at
+// x + Border. A 1-bit image's rows are copied a word of pixels at a time.
+template <typename LayerOf>
+void fillLayers(const QImage& image, int high, LayerOf layerOf) {
+    const int wide = image.width();
+    if (const std::optional<std::array<uint32_t, 2>> colours = oneBitColours(image)) {
+        pw::TraceBitmap* const clearTo = layerOf((*colours)[0]);
+        pw::TraceBitmap* const setTo = layerOf((*colours)[1]);
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* bits = image.constScanLine(y);
+            const int row = high - (y + Border);
+            if (clearTo == setTo) {
+                if (setTo)
+                    setTo->setPixels(Border, Border + wide, row);
+                continue;
+            }
+            if (setTo)
+                setTo->setPixelsFromBits(row, Border, bits, wide, isLsbFirst(image), false);
+            if (clearTo)
+                clearTo->setPixelsFromBits(row, Border, bits, wide, isLsbFirst(image), true);
+        }
+        return;
+    }
+    forEachRun(image, [&](uint32_t value, int from, int to, int y) {
+        if (pw::TraceBitmap* target = layerOf(value))
+            target->setPixels(from + Border, to + Border, high - (y + Border));
+        return true;
+    });
 }
 
 // The octree's path to a colour's leaf, one child number (red, green, blue bits) per level,
@@ -184,7 +203,8 @@ bool readsInPlace(const QImage& image) {
 }
 
 std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, int colourBits,
-                                                           int pixelCoverage) {
+                                                           int pixelCoverage,
+                                                           const TracedColour& traced) {
     if (!readsInPlace(image))
         return std::nullopt;
     const int wide = image.width() + 2 * Border, high = image.height() + 2 * Border;
@@ -192,14 +212,7 @@ std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, 
     // The border is transparent black, as the bordered bitmap's is.
     distinct.pixels(distinct.indexOf(0)) +=
         int64_t{wide} * high - int64_t{image.width()} * image.height();
-    const bool few = forEachRun(image, [&](uint32_t value, int from, int to, int) {
-        const int index = distinct.indexOf(value);
-        if (index < 0)
-            return false;
-        distinct.pixels(index) += to - from;
-        return true;
-    });
-    if (!few)
+    if (!countPixels(image, distinct))
         return std::nullopt;
 
     std::vector<size_t> leafOf;
@@ -218,22 +231,23 @@ std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, 
     for (size_t i = 0; i < leaves.size(); ++i) {
         if (!gathered.kept[i])
             continue;
-        layers.push_back(gathered.count[i] > 0 ? KVImageVectRep(size, unsigned(i), leaves.size())
-                                               : KVImageVectRep(unsigned(i), leaves.size()));
+        const bool filled = gathered.count[i] > 0 && (!traced || traced(gathered.colour[i]));
+        layers.push_back(filled ? KVImageVectRep(size, unsigned(i), leaves.size())
+                                : KVImageVectRep(unsigned(i), leaves.size()));
         layers.back().setColour(gathered.colour[i]);
     }
     for (KVImageVectRep& layer : layers)
         targets[layer.pixelValue()] = layer.bitmap();
 
     // Image row y lies on the bordered bitmap's row y + 2 from the top, the layer's row
-    // high - (y + 2) from the bottom; transparent pixels reach no layer.
-    forEachRun(image, [&](uint32_t value, int from, int to, int y) {
-        if (qAlpha(value) == 0)
-            return true;
-        const int layer = gathered.target[leafOf[size_t(distinct.indexOf(value))]];
-        if (TraceBitmap* target = layer < 0 ? nullptr : targets[size_t(layer)])
-            target->setPixels(from + Border, to + Border, high - (y + Border));
-        return true;
+    // high - (y + 2) from the bottom; transparent pixels, and colours no pixel has, reach no
+    // layer.
+    fillLayers(image, high, [&](uint32_t value) -> TraceBitmap* {
+        const int index = distinct.find(value);
+        if (qAlpha(value) == 0 || index < 0)
+            return nullptr;
+        const int layer = gathered.target[leafOf[size_t(index)]];
+        return layer < 0 ? nullptr : targets[size_t(layer)];
     });
     return layers;
 }

@@ -1,6 +1,7 @@
 // FewColourLayers: the colour trace's layers of an image of few colours, found without a quantiser.
 #pragma once
 
+#include "import/tracing/ImageTracing.h"
 #include "import/tracing/KVImageVectRep.h"
 
 #include <optional>
@@ -25,9 +26,11 @@ bool readsInPlace(const QImage& image);
 // from the image into each layer's bitmap, as they would be from its premultiplied ARGB32
 // copy. Nothing when the image holds more than MaxFewColours distinct pixels, so that the caller
 // quantises it, or when it is of a format not read in place. The layers have no outline
-// transform yet. Costs two passes over the image, a run of equal pixels at a time: a two-colour
-// scan or a 1-bit drawing is mostly long runs.
+// transform yet. Costs two passes over the image, a run of equal pixels at a time (a two-colour
+// scan or a drawing is mostly long runs), or for a 1-bit image a word of 64 pixels at a time.
+// A layer whose colour `traced` refuses gets no bitmap (see ImageTracing.h).
 std::optional<std::vector<KVImageVectRep>> fewColourLayers(const QImage& image, int colourBits,
-                                                           int pixelCoverage);
+                                                           int pixelCoverage,
+                                                           const TracedColour& traced = {});
 
 } // namespace pw

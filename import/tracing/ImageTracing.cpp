@@ -140,11 +140,10 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                           quantizationMethod, pixelCoverage);
 }
 
-std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const QImage& image,
-                                                                          double resolution,
-                                                                          int precision,
-                                                                          int quantizationMethod,
-                                                                          int pixelCoverage) {
+std::optional<std::vector<KVImageVectRep>>
+vectorizeToColourWithPrecision(const QImage& image, double resolution, int precision,
+                               int quantizationMethod, int pixelCoverage,
+                               const pw::TracedColour& traced) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     // A scaled-down copy has its colours blended at every edge: only an image traced at its
@@ -153,7 +152,7 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
     const bool ownSize = pw::tracedPixelSize(own.width(), own.height()) == own;
     if (quantizationMethod == OctreeMethod && ownSize && pw::readsInPlace(image)) {
         std::optional<std::vector<KVImageVectRep>> layers =
-            pw::fewColourLayers(image, precision, pixelCoverage);
+            pw::fewColourLayers(image, precision, pixelCoverage, traced);
         if (layers) {
             constexpr int Border = pw::TracingBorder;
             const pf::AffineTransform transform =
@@ -166,18 +165,17 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
     }
     // Shared, not copied, when the image is already premultiplied ARGB32 or opaque RGB32.
     return quantisedColourLayers(pf::Image(premultipliedView(image), resolution), precision,
-                                 quantizationMethod, pixelCoverage);
+                                 quantizationMethod, pixelCoverage, traced);
 }
 
-std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,
-                                                                 int precision,
-                                                                 int quantizationMethod,
-                                                                 int pixelCoverage) {
+std::optional<std::vector<KVImageVectRep>>
+quantisedColourLayers(const pf::Image& image, int precision, int quantizationMethod,
+                      int pixelCoverage, const pw::TracedColour& traced) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     // The bordered bitmap is read a row at a time, three times over, rather than held whole.
-    const QImage traced = imageForTracing(image).qImage();
-    pw::BorderedRows rows(traced);
+    const QImage bordered = imageForTracing(image).qImage();
+    pw::BorderedRows rows(bordered);
     const pf::AffineTransform transform = outlineTransform(image, rows);
 
     const unsigned maxColours = 1u << precision;
@@ -210,5 +208,10 @@ std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image
         layer.setOutlineTransform(transform);
         return layer;
     };
-    return buildLayers(rows, gathered.count, keep, make, gatheredLayerOf);
+    // A layer left untraced is built as one without pixels.
+    std::vector<int64_t> filled = gathered.count;
+    for (size_t i = 0; i < filled.size(); ++i)
+        if (traced && !traced(gathered.colour[i]))
+            filled[i] = 0;
+    return buildLayers(rows, filled, keep, make, gatheredLayerOf);
 }

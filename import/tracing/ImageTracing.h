@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,9 @@ class Image;
 }
 
 namespace pw {
+
+// Whether a layer of the colour will be traced; empty for every layer.
+using TracedColour = std::function<bool(const pf::Color&)>;
 
 // The blank margin, in pixels, round an image in the bitmaps that tracing reads.
 inline constexpr int TracingBorder = 2;
@@ -58,18 +62,18 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                                                           int pixelCoverage);
 // The same trace of an image in any of QImage's formats at `resolution` pixels per inch: one of
 // two colours at 1 bit a pixel is read as it is (see FewColourLayers.h), without its copy at 4
-// bytes a pixel; other formats are converted to premultiplied ARGB32 where they need to be.
-std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const QImage& image,
-                                                                          double resolution,
-                                                                          int precision,
-                                                                          int quantizationMethod,
-                                                                          int pixelCoverage);
+// bytes a pixel; other formats are converted to premultiplied ARGB32 where they need to be. A
+// layer whose colour `traced` refuses gets no bitmap, as one without pixels: a caller that will
+// not trace it spares filling it.
+std::optional<std::vector<KVImageVectRep>>
+vectorizeToColourWithPrecision(const QImage& image, double resolution, int precision,
+                               int quantizationMethod, int pixelCoverage,
+                               const pw::TracedColour& traced = {});
 // The same layers, always through the quantiser: the colour trace above finds those of an image
 // of few distinct pixels without one (see FewColourLayers.h).
-std::optional<std::vector<KVImageVectRep>> quantisedColourLayers(const pf::Image& image,
-                                                                 int precision,
-                                                                 int quantizationMethod,
-                                                                 int pixelCoverage);
+std::optional<std::vector<KVImageVectRep>>
+quantisedColourLayers(const pf::Image& image, int precision, int quantizationMethod,
+                      int pixelCoverage, const pw::TracedColour& traced = {});
 
 // The image on a grey bitmap 4 pixels wider and higher, white all round, at (2, 2) from the
 // bottom left: composited over white and taken to one grey sample.

@@ -21,22 +21,20 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(QImage image, dou
                                                                int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
+    // White makes no shape: its layer, often the whole background, is neither filled nor traced.
+    const auto traced = [](const pf::Color& colour) { return !countsAsWhite(colour); };
     std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
-        image, resolution, precision, quantizationMethod, pixelCoverage);
+        image, resolution, precision, quantizationMethod, pixelCoverage, traced);
     image = QImage();
-    std::vector<TracedLayer> traced;
+    std::vector<TracedLayer> results;
     if (!layers)
-        return traced;
+        return results;
     for (KVImageVectRep& layer : *layers) {
-        TracedLayer result{layer.colour(), std::nullopt};
-        // White makes no shape: its layer, often the whole background, is not traced.
-        if (!countsAsWhite(result.colour))
-            result.path = layer.takeVectorPath();
-        traced.push_back(std::move(result));
+        results.push_back({layer.colour(), layer.takeVectorPath()});
         // Its bitmap goes as soon as it is traced, not with the last layer's.
         layer = KVImageVectRep(layer.pixelValue(), layer.levels());
     }
-    return traced;
+    return results;
 }
 
 } // namespace pw

@@ -32,9 +32,17 @@ public:
     // Pixels from..to - 1 of row `row`, a word at a time; nothing when to <= from. Both ends
     // must lie inside the row (to may be its width).
     void setPixels(int from, int to, int row);
+    // Sets pixel at + i of row `row` for each i < count whose bit in `bits` is set, or with
+    // `clearBits` is clear: a packed row of a 1-bit image, whose leftmost pixel is a byte's most
+    // significant bit, or with `lsbFirst` its least. Only the bytes that hold the `count` bits
+    // are read. Pixels at..at + count - 1 must lie inside the row; at must be below WordBits.
+    void setPixelsFromBits(int row, int at, const unsigned char* bits, int count, bool lsbFirst,
+                           bool clearBits);
     bool pixel(int x, int row) const { return (_words[index(x, row)] & mask(x)) != 0; }
     // Number of set pixels.
     int64_t pixelCount() const;
+    // Number of set bits among the first `count` of a packed 1-bit row, read as above.
+    static int64_t bitCount(const unsigned char* bits, int count, bool lsbFirst);
 
     // height x wordsPerRow words, row after row.
     const Word* words() const { return _words.data(); }

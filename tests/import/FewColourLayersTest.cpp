@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using pwtest::imageFromRows;
@@ -35,14 +36,17 @@ pf::Image greys(int count) {
 }
 
 // A 1-bit image whose rows hold runs of every length, from single pixels to ones longer than
-// 64 that start and end mid-byte, and whole rows of either bit.
-QImage oneBit(int wide, int high, QImage::Format format, QList<QRgb> colours) {
+// 64 that start and end mid-byte, and whole rows of either bit; with `only`, every pixel is that
+// bit. The bits past each row's end are set, as a reader may leave them.
+QImage oneBit(int wide, int high, QImage::Format format, QList<QRgb> colours,
+              std::optional<int> only = std::nullopt) {
     QImage image(wide, high, format);
     image.setColorTable(colours);
+    image.fill(1);
     for (int y = 0; y < high; ++y)
         for (int x = 0; x < wide; ++x) {
             const int run = y % 5 == 4 ? wide : 1 + (y * 13) % 90;
-            image.setPixel(x, y, (x / run + y) % 2);
+            image.setPixel(x, y, only.value_or((x / run + y) % 2));
         }
     return image;
 }
@@ -116,6 +120,14 @@ TEST(FewColourLayers, OneBitImagesAreReadAsTheirArgbCopiesAre) {
         {"red and transparent", oneBit(70, 10, QImage::Format_Mono, {qRgba(255, 0, 0, 255), 0}),
          true},
         {"half alpha", oneBit(70, 10, QImage::Format_Mono, {qRgba(200, 0, 0, 128), white}), true},
+        {"a long row", oneBit(1000, 12, QImage::Format_Mono, {white, black}), true},
+        {"a long row, least significant bit first",
+         oneBit(1001, 12, QImage::Format_MonoLSB, {black, white}), true},
+        {"every pixel black", oneBit(90, 6, QImage::Format_Mono, {white, black}, 1), true},
+        {"every pixel white", oneBit(90, 6, QImage::Format_MonoLSB, {white, black}, 0), true},
+        {"the same colour twice", oneBit(90, 6, QImage::Format_Mono, {black, black}), true},
+        {"two colours of one leaf",
+         oneBit(90, 6, QImage::Format_Mono, {qRgb(200, 0, 0), qRgb(201, 1, 1)}), true},
         {"one colour in the table", oneBit(70, 10, QImage::Format_Mono, {black}), false},
     };
     for (const Case& c : cases) {
@@ -164,5 +176,37 @@ TEST(FewColourLayers, RunsSetThePixelsFromTheirStartUpToTheirEnd) {
         EXPECT_TRUE(std::equal(runBits->words(), runBits->words() + 2 * runBits->wordsPerRow(),
                                pixelBits->words()));
         EXPECT_EQ(runBits->pixelCount(), to - from);
+    }
+}
+
+TEST(FewColourLayers, PackedRowsSetThePixelsTheirBitsSay) {
+    struct Case {
+        int at, count;
+        bool lsbFirst, clearBits;
+    };
+    const Case cases[] = {{0, 64, false, false}, {2, 150, false, false}, {2, 150, true, true},
+                          {1, 5, true, false},   {63, 129, false, true}, {0, 0, false, false},
+                          {2, 190, false, true},  {2, 127, false, false}, {5, 64, true, true}};
+    // Bytes of every pattern, and set bits past the last whole byte a row reads.
+    std::vector<unsigned char> bytes(32);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at << " + " << c.count << (c.lsbFirst ? " lsb" : "")
+                                        << (c.clearBits ? " clear" : ""));
+        std::optional<pw::TraceBitmap> copied = pw::TraceBitmap::allocate(192, 2);
+        std::optional<pw::TraceBitmap> pixels = pw::TraceBitmap::allocate(192, 2);
+        copied->setPixelsFromBits(1, c.at, bytes.data(), c.count, c.lsbFirst, c.clearBits);
+        int64_t set = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const int shift = c.lsbFirst ? i % 8 : 7 - i % 8;
+            const bool bit = (bytes[size_t(i / 8)] >> shift) & 1;
+            set += bit;
+            if (bit != c.clearBits)
+                pixels->setPixel(c.at + i, 1);
+        }
+        EXPECT_TRUE(std::equal(copied->words(), copied->words() + 2 * copied->wordsPerRow(),
+                               pixels->words()));
+        EXPECT_EQ(pw::TraceBitmap::bitCount(bytes.data(), c.count, c.lsbFirst), set);
     }
 }

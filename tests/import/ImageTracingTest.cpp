@@ -241,3 +241,40 @@ TEST(ImageTracing, AnOpaqueRgb32PhotoTracesAsItsPremultipliedCopy) {
         }
     }
 }
+
+// A layer whose colour the caller will not trace comes without a bitmap; every other layer is
+// the same as when all are filled, through the quantiser, the few-colour layering and the 1-bit
+// rows alike.
+TEST(ImageTracing, ALayerLeftUntracedHasNoBitmapAndTheOthersAreAlike) {
+    QImage photo(61, 37, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, x < 20 ? qRgb(255, 255, 255) : qRgb(x * 4, y * 6, 0));
+    QImage oneBit(70, 9, QImage::Format_Mono);
+    oneBit.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (int y = 0; y < oneBit.height(); ++y)
+        for (int x = 0; x < oneBit.width(); ++x)
+            oneBit.setPixel(x, y, (x + y) % 3 == 0);
+    const QImage images[] = {photo, imageFromRows({"wwk", "wrw", "kkw"}).qImage(), oneBit};
+    const auto notWhite = [](const pf::Color& colour) {
+        return colour.red < 0.99f || colour.green < 0.99f || colour.blue < 0.99f;
+    };
+    for (const QImage& image : images) {
+        SCOPED_TRACE(testing::Message() << image.width() << " x " << image.height());
+        const auto all = vectorizeToColourWithPrecision(image, 72, 4, 3, 0);
+        const auto some = vectorizeToColourWithPrecision(image, 72, 4, 3, 0, notWhite);
+        ASSERT_TRUE(all && some);
+        ASSERT_EQ(pixelValuesOf(*some), pixelValuesOf(*all));
+        int untraced = 0;
+        for (size_t i = 0; i < all->size(); ++i) {
+            const KVImageVectRep& filled = (*all)[i];
+            EXPECT_EQ((*some)[i].colour(), filled.colour()) << i;
+            untraced += !notWhite(filled.colour());
+            EXPECT_EQ(pixelsOf((*some)[i]), notWhite(filled.colour()) ? pixelsOf(filled) : 0) << i;
+            EXPECT_EQ((*some)[i].bitmap() != nullptr,
+                      filled.bitmap() != nullptr && notWhite(filled.colour()))
+                << i;
+        }
+        EXPECT_EQ(untraced, 1);
+    }
+}

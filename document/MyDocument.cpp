@@ -210,6 +210,8 @@ void MyDocument::setColorProfile(const std::shared_ptr<KVColorProfile>& profile)
         _view->stopObserving(*_documentProperty);
     _documentProperty->replaceCurrentColorProfile(*profile);
     _database->changeColorprofile(profile);
+    // Made while the window waits for its first picture, not when it first draws one.
+    profile->buildColorProofCubeAhead();
     if (_isObserving)
         _view->startObserving(*_documentProperty, pw::ObservingOptionNew | pw::ObservingOptionOld);
     setNeedToUpdateEverything();

@@ -29,6 +29,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +48,31 @@ QByteArray pngOfPdf(const QByteArray& pdf) {
         return {};
     return png;
 }
+
+// The selection as the clipboard offers it. Its PNG, read only by other programs, is the PDF
+// drawn again through the import program and encoded: it is made when first asked for, so that
+// Copy holds the window for the elements and their PDF alone.
+class SelectionMimeData : public QMimeData {
+public:
+    QStringList formats() const override {
+        QStringList types = QMimeData::formats();
+        if (types.contains(QLatin1String(PdfMimeType)))
+            types << QString::fromLatin1(PngMimeType);
+        return types;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        if (type != QLatin1String(PngMimeType) || !hasFormat(type))
+            return QMimeData::retrieveData(type, preferred);
+        if (!_png)
+            _png = pngOfPdf(data(QString::fromLatin1(PdfMimeType)));
+        return _png->isEmpty() ? QVariant() : QVariant(*_png);
+    }
+
+private:
+    mutable std::optional<QByteArray> _png;
+};
 
 // The page is parsed by the import program as Import parses it, behind its progress dialog.
 bool parsedBehindProgress(pw::VectorImport& import, QWidget* window) {
@@ -120,16 +146,12 @@ std::unique_ptr<QMimeData> MyDocument::selectionMimeData() {
     std::vector<std::shared_ptr<const plDatabaseElement>> elements;
     for (int index : selection)
         elements.push_back(_database->getElement(unsigned(index)));
-    auto data = std::make_unique<QMimeData>();
+    auto data = std::make_unique<SelectionMimeData>();
     data->setData(QString::fromLatin1(ElementPasteboard::MimeType),
                   ElementPasteboard::archiveElements(elements));
     const QByteArray pdf = currentSelectionAsPDF();
-    if (!pdf.isEmpty()) {
+    if (!pdf.isEmpty())
         data->setData(QString::fromLatin1(PdfMimeType), pdf);
-        const QByteArray png = pngOfPdf(pdf);
-        if (!png.isEmpty())
-            data->setData(QString::fromLatin1(PngMimeType), png);
-    }
     return data;
 }
 

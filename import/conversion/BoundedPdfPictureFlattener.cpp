@@ -3,8 +3,24 @@
 
 #include "import/conversion/PdfImportProcess.h"
 #include "import/pdf/KVPDFParser.h"
+#include "platform/graphics/PdfDocument.h"
+
+#include <mutex>
+#include <thread>
 
 namespace pw {
+
+namespace {
+
+// The copy is drawn by the PDF library of this process, which the first picture of a run would
+// otherwise open on the main thread once the child has ended (tens of milliseconds of loading
+// and linking): it is opened on a worker thread while the child draws.
+void openPdfLibraryAhead() {
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread([] { pf::PdfDocument::openLibrary(); }).detach(); });
+}
+
+} // namespace
 
 pf::ProcessLimits BoundedPdfPictureFlattener::defaultProcessLimits() {
     pf::ProcessLimits limits = KVPDFParser::defaultProcessLimits();
@@ -25,6 +41,7 @@ FlattenedPdfPicture BoundedPdfPictureFlattener::flattened(const QByteArray& pdf)
     for (const auto& [bytes, copy] : _kept)
         if (bytes == pdf)
             return copy;
+    openPdfLibraryAhead();
     FlattenedPdfPicture copy = PdfImportProcess::picturePdf(pdf, _limits);
     if (copy.cancelled)
         return copy;

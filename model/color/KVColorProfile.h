@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ constexpr uint32_t fourCharCode(const char (&code)[5]) {
 // "Generic RGB Profile" (sRGB), "Generic CMYK Profile" (ghostscript's CMYK profile) and
 // "Generic Gray Profile" (gamma 2.2), which are the program's own.
 //
-// Main thread only.
+// Main thread only; only the soft-proof cube may be built ahead on a worker thread.
 class KVColorProfile {
 public:
     static constexpr uint32_t ClassMonitor = fourCharCode("mntr");
@@ -104,8 +105,13 @@ public:
     // ask for more than 32 MB).
     std::vector<float> dataForCISoftproofTextureWithGridSize(unsigned n) const;
 
-    // The cube of 32 points per axis, computed on first call and kept.
+    // The cube of 32 points per axis, computed on first call (or taken from the build started
+    // ahead, waiting for its end) and kept.
     const std::vector<float>& filterToColorProofImages() const;
+    // Starts computing that cube on a worker thread unless it is made or being made: building
+    // its four-profile transform takes tens of milliseconds, which the first proofed picture of
+    // a window would otherwise hold the window for.
+    void buildColorProofCubeAhead() const;
     static constexpr unsigned SoftproofCubeSize = 32;
 
     // The image as this profile's device would show it: each pixel's colour, taken to linear
@@ -160,6 +166,8 @@ private:
     QString _name;
     mutable void* _profileRef = nullptr; // opened on first use
     mutable std::vector<float> _filter;  // soft-proof cube, built on first use
+    // The cube's build started ahead; it reads only the profile opened before it started.
+    mutable std::future<std::vector<float>> _filterAhead;
     // sRGB to device and back, built by the first softproofRGB; not shared with copies.
     mutable void* _toDevice = nullptr;
     mutable void* _fromDevice = nullptr;

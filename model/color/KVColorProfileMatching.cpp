@@ -173,7 +173,17 @@ std::vector<float> KVColorProfile::dataForCISoftproofTextureWithGridSize(unsigne
 }
 
 const std::vector<float>& KVColorProfile::filterToColorProofImages() const {
+    if (_filterAhead.valid())
+        _filter = _filterAhead.get();
     if (_filter.empty())
         _filter = dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
     return _filter;
+}
+
+void KVColorProfile::buildColorProofCubeAhead() const {
+    if (!_filter.empty() || _filterAhead.valid() || !profileRef())
+        return;
+    _filterAhead = std::async(std::launch::async, [this] {
+        return dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
+    });
 }

@@ -10,6 +10,7 @@
 #include "import/conversion/plPDFImport.h"
 
 #include "model/images/KVImage.h"
+#include "model/images/PdfPictureFlattener.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseText.h"
@@ -255,6 +256,46 @@ TEST_F(PasteboardCommandsTest, ACopyOffersThePdfAndBitmapOfTheSelectedElementsAl
     const QColor middle = bitmap.pixelColor(bitmap.width() / 2, bitmap.height() / 2);
     EXPECT_GT(middle.red(), 200) << "the blue square is not selected";
     EXPECT_LT(middle.blue(), 60);
+}
+
+// The PNG is the PDF drawn again through the import program: Copy leaves it until another
+// program asks for it, and it is then the selection as it was copied, whatever became of it.
+TEST_F(PasteboardCommandsTest, TheCopiedBitmapIsMadeWhenFirstAskedFor) {
+    class CountingFlattener : public pw::PdfPictureFlattener {
+    public:
+        explicit CountingFlattener(int& runs) : _runs(runs) {}
+        pw::FlattenedPdfPicture flattened(const QByteArray& pdf) const override {
+            ++_runs;
+            const auto page = pf::PdfDocument::fromData(pdf);
+            return {page ? page->pageSize(0) : std::nullopt, pdf, {}};
+        }
+
+    private:
+        int& _runs;
+    };
+    int runs = 0;
+    pw::setPdfPictureFlattener(std::make_unique<CountingFlattener>(runs));
+    const struct Uninstall {
+        ~Uninstall() { pw::setPdfPictureFlattener(nullptr); }
+    } uninstall;
+    addFilled({10, 10, 40, 20}, Red);
+    document->setSelectedElements({0});
+    const pf::Rect area = database().getElement(0)->boundsWithExtra();
+
+    document->cut();
+
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(copied->formats(),
+              (QStringList{ElementPasteboard::MimeType, "application/pdf", "image/png"}));
+    const QByteArray png = copied->data("image/png");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(copied->data("image/png"), png);
+    EXPECT_EQ(runs, 1) << "made once";
+    const QImage bitmap = QImage::fromData(png, "PNG");
+    EXPECT_EQ(bitmap.size(), QSize(qRound(area.size.width), qRound(area.size.height)));
+    EXPECT_GT(bitmap.pixelColor(bitmap.width() / 2, bitmap.height() / 2).red(), 200);
 }
 
 TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferredSize) {

@@ -233,6 +233,27 @@ TEST(KVColorProfile, SoftproofCube) {
     EXPECT_GT(pressBlue[0] + pressBlue[1], 0.002f);
 }
 
+TEST(KVColorProfile, ACubeBuiltAheadIsTheCubeBuiltInPlace) {
+    pwtest::useProfileFixture(pwtest::systemCMYKProfile());
+    for (const auto& profile :
+         {KVColorProfile::profileGenericRGB(), KVColorProfile::profileGenericGray(),
+          KVColorProfile::profileGenericCMYK()}) {
+        if (!profile)
+            continue;
+        SCOPED_TRACE(profile->name().toStdString());
+        const KVColorProfile ahead(*profile);
+        ahead.buildColorProofCubeAhead();
+        ahead.buildColorProofCubeAhead();
+        const std::vector<float>& cube = ahead.filterToColorProofImages();
+        EXPECT_EQ(cube, profile->dataForCISoftproofTextureWithGridSize(
+                            KVColorProfile::SoftproofCubeSize));
+        ahead.buildColorProofCubeAhead();
+        EXPECT_EQ(&ahead.filterToColorProofImages(), &cube) << "built once and kept";
+        // A profile dropped while its cube is being built waits for the build, which reads it.
+        KVColorProfile(*profile).buildColorProofCubeAhead();
+    }
+}
+
 TEST(KVColorProfile, ProofedImagesKeepAlphaAndTakeTheProfilesGamut) {
     pwtest::useProfileFixture();
     pf::Image image(3, 1);

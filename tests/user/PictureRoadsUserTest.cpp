@@ -78,12 +78,12 @@ protected:
             }
         });
         _messageReader.start();
-        // A read held on the main thread holds it for seconds (up to the child's limit); one
-        // draw of a placed picture beside the other tests of a loaded machine stays well below
-        // half a second, where 100 ms is the aim on a machine of its own; the sanitizers' checks
-        // make that draw several times longer.
-        _allowedGapMs = std::max<qint64>(500 * pwtest::BuildSlowdown,
-                                         qint64(100 * loadFactor()) + idleGapMs());
+        // A read held on the main thread holds it for seconds (up to the child's limit); the
+        // window's own work around a picture (placing it, drawing it once) stays under 100 ms
+        // on a machine of its own, longer in proportion while other programs keep every
+        // processor busy; the sanitizers' checks make one draw several times longer.
+        const qint64 aloneMs = pwtest::BuildSlowdown > 1 ? 500 * pwtest::BuildSlowdown : 100;
+        _allowedGapMs = std::max(aloneMs, qint64(100 * loadFactor()) + idleGapMs());
     }
 
     // The longest gap between ticks of an idle window over half a second: what waiting for the

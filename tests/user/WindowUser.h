@@ -211,18 +211,19 @@ protected:
     static void answerNextFileDialog(const QString& path) {
         auto* poll = new QTimer;
         poll->setInterval(50);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed = false]() mutable {
+        // Keys typed so far; -1 before the dialog is ready for them.
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed = qsizetype(-1)]() mutable {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             auto* name =
                 dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!name) {
-                if (typed) {
+                if (typed >= 0) {
                     poll->stop();
                     poll->deleteLater();
                 }
                 return;
             }
-            if (!typed) {
+            if (typed < 0) {
                 // A user types once the dialog is active with the name field focused: typed
                 // before, a path leaves every folder along it selected, and Enter opens the
                 // first of them instead of the file.
@@ -231,9 +232,16 @@ protected:
                 if (!name->hasFocus())
                     return;
                 name->selectAll();
-                QTest::keyClicks(name, path);
-                typed = true;
+                typed = 0;
+                poll->setInterval(0);
             }
+            // One key a turn of the event loop, as a user's keys come: the whole path at once
+            // would hold the window for the completer's work on every key together.
+            if (typed < path.size()) {
+                QTest::keyClicks(name, path.mid(typed++, 1));
+                return;
+            }
+            poll->setInterval(50);
             QTest::keyClick(name, Qt::Key_Return);
         });
         poll->start();

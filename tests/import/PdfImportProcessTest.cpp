@@ -275,7 +275,7 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
 }
 
 // A dense map as cairo writes it, its tiny triangles each a path and its shaded pictures each
-// an image (184 MB of pixels as the reply's images hold them, a few MB deflated): the import
+// an image (180 MB of pixels as the reply's images hold them, a few MB deflated): the import
 // program reads the page whole and the import makes an element of each.
 TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
     QTemporaryDir folder;
@@ -286,7 +286,7 @@ TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
     ASSERT_TRUE(import.parse());
     EXPECT_TRUE(import.parser()->errors().isEmpty())
         << import.parser()->errors().join('\n').toStdString();
-    EXPECT_EQ(import.databaseElements().size(), 20000u + 5000u);
+    EXPECT_EQ(import.databaseElements().size(), 20000u + 500u);
 }
 
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {

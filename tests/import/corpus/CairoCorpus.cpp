@@ -5,7 +5,7 @@
 //   pdf-corpus-cairo pattern <file>  a rectangle filled with a repeating cell of a red square
 //   pdf-corpus-cairo mask <file>     blue painted through a soft disc (an alpha mask) and a
 //                                    picture whose alpha fades across it
-//   pdf-corpus-cairo map <file>      a dense map: 20,000 small filled paths and 5,000 small
+//   pdf-corpus-cairo map <file>      a dense map: 20,000 small filled paths and 500 small
 //                                    shaded pictures, each a picture of its own
 // A program of its own, so that the tests draw through cairo's text and pattern calls without
 // including cairo.
@@ -125,7 +125,7 @@ void drawMasks(cairo_t* cr) {
 }
 
 // A map as a mapping or charting program writes one: 20,000 small triangles in colours of
-// their own, then 5,000 pictures of 96 x 96 pixels (a shading each, as a program that draws its
+// their own, then 500 pictures of 300 x 300 pixels (a shading each, as a program that draws its
 // gradients as pictures writes them), every picture different.
 void drawMap(cairo_t* cr) {
     for (int i = 0; i < 20000; ++i) {
@@ -137,10 +137,10 @@ void drawMap(cairo_t* cr) {
         cairo_set_source_rgb(cr, (i % 97) / 96.0, (i % 89) / 88.0, (i % 83) / 82.0);
         cairo_fill(cr);
     }
-    for (int i = 0; i < 5000; ++i) {
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 96, 96);
+    for (int i = 0; i < 500; ++i) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 300);
         cairo_t* pictureContext = cairo_create(picture);
-        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 96, 96);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 300, 300);
         cairo_pattern_add_color_stop_rgb(shade, 0, (i % 7) / 6.0, (i % 11) / 10.0, 0.5);
         cairo_pattern_add_color_stop_rgb(shade, 1, (i % 13) / 12.0, 0.2, (i % 5) / 4.0);
         cairo_set_source(pictureContext, shade);
@@ -148,7 +148,7 @@ void drawMap(cairo_t* cr) {
         cairo_pattern_destroy(shade);
         cairo_destroy(pictureContext);
         cairo_save(cr);
-        cairo_translate(cr, 10 + (i % 100) * 5.7, 430 + (i / 100) * 7.9);
+        cairo_translate(cr, 10 + (i % 25) * 22.8, 430 + (i / 25) * 20);
         cairo_scale(cr, 0.05, 0.05);
         cairo_set_source_surface(cr, picture, 0, 0);
         cairo_paint(cr);

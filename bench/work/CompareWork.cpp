@@ -19,6 +19,7 @@
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "model/elements/plDatabaseShape.h"
+#include "model/style/dashPatternTable.h"
 #include "model/style/plAttribute.h"
 
 #include <QApplication>
@@ -77,6 +78,19 @@ QString svgPathData(const KVBezierPath& path) {
     return data;
 }
 
+// The lengths the shape's stroke is dashed with, in points (its pattern's lengths are in stroke
+// widths), as the drawing strokes it; empty for a solid stroke, as for a pattern it cannot use.
+QString svgDashes(const plAttribute& style) {
+    const std::vector<DashPattern>& table = dashPatternTable();
+    const int index = style.lineDashStyle() - plAttribute::DashFirstPattern;
+    if (index < 0 || size_t(index) >= table.size() || !isUsableDashPattern(table[size_t(index)]))
+        return {};
+    QStringList lengths;
+    for (const float length : table[size_t(index)])
+        lengths << QString::number(double(length * style.strokeWidth()));
+    return lengths.join(' ');
+}
+
 // The drawing's shapes as the peer reads them: each outline in page points (the drawing's y runs
 // down the page, as SVG's does), its fill colour or vertical two-colour gradient, stroke, dashes and opacity.
 bool writeSvg(plDatabase& database, const QString& path) {
@@ -113,8 +127,8 @@ bool writeSvg(plDatabase& database, const QString& path) {
             shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
                           .arg(svgColour(style.strokeColor()))
                           .arg(style.strokeWidth());
-        if (style.lineDashStyle() > plAttribute::DashSolid)
-            shapes += QStringLiteral(" stroke-dasharray=\"4 2\"");
+        if (const QString dashes = svgDashes(style); !dashes.isEmpty())
+            shapes += QStringLiteral(" stroke-dasharray=\"%1\"").arg(dashes);
         if (style.opacity() < 1.0f)
             shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
         shapes += QStringLiteral("/>\n");

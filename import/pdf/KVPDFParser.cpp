@@ -50,10 +50,14 @@ KVPDFParser::KVPDFParser(QByteArray data, Isolation isolation,
       _database(std::make_unique<KVPDFDatabase>(_pageScan)), _isolation(isolation),
       _limits(defaultProcessLimits()) {}
 
+// A hostile page ends by the scan's budgets (PdfPageScan) in a few seconds; these are the last
+// guards, above what a real page within the budgets needs: a page of 100,000 shapes, 10,000 of
+// them pictures, takes 35 s of processor time, 1.3 GB resident and more than 2 GiB of address
+// space.
 pf::ProcessLimits KVPDFParser::defaultProcessLimits() {
     pf::ProcessLimits limits;
-    limits.timeoutMs = 60000;
-    limits.memoryBytes = int64_t{2} << 30;
+    limits.timeoutMs = 180000;
+    limits.memoryBytes = int64_t{3} << 30;
     limits.maxOutputBytes = int64_t{512} << 20;
     return limits;
 }

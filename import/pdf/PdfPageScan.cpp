@@ -19,7 +19,7 @@ bool PdfPageScan::takeOperation(const KVPDFGraphicState& snapshot) {
     if (_recordingStopped)
         return false;
     const int64_t bytes = _measure.bytesOf(snapshot);
-    if (bytes > _replyBytesLeft) {
+    if (bytes > _replyBytesLeft || _measure.imagePixels() > _imagePixels) {
         stopRecording();
         return false;
     }

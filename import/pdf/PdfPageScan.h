@@ -25,9 +25,13 @@ namespace pw {
 // The records' budget is the bytes they take in the import program's reply (PdfRecordCoding),
 // the largest thing the program sends back and, with the records themselves (some 800 bytes
 // each in memory, a few times their reply bytes), most of what it holds. At the budget a page
-// of the smallest records (two million `q Q`) peaks at 1.3 GB, under the program's 2 GiB of
+// of the smallest records (two million `q Q`) peaks at 1.3 GB, under the program's 3 GiB of
 // address space; real pages stay far below it: a cairo page of 100,000 filled and stroked
-// shapes (200,550 records) takes 66 MiB.
+// shapes (200,550 records) takes 66 MiB. Images go deflated in the reply, so their pixels are
+// held apart by PdfRecordCoding::MaxImagePixels: with the records at their budget the program
+// stays under its address space. A page of 100,000 drawn shapes, a tenth of them gradients
+// drawn as 10,000 images (87 megapixels, 330 MiB as pixels), comes in whole in a reply of
+// 110 MiB.
 //
 // A page the scan reads within its budgets may still cost a drawing program far more: it
 // decodes each image at the size the image declares, every time the image is drawn, whether or
@@ -54,12 +58,13 @@ public:
         int64_t operators = MaxOperators;
         int nestedContents = MaxNestedContents;
         int64_t resourceBytes = MaxResourceBytes;
+        int64_t imagePixels = PdfRecordCoding::MaxImagePixels;
     };
 
     explicit PdfPageScan(const Budgets& budgets)
         : _replyBytesLeft(budgets.replyBytes), _contentBytesLeft(budgets.contentBytes),
           _operatorsLeft(budgets.operators), _nestedContentsLeft(budgets.nestedContents),
-          _resourceBytesLeft(budgets.resourceBytes) {}
+          _resourceBytesLeft(budgets.resourceBytes), _imagePixels(budgets.imagePixels) {}
     explicit PdfPageScan(int64_t maxReplyBytes = MaxReplyBytes,
                          int64_t maxContentBytes = MaxContentBytes)
         : PdfPageScan(Budgets{maxReplyBytes, maxContentBytes}) {}
@@ -70,7 +75,7 @@ public:
     void addError(const QString& message);
 
     // Counts one more record of that state; false, with the too-complex message, once the
-    // budget cannot hold it or recording has stopped.
+    // budget of reply bytes or of image pixels cannot hold it or recording has stopped.
     bool takeOperation(const KVPDFGraphicState& snapshot);
     int operationCount() const { return _operationCount; }
     // The bytes the records taken take in the reply.
@@ -115,6 +120,7 @@ private:
     int64_t _operatorsLeft;
     int _nestedContentsLeft;
     int64_t _resourceBytesLeft;
+    int64_t _imagePixels; // the budget of the images' pixels the records hold
     int64_t _drawnImagePixels = 0; // saturates above MaxDrawnImagePixels
     bool _recordingStopped = false;
 };

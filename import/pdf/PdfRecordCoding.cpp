@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t NoIndex = 0xFFFFFFFF;
 constexpr int MatrixBytes = 6 * 8;
+// zlib's fastest level: the reply is made once and read once, on the same machine.
+constexpr int ImageCompression = 1;
 
 struct DecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -190,8 +192,13 @@ public:
     uint32_t image(const pf::Image& image) {
         if (image.isNull())
             return NoIndex;
-        return indexOf(_imageIndex, image.constBits(), _images, image);
+        const size_t before = _images.size();
+        const uint32_t index = indexOf(_imageIndex, image.constBits(), _images, image);
+        if (_images.size() > before)
+            _imagePixels += int64_t(image.pixelsWide()) * image.pixelsHigh();
+        return index;
     }
+    int64_t imagePixels() const { return _imagePixels; }
     uint32_t string(const QString& text) { return indexOf(_stringIndex, text, _strings, text); }
 
     // The length of each table, in the order they are written.
@@ -266,6 +273,9 @@ private:
         }
     }
 
+    // The pixels go deflated: the images of a page of drawn shapes (gradients, soft edges)
+    // are smooth and shrink tens of times, and a page of thousands of them stays within the
+    // reply budget.
     static void writeImage(ByteWriter& out, const pf::Image& image) {
         out.value(int32_t(image.pixelsWide()));
         out.value(int32_t(image.pixelsHigh()));
@@ -277,7 +287,7 @@ private:
             pixels.append(reinterpret_cast<const char*>(image.constBits()) +
                               qsizetype(y) * image.bytesPerRow(),
                           rowBytes);
-        out.bytes(pixels);
+        out.bytes(qCompress(pixels, ImageCompression));
     }
 
     std::map<std::pair<int, const char*>, uint32_t> _spaceIndex;
@@ -288,6 +298,7 @@ private:
     std::vector<const PdfParameterDictionary*> _parameters;
     std::map<const uint8_t*, uint32_t> _imageIndex;
     std::vector<pf::Image> _images;
+    int64_t _imagePixels = 0;
     std::map<QString, uint32_t> _stringIndex;
     std::vector<QString> _strings;
 };
@@ -307,8 +318,9 @@ struct DecodedTables {
             clips.push_back(std::make_shared<const pf::PlatformPath>(readPath(in)));
         for (uint32_t n = in.count(4); n > 0; --n)
             parameters.push_back(readParameters(in));
+        int64_t pixels = 0;
         for (uint32_t n = in.count(20); n > 0; --n)
-            images.push_back(readImage(in));
+            images.push_back(readImage(in, pixels));
         for (uint32_t n = in.count(4); n > 0; --n)
             strings.push_back(readString(in));
     }
@@ -354,15 +366,29 @@ private:
         return dictionary;
     }
 
-    static pf::Image readImage(ByteReader& in) {
+    // The deflated pixels of an image of `size` bytes, whose stated length is checked before
+    // anything is inflated.
+    static QByteArray inflatedPixels(const QByteArray& deflated, qsizetype size) {
+        if (deflated.size() < 4 || qFromBigEndian<quint32>(deflated.constData()) != quint64(size))
+            throw DecodeError("image pixels do not match its size");
+        QByteArray pixels = qUncompress(deflated);
+        if (pixels.size() != size)
+            throw DecodeError("image pixels do not match its size");
+        return pixels;
+    }
+
+    // `pixelsRead`: the pixels of the images read before, which with this one's stay within
+    // MaxImagePixels.
+    static pf::Image readImage(ByteReader& in, int64_t& pixelsRead) {
         const int32_t wide = in.value<int32_t>();
         const int32_t high = in.value<int32_t>();
         const double resolution = in.value<double>();
         if (wide <= 0 || high <= 0 || int64_t(wide) * high > pf::Image::MaxPixelCount)
             throw DecodeError("image size out of range");
-        const QByteArray pixels = in.bytes();
-        if (pixels.size() != qsizetype(wide) * high * 4)
-            throw DecodeError("image pixels do not match its size");
+        pixelsRead += int64_t(wide) * high;
+        if (pixelsRead > PdfRecordCoding::MaxImagePixels)
+            throw DecodeError("images beyond the pixels a reply may carry");
+        const QByteArray pixels = inflatedPixels(in.bytes(), qsizetype(wide) * high * 4);
         pf::Image image(wide, high, resolution);
         if (image.isNull())
             throw DecodeError("image size out of range");
@@ -622,6 +648,10 @@ int64_t PdfRecordCoding::Measure::bytesOf(const KVPDFGraphicState& state) {
     writeState(counter, *_tables, state);
     _tables->writeEntriesSince(counter, before);
     return counter.count();
+}
+
+int64_t PdfRecordCoding::Measure::imagePixels() const {
+    return _tables->imagePixels();
 }
 
 std::optional<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes,

@@ -13,11 +13,15 @@
 namespace pw {
 
 // A compact little-endian layout: tables of what records share (colour spaces with their ICC
-// profiles, clipping paths, parameter sets, images, strings), then each record's state with
-// indexes into them. Sharing survives the trip: records that shared a clipping path share the
+// profiles, clipping paths, parameter sets, images with their pixels deflated, strings), then
+// each record's state with indexes into them. Sharing survives the trip: records that shared a clipping path share the
 // decoded one.
 class PdfRecordCoding {
 public:
+    // The pixels of all the images one reply carries: each is held whole, four bytes a pixel,
+    // by the import program and again by the program that reads the reply (384 MiB).
+    static constexpr int64_t MaxImagePixels = int64_t{96} << 20;
+
     static QByteArray encoded(const std::vector<PdfOperationRecord>& records);
 
     // The bytes records take in encoded(), counted one record at a time as they are made: its
@@ -29,6 +33,8 @@ public:
         Measure();
         ~Measure();
         int64_t bytesOf(const KVPDFGraphicState& state);
+        // The pixels of the images the states measured so far hold, each counted once.
+        int64_t imagePixels() const;
 
     private:
         struct SharedTables;

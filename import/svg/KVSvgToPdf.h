@@ -19,7 +19,10 @@
 // the import program under process limits, so a hostile file can at worst make it fail.
 class KVSvgToPdf {
 public:
-    static constexpr qint64 MaxSvgBytes = qint64{16} << 20;
+    // librsvg holds some 30 bytes for each byte of a plain drawing's SVG (a file of 100,000
+    // shapes, 22.6 MB, peaks at 650 MiB): a file of this size stays within the import program's
+    // address space.
+    static constexpr qint64 MaxSvgBytes = qint64{48} << 20;
     static constexpr int DefaultMaxWindowSize = 1400;
     static constexpr double MaxPageSize = 14400.0;
 

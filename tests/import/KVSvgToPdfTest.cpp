@@ -306,9 +306,26 @@ TEST_F(KVSvgToPdfTest, HostileFilesGiveNothingOrABoundedPage) {
     QString message;
     EXPECT_FALSE(KVSvgToPdf::convertSVGFiletoPDF(folder.filePath("missing.svg"), 1400, &message));
     EXPECT_FALSE(message.isEmpty());
+}
+
+// A plain drawing of 100,000 shapes takes 22.6 MB: a file is drawn up to MaxSvgBytes, and one
+// past it is refused with the limit named.
+TEST_F(KVSvgToPdfTest, AFileIsTakenUpToTheSizeLimit) {
+    const auto padded = [](qint64 size) {
+        const QByteArray drawing =
+            SvgHead + "width='100' height='100'><rect width='60' height='60' fill='red'/><!--";
+        return drawing + QByteArray(size - drawing.size() - 9, ' ') + "--></svg>";
+    };
+    const QString path = write("large.svg", padded(qint64{20} << 20));
+    ASSERT_EQ(QFileInfo(path).size(), qint64{20} << 20);
+    const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(rasterised(*pdf).pixelColor(30, 30), QColor(Qt::red));
+
+    QString message;
     EXPECT_FALSE(KVSvgToPdf::convertSVGFiletoPDF(
-        write("big.svg", manyElements(1000000, "<rect width='1' height='1'/>")), 1400, &message));
-    EXPECT_TRUE(message.contains("16 MB")) << message.toStdString();
+        write("over.svg", padded(KVSvgToPdf::MaxSvgBytes + 1)), 1400, &message));
+    EXPECT_EQ(message, "The SVG file is larger than the 48 MB that can be imported.");
 }
 
 } // namespace

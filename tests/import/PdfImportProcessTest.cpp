@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -238,7 +239,20 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
     std::string content;
     for (int i = 0; i < 50; ++i)
         content += "0 0 10 10 re f\n";
-    const QByteArray pdf = pwtest::pdfWithContent(content);
+    // Ten pictures of 16 pixels, each an image of its own.
+    pwtest::PdfBuilder builder;
+    std::string images;
+    for (int i = 0; i < 10; ++i) {
+        content += "q 10 0 0 10 0 0 cm /I" + std::to_string(i) + " Do Q\n";
+        images += " /I" + std::to_string(i) + " " +
+                  builder
+                      .stream(std::string(16, char('a' + i)),
+                              "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 "
+                              "/ColorSpace /DeviceGray /BitsPerComponent 8 >>")
+                      .unparse();
+    }
+    builder.addPage(content, "<< /XObject <<" + images + " >> >>");
+    const QByteArray pdf = builder.data();
     const QStringList parse = pw::PdfImportProcess::parseCommand(0, pf::Size(612, 792));
     const std::optional<pw::PdfImportReply> whole = pw::PdfImportProcess::reply(parse, pdf);
     ASSERT_TRUE(whole);
@@ -249,7 +263,8 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
     };
     for (const Cut& cut : {Cut{"operators", {.operators = 20}},
                            Cut{"content bytes", {.contentBytes = 100}},
-                           Cut{"reply bytes", {.replyBytes = 1000}}}) {
+                           Cut{"reply bytes", {.replyBytes = 1000}},
+                           Cut{"image pixels", {.imagePixels = 50}}}) {
         SCOPED_TRACE(cut.budget);
         const std::optional<pw::PdfImportReply> cutShort =
             pw::PdfImportProcess::reply(parse, pdf, cut.budgets);
@@ -257,6 +272,21 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
         EXPECT_TRUE(cutShort->errors.contains(tooComplex));
         EXPECT_LT(cutShort->operations.size(), whole->operations.size());
     }
+}
+
+// A dense map as cairo writes it, its tiny triangles each a path and its shaded pictures each
+// an image (180 MB of pixels as the reply's images hold them, a few MB deflated): the import
+// program reads the page whole and the import makes an element of each.
+TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("map.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PW_CAIRO_CORPUS_PROGRAM), {"map", path}), 0);
+    plPDFImport import;
+    ASSERT_TRUE(import.setFileToParse(path));
+    ASSERT_TRUE(import.parse());
+    EXPECT_TRUE(import.parser()->errors().isEmpty())
+        << import.parser()->errors().join('\n').toStdString();
+    EXPECT_EQ(import.databaseElements().size(), 20000u + 500u);
 }
 
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {

@@ -5,6 +5,8 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "tests/import/PdfFixture.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -233,5 +235,62 @@ TEST(PdfImportReply, DamagedRecordsAreRefused) {
         record.graphicState.setAttributedString(text);
         EXPECT_FALSE(pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded({record}), &problem));
         EXPECT_EQ(problem, "pair kern out of order");
+    }
+}
+
+namespace {
+
+struct Picture {
+    int32_t wide, high;
+    QByteArray deflated;
+};
+
+// Records whose only table entries are `pictures`, and no record.
+QByteArray pictureTables(std::initializer_list<Picture> pictures) {
+    QByteArray bytes;
+    const auto put = [&](auto value) {
+        char le[sizeof value];
+        qToLittleEndian(value, le);
+        bytes.append(le, sizeof value);
+    };
+    put(0u), put(0u), put(0u), put(uint32_t(pictures.size()));
+    for (const Picture& picture : pictures) {
+        put(picture.wide), put(picture.high), put(72.0);
+        put(uint32_t(picture.deflated.size()));
+        bytes += picture.deflated;
+    }
+    put(0u), put(0u);
+    return bytes;
+}
+
+} // namespace
+
+// Image pixels travel deflated: they are inflated only to the size the image states, and the
+// images of one reply hold at most PdfRecordCoding::MaxImagePixels, counted before inflating.
+TEST(PdfImportReply, ImagePixelsAreInflatedOnlyWithinTheirSizeAndBudget) {
+    const QByteArray grey = qCompress(QByteArray(4 * 3 * 4, '\x80'));
+    const QByteArray strip = qCompress(QByteArray(2000 * 2 * 4, '\x80'));
+    ASSERT_TRUE(pw::PdfRecordCoding::decoded(pictureTables({{4, 3, grey}, {2000, 2, strip}})));
+    const QString mismatch = "image pixels do not match its size";
+    const QString overBudget = "images beyond the pixels a reply may carry";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString problem;
+    } refused[] = {
+        {"pixels of another size", pictureTables({{4, 4, grey}}), mismatch},
+        {"pixels cut short", pictureTables({{4, 3, grey.left(12)}}), mismatch},
+        {"no stated size", pictureTables({{4, 3, QByteArray("\x78", 1)}}), mismatch},
+        {"an image within the budget without its pixels", pictureTables({{10033, 10033, grey}}),
+         mismatch},
+        {"an image over the budget", pictureTables({{10034, 10034, grey}}), overBudget},
+        {"two images over the budget together",
+         pictureTables({{2000, 2, strip}, {10033, 10033, grey}}), overBudget},
+    };
+    for (const auto& reply : refused) {
+        SCOPED_TRACE(reply.name);
+        QString problem;
+        EXPECT_FALSE(pw::PdfRecordCoding::decoded(reply.bytes, &problem));
+        EXPECT_EQ(problem, reply.problem);
     }
 }

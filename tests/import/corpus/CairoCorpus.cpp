@@ -5,6 +5,8 @@
 //   pdf-corpus-cairo pattern <file>  a rectangle filled with a repeating cell of a red square
 //   pdf-corpus-cairo mask <file>     blue painted through a soft disc (an alpha mask) and a
 //                                    picture whose alpha fades across it
+//   pdf-corpus-cairo map <file>      a dense map: 20,000 small filled paths and 500 small
+//                                    shaded pictures, each a picture of its own
 // A program of its own, so that the tests draw through cairo's text and pattern calls without
 // including cairo.
 #include <cairo-pdf.h>
@@ -122,12 +124,45 @@ void drawMasks(cairo_t* cr) {
     cairo_surface_destroy(picture);
 }
 
+// A map as a mapping or charting program writes one: 20,000 small triangles in colours of
+// their own, then 500 pictures of 300 x 300 pixels (a shading each, as a program that draws its
+// gradients as pictures writes them), every picture different.
+void drawMap(cairo_t* cr) {
+    for (int i = 0; i < 20000; ++i) {
+        const double x = 10 + (i % 200) * 2.9, y = 10 + (i / 200) * 4.1;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 1, y);
+        cairo_line_to(cr, x + 0.5, y + 1.8);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, (i % 97) / 96.0, (i % 89) / 88.0, (i % 83) / 82.0);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 500; ++i) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 300);
+        cairo_t* pictureContext = cairo_create(picture);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 300, 300);
+        cairo_pattern_add_color_stop_rgb(shade, 0, (i % 7) / 6.0, (i % 11) / 10.0, 0.5);
+        cairo_pattern_add_color_stop_rgb(shade, 1, (i % 13) / 12.0, 0.2, (i % 5) / 4.0);
+        cairo_set_source(pictureContext, shade);
+        cairo_paint(pictureContext);
+        cairo_pattern_destroy(shade);
+        cairo_destroy(pictureContext);
+        cairo_save(cr);
+        cairo_translate(cr, 10 + (i % 25) * 22.8, 430 + (i / 25) * 20);
+        cairo_scale(cr, 0.05, 0.05);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(picture);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0 &&
-                      std::strcmp(argv[1], "mask") != 0)) {
-        std::fprintf(stderr, "usage: %s text|pattern|mask <file>\n", argv[0]);
+                      std::strcmp(argv[1], "mask") != 0 && std::strcmp(argv[1], "map") != 0)) {
+        std::fprintf(stderr, "usage: %s text|pattern|mask|map <file>\n", argv[0]);
         return 2;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], PageWidth, PageHeight);
@@ -136,6 +171,8 @@ int main(int argc, char** argv) {
         drawText(cr);
     else if (std::strcmp(argv[1], "mask") == 0)
         drawMasks(cr);
+    else if (std::strcmp(argv[1], "map") == 0)
+        drawMap(cr);
     else
         drawPattern(cr);
     cairo_destroy(cr);

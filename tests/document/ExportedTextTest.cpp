@@ -106,6 +106,13 @@ const TextCase Cases[] = {
      [](MyDocument& d) {
          textOnOval(d, "Pathway", {320, 20, 200, 120}, false);
      }},
+    // A ligature laid on a path, shaped ("fi") and as an import reads it (U+FB02).
+    {"on a path with ligatures",
+     {"figure", "flow"},
+     [](MyDocument& d) {
+         textOnOval(d, QString::fromUtf8("figure \uFB02ow"), {380, 290, 170, 85}, false);
+     },
+     false},
     {"on a path with a shadow",
      {"Shadowpath"},
      [](MyDocument& d) {

@@ -177,7 +177,8 @@ void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
     const std::vector<ContainerTextLayout::Line>& lines = layout->lines();
     double usedWidth = 0.0;
     for (const ContainerTextLayout::Line& line : lines)
-        usedWidth = std::max(usedWidth, ContainerTextLayout::textLine(line).naturalTextWidth());
+        usedWidth = std::max(usedWidth, ContainerTextLayout::textLine(line).naturalTextWidth() /
+                                            layout->unitsPerPoint());
     walk.start = startOffset(walk.originOffset, alignmentOfText(), usedWidth);
     const double B = walk.start;
     const int caretAt = shownCaret();
@@ -186,9 +187,8 @@ void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
     QRawFont lastFont;
     for (const ContainerTextLayout::Line& line : lines) {
         const QTextLine textLine = ContainerTextLayout::textLine(line);
-        const double baseline = textLine.y() + textLine.ascent();
-        for (const ShapedGlyph& shaped :
-             shapedGlyphs(*line.block.layout(), line.lineNumber, line.block.position())) {
+        const double baseline = (textLine.y() + textLine.ascent()) / layout->unitsPerPoint();
+        for (const ShapedGlyph& shaped : shapedGlyphs(*layout, line)) {
             PlacedGlyph placed = placedGlyph(shaped, glyph++);
             const double s0 = shaped.position.x() - line.fragment.origin.x;
             const double s1 = s0 + placed.box.width();

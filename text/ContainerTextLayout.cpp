@@ -69,6 +69,34 @@ double ContainerTextLayout::layoutFontScale() {
     return 72.0 / qt_defaultDpiY();
 }
 
+void ContainerTextLayout::setUnitsPerPoint(double units) {
+    if (!(units > 0.0) || units == _unitsPerPoint)
+        return;
+    _unitsPerPoint = units;
+    invalidate();
+}
+
+double ContainerTextLayout::unitsPerPointFor(bool whole, double largest) {
+    // FreeType takes sizes up to 0xFFFF pixels; this stays well below.
+    constexpr double LargestLaidOutSize = 16384.0;
+    double units = whole ? 1.0 : 64.0;
+    while (units > 1.0 && largest * units > LargestLaidOutSize)
+        units /= 2.0;
+    return units;
+}
+
+QRawFont ContainerTextLayout::fontInPoints(const QRawFont& laidOut) const {
+    if (_unitsPerPoint == 1.0)
+        return laidOut;
+    for (const auto& [font, inPoints] : _fontsInPoints)
+        if (font == laidOut)
+            return inPoints;
+    QRawFont inPoints = laidOut;
+    inPoints.setPixelSize(laidOut.pixelSize() / _unitsPerPoint);
+    _fontsInPoints.emplace_back(laidOut, inPoints);
+    return inPoints;
+}
+
 void ContainerTextLayout::setTextContainer(TextContainer* container) {
     _container = container;
     invalidate();
@@ -99,7 +127,7 @@ pf::Size ContainerTextLayout::fittingBoxSize(float padding) const {
     double right = 0.0, bottom = 0.0;
     for (const Line& line : lines()) {
         const QTextLine text = textLine(line);
-        right = std::max(right, text.x() + text.naturalTextWidth() + padding);
+        right = std::max(right, (text.x() + text.naturalTextWidth()) / _unitsPerPoint + padding);
         bottom = std::max(bottom, double(pf::maxY(line.fragment)));
     }
     return {float(std::ceil(right)) + NarrowingSlack, float(std::ceil(bottom)) + 1.0f};
@@ -110,7 +138,8 @@ std::optional<pf::Point> ContainerTextLayout::firstBaselineOrigin() const {
     if (placed.empty())
         return std::nullopt;
     const QTextLine first = textLine(placed.front());
-    return pf::Point(float(first.naturalTextRect().left()), float(first.y() + first.ascent()));
+    return pf::Point(float(first.naturalTextRect().left() / _unitsPerPoint),
+                     float((first.y() + first.ascent()) / _unitsPerPoint));
 }
 
 void ContainerTextLayout::documentChanged(int, int, int) {
@@ -128,6 +157,7 @@ void ContainerTextLayout::ensureLayout() const {
 void ContainerTextLayout::makeLayout() const {
     _valid = true;
     _lines.clear();
+    _fontsInPoints.clear();
     _laidOutLength = 0;
     _ranOutOfRoom = false;
     const QTextDocument& doc = *document();
@@ -168,19 +198,20 @@ std::optional<pf::Rect> ContainerTextLayout::placeLine(QTextLine& line, double y
     const float width = _container->containerSize().width;
     // The first proposal is as tall as the line's first character needs.
     line.setNumColumns(1);
-    double height = lineHeight(line) + lineSpacing;
+    const double units = _unitsPerPoint;
+    double height = lineHeight(line) / units + lineSpacing;
     for (int round = 1;; ++round) {
         const pf::Rect proposed(0.0f, float(y), width, float(height));
         const pf::Rect fragment = _container->lineFragmentRectForProposedRect(
             proposed, LineSweepDirection::Right, LineMovementDirection::Down, nullptr);
         if (pf::isEmpty(fragment))
             return std::nullopt;
-        line.setLineWidth(std::max(0.0, double(fragment.size.width) - 2.0 * padding));
-        const double needed = lineHeight(line) + lineSpacing;
+        line.setLineWidth(std::max(0.0, double(fragment.size.width) - 2.0 * padding) * units);
+        const double needed = lineHeight(line) / units + lineSpacing;
         if (needed <= height || round == MaxProposals) {
             if (double(fragment.size.height) + BandEdgeAllowance < std::min(needed, height))
                 return std::nullopt;
-            line.setPosition(QPointF(fragment.origin.x + padding, fragment.origin.y));
+            line.setPosition(QPointF(fragment.origin.x + padding, fragment.origin.y) * units);
             keepAlignedTextInsideLine(line);
             return fragment;
         }
@@ -189,6 +220,8 @@ std::optional<pf::Rect> ContainerTextLayout::placeLine(QTextLine& line, double y
 }
 
 void ContainerTextLayout::draw(QPainter* painter, const PaintContext& context) {
+    painter->save();
+    painter->scale(1.0 / _unitsPerPoint, 1.0 / _unitsPerPoint);
     bool cursorDrawn = false;
     for (const Line& line : lines()) {
         const QTextLine text = textLine(line);
@@ -200,6 +233,7 @@ void ContainerTextLayout::draw(QPainter* painter, const PaintContext& context) {
             cursorDrawn = true;
         }
     }
+    painter->restore();
 }
 
 int ContainerTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
@@ -220,7 +254,7 @@ int ContainerTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accur
     if (accuracy == Qt::ExactHit && !qtRect(nearest->fragment).contains(point))
         return -1;
     const QTextLine text = textLine(*nearest);
-    return nearest->block.position() + text.xToCursor(point.x());
+    return nearest->block.position() + text.xToCursor(point.x() * _unitsPerPoint);
 }
 
 QSizeF ContainerTextLayout::documentSize() const {

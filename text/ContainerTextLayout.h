@@ -4,9 +4,11 @@
 #include "platform/graphics/Rect.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRawFont>
 #include <QTextBlock>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextLine;
@@ -26,8 +28,8 @@ class TextContainer;
 // after it are not placed, and the container hears of it on every use of that layout.
 //
 // Font sizes are expected in the document as layoutFontScale() times points (see there), so
-// that Qt's device pixels are points. The layout is made on first use after a change of the
-// document or the container (invalidate).
+// that Qt's device pixels are points, times unitsPerPoint() (see there). The layout is made on
+// first use after a change of the document or the container (invalidate).
 class ContainerTextLayout final : public QAbstractTextDocumentLayout {
 public:
     struct Line {
@@ -48,6 +50,22 @@ public:
     // follows the screen's logical resolution.
     static double layoutFontScale();
 
+    // Qt gives every font a whole number of pixels, so a font of 6.667 points laid out with a
+    // pixel to the point would be laid out, and drawn, at 7. A document whose sizes are not all
+    // whole points is laid out in finer units: its sizes and kern enter the document times
+    // this number (AttributedString::toTextDocument), and Qt's lines, glyph positions and
+    // fonts are in these units (textLine, toPoints, fontInPoints turn them back). Everything
+    // else this class takes and gives is in points. 1 (a pixel to the point) by default.
+    void setUnitsPerPoint(double units);
+    double unitsPerPoint() const { return _unitsPerPoint; }
+    // The units per point that keep every size of a text whose largest size is `largest`
+    // points: 1 when `whole` (all sizes whole points), else 64 (sizes kept within 1/128
+    // point), fewer for very large sizes so that fonts stay within the font engine's range.
+    static double unitsPerPointFor(bool whole, double largest);
+    // A point in layout units, or a font laid out in them, in points.
+    QPointF toPoints(const QPointF& laidOut) const { return laidOut / _unitsPerPoint; }
+    QRawFont fontInPoints(const QRawFont& laidOut) const;
+
     // The container lines are laid into; nullptr lays out nothing.
     void setTextContainer(TextContainer* container);
     TextContainer* textContainer() const { return _container; }
@@ -58,7 +76,8 @@ public:
     const std::vector<Line>& lines() const;
     // The document positions [0, n) whose glyphs were placed.
     int laidOutLength() const;
-    // The glyphs' own line of `line` (valid while the document is unchanged).
+    // The glyphs' own line of `line` (valid while the document is unchanged), in layout
+    // units.
     static QTextLine textLine(const Line& line);
     // The box that holds the placed lines of a rectangular container: the widest line's text
     // plus `padding` and the last fragment's bottom, rounded up, with the room the narrowing
@@ -95,6 +114,9 @@ private:
     std::optional<pf::Rect> placeLine(QTextLine& line, double y, double lineSpacing) const;
 
     TextContainer* _container = nullptr; // not owned
+    double _unitsPerPoint = 1.0;
+    // Fonts of the layout in points, made once per layout (fontInPoints).
+    mutable std::vector<std::pair<QRawFont, QRawFont>> _fontsInPoints;
     mutable std::vector<Line> _lines;
     mutable int _laidOutLength = 0;
     mutable bool _ranOutOfRoom = false; // the container answered no room for a line

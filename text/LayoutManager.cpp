@@ -16,6 +16,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pw {
 
@@ -121,7 +122,18 @@ void LayoutManager::rebuildDocumentIfStale() {
     const double scale = ContainerTextLayout::layoutFontScale();
     if (scale == _documentFontScale)
         return;
-    _text.toTextDocument(*_document, scale);
+    bool whole = true;
+    double largest = 0.0;
+    for (const pf::AttributedString::Run& run : _text.runs()) {
+        whole = whole && run.attributes.fontSize == std::round(run.attributes.fontSize);
+        largest = std::max(largest, double(run.attributes.fontSize));
+    }
+    const double units = ContainerTextLayout::unitsPerPointFor(whole, largest);
+    _layout->setUnitsPerPoint(units);
+    _text.toTextDocument(*_document, scale, units);
+    // The document's first block outlives its clearing, and Qt's layout of it keeps the font
+    // of its first run: a text of the same length at another size would be laid out with it.
+    _document->markContentsDirty(0, _document->characterCount());
     _document->setDefaultFont(documentDefaultFont());
     _documentFontScale = scale;
     _layout->invalidate();
@@ -170,13 +182,17 @@ void LayoutManager::drawLine(const QTextBlock& block, int lineNumber, TextRange 
         const QString text =
             runs.size() == 1 ? block.text().mid(start - block.position(), end - start) : QString();
         for (const QGlyphRun& glyphs : runs) {
-            GlyphRun placed{glyphs.rawFont(),      glyphs.glyphIndexes(),    glyphs.positions(),
-                            run.attributes.color,  run.attributes.underline, text,
+            GlyphRun placed{_layout->fontInPoints(glyphs.rawFont()),
+                            glyphs.glyphIndexes(),
+                            glyphs.positions(),
+                            run.attributes.color,
+                            run.attributes.underline,
+                            text,
                             glyphs.isRightToLeft()};
             if (placed.glyphIndexes.isEmpty())
                 continue;
             for (QPointF& position : placed.positions)
-                position += offset;
+                position = _layout->toPoints(position) + offset;
             showPackedGlyphs(placed, context);
         }
     }

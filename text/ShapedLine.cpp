@@ -63,9 +63,11 @@ std::vector<CaretStop> caretStops(const QTextLayout& layout, const QTextLine& li
 
 } // namespace
 
-std::vector<ShapedGlyph> shapedGlyphs(const QTextLayout& layout, int lineNumber,
-                                      int blockPosition) {
-    const QTextLine line = layout.lineAt(lineNumber);
+std::vector<ShapedGlyph> shapedGlyphs(const ContainerTextLayout& laidOut,
+                                      const ContainerTextLayout::Line& placed) {
+    const QTextLayout& layout = *placed.block.layout();
+    const int blockPosition = placed.block.position();
+    const QTextLine line = layout.lineAt(placed.lineNumber);
     std::vector<ShapedGlyph> glyphs = glyphsOfLine(line);
     const int glyphCount = int(glyphs.size());
     const int from = line.textStart();
@@ -112,6 +114,13 @@ std::vector<ShapedGlyph> shapedGlyphs(const QTextLayout& layout, int lineNumber,
         if (added)
             cached->second = caretStops(layout, line, from + first, from + last, blockPosition);
         glyph.carets = cached->second;
+    }
+    // Qt's layout units to points.
+    for (ShapedGlyph& glyph : glyphs) {
+        glyph.font = laidOut.fontInPoints(glyph.font);
+        glyph.position = laidOut.toPoints(glyph.position);
+        for (CaretStop& stop : glyph.carets)
+            stop.x /= laidOut.unitsPerPoint();
     }
     return glyphs;
 }

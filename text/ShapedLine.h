@@ -2,6 +2,7 @@
 // stands for and the places a caret can stand among them.
 #pragma once
 
+#include "text/ContainerTextLayout.h"
 #include "text/LayoutManager.h"
 
 #include <QPointF>
@@ -17,7 +18,7 @@ namespace pw {
 // as the platform's text system puts the caret there.
 struct CaretStop {
     int position = 0;
-    double x = 0.0; // layout coordinates
+    double x = 0.0; // container coordinates
 };
 
 // One shaped glyph. Its cluster is the smallest run of characters that shaped into a run of
@@ -25,9 +26,9 @@ struct CaretStop {
 // a ligature ("ffi"), one character in two units for one outside the basic plane, and a base
 // letter with its marks in one glyph or in several glyphs that share the cluster.
 struct ShapedGlyph {
-    QRawFont font; // as Qt laid the glyph out
+    QRawFont font; // as Qt laid the glyph out, at its size in points
     quint32 glyphIndex = 0;
-    QPointF position;     // the glyph's origin on the baseline, with its mark offset; layout
+    QPointF position;     // the glyph's origin on the baseline, with its mark offset; container
                           // coordinates (y down)
     TextRange characters; // the glyph's cluster, document positions
     // The cluster's caret places from its first character to just after its last, in position
@@ -37,9 +38,10 @@ struct ShapedGlyph {
     std::vector<CaretStop> carets;
 };
 
-// The glyphs of line `lineNumber` of `layout`, whose block starts at `blockPosition` in the
-// document, in the order Qt draws them; each glyph once. A line laid out with no glyphs (an
-// empty line, a tab) gives none. Costs a shaping query per character of the line.
-std::vector<ShapedGlyph> shapedGlyphs(const QTextLayout& layout, int lineNumber, int blockPosition);
+// The glyphs of `line`, placed by `layout`, in the order Qt draws them; each glyph once. A line
+// laid out with no glyphs (an empty line, a tab) gives none. Costs a shaping query per
+// character of the line.
+std::vector<ShapedGlyph> shapedGlyphs(const ContainerTextLayout& layout,
+                                      const ContainerTextLayout::Line& line);
 
 } // namespace pw

@@ -213,8 +213,10 @@ private:
     void placeGlyphs(Walk& walk, const GlyphOperation& operation);
     static PlacedGlyph placedGlyph(const ShapedGlyph& shaped, int number);
     bool placeOnPath(PlacedGlyph& placed, double start, double end, double rise, Walk& walk);
-    void drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& placed, bool toScreen,
-                   std::vector<pf::PointD>& bottomEdge, std::vector<pf::PointD>& topEdge);
+    // Draws `placed`; an output that keeps text as text reads it as `characters`.
+    void drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& placed,
+                   const QString& characters, bool toScreen, std::vector<pf::PointD>& bottomEdge,
+                   std::vector<pf::PointD>& topEdge);
     std::optional<std::pair<pf::PointD, pf::PointD>> caretLine(double length,
                                                                const QRawFont& font) const;
     static std::optional<int> nearestCaretPlace(const PlacedGlyph& placed, double x);

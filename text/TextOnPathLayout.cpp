@@ -177,7 +177,8 @@ void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
     const std::vector<ContainerTextLayout::Line>& lines = layout->lines();
     double usedWidth = 0.0;
     for (const ContainerTextLayout::Line& line : lines)
-        usedWidth = std::max(usedWidth, ContainerTextLayout::textLine(line).naturalTextWidth());
+        usedWidth = std::max(usedWidth, ContainerTextLayout::textLine(line).naturalTextWidth() /
+                                            layout->unitsPerPoint());
     walk.start = startOffset(walk.originOffset, alignmentOfText(), usedWidth);
     const double B = walk.start;
     const int caretAt = shownCaret();
@@ -186,9 +187,8 @@ void TextOnPath::placeGlyphs(Walk& walk, const GlyphOperation& operation) {
     QRawFont lastFont;
     for (const ContainerTextLayout::Line& line : lines) {
         const QTextLine textLine = ContainerTextLayout::textLine(line);
-        const double baseline = textLine.y() + textLine.ascent();
-        for (const ShapedGlyph& shaped :
-             shapedGlyphs(*line.block.layout(), line.lineNumber, line.block.position())) {
+        const double baseline = (textLine.y() + textLine.ascent()) / layout->unitsPerPoint();
+        for (const ShapedGlyph& shaped : shapedGlyphs(*layout, line)) {
             PlacedGlyph placed = placedGlyph(shaped, glyph++);
             const double s0 = shaped.position.x() - line.fragment.origin.x;
             const double s1 = s0 + placed.box.width();
@@ -296,8 +296,16 @@ void TextOnPath::drawRect(pf::Rect, const KVBezierPath& onPath, pf::GraphicsCont
     const bool shadowed = context.shadow().has_value();
     if (shadowed)
         context.beginTransparencyLayer();
+    // A cluster's characters go with its first glyph only, so that a letter drawn as several
+    // glyphs (a base and its marks) is read once.
+    int lastCluster = -1;
     evalutateTextOnPath(onPath, [&](const PlacedGlyph& placed) {
-        drawGlyph(context, placed, toScreen, bottomEdge, topEdge);
+        const QString characters = placed.character == lastCluster
+                                       ? QString()
+                                       : _layoutManager->textStorage().string().mid(
+                                             placed.character, placed.characterLength);
+        lastCluster = placed.character;
+        drawGlyph(context, placed, characters, toScreen, bottomEdge, topEdge);
     });
     if (shadowed)
         context.endTransparencyLayer();
@@ -318,14 +326,15 @@ void TextOnPath::drawRect(pf::Rect, const KVBezierPath& onPath, pf::GraphicsCont
 
 namespace {
 
-// One glyph shown with its font at its place on the path, where the target keeps text as text.
+// One glyph shown with its font at its place on the path, where the target keeps text as text,
+// with the characters of its cluster as its text (a ligature's letters).
 bool showGlyph(pf::GraphicsContext& context, const QRawFont& font, quint32 glyph,
-               const pf::AffineTransform& place) {
+               const pf::AffineTransform& place, const QString& characters) {
     context.saveGState();
     context.concatCTM(place);
     const quint32 glyphs[] = {glyph};
     const QPointF origins[] = {QPointF()};
-    const bool shown = context.showGlyphs(font, glyphs, origins);
+    const bool shown = context.showGlyphs(font, glyphs, origins, characters);
     context.restoreGState();
     return shown;
 }
@@ -333,8 +342,8 @@ bool showGlyph(pf::GraphicsContext& context, const QRawFont& font, quint32 glyph
 } // namespace
 
 void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& placed,
-                           bool toScreen, std::vector<pf::PointD>& bottomEdge,
-                           std::vector<pf::PointD>& topEdge) {
+                           const QString& characters, bool toScreen,
+                           std::vector<pf::PointD>& bottomEdge, std::vector<pf::PointD>& topEdge) {
     const pf::AffineTransform& t = placed.transform;
     if (toScreen)
         drawSelectionAndMarking(context, placed);
@@ -343,7 +352,7 @@ void TextOnPath::drawGlyph(pf::GraphicsContext& context, const PlacedGlyph& plac
     if (!outline.isEmpty()) {
         context.setFillColor(
             _layoutManager->textStorage().attributesAtIndex(placed.character).color);
-        if (toScreen || !showGlyph(context, placed.font, placed.glyphIndex, t))
+        if (toScreen || !showGlyph(context, placed.font, placed.glyphIndex, t, characters))
             context.fill(outline.transformed(t));
     }
     const QRectF& box = placed.box;

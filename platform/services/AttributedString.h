@@ -89,9 +89,11 @@ public:
     // Replaces the document's contents with this text: one block per paragraph, its format
     // from the paragraph's first character, and one character format per run (a link becomes
     // an anchor). Every font size enters the document multiplied by `fontScale` (for a layout
-    // that counts sizes in other units than points); kern, line spacing and baseline offsets
-    // enter as they are.
-    void toTextDocument(QTextDocument& document, double fontScale = 1.0) const;
+    // that counts sizes in other units than points) and by `unitsPerPoint`, the kern by
+    // `unitsPerPoint` (for a layout that counts lengths in fractions of a point); line spacing
+    // and baseline offsets enter as they are.
+    void toTextDocument(QTextDocument& document, double fontScale = 1.0,
+                        double unitsPerPoint = 1.0) const;
     // The text of a document with the attributes its formats carry; blocks are joined by "\n",
     // which takes the attributes of the block's last character. What the formats leave unset
     // reads as the default attributes.

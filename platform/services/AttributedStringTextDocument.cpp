@@ -51,19 +51,19 @@ TextAlignment alignmentFromQt(Qt::Alignment alignment) {
     return TextAlignment::Natural;
 }
 
-QTextCharFormat charFormat(const TextAttributes& a, double fontScale) {
+QTextCharFormat charFormat(const TextAttributes& a, double fontScale, double unitsPerPoint) {
     QTextCharFormat format;
     if (!a.fontFamily.isEmpty())
         format.setFontFamilies(QStringList{a.fontFamily});
     if (!a.fontFace.isEmpty())
         format.setFontStyleName(a.fontFace);
-    format.setFontPointSize(a.fontSize * fontScale);
+    format.setFontPointSize(a.fontSize * fontScale * unitsPerPoint);
     format.setForeground(qtColor(a.color));
     format.setProperty(ExactColor,
                        QVariantList{a.color.red, a.color.green, a.color.blue, a.color.alpha});
     if (a.kern != 0.0) {
         format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        format.setFontLetterSpacing(a.kern);
+        format.setFontLetterSpacing(a.kern * unitsPerPoint);
     }
     if (a.baselineOffset != 0.0) {
         format.setBaselineOffset(a.baselineOffset / a.fontSize * 100.0);
@@ -123,13 +123,15 @@ TextAttributes attributesFromFormats(const QTextCharFormat& chars, const QTextBl
 
 } // namespace
 
-void AttributedString::toTextDocument(QTextDocument& document, double fontScale) const {
+void AttributedString::toTextDocument(QTextDocument& document, double fontScale,
+                                      double unitsPerPoint) const {
     document.clear();
     QTextCursor cursor(&document);
     int start = 0;
     for (const Run& run : _runs) {
         // Inserting "\n" starts a new block, so document positions equal string indexes.
-        cursor.insertText(_string.mid(start, run.length), charFormat(run.attributes, fontScale));
+        cursor.insertText(_string.mid(start, run.length),
+                          charFormat(run.attributes, fontScale, unitsPerPoint));
         start += run.length;
     }
     if (isEmpty())

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 
 #include <functional>
@@ -106,6 +107,13 @@ const TextCase Cases[] = {
      [](MyDocument& d) {
          textOnOval(d, "Pathway", {320, 20, 200, 120}, false);
      }},
+    // A ligature laid on a path, shaped ("fi") and as an import reads it (U+FB02).
+    {"on a path with ligatures",
+     {"figure", "flow"},
+     [](MyDocument& d) {
+         textOnOval(d, QString::fromUtf8("figure \uFB02ow"), {380, 290, 170, 85}, false);
+     },
+     false},
     {"on a path with a shadow",
      {"Shadowpath"},
      [](MyDocument& d) {
@@ -137,6 +145,19 @@ const TextCase Cases[] = {
          turn.append(pf::AffineTransform::translation(400, 180));
          box->shapeApplyTransformation(turn);
          append(d, box);
+     }},
+    // Sizes that are no whole number of points, as imports bring them, beside a whole one.
+    {"at fractional sizes",
+     {"minimum", "numbers", "summer"},
+     [](MyDocument& d) {
+         const double sizes[] = {6.667, 10.5, 12};
+         const char* words[] = {"minimum", "numbers", "summer"};
+         for (int i = 0; i < 3; ++i) {
+             auto box = textBox(words[i], {380, float(410 + 20 * i), 150, 20});
+             box->attribute()->setFillText(dejaVu(words[i], sizes[i]));
+             box->setPathAttribute();
+             append(d, box);
+         }
      }},
     {"in a group",
      {"Grouped", "Together"},
@@ -190,6 +211,18 @@ protected:
             .remove(QRegularExpression("\\s"));
     }
 
+    // Each word's width as pdftotext finds it (from its first glyph's origin to the last
+    // one's advance).
+    static QMap<QString, double> wordWidths(const QString& pdf) {
+        const QString page = QString::fromUtf8(run("pdftotext", {"-bbox", pdf, "-"}));
+        static const QRegularExpression word(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+        QMap<QString, double> widths;
+        for (const QRegularExpressionMatch& m : word.globalMatch(page))
+            widths.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
+        return widths;
+    }
+
     QString exported(const char* type, const QString& name) {
         pw::DrawingExporter exporter(
             document->database(), document->documentProperty(),
@@ -209,6 +242,25 @@ protected:
         return file.fileName();
     }
 
+    // The drawing exported as PDF, as EPS (turned into PDF by ghostscript), and the package's
+    // preview.
+    struct Outputs {
+        QString pdf, eps, preview;
+    };
+    Outputs outputs() {
+        QString error;
+        const QByteArray preview = document->previewPdf(&error);
+        EXPECT_FALSE(preview.isEmpty()) << error.toStdString();
+        QFile eps(exported("com.adobe.encapsulated-postscript", "page.eps"));
+        EXPECT_TRUE(eps.open(QIODevice::ReadOnly));
+        const std::optional<QByteArray> epsAsPdf =
+            pf::PostScriptConverter::convertToPdf(eps.readAll());
+        EXPECT_TRUE(epsAsPdf);
+        return {exported("com.adobe.pdf", "page.pdf"),
+                written("eps.pdf", epsAsPdf.value_or(QByteArray())),
+                written("preview.pdf", preview)};
+    }
+
     // The page as poppler draws it, kept for a person to look at.
     QImage rendered(const QString& pdf, const char* keptAs) {
         const QString stem = path(keptAs);
@@ -220,22 +272,16 @@ protected:
 };
 
 TEST_F(ExportedTextTest, EveryKindOfTextIsFoundInThePdfTheEpsAndThePreview) {
-    QString error;
-    const QByteArray preview = document->previewPdf(&error);
-    ASSERT_FALSE(preview.isEmpty()) << error.toStdString();
-    QFile eps(exported("com.adobe.encapsulated-postscript", "page.eps"));
-    ASSERT_TRUE(eps.open(QIODevice::ReadOnly));
-    const std::optional<QByteArray> epsAsPdf = pf::PostScriptConverter::convertToPdf(eps.readAll());
-    ASSERT_TRUE(epsAsPdf);
+    const Outputs pdfs = outputs();
     const struct {
         const char* output;
         QString pdf;
         const char* keptAs;
         bool postScript;
     } outputs[] = {
-        {"PDF", exported("com.adobe.pdf", "page.pdf"), "exported-text-pdf-page", false},
-        {"EPS through ghostscript", written("eps.pdf", *epsAsPdf), "exported-text-eps", true},
-        {"package preview", written("preview.pdf", preview), "exported-text-preview", false},
+        {"PDF", pdfs.pdf, "exported-text-pdf-page", false},
+        {"EPS through ghostscript", pdfs.eps, "exported-text-eps", true},
+        {"package preview", pdfs.preview, "exported-text-preview", false},
     };
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.output);
@@ -248,6 +294,35 @@ TEST_F(ExportedTextTest, EveryKindOfTextIsFoundInThePdfTheEpsAndThePreview) {
             for (const QString& word : c.words)
                 EXPECT_TRUE(text.contains(word))
                     << word.toStdString() << " in " << text.toStdString();
+        }
+    }
+}
+
+// Each word is as wide in every output as its font's advances make it at the size it was given,
+// also where the size is no whole number of points.
+TEST_F(ExportedTextTest, TextIsWrittenAtTheSizeItWasGiven) {
+    const Outputs files = outputs();
+    const QString pdfs[] = {files.pdf, files.eps, files.preview};
+    QFont family(QStringLiteral("DejaVu Sans"));
+    const QRawFont dejaVuSans = QRawFont::fromFont(family);
+    const struct {
+        const char* word;
+        double size;
+    } words[] = {{"minimum", 6.667}, {"numbers", 10.5}, {"summer", 12}};
+    for (const QString& pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QMap<QString, double> widths = wordWidths(pdf);
+        for (const auto& w : words) {
+            SCOPED_TRACE(w.word);
+            QRawFont sized = dejaVuSans;
+            sized.setPixelSize(w.size);
+            double expected = 0.0;
+            const QString word = QString::fromLatin1(w.word);
+            for (const QPointF& advance : sized.advancesForGlyphIndexes(
+                     sized.glyphIndexesForString(word), QRawFont::UseDesignMetrics))
+                expected += advance.x();
+            ASSERT_TRUE(widths.contains(word));
+            EXPECT_NEAR(widths.value(word), expected, expected * 0.005);
         }
     }
 }

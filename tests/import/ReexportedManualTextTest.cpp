@@ -1,18 +1,20 @@
-// Manuals typeset by TeX and groff: the import reads their words, and imported and exported
-// again, their words stay text, in the fonts the import substituted for theirs (Computer
-// Modern, Nimbus, Times-Roman).
+// Manuals typeset by TeX and groff, and a chart by gnuplot: the import reads their words, and
+// imported and exported again, their words stay text, in the fonts the import substituted for
+// theirs (Computer Modern, Nimbus, Times-Roman), at their sizes.
 #include "canvas/DrawingExporter.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/pdf/KVPDFParser.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/style/plAttribute.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
+#include "tests/import/ChartFiles.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -50,6 +52,31 @@ QByteArray groffPage() {
     if (!source.open(QIODevice::ReadOnly))
         return {};
     return outputOf("groff", {"-Tpdf", "-man"}, outputOf("gzip", {"-dc"}, source.readAll()));
+}
+
+// The width of each word pdftotext finds once on page `page` (from 1) of `pdf`, laid along the
+// page's x axis (a word set upright is left out).
+QMap<QString, double> uniqueWordWidths(const QString& pdf, int page) {
+    const QString number = QString::number(page);
+    const QString words =
+        QString::fromUtf8(outputOf("pdftotext", {"-bbox", "-f", number, "-l", number, pdf, "-"}));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    QMap<QString, double> widths;
+    QSet<QString> repeated;
+    for (const QRegularExpressionMatch& m : word.globalMatch(words)) {
+        const double width = m.captured(3).toDouble() - m.captured(1).toDouble();
+        const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
+        const QString text = m.captured(5);
+        if (widths.contains(text))
+            repeated.insert(text);
+        if (width > height)
+            widths.insert(text, width);
+    }
+    for (const QString& text : repeated)
+        widths.remove(text);
+    return widths;
 }
 
 // Page `page` (from 1) parsed as the import parses it.
@@ -97,6 +124,25 @@ QStringList overflowingTexts(const plDatabaseGroup::Members& elements) {
             texts << shape->attribute()->fillText().string();
     }
     return texts;
+}
+
+// `elements` on a page of `size` exported as PDF; kept under `name`, with its picture, for a
+// person to look at.
+QString exportedPage(const plDatabaseGroup::Members& elements, pf::Size size,
+                     const std::string& name) {
+    plDatabase database;
+    for (const auto& element : elements)
+        database.appendDbElement(element);
+    plDocumentProperty settings;
+    settings.setPrintPaperSize(size);
+    const QString exported = QString::fromStdString(pwtest::outputPath(name + "-export.pdf"));
+    QFile file(exported);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pw::DrawingExporter(database, settings).pagePdfData());
+    file.close();
+    outputOf("pdftocairo", {"-png", "-r", "72", "-singlefile", exported,
+                            QString::fromStdString(pwtest::outputPath(name + "-export"))});
+    return exported;
 }
 
 } // namespace
@@ -179,22 +225,7 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         ASSERT_TRUE(parsePage(parser, manual.page));
         const plDatabaseGroup::Members elements =
             pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF());
-        plDatabase database;
-        for (const auto& element : elements)
-            database.appendDbElement(element);
-        plDocumentProperty settings;
-        settings.setPrintPaperSize(parser.sizeHints());
-        // Kept, with its picture, for a person to look at.
-        const QString exported =
-            QString::fromStdString(pwtest::outputPath(std::string(manual.name) + "-export.pdf"));
-        {
-            QFile file(exported);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(pw::DrawingExporter(database, settings).pagePdfData());
-        }
-        outputOf("pdftocairo", {"-png", "-r", "72", "-singlefile", exported,
-                                QString::fromStdString(
-                                    pwtest::outputPath(std::string(manual.name) + "-export"))});
+        const QString exported = exportedPage(elements, parser.sizeHints(), manual.name);
 
         const QStringList overflowing = overflowingTexts(elements);
         EXPECT_TRUE(overflowing.isEmpty())
@@ -208,5 +239,31 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         EXPECT_LE(lost.size(), manual.allowedLoss * original.size())
             << lost.size() << " of " << original.size()
             << " words lost: " << lost.join(' ').toStdString();
+    }
+}
+
+// Imported text keeps its size: each word is as wide in the export as in the original, as
+// pdftotext measures both, also where the size is no whole number of points (gnuplot's labels
+// are 6.667 points).
+TEST(ReexportedManualText, ImportedWordsAreAsWideInTheExportAsInTheOriginal) {
+    pw::installTextServices();
+    QTemporaryDir folder;
+    const QString chart = pwtest::gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
+    if (chart.isEmpty())
+        GTEST_SKIP() << "gnuplot is not installed";
+    QFile file(chart);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    KVPDFParser parser(file.readAll());
+    ASSERT_TRUE(parsePage(parser, 1));
+    const QString exported = exportedPage(
+        pw::PdfElementConversion(parser.sizeHints(), nullptr).elements(parser.parsedPDF()),
+        parser.sizeHints(), "chart-gnuplot-sizes");
+    const QMap<QString, double> before = uniqueWordWidths(chart, 1);
+    const QMap<QString, double> after = uniqueWordWidths(exported, 1);
+    ASSERT_GE(before.size(), 5) << "the page has words to measure";
+    for (auto word = before.begin(); word != before.end(); ++word) {
+        SCOPED_TRACE(word.key().toStdString());
+        ASSERT_TRUE(after.contains(word.key()));
+        EXPECT_NEAR(after.value(word.key()), word.value(), word.value() * 0.01);
     }
 }

@@ -15,25 +15,16 @@ namespace {
 
 constexpr int Side = 10000;
 
-// The resident size now, in MiB, with the peak started again from it; negative when the peak
-// cannot be reset.
-double startPeak() {
-    pwbench::giveBackFreedMemory();
-    const double start = pwbench::statusKiB("VmRSS") / 1024.0;
-    return pwbench::resetPeak() ? start : -1;
-}
-
 double peakMiB() {
     return pwbench::statusKiB("VmHWM") / 1024.0;
 }
 
 void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
     const pf::Image input = pwbench::photoImage(Side, Side);
-    const double before = startPeak();
-    if (before < 0) {
-        state.SkipWithError("the peak resident size cannot be reset");
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    if (!startKiB)
         return;
-    }
+    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         auto traced = vectorizeToColourWithPrecision(input, 6, 3, 2);
@@ -65,11 +56,10 @@ BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
 void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
     const QImage input =
         pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
-    const double before = startPeak();
-    if (before < 0) {
-        state.SkipWithError("the peak resident size cannot be reset");
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    if (!startKiB)
         return;
-    }
+    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         pw::PotraceImageTracer tracer;

@@ -41,12 +41,10 @@ void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    pwbench::giveBackFreedMemory();
-    const double start = pwbench::statusKiB("VmRSS");
-    if (!pwbench::resetPeak()) {
-        state.SkipWithError("the peak resident size cannot be reset");
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    if (!startKiB)
         return;
-    }
+    const double start = *startKiB;
     for (auto _ : state) {
         MyDocument document;
         if (!document.readFromFile(package, MyDocument::documentType(), &error)) {

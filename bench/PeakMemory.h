@@ -2,11 +2,15 @@
 // that a benchmark's peak belongs to its own work and not to the making of its input.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <malloc.h>
+
+#include <optional>
 
 namespace pwbench {
 
@@ -31,6 +35,17 @@ inline void giveBackFreedMemory() {
 inline bool resetPeak() {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// The resident size now, in KiB, with the peak started again from it (freed memory given back
+// first); nothing, and the benchmark skipped, where the peak cannot be started again.
+inline std::optional<double> startPeakKiB(benchmark::State& state) {
+    giveBackFreedMemory();
+    const double start = statusKiB("VmRSS");
+    if (resetPeak())
+        return start;
+    state.SkipWithError("the peak resident size cannot be reset");
+    return std::nullopt;
 }
 
 } // namespace pwbench

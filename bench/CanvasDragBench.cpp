@@ -1,10 +1,10 @@
 // One pointer move of a drag with the selection tool, in the program's own window, and one zoom
 // step. Two drawings: a page of 400 elements (16 shapes with blurred shadows, 48 text boxes, the
 // rest plain shapes), and a page heavy with effects (500 overlapping shapes, every one with a
-// blurred shadow or a blur filter); in each one plain shape is carried across it. Reported per
-// move: the time of the move with everything it causes (the edit, the coalesced refresh, the
-// repaint of the canvas), and the drawing area rendered again; per zoom step, the time to its
-// first frame and to its sharp one.
+// blurred shadow or a blur filter); in each one plain shape is carried to and fro over it, and
+// over the second also on across it. Reported per move: the time of the move with everything it
+// causes (the edit, the coalesced refresh, the repaint of the canvas), and the drawing area
+// rendered again; per zoom step, the time to its first frame and to its sharp one.
 #include "bench/ProgramWindow.h"
 #include "bench/SeededSequence.h"
 
@@ -171,6 +171,27 @@ struct DragSession {
         mouse(QEvent::MouseMove, grab + QPoint(offset, offset / 2), Qt::LeftButton);
     }
 
+    // On across the page, 3 pixels a move, so that every move uncovers drawing no move of
+    // this drag uncovered before; at the far side the drag ends and a new one starts where
+    // the shape is, going back.
+    bool moveAcross() {
+        offset += step;
+        mouse(QEvent::MouseMove, grab + QPoint(offset, offset / 2), Qt::LeftButton);
+        return offset + step > AcrossReach || offset + step < -AcrossReach;
+    }
+    void turnAround() {
+        release();
+        untilSharp();
+        const plDatabase& database = document->database();
+        const pf::Rect carried = database.getElement(unsigned(database.nextIndex() - 1))->bounds();
+        grab = viewPoint({pf::midX(carried), pf::midY(carried)});
+        offset = 0;
+        step = -step;
+        pressed = true;
+        mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    }
+    static constexpr int AcrossReach = 600;
+
     MyDocument* document = nullptr;
     QPoint grab;
     int offset = 0;
@@ -217,6 +238,22 @@ void BM_DragPointerMoveEffects(benchmark::State& state) {
     dragPointerMoves(state, Drawing::Effects);
 }
 BENCHMARK(BM_DragPointerMoveEffects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every move over drawing the drag has not passed before: what the drag keeps does not help.
+void BM_DragPointerMoveEffectsAcross(benchmark::State& state) {
+    DragSession& drag = session(Drawing::Effects);
+    drag.moveOnce(); // the first move starts the gesture
+    for (auto _ : state) {
+        if (!drag.moveAcross())
+            continue;
+        state.PauseTiming();
+        drag.turnAround();
+        drag.moveAcross();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = double(drag.document->database().count());
+}
+BENCHMARK(BM_DragPointerMoveEffectsAcross)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A Ctrl+wheel step in and the step back out, alternately, the drag's button let go first;
 // each step starts from a view drawn sharp. Reported per step, apart: the time from the wheel

@@ -94,39 +94,63 @@ void CachedLayer::setThreadCount(int threads) {
 
 const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& renderer,
                                      const Preparer& prepare) {
+    if (!prepareSurface(size, ratio) || _dirty.isEmpty())
+        return _image;
+    const QRegion dirty = _dirty;
+    _dirty = QRegion();
+    renderRegion(dirty, renderer, prepare);
+    return _image;
+}
+
+const pf::Image& CachedLayer::updateWithin(const QRect& needed, QSize size, double ratio,
+                                           const Renderer& renderer) {
+    if (!prepareSurface(size, ratio))
+        return _image;
+    const QRegion dirty = _dirty & needed;
+    if (dirty.isEmpty())
+        return _image;
+    _dirty -= dirty;
+    renderRegion(dirty, renderer, {});
+    return _image;
+}
+
+// A bitmap for `size` at `ratio`, keeping what it can of the one before; false (and no image)
+// when there is none to draw into.
+bool CachedLayer::prepareSurface(QSize size, double ratio) {
     if (size.isEmpty() || !(ratio > 0.0)) {
         _surface.reset();
         _image = pf::Image();
         _size = size;
-        return _image;
+        return false;
     }
-    if (!_surface || size != _size || ratio != _ratio) {
-        std::unique_ptr<pf::BitmapSurface> previous = std::move(_surface);
-        const QSize previousSize = _size;
-        const bool keepsPixels = previous && ratio == _ratio;
-        _size = size;
-        _ratio = ratio;
-        _surface = std::make_unique<pf::BitmapSurface>(int(std::ceil(size.width() * ratio)),
-                                                       int(std::ceil(size.height() * ratio)),
-                                                       72.0 * ratio);
-        if (!_surface->isValid()) {
-            pf::logMessage(QStringLiteral("Canvas not drawn: %1")
-                               .arg(QString::fromStdString(_surface->errorMessage())));
-            _surface.reset();
-            _image = pf::Image();
-            return _image;
-        }
-        _surface->context().setDrawingToScreen(true);
-        _image = _surface->image();
-        if (keepsPixels)
-            keepPixels(*previous, previousSize);
-        else
-            invalidateAll();
+    if (_surface && size == _size && ratio == _ratio)
+        return true;
+    std::unique_ptr<pf::BitmapSurface> previous = std::move(_surface);
+    const QSize previousSize = _size;
+    const bool keepsPixels = previous && ratio == _ratio;
+    _size = size;
+    _ratio = ratio;
+    _surface = std::make_unique<pf::BitmapSurface>(int(std::ceil(size.width() * ratio)),
+                                                   int(std::ceil(size.height() * ratio)),
+                                                   72.0 * ratio);
+    if (!_surface->isValid()) {
+        pf::logMessage(QStringLiteral("Canvas not drawn: %1")
+                           .arg(QString::fromStdString(_surface->errorMessage())));
+        _surface.reset();
+        _image = pf::Image();
+        return false;
     }
-    if (_dirty.isEmpty())
-        return _image;
-    const QRegion dirty = _dirty;
-    _dirty = QRegion();
+    _surface->context().setDrawingToScreen(true);
+    _image = _surface->image();
+    if (keepsPixels)
+        keepPixels(*previous, previousSize);
+    else
+        invalidateAll();
+    return true;
+}
+
+void CachedLayer::renderRegion(const QRegion& dirty, const Renderer& renderer,
+                               const Preparer& prepare) {
     _lastRendered = dirty;
     if (dirty.rectCount() > MaximumRectanglesRendered) {
         render(dirty.boundingRect(), renderer, prepare);
@@ -134,7 +158,6 @@ const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& r
         for (const QRect& rect : dirty)
             render(rect, renderer, prepare);
     }
-    return _image;
 }
 
 // At a fractional ratio a logical pixel's edge may cut a device pixel: the area grows to whole

@@ -65,6 +65,11 @@ public:
     const pf::Image& update(QSize size, double ratio, const Renderer& renderer,
                             const Preparer& prepare = {});
 
+    // As update, on the calling thread and only for what is out of date within `needed` (view
+    // coordinates): the rest stays marked, for a later call that needs it.
+    const pf::Image& updateWithin(const QRect& needed, QSize size, double ratio,
+                                  const Renderer& renderer);
+
     // Threads a rendering may use at once (at least 1); the machine's cores by default.
     void setThreadCount(int threads);
     int threadCount() const { return _threadCount; }
@@ -76,6 +81,8 @@ public:
     // one counts once), the last region rendered, the bands of the last rectangle (1: not
     // banded) and the device rows they were cut at (top first, bottom last; none unbanded).
     int renderCount() const { return _renderCount; }
+    // The bitmap as the last update left it (null before one).
+    const pf::Image& image() const { return _image; }
     const QRegion& lastRendered() const { return _lastRendered; }
     int lastBandCount() const {
         return _lastBandEdges.empty() ? 1 : int(_lastBandEdges.size()) - 1;
@@ -83,6 +90,8 @@ public:
     const std::vector<int>& lastBandEdges() const { return _lastBandEdges; }
 
 private:
+    bool prepareSurface(QSize size, double ratio);
+    void renderRegion(const QRegion& dirty, const Renderer& renderer, const Preparer& prepare);
     void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
     pf::Rect deviceAligned(const QRect& rect) const;
     void keepPixels(pf::BitmapSurface& previous, QSize previousSize);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/core/Value.h"
+#include "model/database/DrawnPart.h"
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
@@ -95,6 +96,19 @@ public:
     // printing); the context already applies it.
     virtual void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) = 0;
+    // --- A drag's moving run (DrawnPart) ---
+    // Before a drag moves the selection: the run is the selection with whatever lies between
+    // its elements in drawing order; answers which parts the canvas may keep apart while it
+    // moves. None here: the canvas draws the whole.
+    virtual KeptParts beginMovingRun() { return KeptParts::None; }
+    virtual void endMovingRun() {}
+    // One part of the screen drawing over `rect`, as drawDatabase draws the whole on screen.
+    virtual void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
+                                  const pf::AffineTransform& transform, DrawnPart part) {
+        // Without a run everything lies under it.
+        if (part == DrawnPart::Whole || part == DrawnPart::Under)
+            drawDatabase(context, rect, false, transform);
+    }
     // Before a screen drawing of `rect` (view coordinates, `transform` as for drawDatabase):
     // fills every cache drawDatabase, drawGridInRect and drawGuidesInRect would fill there and
     // answers whether they may then run on several threads at once (over bands of `rect`)

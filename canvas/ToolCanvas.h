@@ -44,6 +44,10 @@ public:
     virtual void keyUpToNextResponder(const pf::InputEvent& event) = 0;
     // Starts a gesture (see CanvasGesture); one that still runs is cancelled first.
     virtual void beginGesture(std::unique_ptr<CanvasGesture> gesture) = 0;
+    // A drag moves the selection from now until endMovingSelection: the canvas may keep the
+    // rest of the drawing as it is meanwhile. Nothing here.
+    virtual void beginMovingSelection() {}
+    virtual void endMovingSelection() {}
     // The snap and drag hints the overlay draws (document coordinates), and their drawing into
     // the overlay pass's context.
     virtual std::vector<std::shared_ptr<plHighlightObject>>& highlightDatabase() = 0;

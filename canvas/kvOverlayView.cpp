@@ -55,15 +55,36 @@ void kvOverlayView::setNeedsDisplay(bool flag) {
     if (!flag)
         return;
     _mainLayer.invalidateAll();
+    if (_movingRun)
+        _movingRun->invalidateAll();
     _coarse = QRegion();
     update();
 }
 
 void kvOverlayView::setNeedsDisplayInRect(const pf::Rect& rect) {
+    if (_movingRun)
+        _movingRun->invalidate(enclosingQRect(rect));
+    setNeedsDisplayOfMovingRunInRect(rect);
+}
+
+void kvOverlayView::setNeedsDisplayOfMovingRunInRect(const pf::Rect& rect) {
     const QRect area = enclosingQRect(rect);
     _mainLayer.invalidate(area);
     _coarse -= area;
     update(area);
+}
+
+void kvOverlayView::beginMovingRun(KeptParts kept) {
+    _movingRun = kept == KeptParts::None ? nullptr : std::make_unique<pw::MovingRunLayers>(kept);
+}
+
+void kvOverlayView::endMovingRun() {
+    _movingRun.reset();
+}
+
+void kvOverlayView::setKeepsMovingRunApart(bool keep) {
+    _keepsMovingRunApart = keep;
+    setNeedsDisplay(true);
 }
 
 void kvOverlayView::zoomDrawing(const pf::AffineTransform& mapping,
@@ -74,6 +95,8 @@ void kvOverlayView::zoomDrawing(const pf::AffineTransform& mapping,
         return;
     }
     _mainLayer.mapPixels(mapping, background);
+    if (_movingRun)
+        _movingRun->invalidateAll();
     _coarse = rect();
     update();
 }
@@ -119,9 +142,13 @@ std::optional<pf::Point> kvOverlayView::scrollDrawing(pf::Point delta) {
         !(std::fabs(dy - wholeY) <= Tolerance) || std::fabs(wholeX) > INT_MAX / 2 ||
         std::fabs(wholeY) > INT_MAX / 2) {
         _mainLayer.invalidateAll();
+        if (_movingRun)
+            _movingRun->invalidateAll();
         return std::nullopt;
     }
     _mainLayer.scroll(int(wholeX), int(wholeY));
+    if (_movingRun)
+        _movingRun->scroll(int(wholeX), int(wholeY));
     return pf::Point(float(wholeX / ratio), float(wholeY / ratio));
 }
 
@@ -171,6 +198,12 @@ void kvOverlayView::applyCursor(pf::Point location) {
 
 void kvOverlayView::drawRect(pf::GraphicsContext&, const pf::Rect&) {}
 
+void kvOverlayView::drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect,
+                                 DrawnPart part) {
+    if (part == DrawnPart::Under)
+        drawRect(context, rect);
+}
+
 bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&, std::vector<pf::Rect>&) {
     return false;
 }
@@ -216,6 +249,18 @@ void kvOverlayView::deliver(QEvent* qtEvent, const pf::InputEvent& event, Handle
 // --- Painting ---
 
 const pf::Image& kvOverlayView::updatedMainLayer() {
+    if (_movingRun && _keepsMovingRunApart) {
+        const QSize shown = size();
+        const double ratio = devicePixelRatioF();
+        return _mainLayer.update(
+            shown, ratio, [&](pf::GraphicsContext& context, const pf::Rect& rect) {
+                _movingRun->render(context, rect, shown, ratio,
+                                   [this](pf::GraphicsContext& partContext,
+                                          const pf::Rect& area, DrawnPart part) {
+                                       drawRectPart(partContext, area, part);
+                                   });
+            });
+    }
     try {
         const pf::Image& image = _mainLayer.update(
             size(), devicePixelRatioF(),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "canvas/CachedLayer.h"
+#include "canvas/MovingRunLayers.h"
 #include "canvas/OverlayViewProtocol.h"
 #include "canvas/kvOverlay.h"
 
@@ -56,6 +57,20 @@ public:
     // The overlay's cursor rectangles are asked for again (resetCursorRectsOverlay).
     void invalidateCursorRectsOverlay();
 
+    // --- A run of elements moving (a drag) ---
+    // Until endMovingRun the parts `kept` names are kept in bitmaps of their own
+    // (MovingRunLayers) and the drawing is rendered through drawRectPart; setNeedsDisplay and
+    // setNeedsDisplayInRect mark those too.
+    void beginMovingRun(KeptParts kept);
+    void endMovingRun();
+    // A move of the run within `rect` (view coordinates): the parts kept stay as they are.
+    void setNeedsDisplayOfMovingRunInRect(const pf::Rect& rect);
+    // Whether a moving run is drawn from its kept parts (by default), or whole as at any other
+    // time, for tests that compare the two.
+    void setKeepsMovingRunApart(bool keep);
+    // Whether a run moves with parts kept apart now, for tests.
+    bool isKeepingMovingRunApart() const { return _movingRun && _keepsMovingRunApart; }
+
     const pw::CachedLayer& mainLayer() const { return _mainLayer; }
     // Threads the drawing may use at once (the machine's cores unless set; 1 keeps it on the
     // main thread), for benchmarks and tests.
@@ -87,6 +102,9 @@ public:
     // The drawing over `rect`, in view coordinates (y down) of a context that draws to the
     // screen; every pixel of `rect` must be painted. Nothing here.
     virtual void drawRect(pf::GraphicsContext& context, const pf::Rect& rect);
+    // One part of the drawing over `rect` while a run moves, as drawRect draws the whole: the
+    // Under part paints every pixel of `rect`. Here every part but Under is empty.
+    virtual void drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect, DrawnPart part);
     // Called on the main thread before a large `rect` is drawn: fills every cache drawRect
     // would fill over it and answers whether drawRect may then run on several threads at once,
     // each over a band of `rect`, changing nothing shared; it may list in `drawn` the boxes of
@@ -153,6 +171,8 @@ private:
 
     std::unique_ptr<kvOverlay> _overlay;
     pw::CachedLayer _mainLayer;
+    std::unique_ptr<pw::MovingRunLayers> _movingRun; // while a run moves
+    bool _keepsMovingRunApart = true;
     std::unique_ptr<pf::BitmapSurface> _overlaySurface; // clear between passes
     QRegion _pendingOverlay;
     QRegion _coarse; // parts of the drawing shown moved from an earlier scale, not rendered anew

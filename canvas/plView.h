@@ -147,6 +147,8 @@ public:
 
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
+    void beginMovingSelection() override;
+    void endMovingSelection() override;
     void invalidateCursorRectsOverlay() override { kvOverlayView::invalidateCursorRectsOverlay(); }
     bool isGestureRunning() const { return _gesture != nullptr; }
     // An event of a drag that began outside the canvas (on a ruler), in the canvas's
@@ -193,6 +195,10 @@ public:
     // colour, the grid under the drawing (or over it with drawOnTop), the margin frame, the
     // drawing and the guides. Printing (`rect` in document coordinates): the drawing alone.
     void drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& rect, bool printing);
+    // The same on screen for one part of the drawing while a run moves: the desk, the page and
+    // the grid under the drawing lie under everything, the grid over it and the guides over.
+    void drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect,
+                      DrawnPart part) override;
     // The grid clipped to the margin rectangle (with drawMargin) or to the page, then the
     // margin frame as a one-device-pixel line; without antialiasing. `rect` is the area the
     // grid covers, in the document coordinates the context draws in.

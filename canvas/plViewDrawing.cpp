@@ -59,19 +59,39 @@ void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& re
         _document.drawDatabase(context, rect, true, pf::AffineTransform{});
         return;
     }
+    drawRectPart(context, rect, DrawnPart::Whole);
+}
+
+void plView::drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect, DrawnPart part) {
+    const bool under = part == DrawnPart::Whole || part == DrawnPart::Under;
+    const bool over = part == DrawnPart::Whole || part == DrawnPart::Over;
     SavedGState saved(context);
-    drawDeskAndPage(context, rect);
+    if (under)
+        drawDeskAndPage(context, rect);
     _viewport.concat(context);
     // The grid only where it is drawn now: the lines of a whole large page would outnumber
     // what the grid draws at all, and the sub-grid would vanish while points still snap to it.
     const pf::Rect gridArea = pf::intersectionRect(
         _document.documentRect(), _viewport.inverseViewportTransform().transformRect(rect));
-    if (!_document.drawOnTop())
+    if (under && !_document.drawOnTop())
         drawGrid(context, gridArea);
-    _document.drawDatabase(context, rect, false, _viewport.viewportTransform());
-    if (_document.drawOnTop())
+    if (part == DrawnPart::Whole)
+        _document.drawDatabase(context, rect, false, _viewport.viewportTransform());
+    else
+        _document.drawDatabasePart(context, rect, _viewport.viewportTransform(), part);
+    if (over && _document.drawOnTop())
         drawGrid(context, gridArea);
-    _document.drawGuidesInRect(context, visibleDocumentArea());
+    if (over)
+        _document.drawGuidesInRect(context, visibleDocumentArea());
+}
+
+void plView::beginMovingSelection() {
+    beginMovingRun(_document.beginMovingRun());
+}
+
+void plView::endMovingSelection() {
+    endMovingRun();
+    _document.endMovingRun();
 }
 
 void plView::drawDeskAndPage(pf::GraphicsContext& context, const pf::Rect& rect) {

@@ -227,18 +227,26 @@ void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
     scheduleUpdate(area);
 }
 
-void MyDocument::scheduleUpdate(const std::optional<pf::Rect>& area) {
+void MyDocument::setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) {
+    scheduleUpdate(area, _database->isMovingInRun(int(index)));
+}
+
+void MyDocument::scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly) {
     if (isClosed())
         return;
     _database->updateBezierPathEditorOnSelection();
     if (_view) {
         // Selection handles and marks stand a few view pixels beyond what they mark.
         constexpr float HandleReach = 8.0f;
-        if (area)
-            _view->setNeedsDisplayInRect(pf::insetRect(
-                mappedRectBounds(_view->viewport().viewportTransform(), *area), -HandleReach,
-                -HandleReach));
-        else
+        if (area) {
+            const pf::Rect shown =
+                pf::insetRect(mappedRectBounds(_view->viewport().viewportTransform(), *area),
+                              -HandleReach, -HandleReach);
+            if (movingOnly)
+                _view->setNeedsDisplayOfMovingRunInRect(shown);
+            else
+                _view->setNeedsDisplayInRect(shown);
+        } else
             _view->setNeedsDisplay(true);
         _view->setNeedsDisplayOverlay(true);
     }
@@ -478,6 +486,21 @@ void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect
     if (_database->viewScale() != _viewScale)
         _database->setViewScale(_viewScale);
     _database->drawRectIsPrinting(context, rect, printing, transform);
+}
+
+KeptParts MyDocument::beginMovingRun() {
+    return _database->beginMovingRun(_database->selectedElements());
+}
+
+void MyDocument::endMovingRun() {
+    _database->endMovingRun();
+}
+
+void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
+                                  const pf::AffineTransform& transform, DrawnPart part) {
+    if (_database->viewScale() != _viewScale)
+        _database->setViewScale(_viewScale);
+    _database->drawScreenPart(context, rect, transform, part);
 }
 
 // The grid and the guides only read the settings.

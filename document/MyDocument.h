@@ -218,6 +218,7 @@ public:
     void setFilterGenerator(const kvFilterGenerator& chain);
     void setNeedToUpdateEverything() override;
     void setNeedToUpdateArea(const pf::Rect& area) override;
+    void setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) override;
     void updateEverything();
     void changedCurrentElement();
     void updateCurrentElement() override;
@@ -255,6 +256,10 @@ public:
     void clearExcludeElementList() override;
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform) override;
+    KeptParts beginMovingRun() override;
+    void endMovingRun() override;
+    void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
+                          const pf::AffineTransform& transform, DrawnPart part) override;
     bool prepareConcurrentDrawing(const pf::Rect& rect, const pf::AffineTransform& transform,
                                   std::vector<pf::Rect>& drawn) override;
     void finishConcurrentDrawing() override;
@@ -501,7 +506,8 @@ protected:
 private:
     // The coalesced refresh, with the canvas drawn again over `area` (document space) or,
     // without one, over everything.
-    void scheduleUpdate(const std::optional<pf::Rect>& area);
+    // `movingOnly`: what changed is one of the elements of the moving run.
+    void scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly = false);
     // What the edit layer asks of the canvas, passed on to it.
     class CanvasLink : public pw::CanvasServices {
     public:

@@ -75,6 +75,7 @@ bool plSelectionInputManager::beginTranslateElement(const pf::InputEvent& pressE
     _translation.previous = grab;
     // Set before any step, so that a release with no drag step reads a defined place.
     _translation.label = pf::Point(grab.x + hintOffset(), grab.y);
+    view().beginMovingSelection();
     return true;
 }
 
@@ -105,6 +106,7 @@ void plSelectionInputManager::showTranslateLabel(pf::Point point) {
 }
 
 void plSelectionInputManager::endTranslateElement() {
+    view().endMovingSelection();
     document().changedCurrentElement();
     setCursorForPoint(_translation.previous);
     document().database().clearExcludeElementList();

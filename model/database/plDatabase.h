@@ -5,6 +5,7 @@
 #include "model/core/NotFound.h"
 #include "model/core/MutableArray.h"
 #include "model/core/Observable.h"
+#include "model/database/DrawnPart.h"
 #include "model/database/plTextOnPathEditor.h"
 
 #include "platform/archives/Coding.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class KVColorProfile;
@@ -112,6 +114,16 @@ public:
     // The canvas scale (1 = 100 %); a value that is not finite and positive is ignored, so the
     // gravity 5 / viewScale and the screen resolution viewScale x 72 stay finite and positive.
     void setViewScale(float viewScale);
+
+    // --- A moving run (DrawnPart). ---
+    // While a drag moves the elements at `indexes`: the run is from the first of them drawn to
+    // the last, and answers which parts a view may keep apart meanwhile; None (and no run)
+    // when none of them is drawn.
+    KeptParts beginMovingRun(const std::vector<int>& indexes);
+    void endMovingRun() { _movingRun.reset(); }
+    // Whether the element at `index` is one of the moving ones: its changes leave the parts
+    // under and over the run as they were.
+    bool isMovingInRun(int index) const;
 
     // --- Colour profile. ---
     const std::shared_ptr<KVColorProfile>& colorProfile() const { return _colorProfile; }
@@ -279,6 +291,12 @@ public:
     void drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect, bool isPrinting,
                             const pf::AffineTransform& viewportTransf,
                             const std::function<void()>& elementDrawn = {});
+    // One part of a screen drawing (as drawRectIsPrinting(context, rect, false,
+    // viewportTransf) draws the whole): the elements of that part and, over the Run and Over
+    // parts, the overflow marks of their elements; the highlights and the editors over Over.
+    // Without a run everything is Under.
+    void drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
+                        const pf::AffineTransform& viewportTransf, DrawnPart part);
     // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
     // element it would draw there and every selected one (plDatabaseElement::
     // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several
@@ -322,7 +340,8 @@ private:
     // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out.
     void drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                       const std::optional<pf::Rect>& cull, float resolution,
-                      const std::function<void()>& elementDrawn);
+                      const std::function<void()>& elementDrawn,
+                      DrawnPart part = DrawnPart::Whole);
     // The drawing loop of a screen drawing of `rect` (view coordinates) over a prepared list.
     void drawPreparedElements(pf::GraphicsContext& context, pf::Rect rect, pf::Rect area,
                               const PreparedDrawing& prepared, float resolution,
@@ -336,7 +355,9 @@ private:
     const PreparedDrawing* preparedDrawingFor(pf::Rect rect,
                                               const pf::AffineTransform& viewportTransf) const;
     // The selection highlights and the editors, unless dragging or exporting.
-    void drawEditing(pf::GraphicsContext& context);
+    void drawEditing(pf::GraphicsContext& context, DrawnPart part = DrawnPart::Whole);
+    // The first and the last element of the moving run, null without one.
+    std::pair<const plDatabaseElement*, const plDatabaseElement*> movingRunEnds() const;
     // prepareConcurrentDrawing's work over the elements drawRectIsPrinting(isPrinting) draws
     // that `cull` (none: no culling) keeps, each appended to `listed` when given. Without a
     // list the bands cull by every element's ink bounds, which a text on path lays out.
@@ -363,6 +384,13 @@ private:
     float _offscreenRenderingResolution = 72.0f;
     // What prepareConcurrentDrawing found to draw; null outside a prepared drawing.
     std::unique_ptr<PreparedDrawing> _preparedDrawing;
+    // The slots of the moving run's first and last elements, and of the moving ones.
+    struct MovingRun {
+        unsigned first;
+        unsigned last;
+        std::vector<int> moving;
+    };
+    std::optional<MovingRun> _movingRun;
     std::unique_ptr<plBezierPathEditor> _bezierPathEditor;
     std::unique_ptr<plTextOnPathEditor> _textOnPathEditor;
     bool _dragging = false;

@@ -10,10 +10,12 @@
 
 #include "platform/graphics/GraphicsContext.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -100,6 +102,42 @@ bool castsShadow(const plDatabaseElement& element) {
 // (its own or a member's), which changes the text on path's state.
 bool boundsLayOutText(const plDatabaseElement& element) {
     return anyStyleIn(element, [](const plAttribute& style) { return bool(style.textOnPath()); });
+}
+
+// Follows a drawing loop through a moving run (DrawnPart): where each element lies. Without
+// a run every element lies under it.
+class RunPlaces {
+public:
+    RunPlaces(const plDatabaseElement* first, const plDatabaseElement* last)
+        : _first(first), _last(last) {}
+    // The part of `element`, the loop's next one.
+    DrawnPart next(const plDatabaseElement& element) {
+        if (_place == DrawnPart::Under && &element == _first)
+            _place = DrawnPart::Run;
+        const DrawnPart place = _place;
+        if (_place == DrawnPart::Run && &element == _last)
+            _place = DrawnPart::Over;
+        return place;
+    }
+
+private:
+    const plDatabaseElement* _first;
+    const plDatabaseElement* _last;
+    DrawnPart _place = DrawnPart::Under;
+};
+
+// Whether `part` draws the overflow mark of an element in `place`.
+bool marksOverflowIn(DrawnPart part, DrawnPart place) {
+    switch (part) {
+    case DrawnPart::Whole:
+        return true;
+    case DrawnPart::Over:
+        return place != DrawnPart::Run;
+    case DrawnPart::RunMarks:
+        return place == DrawnPart::Run;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -209,6 +247,19 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
     drawEditing(context);
 }
 
+void plDatabase::drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
+                                const pf::AffineTransform& viewportTransf, DrawnPart part) {
+    if (part == DrawnPart::Whole) {
+        drawRectIsPrinting(context, rect, false, viewportTransf);
+        return;
+    }
+    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
+    const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
+    drawElements(context, area, false, cullingArea(rect, viewportTransf), _viewScale * 72.0f, {},
+                 part);
+    drawEditing(context, part);
+}
+
 void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band) {
     drawElements(context, area, true, band, _offscreenRenderingResolution, {});
     drawEditing(context);
@@ -216,9 +267,13 @@ void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf:
 
 void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                               const std::optional<pf::Rect>& cull, float resolution,
-                              const std::function<void()>& elementDrawn) {
+                              const std::function<void()>& elementDrawn, DrawnPart part) {
     std::optional<pf::GraphicsContext::PlainPathRun> plainRun;
+    const auto [first, last] = movingRunEnds();
+    RunPlaces places(first, last);
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
+        if (places.next(element) != part && part != DrawnPart::Whole)
+            return;
         if (isCulled(element.inkBounds(), cull))
             return;
         element.attribute()->changeColorprofile(_colorProfile);
@@ -264,22 +319,77 @@ void plDatabase::drawElement(pf::GraphicsContext& context, plDatabaseElement& el
     context.restoreGState();
 }
 
-void plDatabase::drawEditing(pf::GraphicsContext& context) {
+void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
     if (_exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
     // Text a box cannot hold is marked on screen whether the box is selected or not, and during
     // a drag too (a part of the view drawn again must show what the rest shows): the words left
     // out are otherwise lost without a sign.
-    if (context.isDrawingToScreen())
+    if (context.isDrawingToScreen()) {
+        const auto [first, last] = movingRunEnds();
+        RunPlaces places(first, last);
         forEachElementDrawn(false, [&](const plDatabaseElement& element) {
-            element.drawOverflowMarks(_viewScale);
+            if (marksOverflowIn(part, places.next(element)))
+                element.drawOverflowMarks(_viewScale);
         });
-    if (_dragging)
+    }
+    if (_dragging || (part != DrawnPart::Whole && part != DrawnPart::Over))
         return;
     drawHiglightPoints(_selectedElements);
     _bezierPathEditor->drawBezierPathEditorPoints();
     _textOnPathEditor->drawTextOnPath();
+}
+
+// --- A moving run. ---
+
+KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
+    _movingRun.reset();
+    std::unordered_set<const plDatabaseElement*> moving;
+    for (int index : indexes)
+        if (index >= 0 && size_t(index) < _database.size())
+            moving.insert(_database[size_t(index)].get());
+    const plDatabaseElement* first = nullptr;
+    const plDatabaseElement* last = nullptr;
+    forEachElementDrawn(false, [&](const plDatabaseElement& element) {
+        if (!moving.contains(&element))
+            return;
+        first = first ? first : &element;
+        last = &element;
+    });
+    if (!first)
+        return KeptParts::None;
+    const auto slotOf = [this](const plDatabaseElement* element) {
+        for (size_t i = 0; i < _database.size(); ++i)
+            if (_database[i].get() == element)
+                return unsigned(i);
+        return unsigned(NotFound);
+    };
+    _movingRun = MovingRun{slotOf(first), slotOf(last), indexes};
+    // Blending reads what lies under: an Over part of another blend mode cannot be kept on a
+    // clear bitmap of its own.
+    bool blended = false;
+    RunPlaces places(first, last);
+    forEachElementDrawn(false, [&](const plDatabaseElement& element) {
+        blended = blended ||
+                  (places.next(element) == DrawnPart::Over &&
+                   anyStyleIn(element, [](const plAttribute& style) {
+                       return style.CGBlendMode() != 0;
+                   }));
+    });
+    return blended ? KeptParts::Under : KeptParts::UnderAndOver;
+}
+
+bool plDatabase::isMovingInRun(int index) const {
+    return _movingRun && std::find(_movingRun->moving.begin(), _movingRun->moving.end(), index) !=
+                             _movingRun->moving.end();
+}
+
+std::pair<const plDatabaseElement*, const plDatabaseElement*> plDatabase::movingRunEnds() const {
+    if (!_movingRun || _movingRun->first >= _database.size() ||
+        _movingRun->last >= _database.size())
+        return {nullptr, nullptr};
+    return {_database[_movingRun->first].get(), _database[_movingRun->last].get()};
 }
 
 bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,

@@ -372,7 +372,7 @@ void plDatabaseManager::transformElement(unsigned index, const pf::AffineTransfo
     if (db().bezierPathEditor().element() || db().textOnPathEditor().element())
         update();
     else
-        _document.setNeedToUpdateArea(pf::unionRect(before, shownArea(element)));
+        _document.setNeedToUpdateMovedElement(index, pf::unionRect(before, shownArea(element)));
 }
 
 // --- Slots. ---

@@ -44,6 +44,12 @@ public:
         (void)area;
         setNeedToUpdateEverything();
     }
+    // The same for a move of the element at `index` within `area`: while it is one of the
+    // elements a drag moves, the rest of the drawing is as it was.
+    virtual void setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) {
+        (void)index;
+        setNeedToUpdateArea(area);
+    }
 };
 
 } // namespace pw

@@ -829,6 +829,29 @@ void GraphicsContext::endTransparencyLayer() {
 
 // --- Images ---
 
+void GraphicsContext::paintDevicePixels(const Image& image, bool replace) {
+    const CairoSurfaceHandle surface = cairoSurfaceFromImage(image);
+    if (!surface)
+        return;
+    cairo_t* cr = _cr.get();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface.get(), 0.0, 0.0);
+    cairo_set_operator(cr, replace ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    ++_drawCount;
+}
+
+void GraphicsContext::clearDevicePixels() {
+    cairo_t* cr = _cr.get();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    ++_drawCount;
+}
+
 void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     const CairoSurfaceHandle surface = cairoSurfaceFromImage(image);
     if (!surface)

@@ -220,6 +220,14 @@ public:
                     std::span<const QPointF> positions, const QString& text = {},
                     bool rightToLeft = false);
 
+    // Device pixels, for a bitmap kept of the same pixels as the target (a view's drawing in
+    // parts): sets every pixel within the clip to `image`'s pixel at the same place, its top left
+    // on the target's, replacing what was there (`replace`) or composited over it; no transform,
+    // alpha, blend mode or shadow applies. A null image draws nothing.
+    void paintDevicePixels(const Image& image, bool replace);
+    // Makes every pixel within the clip fully transparent.
+    void clearDevicePixels();
+
     // Draws `image` scaled into `rect` (user space; the image's top row at the rect's max y
     // when the transform is y-up, as the platform does). A null image draws nothing.
     void drawImage(const Rect& rect, const Image& image);

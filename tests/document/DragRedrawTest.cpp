@@ -1,12 +1,17 @@
 // A drag with the selection tool redraws only where the carried element was and now is: at
 // every pointer move, after the release, the undo and the redo, the canvas shows what a full
-// redraw of the same drawing shows; so it does after a full redraw drawn in bands.
+// redraw of the same drawing shows; so it does after a full redraw drawn in bands. While the
+// drag moves, the canvas keeps the drawing under and over the carried elements apart and draws
+// only those between: what it shows is what the whole drawing, drawn at once, shows.
 #include "tests/document/RealCanvasFixture.h"
 
 #include "geometry/RectGeometry.h"
 #include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
+#include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UndoManager.h"
 #include "tests/support/FilterChains.h"
 
@@ -15,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,17 +46,8 @@ protected:
     }
     plAttribute& style(int index) { return *database().getElement(unsigned(index))->attribute(); }
 
-    // What the canvas shows now, then what it shows drawn again whole.
-    void expectSameAsFullRedraw(const std::string& step) {
-        SCOPED_TRACE(step);
-        settle();
-        const QImage shown = canvas().grab().toImage();
-        canvas().setNeedsDisplay(true);
-        const QImage full = canvas().grab().toImage();
-        ASSERT_EQ(shown.size(), full.size());
-        // cairo antialiases an edge crossing the redrawn rectangle's border a little
-        // differently from one inside it; a part left undrawn differs by far more.
-        constexpr int EdgeTolerance = 16;
+    // The largest difference of a colour channel between two images of one size.
+    static int largestDifference(const QImage& shown, const QImage& full) {
         int largest = 0;
         for (int y = 0; y < full.height(); ++y)
             for (int x = 0; x < full.width(); ++x) {
@@ -59,22 +56,68 @@ protected:
                     largest = std::max(largest, std::abs(int((a >> shift) & 0xff) -
                                                          int((b >> shift) & 0xff)));
             }
-        EXPECT_LE(largest, EdgeTolerance);
+        return largest;
+    }
+    // cairo antialiases an edge crossing the redrawn rectangle's border a little differently
+    // from one inside it; a part left undrawn differs by far more.
+    static constexpr int EdgeTolerance = 16;
+
+    // What the canvas shows now, then what it shows drawn again whole.
+    void expectSameAsFullRedraw(const std::string& step) {
+        SCOPED_TRACE(step);
+        settle();
+        const QImage shown = canvas().grab().toImage();
+        canvas().setNeedsDisplay(true);
+        const QImage full = canvas().grab().toImage();
+        ASSERT_EQ(shown.size(), full.size());
+        EXPECT_LE(largestDifference(shown, full), EdgeTolerance);
+    }
+
+    // The canvas's drawing as it shows it now, beside the whole drawing drawn at once into a
+    // bitmap of its own, which leaves the canvas's kept parts as they are.
+    void expectKeptPartsShowTheWhole(const std::string& step) {
+        SCOPED_TRACE(step);
+        settle();
+        canvas().grab();
+        EXPECT_TRUE(canvas().isKeepingMovingRunApart());
+        const QImage shown = canvas().mainLayer().image().qImage().copy();
+        const double ratio = canvas().mainLayer().ratio();
+        pf::BitmapSurface surface(shown.width(), shown.height(), 72.0 * ratio);
+        pf::GraphicsContext& context = surface.context();
+        context.setDrawingToScreen(true);
+        context.translateCTM(0.0, surface.pixelsHigh() / ratio);
+        context.scaleCTM(1.0, -1.0);
+        canvas().drawRect(context, {0, 0, float(canvas().width()), float(canvas().height())});
+        const QImage whole = surface.image().qImage();
+        ASSERT_EQ(shown.size(), whole.size());
+        EXPECT_LE(largestDifference(shown, whole), EdgeTolerance);
     }
 
     void dragStepByStep(int index, pf::Point from, pf::Point to) {
-        document->setSelectedElements({index});
-        const pf::Rect before = database().getElement(unsigned(index))->bounds();
+        dragStepByStep(std::vector<int>{index}, from, to);
+    }
+
+    // `midway`, when given, runs after the third move, the drag still held.
+    void dragStepByStep(const std::vector<int>& selection, pf::Point from, pf::Point to,
+                        const std::function<void()>& midway = {}) {
+        document->setSelectedElements(selection);
+        const pf::Rect before = database().getElement(unsigned(selection.front()))->bounds();
         expectSameAsFullRedraw("selected");
         press(viewPoint(from));
         constexpr int Steps = 5;
         for (int i = 1; i <= Steps; ++i) {
             const float t = float(i) / Steps;
             move(viewPoint({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+            if (i == 3 && midway) {
+                midway();
+                expectKeptPartsShowTheWhole("kept parts after the change midway");
+            }
+            expectKeptPartsShowTheWhole("kept parts at move " + std::to_string(i));
             expectSameAsFullRedraw("move " + std::to_string(i));
         }
         release(viewPoint(to));
-        EXPECT_NE(database().getElement(unsigned(index))->bounds(), before);
+        EXPECT_FALSE(canvas().isKeepingMovingRunApart());
+        EXPECT_NE(database().getElement(unsigned(selection.front()))->bounds(), before);
         expectSameAsFullRedraw("released");
     }
 
@@ -134,6 +177,44 @@ TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
         document->undoManager().undo();
         settle();
     }
+}
+
+// The drawing over the carried elements kept apart can only be laid over them when it blends
+// normally: a star multiplying its colours with what lies under it is drawn with the run
+// instead. A selection of two elements far apart in drawing order carries the elements between
+// them along in its run, drawn at every move without moving.
+TEST_F(DragRedrawTest, elementsOverTheRunBlendAndRunsHoldWhatLiesBetween) {
+    style(star).setBlendMode(1); // multiply
+    style(text).setFillColor({0.3f, 0.8f, 0.5f, 0.6f});
+    settle();
+    canvas().setNeedsDisplay(true);
+    struct Case {
+        const char* name;
+        std::vector<int> selection;
+        pf::Point from, to;
+    };
+    const Case cases[] = {
+        {"shape under a multiplying star", {shadowed}, {140, 130}, {175, 250}},
+        {"bottom shape and top shape", {shadowed, blurred}, {140, 130}, {230, 170}},
+        {"see-through box over the star", {text}, {280, 140}, {170, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragStepByStep(c.selection, c.from, c.to);
+        document->undoManager().undo();
+        expectSameAsFullRedraw("undone");
+    }
+}
+
+// An element outside the run that changes while the drag holds (here moved by the edit layer,
+// as a script or a second window would) is drawn as it is now, in the parts kept too.
+TEST_F(DragRedrawTest, aChangeOutsideTheRunDuringADragShowsInTheKeptParts) {
+    dragStepByStep(std::vector<int>{shadowed}, {140, 130}, {250, 200}, [&] {
+        document->serverDispatcher().transformElement(
+            unsigned(plain), pf::AffineTransform::translation(-40, 15));
+        document->serverDispatcher().transformElement(
+            unsigned(star), pf::AffineTransform::translation(30, -20));
+    });
 }
 
 // Shapes alone, so that a full redraw is drawn in bands from a list of what each band draws,

@@ -1,7 +1,8 @@
 // Peak memory of colour tracing a 10,000 x 10,000 photo (traced at 16 million pixels at most),
-// beyond the input itself, and of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32). The
-// process's peak is started again once the input is made, so that it belongs to the trace and
-// not to the input's temporary copies.
+// beyond the input itself, of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32), and of
+// making the same photo's grey layers at two levels, as a threshold makes its one. The process's
+// peak is started again once the input is made, so that it belongs to the trace and not to the
+// input's temporary copies.
 #include "bench/PeakMemory.h"
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
@@ -15,8 +16,20 @@ namespace {
 
 constexpr int Side = 10000;
 
+constexpr double MiB = 1024.0 * 1024.0;
+
 double peakMiB() {
     return pwbench::statusKiB("VmHWM") / 1024.0;
+}
+
+// The bytes of the layers' bitmaps, held together until the first is traced.
+double bitmapBytes(const std::vector<KVImageVectRep>& layers) {
+    double bytes = 0;
+    for (const KVImageVectRep& layer : layers)
+        if (const pw::TraceBitmap* bitmap = layer.bitmap())
+            bytes +=
+                double(bitmap->height()) * bitmap->wordsPerRow() * sizeof(pw::TraceBitmap::Word);
+    return bytes;
 }
 
 void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
@@ -42,7 +55,7 @@ void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
             return;
         }
     }
-    state.counters["inputMiB"] = double(Side) * Side * 4 / (1024.0 * 1024.0);
+    state.counters["inputMiB"] = double(Side) * Side * 4 / MiB;
     state.counters["peakAboveInputMiB"] = peakMiB() - before;
     state.counters["layers"] = double(layers);
 }
@@ -56,6 +69,9 @@ BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
 void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
     const QImage input =
         pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
+    // The layers' bitmaps as the tracer makes them: white's is never filled.
+    const double layersBytes = bitmapBytes(*vectorizeToColourWithPrecision(
+        input, 72, 6, 3, 2, [](const pf::Color& c) { return !pw::ImageTracer::countsAsWhite(c); }));
     const std::optional<double> startKiB = pwbench::startPeakKiB(state);
     if (!startKiB)
         return;
@@ -67,7 +83,8 @@ void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
         layers = traced.size();
         benchmark::DoNotOptimize(traced.data());
     }
-    state.counters["inputMiB"] = double(input.sizeInBytes()) / (1024.0 * 1024.0);
+    state.counters["inputMiB"] = double(input.sizeInBytes()) / MiB;
+    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
     state.counters["peakAboveInputMiB"] = peakMiB() - before;
     state.counters["peakMiB"] = peakMiB();
     state.counters["layers"] = double(layers);
@@ -76,5 +93,24 @@ BENCHMARK(BM_PeakMemoryOfADecodedPhotoTrace)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The grey layers are made from the image a bordered row at a time: beyond their bitmaps, no
+// copy of the image is held. (Tracing this photo's threshold, all speckles, takes far more.)
+void BM_PeakMemoryOfGreyLayers(benchmark::State& state) {
+    const pf::Image input = pwbench::photoImage(3000, 2000);
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    if (!startKiB)
+        return;
+    const double before = *startKiB / 1024.0;
+    double layersBytes = 0;
+    for (auto _ : state) {
+        const std::optional<std::vector<KVImageVectRep>> layers = vectorizeToGrayscale(input, 2);
+        layersBytes = bitmapBytes(*layers);
+    }
+    state.counters["inputMiB"] = double(input.qImage().sizeInBytes()) / MiB;
+    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
+    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+}
+BENCHMARK(BM_PeakMemoryOfGreyLayers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -22,6 +22,13 @@ double peakMiB() {
     return pwbench::statusKiB("VmHWM") / 1024.0;
 }
 
+// The resident size in MiB with the peak started again from it; nothing, and the benchmark
+// skipped, where it cannot be.
+std::optional<double> startPeakMiB(benchmark::State& state) {
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    return startKiB ? std::optional(*startKiB / 1024.0) : std::nullopt;
+}
+
 // The bytes of the layers' bitmaps, held together until the first is traced.
 double bitmapBytes(const std::vector<KVImageVectRep>& layers) {
     double bytes = 0;
@@ -34,10 +41,9 @@ double bitmapBytes(const std::vector<KVImageVectRep>& layers) {
 
 void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
     const pf::Image input = pwbench::photoImage(Side, Side);
-    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
-    if (!startKiB)
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
         return;
-    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         auto traced = vectorizeToColourWithPrecision(input, 6, 3, 2);
@@ -56,7 +62,7 @@ void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
         }
     }
     state.counters["inputMiB"] = double(Side) * Side * 4 / MiB;
-    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
     state.counters["layers"] = double(layers);
 }
 BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
@@ -72,10 +78,9 @@ void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
     // The layers' bitmaps as the tracer makes them: white's is never filled.
     const double layersBytes = bitmapBytes(*vectorizeToColourWithPrecision(
         input, 72, 6, 3, 2, [](const pf::Color& c) { return !pw::ImageTracer::countsAsWhite(c); }));
-    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
-    if (!startKiB)
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
         return;
-    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         pw::PotraceImageTracer tracer;
@@ -85,7 +90,7 @@ void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
     }
     state.counters["inputMiB"] = double(input.sizeInBytes()) / MiB;
     state.counters["layerBitmapsMiB"] = layersBytes / MiB;
-    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
     state.counters["peakMiB"] = peakMiB();
     state.counters["layers"] = double(layers);
 }
@@ -98,10 +103,9 @@ BENCHMARK(BM_PeakMemoryOfADecodedPhotoTrace)
 // copy of the image is held. (Tracing this photo's threshold, all speckles, takes far more.)
 void BM_PeakMemoryOfGreyLayers(benchmark::State& state) {
     const pf::Image input = pwbench::photoImage(3000, 2000);
-    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
-    if (!startKiB)
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
         return;
-    const double before = *startKiB / 1024.0;
     double layersBytes = 0;
     for (auto _ : state) {
         const std::optional<std::vector<KVImageVectRep>> layers = vectorizeToGrayscale(input, 2);
@@ -109,7 +113,7 @@ void BM_PeakMemoryOfGreyLayers(benchmark::State& state) {
     }
     state.counters["inputMiB"] = double(input.qImage().sizeInBytes()) / MiB;
     state.counters["layerBitmapsMiB"] = layersBytes / MiB;
-    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
 }
 BENCHMARK(BM_PeakMemoryOfGreyLayers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,8 @@
 // Peak memory of colour tracing a 10,000 x 10,000 photo (traced at 16 million pixels at most),
-// beyond the input itself, and of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32). The
-// process's peak is started again once the input is made, so that it belongs to the trace and
-// not to the input's temporary copies.
+// beyond the input itself, of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32), and of
+// making the same photo's grey layers at two levels, as a threshold makes its one. The process's
+// peak is started again once the input is made, so that it belongs to the trace and not to the
+// input's temporary copies.
 #include "bench/PeakMemory.h"
 #include "bench/TracingInputs.h"
 #include "import/tracing/ImageTracing.h"
@@ -15,16 +16,34 @@ namespace {
 
 constexpr int Side = 10000;
 
+constexpr double MiB = 1024.0 * 1024.0;
+
 double peakMiB() {
     return pwbench::statusKiB("VmHWM") / 1024.0;
 }
 
+// The resident size in MiB with the peak started again from it; nothing, and the benchmark
+// skipped, where it cannot be.
+std::optional<double> startPeakMiB(benchmark::State& state) {
+    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
+    return startKiB ? std::optional(*startKiB / 1024.0) : std::nullopt;
+}
+
+// The bytes of the layers' bitmaps, held together until the first is traced.
+double bitmapBytes(const std::vector<KVImageVectRep>& layers) {
+    double bytes = 0;
+    for (const KVImageVectRep& layer : layers)
+        if (const pw::TraceBitmap* bitmap = layer.bitmap())
+            bytes +=
+                double(bitmap->height()) * bitmap->wordsPerRow() * sizeof(pw::TraceBitmap::Word);
+    return bytes;
+}
+
 void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
     const pf::Image input = pwbench::photoImage(Side, Side);
-    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
-    if (!startKiB)
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
         return;
-    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         auto traced = vectorizeToColourWithPrecision(input, 6, 3, 2);
@@ -42,8 +61,8 @@ void BM_PeakMemoryOfATenThousandSquareTrace(benchmark::State& state) {
             return;
         }
     }
-    state.counters["inputMiB"] = double(Side) * Side * 4 / (1024.0 * 1024.0);
-    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+    state.counters["inputMiB"] = double(Side) * Side * 4 / MiB;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
     state.counters["layers"] = double(layers);
 }
 BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
@@ -56,10 +75,12 @@ BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
 void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
     const QImage input =
         pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
-    const std::optional<double> startKiB = pwbench::startPeakKiB(state);
-    if (!startKiB)
+    // The layers' bitmaps as the tracer makes them: white's is never filled.
+    const double layersBytes = bitmapBytes(*vectorizeToColourWithPrecision(
+        input, 72, 6, 3, 2, [](const pf::Color& c) { return !pw::ImageTracer::countsAsWhite(c); }));
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
         return;
-    const double before = *startKiB / 1024.0;
     size_t layers = 0;
     for (auto _ : state) {
         pw::PotraceImageTracer tracer;
@@ -67,8 +88,9 @@ void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
         layers = traced.size();
         benchmark::DoNotOptimize(traced.data());
     }
-    state.counters["inputMiB"] = double(input.sizeInBytes()) / (1024.0 * 1024.0);
-    state.counters["peakAboveInputMiB"] = peakMiB() - before;
+    state.counters["inputMiB"] = double(input.sizeInBytes()) / MiB;
+    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
     state.counters["peakMiB"] = peakMiB();
     state.counters["layers"] = double(layers);
 }
@@ -76,5 +98,23 @@ BENCHMARK(BM_PeakMemoryOfADecodedPhotoTrace)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The grey layers are made from the image a bordered row at a time: beyond their bitmaps, no
+// copy of the image is held. (Tracing this photo's threshold, all speckles, takes far more.)
+void BM_PeakMemoryOfGreyLayers(benchmark::State& state) {
+    const pf::Image input = pwbench::photoImage(3000, 2000);
+    const std::optional<double> before = startPeakMiB(state);
+    if (!before)
+        return;
+    double layersBytes = 0;
+    for (auto _ : state) {
+        const std::optional<std::vector<KVImageVectRep>> layers = vectorizeToGrayscale(input, 2);
+        layersBytes = bitmapBytes(*layers);
+    }
+    state.counters["inputMiB"] = double(input.qImage().sizeInBytes()) / MiB;
+    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
+    state.counters["peakAboveInputMiB"] = peakMiB() - *before;
+}
+BENCHMARK(BM_PeakMemoryOfGreyLayers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

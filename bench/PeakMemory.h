@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include <dlfcn.h>
 #include <malloc.h>
 
 #include <optional>
@@ -27,7 +28,15 @@ inline double statusKiB(const char* field) {
 }
 
 // Gives freed memory back to the system, so that the current resident size is what is held.
+// The benchmarks' heap is jemalloc, which keeps freed pages resident for seconds and ignores
+// malloc_trim: those pages would be reused unseen by the work measured next. Its arenas are
+// purged through mallctl, looked up at run time so that glibc's heap (a sanitizer build) is
+// trimmed instead.
 inline void giveBackFreedMemory() {
+    using Mallctl = int (*)(const char*, void*, size_t*, void*, size_t);
+    // "arena.<MALLCTL_ARENAS_ALL>.purge": every arena's unused dirty pages.
+    if (const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl")))
+        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
     malloc_trim(0);
 }
 

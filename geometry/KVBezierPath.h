@@ -154,6 +154,9 @@ public:
     void closePath();
     // Count 0; the array memory is kept for reuse.
     void removeAllPoints();
+    // Room for `count` elements in all, so that a path whose size is known ahead is built
+    // without growing its array step by step (each step holding the old array beside the new).
+    void reserveElements(int count) { _pathElements.reserve(count > 0 ? size_t(count) : 0); }
 
     // Replays the other path's elements through the building operations, so a leading move of
     // other replaces a trailing move of this path.

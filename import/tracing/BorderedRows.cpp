@@ -1,4 +1,5 @@
-// BorderedRows: an image's rows unpremultiplied into a bordered row, one at a time.
+// BorderedRows, BorderedGreyRows: an image's rows, unpremultiplied or composited over white into
+// a grey sample, made into a bordered row one at a time.
 #include "import/tracing/BorderedRows.h"
 
 #include "import/tracing/ImageTracing.h"
@@ -35,6 +36,29 @@ const uint8_t* BorderedRows::row(int y) {
         samples[1] = uint8_t(qGreen(plain));
         samples[2] = uint8_t(qBlue(plain));
         samples[3] = uint8_t(qAlpha(plain));
+    }
+    return _row.data();
+}
+
+BorderedGreyRows::BorderedGreyRows(const QImage& image)
+    : _image(image), _wide(image.width() + 2 * Border), _high(image.height() + 2 * Border),
+      _row(size_t(_wide), 255) {}
+
+const uint8_t* BorderedGreyRows::row(int y) {
+    const int imageRow = y - Border;
+    uint8_t* samples = _row.data() + Border;
+    if (imageRow < 0 || imageRow >= _image.height()) {
+        std::fill(samples, samples + _image.width(), uint8_t{255});
+        return _row.data();
+    }
+    const auto* pixels = reinterpret_cast<const uint32_t*>(_image.constScanLine(imageRow));
+    for (int x = 0; x < _image.width(); ++x) {
+        // Premultiplied colour over white: c + (255 - alpha).
+        const int cover = 255 - qAlpha(pixels[x]);
+        const int red = qRed(pixels[x]) + cover;
+        const int green = qGreen(pixels[x]) + cover;
+        const int blue = qBlue(pixels[x]) + cover;
+        samples[x] = uint8_t((299 * red + 587 * green + 114 * blue + 500) / 1000);
     }
     return _row.data();
 }

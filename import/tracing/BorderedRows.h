@@ -1,4 +1,5 @@
-// BorderedRows: the rows of an RGBA bitmap that tracing reads, handed out one at a time.
+// BorderedRows, BorderedGreyRows: the rows of the bitmaps that tracing reads, handed out one at a
+// time.
 #pragma once
 
 #include <QImage>
@@ -36,6 +37,28 @@ private:
     int _wide = 0;
     int _high = 0;
     std::vector<uint8_t> _row; // the bordered row made last, border samples left at 0
+};
+
+// Rows from the top of 1 grey sample a pixel: an image composited over white and set on a bitmap
+// 2 * TracingBorder wider and higher, white all round, made a row at a time as BorderedRows makes
+// its rows.
+class BorderedGreyRows {
+public:
+    static constexpr int SamplesPerPixel = 1;
+
+    // The bordered rows of an image in premultiplied ARGB32; it must outlive the rows.
+    explicit BorderedGreyRows(const QImage& image);
+
+    int pixelsWide() const { return _wide; }
+    int pixelsHigh() const { return _high; }
+    // Row y (from the top, inside the bitmap): valid until the next call.
+    const uint8_t* row(int y);
+
+private:
+    const QImage& _image;
+    int _wide = 0;
+    int _high = 0;
+    std::vector<uint8_t> _row; // the bordered row made last, border samples left white
 };
 
 } // namespace pw

@@ -38,15 +38,6 @@ pf::AffineTransform outlineTransform(pf::Size size, int borderedWide, int border
     return {sx, 0.0, 0.0, sy, -Border * sx, -(Border + 1) * sy};
 }
 
-// A grey bitmap's rows, read as BorderedRows gives an RGBA bitmap's.
-struct GreyRows {
-    static constexpr int SamplesPerPixel = 1;
-    const pw::SampleBitmap& bitmap;
-    int pixelsWide() const { return bitmap.pixelsWide; }
-    int pixelsHigh() const { return bitmap.pixelsHigh; }
-    const uint8_t* row(int y) const { return bitmap.pixel(0, y); }
-};
-
 template <typename Rows>
 pf::AffineTransform outlineTransform(const pf::Image& source, const Rows& bordered) {
     return outlineTransform(source.size(), bordered.pixelsWide(), bordered.pixelsHigh());
@@ -117,9 +108,9 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
                                                                 int levels) {
     if (levels < 2 || levels > 256)
         return std::nullopt;
-    // The scaled-down copy, when there is one, is let go before the layers are made.
-    const pw::SampleBitmap bitmap = eightBitImageRep(imageForTracing(image));
-    GreyRows rows{bitmap};
+    // The bordered grey bitmap is read a row at a time, twice over, rather than held whole.
+    const QImage traced = imageForTracing(image).qImage();
+    pw::BorderedGreyRows rows(traced);
     const pf::AffineTransform transform = outlineTransform(image, rows);
 
     const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };

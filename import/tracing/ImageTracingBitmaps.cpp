@@ -5,29 +5,19 @@
 
 #include "platform/graphics/Image.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int Border = pw::TracingBorder;
-
-// Calls write(pixel, samples) with each premultiplied ARGB pixel of the image and the samples of
-// the bordered bitmap's pixel it lands on; image row 0 (the top) lands on bordered row 2.
-template <typename Write>
-void copyIntoBorder(const pf::Image& image, pw::SampleBitmap& bordered, Write write) {
-    for (int y = 0; y < image.pixelsHigh(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.qImage().constScanLine(y));
-        for (int x = 0; x < image.pixelsWide(); ++x)
-            write(row[x], bordered.pixel(x + Border, y + Border));
-    }
-}
-
-pw::SampleBitmap borderedBitmap(const pf::Image& image, int samplesPerPixel, uint8_t fill) {
-    return pw::SampleBitmap(image.pixelsWide() + 2 * Border, image.pixelsHigh() + 2 * Border,
-                            samplesPerPixel, fill);
+// The bitmap whose rows are `rows`, copied whole.
+template <typename Rows>
+pw::SampleBitmap copiedRows(Rows& rows) {
+    pw::SampleBitmap bitmap(rows.pixelsWide(), rows.pixelsHigh(), Rows::SamplesPerPixel);
+    const size_t rowSamples = size_t(rows.pixelsWide()) * Rows::SamplesPerPixel;
+    for (int y = 0; y < rows.pixelsHigh(); ++y)
+        std::copy_n(rows.row(y), rowSamples, bitmap.pixel(0, y));
+    return bitmap;
 }
 
 } // namespace
@@ -71,24 +61,13 @@ double largestTracingResolution(pf::Size size, double upTo) {
 } // namespace pw
 
 pw::SampleBitmap eightBitImageRep(const pf::Image& image) {
-    pw::SampleBitmap bordered = borderedBitmap(image, 1, 255);
-    copyIntoBorder(image, bordered, [](uint32_t argb, uint8_t* grey) {
-        // Premultiplied colour over white: c + (255 - alpha).
-        const int cover = 255 - qAlpha(argb);
-        const int red = qRed(argb) + cover;
-        const int green = qGreen(argb) + cover;
-        const int blue = qBlue(argb) + cover;
-        *grey = uint8_t((299 * red + 587 * green + 114 * blue + 500) / 1000);
-    });
-    return bordered;
+    const QImage pixels = image.qImage();
+    pw::BorderedGreyRows rows(pixels);
+    return copiedRows(rows);
 }
 
 pw::SampleBitmap twentyFourBitImageRep(const pf::Image& image) {
-    pw::SampleBitmap bordered = borderedBitmap(image, 4, 0);
     const QImage pixels = image.qImage();
     pw::BorderedRows rows(pixels);
-    const size_t rowBytes = size_t(rows.pixelsWide()) * 4;
-    for (int y = 0; y < rows.pixelsHigh(); ++y)
-        std::copy_n(rows.row(y), rowBytes, bordered.pixel(0, y));
-    return bordered;
+    return copiedRows(rows);
 }

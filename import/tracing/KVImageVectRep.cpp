@@ -3,7 +3,9 @@
 
 #include <potracelib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -22,6 +24,21 @@ std::optional<int> bitmapSide(float side) {
     if (!std::isfinite(side) || side < 0.0f || side >= float(pw::TraceBitmap::MaxPixelCount))
         return std::nullopt;
     return int(side);
+}
+
+// The elements appendTracePath makes of the traced paths: for each with segments a move, one
+// curve or two lines a segment, and a close.
+int elementCount(const potrace_path_t* paths) {
+    int64_t count = 0;
+    for (const potrace_path_t* path = paths; path; path = path->next) {
+        const potrace_curve_t& curve = path->curve;
+        if (curve.n <= 0)
+            continue;
+        count += 2;
+        for (int i = 0; i < curve.n; ++i)
+            count += curve.tag[i] == POTRACE_CORNER ? 2 : 1;
+    }
+    return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -141,6 +158,7 @@ const KVBezierPath* KVImageVectRep::vectorPath() {
 
     KVBezierPath traced;
     traced.setWindingRule(KVEvenOddWindingRule);
+    traced.reserveElements(elementCount(myTrcRes->plist));
     for (const potrace_path_t* path = myTrcRes->plist; path; path = path->next)
         appendTracePath(traced, *path);
     _vectorData = std::move(traced);

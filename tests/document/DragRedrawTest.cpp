@@ -10,10 +10,10 @@
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
-#include "platform/graphics/BitmapSurface.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "platform/services/UndoManager.h"
 #include "tests/support/FilterChains.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WholeViewDrawing.h"
 
 #include <QImage>
 
@@ -46,18 +46,6 @@ protected:
     }
     plAttribute& style(int index) { return *database().getElement(unsigned(index))->attribute(); }
 
-    // The largest difference of a colour channel between two images of one size.
-    static int largestDifference(const QImage& shown, const QImage& full) {
-        int largest = 0;
-        for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = full.pixel(x, y);
-                for (int shift : {0, 8, 16, 24})
-                    largest = std::max(largest, std::abs(int((a >> shift) & 0xff) -
-                                                         int((b >> shift) & 0xff)));
-            }
-        return largest;
-    }
     // cairo antialiases an edge crossing the redrawn rectangle's border a little differently
     // from one inside it; a part left undrawn differs by far more.
     static constexpr int EdgeTolerance = 16;
@@ -70,7 +58,7 @@ protected:
         canvas().setNeedsDisplay(true);
         const QImage full = canvas().grab().toImage();
         ASSERT_EQ(shown.size(), full.size());
-        EXPECT_LE(largestDifference(shown, full), EdgeTolerance);
+        EXPECT_LE(pwtest::largestDifference(shown, full), EdgeTolerance);
     }
 
     // The canvas's drawing as it shows it now, beside the whole drawing drawn at once into a
@@ -81,16 +69,9 @@ protected:
         canvas().grab();
         EXPECT_TRUE(canvas().isKeepingMovingRunApart());
         const QImage shown = canvas().mainLayer().image().qImage().copy();
-        const double ratio = canvas().mainLayer().ratio();
-        pf::BitmapSurface surface(shown.width(), shown.height(), 72.0 * ratio);
-        pf::GraphicsContext& context = surface.context();
-        context.setDrawingToScreen(true);
-        context.translateCTM(0.0, surface.pixelsHigh() / ratio);
-        context.scaleCTM(1.0, -1.0);
-        canvas().drawRect(context, {0, 0, float(canvas().width()), float(canvas().height())});
-        const QImage whole = surface.image().qImage();
+        const QImage whole = pwtest::wholeViewDrawing(canvas());
         ASSERT_EQ(shown.size(), whole.size());
-        EXPECT_LE(largestDifference(shown, whole), EdgeTolerance);
+        EXPECT_LE(pwtest::largestDifference(shown, whole), EdgeTolerance);
     }
 
     void dragStepByStep(int index, pf::Point from, pf::Point to) {

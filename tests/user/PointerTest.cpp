@@ -3,6 +3,11 @@
 #include "tests/user/WindowUser.h"
 
 #include "document/commands/GuideSheet.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
+#include "tests/support/FilterChains.h"
+#include "tests/support/WholeViewDrawing.h"
 
 namespace {
 
@@ -86,6 +91,66 @@ TEST_F(PointerTest, ADragFromInsideASmallSelectedShapeMovesTheSelection) {
     drag(viewPoint({pf::maxX(third) + 3, pf::maxY(third) + 3}),
          viewPoint({pf::maxX(third) + 13, pf::maxY(third) + 13}));
     EXPECT_GT(database().getElement(unsigned(live[2]))->bounds().size.width, 12.0f);
+}
+
+// A shape carried through a stack of shapes that cast blurred shadows, one of them blurred
+// itself, with the pointer the window system moves: at every move the canvas shows what the
+// whole drawing, drawn at once, shows, and the shape lands where it was let go.
+TEST_F(PointerTest, AShapeCarriedThroughAStackShowsTheWholeDrawingAtEveryMove) {
+    choose("zoomActualSize:");
+    for (const pf::Rect& box : {pf::Rect(100, 100, 100, 80), pf::Rect(150, 140, 110, 80),
+                                pf::Rect(120, 170, 110, 90), pf::Rect(180, 90, 100, 80),
+                                pf::Rect(90, 200, 80, 80)})
+        drawRectangle(box.origin, {pf::maxX(box), pf::maxY(box)});
+    const std::vector<int> live = liveElements();
+    ASSERT_EQ(live.size(), 5u);
+    for (int index : live) {
+        plAttribute& style = *database().getElement(unsigned(index))->attribute();
+        style.setHasShadow(true);
+        style.setShadowBlur(8);
+        style.setShadowOffset(6);
+    }
+    database().getElement(unsigned(live[3]))->setFilterGenerator(pwtest::blurChain(4.0));
+    canvas().setNeedsDisplay(true);
+    click(viewPoint({250, 200})); // the second shape alone lies there
+    ASSERT_EQ(database().selectedElements(), std::vector<int>{live[1]});
+    const pf::Rect before = database().getElement(unsigned(live[1]))->bounds();
+
+    const auto pointer = [&](QEvent::Type type, pf::Point at) {
+        const QPointF point = viewPoint(at);
+        if (!pwtest::XServerInput::available()) {
+            mouse(type, point, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+            return;
+        }
+        const QPoint global = canvas().mapToGlobal(point.toPoint());
+        if (type == QEvent::MouseButtonPress)
+            pwtest::XServerInput::press(global);
+        else if (type == QEvent::MouseMove)
+            pwtest::XServerInput::moveTo(global);
+        else
+            pwtest::XServerInput::release(global);
+        settle();
+    };
+    pointer(QEvent::MouseButtonPress, {250, 200});
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        pointer(QEvent::MouseMove, {250.0f - 15 * float(step), 200.0f + 8 * float(step)});
+        canvas().grab();
+        EXPECT_TRUE(canvas().isKeepingMovingRunApart());
+        const QImage shown = canvas().mainLayer().image().qImage().copy();
+        EXPECT_LE(pwtest::largestDifference(shown, pwtest::wholeViewDrawing(canvas())), 16);
+        if (step == 3)
+            shown.save(QString::fromStdString(pwtest::outputPath("carried-through-stack.png")));
+    }
+    pointer(QEvent::MouseButtonRelease, {160, 248});
+    // Snapping may pull it to the grid or to a neighbour's edge, a few units from the pointer.
+    const pf::Rect after = database().getElement(unsigned(live[1]))->bounds();
+    EXPECT_TRUE(pwtest::near(after.origin.x - before.origin.x, -90, 12));
+    EXPECT_TRUE(pwtest::near(after.origin.y - before.origin.y, 48, 12));
+    canvas().grab();
+    EXPECT_LE(pwtest::largestDifference(canvas().mainLayer().image().qImage(),
+                                        pwtest::wholeViewDrawing(canvas())),
+              16);
 }
 
 } // namespace

@@ -199,6 +199,18 @@ void XServerInput::click(QPoint global, Qt::MouseButton button) {
     waitUntilTaken();
 }
 
+void XServerInput::press(QPoint global) {
+    XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), True, CurrentTime);
+    waitUntilTaken();
+}
+
+void XServerInput::release(QPoint global) {
+    XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), False, CurrentTime);
+    waitUntilTaken();
+}
+
 // Buttons 4 and 5 are the wheel's notches away from and towards the user.
 void XServerInput::scroll(QPoint global, int notches) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);

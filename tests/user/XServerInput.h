@@ -23,6 +23,10 @@ public:
     // The pointer moved to `global` (screen pixels) and there the button pressed and released.
     static void click(QPoint global, Qt::MouseButton button = Qt::LeftButton);
     static void moveTo(QPoint global);
+    // The pointer moved to `global` and there the left button pressed, or let go: a drag is a
+    // press, moves and a release.
+    static void press(QPoint global);
+    static void release(QPoint global);
     // The wheel turned `notches` away from the user (negative: towards) over `global`.
     static void scroll(QPoint global, int notches);
 };

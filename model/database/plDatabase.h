@@ -384,7 +384,7 @@ private:
     float _offscreenRenderingResolution = 72.0f;
     // What prepareConcurrentDrawing found to draw; null outside a prepared drawing.
     std::unique_ptr<PreparedDrawing> _preparedDrawing;
-    // The slots of the moving run's first and last elements, and of the moving ones.
+    // The slots of the moving run's first and last elements, and of the moving ones (sorted).
     struct MovingRun {
         unsigned first;
         unsigned last;

@@ -365,7 +365,9 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
                 return unsigned(i);
         return unsigned(NotFound);
     };
-    _movingRun = MovingRun{slotOf(first), slotOf(last), indexes};
+    std::vector<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    _movingRun = MovingRun{slotOf(first), slotOf(last), std::move(sorted)};
     // Blending reads what lies under: an Over part of another blend mode cannot be kept on a
     // clear bitmap of its own.
     bool blended = false;
@@ -381,8 +383,8 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
 }
 
 bool plDatabase::isMovingInRun(int index) const {
-    return _movingRun && std::find(_movingRun->moving.begin(), _movingRun->moving.end(), index) !=
-                             _movingRun->moving.end();
+    return _movingRun &&
+           std::binary_search(_movingRun->moving.begin(), _movingRun->moving.end(), index);
 }
 
 std::pair<const plDatabaseElement*, const plDatabaseElement*> plDatabase::movingRunEnds() const {

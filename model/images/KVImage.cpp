@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,6 +47,35 @@ QByteArray tiffData(const pf::Image& image) {
     return tiff;
 }
 
+// What the image reader tells of a decoded bitmap.
+QVariantMap metadataOf(const QImage& decoded) {
+    QVariantMap metadata{{"PixelWidth", decoded.width()}, {"PixelHeight", decoded.height()}};
+    if (decoded.dotsPerMeterX() > 0 && decoded.dotsPerMeterY() > 0) {
+        metadata.insert("DPIWidth", decoded.dotsPerMeterX() * 0.0254);
+        metadata.insert("DPIHeight", decoded.dotsPerMeterY() * 0.0254);
+    }
+    for (const QString& key : decoded.textKeys())
+        metadata.insert(key, decoded.text(key));
+    return metadata;
+}
+
+QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QImage decoded = reader.read();
+    if (decoded.isNull() && error)
+        *error = reader.errorString();
+    return decoded;
+}
+
+// The 32-bit formats a TIFF form holds pixel for pixel.
+bool tiffHoldsExactly(QImage::Format format) {
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
+}
+
 // A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
 void drawPlaceholder(pf::GraphicsContext& context, const pf::Rect& rect) {
     pf::PlatformPath cross = pf::PlatformPath::rect(rect);
@@ -68,7 +98,7 @@ KVImage::KVImage() = default;
 KVImage::~KVImage() = default;
 
 KVImage::KVImage(const KVImage& other)
-    : _imageData(other._imageData), _image(other._image), _originalSize(other._originalSize),
+    : _imageData(other.imageData()), _image(other._image), _originalSize(other._originalSize),
       _isPdf(other._isPdf), _pdfDocument(other._pdfDocument),
       _drawingProblem(other._drawingProblem) {}
 
@@ -95,11 +125,44 @@ void KVImage::keepUndecodable(const QByteArray& data, const QString& error) {
 }
 
 void KVImage::encodeWithCoder(pf::KeyedArchiver& coder) const {
-    coder.encodeBytes(_imageData, "image");
+    coder.encodeBytes(imageData(), "image");
 }
 
 void KVImage::encodeWithSequentialCoder(pf::SequentialArchiver& coder) const {
-    coder.encodeBytes(_imageData);
+    coder.encodeBytes(imageData());
+}
+
+const QByteArray& KVImage::imageData() const {
+    takeTiffForm();
+    return _imageData;
+}
+
+const QVariantMap& KVImage::metadata() const {
+    takeTiffForm();
+    return _metadata;
+}
+
+// A document may be archived on another thread while this one draws: the form is taken in
+// under a lock, and drawing reads none of what it sets.
+void KVImage::takeTiffForm() const {
+    const std::lock_guard<std::mutex> lock(_tiffFormLock);
+    if (!_tiffForm.valid())
+        return;
+    const TiffForm& form = _tiffForm.get();
+    _imageData = form.bytes;
+    _metadata = form.metadata;
+    _tiffForm = {};
+}
+
+std::shared_future<KVImage::TiffForm> KVImage::makeTiffFormAhead(const QImage& bitmap) {
+    auto making = std::make_shared<std::packaged_task<TiffForm()>>([bitmap] {
+        TiffForm form{tiffData(pf::Image(bitmap)), {}};
+        form.metadata = metadataOf(decodedBitmap(form.bytes));
+        return form;
+    });
+    std::shared_future<TiffForm> form = making->get_future().share();
+    QThreadPool::globalInstance()->start([making] { (*making)(); });
+    return form;
 }
 
 std::shared_ptr<KVImage> KVImage::imageWithData(const QByteArray& data, QString* error) {
@@ -136,6 +199,14 @@ std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, Q
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
+    if (tiffHoldsExactly(image.qImage().format())) {
+        // As the form would decode: its resolution is the one the bitmap's dots per metre give.
+        auto picture = std::make_shared<KVImage>();
+        picture->_image = pf::Image(image.qImage());
+        picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
+        picture->_tiffForm = makeTiffFormAhead(image.qImage());
+        return picture;
+    }
     std::shared_ptr<KVImage> picture = imageWithData(tiffData(image));
     // The bytes hold these very pixels: the raster shares the caller's instead of keeping a
     // second copy decoded from them.
@@ -189,6 +260,7 @@ std::shared_ptr<KVImage> KVImage::copy() const {
 }
 
 bool KVImage::initWithData(const QByteArray& data, QString* error) {
+    _tiffForm = {};
     _imageData.clear();
     _image = pf::Image();
     _dpi = 72.0f;
@@ -233,23 +305,13 @@ bool KVImage::originalImageFromData(QString* error) {
         return pdfPageFromData(error);
     }
     _isPdf = false;
-    QBuffer buffer(&_imageData);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QImage decoded = reader.read();
+    QString reason;
+    const QImage decoded = decodedBitmap(_imageData, &reason);
     if (decoded.isNull())
-        return failed(
-            QStringLiteral("The image data cannot be decoded: %1").arg(reader.errorString()));
+        return failed(QStringLiteral("The image data cannot be decoded: %1").arg(reason));
     _image = pf::Image(decoded);
     _originalSize = pf::Size(float(decoded.width()), float(decoded.height()));
-    _metadata = {{"PixelWidth", decoded.width()}, {"PixelHeight", decoded.height()}};
-    if (decoded.dotsPerMeterX() > 0 && decoded.dotsPerMeterY() > 0) {
-        _metadata.insert("DPIWidth", decoded.dotsPerMeterX() * 0.0254);
-        _metadata.insert("DPIHeight", decoded.dotsPerMeterY() * 0.0254);
-    }
-    for (const QString& key : decoded.textKeys())
-        _metadata.insert(key, decoded.text(key));
+    _metadata = metadataOf(decoded);
     return true;
 }
 
@@ -351,6 +413,7 @@ bool KVImage::setNSImage(const pf::Image& image) {
     KVImage replacement;
     if (!replacement.initWithData(tiffData(image), nullptr))
         return false;
+    _tiffForm = {};
     _imageData = std::move(replacement._imageData);
     _image = std::move(replacement._image);
     _dpi = replacement._dpi;
@@ -364,7 +427,7 @@ bool KVImage::setNSImage(const pf::Image& image) {
 
 pf::Image KVImage::NSImage() const {
     if (!_isPdf) {
-        QImage decoded = QImage::fromData(_imageData);
+        QImage decoded = QImage::fromData(imageData());
         return decoded.isNull() ? pf::Image() : pf::Image(decoded);
     }
     pf::OffscreenSurface bitmap(_originalSize, 1.0);

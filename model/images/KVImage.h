@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <future>
 #include <memory>
+#include <mutex>
 
 class QMimeData;
 class QUrl;
@@ -65,7 +67,10 @@ public:
                                                            QString* error = nullptr);
     static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
                                                             QString* error = nullptr);
-    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap.
+    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. For a bitmap
+    // of 32-bit pixels, which the form holds exactly, the image draws from the bitmap itself at
+    // once and the form is made on a worker thread: its bytes and metadata wait for it when
+    // first asked for.
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
 
     // The MIME types an image is read from: PDF first, then every bitmap type the image reader
@@ -107,10 +112,10 @@ public:
     bool hasRaster() const { return !_image.isNull(); }
     // Why the picture draws as a crossed box; empty when it draws itself.
     const QString& drawingProblem() const { return _drawingProblem; }
-    const QByteArray& imageData() const { return _imageData; }
+    const QByteArray& imageData() const;
     // What the image reader tells of the first image: "PixelWidth", "PixelHeight" and, when
     // known, "DPIWidth" and "DPIHeight", plus any text entries of the file.
-    const QVariantMap& metadata() const { return _metadata; }
+    const QVariantMap& metadata() const;
 
     // Re-initialises the image from the bitmap's LZW-compressed TIFF form; false (unchanged)
     // for a null bitmap.
@@ -136,11 +141,22 @@ private:
     void drawFirstPage(pf::GraphicsContext& context) const;
     void drawPlaceholderRaster();
 
-    QByteArray _imageData;
+    // A bitmap's TIFF form and what reading it back tells, made on a worker thread.
+    struct TiffForm {
+        QByteArray bytes;
+        QVariantMap metadata;
+    };
+    static std::shared_future<TiffForm> makeTiffFormAhead(const QImage& bitmap);
+    // Takes in the TIFF form a worker made, waiting for it, when there is one.
+    void takeTiffForm() const;
+
+    mutable QByteArray _imageData;
+    mutable std::shared_future<TiffForm> _tiffForm; // valid until taken in
+    mutable std::mutex _tiffFormLock;
     pf::Image _image;
     float _dpi = 72.0f;
     pf::Size _originalSize;
-    QVariantMap _metadata;
+    mutable QVariantMap _metadata;
     bool _isPdf = false;
     // What a PDF picture is drawn from: the flattened copy of _imageData (without a flattener,
     // _imageData itself); null when it cannot be drawn. Shared by copies (same bytes).

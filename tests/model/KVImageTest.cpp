@@ -296,6 +296,41 @@ TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
     EXPECT_TRUE(pwtest::samePixels(image->NSImage(), bitmap)); // LZW is lossless
 }
 
+// A picture made from a bitmap draws from it at once while its TIFF form is made on a worker:
+// that form's bytes, read back as a stored picture is, give the same pixels, size, resolution
+// and metadata; copies and archives wait for the form.
+TEST(KVImage, APictureOfABitmapIsWhatItsStoredFormReadsBackAs) {
+    const auto seeThrough = [] {
+        QImage image = pwtest::variedBitmap(7, 5).qImage();
+        image.setPixel(1, 1, qRgba(40, 20, 10, 60)); // premultiplied, partly see-through
+        return image;
+    };
+    QImage opaque = pwtest::variedBitmap(6, 4).qImage().convertToFormat(QImage::Format_RGB32);
+    QImage atPrintResolution = seeThrough();
+    atPrintResolution.setDotsPerMeterX(11811); // 300 dpi
+    atPrintResolution.setDotsPerMeterY(11811);
+    struct Case {
+        const char* name;
+        QImage bitmap;
+    };
+    for (const Case& c : {Case{"see-through", seeThrough()}, Case{"opaque", opaque},
+                          Case{"300 dpi", atPrintResolution}}) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<KVImage> made = KVImage::imageWithNSImage(pf::Image(c.bitmap));
+        ASSERT_TRUE(made);
+        const std::shared_ptr<KVImage> copy = made->copy();
+        const std::shared_ptr<KVImage> stored = KVImage::imageWithData(made->imageData());
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(pwtest::samePixels(made->NSImage(), pf::Image(c.bitmap)));
+        EXPECT_TRUE(pwtest::samePixels(stored->NSImage(), pf::Image(c.bitmap)));
+        EXPECT_EQ(made->originalSize(), stored->originalSize());
+        EXPECT_EQ(made->size(), stored->size());
+        EXPECT_EQ(made->metadata(), stored->metadata());
+        EXPECT_EQ(copy->imageData(), made->imageData());
+        EXPECT_TRUE(copy->metadata().isEmpty());
+    }
+}
+
 namespace {
 
 // A flattener giving one canned reply, counting its runs.

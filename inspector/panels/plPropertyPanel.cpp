@@ -7,6 +7,8 @@
 #include "inspector/controls/SliderGesture.h"
 #include "inspector/panels/StrokeMenuImages.h"
 #include "inspector/controls/kvGradientControl.h"
+#include "inspector/controls/kvImageView.h"
+#include "inspector/controls/plAngleTextField.h"
 #include "inspector/controls/plNumberTextField.h"
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 
@@ -22,6 +24,7 @@
 
 #include "platform/services/Localization.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -35,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -85,6 +90,75 @@ QComboBox* newDashPopup() {
     pw::fillDashStylePopup(*popup, dashPatternTable());
     return popup;
 }
+
+using Controls = plPropertyPanel::Controls;
+
+// Each key of the style the Graphic tab shows, and how its control shows it. The style's other
+// keys have no control here.
+struct StyleControl {
+    QStringView key;
+    void (*load)(const Controls&, const plAttribute&);
+};
+
+const StyleControl StyleControls[] = {
+    {u"fillColor",
+     [](const Controls& c, const plAttribute& s) { c.fillColor->setColor(s.fillColor()); }},
+    {u"strokeColor",
+     [](const Controls& c, const plAttribute& s) { c.strokeColor->setColor(s.strokeColor()); }},
+    {u"strokeWidth",
+     [](const Controls& c, const plAttribute& s) { c.strokeWidth->setValue(s.strokeWidth()); }},
+    {u"fillMode",
+     [](const Controls& c, const plAttribute& s) { c.fillMode->setCurrentIndex(s.fillMode()); }},
+    {u"lineDashStyle",
+     [](const Controls& c, const plAttribute& s) {
+         c.dashStyle->setCurrentIndex(s.lineDashStyle());
+     }},
+    {u"lineCapStyle",
+     [](const Controls& c, const plAttribute& s) { c.lineCap->setCurrentIndex(s.lineCapStyle()); }},
+    {u"lineJoinStyle",
+     [](const Controls& c, const plAttribute& s) {
+         c.lineJoin->setCurrentIndex(s.lineJoinStyle());
+     }},
+    {u"opacity",
+     [](const Controls& c, const plAttribute& s) { c.opacity->setNumberValue(s.opacity()); }},
+    {u"gradientColor1",
+     [](const Controls& c, const plAttribute& s) {
+         c.gradientColor1->setColor(s.gradientColor1());
+     }},
+    {u"gradientColor2",
+     [](const Controls& c, const plAttribute& s) {
+         c.gradientColor2->setColor(s.gradientColor2());
+     }},
+    {u"gradientType",
+     [](const Controls& c, const plAttribute& s) {
+         c.gradientType->setCurrentIndex(s.gradientType());
+     }},
+    {u"startArrow", [](const Controls& c,
+                       const plAttribute& s) { c.startArrow->setCurrentIndex(s.startArrow()); }},
+    {u"endArrow",
+     [](const Controls& c, const plAttribute& s) { c.endArrow->setCurrentIndex(s.endArrow()); }},
+    {u"blendMode",
+     [](const Controls& c, const plAttribute& s) {
+         const int blend = s.blendMode();
+         c.blendMode->setCurrentIndex(blend >= 0 && blend < c.blendMode->count() ? blend : 0);
+     }},
+    {u"hasShadow",
+     [](const Controls& c, const plAttribute& s) { c.hasShadow->setChecked(s.hasShadow()); }},
+    {u"shadowColor",
+     [](const Controls& c, const plAttribute& s) { c.shadowColor->setColor(s.shadowColor()); }},
+    {u"shadowAngle",
+     [](const Controls& c, const plAttribute& s) { c.shadowAngle->setValue(s.shadowAngle()); }},
+    {u"shadowOffset",
+     [](const Controls& c, const plAttribute& s) { c.shadowOffset->setValue(s.shadowOffset()); }},
+    {u"shadowBlur",
+     [](const Controls& c, const plAttribute& s) { c.shadowBlur->setValue(s.shadowBlur()); }},
+    {u"shadowOpacity",
+     [](const Controls& c, const plAttribute& s) {
+         c.shadowOpacity->setNumberValue(s.shadowOpacity());
+     }},
+    {u"fillImage",
+     [](const Controls& c, const plAttribute& s) { c.fillImageWell->setKVImage(s.fillImage()); }},
+};
 
 } // namespace
 
@@ -299,36 +373,44 @@ void plPropertyPanel::detach() {
     _observing = false;
 }
 
-void plPropertyPanel::observeValueForKeyPath(QStringView, pw::Observable&, const pw::Change&,
-                                             void*) {
-    reloadControls();
+// Following the selection announces every key of the style one by one, and each move of a
+// drag the element's place: each key reloads only what shows it.
+void plPropertyPanel::observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
+                                             const pw::Change&, void*) {
+    if (!_document)
+        return;
+    const bool wasLoading = std::exchange(_loading, true);
+    if (&object == static_cast<pw::Observable*>(&_document->inspectorAttribute()))
+        loadStyleControl(keyPath);
+    else if (&object == static_cast<pw::Observable*>(_document.data()))
+        loadElementKey(keyPath);
+    else
+        reloadControls();
+    _loading = wasLoading;
 }
 
 void plPropertyPanel::reloadControls() {
     if (!_document)
         return;
-    _loading = true;
+    const bool wasLoading = std::exchange(_loading, true);
     loadGraphicTab();
     loadDocumentTab();
-    _loading = false;
+    _loading = wasLoading;
 }
 
 void plPropertyPanel::loadGraphicTab() {
     const plAttribute& style = _document->inspectorAttribute();
-    _controls.fillColor->setColor(style.fillColor());
-    _controls.strokeColor->setColor(style.strokeColor());
-    _controls.strokeWidth->setValue(style.strokeWidth());
-    _controls.fillMode->setCurrentIndex(style.fillMode());
-    _controls.dashStyle->setCurrentIndex(style.lineDashStyle());
-    _controls.lineCap->setCurrentIndex(style.lineCapStyle());
-    _controls.lineJoin->setCurrentIndex(style.lineJoinStyle());
-    _controls.opacity->setNumberValue(style.opacity());
-    _controls.gradientColor1->setColor(style.gradientColor1());
-    _controls.gradientColor2->setColor(style.gradientColor2());
-    _controls.gradientType->setCurrentIndex(style.gradientType());
-    loadEffectControls();
-    loadFillImageWell();
+    for (const StyleControl& control : StyleControls)
+        control.load(_controls, style);
     loadElementFields();
+}
+
+void plPropertyPanel::loadStyleControl(QStringView key) {
+    for (const StyleControl& control : StyleControls)
+        if (control.key == key) {
+            control.load(_controls, _document->inspectorAttribute());
+            return;
+        }
 }
 
 void plPropertyPanel::loadDocumentTab() {

@@ -93,6 +93,37 @@ QComboBox* newDashPopup() {
 
 using Controls = plPropertyPanel::Controls;
 
+// Each kind of control showing a value of the style.
+void show(pw::ColorWell& well, const pf::Color& color) {
+    well.setColor(color);
+}
+void show(pw::FormattedTextField& field, double value) {
+    field.setValue(value);
+}
+void show(QComboBox& popup, int index) {
+    popup.setCurrentIndex(index);
+}
+void show(pw::NumberSlider& slider, double value) {
+    slider.setNumberValue(value);
+}
+void show(QCheckBox& box, bool checked) {
+    box.setChecked(checked);
+}
+void show(kvImageView& well, const std::shared_ptr<KVImage>& image) {
+    well.setKVImage(image);
+}
+
+// The control `control` shows the style's value `value`.
+template <auto control, auto value> void load(const Controls& c, const plAttribute& style) {
+    show(*(c.*control), (style.*value)());
+}
+
+// An unknown blend mode shows as normal.
+void loadBlendMode(const Controls& c, const plAttribute& style) {
+    const int blend = style.blendMode();
+    show(*c.blendMode, blend >= 0 && blend < c.blendMode->count() ? blend : 0);
+}
+
 // Each key of the style the Graphic tab shows, and how its control shows it. The style's other
 // keys have no control here.
 struct StyleControl {
@@ -100,64 +131,30 @@ struct StyleControl {
     void (*load)(const Controls&, const plAttribute&);
 };
 
+using A = plAttribute;
+using C = Controls;
 const StyleControl StyleControls[] = {
-    {u"fillColor",
-     [](const Controls& c, const plAttribute& s) { c.fillColor->setColor(s.fillColor()); }},
-    {u"strokeColor",
-     [](const Controls& c, const plAttribute& s) { c.strokeColor->setColor(s.strokeColor()); }},
-    {u"strokeWidth",
-     [](const Controls& c, const plAttribute& s) { c.strokeWidth->setValue(s.strokeWidth()); }},
-    {u"fillMode",
-     [](const Controls& c, const plAttribute& s) { c.fillMode->setCurrentIndex(s.fillMode()); }},
-    {u"lineDashStyle",
-     [](const Controls& c, const plAttribute& s) {
-         c.dashStyle->setCurrentIndex(s.lineDashStyle());
-     }},
-    {u"lineCapStyle",
-     [](const Controls& c, const plAttribute& s) { c.lineCap->setCurrentIndex(s.lineCapStyle()); }},
-    {u"lineJoinStyle",
-     [](const Controls& c, const plAttribute& s) {
-         c.lineJoin->setCurrentIndex(s.lineJoinStyle());
-     }},
-    {u"opacity",
-     [](const Controls& c, const plAttribute& s) { c.opacity->setNumberValue(s.opacity()); }},
-    {u"gradientColor1",
-     [](const Controls& c, const plAttribute& s) {
-         c.gradientColor1->setColor(s.gradientColor1());
-     }},
-    {u"gradientColor2",
-     [](const Controls& c, const plAttribute& s) {
-         c.gradientColor2->setColor(s.gradientColor2());
-     }},
-    {u"gradientType",
-     [](const Controls& c, const plAttribute& s) {
-         c.gradientType->setCurrentIndex(s.gradientType());
-     }},
-    {u"startArrow", [](const Controls& c,
-                       const plAttribute& s) { c.startArrow->setCurrentIndex(s.startArrow()); }},
-    {u"endArrow",
-     [](const Controls& c, const plAttribute& s) { c.endArrow->setCurrentIndex(s.endArrow()); }},
-    {u"blendMode",
-     [](const Controls& c, const plAttribute& s) {
-         const int blend = s.blendMode();
-         c.blendMode->setCurrentIndex(blend >= 0 && blend < c.blendMode->count() ? blend : 0);
-     }},
-    {u"hasShadow",
-     [](const Controls& c, const plAttribute& s) { c.hasShadow->setChecked(s.hasShadow()); }},
-    {u"shadowColor",
-     [](const Controls& c, const plAttribute& s) { c.shadowColor->setColor(s.shadowColor()); }},
-    {u"shadowAngle",
-     [](const Controls& c, const plAttribute& s) { c.shadowAngle->setValue(s.shadowAngle()); }},
-    {u"shadowOffset",
-     [](const Controls& c, const plAttribute& s) { c.shadowOffset->setValue(s.shadowOffset()); }},
-    {u"shadowBlur",
-     [](const Controls& c, const plAttribute& s) { c.shadowBlur->setValue(s.shadowBlur()); }},
-    {u"shadowOpacity",
-     [](const Controls& c, const plAttribute& s) {
-         c.shadowOpacity->setNumberValue(s.shadowOpacity());
-     }},
-    {u"fillImage",
-     [](const Controls& c, const plAttribute& s) { c.fillImageWell->setKVImage(s.fillImage()); }},
+    {u"fillColor", load<&C::fillColor, &A::fillColor>},
+    {u"strokeColor", load<&C::strokeColor, &A::strokeColor>},
+    {u"strokeWidth", load<&C::strokeWidth, &A::strokeWidth>},
+    {u"fillMode", load<&C::fillMode, &A::fillMode>},
+    {u"lineDashStyle", load<&C::dashStyle, &A::lineDashStyle>},
+    {u"lineCapStyle", load<&C::lineCap, &A::lineCapStyle>},
+    {u"lineJoinStyle", load<&C::lineJoin, &A::lineJoinStyle>},
+    {u"opacity", load<&C::opacity, &A::opacity>},
+    {u"gradientColor1", load<&C::gradientColor1, &A::gradientColor1>},
+    {u"gradientColor2", load<&C::gradientColor2, &A::gradientColor2>},
+    {u"gradientType", load<&C::gradientType, &A::gradientType>},
+    {u"startArrow", load<&C::startArrow, &A::startArrow>},
+    {u"endArrow", load<&C::endArrow, &A::endArrow>},
+    {u"blendMode", loadBlendMode},
+    {u"hasShadow", load<&C::hasShadow, &A::hasShadow>},
+    {u"shadowColor", load<&C::shadowColor, &A::shadowColor>},
+    {u"shadowAngle", load<&C::shadowAngle, &A::shadowAngle>},
+    {u"shadowOffset", load<&C::shadowOffset, &A::shadowOffset>},
+    {u"shadowBlur", load<&C::shadowBlur, &A::shadowBlur>},
+    {u"shadowOpacity", load<&C::shadowOpacity, &A::shadowOpacity>},
+    {u"fillImage", load<&C::fillImageWell, &A::fillImage>},
 };
 
 } // namespace

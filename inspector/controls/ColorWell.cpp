@@ -22,6 +22,8 @@ ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void ColorWell::setColor(const pf::Color& color) {
+    if (color == _color)
+        return;
     _color = color;
     update();
 }

@@ -20,7 +20,14 @@ FormattedTextField::FormattedTextField(std::unique_ptr<pf::NumberFormatter> form
 
 void FormattedTextField::setValue(double value) {
     _value = value;
-    setText(_formatter->stringForObjectValue(_value));
+    showText(_formatter->stringForObjectValue(_value));
+}
+
+// Setting a line edit's text lays it out again and repaints it, and loses the cursor and the
+// selection: text already shown and not being edited is left alone.
+void FormattedTextField::showText(const QString& shown) {
+    if (isModified() || text() != shown)
+        setText(shown);
 }
 
 bool FormattedTextField::commitText() {
@@ -44,7 +51,7 @@ void FormattedTextField::showRefusal(const QString& reason) {
 
 void FormattedTextField::refresh() {
     if (!isModified())
-        setText(_formatter->stringForObjectValue(_value));
+        showText(_formatter->stringForObjectValue(_value));
 }
 
 } // namespace pw

@@ -41,6 +41,9 @@ protected:
     void refresh();
 
 private:
+    // Shows `shown` unless it is shown already and the user is not editing.
+    void showText(const QString& shown);
+
     std::unique_ptr<pf::NumberFormatter> _formatter;
     double _value = 0.0;
 };

@@ -75,15 +75,23 @@ void kvGradientControl::observeValueForKeyPath(QStringView, pw::Observable&, con
     reload();
 }
 
+// Every key of the style is announced when the selection is followed, on each move of a drag:
+// the preview is painted again only when what it shows changed.
 void kvGradientControl::reload() {
-    if (_document) {
-        const plAttribute& style = _document->inspectorAttribute();
-        _gradientColor1 = style.gradientColor1();
-        _gradientColor2 = style.gradientColor2();
-        _gradientStartPoint = style.gradientStartPoint();
-        _gradientEndPoint = style.gradientEndPoint();
-        _gradientType = style.gradientType();
+    if (!_document) {
+        update();
+        return;
     }
+    const plAttribute& style = _document->inspectorAttribute();
+    if (_gradientColor1 == style.gradientColor1() && _gradientColor2 == style.gradientColor2() &&
+        _gradientStartPoint == style.gradientStartPoint() &&
+        _gradientEndPoint == style.gradientEndPoint() && _gradientType == style.gradientType())
+        return;
+    _gradientColor1 = style.gradientColor1();
+    _gradientColor2 = style.gradientColor2();
+    _gradientStartPoint = style.gradientStartPoint();
+    _gradientEndPoint = style.gradientEndPoint();
+    _gradientType = style.gradientType();
     update();
 }
 

@@ -44,6 +44,10 @@ kvImageView::kvImageView(QWidget* parent)
 kvImageView::~kvImageView() = default;
 
 void kvImageView::setKVImage(const std::shared_ptr<KVImage>& image) {
+    // No image again (each move of a drag tells the well so): the empty well stays as it is.
+    if (!image && _showsNoImage)
+        return;
+    _showsNoImage = !image;
     _localImage = image ? image : std::make_shared<KVImage>();
     update();
 }

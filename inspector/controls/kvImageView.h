@@ -62,5 +62,6 @@ private:
     void takeImage(const std::shared_ptr<KVImage>& image, const Binding& binding);
 
     std::shared_ptr<KVImage> _localImage;
+    bool _showsNoImage = true; // _localImage is the empty one made for no image
     Binding _binding;
 };

@@ -7,6 +7,8 @@
 #include "inspector/controls/SliderGesture.h"
 #include "inspector/panels/StrokeMenuImages.h"
 #include "inspector/controls/kvGradientControl.h"
+#include "inspector/controls/kvImageView.h"
+#include "inspector/controls/plAngleTextField.h"
 #include "inspector/controls/plNumberTextField.h"
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 
@@ -22,6 +24,7 @@
 
 #include "platform/services/Localization.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -35,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -85,6 +90,72 @@ QComboBox* newDashPopup() {
     pw::fillDashStylePopup(*popup, dashPatternTable());
     return popup;
 }
+
+using Controls = plPropertyPanel::Controls;
+
+// Each kind of control showing a value of the style.
+void show(pw::ColorWell& well, const pf::Color& color) {
+    well.setColor(color);
+}
+void show(pw::FormattedTextField& field, double value) {
+    field.setValue(value);
+}
+void show(QComboBox& popup, int index) {
+    popup.setCurrentIndex(index);
+}
+void show(pw::NumberSlider& slider, double value) {
+    slider.setNumberValue(value);
+}
+void show(QCheckBox& box, bool checked) {
+    box.setChecked(checked);
+}
+void show(kvImageView& well, const std::shared_ptr<KVImage>& image) {
+    well.setKVImage(image);
+}
+
+// The control `control` shows the style's value `value`.
+template <auto control, auto value> void load(const Controls& c, const plAttribute& style) {
+    show(*(c.*control), (style.*value)());
+}
+
+// An unknown blend mode shows as normal.
+void loadBlendMode(const Controls& c, const plAttribute& style) {
+    const int blend = style.blendMode();
+    show(*c.blendMode, blend >= 0 && blend < c.blendMode->count() ? blend : 0);
+}
+
+// Each key of the style the Graphic tab shows, and how its control shows it. The style's other
+// keys have no control here.
+struct StyleControl {
+    QStringView key;
+    void (*load)(const Controls&, const plAttribute&);
+};
+
+using A = plAttribute;
+using C = Controls;
+const StyleControl StyleControls[] = {
+    {u"fillColor", load<&C::fillColor, &A::fillColor>},
+    {u"strokeColor", load<&C::strokeColor, &A::strokeColor>},
+    {u"strokeWidth", load<&C::strokeWidth, &A::strokeWidth>},
+    {u"fillMode", load<&C::fillMode, &A::fillMode>},
+    {u"lineDashStyle", load<&C::dashStyle, &A::lineDashStyle>},
+    {u"lineCapStyle", load<&C::lineCap, &A::lineCapStyle>},
+    {u"lineJoinStyle", load<&C::lineJoin, &A::lineJoinStyle>},
+    {u"opacity", load<&C::opacity, &A::opacity>},
+    {u"gradientColor1", load<&C::gradientColor1, &A::gradientColor1>},
+    {u"gradientColor2", load<&C::gradientColor2, &A::gradientColor2>},
+    {u"gradientType", load<&C::gradientType, &A::gradientType>},
+    {u"startArrow", load<&C::startArrow, &A::startArrow>},
+    {u"endArrow", load<&C::endArrow, &A::endArrow>},
+    {u"blendMode", loadBlendMode},
+    {u"hasShadow", load<&C::hasShadow, &A::hasShadow>},
+    {u"shadowColor", load<&C::shadowColor, &A::shadowColor>},
+    {u"shadowAngle", load<&C::shadowAngle, &A::shadowAngle>},
+    {u"shadowOffset", load<&C::shadowOffset, &A::shadowOffset>},
+    {u"shadowBlur", load<&C::shadowBlur, &A::shadowBlur>},
+    {u"shadowOpacity", load<&C::shadowOpacity, &A::shadowOpacity>},
+    {u"fillImage", load<&C::fillImageWell, &A::fillImage>},
+};
 
 } // namespace
 
@@ -299,36 +370,44 @@ void plPropertyPanel::detach() {
     _observing = false;
 }
 
-void plPropertyPanel::observeValueForKeyPath(QStringView, pw::Observable&, const pw::Change&,
-                                             void*) {
-    reloadControls();
+// Following the selection announces every key of the style one by one, and each move of a
+// drag the element's place: each key reloads only what shows it.
+void plPropertyPanel::observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
+                                             const pw::Change&, void*) {
+    if (!_document)
+        return;
+    const bool wasLoading = std::exchange(_loading, true);
+    if (&object == static_cast<pw::Observable*>(&_document->inspectorAttribute()))
+        loadStyleControl(keyPath);
+    else if (&object == static_cast<pw::Observable*>(_document.data()))
+        loadElementKey(keyPath);
+    else
+        reloadControls();
+    _loading = wasLoading;
 }
 
 void plPropertyPanel::reloadControls() {
     if (!_document)
         return;
-    _loading = true;
+    const bool wasLoading = std::exchange(_loading, true);
     loadGraphicTab();
     loadDocumentTab();
-    _loading = false;
+    _loading = wasLoading;
 }
 
 void plPropertyPanel::loadGraphicTab() {
     const plAttribute& style = _document->inspectorAttribute();
-    _controls.fillColor->setColor(style.fillColor());
-    _controls.strokeColor->setColor(style.strokeColor());
-    _controls.strokeWidth->setValue(style.strokeWidth());
-    _controls.fillMode->setCurrentIndex(style.fillMode());
-    _controls.dashStyle->setCurrentIndex(style.lineDashStyle());
-    _controls.lineCap->setCurrentIndex(style.lineCapStyle());
-    _controls.lineJoin->setCurrentIndex(style.lineJoinStyle());
-    _controls.opacity->setNumberValue(style.opacity());
-    _controls.gradientColor1->setColor(style.gradientColor1());
-    _controls.gradientColor2->setColor(style.gradientColor2());
-    _controls.gradientType->setCurrentIndex(style.gradientType());
-    loadEffectControls();
-    loadFillImageWell();
+    for (const StyleControl& control : StyleControls)
+        control.load(_controls, style);
     loadElementFields();
+}
+
+void plPropertyPanel::loadStyleControl(QStringView key) {
+    for (const StyleControl& control : StyleControls)
+        if (control.key == key) {
+            control.load(_controls, _document->inspectorAttribute());
+            return;
+        }
 }
 
 void plPropertyPanel::loadDocumentTab() {

@@ -35,8 +35,10 @@ class Stepper;
 
 // Tabs, in order: 0 "Graphic", 1 "Layers", 2 "Filter", 3 "Document". The Graphic tab edits the
 // document's inspector style (the document hands each change to the selection as one step);
-// the Document tab edits the document's settings. Every control is reloaded whenever either
-// announces a change, so selecting another element shows its style.
+// the Document tab edits the document's settings. A change the style or the current element
+// announces reloads the controls that show its key (selecting another element announces every
+// key of both, and a drag the element's place on each move); a change of the settings reloads
+// every control.
 class plPropertyPanel : public QObject, public pw::Observer {
     Q_OBJECT
 
@@ -146,22 +148,27 @@ private:
     QWidget* buildFilterTab(); // plPropertyPanelFilterTab.cpp
     void setFilterTabDocument(MyDocument* document);
     void loadGraphicTab();
+    // The control showing the style's `key`, if any.
+    void loadStyleControl(QStringView key);
     // Arrow heads, blend mode, shadow and text rows under the Graphic tab's other rows.
     void addEffectRows(QFormLayout& form);
     void addShadowRows(QFormLayout& form);
     void addTextRows(QFormLayout& form);
-    void loadEffectControls();
     void sendToDocumentWindow(const char* action);
     // The fill image's well: dropped images become the style's fill image.
     void addFillImageWell(QFormLayout& form);
     void bindFillImageWell();
-    void loadFillImageWell();
     void loadDocumentTab();
     // X, Y, W, H and the turn of the first selected element, enabled only while exactly one is
     // selected; each edit is one "Transform" or "Rotate" step of the document.
     void addElementRows(QFormLayout& form);
     void setElementField(int field, double value); // 0 x, 1 y, 2 width, 3 height, 4 angle
     void loadElementFields();
+    // The field (and its stepper) showing one of the document's current-element keys, or their
+    // enabled state for "currentElementEnable".
+    void loadElementKey(QStringView key);
+    void loadElementField(std::size_t field); // 0 x, 1 y, 2 width, 3 height, 4 angle
+    void loadElementEnabling();
     void observeCurrentElement(bool observe);
     void addColorRows(QFormLayout& form);
     void loadColorPopups();

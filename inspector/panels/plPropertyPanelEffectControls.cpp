@@ -132,21 +132,6 @@ void plPropertyPanel::addTextRows(QFormLayout& form) {
             &plPropertyPanel::changeKerning);
 }
 
-void plPropertyPanel::loadEffectControls() {
-    const plAttribute& style = _document->inspectorAttribute();
-    _controls.startArrow->setCurrentIndex(style.startArrow());
-    _controls.endArrow->setCurrentIndex(style.endArrow());
-    const int blend = style.blendMode();
-    _controls.blendMode->setCurrentIndex(blend >= 0 && blend < _controls.blendMode->count() ? blend
-                                                                                            : 0);
-    _controls.hasShadow->setChecked(style.hasShadow());
-    _controls.shadowColor->setColor(style.shadowColor());
-    _controls.shadowAngle->setValue(style.shadowAngle());
-    _controls.shadowOffset->setValue(style.shadowOffset());
-    _controls.shadowBlur->setValue(style.shadowBlur());
-    _controls.shadowOpacity->setNumberValue(style.shadowOpacity());
-}
-
 void plPropertyPanel::selectAlignment(int segment) {
     if (segment >= 0 && segment < 4)
         sendToDocumentWindow(AlignmentActions[segment]);

@@ -20,11 +20,18 @@
 #include <QComboBox>
 #include <QFormLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* CurrentElementKeys[] = {"currentElementX",      "currentElementY",
                                               "currentElementWidth",  "currentElementHeight",
                                               "currentElementEnable", "currentElementAngle"};
+
+// The document's keys of the five fields, in the fields' order.
+constexpr QStringView ElementFieldKeys[] = {u"currentElementX", u"currentElementY",
+                                            u"currentElementWidth", u"currentElementHeight",
+                                            u"currentElementAngle"};
 
 constexpr double FarthestPosition = 1.0e6; // points either way: far beyond any page
 constexpr double FullTurn = 360.0;
@@ -35,6 +42,22 @@ double lengthIncrement() {
     const double step = pw::LengthUnit::pointsPerUnit(unit);
     return unit == pw::LengthUnit::Inches || unit == pw::LengthUnit::Centimetres ? step / 10.0
                                                                                  : step;
+}
+
+// The value field `field` (in ElementFieldKeys' order) shows.
+double elementFieldValue(const MyDocument& document, std::size_t field) {
+    switch (field) {
+    case 0:
+        return document.currentElementX();
+    case 1:
+        return document.currentElementY();
+    case 2:
+        return document.currentElementWidth();
+    case 3:
+        return document.currentElementHeight();
+    default:
+        return document.currentElementAngle();
+    }
 }
 
 pw::Stepper* newStepper(double minimum, double maximum) {
@@ -114,24 +137,44 @@ void plPropertyPanel::setElementField(int field, double value) {
 }
 
 void plPropertyPanel::loadElementFields() {
-    const MyDocument& document = *_document;
-    const double values[] = {document.currentElementX(), document.currentElementY(),
-                             document.currentElementWidth(), document.currentElementHeight(),
-                             document.currentElementAngle()};
+    for (std::size_t field = 0; field < std::size(ElementFieldKeys); ++field)
+        loadElementField(field);
+    loadElementEnabling();
+}
+
+void plPropertyPanel::loadElementKey(QStringView key) {
+    const auto found = std::find(std::begin(ElementFieldKeys), std::end(ElementFieldKeys), key);
+    if (found != std::end(ElementFieldKeys))
+        loadElementField(std::size_t(found - std::begin(ElementFieldKeys)));
+    else if (key == u"currentElementEnable")
+        loadElementEnabling();
+    else
+        loadElementFields();
+}
+
+void plPropertyPanel::loadElementField(std::size_t field) {
     const std::array<pw::FormattedTextField*, 5> fields = {
         _controls.elementX, _controls.elementY, _controls.elementWidth, _controls.elementHeight,
         _controls.elementAngle};
-    const bool enabled = document.currentElementEnable();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i]->setValue(values[i]);
-        fields[i]->setEnabled(enabled);
-        pw::Stepper& stepper = *_controls.elementSteppers[i];
-        stepper.setValue(values[i]);
-        stepper.setIncrement(i < 4 ? lengthIncrement() : 1.0);
-        stepper.setEnabled(enabled);
-    }
-    _controls.constrainProportions->setChecked(document.currentElementConstrainProportions());
-    _controls.constrainProportions->setEnabled(enabled);
+    const double value = elementFieldValue(*_document, field);
+    fields[field]->setValue(value);
+    pw::Stepper& stepper = *_controls.elementSteppers[field];
+    stepper.setValue(value);
+    stepper.setIncrement(field < 4 ? lengthIncrement() : 1.0);
+}
+
+void plPropertyPanel::loadElementEnabling() {
+    const bool enabled = _document->currentElementEnable();
+    for (QWidget* control :
+         {static_cast<QWidget*>(_controls.elementX), static_cast<QWidget*>(_controls.elementY),
+          static_cast<QWidget*>(_controls.elementWidth),
+          static_cast<QWidget*>(_controls.elementHeight),
+          static_cast<QWidget*>(_controls.elementAngle),
+          static_cast<QWidget*>(_controls.constrainProportions)})
+        control->setEnabled(enabled);
+    for (pw::Stepper* stepper : _controls.elementSteppers)
+        stepper->setEnabled(enabled);
+    _controls.constrainProportions->setChecked(_document->currentElementConstrainProportions());
 }
 
 void plPropertyPanel::observeCurrentElement(bool observe) {

@@ -31,7 +31,3 @@ void plPropertyPanel::bindFillImageWell() {
                    document->inspectorAttribute().setValueForKey(u"fillImage", pw::Value(image));
                }});
 }
-
-void plPropertyPanel::loadFillImageWell() {
-    _controls.fillImageWell->setKVImage(_document->inspectorAttribute().fillImage());
-}

@@ -5,6 +5,7 @@
 
 #include "inspector/controls/ColorWell.h"
 #include "inspector/controls/NumberSlider.h"
+#include "inspector/controls/Stepper.h"
 #include "inspector/controls/kvImageView.h"
 #include "inspector/controls/kvSegmentedControlUnified.h"
 #include "inspector/controls/plAngleTextField.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +68,40 @@ std::shared_ptr<KVImage> checkerImage() {
         for (int x = 0; x < 8; ++x)
             image.setPixelColor(x, y, (x + y) % 2 ? QColor(Qt::magenta) : QColor(Qt::darkGreen));
     return KVImage::imageWithNSImage(pf::Image(image));
+}
+
+// What each value control of the inspector's window shows, one line a control in the order the
+// panel made them: to compare the panel as its reloads left it with the panel reloaded whole.
+std::string shownValues(const QWidget& window) {
+    QStringList shown;
+    const auto state = [&](const QWidget* control, const QString& value) {
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromLatin1(control->metaObject()->className()), value,
+                          control->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+    };
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (const auto* field = qobject_cast<const QLineEdit*>(control))
+            state(field, field->text());
+        else if (const auto* popup = qobject_cast<const QComboBox*>(control))
+            state(popup, QString::number(popup->currentIndex()));
+        else if (const auto* box = qobject_cast<const QCheckBox*>(control))
+            state(box, box->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear"));
+        else if (const auto* slider = qobject_cast<const pw::NumberSlider*>(control))
+            state(slider, QString::number(slider->value()));
+        else if (const auto* stepper = qobject_cast<const pw::Stepper*>(control))
+            state(stepper, QStringLiteral("%1 by %2").arg(stepper->value()).arg(stepper->increment()));
+        else if (const auto* well = qobject_cast<const pw::ColorWell*>(control))
+            state(well, QStringLiteral("%1 %2 %3 %4")
+                            .arg(well->color().red)
+                            .arg(well->color().green)
+                            .arg(well->color().blue)
+                            .arg(well->color().alpha));
+        else if (const auto* image = qobject_cast<const kvImageView*>(control))
+            state(image, image->kvImage()->hasRaster()
+                             ? QStringLiteral("%1 wide").arg(image->kvImage()->originalSize().width)
+                             : QStringLiteral("empty"));
+    }
+    return shown.join('\n').toStdString();
 }
 
 } // namespace
@@ -258,4 +294,52 @@ TEST_F(GraphicTabControlsTest, SelectingAnotherElementReloadsEveryControl) {
     EXPECT_EQ(c.endArrow->currentIndex(), 0);
     EXPECT_FALSE(c.hasShadow->isChecked());
     EXPECT_FALSE(c.fillImageWell->kvImage()->hasRaster()) << "no fill image: an empty well";
+}
+
+// Each change reloads only the controls that show what it changed: after every kind of change
+// the panel shows what reloading all of it shows.
+TEST_F(GraphicTabControlsTest, EachChangeLeavesThePanelAsAWholeReloadWould) {
+    addRectangle({10, 10, 50, 50});
+    addRectangle({100, 20, 60, 40});
+    plAttribute& other = styleOf(1);
+    other.setStrokeWidth(9);
+    other.setFillColor({0, 1, 0, 1});
+    other.setLineDashStyle(4);
+    other.setHasShadow(true);
+    other.setShadowOffset(12);
+    other.setFillImage(checkerImage());
+    other.setBlendMode(3);
+    plPropertyPanel& panel = owner->panels()[0]->propertyPanel();
+    const QWidget& window = *owner->panels()[0]->panel()->window();
+    const auto move = [this](float dx, float dy) {
+        document->transformSelection(pf::AffineTransform::translation(dx, dy));
+    };
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"the first selected", [&] { reselect(0); }},
+        {"a drag's moves", [&] { move(3, 1); move(3, 2); move(4, 1); }},
+        {"the drag undone", [&] { document->undoManager().undo(); }},
+        {"the drag redone", [&] { document->undoManager().redo(); }},
+        {"another selected", [&] { reselect(1); }},
+        {"a style edit", [&] { document->inspectorAttribute().setStrokeWidth(2); }},
+        {"the style edit undone", [&] { document->undoManager().undo(); }},
+        {"two selected", [&] { document->setSelectedElements({0, 1}); }},
+        {"one again", [&] { document->setSelectedElements({0}); }},
+        {"none selected", [&] { document->setSelectedElements({}); }},
+        {"the first again", [&] { document->setSelectedElements({0}); }},
+        {"the unit", [&] { document->documentProperty().setCurrentUnit(4); }},
+        {"the page", [&] { document->documentProperty().setDocumentWidth(500); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        settle();
+        const std::string shown = shownValues(window);
+        panel.reloadControls();
+        EXPECT_EQ(shown, shownValues(window));
+    }
+    EXPECT_NEAR(controls().elementX->value(), 20, 1e-4) << "the first rectangle, moved again";
 }

@@ -98,6 +98,54 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
     EXPECT_EQ(c.elementX->text(), QStringLiteral("0cm"));
 }
 
+// The X and Y fields follow a drag of the selected rectangle move by move, and go back with
+// its undo.
+TEST_F(InspectorFieldsUserTest, ThePlaceFieldsFollowADragMoveByMoveAndItsUndo) {
+    drawRectangle({100, 100}, {200, 150});
+    ASSERT_EQ(selectedCount(), 1u);
+    const int rectangle = database().selectedElements().front();
+    showInspector();
+    const plPropertyPanel::Controls& c = controls();
+    auto place = [&] { return boundsOf(*database().getElement(unsigned(rectangle))).origin; };
+    // The fields show the rectangle's place as it stands, in their own formatter's text.
+    auto expectPlaceShown = [&](const std::string& when) {
+        const pf::Point at = place();
+        EXPECT_TRUE(pwtest::near(c.elementX->value(), at.x, 0.01)) << when;
+        EXPECT_TRUE(pwtest::near(c.elementY->value(), at.y, 0.01)) << when;
+        EXPECT_EQ(c.elementX->text(), c.elementX->formatter().stringForObjectValue(at.x)) << when;
+        EXPECT_EQ(c.elementY->text(), c.elementY->formatter().stringForObjectValue(at.y)) << when;
+    };
+    expectPlaceShown("drawn");
+    const QString drawnX = c.elementX->text();
+    const QString drawnY = c.elementY->text();
+    const QString width = c.elementWidth->text();
+
+    const QPointF grab = viewPoint({150, 125});
+    mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    for (int move = 1; move <= 6; ++move) {
+        mouse(QEvent::MouseMove, grab + QPointF(9 * move, 5 * move), Qt::LeftButton);
+        expectPlaceShown("move " + std::to_string(move));
+    }
+    mouse(QEvent::MouseButtonRelease, grab + QPointF(54, 30), Qt::NoButton);
+    expectPlaceShown("dropped");
+    ASSERT_GT(place().x, 120.0f) << "the drag carried the rectangle";
+    ASSERT_GT(place().y, 110.0f);
+    EXPECT_EQ(c.elementWidth->text(), width) << "a move keeps the size";
+    const QString droppedX = c.elementX->text();
+    const QString droppedY = c.elementY->text();
+    inspectorWindow().grab().save(
+        QString::fromStdString(pwtest::outputPath("inspector-after-drag.png")));
+
+    choose("undo:");
+    EXPECT_TRUE(pwtest::near(place().x, 100, 0.01)) << "one step";
+    EXPECT_EQ(c.elementX->text(), drawnX) << "the fields go back with the undo";
+    EXPECT_EQ(c.elementY->text(), drawnY);
+    choose("redo:");
+    EXPECT_EQ(c.elementX->text(), droppedX);
+    EXPECT_EQ(c.elementY->text(), droppedY);
+    expectPlaceShown("redone");
+}
+
 // tiffinfo's report of the file.
 QString tiffinfo(const QString& file) {
     QProcess process;

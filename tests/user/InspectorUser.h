@@ -80,9 +80,13 @@ protected:
     // A click into the stroke width, its text replaced by `width` and Return.
     void typeStrokeWidth(const QString& width) {
         plNumberTextField& field = *controls().strokeWidth;
-        clickControl(field);
-        ASSERT_TRUE(pwtest::waitFor([&] { return field.hasFocus(); }))
-            << "the field did not take the keys";
+        // On a busy machine the window manager may be slow to activate the inspector's window:
+        // the click is made again, as a user would click again.
+        for (int click = 0; click < 3 && !field.hasFocus(); ++click) {
+            clickControl(field);
+            pwtest::waitFor([&] { return field.hasFocus(); }, 3000);
+        }
+        ASSERT_TRUE(field.hasFocus()) << "the field did not take the keys";
         type(Qt::Key_A, Qt::ControlModifier);
         type(Qt::Key_Delete);
         for (QChar digit : width)

@@ -17,6 +17,7 @@
 #include "platform/archives/SequentialUnarchiver.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -71,6 +72,19 @@ QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
     return decoded;
 }
 
+// Two threads keep up with an import's pictures; each thread more holds a heap arena of its own.
+// Never destroyed: the application waits for every form begun as it ends, while the image
+// writers still work.
+QThreadPool& tiffFormWorkers() {
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        qAddPostRoutine([] { tiffFormWorkers().waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
 // The 32-bit formats a TIFF form holds pixel for pixel.
 bool tiffHoldsExactly(QImage::Format format) {
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
@@ -97,10 +111,15 @@ void drawPlaceholder(pf::GraphicsContext& context, const pf::Rect& rect) {
 KVImage::KVImage() = default;
 KVImage::~KVImage() = default;
 
+// A copy shares the form still being made, without waiting for it; it keeps no metadata.
 KVImage::KVImage(const KVImage& other)
-    : _imageData(other.imageData()), _image(other._image), _originalSize(other._originalSize),
-      _isPdf(other._isPdf), _pdfDocument(other._pdfDocument),
-      _drawingProblem(other._drawingProblem) {}
+    : _image(other._image), _originalSize(other._originalSize), _isPdf(other._isPdf),
+      _pdfDocument(other._pdfDocument), _drawingProblem(other._drawingProblem) {
+    const std::lock_guard<std::mutex> lock(other._tiffFormLock);
+    _imageData = other._imageData;
+    _tiffForm = other._tiffForm;
+    _tiffFormGivesMetadata = false;
+}
 
 KVImage::KVImage(pf::KeyedUnarchiver& coder) {
     const QByteArray data = coder.decodeBytesForKey("image");
@@ -150,7 +169,8 @@ void KVImage::takeTiffForm() const {
         return;
     const TiffForm& form = _tiffForm.get();
     _imageData = form.bytes;
-    _metadata = form.metadata;
+    if (_tiffFormGivesMetadata)
+        _metadata = form.metadata;
     _tiffForm = {};
 }
 
@@ -161,7 +181,11 @@ std::shared_future<KVImage::TiffForm> KVImage::makeTiffFormAhead(const QImage& b
         return form;
     });
     std::shared_future<TiffForm> form = making->get_future().share();
-    QThreadPool::globalInstance()->start([making] { (*making)(); });
+    // Without an application nothing would wait for the workers at exit.
+    if (QCoreApplication::instance())
+        tiffFormWorkers().start([making] { (*making)(); });
+    else
+        (*making)();
     return form;
 }
 

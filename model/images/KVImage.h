@@ -153,6 +153,7 @@ private:
     mutable QByteArray _imageData;
     mutable std::shared_future<TiffForm> _tiffForm; // valid until taken in
     mutable std::mutex _tiffFormLock;
+    bool _tiffFormGivesMetadata = true;
     pf::Image _image;
     float _dpi = 72.0f;
     pf::Size _originalSize;

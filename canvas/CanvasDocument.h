@@ -102,7 +102,7 @@ public:
     // moves. None here: the canvas draws the whole.
     virtual KeptParts beginMovingRun() { return KeptParts::None; }
     virtual void endMovingRun() {}
-    // One part of the screen drawing over `rect`, as drawDatabase draws the whole on screen.
+    // One part of the screen drawing over `rect` (Whole: as drawDatabase draws it on screen).
     virtual void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
                                   const pf::AffineTransform& transform, DrawnPart part) {
         // Without a run everything lies under it.

@@ -75,10 +75,7 @@ void plView::drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect, Dr
         _document.documentRect(), _viewport.inverseViewportTransform().transformRect(rect));
     if (under && !_document.drawOnTop())
         drawGrid(context, gridArea);
-    if (part == DrawnPart::Whole)
-        _document.drawDatabase(context, rect, false, _viewport.viewportTransform());
-    else
-        _document.drawDatabasePart(context, rect, _viewport.viewportTransform(), part);
+    _document.drawDatabasePart(context, rect, _viewport.viewportTransform(), part);
     if (over && _document.drawOnTop())
         drawGrid(context, gridArea);
     if (over)

@@ -480,11 +480,15 @@ void MyDocument::setViewScale(float scale) {
     _database->setViewScale(scale);
 }
 
-void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
-                              const pf::AffineTransform& transform) {
-    // Written only when it differs: bands drawn at once after prepareConcurrentDrawing only read.
+// Written only when it differs: bands drawn at once after prepareConcurrentDrawing only read.
+void MyDocument::giveDatabaseViewScale() {
     if (_database->viewScale() != _viewScale)
         _database->setViewScale(_viewScale);
+}
+
+void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
+                              const pf::AffineTransform& transform) {
+    giveDatabaseViewScale();
     _database->drawRectIsPrinting(context, rect, printing, transform);
 }
 
@@ -498,8 +502,7 @@ void MyDocument::endMovingRun() {
 
 void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
                                   const pf::AffineTransform& transform, DrawnPart part) {
-    if (_database->viewScale() != _viewScale)
-        _database->setViewScale(_viewScale);
+    giveDatabaseViewScale();
     _database->drawScreenPart(context, rect, transform, part);
 }
 

@@ -506,6 +506,8 @@ protected:
 private:
     // The coalesced refresh, with the canvas drawn again over `area` (document space) or,
     // without one, over everything.
+    // The database draws at the document's view scale.
+    void giveDatabaseViewScale();
     // `movingOnly`: what changed is one of the elements of the moving run.
     void scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly = false);
     // What the edit layer asks of the canvas, passed on to it.

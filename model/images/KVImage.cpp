@@ -85,11 +85,6 @@ QThreadPool& tiffFormWorkers() {
     return *pool;
 }
 
-// The 32-bit formats a TIFF form holds pixel for pixel.
-bool tiffHoldsExactly(QImage::Format format) {
-    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
-}
-
 // A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
 void drawPlaceholder(pf::GraphicsContext& context, const pf::Rect& rect) {
     pf::PlatformPath cross = pf::PlatformPath::rect(rect);
@@ -223,19 +218,12 @@ std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, Q
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
-    if (tiffHoldsExactly(image.qImage().format())) {
-        // As the form would decode: its resolution is the one the bitmap's dots per metre give.
-        auto picture = std::make_shared<KVImage>();
-        picture->_image = pf::Image(image.qImage());
-        picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
-        picture->_tiffForm = makeTiffFormAhead(image.qImage());
-        return picture;
-    }
-    std::shared_ptr<KVImage> picture = imageWithData(tiffData(image));
-    // The bytes hold these very pixels: the raster shares the caller's instead of keeping a
-    // second copy decoded from them.
-    if (picture && picture->_image.qImage() == image.qImage())
-        picture->_image = pf::Image(image.qImage(), picture->_image.resolution());
+    // Premultiplied 32-bit pixels, which the form holds exactly: the raster shares the caller's,
+    // at the resolution the form would decode to (the one its dots per metre give).
+    auto picture = std::make_shared<KVImage>();
+    picture->_image = pf::Image(image.qImage());
+    picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
+    picture->_tiffForm = makeTiffFormAhead(image.qImage());
     return picture;
 }
 

@@ -67,10 +67,9 @@ public:
                                                            QString* error = nullptr);
     static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
                                                             QString* error = nullptr);
-    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. For a bitmap
-    // of 32-bit pixels, which the form holds exactly, the image draws from the bitmap itself at
-    // once and the form is made on a worker thread: its bytes and metadata wait for it when
-    // first asked for.
+    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
+    // draws from the bitmap itself at once and the form is made on a worker thread: its bytes
+    // and metadata wait for it when first asked for.
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
 
     // The MIME types an image is read from: PDF first, then every bitmap type the image reader

@@ -6,7 +6,7 @@
 #include "bench/GeneratedDrawing.h"
 
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"

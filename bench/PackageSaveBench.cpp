@@ -6,7 +6,7 @@
 #include "bench/PageFaults.h"
 
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 
 #include "canvas/DrawingExporter.h"
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 
 #include <benchmark/benchmark.h>
 

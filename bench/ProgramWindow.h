@@ -4,7 +4,7 @@
 #include "bench/BenchApplication.h"
 
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "platform/document/DocumentController.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 
 #include "canvas/DrawingExporter.h"
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "model/elements/plDatabaseShape.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/MyDocument.h"
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "platform/document/DocumentController.h"
 
 #include <QApplication>

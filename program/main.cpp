@@ -1,5 +1,5 @@
 // Plotwright's entry point: the program's start-up and its first window.
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 
 #include <QApplication>
 #include <QDir>

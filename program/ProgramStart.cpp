@@ -1,5 +1,5 @@
 // The program's start-up, in the order its parts depend on each other.
-#include "document/window/ProgramStart.h"
+#include "program/ProgramStart.h"
 
 #include "document/MyDocument.h"
 #include "document/text/TextOnPathDocumentLink.h"

@@ -1,5 +1,6 @@
 // Speed of the edit layer with undo registration: 10,000 appends, 10,000 transforms of the
-// appended elements, and undoing all of them, each change its own undo step.
+// appended elements, and undoing all of them, each change its own undo step; and a drag that
+// moves 100 selected elements 100 times in one step.
 #include "bench/BenchApplication.h"
 #include "model/services/CanvasServices.h"
 #include "model/services/EditDocumentServices.h"
@@ -65,6 +66,16 @@ struct Editing {
             step([&] { manager.transformElement(unsigned(i), rotation); });
     }
 
+    // Every move transforms each dragged element; the whole drag is one step.
+    void drag(int elements, int moves) {
+        const auto move = pf::AffineTransform::translation(1, 1);
+        step([&] {
+            for (int m = 0; m < moves; ++m)
+                for (int i = 0; i < elements; ++i)
+                    manager.transformElement(unsigned(i), move);
+        });
+    }
+
     Document document;
     plDatabaseManager manager;
 };
@@ -119,5 +130,23 @@ void BM_UndoAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Changes * 2);
 }
 BENCHMARK(BM_UndoAll)->Unit(benchmark::kMillisecond);
+
+void BM_DragMovesWithUndo(benchmark::State& state) {
+    constexpr int Dragged = 100;
+    constexpr int Moves = 100;
+    pwbench::ensureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editing = std::make_unique<Editing>();
+        editing->appendAll();
+        state.ResumeTiming();
+        editing->drag(Dragged, Moves);
+        state.PauseTiming();
+        editing.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Dragged * Moves);
+}
+BENCHMARK(BM_DragMovesWithUndo)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/UndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <typeinfo>
@@ -137,11 +138,25 @@ plDatabaseElement& plDatabaseManager::elementAt(unsigned index) {
 }
 
 void plDatabaseManager::registerElementCopy(unsigned index) {
+    if (!continuesCopyRun())
+        _copyRun.slots.clear();
+    else if (std::find(_copyRun.slots.begin(), _copyRun.slots.end(), index) != _copyRun.slots.end())
+        return;
     ElementPointer before = copied(elementAt(index));
     registerUndo([index, before](plDatabaseManager& manager) {
         manager.replaceElementAtIndex(index, before);
     });
     setCurrentSelection();
+    _copyRun.slots.push_back(index);
+    _copyRun.undoSerial = undoManager().serial();
+}
+
+// Only in an open step that nothing else has recorded into since the run's last copy; replayed
+// records always register, so that undo and redo stay step for step.
+bool plDatabaseManager::continuesCopyRun() {
+    pf::UndoManager& undo = undoManager();
+    return undo.groupingLevel() > 0 && !undo.isUndoing() && !undo.isRedoing() &&
+           undo.isUndoRegistrationEnabled() && undo.serial() == _copyRun.undoSerial;
 }
 
 bool plDatabaseManager::restoresByValue(const plDatabaseElement& element) {

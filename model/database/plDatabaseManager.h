@@ -159,8 +159,10 @@ private:
 
     plDatabaseElement& elementAt(unsigned index);
     static pf::Rect shownArea(const plDatabaseElement& element);
-    // Registers putting back a copy of the element now at `index`, then the selection record.
+    // Registers putting back a copy of the element now at `index`, then the selection record;
+    // nothing where this step already holds an older copy of it (see ElementCopyRun).
     void registerElementCopy(unsigned index);
+    bool continuesCopyRun();
     // True when the element's style, chain and transformation are simply its own, so that
     // storing the old value back restores it bit for bit; false for kinds (groups) whose
     // setters spread to members and whose getters answer one member's value: those are undone
@@ -182,4 +184,12 @@ private:
     pw::EditDocumentServices& _document;
     pw::CanvasServices& _view;
     plDatabase* _database = nullptr; // not owned: the document owns it
+    // The slots copied by the copy records registered last, one after another, in the open step.
+    // Undone newest first, the oldest copy of a slot is restored last, so a later copy of the
+    // same slot with only copies between is never seen: a drag that moves its elements at every
+    // pointer move copies each of them once, at its first move.
+    struct ElementCopyRun {
+        std::vector<unsigned> slots;
+        uint64_t undoSerial = 0; // the undo manager's serial after the run's last record
+    } _copyRun;
 };

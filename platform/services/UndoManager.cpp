@@ -27,11 +27,13 @@ void UndoManager::registerUndoWithTarget(const void* target, std::function<void(
     if (_openGroups.empty())
         openGroup(!single);
     _openGroups.back().records.push_back(Record{target, std::move(action)});
+    ++_serial;
     if (single)
         endUndoGrouping();
 }
 
 void UndoManager::openGroup(bool automatic) {
+    ++_serial;
     Group group;
     group.automatic = automatic;
     if (_openGroups.empty()) {
@@ -74,6 +76,11 @@ void UndoManager::closeTopLevelGroup(Group group) {
     _undoStack.push_back(std::move(group));
     trim(_undoStack);
     ++_changeCount;
+    announceChange();
+}
+
+void UndoManager::announceChange() {
+    ++_serial;
     Q_EMIT changed();
 }
 
@@ -105,7 +112,7 @@ void UndoManager::setActionName(const QString& actionName) {
         return;
     }
     _openGroups.front().actionName = actionName;
-    Q_EMIT changed();
+    announceChange();
 }
 
 QString UndoManager::undoActionName() const {
@@ -195,7 +202,7 @@ void UndoManager::finishReplay(const Group& step, std::vector<Group>& to, Mode m
         to.push_back(std::move(collected));
         trim(to);
     }
-    Q_EMIT changed();
+    announceChange();
 }
 
 UndoManager::Group UndoManager::foldOpenGroups(size_t first) {
@@ -237,10 +244,10 @@ void UndoManager::cancelOpenGroupsFrom(int level) {
             record->action();
     } catch (...) {
         _currentState = ++_lastState;
-        Q_EMIT changed();
+        announceChange();
         throw;
     }
-    Q_EMIT changed();
+    announceChange();
 }
 
 void UndoManager::removeAllActions() {
@@ -249,7 +256,7 @@ void UndoManager::removeAllActions() {
     _openGroups.clear();
     _pendingActionName.clear();
     _disableCount = 0;
-    Q_EMIT changed();
+    announceChange();
 }
 
 void UndoManager::removeAllActionsWithTarget(const void* target) {
@@ -261,7 +268,7 @@ void UndoManager::removeAllActionsWithTarget(const void* target) {
         std::erase_if(*stack, [](const Group& group) { return group.records.empty(); });
     }
     std::for_each(_openGroups.begin(), _openGroups.end(), dropTarget);
-    Q_EMIT changed();
+    announceChange();
 }
 
 void UndoManager::disableUndoRegistration() {
@@ -278,7 +285,7 @@ void UndoManager::setLevelsOfUndo(int levels) {
     _levelsOfUndo = std::max(levels, 0);
     trim(_undoStack);
     trim(_redoStack);
-    Q_EMIT changed();
+    announceChange();
 }
 
 void UndoManager::trim(std::vector<Group>& stack) const {
@@ -289,7 +296,7 @@ void UndoManager::trim(std::vector<Group>& stack) const {
 void UndoManager::clearChangeCount() {
     _changeCount = 0;
     _savedState = _currentState;
-    Q_EMIT changed();
+    announceChange();
 }
 
 QAction* UndoManager::createUndoAction(QObject* parent) {

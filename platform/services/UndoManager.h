@@ -98,6 +98,11 @@ public:
     int levelsOfUndo() const { return _levelsOfUndo; }
     void setLevelsOfUndo(int levels);
 
+    // Changes at every registration and whenever a group opens, closes, is cancelled or replayed:
+    // a caller that finds it as it left it knows that nothing was recorded since, in the same
+    // open step.
+    uint64_t serial() const { return _serial; }
+
     int changeCount() const { return _changeCount; }
     void clearChangeCount();
     bool isDocumentEdited() const { return _currentState != _savedState; }
@@ -128,6 +133,7 @@ private:
     };
 
     void openGroup(bool automatic);
+    void announceChange();
     void closeTopLevelGroup(Group group);
     void scheduleEndOfEvent();
     void endOfEvent();
@@ -153,6 +159,7 @@ private:
     uint64_t _lastState = 0;
     uint64_t _currentState = 0;
     uint64_t _savedState = 0;
+    uint64_t _serial = 0;
 };
 
 } // namespace pf

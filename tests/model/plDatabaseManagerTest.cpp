@@ -369,6 +369,40 @@ TEST_F(plDatabaseManagerTest, TransformUndoRestoresTheBitsAndTheSelection) {
     EXPECT_EQ(database().getElement(0)->transformation(), rotated);
 }
 
+// A drag transforms its elements at every pointer move inside one explicit step, and only the
+// first move's copy of each element is kept: undo must still bring every element back to where
+// the step began, redo to where it ended, and a later step must keep copies of its own.
+TEST_F(plDatabaseManagerTest, ADragOfManyMovesUndoesToItsStartAndEachStepKeepsItsOwnCopies) {
+    const auto transformations = [&] {
+        return std::vector<pf::AffineTransform>{database().getElement(0)->transformation(),
+                                                database().getElement(2)->transformation()};
+    };
+    const auto drag = [&](float dx) {
+        undo().beginUndoGrouping();
+        for (int move = 0; move < 5; ++move)
+            for (unsigned index : {0u, 2u})
+                manager->transformElement(index, pf::AffineTransform::translation(dx, 1));
+        undo().endUndoGrouping();
+    };
+    const auto start = transformations();
+    drag(3);
+    const auto afterFirst = transformations();
+    drag(-7);
+    const auto afterSecond = transformations();
+    ASSERT_NE(afterFirst, start);
+    ASSERT_NE(afterSecond, afterFirst);
+
+    undo().undo();
+    EXPECT_EQ(transformations(), afterFirst);
+    undo().undo();
+    EXPECT_EQ(transformations(), start);
+    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 2}));
+    undo().redo();
+    EXPECT_EQ(transformations(), afterFirst);
+    undo().redo();
+    EXPECT_EQ(transformations(), afterSecond);
+}
+
 // The flip turns a star into a plain shape of its outline that keeps the chain, the parameters
 // and the contents where they were; flipping back gives the outline again, undo the star.
 TEST_F(plDatabaseManagerTest, FlippingAStarKeepsItsChainParametersAndContents) {

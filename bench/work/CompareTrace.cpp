@@ -48,24 +48,36 @@ std::string hexColour(const pf::Color& colour) {
     return text;
 }
 
-// One layer's outlines as an SVG path element, filled even-odd in its colour.
+// The most characters a path element's data takes before the next outline starts another:
+// librsvg's XML parser refuses an attribute of over 10 MB (a noisy scan's layer is more).
+constexpr long MostPathData = 4'000'000;
+
+// One layer's outlines as SVG path elements, filled even-odd in its colour. A new element
+// starts only at an outline, where holes rarely part from theirs: the alike check shows one
+// that does.
 void writePath(std::FILE* svg, const pw::TracedLayer& layer) {
-    std::fprintf(svg, "<path fill=\"%s\" fill-rule=\"evenodd\" d=\"", hexColour(layer.colour).c_str());
+    const std::string head = "<path fill=\"" + hexColour(layer.colour) + "\" fill-rule=\"evenodd\" d=\"";
+    std::fputs(head.c_str(), svg);
+    long written = 0;
     pf::Point p[3];
     for (int i = 0; i < layer.path->elementCount(); ++i) {
         switch (layer.path->elementAtIndex(i, p)) {
         case KVMoveToElement:
-            std::fprintf(svg, "M%.2f %.2f", p[0].x, p[0].y);
+            if (written > MostPathData) {
+                std::fprintf(svg, "\"/>\n%s", head.c_str());
+                written = 0;
+            }
+            written += std::fprintf(svg, "M%.2f %.2f", p[0].x, p[0].y);
             break;
         case KVLineToElement:
-            std::fprintf(svg, "L%.2f %.2f", p[0].x, p[0].y);
+            written += std::fprintf(svg, "L%.2f %.2f", p[0].x, p[0].y);
             break;
         case KVCurveToElement:
-            std::fprintf(svg, "C%.2f %.2f %.2f %.2f %.2f %.2f", p[0].x, p[0].y, p[1].x, p[1].y,
-                         p[2].x, p[2].y);
+            written += std::fprintf(svg, "C%.2f %.2f %.2f %.2f %.2f %.2f", p[0].x, p[0].y,
+                                    p[1].x, p[1].y, p[2].x, p[2].y);
             break;
         case KVClosePathElement:
-            std::fputc('Z', svg);
+            written += std::fputc('Z', svg) != EOF;
             break;
         }
     }

@@ -1,5 +1,6 @@
 // Peak memory of colour tracing a 10,000 x 10,000 photo (traced at 16 million pixels at most),
-// beyond the input itself, of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32), and of
+// beyond the input itself, of a 3,000 x 2,000 photo as a JPEG decodes (opaque RGB32) and a page
+// scan as a PGM decodes (8-bit grey), and of
 // making the same photo's grey layers at two levels, as a threshold makes its one. The process's
 // peak is started again once the input is made, so that it belongs to the trace and not to the
 // input's temporary copies.
@@ -70,14 +71,9 @@ BENCHMARK(BM_PeakMemoryOfATenThousandSquareTrace)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A photo as the image reader gives a JPEG: opaque RGB32, traced as the vectorize command
-// traces it (precision 6, octree, 2 % coverage), its layers one after the other.
-void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
-    const QImage input =
-        pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
-    // The layers' bitmaps as the tracer makes them: white's is never filled.
-    const double layersBytes = bitmapBytes(*vectorizeToColourWithPrecision(
-        input, 72, 6, 3, 2, [](const pf::Color& c) { return !pw::ImageTracer::countsAsWhite(c); }));
+// The peak of tracing `input` as the vectorize command traces it (precision 6, octree, 2 %
+// coverage), its layers one after the other, with the counters both cases below give.
+void peakOfACommandTrace(benchmark::State& state, const QImage& input) {
     const std::optional<double> before = startPeakMiB(state);
     if (!before)
         return;
@@ -89,12 +85,34 @@ void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
         benchmark::DoNotOptimize(traced.data());
     }
     state.counters["inputMiB"] = double(input.sizeInBytes()) / MiB;
-    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
     state.counters["peakAboveInputMiB"] = peakMiB() - *before;
     state.counters["peakMiB"] = peakMiB();
     state.counters["layers"] = double(layers);
 }
+
+// A photo as the image reader gives a JPEG: opaque RGB32.
+void BM_PeakMemoryOfADecodedPhotoTrace(benchmark::State& state) {
+    const QImage input =
+        pwbench::photoImage(3000, 2000).qImage().convertToFormat(QImage::Format_RGB32);
+    // The layers' bitmaps as the tracer makes them: white's is never filled.
+    const double layersBytes = bitmapBytes(*vectorizeToColourWithPrecision(
+        input, 72, 6, 3, 2, [](const pf::Color& c) { return !pw::ImageTracer::countsAsWhite(c); }));
+    peakOfACommandTrace(state, input);
+    state.counters["layerBitmapsMiB"] = layersBytes / MiB;
+}
 BENCHMARK(BM_PeakMemoryOfADecodedPhotoTrace)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A grey scan as the image reader gives a PGM (8-bit grey): read a row at a time, as the ARGB32
+// copy of the whole scan (four times the scan) is never made.
+void BM_PeakMemoryOfAGreyScanTrace(benchmark::State& state) {
+    const QImage input =
+        pwbench::oneBitImage(2550, 3300).qImage().convertToFormat(QImage::Format_Grayscale8);
+    peakOfACommandTrace(state, input);
+}
+BENCHMARK(BM_PeakMemoryOfAGreyScanTrace)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

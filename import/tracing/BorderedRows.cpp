@@ -13,6 +13,18 @@ namespace {
 constexpr int Border = TracingBorder;
 }
 
+const uint32_t* premultipliedRow(const QImage& image, int y, QImage& converted) {
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)
+        return reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    // A one-row image over the row's own bytes, converted alone.
+    QImage row(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), format);
+    if (!image.colorTable().isEmpty())
+        row.setColorTable(image.colorTable());
+    converted = row.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return reinterpret_cast<const uint32_t*>(converted.constScanLine(0));
+}
+
 BorderedRows::BorderedRows(const QImage& image)
     : _image(&image), _wide(image.width() + 2 * Border), _high(image.height() + 2 * Border),
       _row(size_t(_wide) * 4, 0) {}
@@ -23,14 +35,14 @@ BorderedRows::BorderedRows(const SampleBitmap& rgba)
 const uint8_t* BorderedRows::row(int y) {
     if (_bitmap)
         return _bitmap->pixel(0, y);
-    const int imageRow = y - Border;
+    const int imageRow = y - Border, imageWide = _wide - 2 * Border;
     uint8_t* samples = _row.data() + 4 * Border;
-    if (imageRow < 0 || imageRow >= _image->height()) {
-        std::fill(samples, samples + 4 * size_t(_image->width()), uint8_t{0});
+    if (imageRow < 0 || imageRow >= _high - 2 * Border) {
+        std::fill(samples, samples + 4 * size_t(imageWide), uint8_t{0});
         return _row.data();
     }
-    const auto* pixels = reinterpret_cast<const uint32_t*>(_image->constScanLine(imageRow));
-    for (int x = 0; x < _image->width(); ++x, samples += 4) {
+    const uint32_t* pixels = premultipliedRow(*_image, imageRow, _converted);
+    for (int x = 0; x < imageWide; ++x, samples += 4) {
         const QRgb plain = qUnpremultiply(pixels[x]);
         samples[0] = uint8_t(qRed(plain));
         samples[1] = uint8_t(qGreen(plain));
@@ -45,14 +57,14 @@ BorderedGreyRows::BorderedGreyRows(const QImage& image)
       _row(size_t(_wide), 255) {}
 
 const uint8_t* BorderedGreyRows::row(int y) {
-    const int imageRow = y - Border;
+    const int imageRow = y - Border, imageWide = _wide - 2 * Border;
     uint8_t* samples = _row.data() + Border;
-    if (imageRow < 0 || imageRow >= _image.height()) {
-        std::fill(samples, samples + _image.width(), uint8_t{255});
+    if (imageRow < 0 || imageRow >= _high - 2 * Border) {
+        std::fill(samples, samples + imageWide, uint8_t{255});
         return _row.data();
     }
-    const auto* pixels = reinterpret_cast<const uint32_t*>(_image.constScanLine(imageRow));
-    for (int x = 0; x < _image.width(); ++x) {
+    const uint32_t* pixels = premultipliedRow(_image, imageRow, _converted);
+    for (int x = 0; x < imageWide; ++x) {
         // Premultiplied colour over white: c + (255 - alpha).
         const int cover = 255 - qAlpha(pixels[x]);
         const int red = qRed(pixels[x]) + cover;

@@ -17,12 +17,11 @@ constexpr int OctreeMethod = 3;
 constexpr int NoLayer = -1;
 
 // The image itself, or a copy scaled down to the pixel count tracing works at.
-pf::Image imageForTracing(const pf::Image& image) {
-    const QSize traced = pw::tracedPixelSize(image.pixelsWide(), image.pixelsHigh());
-    if (traced == QSize(image.pixelsWide(), image.pixelsHigh()))
+QImage imageForTracing(const QImage& image) {
+    const QSize traced = pw::tracedPixelSize(image.width(), image.height());
+    if (traced == image.size())
         return image;
-    return pf::Image(image.qImage().scaled(traced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                     image.resolution());
+    return image.scaled(traced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // From a layer's pixel coordinates to the source image's points from its bottom-left corner,
@@ -39,8 +38,8 @@ pf::AffineTransform outlineTransform(pf::Size size, int borderedWide, int border
 }
 
 template <typename Rows>
-pf::AffineTransform outlineTransform(const pf::Image& source, const Rows& bordered) {
-    return outlineTransform(source.size(), bordered.pixelsWide(), bordered.pixelsHigh());
+pf::AffineTransform outlineTransform(pf::Size size, const Rows& bordered) {
+    return outlineTransform(size, bordered.pixelsWide(), bordered.pixelsHigh());
 }
 
 // Calls visit(layer, x, row) for each pixel of the bordered bitmap but its outermost ring,
@@ -86,15 +85,6 @@ std::vector<KVImageVectRep> buildLayers(Rows& rows, const std::vector<int64_t>& 
     return layers;
 }
 
-// The image as premultiplied ARGB32 without a copy where its pixels already are (a photo is
-// decoded as opaque RGB32, whose words 0xffRRGGBB read the same); valid while `image` lives.
-QImage premultipliedView(const QImage& image) {
-    if (image.format() != QImage::Format_RGB32)
-        return image;
-    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                  QImage::Format_ARGB32_Premultiplied);
-}
-
 std::unique_ptr<KVColorQuant> makeQuantiser(const pw::BorderedRows& rows, int method,
                                             unsigned maxColours, unsigned bits) {
     if (method == OctreeMethod)
@@ -109,9 +99,9 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToGrayscale(const pf::Image&
     if (levels < 2 || levels > 256)
         return std::nullopt;
     // The bordered grey bitmap is read a row at a time, twice over, rather than held whole.
-    const QImage traced = imageForTracing(image).qImage();
+    const QImage traced = imageForTracing(image.qImage());
     pw::BorderedGreyRows rows(traced);
-    const pf::AffineTransform transform = outlineTransform(image, rows);
+    const pf::AffineTransform transform = outlineTransform(image.size(), rows);
 
     const auto layerOf = [levels](const uint8_t* grey) { return (levels * int(*grey)) >> 8; };
     const std::vector<int64_t> counts = countLayers(rows, size_t(levels), layerOf);
@@ -154,20 +144,27 @@ vectorizeToColourWithPrecision(const QImage& image, double resolution, int preci
             return layers;
         }
     }
-    // Shared, not copied, when the image is already premultiplied ARGB32 or opaque RGB32.
-    return quantisedColourLayers(pf::Image(premultipliedView(image), resolution), precision,
-                                 quantizationMethod, pixelCoverage, traced);
+    // Read in its own format, a row at a time: never copied whole.
+    return quantisedColourLayers(image, pf::Image::pointSize(own.width(), own.height(), resolution),
+                                 precision, quantizationMethod, pixelCoverage, traced);
 }
 
 std::optional<std::vector<KVImageVectRep>>
 quantisedColourLayers(const pf::Image& image, int precision, int quantizationMethod,
                       int pixelCoverage, const pw::TracedColour& traced) {
+    return quantisedColourLayers(image.qImage(), image.size(), precision, quantizationMethod,
+                                 pixelCoverage, traced);
+}
+
+std::optional<std::vector<KVImageVectRep>>
+quantisedColourLayers(const QImage& image, pf::Size size, int precision, int quantizationMethod,
+                      int pixelCoverage, const pw::TracedColour& traced) {
     if (precision < 3 || precision > 8)
         return std::nullopt;
     // The bordered bitmap is read a row at a time, three times over, rather than held whole.
-    const QImage bordered = imageForTracing(image).qImage();
+    const QImage bordered = imageForTracing(image);
     pw::BorderedRows rows(bordered);
-    const pf::AffineTransform transform = outlineTransform(image, rows);
+    const pf::AffineTransform transform = outlineTransform(size, rows);
 
     const unsigned maxColours = 1u << precision;
     std::unique_ptr<KVColorQuant> quantiser =

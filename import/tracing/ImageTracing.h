@@ -62,7 +62,7 @@ std::optional<std::vector<KVImageVectRep>> vectorizeToColourWithPrecision(const 
                                                                           int pixelCoverage);
 // The same trace of an image in any of QImage's formats at `resolution` pixels per inch: one of
 // two colours at 1 bit a pixel is read as it is (see FewColourLayers.h), without its copy at 4
-// bytes a pixel; other formats are converted to premultiplied ARGB32 where they need to be. A
+// bytes a pixel; other formats are read a row at a time, never copied whole (see BorderedRows). A
 // layer whose colour `traced` refuses gets no bitmap, as one without pixels: a caller that will
 // not trace it spares filling it.
 std::optional<std::vector<KVImageVectRep>>
@@ -73,6 +73,10 @@ vectorizeToColourWithPrecision(const QImage& image, double resolution, int preci
 // of few distinct pixels without one (see FewColourLayers.h).
 std::optional<std::vector<KVImageVectRep>>
 quantisedColourLayers(const pf::Image& image, int precision, int quantizationMethod,
+                      int pixelCoverage, const pw::TracedColour& traced = {});
+// The same of an image in any of QImage's formats, `size` points large.
+std::optional<std::vector<KVImageVectRep>>
+quantisedColourLayers(const QImage& image, pf::Size size, int precision, int quantizationMethod,
                       int pixelCoverage, const pw::TracedColour& traced = {});
 
 // The image on a grey bitmap 4 pixels wider and higher, white all round, at (2, 2) from the

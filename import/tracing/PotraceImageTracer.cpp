@@ -21,20 +21,29 @@ std::vector<TracedLayer> PotraceImageTracer::vectorizeToColour(QImage image, dou
                                                                int precision,
                                                                int quantizationMethod,
                                                                int pixelCoverage) {
+    std::vector<TracedLayer> results;
+    traceEachLayer(std::move(image), resolution, precision, quantizationMethod, pixelCoverage,
+                   [&results](TracedLayer layer) { results.push_back(std::move(layer)); });
+    return results;
+}
+
+void PotraceImageTracer::traceEachLayer(QImage image, double resolution, int precision,
+                                        int quantizationMethod, int pixelCoverage,
+                                        const std::function<void(TracedLayer)>& take) {
     // White makes no shape: its layer, often the whole background, is neither filled nor traced.
     const auto traced = [](const pf::Color& colour) { return !countsAsWhite(colour); };
     std::optional<std::vector<KVImageVectRep>> layers = vectorizeToColourWithPrecision(
         image, resolution, precision, quantizationMethod, pixelCoverage, traced);
     image = QImage();
-    std::vector<TracedLayer> results;
     if (!layers)
-        return results;
+        return;
     for (KVImageVectRep& layer : *layers) {
-        results.push_back({layer.colour(), layer.takeVectorPath()});
+        std::optional<KVBezierPath> path = layer.takeVectorPath();
+        const pf::Color colour = layer.colour();
         // Its bitmap goes as soon as it is traced, not with the last layer's.
         layer = KVImageVectRep(layer.pixelValue(), layer.levels());
+        take({colour, std::move(path)});
     }
-    return results;
 }
 
 } // namespace pw

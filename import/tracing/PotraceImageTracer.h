@@ -3,6 +3,8 @@
 
 #include "document/commands/ImageTracer.h"
 
+#include <functional>
+
 class QImage;
 
 namespace pw {
@@ -19,6 +21,11 @@ public:
     // moves its only copy in has its pixels freed then.
     std::vector<TracedLayer> vectorizeToColour(QImage image, double resolution, int precision,
                                                int quantizationMethod, int pixelCoverage);
+    // The same layers handed to `take` one at a time, in palette order, each as soon as it is
+    // traced and its bitmap freed: a caller that writes each out and lets it go holds the
+    // outlines of one layer at a time, as a program tracing one bitmap at a time does.
+    void traceEachLayer(QImage image, double resolution, int precision, int quantizationMethod,
+                        int pixelCoverage, const std::function<void(TracedLayer)>& take);
 };
 
 } // namespace pw

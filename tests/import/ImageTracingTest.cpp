@@ -220,24 +220,30 @@ TEST(ImageTracing, LargeImagesAreTracedAtSixteenMillionPixelsAtMost) {
     EXPECT_GT(pixels(resolution * 1.01), double(pw::MaxTracedPixels));
 }
 
-// A photo decodes as opaque RGB32, whose pixels the colour trace reads where they are: the
-// layers, their colours and pixels are those of the same photo as premultiplied ARGB32, through
-// either quantiser.
-TEST(ImageTracing, AnOpaqueRgb32PhotoTracesAsItsPremultipliedCopy) {
-    QImage photo(61, 37, QImage::Format_RGB32);
+// A photo decodes as opaque RGB32, whose pixels the colour trace reads where they are; a grey
+// scan as 8-bit grey, a GIF as indexed colour, others in other formats, which it reads a row at
+// a time: in each, the layers, their colours and pixels are those of the same picture as
+// premultiplied ARGB32, through either quantiser.
+TEST(ImageTracing, EveryFormatTracesAsItsPremultipliedCopy) {
+    QImage photo(61, 37, QImage::Format_ARGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
-    const QImage premultiplied = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (const int method : {0, 3}) {
-        SCOPED_TRACE(testing::Message() << "quantiser " << method);
-        const auto read = vectorizeToColourWithPrecision(photo, 72, 4, method, 0);
-        const auto copied = vectorizeToColourWithPrecision(premultiplied, 72, 4, method, 0);
-        ASSERT_TRUE(read && copied);
-        ASSERT_EQ(pixelValuesOf(*read), pixelValuesOf(*copied));
-        for (size_t i = 0; i < read->size(); ++i) {
-            EXPECT_EQ((*read)[i].colour(), (*copied)[i].colour()) << i;
-            EXPECT_EQ(pixelsOf((*read)[i]), pixelsOf((*copied)[i])) << i;
+            photo.setPixel(x, y, qRgba(x * 4, y * 6, (x * y) % 256, y < 30 ? 255 : 40 * (y - 30)));
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_Grayscale8, QImage::Format_Indexed8,
+          QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Grayscale16}) {
+        const QImage image = photo.convertToFormat(format);
+        const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (const int method : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", quantiser " << method);
+            const auto read = vectorizeToColourWithPrecision(image, 72, 4, method, 0);
+            const auto copied = vectorizeToColourWithPrecision(premultiplied, 72, 4, method, 0);
+            ASSERT_TRUE(read && copied);
+            ASSERT_EQ(pixelValuesOf(*read), pixelValuesOf(*copied));
+            for (size_t i = 0; i < read->size(); ++i) {
+                EXPECT_EQ((*read)[i].colour(), (*copied)[i].colour()) << i;
+                EXPECT_EQ(pixelsOf((*read)[i]), pixelsOf((*copied)[i])) << i;
+            }
         }
     }
 }

@@ -160,9 +160,27 @@ void KVPDFDatabase::setImage(const QString& name) {
     _currentGraphicState.setImage(found != _imageDictionary.end() ? found->second : pf::Image());
 }
 
+// A parameter set changes only the parameters it names: "CA" alone leaves the fill alpha "ca"
+// as an earlier set gave it. Its line parameters set the line style as `w`, `J`, `j` and `M` do.
 void KVPDFDatabase::setExtGSpace(const QString& name) {
-    if (const auto found = _extGStateDictionary.find(name); found != _extGStateDictionary.end())
-        _currentGraphicState.setExtGState(found->second);
+    const auto found = _extGStateDictionary.find(name);
+    if (found == _extGStateDictionary.end())
+        return;
+    const pw::PdfParameterDictionary& parameters = found->second;
+    KVPDFGraphicState& state = _currentGraphicState;
+    state.setExtGState(KVPDFGraphicState::combineExtGState(state.extGState(), parameters));
+    const auto number = [&parameters](const char* key) {
+        const std::optional<float> value = pw::floatValueForKey(parameters, QString::fromLatin1(key));
+        return value && std::isfinite(*value) ? value : std::nullopt;
+    };
+    if (const std::optional<float> width = number("LW"); width && *width >= 0.0f)
+        state.setLineWidth(*width);
+    if (const std::optional<float> cap = number("LC"); cap && *cap > -1.0f && *cap < 3.0f)
+        state.setLineCap(int(*cap));
+    if (const std::optional<float> join = number("LJ"); join && *join > -1.0f && *join < 3.0f)
+        state.setLineJoin(int(*join));
+    if (const std::optional<float> limit = number("ML"); limit && *limit >= 1.0f)
+        state.setMitterLimit(*limit);
 }
 
 void KVPDFDatabase::record(PdfOperationKind kind, KVPDFGraphicState snapshot) {
@@ -251,6 +269,7 @@ void KVPDFDatabase::appendGradientStroke(const pw::PdfGradient& gradient) {
 void KVPDFDatabase::appendImage() {
     recordWithParameters(PdfOperationKind::image);
     _currentGraphicState.setImage(pf::Image());
+    _currentGraphicState.setImageInterpolates(true);
 }
 
 void KVPDFDatabase::appendClipping() {

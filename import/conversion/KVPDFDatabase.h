@@ -102,6 +102,8 @@ public:
     // The font stored under the resource name becomes current (encoding, map, name, size);
     // nothing for an unknown name. The character spacing stays: PDF keeps it across fonts.
     void setFont(const QString& name, float size);
+    // Merges the stored parameter set of that name into the live one: each key it holds
+    // replaces only its own entry; its "LW", "LC", "LJ" and "ML" set the line style.
     void setExtGSpace(const QString& name);
     void setCharSpacing(float spacing) { _textSpacing.character = spacing; }
     float charSpacing() const { return _textSpacing.character; }

@@ -66,6 +66,19 @@ void KVPDFGraphicState::prependTransform(const pf::AffineTransform& transform) {
     _currentMatrix.prepend(transform);
 }
 
+void KVPDFGraphicState::inheritPaintingState(const KVPDFGraphicState& outer) {
+    _colorSpace = outer._colorSpace;
+    _color = outer._color;
+    _strokeColorSpace = outer._strokeColorSpace;
+    _strokeColor = outer._strokeColor;
+    _lineWidth = outer._lineWidth;
+    _lineCap = outer._lineCap;
+    _lineJoin = outer._lineJoin;
+    _mitterLimit = outer._mitterLimit;
+    _dashArray = outer._dashArray;
+    _dashPhase = outer._dashPhase;
+}
+
 void KVPDFGraphicState::translateTextMatrix(double tx, double ty) {
     if (_textMatrix)
         _textMatrix->translate(tx, ty);

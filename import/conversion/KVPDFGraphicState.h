@@ -89,6 +89,11 @@ public:
     float dashPhase() const { return _dashPhase; }
     void setDashPhase(float phase) { _dashPhase = phase; }
 
+    // A form XObject paints with the state in force at its `Do` where it sets nothing itself:
+    // this state takes `outer`'s colours, colour spaces and line style (width, cap, join,
+    // miter limit, dash). The CTM, clip and parameters are the merge's (KVPDFDatabase).
+    void inheritPaintingState(const KVPDFGraphicState& outer);
+
     // --- Colours. ---
     const pw::PdfColorSpace& colorSpace() const { return _colorSpace; }
     void setColorSpace(const pw::PdfColorSpace& space) { _colorSpace = space; }
@@ -171,6 +176,10 @@ public:
     // --- The image of the last image XObject painted. ---
     const pf::Image& image() const { return _image; }
     void setImage(const pf::Image& image) { _image = image; }
+    // Whether the image is smoothed where it is enlarged: an image of the page only when it
+    // asks for it (/Interpolate true), a picture the import draws itself always.
+    bool imageInterpolates() const { return _imageInterpolates; }
+    void setImageInterpolates(bool smooth) { _imageInterpolates = smooth; }
 
     // --- A gradient the fill paints in place of its colour, in the store's page space. ---
     const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient; }
@@ -207,6 +216,7 @@ private:
     ClippingPaths _clippingPath;
     pf::Size _sizeHint;
     pf::Image _image;
+    bool _imageInterpolates = true;
     float _textLeading = 0.0f;
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
     std::optional<pw::PdfGradient> _fillGradient;

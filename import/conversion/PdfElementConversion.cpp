@@ -3,6 +3,8 @@
 #include "import/conversion/PdfElementConversion.h"
 
 #include "import/conversion/GradientPicture.h"
+#include "import/conversion/PdfDashedPath.h"
+#include "import/conversion/SharpPixels.h"
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
@@ -19,6 +21,12 @@ namespace {
 
 // Image fill style: the picture stretched over the frame.
 constexpr int ImageFillStretch = 2;
+
+// The thinnest stroke the drawing draws; a thinner one draws nothing.
+constexpr float MinimumStrokeWidth = 0.0101f;
+
+// How far the dashes of a dashed curve may stray from it, in points.
+constexpr double DashFlatness = 0.05;
 
 // The largest box a text of the page is laid out in, in points: far beyond any page, so that
 // a run of text is one line.
@@ -62,6 +70,7 @@ plDatabaseGroup::Members
 PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) const {
     plDatabaseGroup::Members made;
     _gradientPixelShare = gradientPixelShare(records);
+    _sharpPixelsLeft = PageSharpPixels;
     for (const PdfOperationRecord& record : records)
         if (std::shared_ptr<plDatabaseElement> converted = element(record))
             made.push_back(clipped(std::move(converted), record.graphicState));
@@ -193,15 +202,28 @@ PdfElementConversion::gradientPixelShare(const std::vector<PdfOperationRecord>& 
     return finest > PageGradientPixels ? PageGradientPixels / finest : 1.0;
 }
 
+// A dashed stroke comes in as its dashes, each stroked solid with the stroke's own pen: the
+// pattern and its phase are lengths along the path in user space, so the dashes scale with the
+// line width under the CTM. A pattern too fine to cut strokes solid.
 std::shared_ptr<plDatabaseElement>
 PdfElementConversion::strokeElement(const KVPDFGraphicState& state) const {
     std::shared_ptr<plAttribute> style = defaultAttribute(state);
     style->setLineCapStyle(state.lineCap());
     style->setLineJoinStyle(state.lineJoin());
-    style->setStrokeWidth(strokeWidth(state.lineWidth(), state.currentMatrix()));
+    const float width = strokeWidth(state.lineWidth(), state.currentMatrix());
+    style->setStrokeWidth(width >= MinimumStrokeWidth ? width : HairlineWidth);
     style->setStrokeColor(state.strokeColor().toRGB());
     style->setLineDashStyle(plAttribute::DashSolid);
-    return shapeOf(documentPath(state), style);
+    if (state.dashArray().empty())
+        return shapeOf(documentPath(state), style);
+    const double scale = std::sqrt(std::abs(state.currentMatrix().determinant()));
+    const double flatness = scale > 0.0 && std::isfinite(scale) ? DashFlatness / scale : 0.0;
+    const std::optional<pf::PlatformPath> dashes =
+        flatness > 0.0 ? dashedPath(state.bp(), state.dashArray(), state.dashPhase(), flatness)
+                       : std::nullopt;
+    if (!dashes)
+        return shapeOf(documentPath(state), style);
+    return shapeOf(dashes->transformed(pf::concatenated(state.currentMatrix(), _flip)), style);
 }
 
 // The frame's box (0, 0, w, h), first row at the top, is mapped onto the unit square that PDF
@@ -213,7 +235,15 @@ PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
     const pf::Image& image = state.image();
     if (image.isNull() || image.pixelsWide() <= 0 || image.pixelsHigh() <= 0)
         return nullptr;
-    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(image);
+    // The drawing smooths every picture it enlarges: one the page draws without smoothing
+    // comes in with its pixels repeated into blocks, which stay sharp squares.
+    std::optional<pf::Image> sharp;
+    if (!state.imageInterpolates() && _sharpPixelsLeft > 0.0)
+        sharp = sharpPixelImage(image, state.currentMatrix(),
+                                std::min(_sharpPixelsLeft, ImageSharpPixels));
+    if (sharp)
+        _sharpPixelsLeft -= double(sharp->pixelsWide()) * sharp->pixelsHigh();
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(sharp.value_or(image));
     if (!picture)
         return nullptr;
     const double w = image.pixelsWide();

@@ -37,6 +37,10 @@ public:
     // stroke keeps on average under a non-uniform scale; never negative (a mirror does not turn
     // it over), 0 stays 0 (the hairline), and a degenerate matrix gives 0.
     static float strokeWidth(float width, const pf::AffineTransform& matrix);
+    // A stroke of width 0 is the thinnest line the device draws; it comes in at this width, as
+    // does any stroke too thin for the drawing to draw, so that it shows on screen and in
+    // every export (print programs call a line this thin a hairline).
+    static constexpr float HairlineWidth = 0.25f;
     // The style's fill becomes the gradient (in document space) over the shape's box, its
     // colours at the fill's alpha.
     static void applyGradient(plAttribute& style, const pw::TwoColourGradient& gradient,
@@ -47,6 +51,10 @@ public:
     // `FewestGradientPixels`), so that no gradient looks worse than another.
     static constexpr double PageGradientPixels = 12'000'000.0;
     static constexpr double FewestGradientPixels = 256.0;
+    // Pixels the pictures a page draws without smoothing may be enlarged to (sharpPixelImage),
+    // each and all together; beyond them a picture comes in as it is, smoothed.
+    static constexpr double ImageSharpPixels = 4'000'000.0;
+    static constexpr double PageSharpPixels = 16'000'000.0;
 
 private:
     std::shared_ptr<plAttribute> defaultAttribute(const KVPDFGraphicState& state) const;
@@ -74,6 +82,7 @@ private:
     pf::AffineTransform _flip;
     std::shared_ptr<const plAttribute> _baseStyle;
     mutable double _gradientPixelShare = 1.0;
+    mutable double _sharpPixelsLeft = PageSharpPixels;
 };
 
 } // namespace pw

@@ -2,6 +2,7 @@
 #include "import/pdf/PdfOperators.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfInlineImage.h"
 #include "import/pdf/PdfPageScan.h"
 #include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfGroupPicture.h"
@@ -294,12 +295,19 @@ void paintXObject(PdfScanner& scanner, KVPDFDatabase& store) {
             return;
         if (subtype.getName() == "/Image") {
             countDrawnImage(xObject, *store.pageScan());
+            // A stencil mask paints the fill colour of the moment: it is not kept by name.
+            if (QPDFObjectHandle mask = xObject.getDict().getKey("/ImageMask");
+                mask.isBool() && mask.getBoolValue()) {
+                paintStencilMask(xObject, store);
+                return;
+            }
             loadImageXObject(object.bytes, xObject, store);
             store.setImage(QString::fromUtf8(object.bytes));
+            store.graphicState().setImageInterpolates(asksForSmoothing(xObject.getDict()));
             store.appendImage();
         } else if (subtype.getName() == "/Form") {
             const std::unique_ptr<KVPDFDatabase> form =
-                scanFormXObject(scanner, object.bytes, xObject, store);
+                scanFormXObject(scanner, object.bytes, xObject, store, true);
             if (!form)
                 return;
             // The form draws only inside its box, in the space its matrix maps it into.
@@ -330,6 +338,7 @@ void addStateOperators(PdfOperatorTable& table) {
 
 void addXObjectOperators(PdfOperatorTable& table) {
     table.setCallback("Do", paintXObject);
+    table.setCallback("ID", paintInlineImage);
 }
 
 void addPathOperators(PdfOperatorTable& table) {

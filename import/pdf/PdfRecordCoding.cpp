@@ -560,6 +560,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
     out.value(state.sizeHints().width);
     out.value(state.sizeHints().height);
     out.u32(tables.image(state.image()));
+    out.u8(state.imageInterpolates() ? 1 : 0);
     out.value(state.textLeading());
     writeGradient(out, state.fillGradient());
 }
@@ -604,6 +605,7 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
             throw DecodeError("index out of range");
         state.setImage(tables.images[image]);
     }
+    state.setImageInterpolates(in.u8() != 0);
     state.setTextLeading(in.value<float>());
     state.setFillGradient(readGradient(in));
     return state;

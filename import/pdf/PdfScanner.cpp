@@ -2,6 +2,7 @@
 #include "import/pdf/PdfScanner.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfInlineImage.h"
 #include "platform/services/Logging.h"
 
 #include <qpdf/Buffer.hh>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace pw {
 
@@ -141,13 +143,12 @@ bool PdfScanner::scan() {
                 break;
             case QPDFTokenizer::tt_word:
                 if (token.getValue() == "ID") {
-                    // The image is skipped, but a drawing program decodes it at its size.
+                    // A drawing program decodes the image at its size.
                     countInlineImage();
                     // The image's bytes follow the one white-space character after ID.
                     char space;
                     input->read(&space, 1);
-                    tokenizer.expectInlineImage(input);
-                    (void)tokenizer.readToken(input, "inline image", true);
+                    readInlineImageData(input, tokenizer);
                 }
                 if (!_info.pageScan()->takeOperator())
                     return true;
@@ -157,6 +158,7 @@ bool PdfScanner::scan() {
                 else
                     callOperator(token.getValue());
                 _operands.clear();
+                _inlineImageData.clear();
                 reader.reset();
                 if (_info.pageScan()->isRecordingStopped())
                     return true;
@@ -186,6 +188,50 @@ void PdfScanner::countInlineImage() {
             height = value.number;
     }
     _info.pageScan()->countDrawnImage(width, height);
+}
+
+namespace {
+
+bool isPdfWhiteSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool isPdfDelimiter(char c) {
+    return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+}
+
+// Where the operator EI that ends an image's data at `end` finishes: after white space, EI and
+// a white space, a delimiter or the end of the bytes; nothing when there is no such EI.
+std::optional<size_t> endOfImageOperator(const std::string& bytes, size_t end) {
+    size_t at = end;
+    while (at < bytes.size() && isPdfWhiteSpace(bytes[at]))
+        ++at;
+    if (bytes.compare(at, 2, "EI") != 0)
+        return std::nullopt;
+    at += 2;
+    if (at < bytes.size() && !isPdfWhiteSpace(bytes[at]) && !isPdfDelimiter(bytes[at]))
+        return std::nullopt;
+    return at;
+}
+
+} // namespace
+
+void PdfScanner::readInlineImageData(std::shared_ptr<InputSource> input,
+                                     QPDFTokenizer& tokenizer) {
+    const std::string& bytes = _stream.bytes();
+    const auto start = static_cast<size_t>(input->tell());
+    if (const std::optional<int64_t> length = unfilteredInlineImageLength(_operands);
+        length && *length <= int64_t(bytes.size() - std::min(start, bytes.size()))) {
+        if (const std::optional<size_t> after = endOfImageOperator(bytes, start + size_t(*length))) {
+            _inlineImageData = bytes.substr(start, size_t(*length));
+            input->seek(static_cast<qpdf_offset_t>(*after), SEEK_SET);
+            return;
+        }
+    }
+    tokenizer.expectInlineImage(input);
+    const QPDFTokenizer::Token data = tokenizer.readToken(input, "inline image", true);
+    if (data.getType() == QPDFTokenizer::tt_inline_image)
+        _inlineImageData = data.getValue();
 }
 
 void PdfScanner::callOperator(const std::string& name) {

@@ -5,20 +5,24 @@
 #include "import/pdf/PdfOperand.h"
 #include "platform/graphics/LineStyles.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class KVPDFDatabase;
+class InputSource;
+class QPDFTokenizer;
 
 namespace pw {
 
 class PdfOperatorTable;
 
 // Operands gather on a stack until an operator comes; a known operator's callback pops what it
-// needs, and the stack is then cleared whatever it left. Unknown operators (and the bytes of
-// inline images) are skipped with their operands. Damaged syntax never stops the scan: a bad
+// needs, and the stack is then cleared whatever it left. Unknown operators are skipped with their
+// operands; an inline image's entries are the operands of its `ID`, which finds its data in
+// inlineImageData(). Damaged syntax never stops the scan: a bad
 // token is skipped, an operator found inside an open array drops the array.
 //
 // Hostile content is bounded: an operator with more than MaxOperandElements operands (nested
@@ -53,6 +57,10 @@ public:
     std::optional<std::string> popString();
     std::optional<std::vector<PdfOperand>> popArray();
 
+    // The data of the inline image whose `ID` is being called (its samples as written, up to
+    // the EI that ends them); empty at any other operator.
+    const std::string& inlineImageData() const { return _inlineImageData; }
+
     // A clip set by `W` or `W*` with its rule: PDF applies it once the next painting operator
     // has painted the path, so the painting is not clipped by it.
     void setPendingClip(pf::WindingRule rule) { _pendingClip = rule; }
@@ -63,11 +71,16 @@ private:
     void callOperator(const std::string& name);
     // Counts the inline image whose dictionary the operands hold as drawn.
     void countInlineImage();
+    // Reads the data of the inline image whose ID was just read: samples without a filter by
+    // their length, where an EI follows them; else up to the first EI that qpdf takes for the
+    // image's end (binary data may hold the letters EI).
+    void readInlineImageData(std::shared_ptr<InputSource> input, QPDFTokenizer& tokenizer);
 
     const PdfContentStream& _stream;
     const PdfOperatorTable& _table;
     KVPDFDatabase& _info;
     std::vector<PdfOperand> _operands;
+    std::string _inlineImageData;
     std::optional<pf::WindingRule> _pendingClip;
 };
 

@@ -179,12 +179,15 @@ void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFData
 }
 
 std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::string&,
-                                               QPDFObjectHandle form, KVPDFDatabase& store) {
+                                               QPDFObjectHandle form, KVPDFDatabase& store,
+                                               bool inheritsPaintingState) {
     const std::optional<PdfContentStream> content = PdfContentStream::nested(
         form, form.getDict().getKey("/Resources"), scanner.contentStream(), *store.pageScan());
     if (!content)
         return nullptr;
     auto formStore = std::make_unique<KVPDFDatabase>(store.pageScan());
+    if (inheritsPaintingState)
+        formStore->graphicState().inheritPaintingState(store.graphicState());
     formStore->graphicState().setCurrentMatrix(formMatrix(form));
     if (const std::optional<pf::PlatformPath> box = formBoxPath(form, formMatrix(form)))
         formStore->setShadingArea(*box);

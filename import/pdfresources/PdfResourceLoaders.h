@@ -25,9 +25,12 @@ void loadExtGStateResource(PdfScanner& scanner, const std::string& name, KVPDFDa
 void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store);
 void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFDatabase& store);
 // The form's operations, scanned with its own resources into a store that shares the page's
-// scan; nothing when it cannot be scanned (too deeply nested, unreadable).
+// scan; nothing when it cannot be scanned (too deeply nested, unreadable). A form painted by
+// `Do` starts from the colours and line style of `store` (`inheritsPaintingState`), a soft
+// mask's group from the initial ones.
 std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::string& name,
-                                               QPDFObjectHandle form, KVPDFDatabase& store);
+                                               QPDFObjectHandle form, KVPDFDatabase& store,
+                                               bool inheritsPaintingState = false);
 
 // The text of a shown string's bytes under the store's current font encoding; nothing for an
 // "Identity-H" font without a ToUnicode map.

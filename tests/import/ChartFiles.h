@@ -76,4 +76,52 @@ figure.savefig(sys.argv[1])
     return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
 }
 
+// matplotlib's hexbin (each hexagon one form, coloured before it is drawn) beside dotted and
+// dash-dotted lines, as matplotlib saves them.
+inline QString matplotlibHexbin(const QTemporaryDir& folder, const QString& name) {
+    const QString script = written(folder, "hexbin.py", R"(import sys
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+import numpy as np
+generator = np.random.default_rng(7)
+figure, (cells, lines) = plt.subplots(1, 2, figsize=(7, 3))
+cells.hexbin(generator.normal(size=400), generator.normal(size=400), gridsize=8, cmap="plasma")
+cells.set_axis_off()
+x = np.linspace(0, 6, 50)
+lines.plot(x, np.sin(x), ":", linewidth=2)
+lines.plot(x, np.cos(x), "-.", linewidth=1.5)
+lines.set_axis_off()
+figure.savefig(sys.argv[1])
+)");
+    if (script.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {script, name}, folder.path()))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
+// A PostScript page of small pictures (colour samples, a grey ramp, stencil bars in two
+// colours), a dashed line and a hairline, made into PDF by ghostscript's ps2pdf, which writes
+// such small pictures into the content stream.
+inline QString ghostscriptSmallImages(const QTemporaryDir& folder, const QString& name) {
+    const QString source = written(folder, "pictures.ps", R"(%!PS-Adobe-3.0
+%%BoundingBox: 0 0 300 200
+<< /PageSize [300 200] >> setpagedevice
+gsave 20 90 translate 90 90 scale
+4 4 8 [4 0 0 -4 0 4] {<ff0000 00ff00 0000ff ffff00 00ffff ff00ff 000000 808080
+ffffff 400000 004000 000040 c08040 4080c0 80c040 202020>} false 3 colorimage grestore
+gsave 130 90 translate 60 90 scale
+3 1 8 [3 0 0 -1 0 1] {<2080e0>} image grestore
+0 0 1 setrgbcolor gsave 20 60 translate 200 6 scale
+1 1 true [1 0 0 -1 0 1] {<ff>} imagemask grestore
+1 0 0 setrgbcolor gsave 220 90 translate 60 60 scale
+8 8 true [8 0 0 -8 0 8] {<183c7effff7e3c18>} imagemask grestore
+0 setgray 3 setlinewidth [9 4] 2 setdash 20 40 moveto 280 40 lineto stroke
+[] 0 setdash 0 setlinewidth 20 20 moveto 280 25 lineto stroke
+showpage
+)");
+    if (source.isEmpty() || !pwtest::programOutput("ps2pdf", {source, name}, folder.path()))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
 } // namespace pwtest

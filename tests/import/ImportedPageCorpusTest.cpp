@@ -185,8 +185,10 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
 
 namespace {
 
+using pwtest::ghostscriptSmallImages;
 using pwtest::gnuplotChart;
 using pwtest::matplotlibChart;
+using pwtest::matplotlibHexbin;
 using pwtest::written;
 
 // A file a package installs, where it lies; a compressed one unpacked into the folder.
@@ -266,25 +268,35 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         };
     };
     const CorpusFile files[] = {
-        // The grid's dotted lines come in solid (the conversion keeps no dash pattern: 2 % of
-        // the page); text in DejaVu, taken again in DejaVu, is laid out at 7 points where the
-        // page sets it at 6.667 (the layout sizes fonts in whole points), so each label runs
-        // 5 % long (3.0 %; 2.97 % while the title's kerns were counted twice, which shortened
-        // it).
+        // The grid's dotted lines come in as their dots (solid, before, 2 % of the page
+        // differed); the labels' edges, 0.01 %.
         {"gnuplot-pdfcairo", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "pdfcairo size 6in,4in", "chart.pdf");
          },
-         0.031},
+         0.005},
         {"gnuplot-svg", "gnuplot-nox",
          [](const QTemporaryDir& folder) {
              return gnuplotChart(folder, "svg size 600,400", "chart.svg");
          },
          0.02},
-        // The dashed curve comes in solid; the colour field and its bar, Indexed pictures, are
-        // drawn smoothed by one side at their cells' edges.
+        // The colour field and its bar, Indexed pictures, are drawn smoothed by one side at
+        // their cells' edges (1.0 %; the dashed curve came in solid before).
         {"matplotlib-pdf", "python3-matplotlib",
          [](const QTemporaryDir& folder) { return matplotlibChart(folder, "chart.pdf"); }, 0.025},
+        // Hexagons coloured before each form is drawn, dotted and dash-dotted lines: none of
+        // the page differs (all black hexagons and solid lines before).
+        {"matplotlib-hexbin-dotted", "python3-matplotlib",
+         [](const QTemporaryDir& folder) { return matplotlibHexbin(folder, "hexbin.pdf"); },
+         0.002},
+        // Inline pictures, stencils in two colours, a dash and a hairline (1.1 %): the seams
+        // where the export's pixel blocks meet between device pixels, which the original's
+        // pixels fill with one colour or the other; and the hairline, a pixel wide in the
+        // original and a quarter point in the export, which this comparison's drawing (unlike
+        // a viewer) shows as a faint line.
+        {"ghostscript-ps2pdf-small-images", "ghostscript",
+         [](const QTemporaryDir& folder) { return ghostscriptSmallImages(folder, "pictures.pdf"); },
+         0.015},
         {"matplotlib-svg", "python3-matplotlib",
          [](const QTemporaryDir& folder) { return matplotlibChart(folder, "chart.svg"); }, 0.01},
         // A RunLength picture beside text in Times, substituted by a metric-compatible font:

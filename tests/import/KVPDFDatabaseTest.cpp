@@ -110,6 +110,29 @@ TEST(KVPDFDatabase, ParametersApplyOnceToEachRecord) {
     EXPECT_EQ(store.graphicState().color().alpha(), 1.0f); // the live state never changes
 }
 
+// Each set changes only what it names: a set of the stroke alpha keeps the fill alpha and the
+// blend mode of the set before; the line keys set the line style.
+TEST(KVPDFDatabase, ParameterSetsChangeOnlyTheirOwnKeys) {
+    KVPDFDatabase store;
+    store.appendExtGState({{"ca", 0.5f}, {"BM", QString("Multiply")}}, "Fill");
+    store.appendExtGState({{"CA", 0.8f}}, "Stroke");
+    store.appendExtGState({{"LW", 6.0f}, {"LC", 1.0f}, {"LJ", 2.0f}, {"ML", 4.0f}}, "Line");
+    store.appendExtGState({{"LW", -1.0f}, {"LC", 7.0f}}, "Bad");
+    for (const char* name : {"Fill", "Stroke", "Line", "Bad"})
+        store.setExtGSpace(name);
+    const KVPDFGraphicState& state = store.graphicState();
+    EXPECT_EQ(pw::floatValueForKey(state.extGState(), "ca"), 0.5f);
+    EXPECT_EQ(pw::floatValueForKey(state.extGState(), "CA"), 0.8f);
+    EXPECT_EQ(state.blendMode(), pf::BlendMode::Multiply);
+    EXPECT_EQ(state.lineWidth(), 6.0f); // a negative width and cap 7 are no line style
+    EXPECT_EQ(state.lineCap(), 1);
+    EXPECT_EQ(state.lineJoin(), 2);
+    EXPECT_EQ(state.mitterLimit(), 4.0f);
+    store.appendExtGState({{"ca", 1.0f}}, "Opaque");
+    store.setExtGSpace("Opaque");
+    EXPECT_EQ(pw::floatValueForKey(store.graphicState().extGState(), "ca"), 1.0f);
+}
+
 TEST(KVPDFDatabase, SaveAndRestore) {
     KVPDFDatabase store;
     store.graphicState().setLineWidth(3);

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <cstdlib>
@@ -53,10 +54,40 @@ PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::M
     return compareExportedPage(sourcePdf, exportedPage(elements, pageSize), name);
 }
 
+namespace {
+
+// Page 1 drawn by pdftocairo on white; the null image when it fails.
+QImage pdftocairoPicture(const QByteArray& pdf, const std::string& name, int dpi) {
+    const QString file = QString::fromStdString(outputPath(name + ".pdf"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        return {};
+    out.close();
+    const QString picture = QString::fromStdString(outputPath(name + "-pdftocairo"));
+    if (!programOutput("pdftocairo", {"-png", "-r", QString::number(dpi), "-singlefile", "-f",
+                                      "1", "-l", "1", file, picture}))
+        return {};
+    return QImage(picture + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+PageDifference differenceOf(const QImage& source, const QImage& imported, const std::string& name);
+
+} // namespace
+
+PageDifference compareWithPdftocairo(const QByteArray& sourcePdf, const QByteArray& exportedPdf,
+                                     const std::string& name, int dpi) {
+    return differenceOf(pdftocairoPicture(sourcePdf, name + "-source", dpi),
+                        pdftocairoPicture(exportedPdf, name + "-import", dpi), name);
+}
+
 PageDifference compareExportedPage(const QByteArray& sourcePdf, const QByteArray& exported,
                                    const std::string& name) {
-    const QImage source = rasterised(sourcePdf);
-    const QImage imported = rasterised(exported);
+    return differenceOf(rasterised(sourcePdf), rasterised(exported), name);
+}
+
+namespace {
+
+PageDifference differenceOf(const QImage& source, const QImage& imported, const std::string& name) {
     PageDifference result;
     source.save(QString::fromStdString(outputPath(name + "-source.png")));
     imported.save(QString::fromStdString(outputPath(name + "-import.png")));
@@ -79,5 +110,7 @@ PageDifference compareExportedPage(const QByteArray& sourcePdf, const QByteArray
                     outputPath(name + "-difference.png");
     return result;
 }
+
+} // namespace
 
 } // namespace pwtest

@@ -24,6 +24,12 @@ QByteArray exportedPage(const plDatabaseGroup::Members& elements, pf::Size pageS
 PageDifference compareExportedPage(const QByteArray& sourcePdf, const QByteArray& exportedPdf,
                                    const std::string& name);
 
+// As compareExportedPage, each page rasterised by poppler's pdftocairo at `dpi` (as a viewer
+// draws it: lines thinner than a pixel a pixel wide, images enlarged 4 times or more without
+// smoothing unless they ask for it).
+PageDifference compareWithPdftocairo(const QByteArray& sourcePdf, const QByteArray& exportedPdf,
+                                     const std::string& name, int dpi = 72);
+
 // The elements exported (exportedPage) and compared with the source (compareExportedPage).
 PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
                            pf::Size pageSize, const std::string& name);

@@ -74,7 +74,10 @@ TEST(PdfElementConversion, StrokeWidthFollowsTheAreaScaleOfTheMatrix) {
         {"scaled by 3", "3 0 0 3 0 0 cm 2 w 10 10 m 50 10 l S", 6.0},
         {"turned, non-uniform", "0 1 -0.3333333 0 100 0 cm 6 w 10 10 m 50 10 l S", 3.4641},
         {"mirrored and scaled by 3", "-3 0 0 3 300 0 cm 2 w 10 10 m 50 10 l S", 6.0},
-        {"hairline", "3 0 0 3 0 0 cm 0 w 10 10 m 50 10 l S", 0.0},
+        // The thinnest line the device draws comes in at a width the drawing draws.
+        {"hairline", "3 0 0 3 0 0 cm 0 w 10 10 m 50 10 l S", pw::PdfElementConversion::HairlineWidth},
+        {"thinner than the drawing draws", "0.001 0 0 0.001 0 0 cm 1 w 10 10 m 50000 10 l S",
+         pw::PdfElementConversion::HairlineWidth},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -42,7 +42,7 @@ TEST(PdfScanner, Syntax) {
         // Operators the table lacks are skipped with their operands.
         {"1 2 3 xyz 5 5 m 10 10 l S", stroked},
         {"/Tag << /MCID 0 /A [1 (x) <41>] >> BDC" + stroke + " EMC", stroked},
-        // The bytes of an inline image are skipped whatever they hold.
+        // An inline image ends at the EI after its bytes, whatever they hold.
         {"BI /W 2 /H 1 /BPC 8 /CS /G ID \x01m l S)( EI" + stroke, stroked},
         // Stray closers, brackets and bad tokens are passed over.
         {") ] >> } { 5 5 m 10 10 l S", stroked},

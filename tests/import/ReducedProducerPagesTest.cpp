@@ -1,0 +1,142 @@
+// Pages reduced from what other producers write (ghostscript's inline images, matplotlib's dots
+// and hexagon forms, LibreOffice's hairlines, ReportLab's alphas), each opened through the
+// import program and exported again: poppler draws the export as it draws the page.
+#include "import/conversion/plPDFImport.h"
+#include "tests/import/PageComparison.h"
+#include "tests/import/PdfFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 200 x 200 page: `content` with `resources`; the objects from 5 on are `objects`.
+QByteArray page(const std::string& content, const std::string& resources = "<< >>",
+                const std::vector<std::string>& objects = {}) {
+    std::vector<std::string> all = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " +
+            resources + " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+            "\nendstream"};
+    all.insert(all.end(), objects.begin(), objects.end());
+    return pwtest::handWrittenPdf(all);
+}
+
+std::string stream(const std::string& entries, const std::string& data) {
+    return "<< /Length " + std::to_string(data.size()) + " " + entries + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+// Small pictures written into the content as ghostscript writes them: raw RGB whose samples
+// hold the letters " EI ", hexadecimal grey, ASCII85 CMYK (red and white, which poppler's own
+// conversion and ours agree on), and stencil masks (one a 1 x 1 rule, one deflated) painted in
+// the fill colour.
+QByteArray inlineImages() {
+    const std::string rgb("\x20\x45\x49\x20\xC0\x10\x10\x10\xC0\xF0\xF0\x00", 12);
+    return page("q 80 0 0 80 10 110 cm\nBI /W 2 /H 2 /BPC 8 /CS /RGB ID " + rgb + "\nEI Q\n"
+                "q 80 0 0 80 110 110 cm\nBI /W 2 /H 2 /BPC 8 /CS /G /F /AHx ID 00ff80 40>\nEI Q\n"
+                "q 0 0 1 rg 180 0 0 6 10 90 cm\nBI /IM true /W 1 /H 1 /BPC 1 ID " +
+                std::string(1, '\0') +
+                "\nEI Q\n"
+                "q 0.8 0 0 rg 80 0 0 40 10 30 cm\nBI /IM true /W 4 /H 2 /F /Fl ID " +
+                pwtest::deflated("\x50\xA0", 0, 0, "") +
+                "\nEI Q\n"
+                "q 80 0 0 40 110 30 cm\nBI /W 3 /H 1 /BPC 8 /CS /CMYK /F /A85 ID "
+                "!<<'!z!<<'!~>\nEI Q\n");
+}
+
+// A 3 x 3 picture enlarged 50 times, and one that asks to be smoothed.
+QByteArray enlargedPixels() {
+    const std::string pixels("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF"
+                             "\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF"
+                             "\x00\xFF\xFF\x80\x80\x80\xFF\x00\xFF",
+                             27);
+    const std::string image = "/Type /XObject /Subtype /Image /Width 3 /Height 3 "
+                              "/ColorSpace /DeviceRGB /BitsPerComponent 8";
+    return page("q 150 0 0 150 5 45 cm /Sharp Do Q q 40 0 0 40 155 155 cm /Smooth Do Q",
+                "<< /XObject << /Sharp 5 0 R /Smooth 6 0 R >> >>",
+                {stream(image, pixels), stream(image + " /Interpolate true", pixels)});
+}
+
+// matplotlib's dotted and dashed lines (round dots of length 0), a dashed frame and a dash
+// pattern scaled by the CTM.
+QByteArray dashes() {
+    return page("0 0 1 RG 4 w [12 6] 3 d 10 185 m 190 185 l S\n"
+                "1 J 3 w [0 9] 0 d 10 150 m 60 110 140 190 190 150 c S\n"
+                "0 J 0 0 0 RG 2 w [20 5 5 5] 0 d 20 20 160 90 re S\n"
+                "q 2 0 0 2 0 0 cm 1 w [4 2] 1 d 10 62 m 90 62 l S Q\n");
+}
+
+// LibreOffice's hairlines (width 0), and a width that the CTM makes far thinner than a pixel.
+QByteArray hairlines() {
+    return page("0 w 0 0 1 RG 10 10 m 190 190 l S 20 20 160 160 re S\n"
+                "0 0.5 0 RG 10 100 m 190 100 l S\n"
+                "q 0.001 0 0 0.001 0 0 cm 1 w 10000 50000 m 190000 50000 l S Q\n");
+}
+
+// ReportLab's alphas: a set of only the stroke alpha keeps the fill alpha of the set before;
+// a set of a line width strokes with it.
+QByteArray parameterSets() {
+    return page("/Fill gs /Stroke gs 0 0 1 rg 20 20 100 100 re f 1 0 0 rg 80 80 100 100 re f\n"
+                "0 0 0 RG /Width gs 10 190 m 190 190 l S\n",
+                "<< /ExtGState << /Fill << /ca 0.5 >> /Stroke << /CA 0.8 >> "
+                "/Width << /LW 6 >> >> >>");
+}
+
+// matplotlib's hexbin: one form drawn again and again, coloured (and lined) before each Do.
+QByteArray colouredForms() {
+    return page("1 0 0 rg 0 0 1 RG 6 w q 1 0 0 1 20 20 cm /Hex Do Q\n"
+                "0 0.6 0 rg 1 0 1 RG 1 w q 1 0 0 1 100 100 cm /Hex Do Q\n"
+                "/Half gs 0 0 1 rg q 1 0 0 1 120 20 cm /Hex Do Q\n",
+                "<< /XObject << /Hex 5 0 R >> /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> >>",
+                {stream("/Type /XObject /Subtype /Form /BBox [0 0 60 60]",
+                        "10 0 m 40 0 l 50 25 l 40 50 l 10 50 l 0 25 l h B")});
+}
+
+plDatabaseGroup::Members imported(const QByteArray& pdf, pf::Size& size) {
+    plPDFImport import;
+    if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse())
+        return {};
+    size = import.documentBounds().size;
+    return import.databaseElements();
+}
+
+} // namespace
+
+// Each page through the import program (the child that reads the file) and the PDF export,
+// both drawn by pdftocairo at 144 dpi; a row may differ by its limit, for the reason beside it.
+TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
+    const struct {
+        const char* name;
+        QByteArray pdf;
+        double allowed; // fraction of pixels
+    } pages[] = {
+        // The pictures' edges, each drawn once by each side.
+        {"reduced-inline-images", inlineImages(), 0.002},
+        // The export's picture is the pixels repeated into blocks, which the viewer shrinks
+        // smoothly: a seam a pixel wide where two blocks meet.
+        {"reduced-enlarged-pixels", enlargedPixels(), 0.005},
+        // The dots and dashes of the curve are cut from its flattened outline (within 0.05 pt).
+        {"reduced-dashes", dashes(), 0.004},
+        // Both sides draw a hairline a pixel wide, the export's 0.25-point line included.
+        {"reduced-hairlines", hairlines(), 0.002},
+        {"reduced-parameter-sets", parameterSets(), 0.002},
+        {"reduced-coloured-forms", colouredForms(), 0.002},
+    };
+    for (const auto& row : pages) {
+        SCOPED_TRACE(row.name);
+        pf::Size size;
+        const plDatabaseGroup::Members elements = imported(row.pdf, size);
+        ASSERT_FALSE(elements.empty());
+        const pwtest::PageDifference difference = pwtest::compareWithPdftocairo(
+            row.pdf, pwtest::exportedPage(elements, size), row.name, 144);
+        std::cout << row.name << ": " << difference.differingFraction * 100 << " % differ\n";
+        EXPECT_LT(difference.differingFraction, row.allowed) << difference.report;
+    }
+}

@@ -104,7 +104,7 @@ bool KVPDFDatabase::isImageNamedLoaded(const QString& name) const {
 }
 
 bool KVPDFDatabase::isColorspaceNamedLoaded(const QString& name) const {
-    return _colorSpaceDictionary.contains(name);
+    return _colorSpaceDictionary.contains(name) || _patternSpaceNames.contains(name);
 }
 
 bool KVPDFDatabase::isExtGStateNamedLoaded(const QString& name) const {
@@ -112,7 +112,7 @@ bool KVPDFDatabase::isExtGStateNamedLoaded(const QString& name) const {
 }
 
 bool KVPDFDatabase::isFontNamedLoaded(const QString& name) const {
-    return _fontDictionary.contains(name);
+    return _fontDictionary.contains(name) || _type3Fonts.contains(name);
 }
 
 void KVPDFDatabase::gsave() {
@@ -141,7 +141,7 @@ void KVPDFDatabase::grestore() {
 }
 
 void KVPDFDatabase::setColorspace(const QString& name) {
-    if (name == QLatin1String("Pattern")) {
+    if (name == QLatin1String("Pattern") || _patternSpaceNames.contains(name)) {
         _patternColorspace = true;
         return;
     }

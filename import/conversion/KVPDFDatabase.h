@@ -9,6 +9,7 @@
 #include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdfresources/PdfGlyphWidths.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
+#include "import/pdfresources/PdfType3Font.h"
 #include "platform/graphics/Image.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,9 @@ public:
     void appendColorSpace(const pw::PdfColorSpace& space, const QString& name,
                           int64_t rereadBytes = 0);
     int64_t colorSpaceRereadBytes(const QString& name) const;
+    // A resource name that stands for the pattern space ([/Pattern] or [/Pattern base]): `cs`
+    // with it marks the pattern state as "Pattern" does.
+    void appendPatternColorSpace(const QString& name) { _patternSpaceNames.insert(name); }
     void appendExtGState(const pw::PdfParameterDictionary& parameters, const QString& name);
     // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
     // with its encoding name and code map (the text of its codes). A font the platform lacks is
@@ -70,6 +75,10 @@ public:
     // map is listed as unsupported.
     void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
                     std::optional<pw::PdfToUnicodeMap> cmap, int descriptorFlags = 0);
+    // A Type 3 font under the resource name: `Tf` with it makes its glyph procedures paint the
+    // shown strings (currentType3Font) in place of text.
+    void appendType3Font(std::shared_ptr<const pw::PdfType3Font> font, const QString& name);
+    const pw::PdfType3Font* currentType3Font() const { return _currentType3Font.get(); }
     // The advances the page gives the codes of the font under the resource name, kept until
     // the font is appended again.
     void appendFontWidths(const QString& name, pw::PdfGlyphWidths widths);
@@ -88,7 +97,8 @@ public:
     void grestore();
     int savedStateCount() const { return static_cast<int>(_graphicStateArray.size()); }
 
-    // The fill colour space chosen by `cs`: "Pattern" marks the pattern state and leaves the
+    // The fill colour space chosen by `cs`: "Pattern" (or a name appended as the pattern space)
+    // marks the pattern state and leaves the
     // state alone; another name clears the mark and sets the stored space, if any.
     void setColorspace(const QString& name);
     bool isPatternColorspace() const { return _patternColorspace; }
@@ -197,9 +207,12 @@ private:
     std::map<QString, QString> _encodingDictionary;
     std::map<QString, pf::Image> _imageDictionary;
     std::map<QString, pw::PdfColorSpace> _colorSpaceDictionary;
+    std::set<QString> _patternSpaceNames;
     std::map<QString, int64_t> _colorSpaceRereadBytes; // only names whose use costs bytes
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
+    std::map<QString, std::shared_ptr<const pw::PdfType3Font>> _type3Fonts;
+    std::shared_ptr<const pw::PdfType3Font> _currentType3Font; // shared with _type3Fonts
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     struct TextSpacing {

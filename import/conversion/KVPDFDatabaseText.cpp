@@ -53,14 +53,25 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
     _fontDictionary[name] = fontName;
 }
 
+void KVPDFDatabase::appendType3Font(std::shared_ptr<const pw::PdfType3Font> font,
+                                    const QString& name) {
+    _type3Fonts[name] = std::move(font);
+}
+
 void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {
     _widthsDictionary[name] = std::make_shared<const pw::PdfGlyphWidths>(std::move(widths));
 }
 
 void KVPDFDatabase::setFont(const QString& name, float size) {
+    if (const auto type3 = _type3Fonts.find(name); type3 != _type3Fonts.end()) {
+        _currentType3Font = type3->second;
+        _currentGraphicState.setFontSize(size);
+        return;
+    }
     const auto font = _fontDictionary.find(name);
     if (font == _fontDictionary.end())
         return;
+    _currentType3Font = nullptr;
     _encoding = encodingNumberOf(_encodingDictionary[name]);
     const auto cmap = _cmapsDictionary.find(name);
     _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;

@@ -154,8 +154,30 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::string> bytes = scanner.popString();
     if (!bytes)
         return;
-    if (std::optional<QString> text = decodePDFString(*bytes, store))
+    if (const PdfType3Font* type3 = store.currentType3Font())
+        type3->show(scanner, *bytes, store);
+    else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});
+}
+
+// Moves the text matrix along its line by a shift of an array (thousandths of the font size,
+// positive moving back).
+void moveByShift(KVPDFDatabase& store, double shift) {
+    const double distance = -shift / 1000.0 * double(store.graphicState().fontSize()) *
+                            double(store.horizontalScaling());
+    if (std::isfinite(distance))
+        store.graphicState().translateTextMatrix(distance, 0.0);
+}
+
+// A Type 3 font paints each string's glyphs in turn, moved by the numbers between them.
+void showType3Strings(PdfScanner& scanner, const std::vector<PdfOperand>& array,
+                      const PdfType3Font& font, KVPDFDatabase& store) {
+    for (const PdfOperand& element : array) {
+        if (element.type == PdfOperand::Type::Number)
+            moveByShift(store, element.number);
+        else if (element.type == PdfOperand::Type::String)
+            font.show(scanner, element.bytes, store);
+    }
 }
 
 // A shift between strings of an array that is slight kerning, not a gap: it moves the next
@@ -175,6 +197,10 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::vector<PdfOperand>> array = scanner.popArray();
     if (!array)
         return;
+    if (const PdfType3Font* type3 = store.currentType3Font()) {
+        showType3Strings(scanner, *array, *type3, store);
+        return;
+    }
     std::vector<std::variant<float, ShownString>> items;
     items.reserve(array->size());
     for (const PdfOperand& element : *array) {
@@ -191,12 +217,7 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     }
     std::vector<KernedString> run;
     double pendingShift = 0.0; // since the run's last string
-    const auto moveBy = [&store](double shift) {
-        const double distance = -shift / 1000.0 * double(store.graphicState().fontSize()) *
-                                double(store.horizontalScaling());
-        if (std::isfinite(distance))
-            store.graphicState().translateTextMatrix(distance, 0.0);
-    };
+    const auto moveBy = [&store](double shift) { moveByShift(store, shift); };
     for (auto& item : items) {
         if (auto* shown = std::get_if<ShownString>(&item)) {
             if (run.empty() || !isKerning(float(pendingShift))) {
@@ -234,7 +255,9 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setCharSpacing(*charSpacing);
     store.setWordSpacing(*wordSpacing);
     nextLine(scanner, store);
-    if (std::optional<QString> text = decodePDFString(*bytes, store))
+    if (const PdfType3Font* type3 = store.currentType3Font())
+        type3->show(scanner, *bytes, store);
+    else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});
 }
 

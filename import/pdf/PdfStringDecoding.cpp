@@ -56,16 +56,17 @@ void logCharacters(const QString& text) {
         pf::logDebug(QStringLiteral("%1 - %2").arg(character).arg(character.unicode()));
 }
 
-// Two bytes per code, high byte first; an odd last byte is no code.
+// Two bytes per code, high byte first; an odd last byte is no code. Code 0 is a glyph like any
+// other (a string runs to its length); unmapped, it is the font's empty glyph and gives no text.
 std::optional<QString> decodedThroughMap(const std::string& bytes, const PdfToUnicodeMap* map) {
     if (!map)
         return std::nullopt;
     QString text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const uint32_t code = uint32_t(uint8_t(bytes[i])) << 8 | uint8_t(bytes[i + 1]);
-        if (code == 0)
-            break;
         const auto found = map->find(code);
+        if (code == 0 && found == map->end())
+            continue;
         const bool mapped =
             found != map->end() && !found->second.isEmpty() && found->second != QString(QChar(0));
         text += mapped ? found->second : QStringLiteral("X");
@@ -83,9 +84,11 @@ std::optional<QString> decodePDFString(const std::string& bytes, const KVPDFData
     const PdfToUnicodeMap* map = store.currentCmap();
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
+    // A string runs to its length: code 0 is a glyph (TeX's minus sign); without a map entry
+    // it has no text of its own.
     for (const char byte : bytes) {
-        if (byte == 0)
-            break;
+        if (byte == 0 && !(map && map->contains(0)))
+            continue;
         text += textOfByte(static_cast<uint8_t>(byte), encoding, map);
     }
     return text;

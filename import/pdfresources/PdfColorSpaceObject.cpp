@@ -4,6 +4,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/PdfPageScan.h"
 #include "import/pdf/PdfStreamData.h"
+#include "import/pdfresources/PdfCalculatorFunction.h"
 #include "import/pdfresources/PdfShadingFunction.h"
 #include "platform/services/Localization.h"
 
@@ -116,35 +117,106 @@ std::vector<size_t> processPlacement(QPDFObjectHandle names) {
     return placement;
 }
 
-// [/Separation name alternate tintTransform] and [/DeviceN names alternate tintTransform]: one
-// tint through its transform into the alternate space; process colourants straight into
-// device CMYK. Other DeviceN spaces, and tint transforms that cannot be evaluated (PostScript
-// calculator functions), are not read.
+// A colour a tint transform could not give: the alternate space's colour as dark as the
+// strongest tint, so that what is painted in it still shows.
+std::array<float, 4> fallbackComponents(PdfColorSpace::Model alternate,
+                                        std::span<const float, 4> tints, size_t colourants) {
+    float strongest = 0;
+    for (size_t i = 0; i < colourants; ++i)
+        strongest = std::max(strongest, std::clamp(tints[i], 0.0f, 1.0f));
+    switch (alternate) {
+    case PdfColorSpace::Model::Gray:
+    case PdfColorSpace::Model::RGB:
+        return {1 - strongest, 1 - strongest, 1 - strongest, 0};
+    case PdfColorSpace::Model::CMYK:
+        return {0, 0, 0, strongest};
+    }
+    return {};
+}
+
+// The tints through a PostScript calculator program into the alternate space. A program that
+// cannot be read, or fails at no tint or at full tint, is reported once; a colour it fails on
+// takes the fallback.
+std::optional<PdfColorSpace> calculatorTintSpace(QPDFObjectHandle function,
+                                                 const PdfColorSpace& alternate, size_t colourants,
+                                                 const std::string& family, KVPDFDatabase& store) {
+    const size_t outputs = size_t(alternate.numberOfComponents());
+    const PdfColorSpace::Model model = alternate.model();
+    std::string problem;
+    std::optional<PdfCalculatorFunction> program = PdfCalculatorFunction::read(function, &problem);
+    if (program && (program->inputs() != colourants || program->outputs() != outputs)) {
+        problem = "the program's inputs or outputs do not match the colour space";
+        program.reset();
+    }
+    for (double tint : {0.0, 1.0})
+        if (program && !program->evaluate(std::vector<double>(colourants, tint), &problem))
+            break;
+    if (!problem.empty())
+        store.addError(pf::localizedString("Tint transform of colorspace %1 failed: %2")
+                           .arg(QString::fromUtf8(family.substr(1)), QString::fromStdString(problem)));
+    if (!program)
+        return PdfColorSpace::mapped(alternate, int(colourants),
+                                     [model, colourants](std::span<const float, 4> tints) {
+                                         return fallbackComponents(model, tints, colourants);
+                                     });
+    return PdfColorSpace::mapped(
+        alternate, int(colourants),
+        [program = std::make_shared<const PdfCalculatorFunction>(std::move(*program)), model,
+         colourants, outputs](std::span<const float, 4> tints) {
+            std::array<double, 4> inputs{};
+            std::copy_n(tints.begin(), colourants, inputs.begin());
+            const std::optional<std::vector<double>> mapped =
+                program->evaluate(std::span<const double>(inputs.data(), colourants));
+            if (!mapped)
+                return fallbackComponents(model, tints, colourants);
+            std::array<float, 4> components{};
+            for (size_t c = 0; c < outputs; ++c)
+                components[c] = float((*mapped)[c]);
+            return components;
+        });
+}
+
+bool isCalculatorFunction(QPDFObjectHandle function) {
+    QPDFObjectHandle type = dictionaryOf(function).isDictionary()
+                                ? dictionaryOf(function).getKey("/FunctionType")
+                                : QPDFObjectHandle::newNull();
+    return type.isInteger() && type.getIntValue() == 4;
+}
+
+// [/Separation name alternate tintTransform] and [/DeviceN names alternate tintTransform]: the
+// tints through their transform into the alternate space (a PostScript calculator program of
+// up to four tints, or any other function of one); process colourants straight into device
+// CMYK. Other DeviceN spaces, and tint transforms that cannot be read, are reported.
 std::optional<PdfColorSpace> tintSpace(QPDFObjectHandle array, const std::string& family,
                                        KVPDFDatabase& store) {
     if (array.getArrayNItems() < 4)
         return std::nullopt;
     QPDFObjectHandle names = array.getArrayItem(1);
     const int colourants = family == "/DeviceN" && names.isArray() ? names.getArrayNItems() : 1;
+    QPDFObjectHandle function = array.getArrayItem(3);
+    const bool calculator = isCalculatorFunction(function);
     if (colourants > 1) {
         const std::vector<size_t> placement = processPlacement(names);
-        if (placement.empty()) {
+        if (placement.empty() && (!calculator || colourants > 4)) {
             reportUnsupported(family, store);
             return std::nullopt;
         }
-        return PdfColorSpace::mapped(
-            PdfColorSpace::deviceCMYK(), colourants,
-            [placement](std::span<const float, 4> tints) {
-                std::array<float, 4> cmyk{};
-                for (size_t i = 0; i < placement.size(); ++i)
-                    cmyk[placement[i]] = tints[i];
-                return cmyk;
-            });
+        if (!placement.empty())
+            return PdfColorSpace::mapped(
+                PdfColorSpace::deviceCMYK(), colourants,
+                [placement](std::span<const float, 4> tints) {
+                    std::array<float, 4> cmyk{};
+                    for (size_t i = 0; i < placement.size(); ++i)
+                        cmyk[placement[i]] = tints[i];
+                    return cmyk;
+                });
     }
     const std::optional<PdfColorSpace> alternate = endSpace(array.getArrayItem(2), store);
-    if (!alternate)
+    if (!alternate || colourants < 1)
         return std::nullopt;
-    std::optional<PdfShadingFunction> tint = PdfShadingFunction::read(array.getArrayItem(3));
+    if (calculator)
+        return calculatorTintSpace(function, *alternate, size_t(colourants), family, store);
+    std::optional<PdfShadingFunction> tint = PdfShadingFunction::read(function);
     const size_t outputs = size_t(alternate->numberOfComponents());
     if (!tint || tint->at(0.0).size() != outputs) {
         reportUnsupported(family, store);

@@ -3,9 +3,11 @@
 #include "import/pdfresources/PdfImageXObject.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdfresources/PdfCmykJpeg.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
 #include "import/pdfresources/PdfJpeg2000.h"
 #include "import/pdfresources/PdfSampleMapping.h"
+#include "import/pdfresources/PdfShadingFunction.h"
 #include "import/pdf/PdfStreamData.h"
 #include "platform/services/Localization.h"
 
@@ -133,6 +135,13 @@ std::optional<std::string> encodedImageFile(QPDFObjectHandle stream, size_t filt
     return std::move(data.bytes);
 }
 
+// The "Decode" array of an image of `components` components; empty when absent or ill-formed.
+std::vector<double> decodeArray(QPDFObjectHandle dictionary, int components) {
+    std::vector<double> decode =
+        finiteNumbers(dictionary.getKey("/Decode")).value_or(std::vector<double>{});
+    return decode.size() == size_t(components) * 2 ? decode : std::vector<double>{};
+}
+
 // A JPEG file through the platform's image reader, its size checked before it is decoded.
 std::optional<pf::Image> jpegImage(const std::string& file, KVPDFDatabase& store) {
     QByteArray bytes = QByteArray::fromRawData(file.data(), qsizetype(file.size()));
@@ -151,6 +160,23 @@ std::optional<pf::Image> jpegImage(const std::string& file, KVPDFDatabase& store
         return std::nullopt;
     }
     return pf::Image(image);
+}
+
+// A CMYK JPEG: its stored samples through the image's "Decode" and four-component space, as
+// drawing programs read them, where the image reader would guess at Adobe's inversion.
+std::optional<pf::Image> cmykJpegImage(const std::string& file, QPDFObjectHandle dictionary,
+                                       KVPDFDatabase& store) {
+    const std::optional<PdfJpegSamples> jpeg = cmykJpegSamples(file, pf::Image::MaxPixelCount);
+    if (!jpeg)
+        return std::nullopt;
+    std::optional<PdfColorSpace> space;
+    QPDFObjectHandle spaceObject = dictionary.getKey("/ColorSpace");
+    if (!spaceObject.isNull() && !PdfSampleMapping::isMappedSpace(spaceObject))
+        space = colorSpaceFromObject(spaceObject, store);
+    if (!space || space->numberOfComponents() != 4)
+        space = PdfColorSpace::deviceCMYK();
+    return imageFromSamples(jpeg->samples, jpeg->width, jpeg->height, 8, *space,
+                            decodeArray(dictionary, 4));
 }
 
 std::optional<pf::Image> jpeg2000Image(const std::string& file, KVPDFDatabase& store) {
@@ -223,7 +249,8 @@ std::optional<pf::Image> sampledImage(QPDFObjectHandle stream, KVPDFDatabase& st
     if (mapping)
         return imageFromSamples(mapping->mapped(data.bytes, *width, *height), *width, *height, 8,
                                 *space);
-    return imageFromSamples(data.bytes, *width, *height, *bits, *space);
+    return imageFromSamples(data.bytes, *width, *height, *bits, *space,
+                            decodeArray(dictionary, components));
 }
 
 bool decodesInverted(QPDFObjectHandle dictionary) {
@@ -250,11 +277,16 @@ std::optional<pf::Image> imageFromPDFStream(QPDFObjectHandle stream, KVPDFDataba
         reportUnreadable(store);
         return std::nullopt;
     }
-    return filters->back() == "/DCTDecode" ? jpegImage(*file, store) : jpeg2000Image(*file, store);
+    if (filters->back() == "/JPXDecode")
+        return jpeg2000Image(*file, store);
+    if (std::optional<pf::Image> cmyk = cmykJpegImage(*file, stream.getDict(), store))
+        return cmyk;
+    return jpegImage(*file, store);
 }
 
 std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, int height,
-                                          int bitsPerComponent, const PdfColorSpace& space) {
+                                          int bitsPerComponent, const PdfColorSpace& space,
+                                          std::span<const double> decode) {
     if (!isSupportedDepth(bitsPerComponent) || !isSupportedSize(width, height))
         return std::nullopt;
     const int components = space.numberOfComponents();
@@ -271,6 +303,12 @@ std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, i
         const auto* row = reinterpret_cast<const uint8_t*>(samples.data()) + y * layout.rowBytes;
         for (size_t i = 0; i < rowComponents.size(); ++i)
             rowComponents[i] = sampleAt(row, int64_t(i), bitsPerComponent);
+        if (decode.size() == size_t(components) * 2)
+            for (size_t i = 0; i < rowComponents.size(); ++i) {
+                const size_t c = i % size_t(components);
+                rowComponents[i] = float(decode[2 * c] +
+                                         rowComponents[i] * (decode[2 * c + 1] - decode[2 * c]));
+            }
         space.rgbFromComponentRow(rowComponents, rowRGB);
         auto* pixels = reinterpret_cast<uint32_t*>(image.bits() + int64_t(y) * image.bytesPerRow());
         for (int x = 0; x < width; ++x)

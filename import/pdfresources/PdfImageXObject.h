@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 class KVPDFDatabase;
@@ -18,8 +19,10 @@ namespace pw {
 constexpr int64_t MaxImageSampleBytes = int64_t{512} << 20;
 
 // The image of an image XObject's stream. A stream whose last filter is "DCTDecode" (JPEG) or
-// "JPXDecode" (JPEG 2000) is read as that file, once the filters before it are undone; any other
-// is read as samples: "ColorSpace" (through colorSpaceFromObject), "BitsPerComponent",
+// "JPXDecode" (JPEG 2000) is read as that file, once the filters before it are undone; a CMYK
+// JPEG is read as its samples are stored, through "Decode" and "ColorSpace" (device CMYK when
+// it names no four-component space), as drawing programs read it. Any other stream is read as
+// samples, through "Decode" where the space is not mapped: "ColorSpace" (through colorSpaceFromObject), "BitsPerComponent",
 // "Width" and "Height", the data decoded no further than the rows need; samples of an Indexed,
 // Separation or DeviceN space are first mapped into the space they name (PdfSampleMapping). Nothing when the
 // stream is no such image: a size that is not positive or holds over pf::Image::MaxPixelCount
@@ -30,11 +33,13 @@ std::optional<pf::Image> imageFromPDFStream(QPDFObjectHandle stream, KVPDFDataba
 
 // An opaque image of `width` x `height` pixels from rows of samples, each row starting on a
 // whole byte, components in the order of `space` (grey, RGB or CMYK), taken to sRGB through
-// it. 16-bit samples keep their high byte. Nothing for bits other than 1, 2, 4, 8 or 16, a
-// size that is not positive or over pf::Image::MaxPixelCount, or fewer bytes than the rows
-// need; bytes past them are not read.
+// it. 16-bit samples keep their high byte. A decode array of two numbers per component maps
+// each component's 0..1 onto its pair (the image's "Decode": [1 0] inverts); any other is
+// ignored. Nothing for bits other than 1, 2, 4, 8 or 16, a size that is not positive or over
+// pf::Image::MaxPixelCount, or fewer bytes than the rows need; bytes past them are not read.
 std::optional<pf::Image> imageFromSamples(std::string_view samples, int width, int height,
-                                          int bitsPerComponent, const PdfColorSpace& space);
+                                          int bitsPerComponent, const PdfColorSpace& space,
+                                          std::span<const double> decode = {});
 
 // `image` with the grey of `mask` as its alpha (white opaque, black clear); a mask of another
 // size is scaled to the image first.

@@ -24,6 +24,22 @@ bool isDeviceFamily(const std::string& name) {
     return name == "DeviceGray" || name == "DeviceRGB" || name == "DeviceCMYK";
 }
 
+// The pattern space by name (/Pattern) or as an array, with or without the base space of an
+// uncoloured pattern.
+bool isPatternSpace(QPDFObjectHandle space) {
+    return (space.isName() && space.getName() == "/Pattern") || colorSpaceFamily(space) == "/Pattern";
+}
+
+// Whether the platform has the font a font dictionary's base name names (a subset tag
+// dropped): a Type 3 font that copies an installed font's glyphs (as matplotlib writes them)
+// is kept as text in that font.
+bool isInstalledFont(QPDFObjectHandle baseFont) {
+    if (!baseFont.isName())
+        return false;
+    const QString name = QString::fromStdString(baseFont.getName().substr(1));
+    return PdfFont::fontWithName(name.mid(name.indexOf('+') + 1), 1.0).has_value();
+}
+
 // A PDF name's text without its slash.
 QString nameText(QPDFObjectHandle name) {
     return QString::fromStdString(name.getName().substr(1));
@@ -107,6 +123,11 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
     QPDFObjectHandle font = scanner.contentStream().resource("Font", name);
     if (!font.isDictionary())
         return;
+    if (std::shared_ptr<const PdfType3Font> type3 = PdfType3Font::read(font);
+        type3 && !isInstalledFont(font.getKey("/BaseFont"))) {
+        store.appendType3Font(std::move(type3), key);
+        return;
+    }
     QPDFObjectHandle baseFont = font.getKey("/BaseFont");
     if (!baseFont.isName())
         return;
@@ -150,6 +171,10 @@ void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFD
     QPDFObjectHandle object = scanner.contentStream().resource("ColorSpace", name);
     if (object.isNull() && isDeviceFamily(name))
         object = QPDFObjectHandle::newName("/" + name);
+    if (isPatternSpace(object)) {
+        store.appendPatternColorSpace(key);
+        return;
+    }
     const int64_t before = pageScan.resourceBytesLeft();
     const PdfColorSpace space =
         colorSpaceFromObject(object, store).value_or(PdfColorSpace::deviceGray());

@@ -1,4 +1,5 @@
-// One-input PDF functions: sampled (type 0), exponential (type 2) and stitching (type 3).
+// One-input PDF functions: sampled (type 0), exponential (type 2), stitching (type 3) and
+// PostScript calculator (type 4).
 #include "import/pdfresources/PdfShadingFunction.h"
 
 #include "import/pdf/PdfStreamData.h"
@@ -96,9 +97,24 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readOne(QPDFObjectHandle f
         return readExponential(dictionary, std::move(*domain));
     case 3:
         return readStitching(dictionary, std::move(*domain), depth);
+    case 4:
+        return readCalculator(function);
     default:
         return std::nullopt;
     }
+}
+
+std::optional<PdfShadingFunction> PdfShadingFunction::readCalculator(QPDFObjectHandle stream) {
+    std::optional<PdfCalculatorFunction> calculator = PdfCalculatorFunction::read(stream);
+    if (!calculator || calculator->inputs() != 1)
+        return std::nullopt;
+    PdfShadingFunction function;
+    function._kind = Kind::Calculator;
+    const std::vector<double> domain = *finiteNumbers(stream.getDict().getKey("/Domain"));
+    function._domainStart = domain[0];
+    function._domainEnd = domain[1];
+    function._calculator = std::make_shared<const PdfCalculatorFunction>(std::move(*calculator));
+    return function;
 }
 
 std::optional<PdfShadingFunction> PdfShadingFunction::readExponential(QPDFObjectHandle dictionary,
@@ -211,6 +227,11 @@ std::vector<double> PdfShadingFunction::at(double t, bool fromBelow) const {
     }
     case Kind::Stitching:
         return stitchedAt(x, fromBelow);
+    case Kind::Calculator: {
+        const double input[] = {x};
+        return _calculator->evaluate(input).value_or(
+            std::vector<double>(_calculator->outputs(), 0.0));
+    }
     case Kind::Joined: {
         std::vector<double> out;
         for (const PdfShadingFunction& piece : _pieces)

@@ -1,9 +1,12 @@
-// PdfShadingFunction: a one-input PDF function (sampled, exponential or stitching) read once
-// and evaluated as often as a gradient's colours are needed.
+// PdfShadingFunction: a one-input PDF function (sampled, exponential, stitching or PostScript
+// calculator) read once and evaluated as often as a gradient's colours are needed.
 #pragma once
+
+#include "import/pdfresources/PdfCalculatorFunction.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,7 +30,8 @@ public:
     // inconsistent one.
     static std::optional<PdfShadingFunction> read(QPDFObjectHandle function);
 
-    // The outputs at `t`, clipped to the domain. `fromBelow` takes a stitching function's
+    // The outputs at `t`, clipped to the domain (a calculator program that fails gives zeros).
+    // `fromBelow` takes a stitching function's
     // piece that ends at `t` rather than the one that starts there, for a hard edge.
     std::vector<double> at(double t, bool fromBelow = false) const;
 
@@ -36,13 +40,14 @@ public:
     std::vector<double> breaks(double first, double last) const;
 
 private:
-    enum class Kind { Sampled, Exponential, Stitching, Joined };
+    enum class Kind { Sampled, Exponential, Stitching, Joined, Calculator };
 
     static std::optional<PdfShadingFunction> readOne(QPDFObjectHandle function, int depth);
     static std::optional<PdfShadingFunction> readSampled(QPDFObjectHandle stream,
                                                          std::vector<double> domain);
     static std::optional<PdfShadingFunction> readExponential(QPDFObjectHandle dictionary,
                                                              std::vector<double> domain);
+    static std::optional<PdfShadingFunction> readCalculator(QPDFObjectHandle stream);
     static std::optional<PdfShadingFunction> readStitching(QPDFObjectHandle dictionary,
                                                            std::vector<double> domain, int depth);
     std::vector<double> sampledAt(double t) const;
@@ -65,6 +70,8 @@ private:
     int _outputs = 0;
     double _encodeStart = 0.0;
     double _encodeEnd = 0.0;
+    // Calculator: the compiled program, shared by copies.
+    std::shared_ptr<const PdfCalculatorFunction> _calculator;
 };
 
 } // namespace pw

@@ -114,6 +114,26 @@ QByteArray ghostscriptPage() {
     return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
 }
 
+// A PostScript page with a Type 3 font (each glyph filled by its BuildChar) and a spot colour
+// whose tint transform ghostscript writes as a PostScript calculator function.
+QByteArray ghostscriptType3AndSpotPage() {
+    const QByteArray eps =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n"
+        "/Boxes 8 dict begin /FontType 3 def /FontMatrix [0.001 0 0 0.001 0 0] def "
+        "/FontBBox [0 0 800 800] def /Encoding 256 array def "
+        "0 1 255 { Encoding exch /.notdef put } for "
+        "Encoding 65 /square put Encoding 66 /diamond put "
+        "/BuildChar { exch begin Encoding exch get 1000 0 0 0 800 800 setcachedevice "
+        "/square eq { 0 0 800 800 rectfill } { 400 0 moveto 800 400 lineto 400 800 lineto "
+        "0 400 lineto closepath fill } ifelse end } def currentdict end definefont pop\n"
+        "[/Separation /Spot /DeviceRGB { dup 0.1 mul 1 exch sub exch dup 0.5 mul 1 exch sub "
+        "exch 1 exch sub }] setcolorspace\n"
+        "1 setcolor 20 20 120 60 rectfill 0.4 setcolor 160 20 120 60 rectfill\n"
+        "0 0 1 setrgbcolor /Boxes findfont 40 scalefont setfont 20 120 moveto (ABBA) show\n"
+        "showpage\n";
+    return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
+}
+
 // Four coloured pixels seen through a ring, a 160 x 160 stencil mask ("Mask") whose zeros
 // paint, drawn a pixel to a point so that the mask's edges are compared and not how either side
 // scales an image.
@@ -162,6 +182,7 @@ TEST(ImportedPageCorpus, PagesLookAsTheirSources) {
         {"corpus-cairo-mask", cairoCorpus(folder, "mask"), 0.005},
         {"corpus-own-transparency", ownTransparencyPage(), 0.005},
         {"corpus-stencil-masked-image", stencilMaskedImagePage(), 0.005},
+        {"corpus-ghostscript-type3-spot", ghostscriptType3AndSpotPage(), 0.005},
         // Poppler converts CMYK on its own, a little more magenta than ghostscript, within the
         // comparison's 10 % per channel.
         {"corpus-turned-90", turnedPageWithFormBox(90), 0.005},
@@ -320,6 +341,11 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // draws it, where poppler's formula gives a redder orange (the logo's orange area).
         {"debian-tk-pwrd-logo", "libtk8.6", installed("/usr/share/tcltk/tk8.6/images/pwrdLogo.eps"),
          0.22},
+        // A spot orange whose tint transform is a PostScript calculator program, white letters
+        // over it, and a feather in device CMYK: the feather's blue converted as above, more
+        // than a tenth apart from poppler's (its whole area, 7.0 %).
+        {"debian-tk-logo", "libtk8.6", installed("/usr/share/tcltk/tk8.6/images/logo.eps"),
+         0.075},
         // Icons and flags: shapes, gradients and masks, each at its own size.
         {"tango-calculator", "tango-icon-theme",
          installed("/usr/share/icons/Tango/scalable/apps/accessories-calculator.svg"), 0.01},

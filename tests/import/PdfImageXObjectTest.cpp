@@ -355,14 +355,22 @@ TEST(PdfImageXObject, StencilMasks) {
     }
 }
 
+namespace {
+
+// The colour of CMYK components as the import converts device CMYK.
+QRgb deviceCmyk(std::array<float, 4> components) {
+    const std::array<float, 3> rgb = pw::PdfColorSpace::deviceCMYK().rgbFromComponents(components);
+    return qRgb(qRound(rgb[0] * 255), qRound(rgb[1] * 255), qRound(rgb[2] * 255));
+}
+
+} // namespace
+
 TEST(PdfImageXObject, JpegAndJpeg2000Files) {
     QImage orange(6, 4, QImage::Format_RGB32);
     orange.fill(qRgb(255, 128, 0));
     const std::string jpeg = jpegOf(orange);
     const std::string cmyk = cmykJpeg();
     ASSERT_FALSE(cmyk.empty());
-    const QImage cmykAsRead = QImage::fromData(QByteArray::fromStdString(cmyk), "jpeg");
-    ASSERT_FALSE(cmykAsRead.isNull());
 
     const struct {
         const char* name;
@@ -372,7 +380,11 @@ TEST(PdfImageXObject, JpegAndJpeg2000Files) {
         QRgb expected;
     } cases[] = {
         {"DCT RGB", jpeg, "/DCTDecode", 6, qRgb(255, 128, 0)},
-        {"DCT CMYK, as the image reader reads it", cmyk, "/DCTDecode", 6, cmykAsRead.pixel(0, 0)},
+        // ghostscript stores Adobe's inverted samples: read as stored, as poppler reads them,
+        // they are dark; the decode array that files give them inverts them back.
+        {"DCT CMYK, as stored", cmyk, "/DCTDecode", 6, deviceCmyk({1, 0, 1, 1})},
+        {"DCT CMYK, decoded", cmyk, "/DCTDecode /Decode [1 0 1 0 1 0 1 0]", 6,
+         deviceCmyk({0, 1, 0, 0})},
         {"Flate then DCT", pwtest::deflated(jpeg, ' ', 0, ""), "[/FlateDecode /DCTDecode]", 6,
          qRgb(255, 128, 0)},
         {"JP2 file", jpeg2000Of(qRgb(0, 128, 255), OPJ_CODEC_JP2), "/JPXDecode", 8,
@@ -502,8 +514,12 @@ TEST(PdfImageXObject, IndexedSeparationAndDeviceNSamples) {
         {"DeviceN of two spot colourants", "[/DeviceN [/SpotA /SpotB] /DeviceRGB " + redToWhite + "]",
          8, 1, std::string(2, '\0'), {}, {"Unsupported colorspace DeviceN"}},
         {"Separation through a calculator function",
+         "[/Separation /Spot /DeviceGray TINT4]", 8, 2, std::string("\x00\xFF", 2),
+         {0xFFFFFF, 0x666666}, {}},
+        {"Separation through a calculator function that is no stream: as dark as the tint",
          "[/Separation /Spot /DeviceGray << /FunctionType 4 /Domain [0 1] /Range [0 1] >>]", 8, 1,
-         std::string(1, '\0'), {}, {"Unsupported colorspace Separation"}},
+         std::string(1, '\0'), {0xFFFFFF},
+         {"Tint transform of colorspace Separation failed: the function is no stream"}},
         {"Indexed over Lab", "[/Indexed [/Lab << /WhitePoint [0.95 1 1.09] >>] 0 <000000>]", 8, 1,
          std::string(1, '\0'), {}, {"Unsupported colorspace Lab"}},
         {"Indexed with a short table", "[/Indexed /DeviceRGB 2 <FF0000>]", 8, 1,
@@ -514,6 +530,10 @@ TEST(PdfImageXObject, IndexedSeparationAndDeviceNSamples) {
         pwtest::PdfBuilder builder;
         KVPDFDatabase store;
         std::string space = test.space;
+        if (const size_t at = space.find("TINT4"); at != std::string::npos)
+            space.replace(at, 5, builder.stream("{ 0.6 mul 1 exch sub }",
+                                                "<< /FunctionType 4 /Domain [0 1] /Range [0 1] >>")
+                                     .unparse());
         if (const size_t at = space.find("TABLE"); at != std::string::npos)
             space.replace(at, 5, builder.stream(std::string("\x10\x20\x30\xA0\xB0\xC0", 6))
                                      .unparse());

@@ -502,10 +502,11 @@ TEST(PdfOperators, IdentityFontsNeedTheirMap) {
         store,
         "BT /F1 10 Tf <0003000400090003> Tj <000300> Tj <00000003> Tj /F2 10 Tf <0003> Tj ET"));
     ASSERT_EQ(store.operations().size(), 3u);
-    // A code without an entry (or mapped to 0) shows "X"; a zero code ends the string.
+    // A code without an entry (or mapped to 0) shows "X"; a zero code without an entry is the
+    // font's empty glyph and shows nothing, the string going on past it.
     EXPECT_EQ(store.operations()[0].graphicState.attributedString()->string(), "AXXA");
     EXPECT_EQ(store.operations()[1].graphicState.attributedString()->string(), "A");
-    EXPECT_EQ(store.operations()[2].graphicState.attributedString()->string(), "");
+    EXPECT_EQ(store.operations()[2].graphicState.attributedString()->string(), "A");
 }
 
 TEST(PdfOperators, XObjectsByName) {

@@ -201,7 +201,9 @@ TEST(PdfShading, UnreadableFunctionsAreReported) {
                                  "/BitsPerSample 8"},
         {"odd sample size", "abc", "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [3] "
                                    "/BitsPerSample 7"},
-        {"a PostScript function", "{ 0 }", "/FunctionType 4 /Domain [0 1] /Range [0 1]"},
+        {"a PostScript function not closed", "{ 0 ", "/FunctionType 4 /Domain [0 1] /Range [0 1]"},
+        {"a PostScript function of two inputs", "{ pop }",
+         "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]"},
         // Spans no double holds: their arithmetic gives no number, once taken as an index.
         {"an encoding beyond doubles", std::string("\x00\xff\x00", 3),
          "/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [3] /BitsPerSample 8 /Encode [-" +

@@ -34,10 +34,10 @@ void waitWithProgress(QWidget* window, const std::function<void()>& work,
 
 } // namespace
 
-ImportProgress::ImportProgress(QWidget* window)
-    : _scope([guarded = QPointer<QWidget>(window)](const std::function<void()>& work,
-                                                    std::atomic<bool>& cancel) {
-          waitWithProgress(guarded.data(), work, cancel);
-      }) {}
+ImportProgress::ImportProgress(QWidget* window, std::chrono::milliseconds sharedProcessorTime)
+    : _scope([guarded = QPointer<QWidget>(window)](
+                 const std::function<void()>& work,
+                 std::atomic<bool>& cancel) { waitWithProgress(guarded.data(), work, cancel); },
+             sharedProcessorTime) {}
 
 } // namespace pw

@@ -10,6 +10,8 @@
 #include "platform/services/Localization.h"
 #include "platform/services/PostScriptConverter.h"
 
+#include <QTimer>
+
 namespace {
 
 const char* const ImportTypeNames[] = {"pdf", "eps", "ai", "svg"};
@@ -59,7 +61,7 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
         *error = pf::localizedString("This program does not open files of this kind.");
         return false;
     }
-    const std::unique_ptr<pw::VectorImport> import = importer->importFor(*this);
+    std::unique_ptr<pw::VectorImport> import = importer->importFor(*this);
     // An SVG read from its file may draw the images beside it.
     const bool taken = isSvg && !fileName().isEmpty()
                            ? import->setFileToParse(fileName())
@@ -83,7 +85,10 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
         _documentProperty->setPrintPaperSize(page);
         _documentProperty->setCustomDocumentSize(true);
     }
-    import->displayErrors();
+    // The messages are shown once the new drawing's window has come up, over it.
+    QTimer::singleShot(0, window(), [told = std::shared_ptr<pw::VectorImport>(std::move(import))] {
+        told->displayErrors();
+    });
     if (canvasIsUp())
         setNeedToUpdateEverything();
     return true;

@@ -104,15 +104,21 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
     std::shared_ptr<plDocumentProperty> settings;
     std::shared_ptr<plDatabase> database;
     const PictureProblems pictures;
+    // PDF and EPS pictures are drawn again by helper programs as they are read: one Cancel
+    // ends the open, and all of them share one bound of work.
+    const pw::ImportProgress progress(nullptr, pw::PackagePicturesProcessorTime);
     try {
-        // PDF pictures are drawn again by the import program as they are read.
-        const pw::ImportProgress progress(nullptr);
         pf::KeyedUnarchiver coder(archive->regularFileContents());
         settings = coder.decodeObjectOfClass<plDocumentProperty>(SettingsKey);
         database = coder.decodeObjectOfClass<plDatabase>(DatabaseKey);
     } catch (const pf::ArchiveError& failure) {
         *error = pf::localizedString("The drawing is damaged: %1")
                      .arg(QString::fromUtf8(failure.what()));
+        return false;
+    }
+    if (progress.cancelled()) {
+        *error = pf::localizedString("Opening was cancelled while its pictures were read; "
+                                     "nothing was changed.");
         return false;
     }
     // The database's decoder already guarantees a layer and a current layer that exists.

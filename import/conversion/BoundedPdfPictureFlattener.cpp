@@ -43,7 +43,7 @@ FlattenedPdfPicture BoundedPdfPictureFlattener::flattened(const QByteArray& pdf)
             return copy;
     openPdfLibraryAhead();
     FlattenedPdfPicture copy = PdfImportProcess::picturePdf(pdf, _limits);
-    if (copy.cancelled)
+    if (copy.cancelled || copy.overBudget)
         return copy;
     _kept.emplace_front(pdf, copy);
     qsizetype total = 0;

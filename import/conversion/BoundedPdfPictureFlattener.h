@@ -31,8 +31,8 @@ public:
 
 private:
     pf::ProcessLimits _limits;
-    // Pictures' bytes (shared with the pictures) and their results; a cancelled run is not
-    // kept, so that page is tried again.
+    // Pictures' bytes (shared with the pictures) and their results; a cancelled run and one
+    // cut short by its operation's shared work are not kept, so that page is tried again.
     mutable std::deque<std::pair<QByteArray, FlattenedPdfPicture>> _kept;
 };
 

@@ -97,6 +97,9 @@ std::optional<QByteArray> PdfImportProcess::outputOf(const pf::ProcessResult& re
         return failed(pf::localizedString("The PDF import failed while reading the file."));
     case pf::ProcessResult::Status::Cancelled:
         return failed(pf::localizedString("The import was cancelled."));
+    case pf::ProcessResult::Status::OverBudget:
+        return failed(pf::localizedString("The import was stopped: the files read together "
+                                          "with it used up the work they share."));
     case pf::ProcessResult::Status::Finished:
         break;
     }

@@ -47,6 +47,9 @@ QString problemOfRun(const pf::ProcessResult& run, const pf::ProcessLimits& limi
         return pf::localizedString("The page is too large to be drawn.");
     case pf::ProcessResult::Status::Cancelled:
         return pf::localizedString("Drawing the page was cancelled.");
+    case pf::ProcessResult::Status::OverBudget:
+        return pf::localizedString("The page was not drawn: the pictures read together with it "
+                                   "used up the work they share.");
     case pf::ProcessResult::Status::Killed:
         // The processor-time bound is the drawing's work budget, as the scan's are the parse's.
         if (run.signal == SIGXCPU)
@@ -74,6 +77,7 @@ FlattenedPdfPicture PdfImportProcess::picturePdf(const QByteArray& data,
         pf::logDebug(QStringLiteral("plotwright-import: %1").arg(QString::fromUtf8(run.messages)));
     FlattenedPdfPicture picture;
     picture.cancelled = run.status == pf::ProcessResult::Status::Cancelled;
+    picture.overBudget = run.status == pf::ProcessResult::Status::OverBudget;
     qsizetype lineEnd = -1;
     picture.pageSize = sizeOfReply(run.output, &lineEnd);
     if (!picture.pageSize) {

@@ -18,6 +18,7 @@
 #include "platform/services/PostScriptConverter.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -57,6 +58,16 @@ plDatabaseGroup::Members cutAtPage(plDatabaseGroup::Members elements, pf::Size p
     return elements;
 }
 
+// A conversion that may work for seconds (ghostscript, librsvg) waits behind the progress dialog
+// of the drawing's window, which keeps painting and whose Cancel stops it.
+template <class Conversion>
+auto behindProgress(MyDocument* document, const Conversion& conversion) {
+    std::optional<pw::ImportProgress> progress;
+    if (document)
+        progress.emplace(document->window());
+    return conversion();
+}
+
 QString tooLarge() {
     return pf::localizedString("The file is larger than the %1 MB that can be imported.")
         .arg(plPDFImport::MaxDataBytes >> 20);
@@ -90,8 +101,9 @@ bool plPDFImport::setFileToParse(const QString& path) {
     const QString type = QFileInfo(path).suffix().toLower();
     if (type == QLatin1String("svg")) {
         QString error;
-        const std::optional<QByteArray> pdf =
-            KVSvgToPdf::convertSVGFiletoPDF(path, svgImportMaxSize(), &error);
+        const std::optional<QByteArray> pdf = behindProgress(_document, [&] {
+            return KVSvgToPdf::convertSVGFiletoPDF(path, svgImportMaxSize(), &error);
+        });
         return pdf ? setSvgPdfData(*pdf) : failed(error);
     }
     QByteArray data;
@@ -112,14 +124,8 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
         return setPdfData(data);
     if (type == QLatin1String("eps")) {
         QString error;
-        std::optional<QByteArray> pdf;
-        {
-            // ghostscript may work for seconds: the window of the drawing keeps painting.
-            std::optional<pw::ImportProgress> progress;
-            if (_document)
-                progress.emplace(_document->window());
-            pdf = pf::PostScriptConverter::convertToPdf(data, &error);
-        }
+        const std::optional<QByteArray> pdf = behindProgress(
+            _document, [&] { return pf::PostScriptConverter::convertToPdf(data, &error); });
         if (!pdf)
             return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
         return setPdfData(*pdf);
@@ -132,8 +138,9 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
     }
     if (type == QLatin1String("svg")) {
         QString error;
-        const std::optional<QByteArray> pdf =
-            KVSvgToPdf::convertSVGDataToPDF(data, svgImportMaxSize(), &error);
+        const std::optional<QByteArray> pdf = behindProgress(_document, [&] {
+            return KVSvgToPdf::convertSVGDataToPDF(data, svgImportMaxSize(), &error);
+        });
         return pdf ? setSvgPdfData(*pdf) : failed(error);
     }
     return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
@@ -216,6 +223,10 @@ pf::Rect plPDFImport::documentBounds() {
 }
 
 void plPDFImport::displayErrors() {
-    if (_parser)
-        KVPDFParserPanels::displayErrors(_parser->errors());
+    if (!_parser)
+        return;
+    // Over the drawing's window once it shows; an open that failed shows none.
+    QWidget* drawing = _document ? _document->window() : nullptr;
+    KVPDFParserPanels::displayErrors(_parser->errors(),
+                                     drawing && drawing->isVisible() ? drawing : nullptr);
 }

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -28,6 +29,16 @@ void centre(QWidget& window) {
     window.adjustSize();
     if (const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+// A window that is not modal comes to the front only until the window manager maps a newer one:
+// made transient for `over`'s window, it stays above it (a window that is gone drops the link).
+void keepAbove(QWidget& window, QWidget* over) {
+    QWidget* const parent = over ? over->window() : nullptr;
+    window.winId();
+    if (parent)
+        parent->winId();
+    window.windowHandle()->setTransientParent(parent ? parent->windowHandle() : nullptr);
 }
 
 void bringToFront(QWidget& window) {
@@ -91,12 +102,12 @@ void KVPDFParserPanels::buildSelectPDFPageWindow() {
     layout->addLayout(buttons);
 }
 
-void KVPDFParserPanels::displayErrors(const QStringList& errors) {
+void KVPDFParserPanels::displayErrors(const QStringList& errors, QWidget* over) {
     if (!errors.isEmpty())
-        sharedParserPanels().displayErrorsAndShowWindow(errors);
+        sharedParserPanels().displayErrorsAndShowWindow(errors, over);
 }
 
-void KVPDFParserPanels::displayErrorsAndShowWindow(const QStringList& errors) {
+void KVPDFParserPanels::displayErrorsAndShowWindow(const QStringList& errors, QWidget* over) {
     QFont font = QApplication::font();
     font.setPointSizeF(12.0);
     _errorsTextView->setFont(font);
@@ -104,6 +115,7 @@ void KVPDFParserPanels::displayErrorsAndShowWindow(const QStringList& errors) {
     for (const QString& message : errors)
         text += message + QStringLiteral("\n\n");
     _errorsTextView->setPlainText(text);
+    keepAbove(*_errorsWindow, over);
     bringToFront(*_errorsWindow);
 }
 

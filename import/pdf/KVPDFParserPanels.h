@@ -31,10 +31,12 @@ public:
     static KVPDFParserPanels& sharedParserPanels();
 
     // Shows the messages when there are any; an empty list shows nothing.
-    static void displayErrors(const QStringList& errors);
+    static void displayErrors(const QStringList& errors, QWidget* over = nullptr);
     // The messages replace the window's text, each followed by an empty line, in the system
-    // font of 12 points; the window comes to the front, centred.
-    void displayErrorsAndShowWindow(const QStringList& errors);
+    // font of 12 points; the window comes to the front, centred. With `over` (the drawing the
+    // messages are about), the window manager keeps the window above that drawing's window,
+    // even when the drawing's window is shown after it.
+    void displayErrorsAndShowWindow(const QStringList& errors, QWidget* over = nullptr);
 
     // The zero-based page the user chose: 0 without asking for a one-page file, -1 for data
     // that are no PDF (nothing shown) or when the user cancels.

@@ -26,6 +26,9 @@ struct FlattenedPdfPicture {
     QString problem;
     // The user stopped the run: nothing is known of the data, and no picture is made of it.
     bool cancelled = false;
+    // The run was not made, or cut short, because the runs of its operation had spent the
+    // work they share: another operation may draw the page.
+    bool overBudget = false;
 };
 
 class PdfPictureFlattener {

@@ -195,9 +195,16 @@ bool waitForExit(pid_t pid, Clock::time_point deadline) {
     }
 }
 
-void endGroupAndReap(pid_t pid, int& status) {
+void endGroupAndReap(pid_t pid, int& status, std::chrono::milliseconds* processorTime) {
     killGroup(pid);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (processorTime) {
+        const auto ms = [](const timeval& t) {
+            return int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000;
+        };
+        *processorTime = std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
     }
 }
 

@@ -69,8 +69,9 @@ bool writeSome(int fd, const QByteArray& data, qsizetype& written);
 bool waitForExit(pid_t pid, Clock::time_point deadline);
 // Kills the child's group (also what the child left running in it), without waiting.
 void killGroup(pid_t pid);
-// Kills the child's group and reaps the child.
-void endGroupAndReap(pid_t pid, int& status);
+// Kills the child's group and reaps the child; the processor time it spent in
+// *processorTime when given.
+void endGroupAndReap(pid_t pid, int& status, std::chrono::milliseconds* processorTime = nullptr);
 // A Finished result gets the exit code of `status`, or becomes Killed with its signal.
 void takeExitStatus(int status, ProcessResult& result);
 

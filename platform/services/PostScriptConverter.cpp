@@ -96,6 +96,9 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
                           .arg(quoted(gs)));
     case ProcessResult::Status::Cancelled:
         return failed(QStringLiteral("The EPS conversion was cancelled"));
+    case ProcessResult::Status::OverBudget:
+        return failed(QStringLiteral("The EPS data was not converted: the pictures read together "
+                                     "with it used up the work they share"));
     case ProcessResult::Status::OutputTooLarge:
     case ProcessResult::Status::Finished:
         break;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -101,42 +102,89 @@ private:
     const std::atomic<bool>* _cancel; // null: not cancellable
 };
 
-ProcessRunner::Waiter& threadWaiter() {
-    static thread_local ProcessRunner::Waiter waiter;
-    return waiter;
+ProcessRunner::WaitScope*& innermostScope() {
+    static thread_local ProcessRunner::WaitScope* scope = nullptr;
+    return scope;
 }
 
 } // namespace
 
-ProcessRunner::WaitScope::WaitScope(Waiter waiter)
-    : _previous(std::exchange(threadWaiter(), std::move(waiter))) {}
+ProcessRunner::WaitScope::WaitScope(Waiter waiter, std::chrono::milliseconds sharedProcessorTime)
+    : _waiter(std::move(waiter)), _budget(sharedProcessorTime),
+      _outer(std::exchange(innermostScope(), this)) {}
 
 ProcessRunner::WaitScope::~WaitScope() {
-    threadWaiter() = std::move(_previous);
+    innermostScope() = _outer;
 }
 
 bool ProcessRunner::appliesMemoryLimit() {
     return !builtWithSanitizers();
 }
 
+std::optional<std::chrono::milliseconds> ProcessRunner::sharedProcessorTimeLeft() {
+    std::optional<std::chrono::milliseconds> left;
+    for (const WaitScope* scope = innermostScope(); scope; scope = scope->_outer)
+        if (scope->_budget.count() > 0)
+            left = std::min(left.value_or(scope->_budget), scope->_budget - scope->_spent);
+    return left;
+}
+
+void ProcessRunner::chargeProcessorTime(std::chrono::milliseconds spent) {
+    for (WaitScope* scope = innermostScope(); scope; scope = scope->_outer)
+        scope->_spent += spent;
+}
+
 ProcessResult ProcessRunner::run(const QString& program, const QStringList& arguments,
                                  const QByteArray& input, const ProcessLimits& limits,
                                  const QProcessEnvironment& environment) {
     ProcessResult result;
+    ProcessLimits bounded = limits;
+    // Whole seconds, rounded up: the runs of a scope may together pass its time by less than
+    // a second of the last one's.
+    bool limitedByScope = false;
+    const std::optional<std::chrono::milliseconds> left = sharedProcessorTimeLeft();
+    if (left) {
+        if (left->count() <= 0) {
+            result.status = ProcessResult::Status::OverBudget;
+            return result;
+        }
+        const int seconds = int((left->count() + 999) / 1000);
+        if (bounded.cpuSeconds <= 0 || seconds < bounded.cpuSeconds) {
+            bounded.cpuSeconds = seconds;
+            limitedByScope = true;
+        }
+    }
     runWaiting([&](const std::atomic<bool>* cancel) {
-        result = runHere(program, arguments, input, limits, environment, cancel);
+        result = runHere(program, arguments, input, bounded, environment, cancel);
     });
+    if (limitedByScope && result.status == ProcessResult::Status::Killed &&
+        result.signal == SIGXCPU) {
+        // The child reached the end of what was left, whatever the kernel's count says.
+        result.status = ProcessResult::Status::OverBudget;
+        chargeProcessorTime(std::max(result.processorTime, *left));
+        return result;
+    }
+    chargeProcessorTime(result.processorTime);
     return result;
 }
 
 void ProcessRunner::runWaiting(const std::function<void(const std::atomic<bool>* cancel)>& work) {
-    const Waiter& waiter = threadWaiter();
-    if (!waiter) {
+    WaitScope* const scope = innermostScope();
+    if (!scope) {
         work(nullptr);
         return;
     }
-    std::atomic<bool> cancel{false};
-    waiter([&] { work(&cancel); }, cancel);
+    for (const WaitScope* around = scope; around; around = around->_outer)
+        if (around->cancelled())
+            scope->_cancel = true;
+    // After a Cancel the run ends before it starts: no waiter shows for it.
+    if (scope->cancelled() || !scope->_waiter)
+        work(&scope->_cancel);
+    else
+        scope->_waiter([&] { work(&scope->_cancel); }, scope->_cancel);
+    if (scope->cancelled())
+        for (WaitScope* around = scope->_outer; around; around = around->_outer)
+            around->_cancel = true;
 }
 
 ProcessResult ProcessRunner::runHere(const QString& program, const QStringList& arguments,
@@ -144,6 +192,10 @@ ProcessResult ProcessRunner::runHere(const QString& program, const QStringList& 
                                      const QProcessEnvironment& environment,
                                      const std::atomic<bool>* cancel) {
     ProcessResult result;
+    if (cancel && cancel->load()) {
+        result.status = ProcessResult::Status::Cancelled;
+        return result;
+    }
     const child::Clock::time_point deadline =
         child::Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
     child::Started started;
@@ -155,7 +207,7 @@ ProcessResult ProcessRunner::runHere(const QString& program, const QStringList& 
     if (result.status == ProcessResult::Status::Finished && !child::waitForExit(pid, deadline))
         result.status = ProcessResult::Status::TimedOut;
     int status = 0;
-    child::endGroupAndReap(pid, status);
+    child::endGroupAndReap(pid, status, &result.processorTime);
     if (result.status == ProcessResult::Status::Finished)
         child::takeExitStatus(status, result);
     return result;

@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pf {
 
@@ -42,7 +44,10 @@ struct ProcessResult {
         Killed,         // ended by a signal (a crash, or the memory limit hit inside the kernel)
         TimedOut,       // stopped at the time limit
         OutputTooLarge, // stopped for writing more than maxOutputBytes
-        Cancelled,      // stopped when the waiter raised its cancel flag
+        Cancelled,      // stopped when the waiter raised its cancel flag (or not started
+                        // after a Cancel of its wait scope)
+        OverBudget,     // not started, or stopped at its processor time, because the runs of
+                        // its wait scope had spent the processor time they share
     };
     Status status = Status::NotStarted;
     int exitCode = -1; // when Finished
@@ -50,6 +55,8 @@ struct ProcessResult {
     QByteArray output;
     // The start of the standard error (at most ProcessRunner::MessageBytes).
     QByteArray messages;
+    // The processor time (user and system) the child spent, once it has been reaped.
+    std::chrono::milliseconds processorTime{0};
 
     bool succeeded() const { return status == Status::Finished && exitCode == 0; }
 };
@@ -81,19 +88,40 @@ public:
     // Runs `work` as run() runs a child: under the calling thread's waiter, which hands it the
     // cancel flag, or directly with none (null).
     static void runWaiting(const std::function<void(const std::atomic<bool>* cancel)>& work);
-    // Installs a waiter for the runs made on the calling thread while the scope lives.
+    // One operation's runs made on the calling thread while the scope lives (an open that reads
+    // many pictures): they wait under `waiter` and share one cancel flag, so that once the user
+    // has cancelled one, every later run ends as Cancelled without starting. With a
+    // `sharedProcessorTime`, the children of its run() calls may spend that much processor
+    // time together: each is limited to what is left, and once it is spent the rest end as
+    // OverBudget without starting. Scopes nest: an inner scope's runs count against the
+    // outer ones too, and a Cancel under any of them ends them all.
     class WaitScope {
     public:
-        explicit WaitScope(Waiter waiter);
+        explicit WaitScope(Waiter waiter, std::chrono::milliseconds sharedProcessorTime =
+                                              std::chrono::milliseconds{0});
         ~WaitScope();
         WaitScope(const WaitScope&) = delete;
         WaitScope& operator=(const WaitScope&) = delete;
 
+        // A run under this scope (or one inside it) was cancelled.
+        bool cancelled() const { return _cancel.load(); }
+        // The processor time its runs' children have spent so far.
+        std::chrono::milliseconds processorTimeSpent() const { return _spent; }
+
     private:
-        Waiter _previous;
+        friend class ProcessRunner;
+        Waiter _waiter;
+        std::atomic<bool> _cancel{false};
+        std::chrono::milliseconds _budget; // 0: none
+        std::chrono::milliseconds _spent{0};
+        WaitScope* _outer;
     };
 
 private:
+    // The least processor time any scope around the calling thread's runs has left; nothing
+    // when none shares a time.
+    static std::optional<std::chrono::milliseconds> sharedProcessorTimeLeft();
+    static void chargeProcessorTime(std::chrono::milliseconds spent);
     static ProcessResult runHere(const QString& program, const QStringList& arguments,
                                  const QByteArray& input, const ProcessLimits& limits,
                                  const QProcessEnvironment& environment,

@@ -88,6 +88,14 @@ ProcessResult ProcessSession::exchangeHere(const QByteArray& request,
     if (_ended)
         return *_ended;
     ProcessResult result;
+    if (cancel && cancel->load()) { // cancelled before it began: no child is started for it
+        result.status = ProcessResult::Status::Cancelled;
+        if (_child)
+            end(result);
+        else
+            _ended = result;
+        return result;
+    }
     const child::Clock::time_point deadline =
         child::Clock::now() + std::chrono::milliseconds(_limits.timeoutMs);
     if (!startHere(&result.messages))

@@ -187,3 +187,69 @@ TEST(ProcessRunner, AWaiterRunsTheChildElsewhereAndItsCancelStopsIt) {
     EXPECT_EQ(result.status, pf::ProcessResult::Status::Cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+// One Cancel ends every run of its scope, the inner scopes' included: the runs after it end at
+// once without a child and without the waiter.
+TEST(ProcessRunner, OneCancelEndsEveryLaterRunOfItsScope) {
+    int waits = 0;
+    const pf::ProcessRunner::Waiter cancelAtOnce = [&](const std::function<void()>& work,
+                                                       std::atomic<bool>& cancel) {
+        ++waits;
+        cancel = true;
+        std::thread(work).join();
+    };
+    const pf::ProcessRunner::WaitScope operation(cancelAtOnce);
+    EXPECT_EQ(shell("sleep 10").status, Status::Cancelled);
+    const auto afterCancel = std::chrono::steady_clock::now();
+    for (int run = 0; run < 3; ++run) {
+        const pf::ProcessResult result = shell("echo ran");
+        EXPECT_EQ(result.status, Status::Cancelled);
+        EXPECT_TRUE(result.output.isEmpty());
+    }
+    {
+        const pf::ProcessRunner::WaitScope inner(
+            [&](const std::function<void()>& work, std::atomic<bool>&) {
+                ++waits;
+                work();
+            });
+        EXPECT_EQ(shell("echo ran").status, Status::Cancelled);
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(operation.cancelled());
+    EXPECT_LT(std::chrono::steady_clock::now() - afterCancel, std::chrono::seconds(1));
+
+    // A Cancel in an inner scope ends the outer one's later runs too.
+    const pf::ProcessRunner::WaitScope outer(
+        [](const std::function<void()>& work, std::atomic<bool>&) { work(); });
+    {
+        const pf::ProcessRunner::WaitScope inner(cancelAtOnce);
+        EXPECT_EQ(shell("sleep 10").status, Status::Cancelled);
+    }
+    EXPECT_EQ(shell("echo ran").status, Status::Cancelled);
+}
+
+// The runs of a scope with a shared processor time spend it together: a busy child is held to
+// what is left of it, and once it is spent the next run does not start. Each run's own limit
+// still holds when it is the smaller.
+TEST(ProcessRunner, RunsOfAScopeShareItsProcessorTime) {
+    const pf::ProcessRunner::WaitScope operation(
+        [](const std::function<void()>& work, std::atomic<bool>&) { work(); },
+        std::chrono::seconds(2));
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 30000;
+    limits.cpuSeconds = 1;
+    const QString busy = QStringLiteral("while :; do :; done");
+    const pf::ProcessResult first = shell(busy, {}, limits);
+    EXPECT_EQ(first.status, Status::Killed); // its own limit, the smaller
+    EXPECT_EQ(first.signal, SIGXCPU);
+    EXPECT_GE(first.processorTime, std::chrono::milliseconds(900));
+    limits.cpuSeconds = 0;
+    EXPECT_EQ(shell(busy, {}, limits).status, Status::OverBudget); // stopped at what was left
+    const auto spent = operation.processorTimeSpent();
+    EXPECT_GE(spent, std::chrono::milliseconds(1800));
+    EXPECT_LT(spent, std::chrono::milliseconds(3500));
+    const pf::ProcessResult refused = shell("echo ran", {}, limits);
+    EXPECT_EQ(refused.status, Status::OverBudget);
+    EXPECT_TRUE(refused.output.isEmpty());
+    EXPECT_FALSE(operation.cancelled());
+}

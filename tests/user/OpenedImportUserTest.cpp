@@ -1,0 +1,113 @@
+// Vector files opened as new drawings through File › Open, as a user meets what the import has to
+// say: the "Import Errors" window comes up in front of the new drawing's window, an SVG that takes
+// seconds to convert waits behind the "Importing..." dialog while the windows keep answering.
+#include "tests/user/HostilePictureFiles.h"
+#include "tests/user/JourneyActions.h"
+#include "tests/user/Ticker.h"
+#include "tests/user/WindowUser.h"
+
+#include "import/conversion/PdfImportProcess.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+using namespace pwuser;
+
+class OpenedImport : public WindowUser {
+protected:
+    void SetUp() override {
+        WindowUser::SetUp();
+        _messageReader.setInterval(10);
+        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
+            if (auto* box = shownWindow<QMessageBox>()) {
+                _messages << box->text() + QLatin1Char('\n') + box->informativeText();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        _messageReader.start();
+    }
+    void TearDown() override {
+        qunsetenv("PLOTWRIGHT_IMPORT_PROGRAM");
+        if (QWidget* errors = shownWindow<QWidget>(QStringLiteral("importErrorsWindow")))
+            errors->close();
+        WindowUser::TearDown();
+    }
+
+    QString write(const QString& name, const QByteArray& data) {
+        const QString path = _folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+        if (name.endsWith(QLatin1String(".sh")))
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // File › Open with the name typed; returns once the new drawing is in front.
+    void open(const QString& path) {
+        const size_t before = documents().documents().size();
+        answerNextFileDialog(path);
+        choose("openDocument:");
+        ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() > before; }, 60000))
+            << _messages.join('\n').toStdString();
+    }
+
+    QTemporaryDir _folder;
+    QTimer _messageReader;
+    QStringList _messages;
+};
+
+// A page with a square and a form that draws itself, which the import leaves out and says so.
+QByteArray pageWithASelfDrawingForm() {
+    return onePage(200, "<< /XObject << /F 5 0 R >> >>",
+                   stream("", "0 0 1 rg 20 20 100 100 re f /F Do"),
+                   {stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+                           "/Resources << /XObject << /F 5 0 R >> >>",
+                           "/F Do")});
+}
+
+} // namespace
+
+TEST_F(OpenedImport, TheImportErrorsWindowComesUpInFrontOfTheNewDrawing) {
+    open(write("self-drawing.pdf", pageWithASelfDrawingForm()));
+    QWidget* errors = nullptr;
+    ASSERT_TRUE(pwtest::waitFor([&] {
+        errors = shownWindow<QWidget>(QStringLiteral("importErrorsWindow"));
+        return errors != nullptr;
+    }));
+    EXPECT_TRUE(errors->findChild<QTextEdit*>()->toPlainText().contains("draws itself"));
+    // The new drawing's window covers the middle of the screen, where the messages come up.
+    QWidget& drawing = window();
+    ASSERT_TRUE(drawing.frameGeometry().intersects(errors->frameGeometry()));
+    if (!pwtest::XServerInput::available())
+        return; // the offscreen platform stacks no windows
+    // What the window manager shows in the middle of the messages, once it has mapped both
+    // windows and had its time to stack them, is the messages' window.
+    const QPoint middle = errors->mapToGlobal(errors->rect().center());
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::topLevelAt(middle), errors);
+}
+
+TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswer) {
+    // The import program as it works on a large SVG: three seconds before it answers.
+    const QString slow =
+        write("slow-import.sh", QStringLiteral("#!/bin/sh\n[ \"$1\" = svg-pdf ] && sleep 3\n"
+                                               "exec '%1' \"$@\"\n")
+                                    .arg(pw::PdfImportProcess::programPath())
+                                    .toUtf8());
+    qputenv("PLOTWRIGHT_IMPORT_PROGRAM", slow.toUtf8());
+    const QString svg = write("large.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' "
+                                           "height='100'><rect x='10' y='10' width='80' "
+                                           "height='80' fill='blue'/></svg>");
+    bool progressShown = false;
+    const Ticker ticker([&] { progressShown |= shownWindow<QProgressDialog>() != nullptr; });
+    open(svg);
+    EXPECT_TRUE(progressShown);
+    // The window answered throughout: never held for anything like the conversion's seconds.
+    EXPECT_LT(ticker.longestGapMs(), 1500);
+    EXPECT_EQ(database().count(), 1u);
+}

@@ -20,6 +20,7 @@
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Localization.h"
 
+#include <QDir>
 #include <QMessageBox>
 
 #include <cmath>
@@ -72,6 +73,15 @@ private:
 
 [[noreturn]] void fail(const char* message) {
     throw ExportError(pf::localizedString(message));
+}
+
+// The save message with the file and the reason the system or the writer gave.
+[[noreturn]] void failToSave(const QString& path, const QString& reason) {
+    QString message = pf::localizedString(DrawingExporter::SaveMessage) +
+                      QStringLiteral(" “%1”").arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty())
+        message += QStringLiteral(": ") + reason;
+    throw ExportError(message + QLatin1Char('.'));
 }
 
 bool isUsableResolution(float resolution) {
@@ -146,8 +156,15 @@ void DrawingExporter::exportPdf(const QString& path, bool exportSelection) {
         const ExportModeScope exportMode(_database, selection);
         data = pdfDataOfDrawing(_database, exportArea(selection));
     }
-    if (!data || !pf::writeFileAtomically(path, *data))
-        fail(SaveMessage);
+    writeData(path, data);
+}
+
+void DrawingExporter::writeData(const QString& path, const std::optional<QByteArray>& data) {
+    if (!data)
+        failToSave(path, pf::localizedString("The drawing could not be rendered"));
+    QString reason;
+    if (!pf::writeFileAtomically(path, *data, &reason))
+        failToSave(path, reason);
 }
 
 QByteArray DrawingExporter::pagePdfData() {
@@ -168,8 +185,7 @@ void DrawingExporter::exportEps(const QString& path, bool exportSelection) {
         const ExportModeScope exportMode(_database, selection);
         data = epsDataOfDrawing(_database, exportArea(selection));
     }
-    if (!data || !pf::writeFileAtomically(path, *data))
-        fail(SaveMessage);
+    writeData(path, data);
 }
 
 // --- Bitmaps. ---
@@ -211,7 +227,7 @@ void DrawingExporter::exportBitmap(const QString& path, const QString& type,
                                    const ExportOptions& options, bool selection) {
     const std::optional<pf::ImageType> imageType = pf::ImageTypeTable::typeForIdentifier(type);
     if (!imageType)
-        fail(SaveMessage);
+        failToSave(path, pf::localizedString("The program does not write files of this type"));
     const std::shared_ptr<KVColorProfile> profile = _settings.currentColorProfile();
     const uint32_t space = profile ? profile->space() : KVColorProfile::SpaceRGB;
     const bool transparent = options.transparentImage;
@@ -337,7 +353,7 @@ void DrawingExporter::writeBitmap(const QString& path, const QString& type,
         destination.addImage(image, std::move(properties));
     }
     if (!destination.finalize())
-        fail(SaveMessage);
+        failToSave(path, destination.errorMessage());
 }
 
 void DrawingExporter::saveCMYKAImage(const pf::Image& image, const KVColorProfile& profile,
@@ -354,7 +370,7 @@ void DrawingExporter::saveCMYKAImage(const pf::Image& image, const KVColorProfil
     pf::ImageDestination destination(path, TIFFType);
     destination.addImage(std::move(*samples), std::move(properties));
     if (!destination.finalize())
-        fail(SaveMessage);
+        failToSave(path, destination.errorMessage());
 }
 
 } // namespace pw

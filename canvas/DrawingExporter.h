@@ -43,6 +43,7 @@ public:
     static constexpr const char* AlertTitle = "Image Export";
     static constexpr const char* ContextMessage = "Impossible to allocate a context to export image";
     static constexpr const char* MemoryMessage = "Not enough memory to export image";
+    // Followed by the file's path and the reason it could not be written.
     static constexpr const char* SaveMessage = "Impossible to save the file";
 
     // Shows a failure: the localised title and message (default: a warning box with "OK").
@@ -100,6 +101,8 @@ private:
     bool renderInBands(pf::BitmapSurface& surface, const BandRenderer& draw);
     void writeBitmap(const QString& path, const QString& type, const pf::Image& image,
                      const KVColorProfile* profile, const ExportOptions& options);
+    // Writes a vector export's data; throws the save message with the reason.
+    void writeData(const QString& path, const std::optional<QByteArray>& data);
     // The area a vector export covers.
     pf::Rect exportArea(bool selection) const;
     bool hasSelection() const;

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -82,8 +83,28 @@ QFileDialog* ExportCommand::exportFile() {
 void ExportCommand::exportImagePanelDidEnd(const QString& path, bool accepted) {
     if (!accepted || path.isEmpty())
         return;
+    // A name asking for a type this document cannot be written in is not given another
+    // extension behind the user's back ("typed.png.eps"): nothing is written, and the alert
+    // says why.
+    const QString unwritable = _options.unwritableTypeOfExtension(path);
+    if (!unwritable.isEmpty()) {
+        report(pf::localizedString("“%1” names a %2 file, which a CMYK document cannot be "
+                                   "exported as. Choose TIFF, EPS or PDF, or another name.")
+                   .arg(QFileInfo(path).fileName(), unwritable));
+        return;
+    }
     _options.chooseTypeOfExtension(path);
     exportToPath(_options.pathWithAllowedExtension(path));
+}
+
+void ExportCommand::report(const QString& message) const {
+    const QString title = pf::localizedString(DrawingExporter::AlertTitle);
+    if (_alert) {
+        _alert(title, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, _document.window());
+    box.exec();
 }
 
 void ExportCommand::exportToPath(const QString& path) {

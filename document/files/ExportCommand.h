@@ -39,6 +39,9 @@ public:
     void prepareOptions();
 
 private:
+    // Shows a refusal in the export's alert.
+    void report(const QString& message) const;
+
     MyDocument& _document;
     ImageExportView& _options;
     DrawingExporter::Alert _alert;

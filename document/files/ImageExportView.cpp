@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,7 +116,9 @@ void ImageExportView::readDefaults() {
                            ? compression
                            : CompressionLZW;
     _transparent = _defaults.boolForKey(TransparentKey);
-    _selectionOnly = 0;
+    // The whole drawing until the user picks "Selection only": a selection left from editing
+    // (a group just made) must not shrink the page to its bounds unasked.
+    _selectionOnly = 1;
     const QString type = _defaults.stringForKey(TypeKey);
     setExportType(isKnownType(type) ? type : QString::fromLatin1(TIFFType));
 }
@@ -252,6 +255,22 @@ void ImageExportView::chooseTypeOfExtension(const QString& path) {
     for (const ExportImageType& type : exportImageTypes())
         if (extensionsOfType(type.uti).contains(suffix, Qt::CaseInsensitive))
             return setExportType(type.uti);
+}
+
+QString ImageExportView::unwritableTypeOfExtension(const QString& path) const {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return {};
+    const auto hasSuffix = [&](const ExportImageType& type) {
+        return extensionsOfType(type.uti).contains(suffix, Qt::CaseInsensitive);
+    };
+    const std::vector<ExportImageType>& offered = exportImageTypes();
+    if (std::any_of(offered.begin(), offered.end(), hasSuffix))
+        return {};
+    for (const ExportImageType& type : allImageTypes())
+        if (hasSuffix(type))
+            return type.localized;
+    return {};
 }
 
 pw::ExportOptions ImageExportView::optionsDictionary() {

@@ -119,6 +119,9 @@ public:
     // A name typed with the extension of another type on offer ("chart.pdf" while PNG is
     // chosen) asks for that type: it becomes the export type. Other names change nothing.
     void chooseTypeOfExtension(const QString& path);
+    // The name of the type `path`'s extension asks for when this document cannot be written in
+    // it ("typed.png" in a CMYK document, where only TIFF, EPS and PDF hold CMYK); else empty.
+    QString unwritableTypeOfExtension(const QString& path) const;
 
     // The options of the canvas's export; stores the five defaults.
     pw::ExportOptions optionsDictionary();
@@ -146,7 +149,7 @@ private:
     float _quality = 0.5f;
     float _resolution = DefaultResolution;
     bool _transparent = true;
-    int _selectionOnly = 0;
+    int _selectionOnly = 1;
     bool _enableSelection = false;
     bool _cmykMode = false;
 };

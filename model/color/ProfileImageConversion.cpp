@@ -67,9 +67,33 @@ void unpremultiplyRow(const uint32_t* in, int width, uint8_t* out) {
     }
 }
 
-} // namespace
+// The description a profile carries, as lcms reads it for English.
+QString descriptionOf(cmsHPROFILE profile) {
+    wchar_t text[256] = {};
+    if (cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text, 256) == 0)
+        return {};
+    return QString::fromWCharArray(text);
+}
 
-QByteArray iccDataOfProfile(const KVColorProfile& profile) {
+// `bytes` with `name` as the profile's description, so that a file holding them names the
+// profile the user chose: the generic CMYK profile is ghostscript's, which describes itself as
+// "Artifex CMYK SWOP Profile". The bytes as they are when they already say so or cannot be read.
+QByteArray describedAs(const QByteArray& bytes, const QString& name) {
+    const std::unique_ptr<void, ProfileCloser> profile(
+        cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
+    if (!profile || name.isEmpty() || descriptionOf(profile.get()) == name)
+        return bytes;
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    const bool written =
+        description && cmsMLUsetWide(description, "en", "US", name.toStdWString().c_str()) &&
+        cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description);
+    cmsMLUfree(description);
+    const QByteArray renamed = written ? savedProfile(profile.get()) : QByteArray();
+    return renamed.isEmpty() ? bytes : renamed;
+}
+
+// The profile's bytes as stored.
+QByteArray storedIccData(const KVColorProfile& profile) {
     const KVColorProfile::Location& location = profile.location();
     if (location.kind == KVColorProfile::Location::KindMemory && !location.data.isEmpty())
         return location.data;
@@ -82,6 +106,12 @@ QByteArray iccDataOfProfile(const KVColorProfile& profile) {
         }
     }
     return savedProfile(profile.profileRef());
+}
+
+} // namespace
+
+QByteArray iccDataOfProfile(const KVColorProfile& profile) {
+    return describedAs(storedIccData(profile), profile.name());
 }
 
 std::optional<pf::SampleBuffer> samplesInProfile(const pf::Image& image,

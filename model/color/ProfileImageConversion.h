@@ -14,7 +14,9 @@ class KVColorProfile;
 namespace pw {
 
 // The profile's ICC data as stored (its file or memory), else as lcms2 writes the opened
-// profile; empty when there is none to be had. Files over 64 MiB are not read.
+// profile; empty when there is none to be had. Files over 64 MiB are not read. The data
+// describes the profile by the name the user chose it by (lcms2 writes it again when the file's
+// own description differs).
 QByteArray iccDataOfProfile(const KVColorProfile& profile);
 
 // The premultiplied sRGB image (as cairo renders it) in the profile's data space, 8 bits per

@@ -253,7 +253,9 @@ void plDatabaseManager::changeColorProfileFrom(const std::shared_ptr<KVColorProf
                                                const std::shared_ptr<KVColorProfile>& to) {
     requireObject(to, "changeColorProfileFrom");
     plDocumentProperty& settings = _document.documentProperty();
-    const auto current = settings.currentColorProfile();
+    // The drawing's profile, not the settings': a new colour space is in the settings before
+    // this is asked to follow it.
+    const auto current = _database ? _database->colorProfile() : settings.currentColorProfile();
     if (nothingToDo(current && current->name() == to->name() && current->space() == to->space()))
         return;
     // The settings remember a profile name per colour space; giving the document `from` again

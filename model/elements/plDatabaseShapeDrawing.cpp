@@ -149,14 +149,15 @@ void plDatabaseShape::drawRectFillStroke(pf::Rect rect, pf::GraphicsContext& con
     float r = std::isfinite(resolution) && resolution > 0.0f ? resolution : 72.0f;
 
     // Printed and exported images are placed afresh for every drawing, and at print quality.
+    // The picture's resolution alone is raised: the shadow and the rest are drawn at the
+    // output's own, as every other shape's are.
     if (const std::shared_ptr<KVImage>& image = style.fillImage()) {
         if (!drawingToScreen)
             style.setValidImageCache(false);
-        if (!style.validImageCache() || image->dpi() != r) {
-            if (!drawingToScreen && r < MinimumImageResolution)
-                r = MinimumImageResolution;
-            rebuildImageCache(r);
-        }
+        if (!style.validImageCache() || image->dpi() != r)
+            rebuildImageCache(!drawingToScreen && r < MinimumImageResolution
+                                  ? MinimumImageResolution
+                                  : r);
     }
 
     context.saveGState();

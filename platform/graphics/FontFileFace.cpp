@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cairo-ft.h>
@@ -156,8 +157,21 @@ QByteArray keyOf(const FileIdentity& identity) {
     return key;
 }
 
+// The family as fontconfig names it. Where families of one name come from several foundries, Qt
+// lists (and a drawing stores) each as "Family [foundry]", and a raw font keeps that name.
+QString fontconfigFamily(const QString& family) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
+    QString plain = family;
+    plain.remove(foundry);
+    return plain.isEmpty() ? family : plain;
+}
+
 cairo_font_face_t* findFace(const QRawFont& font, const FileIdentity& identity) {
-    for (const auto& [file, index] : candidateFiles(font.familyName(), font.styleName())) {
+    std::vector<std::pair<QByteArray, int>> files =
+        candidateFiles(font.familyName(), font.styleName());
+    if (files.empty())
+        files = candidateFiles(fontconfigFamily(font.familyName()), font.styleName());
+    for (const auto& [file, index] : files) {
         FileFace candidate(reinterpret_cast<const FcChar8*>(file.constData()), index);
         if (candidate.holds(identity))
             return candidate.release();

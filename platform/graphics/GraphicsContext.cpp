@@ -245,8 +245,45 @@ void GraphicsContext::setSourceColor(const Color& color, double alpha) {
                           clamp01(color.alpha) * alpha);
 }
 
+namespace {
+
+// A pixel nothing shows through, shared by every PDF: the file holds it once.
+cairo_surface_t* clearPixel() {
+    static cairo_surface_t* const pixel = [] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        // Marked as drawn into, so that cairo cannot tell it is clear and leave its paint out.
+        cairo_surface_flush(surface);
+        cairo_surface_mark_dirty(surface);
+        return surface;
+    }();
+    return pixel;
+}
+
+// cairo's PDF writer takes a blend mode it set once for still in force after it restores the
+// page state to change the clip ("Q q"), and leaves it out of the next drawing of the same mode,
+// which then shows plain. Painting a clear pixel in the normal mode within the clip makes it
+// write the mode again for the drawing that follows.
+void restatePdfBlendMode(cairo_t* cr) {
+    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_PDF)
+        return;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    if (!(x1 > x0 && y1 > y0))
+        return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, clearPixel(), (x0 + x1) / 2.0, (y0 + y1) / 2.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void GraphicsContext::applyOperator() {
-    cairo_set_operator(_cr.get(), cairoOperator(state().blendMode));
+    const cairo_operator_t op = cairoOperator(state().blendMode);
+    if (op != CAIRO_OPERATOR_OVER)
+        restatePdfBlendMode(_cr.get());
+    cairo_set_operator(_cr.get(), op);
 }
 
 void GraphicsContext::applyPen(cairo_t* cr) const {

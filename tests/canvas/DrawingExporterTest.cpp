@@ -1,9 +1,11 @@
 // Export rendering of a drawing: PDF and EPS pages, bitmap sizes and resolutions, selection
 // exports, alpha and quality, decorations left out, and every failure shown in one alert.
 #include "tests/canvas/ExportFixture.h"
+#include "tests/support/PngBytes.h"
 
 #include "model/database/plBezierPathEditor.h"
 #include "model/elements/plDatabaseElement.h"
+#include "model/images/KVImage.h"
 #include "model/services/DrawingOutput.h"
 
 #include "platform/graphics/BitmapSurface.h"
@@ -11,6 +13,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <limits>
@@ -298,6 +303,56 @@ TEST_F(ExportTest, ExportShowsNoHandlesNorNodeDotsAndLeavesExportModeOff) {
     EXPECT_FALSE(_database.exportSelectionMode());
 }
 
+// A picture-filled shape casts the shadow a colour-filled one of the same outline casts, at every
+// resolution of a bitmap export (its picture alone is placed at print resolution).
+TEST_F(ExportTest, PictureFilledShapesCastTheShadowOfColourFilledOnesAtEveryResolution) {
+    for (int i = int(_database.count()) - 1; i >= 0; --i)
+        _database.deleteElementAndCompact(i);
+    QImage grey(16, 16, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QByteArray png = pwtest::pngBytes(grey);
+    const pf::Rect coloured(100, 300, 100, 60), pictured(350, 300, 100, 60);
+    for (const pf::Rect box : {coloured, pictured}) {
+        auto shape = add(plDatabaseShape::ShapeRectangle, box, {0.5f, 0.5f, 0.5f, 1});
+        plAttribute& style = *shape->attribute();
+        if (box == pictured) {
+            style.setFillImage(KVImage::imageWithData(png));
+            style.setFillMode(plAttribute::FillImage);
+            style.setImageFillStyle(1);
+        }
+        style.setHasShadow(true);
+        style.setShadowOffset(8);
+        style.setShadowBlur(6);
+        shape->setPathAttribute();
+    }
+    for (const float resolution : {72.0f, 150.0f, 300.0f}) {
+        SCOPED_TRACE(resolution);
+        const QString name = file(QStringLiteral("shadow-%1.png").arg(resolution));
+        exportOk(name, "public.png", opaqueAt(resolution));
+        const QImage page = QImage(name).convertToFormat(QImage::Format_RGB32);
+        if (resolution == 72.0f)
+            page.save(QString::fromStdString(pwtest::outputPath("export-picture-shadow-72.png")));
+        // The shadow's ink around a shape: the darkness of the pixels near it, the shape's
+        // own left out.
+        const double s = resolution / 72.0;
+        const auto shadowInk = [&](pf::Rect box) {
+            const QRect shape(int(std::floor(box.origin.x * s)), int(std::floor(box.origin.y * s)),
+                              int(std::ceil(box.size.width * s)),
+                              int(std::ceil(box.size.height * s)));
+            const QRect near = shape.adjusted(-int(30 * s), -int(30 * s), int(30 * s), int(30 * s));
+            double ink = 0;
+            for (int y = near.top(); y <= near.bottom(); ++y)
+                for (int x = near.left(); x <= near.right(); ++x)
+                    if (!shape.adjusted(-1, -1, 1, 1).contains(x, y))
+                        ink += 255 - qGray(page.pixel(x, y));
+            return ink / (s * s);
+        };
+        const double reference = shadowInk(coloured);
+        EXPECT_GT(reference, 1000.0);
+        EXPECT_NEAR(shadowInk(pictured), reference, reference * 0.05);
+    }
+}
+
 TEST_F(ExportTest, UnwritablePathsGiveTheAlertsText) {
     const QString missing = file("no-such-folder/out");
     pw::ExportOptions cmyk = opaqueAt(72);
@@ -316,12 +371,18 @@ TEST_F(ExportTest, UnwritablePathsGiveTheAlertsText) {
         _exporter.exportImage(missing, QString::fromLatin1(kind.type), cmyk, false);
         ASSERT_EQ(_alerts.size(), 1u);
         EXPECT_EQ(_alerts[0].title, "Image Export");
-        EXPECT_EQ(_alerts[0].message, "Impossible to save the file");
+        // Which file, and why: the system's own words, as a failed save gives them.
+        EXPECT_EQ(_alerts[0].message,
+                  QStringLiteral("Impossible to save the file “%1”: %2.")
+                      .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
     }
     _alerts.clear();
     _exporter.exportImage(file("out.xyz"), "public.no-such-type", opaqueAt(72), false);
     ASSERT_EQ(_alerts.size(), 1u);
-    EXPECT_EQ(_alerts[0].message, "Impossible to save the file");
+    EXPECT_EQ(_alerts[0].message,
+              QStringLiteral("Impossible to save the file “%1”: The program does not write files "
+                             "of this type.")
+                  .arg(file("out.xyz")));
 }
 
 TEST_F(ExportTest, AFailedExportLeavesTheOldFile) {
@@ -335,7 +396,9 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFile) {
     options.tiffCompression = 7; // not a compression the export sheet offers
     _exporter.exportImage(tiff, "public.tiff", options, false);
     ASSERT_EQ(_alerts.size(), 1u);
-    EXPECT_EQ(_alerts[0].message, "Impossible to save the file");
+    EXPECT_TRUE(_alerts[0].message.startsWith(
+        QStringLiteral("Impossible to save the file “%1”: ").arg(tiff)))
+        << _alerts[0].message.toStdString();
     QFile kept(tiff);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old contents");

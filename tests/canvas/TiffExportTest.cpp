@@ -20,6 +20,7 @@ struct TiffFacts {
     std::vector<uint16_t> extraSamples;
     float xResolution = 0, yResolution = 0;
     uint32_t iccSize = 0;
+    QByteArray icc;
     std::vector<std::vector<uint8_t>> rows;
 
     std::vector<int> samplesAt(uint32_t x, uint32_t y) const {
@@ -49,7 +50,8 @@ std::optional<TiffFacts> readTiff(const QString& path) {
     if (TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
         f.extraSamples.assign(extra, extra + extraCount);
     void* icc = nullptr;
-    TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &f.iccSize, &icc);
+    if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &f.iccSize, &icc) && icc)
+        f.icc = QByteArray(static_cast<const char*>(icc), qsizetype(f.iccSize));
     for (uint32_t y = 0; y < f.height; ++y) {
         std::vector<uint8_t> row(size_t(TIFFScanlineSize(tiff.get())));
         if (TIFFReadScanline(tiff.get(), row.data(), y, 0) != 1)
@@ -147,6 +149,21 @@ TEST_F(TiffExportTest, TransparentCmykDocumentsWriteFiveChannelsWithUnassociated
         EXPECT_GT(red[1], 200);
         EXPECT_GT(red[2], 200);
         EXPECT_EQ(red[4], 255);
+    }
+}
+
+// The profile chosen as "Generic CMYK Profile" is ghostscript's, which calls itself "Artifex CMYK
+// SWOP Profile": the file names it as the document's pop-up did, in both CMYK forms.
+TEST_F(TiffExportTest, CmykFilesNameTheProfileTheDocumentChose) {
+    useSpace(plDocumentProperty::ColorSpaceCMYK);
+    const QString chosen = _settings.currentColorProfile()->name();
+    ASSERT_EQ(chosen, QStringLiteral("Generic CMYK Profile"));
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "five channels" : "four channels");
+        const TiffFacts f = exported(optionsFor(transparent));
+        EXPECT_TRUE(f.icc.contains(chosen.toLatin1())) << f.icc.left(600).toStdString();
+        EXPECT_FALSE(f.icc.contains("Artifex CMYK SWOP Profile"));
+        EXPECT_GT(f.icc.size(), 100000) << "the profile's tables, not a stub";
     }
 }
 

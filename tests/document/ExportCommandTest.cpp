@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QStackedWidget>
 
 #include <tiffio.h>
@@ -119,6 +120,33 @@ TEST_F(ExportCommandTest, CmykDocumentsChoosingJpegWriteTiffWithTheChosenCompres
         EXPECT_EQ(compression, code);
         EXPECT_EQ(samples, 5) << "CMYK with alpha";
     }
+}
+
+// A document taken to a CMYK profile and back to RGB exports the colours as chosen again at
+// once, not as the CMYK profile proofed them.
+TEST_F(ExportCommandTest, BackFromCmykExportsShowTheChosenColoursAgain) {
+    options->setResolution(72.0f);
+    options->setTransparent(false);
+    const QImage before(exportAs("public.png", "before"));
+    ASSERT_EQ(before.pixelColor(30, 30), QColor(255, 0, 0));
+    plDocumentProperty& settings = document->documentProperty();
+    const auto redInPdf = [&](const char* name) {
+        const QString pdf = exportAs("com.adobe.pdf", name);
+        QProcess poppler;
+        poppler.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, path(name)});
+        EXPECT_TRUE(poppler.waitForFinished(30000));
+        return QImage(path(name) + ".png").pixelColor(30, 30);
+    };
+    settings.setColorSpace(plDocumentProperty::ColorSpaceCMYK);
+    settle();
+    command().prepareOptions();
+    EXPECT_NE(redInPdf("cmyk"), QColor(255, 0, 0)) << "red as the CMYK profile can print it";
+    settings.setColorSpace(plDocumentProperty::ColorSpaceRGB);
+    settle();
+    command().prepareOptions();
+    EXPECT_EQ(redInPdf("rgb"), QColor(255, 0, 0));
+    const QImage after(exportAs("public.png", "after"));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ExportCommandTest, SelectionOnlyIsOfferedWithASelectionAndCropsToIt) {

@@ -10,11 +10,13 @@
 #include "text/TextServicesInstallation.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -223,18 +225,6 @@ protected:
         return widths;
     }
 
-    QString exported(const char* type, const QString& name) {
-        pw::DrawingExporter exporter(
-            document->database(), document->documentProperty(),
-            [](const QString&, const QString& message) { ADD_FAILURE() << message.toStdString(); });
-        pw::ExportOptions options;
-        options.resolution = 72;
-        options.transparentImage = false;
-        const QString file = path(name);
-        exporter.exportImage(file, QString::fromLatin1(type), options, false);
-        return file;
-    }
-
     QString written(const QString& name, const QByteArray& bytes) {
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -352,6 +342,70 @@ TEST_F(ExportedTextTest, ThePdfLooksAsTheBitmapExport) {
         }
     EXPECT_GT(inked, 200);
     EXPECT_LT(differing, inked / 20) << "of " << inked << " inked cells";
+}
+
+
+// Every family the font panel offers, in its first style and its bold one, is written with its
+// own font embedded: also the families Qt names with their foundry ("Nimbus Roman [urw]"), as a
+// drawing stores them, whether Type 1, OpenType CFF or TrueType.
+TEST_F(ExportedTextTest, EveryFamilyOfTheFontPanelIsEmbeddedAsText) {
+    plDatabase& database = document->database();
+    const QString word = QStringLiteral("Quickly");
+    int walked = 0, bracketed = 0;
+    for (const QString& family : QFontDatabase::families()) {
+        QStringList faces = QFontDatabase::styles(family).mid(0, 1);
+        if (QFontDatabase::styles(family).contains(QStringLiteral("Bold")) &&
+            !faces.contains(QStringLiteral("Bold")))
+            faces.append(QStringLiteral("Bold"));
+        for (const QString& face : faces) {
+            SCOPED_TRACE((family + QLatin1Char(' ') + face).toStdString());
+            for (int i = int(database.count()) - 1; i >= 0; --i)
+                database.deleteElementAndCompact(i);
+            pf::TextAttributes attributes;
+            attributes.fontFamily = family;
+            attributes.fontFace = face;
+            attributes.fontSize = 18;
+            auto box = textBox(word, {20, 20, 300, 40});
+            box->attribute()->setFillText(pf::AttributedString(word, attributes));
+            box->setPathAttribute();
+            append(*document, box);
+            settle();
+            const QString pdf = exported("com.adobe.pdf", QStringLiteral("walk-%1.pdf").arg(walked));
+            ++walked;
+            bracketed += family.contains(QLatin1Char('['));
+            // The family's own font, where it has the word's letters: a symbol font (dingbats,
+            // the TeX fonts of LyX) shows other glyphs for them, which no reader takes for it.
+            QFont chosen(family);
+            chosen.setStyleName(face);
+            const QRawFont raw = QRawFont::fromFont(chosen);
+            const bool covers = std::all_of(word.begin(), word.end(), [&](QChar c) {
+                return raw.supportsCharacter(c);
+            });
+            // LyX's TeX fonts (style "LyX") place their glyphs at TeX's codes: left out here.
+            if (!covers || face == QLatin1String("LyX") ||
+                QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+                continue;
+            EXPECT_TRUE(textOf(pdf).contains(word)) << textOf(pdf).toStdString();
+            // Two header lines, then a font a line: name, type, encoding, emb, sub, uni, object.
+            const QStringList fonts = QString::fromUtf8(run("pdffonts", {pdf}))
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                          .mid(2);
+            EXPECT_FALSE(fonts.isEmpty()) << "no font: the text went out as outlines";
+            for (const QString& font : fonts)
+                EXPECT_TRUE(font.contains(QRegularExpression(" yes +yes +yes +\\d+ +\\d+$")))
+                    << "embedded, subset, with its text: " << font.toStdString();
+            // A family named with its foundry is written in its own font ("Nimbus Roman [urw]"
+            // as NimbusRoman-…), not in one it falls back to; aliases such as "Sans Serif" name
+            // no font of their own.
+            QString compact = family;
+            compact.remove(QRegularExpression(QStringLiteral("\\s*\\[.*\\]$|\\s")));
+            if (family.contains(QLatin1Char('[')))
+                EXPECT_TRUE(fonts.join('\n').contains(compact, Qt::CaseInsensitive))
+                    << fonts.join('\n').toStdString();
+        }
+    }
+    EXPECT_GT(bracketed, 10) << "families with a foundry are among those walked";
+    EXPECT_GT(walked, 40);
 }
 
 } // namespace

@@ -150,6 +150,9 @@ TEST_F(ImageExportViewTest, PathsGetAnAllowedExtension) {
 
 TEST_F(ImageExportViewTest, SelectionChoiceCountsOnlyWhileEnabled) {
     ImageExportView view(defaults);
+    view.setEnableSelection(true);
+    EXPECT_FALSE(view.exportOnlySelection()) << "the whole drawing until the user chooses";
+    view.setEnableSelection(false);
     view.setSelectionOnly(0);
     EXPECT_EQ(view.selectionOnly(), 1) << "disabled: the whole drawing";
     EXPECT_FALSE(view.exportOnlySelection());

@@ -2,6 +2,7 @@
 // and a folder for the files the tests write.
 #pragma once
 
+#include "canvas/DrawingExporter.h"
 #include "document/files/ImageExportView.h"
 #include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
@@ -74,6 +75,19 @@ protected:
     }
 
     QString path(const QString& name) const { return folder.filePath(name); }
+
+    // The drawing exported at 72 dpi on white as `type` into the folder; an alert fails the test.
+    QString exported(const char* type, const QString& name) {
+        pw::DrawingExporter exporter(
+            document->database(), document->documentProperty(),
+            [](const QString&, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        pw::ExportOptions options;
+        options.resolution = 72;
+        options.transparentImage = false;
+        const QString file = path(name);
+        exporter.exportImage(file, QString::fromLatin1(type), options, false);
+        return file;
+    }
     static void settle() { QCoreApplication::processEvents(); }
 
     QTemporaryDir folder;

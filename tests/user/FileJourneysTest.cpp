@@ -305,6 +305,32 @@ TEST_F(ExportJourneys, EveryTypeFromTheSheetIsWrittenAndTheProgramGoesOn) {
     }
 }
 
+// In a CMYK drawing, a name asking for a type that cannot hold CMYK ("typed.png" with EPS
+// chosen) writes nothing and says so, instead of a silent "typed.png.eps".
+TEST_F(ExportJourneys, ACmykDrawingSaysWhenTheNameAsksForATypeItCannotBeWrittenIn) {
+    drawRectangleAndText();
+    document().documentProperty().setColorSpace(plDocumentProperty::ColorSpaceCMYK);
+    chooseMenuItem(documentWindow(), "exportImage:");
+    QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
+    ASSERT_TRUE(sheet);
+    QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
+    pwuser::chooseExportType(*options, "com.adobe.encapsulated-postscript");
+    QString said;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+        said = box.text();
+        box.accept();
+    });
+    const QString typed = path("typed.png");
+    pressReturn(typeIntoNameField(*sheet, typed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_TRUE(said.contains("typed.png")) << said.toStdString();
+    EXPECT_TRUE(said.contains("CMYK")) << said.toStdString();
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(typed));
+    EXPECT_FALSE(QFile::exists(typed + ".eps"));
+    EXPECT_TRUE(documentWindow().isVisible());
+}
+
 // A saved package's preview keeps its text too.
 TEST_F(FileJourneys, ASavedPackagesPreviewKeepsItsText) {
     drawRectangleAndText();

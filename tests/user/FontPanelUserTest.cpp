@@ -8,39 +8,13 @@
 #include "platform/services/UndoManager.h"
 
 #include <QFontDialog>
-#include <QListView>
 
 #include <functional>
 
 namespace {
 
 using FontPanelUserTest = WindowUser;
-
-} // namespace
-
-namespace {
-
-// The font panel's list that offers `entry` (its family, style and size lists).
-QListView* panelList(QFontDialog& panel, const QString& entry) {
-    for (QListView* list : panel.findChildren<QListView*>())
-        if (!list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1,
-                                  Qt::MatchExactly)
-                 .isEmpty())
-            return list;
-    return nullptr;
-}
-
-// A click on the entry of the panel's list, as the user picks a family or a size.
-void pickInPanel(QFontDialog& panel, const QString& entry) {
-    QListView* list = panelList(panel, entry);
-    ASSERT_NE(list, nullptr) << entry.toStdString();
-    const QModelIndex index = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                   entry, 1, Qt::MatchExactly)
-                                  .first();
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    QApplication::processEvents();
-}
+using pwuser::pickInFontPanel;
 
 } // namespace
 
@@ -62,11 +36,11 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
     EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
 
-    pickInPanel(*panel, QStringLiteral("48"));
+    pickInFontPanel(*panel, QStringLiteral("48"));
     const QString otherFamily = typed.fontFamily == QStringLiteral("DejaVu Serif")
                                     ? QStringLiteral("DejaVu Sans Mono")
                                     : QStringLiteral("DejaVu Serif");
-    pickInPanel(*panel, otherFamily);
+    pickInFontPanel(*panel, otherFamily);
     const pf::AttributedString changed = shapeAt(1).attribute()->fillText();
     EXPECT_EQ(changed.runs().size(), 1u);
     EXPECT_EQ(changed.attributesAtIndex(0).fontFamily, otherFamily);

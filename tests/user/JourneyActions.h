@@ -13,7 +13,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -170,6 +172,28 @@ inline void chooseExportType(QWidget& options, const QString& type) {
         return;
     }
     FAIL() << "no type menu offers " << type.toStdString();
+}
+
+// The font panel's list that offers `entry` (its family, style and size lists).
+inline QListView* fontPanelList(QFontDialog& panel, const QString& entry) {
+    for (QListView* list : panel.findChildren<QListView*>())
+        if (!list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1,
+                                  Qt::MatchExactly)
+                 .isEmpty())
+            return list;
+    return nullptr;
+}
+
+// A click on the entry of the font panel's list, as the user picks a family, style or size.
+inline void pickInFontPanel(QFontDialog& panel, const QString& entry) {
+    QListView* list = fontPanelList(panel, entry);
+    ASSERT_NE(list, nullptr) << entry.toStdString();
+    const QModelIndex index = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                   entry, 1, Qt::MatchExactly)
+                                  .first();
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QApplication::processEvents();
 }
 
 } // namespace pwuser

@@ -13,13 +13,11 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QStackedWidget>
 
 #include <tiffio.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -174,7 +172,31 @@ TEST_F(ExportCommandTest, TheOptionsAreKeptAndTheNextSheetOpensWithThem) {
     settle();
 }
 
-// The export runs in a child that is killed while it writes: the old file stays whole.
+namespace {
+
+constexpr char ExportUntilKilledVariable[] = "PW_EXPORT_UNTIL_KILLED";
+
+void setUpLongExport(ImageExportView& options) {
+    options.setExportType("public.png");
+    options.setResolution(2400.0f); // 6667 x 3333 pixels: long enough to be caught
+}
+
+} // namespace
+
+// Run as a program of its own by the test below: exports to the path it is given.
+TEST_F(ExportCommandTest, ExportsUntilKilled) {
+    const QString target = qEnvironmentVariable(ExportUntilKilledVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "the program run by AKilledExportLeavesTheOldFile";
+    setUpLongExport(*options);
+    QFile started(target + ".started");
+    ASSERT_TRUE(started.open(QIODevice::WriteOnly));
+    started.close();
+    command().exportToPath(target);
+}
+
+// The export runs in a program of its own, killed while it writes: the old file stays whole. A
+// forked copy of this program would not do: it draws on threads, and a fork keeps only one.
 TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
     const QString target = path("kept.png");
     const QByteArray old("the previous export");
@@ -183,19 +205,17 @@ TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    options->setExportType("public.png");
-    options->setResolution(2400.0f); // 6667 x 3333 pixels: long enough to be caught
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        command().exportToPath(target);
-        _exit(0);
-    }
-    usleep(300 * 1000);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "still exporting when killed";
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ExportUntilKilledVariable, target);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(pwtest::waitFor([&] { return QFile::exists(target + ".started"); }, 120000));
+    EXPECT_FALSE(child.waitForFinished(300)) << "still exporting when killed";
+    child.kill(); // SIGKILL
+    child.waitForFinished();
     EXPECT_EQ(contents(target), old);
 }
 

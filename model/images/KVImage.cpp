@@ -75,9 +75,12 @@ QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
 
 // Two threads keep up with an import's pictures; each thread more holds a heap arena of its own.
 // Never destroyed: the application waits for every form begun as it ends, while the image
-// writers still work.
+// writers still work. Qt's image plugins are found here, on the main thread, so that the
+// workers never make Qt's shared list of them (which the main thread reads too).
 pf::WorkerThreads& tiffFormWorkers() {
     static pf::WorkerThreads* const workers = [] {
+        (void)QImageWriter::supportedImageFormats();
+        (void)QImageReader::supportedImageFormats();
         auto* made = new pf::WorkerThreads(2);
         qAddPostRoutine([] { tiffFormWorkers().waitForAll(); });
         return made;
@@ -176,7 +179,9 @@ void KVImage::takeTiffForm() const {
 }
 
 std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
-    auto job = std::make_shared<TiffFormJob>(bitmap, tiffForm);
+    // A copy of the pixels the worker alone holds: Qt counts the owners of shared pixels in a
+    // way the thread sanitizer cannot see, so the last owner's release would look like a race.
+    auto job = std::make_shared<TiffFormJob>(bitmap.copy(), tiffForm);
     // Without an application nothing would wait for the workers at exit.
     if (QCoreApplication::instance())
         tiffFormWorkers().start([job] { job->make(); });

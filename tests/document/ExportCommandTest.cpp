@@ -7,16 +7,20 @@
 
 #include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
+#include "platform/services/ProcessRunner.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
+#include <QThread>
 #include <QStackedWidget>
 
 #include <tiffio.h>
+
+#include <atomic>
+#include <thread>
 
 
 namespace {
@@ -195,7 +199,7 @@ TEST_F(ExportCommandTest, ExportsUntilKilled) {
     command().exportToPath(target);
 }
 
-// The export runs in a program of its own, killed while it writes: the old file stays whole. A
+// The export runs in a program of its own, killed while it works: the old file stays whole. A
 // forked copy of this program would not do: it draws on threads, and a fork keeps only one.
 TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
     const QString target = path("kept.png");
@@ -205,17 +209,32 @@ TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The child is started through the program's runner, which ThreadSanitizer can follow; the
+    // runner's waiter cancels it (SIGKILL) once it has been exporting a while.
+    bool stillExporting = false;
+    const pf::ProcessRunner::WaitScope killer(
+        [&](const std::function<void()>& work, std::atomic<bool>& cancel) {
+            std::atomic<bool> finished{false};
+            std::thread running([&] {
+                work();
+                finished = true;
+            });
+            for (int i = 0; i < 12000 && !finished && !QFile::exists(target + ".started"); ++i)
+                QThread::msleep(10);
+            QThread::msleep(300);
+            stillExporting = !finished;
+            cancel = true;
+            running.join();
+        });
+    QProcessEnvironment environment;
     environment.insert(ExportUntilKilledVariable, target);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(pwtest::waitFor([&] { return QFile::exists(target + ".started"); }, 120000));
-    EXPECT_FALSE(child.waitForFinished(300)) << "still exporting when killed";
-    child.kill(); // SIGKILL
-    child.waitForFinished();
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 600000;
+    const pf::ProcessResult run = pf::ProcessRunner::run(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"}, {}, limits, environment);
+    EXPECT_TRUE(stillExporting);
+    EXPECT_EQ(run.status, pf::ProcessResult::Status::Cancelled);
     EXPECT_EQ(contents(target), old);
 }
 

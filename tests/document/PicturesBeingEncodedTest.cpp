@@ -4,11 +4,11 @@
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "model/images/KVImage.h"
+#include "platform/services/ProcessRunner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,13 +80,13 @@ TEST_F(PicturesBeingEncodedTest, EndsAtOnce) {
 
 // The application waits for the forms begun as it ends, while the image writers still work.
 TEST(PicturesBeingEncoded, TheProgramEndsWhilePicturesAreEncoded) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Through the program's runner, which ThreadSanitizer can follow (it cannot follow QProcess).
+    QProcessEnvironment environment;
     environment.insert(EndWhileEncodingVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=PicturesBeingEncodedTest.EndsAtOnce"});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().right(6000).toStdString();
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 300000;
+    const pf::ProcessResult run = pf::ProcessRunner::run(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=PicturesBeingEncodedTest.EndsAtOnce"}, {}, limits, environment);
+    EXPECT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
 }

@@ -2,7 +2,8 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# Sanitizers for a separate build folder, e.g. `make test BUILD=build-tsan SANITIZE=thread`.
+# Sanitizers for a separate build folder, e.g. `make configure BUILD=build-tsan SANITIZE=thread`
+# (`make asan` and `make tsan` build and run the whole suite so).
 SANITIZE ?=
 # The sanitizer build: clang when present, else the default compiler.
 ASAN_CC ?= $(if $(shell command -v clang),clang,cc)
@@ -12,7 +13,7 @@ ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1
 # Where `make install` puts the program, e.g. `make install PREFIX="$$HOME/.local"`.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan bench fuzz clean install
+.PHONY: all deps configure build run test asan tsan bench fuzz clean install
 
 all: build
 
@@ -43,6 +44,18 @@ asan: deps
 	    UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS)
 
+# The test suite built with ThreadSanitizer, then run: before each landing that touches threads.
+# Qt, GLib and fontconfig are not instrumented; tests/tsan.supp names what of theirs it reports,
+# each with its reason. Any other report fails its test program (exit code 66).
+tsan: deps
+	@cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) \
+	    -DPLOTWRIGHT_SANITIZE=thread -DPLOTWRIGHT_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS)
+	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen \
+	    TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp second_deadlock_stack=1" \
+	    ctest --output-on-failure -j $(JOBS)
+
 install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target plotwright plotwright-import snapgrove templates
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -57,4 +70,4 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan

@@ -1,14 +1,12 @@
-// The worker pool: threads of its own waiting on a queue of pieces (standard threads and locks,
-// so that the thread sanitizer sees every hand-over).
+// The worker pool: the caller and worker threads of its own share out the pieces of a job.
 #include "canvas/WorkerPool.h"
+
+#include "platform/services/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <latch>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,49 +14,8 @@ namespace pw {
 
 namespace {
 
-class Workers {
-public:
-    explicit Workers(int count) {
-        for (int i = 0; i < count; ++i)
-            _threads.emplace_back([this](std::stop_token stop) { work(stop); });
-    }
-    ~Workers() {
-        for (std::jthread& thread : _threads)
-            thread.request_stop();
-        _wake.notify_all();
-    }
-
-    void start(std::function<void()> piece) {
-        {
-            const std::lock_guard lock(_mutex);
-            _queue.push_back(std::move(piece));
-        }
-        _wake.notify_one();
-    }
-
-private:
-    void work(const std::stop_token& stop) {
-        for (;;) {
-            std::function<void()> piece;
-            {
-                std::unique_lock lock(_mutex);
-                if (!_wake.wait(lock, stop, [this] { return !_queue.empty(); }))
-                    return;
-                piece = std::move(_queue.front());
-                _queue.pop_front();
-            }
-            piece();
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable_any _wake;
-    std::deque<std::function<void()>> _queue;
-    std::vector<std::jthread> _threads; // last: stopped and joined before the queue goes
-};
-
-Workers& workers() {
-    static Workers pool(std::max(1, WorkerPool::threadCount() - 1));
+pf::WorkerThreads& workers() {
+    static pf::WorkerThreads pool(std::max(1, WorkerPool::threadCount() - 1));
     return pool;
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/images/PdfPictureFlattener.h"
 #include "model/images/PictureProblems.h"
+#include "model/images/TiffFormJob.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/PdfDocument.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/services/PostScriptConverter.h"
+#include "platform/services/WorkerThreads.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
 
@@ -22,7 +24,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -74,15 +75,23 @@ QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
 
 // Two threads keep up with an import's pictures; each thread more holds a heap arena of its own.
 // Never destroyed: the application waits for every form begun as it ends, while the image
-// writers still work.
-QThreadPool& tiffFormWorkers() {
-    static QThreadPool* const pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        qAddPostRoutine([] { tiffFormWorkers().waitForDone(); });
+// writers still work. Qt's image plugins are found here, on the main thread, so that the
+// workers never make Qt's shared list of them (which the main thread reads too).
+pf::WorkerThreads& tiffFormWorkers() {
+    static pf::WorkerThreads* const workers = [] {
+        (void)QImageWriter::supportedImageFormats();
+        (void)QImageReader::supportedImageFormats();
+        auto* made = new pf::WorkerThreads(2);
+        qAddPostRoutine([] { tiffFormWorkers().waitForAll(); });
         return made;
     }();
-    return *pool;
+    return *workers;
+}
+
+TiffFormJob::Form tiffForm(const QImage& bitmap) {
+    TiffFormJob::Form form{tiffData(pf::Image(bitmap)), {}};
+    form.metadata = metadataOf(decodedBitmap(form.bytes));
+    return form;
 }
 
 // A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
@@ -160,28 +169,25 @@ const QVariantMap& KVImage::metadata() const {
 // under a lock, and drawing reads none of what it sets.
 void KVImage::takeTiffForm() const {
     const std::lock_guard<std::mutex> lock(_tiffFormLock);
-    if (!_tiffForm.valid())
+    if (!_tiffForm)
         return;
-    const TiffForm& form = _tiffForm.get();
-    _imageData = form.bytes;
+    TiffFormJob::Form form = _tiffForm->form();
+    _imageData = std::move(form.bytes);
     if (_tiffFormGivesMetadata)
-        _metadata = form.metadata;
-    _tiffForm = {};
+        _metadata = std::move(form.metadata);
+    _tiffForm.reset();
 }
 
-std::shared_future<KVImage::TiffForm> KVImage::makeTiffFormAhead(const QImage& bitmap) {
-    auto making = std::make_shared<std::packaged_task<TiffForm()>>([bitmap] {
-        TiffForm form{tiffData(pf::Image(bitmap)), {}};
-        form.metadata = metadataOf(decodedBitmap(form.bytes));
-        return form;
-    });
-    std::shared_future<TiffForm> form = making->get_future().share();
+std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
+    // A copy of the pixels the worker alone holds: Qt counts the owners of shared pixels in a
+    // way the thread sanitizer cannot see, so the last owner's release would look like a race.
+    auto job = std::make_shared<TiffFormJob>(bitmap.copy(), tiffForm);
     // Without an application nothing would wait for the workers at exit.
     if (QCoreApplication::instance())
-        tiffFormWorkers().start([making] { (*making)(); });
+        tiffFormWorkers().start([job] { job->make(); });
     else
-        (*making)();
-    return form;
+        job->make();
+    return job;
 }
 
 std::shared_ptr<KVImage> KVImage::imageWithData(const QByteArray& data, QString* error) {
@@ -272,7 +278,7 @@ std::shared_ptr<KVImage> KVImage::copy() const {
 }
 
 bool KVImage::initWithData(const QByteArray& data, QString* error) {
-    _tiffForm = {};
+    _tiffForm.reset();
     _imageData.clear();
     _image = pf::Image();
     _dpi = 72.0f;
@@ -425,7 +431,7 @@ bool KVImage::setNSImage(const pf::Image& image) {
     KVImage replacement;
     if (!replacement.initWithData(tiffData(image), nullptr))
         return false;
-    _tiffForm = {};
+    _tiffForm.reset();
     _imageData = std::move(replacement._imageData);
     _image = std::move(replacement._image);
     _dpi = replacement._dpi;

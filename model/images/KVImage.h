@@ -13,12 +13,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <future>
 #include <memory>
 #include <mutex>
 
 class QMimeData;
 class QUrl;
+class TiffFormJob;
 
 namespace pf {
 class GraphicsContext;
@@ -140,17 +140,13 @@ private:
     void drawFirstPage(pf::GraphicsContext& context) const;
     void drawPlaceholderRaster();
 
-    // A bitmap's TIFF form and what reading it back tells, made on a worker thread.
-    struct TiffForm {
-        QByteArray bytes;
-        QVariantMap metadata;
-    };
-    static std::shared_future<TiffForm> makeTiffFormAhead(const QImage& bitmap);
+    // A bitmap's TIFF form and what reading it back tells, begun on a worker thread.
+    static std::shared_ptr<TiffFormJob> makeTiffFormAhead(const QImage& bitmap);
     // Takes in the TIFF form a worker made, waiting for it, when there is one.
     void takeTiffForm() const;
 
     mutable QByteArray _imageData;
-    mutable std::shared_future<TiffForm> _tiffForm; // valid until taken in
+    mutable std::shared_ptr<TiffFormJob> _tiffForm; // until taken in
     mutable std::mutex _tiffFormLock;
     bool _tiffFormGivesMetadata = true;
     pf::Image _image;

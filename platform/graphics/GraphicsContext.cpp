@@ -699,6 +699,11 @@ void GraphicsContext::drawLinearGradient(std::span<const GradientStop> stops, Po
     if (!finite(start) || !finite(end) || start == end || !withinDevice(start) ||
         !withinDevice(end))
         return;
+    const double extent = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(end.x),
+                                    std::fabs(end.y), std::fabs(start.x - end.x),
+                                    std::fabs(start.y - end.y)});
+    if (!gradientFitsRasteriser(extent))
+        return;
     drawGradient(CairoPatternHandle(cairo_pattern_create_linear(start.x, start.y, end.x, end.y)),
                  stops, extendStart, extendEnd);
 }
@@ -711,6 +716,13 @@ void GraphicsContext::drawRadialGradient(std::span<const GradientStop> stops, Po
         (startCenter == endCenter && startRadius == endRadius) || !withinDevice(startCenter) ||
         !withinDevice(endCenter) || !withinDevice({startRadius, 0}, false) ||
         !withinDevice({endRadius, 0}, false))
+        return;
+    const double extent = std::max(
+        {std::fabs(startCenter.x), std::fabs(startCenter.y), std::fabs(endCenter.x),
+         std::fabs(endCenter.y), std::fabs(startCenter.x - endCenter.x),
+         std::fabs(startCenter.y - endCenter.y), startRadius, endRadius,
+         std::fabs(startRadius - endRadius)});
+    if (!gradientFitsRasteriser(extent))
         return;
     drawGradient(
         CairoPatternHandle(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
@@ -772,6 +784,32 @@ void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
     applyOperator();
     ++_drawCount;
     cairo_paint_with_alpha(_cr.get(), state().alpha);
+}
+
+// cairo rasterises a gradient in 16.16 fixed point: it scales the gradient's coordinates down to
+// 16383 at most (`extent` is the largest of them, differences and radii included), and the matrix
+// from device pixels to them must stay below 32768 in its entries and over the drawn area. Past
+// that the drawing fails and cairo's error sticks, dropping all later drawing on the context (a
+// near-singular transform is enough); half the range is kept as margin. Vector targets keep the
+// gradient as it is, and a recording has no bounds to check.
+bool GraphicsContext::gradientFitsRasteriser(double extent) const {
+    constexpr double FittedExtent = 16383.0, Limit = 16384.0;
+    if (cairo_surface_get_type(cairo_get_group_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
+        return true;
+    const std::optional<AffineTransform> toUser = getCTM().inverted();
+    if (!toUser || !toUser->isFinite())
+        return false;
+    const double fitted = extent > FittedExtent ? FittedExtent / extent : 1.0;
+    const AffineTransform& m = *toUser;
+    double reach = std::max({std::fabs(m.m11), std::fabs(m.m12), std::fabs(m.m21),
+                             std::fabs(m.m22)});
+    const DeviceBox box = clipDeviceBox();
+    for (const PointD corner : {PointD{box.x0, box.y0}, PointD{box.x1, box.y0},
+                                PointD{box.x0, box.y1}, PointD{box.x1, box.y1}}) {
+        const PointD user = m.transformPoint(corner);
+        reach = std::max({reach, std::fabs(user.x), std::fabs(user.y)});
+    }
+    return reach * fitted < Limit;
 }
 
 bool GraphicsContext::withinDevice(PointD user, bool asPoint) const {

@@ -309,6 +309,9 @@ private:
     // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
     // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
     bool withinDevice(PointD user, bool asPoint = true) const;
+    // False when cairo could not rasterise a gradient whose largest coordinate is `extent` under
+    // the current transform and clip; drawing it would break the context for good.
+    bool gradientFitsRasteriser(double extent) const;
     // Records drawing over `box` in the innermost open layer.
     void noteInk(const DeviceBox& box);
     // Takes the gradient `pattern`, gives it the stops and extends and paints it.

@@ -12,11 +12,12 @@
 
 #include "geometry/KVBezierPath.h"
 
+#include "platform/services/ProcessRunner.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,14 +105,13 @@ protected:
         QFile::copy(path, kept);
     }
 
-    // The standard output of a tool; expects it to succeed.
+    // The standard output of a tool; expects it to succeed. Started through the program's
+    // runner, which ThreadSanitizer can follow (its runtime fails on QProcess's start).
     static QString run(const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-        EXPECT_EQ(process.exitCode(), 0)
-            << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        const pf::ProcessResult result = pf::ProcessRunner::run(program, arguments);
+        EXPECT_TRUE(result.succeeded())
+            << program.toStdString() << ": " << result.messages.toStdString();
+        return QString::fromUtf8(result.output);
     }
 
     // The first page of a PDF rendered at `dpi` by poppler.

@@ -6,12 +6,12 @@
 #include "tests/canvas/CanvasFakes.h"
 
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/services/ProcessRunner.h"
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using pwtest::ShownCanvas;
@@ -218,9 +218,10 @@ TEST(plViewPdfData, HoldsTheDrawingAloneAndLeavesThePdfFlagOff) {
     file.write(pdf);
     file.close();
     const QString stem = dir.filePath("page");
-    ASSERT_EQ(
-        QProcess::execute("pdftoppm", {"-r", "72", "-png", "-singlefile", file.fileName(), stem}),
-        0);
+    const pf::ProcessResult converted = pf::ProcessRunner::run(
+        "pdftoppm", {"-r", "72", "-png", "-singlefile", file.fileName(), stem});
+    ASSERT_EQ(converted.status, pf::ProcessResult::Status::Finished);
+    ASSERT_EQ(converted.exitCode, 0);
     const QImage image(stem + ".png");
     ASSERT_EQ(image.size(), QSize(612, 792));
     image.save(QString::fromStdString(pwtest::outputPath("canvas-pdf-data.png")));

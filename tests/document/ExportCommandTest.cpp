@@ -7,6 +7,7 @@
 
 #include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
+#include "platform/services/ProcessRunner.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,13 +15,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QThread>
 #include <QStackedWidget>
 
 #include <tiffio.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <atomic>
+#include <thread>
+
 
 namespace {
 
@@ -202,7 +204,31 @@ TEST_F(ExportCommandTest, TheOptionsAreKeptAndTheNextSheetOpensWithThem) {
     settle();
 }
 
-// The export runs in a child that is killed while it writes: the old file stays whole.
+namespace {
+
+constexpr char ExportUntilKilledVariable[] = "PW_EXPORT_UNTIL_KILLED";
+
+void setUpLongExport(ImageExportView& options) {
+    options.setExportType("public.png");
+    options.setResolution(2400.0f); // 6667 x 3333 pixels: long enough to be caught
+}
+
+} // namespace
+
+// Run as a program of its own by the test below: exports to the path it is given.
+TEST_F(ExportCommandTest, ExportsUntilKilled) {
+    const QString target = qEnvironmentVariable(ExportUntilKilledVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "the program run by AKilledExportLeavesTheOldFile";
+    setUpLongExport(*options);
+    QFile started(target + ".started");
+    ASSERT_TRUE(started.open(QIODevice::WriteOnly));
+    started.close();
+    command().exportToPath(target);
+}
+
+// The export runs in a program of its own, killed while it works: the old file stays whole. A
+// forked copy of this program would not do: it draws on threads, and a fork keeps only one.
 TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
     const QString target = path("kept.png");
     const QByteArray old("the previous export");
@@ -211,19 +237,32 @@ TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    options->setExportType("public.png");
-    options->setResolution(2400.0f); // 6667 x 3333 pixels: long enough to be caught
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        command().exportToPath(target);
-        _exit(0);
-    }
-    usleep(300 * 1000);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "still exporting when killed";
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    // The child is started through the program's runner, which ThreadSanitizer can follow; the
+    // runner's waiter cancels it (SIGKILL) once it has been exporting a while.
+    bool stillExporting = false;
+    const pf::ProcessRunner::WaitScope killer(
+        [&](const std::function<void()>& work, std::atomic<bool>& cancel) {
+            std::atomic<bool> finished{false};
+            std::thread running([&] {
+                work();
+                finished = true;
+            });
+            for (int i = 0; i < 12000 && !finished && !QFile::exists(target + ".started"); ++i)
+                QThread::msleep(10);
+            QThread::msleep(300);
+            stillExporting = !finished;
+            cancel = true;
+            running.join();
+        });
+    QProcessEnvironment environment;
+    environment.insert(ExportUntilKilledVariable, target);
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 600000;
+    const pf::ProcessResult run = pf::ProcessRunner::run(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"}, {}, limits, environment);
+    EXPECT_TRUE(stillExporting);
+    EXPECT_EQ(run.status, pf::ProcessResult::Status::Cancelled);
     EXPECT_EQ(contents(target), old);
 }
 

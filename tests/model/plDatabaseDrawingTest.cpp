@@ -7,9 +7,9 @@
 #include "model/database/plLayer.h"
 
 #include "platform/graphics/PdfSurface.h"
+#include "platform/services/ProcessRunner.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,12 +312,13 @@ TEST_F(plDatabaseDrawingTest, APdfWrittenThroughTheLoopKeepsVectors) {
         plDatabaseElement::setRenderingInPDF(false);
         ASSERT_TRUE(pdf.finish());
     }
+    // Through the program's own runner: Qt's starts a child in a way ThreadSanitizer cannot
+    // follow, and its runtime then fails.
     const auto run = [](const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 0);
-        return QString::fromUtf8(process.readAllStandardOutput());
+        const pf::ProcessResult result = pf::ProcessRunner::run(program, arguments);
+        EXPECT_EQ(result.status, pf::ProcessResult::Status::Finished);
+        EXPECT_EQ(result.exitCode, 0);
+        return QString::fromUtf8(result.output);
     };
     const QStringList images = run("pdfimages", {"-list", path}).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(images.size(), 2) << "only the header of the list: "

@@ -340,6 +340,25 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
              gc.fillRect(Rect(1e30f, 0, 5, 5));
              gc.scaleCTM(1e-200, 1e-200);
          }},
+        {"gradients under a near-singular transform",
+         [](GraphicsContext& gc) {
+             // The fuzzer's 14-byte finding (its seed near_singular_gradient): cairo could not
+             // rasterise the gradient and failed for good.
+             gc.saveGState();
+             gc.scaleCTM(3, 100);
+             gc.scaleCTM(3, 100);
+             gc.scaleCTM(3, 1e-10);
+             const pf::GradientStop stops[] = {{0, Color(1, 0, 0)}, {1e-10, Color(0, 0, 1)}};
+             gc.drawLinearGradient(stops, {1000, 0}, {0, 0}, false, false);
+             gc.drawRadialGradient(stops, {0, 0}, 0, {1, 1}, 5, true, true);
+             gc.restoreGState();
+             // Sound scales, but the drawn area lies 1e13 gradient units away.
+             gc.saveGState();
+             gc.translateCTM(1e9, 1e9);
+             gc.scaleCTM(1e-4, 1e-4);
+             gc.drawLinearGradient(stops, {-1000, 0}, {1000, 0}, true, true);
+             gc.restoreGState();
+         }},
         {"NaN rect", [](GraphicsContext& gc) { gc.fillRect(Rect(NAN, 0, 5, 5)); }},
         {"NaN gradient",
          [](GraphicsContext& gc) {

@@ -1,9 +1,10 @@
 // Helpers shared by the test programs.
 #include "tests/support/TestSupport.h"
 
+#include "platform/services/ProcessRunner.h"
+
 #include <QEventLoop>
 #include <QImage>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,19 +60,19 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
+// Through the program's own runner: Qt's starts a child in a way ThreadSanitizer cannot follow,
+// and its runtime then fails. The shell enters the folder, then becomes the program.
 std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
                                         const QString& folder, const QByteArray& input) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    const pf::ProcessResult run = pf::ProcessRunner::run(
+        QStringLiteral("sh"),
+        QStringList{QStringLiteral("-c"), QStringLiteral("cd \"$0\" && exec \"$@\""),
+                    folder.isEmpty() ? QStringLiteral(".") : folder, program} +
+            arguments,
+        input);
+    if (!run.succeeded())
         return std::nullopt;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
+    return run.output;
 }
 
 } // namespace pwtest

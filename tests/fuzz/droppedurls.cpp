@@ -1,0 +1,37 @@
+// libFuzzer target: a list of URLs dropped on the drawing by any program (text/uri-list).
+// Hovering and dropping end without a crash, and a drop places at most one picture.
+#include "document/MyDocument.h"
+#include "document/files/ImportAlerts.h"
+#include "model/database/plDatabase.h"
+
+#include "tests/fuzz/FuzzApplication.h"
+#include "tests/fuzz/RefusingFlattener.h"
+
+#include <QMimeData>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    pwfuzz::startDocumentApplication(argc, argv);
+    pw::setPdfPictureFlattener(std::make_unique<pwfuzz::RefusingFlattener>());
+    // A file that cannot be read is told in an alert, which would wait for a click.
+    pw::ImportAlerts::setAlert([](const QString&, const QString&) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QMimeData payload;
+    payload.setData(QStringLiteral("text/uri-list"),
+                    QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    MyDocument document;
+    const unsigned before = document.database().count();
+    (void)document.draggingEntered(payload);
+    (void)document.draggingUpdated(payload, pf::Point(10, 10));
+    if (!document.performDragOperation(payload, pf::Point(10, 10)) ||
+        document.database().count() > before + 1)
+        std::abort();
+    return 0;
+}

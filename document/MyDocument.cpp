@@ -369,14 +369,14 @@ std::shared_ptr<plAttribute> MyDocument::defaultAttribute() const {
     std::shared_ptr<plAttribute> style = _inspectorAttribute->copy();
     style->setFillText(pf::AttributedString());
     style->setHasFillText(false);
-    // An image fill belongs to the element it was made for; a new element without fill still
-    // shows, by a solid stroke where it had none.
+    // An image fill belongs to the element it was made for.
     if (style->fillMode() == plAttribute::FillImage ||
-        style->fillMode() == plAttribute::FillTintedImage) {
+        style->fillMode() == plAttribute::FillTintedImage)
         style->setFillMode(plAttribute::FillNone);
-        if (style->lineDashStyle() == plAttribute::DashNone)
-            style->setLineDashStyle(plAttribute::DashSolid);
-    }
+    // A new element always shows its outline: without a stroke, a fill in the page's colour (or
+    // none at all) would leave it invisible.
+    if (style->lineDashStyle() == plAttribute::DashNone)
+        style->setLineDashStyle(plAttribute::DashSolid);
     style->setTextOnPath(nullptr);
     style->setLayer(_database->currentLayer());
     style->setImageControlsIdentityValue();
@@ -455,7 +455,11 @@ void MyDocument::duplicate() {
     _databaseManager->setUndoActionName(pf::localizedString("Duplicate"));
     std::vector<int> copies;
     for (int index : selection) {
+        if (!isLiveElement(index))
+            continue;
         std::shared_ptr<plDatabaseElement> copy = _database->getElement(unsigned(index))->copy();
+        // Like everything new, the copies go to the current layer.
+        copy->attribute()->setLayer(_database->currentLayer());
         _databaseManager->appendElement(copy);
         copies.push_back(_database->nextIndex() - 1);
     }

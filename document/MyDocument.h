@@ -49,6 +49,10 @@ class plTextView;
 class plView;
 class kvRuler;
 
+namespace pw {
+enum class BooleanOutcome;
+}
+
 namespace pf {
 class CommandRouter;
 class Image;
@@ -422,8 +426,9 @@ public:
     void makeGroup(int kind);
     void ungroup();
     // 0 unite, 1 subtract, 2 intersect, 3 exclusive or of the first selected element with the
-    // others; nothing changes when no outline results.
+    // others; when no outline results nothing changes and the status line says why.
     void boolean(int operation);
+    void sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome);
     // The selected live elements bottom layer first, then by index (a group's member order).
     std::vector<int> selectionInStackingOrder() const;
 
@@ -539,6 +544,8 @@ private:
     void registerStructureCommands();
     void registerGuideCommands();
     bool isLiveElement(int index) const;
+    // The selected indexes whose slots hold an element, in selection order.
+    std::vector<int> liveSelection() const;
     bool selectionHasGroup() const;
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();

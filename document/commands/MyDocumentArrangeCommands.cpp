@@ -140,6 +140,14 @@ bool MyDocument::isLiveElement(int index) const {
            !plDatabase::isDeletedSlot(*_database->getElement(unsigned(index)));
 }
 
+std::vector<int> MyDocument::liveSelection() const {
+    std::vector<int> live;
+    for (int index : _database->selectedElements())
+        if (isLiveElement(index))
+            live.push_back(index);
+    return live;
+}
+
 void MyDocument::shapeAlign(const QString& key) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !isLiveElement(selection.front()))

@@ -58,7 +58,9 @@ void MyDocument::resetImageControls() {
         _databaseManager->setUndoActionName(pf::localizedString("Reset Image Controls"));
         for (const char* key : ImageControlKeys) {
             const QString keyPath = QString::fromLatin1(key);
-            _databaseManager->setAttributeValue(neutral->valueForKey(keyPath), keyPath, index);
+            // Neutral controls still make the step the user asked for.
+            _databaseManager->setAttributeValue(neutral->valueForKey(keyPath), keyPath, index,
+                                                true);
         }
     }
 }

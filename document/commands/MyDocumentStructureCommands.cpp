@@ -11,15 +11,14 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plDatabaseManager.h"
-#include "model/elements/plDatabaseShape.h"
+#include "model/elements/ElementBooleans.h"
 #include "model/database/plLayer.h"
-#include "model/images/kvFilterGenerator.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
+#include "platform/services/SystemBeep.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
 
@@ -34,40 +33,6 @@ constexpr BooleanAction BooleanActions[] = {
     {"subtract:", "Subtract"},
     {"intersect:", "Intersect"},
     {"xor:", "Xor"},
-};
-
-// An operand of a boolean: its outline and what its result is dressed in.
-struct Operand {
-    pw::ContourArray contours;
-    std::shared_ptr<plAttribute> style;
-    std::shared_ptr<kvFilterGenerator> chain;
-};
-
-Operand operandOf(const plDatabaseElement& element) {
-    Operand operand{element.contoursFromShape(), nullptr, nullptr};
-    if (element.attribute())
-        operand.style = element.attribute()->copy();
-    if (element.filterGenerator())
-        operand.chain = element.filterGenerator();
-    return operand;
-}
-
-// A plain group covers what any of its members covers, so each member is a target element of
-// its own (the target's elements are united, members' overlaps kept); a compound group's
-// members are one even-odd outline, holes included, as any other element's contours are.
-void appendTargetElement(const plDatabaseElement& element, std::vector<pw::ContourArray>& target) {
-    const auto* group = dynamic_cast<const plDatabaseGroup*>(&element);
-    if (group && typeid(*group) == typeid(plDatabaseGroup)) {
-        for (const auto& member : group->elementsInGroup())
-            appendTargetElement(*member, target);
-        return;
-    }
-    target.push_back(element.contoursFromShape());
-}
-
-struct BooleanResult {
-    pw::ContourArray contours;
-    const Operand* operand;
 };
 
 } // namespace
@@ -152,53 +117,54 @@ void MyDocument::ungroup() {
 
 // Everything is computed before the first change, so a failed clip leaves the drawing as it was.
 void MyDocument::boolean(int operation) {
-    const std::vector<int> selection = _database->selectedElements();
-    if (selection.size() < 2 || operation < 0 || operation > 3 || !isLiveElement(selection.front()))
+    const std::vector<int> selection = liveSelection();
+    if (selection.size() < 2 || operation < 0 || operation > 3)
         return;
-    std::vector<pw::ContourArray> target;
+    std::vector<const plDatabaseElement*> others;
     for (size_t entry = 1; entry < selection.size(); ++entry)
-        if (isLiveElement(selection[entry]))
-            appendTargetElement(*_database->getElement(unsigned(selection[entry])), target);
-
-    const plDatabaseElement& first = *_database->getElement(unsigned(selection.front()));
-    const auto* firstGroup = dynamic_cast<const plDatabaseGroup*>(&first);
-    std::vector<Operand> operands;
-    if (firstGroup)
-        for (const auto& member : firstGroup->elementsInGroup())
-            operands.push_back(operandOf(*member));
-    else
-        operands.push_back(operandOf(first));
-
-    std::vector<BooleanResult> results;
-    for (const Operand& operand : operands) {
-        std::optional<pw::ContourArray> result =
-            plBooleans::booleanOperation(operation, operand.contours, target);
-        if (result && !result->empty())
-            results.push_back({std::move(*result), &operand});
-    }
-    std::vector<std::shared_ptr<plDatabaseElement>> shapes;
-    for (const BooleanResult& result : results) {
-        std::shared_ptr<plDatabaseShape> shape =
-            plDatabaseShape::shapeCreateWithContour(result.contours, result.operand->style);
-        if (!shape)
-            continue;
-        if (result.operand->chain)
-            shape->setFilterGenerator(result.operand->chain);
-        shapes.push_back(shape);
-    }
-    if (shapes.empty())
+        others.push_back(_database->getElement(unsigned(selection[entry])).get());
+    const pw::BooleanShapes made = pw::booleanShapes(
+        operation, *_database->getElement(unsigned(selection.front())), others);
+    if (made.shapes.empty()) {
+        sayWhyBooleanMadeNothing(operation, made.outcome);
         return;
-
-    std::shared_ptr<plDatabaseElement> made = shapes.front();
-    if (shapes.size() > 1) {
+    }
+    std::shared_ptr<plDatabaseElement> result = made.shapes.front();
+    if (made.shapes.size() > 1) {
         // A group's placement lives in its members, so the results, made from their page
         // contours, are already where the group was: no transformation is given again.
-        made = plDatabaseGroup::groupCreateFromElements(shapes);
+        result = plDatabaseGroup::groupCreateFromElements(made.shapes);
     }
     _databaseManager->setUndoActionName(pf::localizedString(BooleanActions[operation].undoName));
     for (int index : selection)
-        if (isLiveElement(index))
-            _databaseManager->deleteElement(index);
-    _databaseManager->appendElement(made);
+        _databaseManager->deleteElement(index);
+    _databaseManager->appendElement(result);
     setSelectedElements({_database->nextIndex() - 1});
+}
+
+// The drawing stays as it was; the status line says why, with a beep.
+void MyDocument::sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome) {
+    const QString command = pf::localizedString(BooleanActions[operation].undoName);
+    QString reason;
+    switch (outcome) {
+    case pw::BooleanOutcome::NoOutline:
+        reason = pf::localizedString("the first selected element has no outline");
+        break;
+    case pw::BooleanOutcome::NoOtherOutline:
+        reason = pf::localizedString("the other selected elements have no outline");
+        break;
+    default:
+        reason = operation == plBooleans::kSubtract
+                     ? pf::localizedString("the first selected element, which the others are "
+                                           "taken from, lies wholly within them")
+                 : operation == plBooleans::kIntersect
+                     ? pf::localizedString("the first selected element and the others have no "
+                                           "area in common")
+                     : pf::localizedString("the selected outlines leave no area");
+        break;
+    }
+    pf::beep();
+    if (_view)
+        _view->statusbarSetAttributedStringValue(pf::AttributedString(
+            pf::localizedString("%1 made nothing: %2.").arg(command, reason)));
 }

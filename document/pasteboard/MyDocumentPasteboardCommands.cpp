@@ -119,7 +119,7 @@ bool MyDocument::clipboardOffersImage() const {
 }
 
 QByteArray MyDocument::currentSelectionAsPDF() {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = liveSelection();
     if (selection.empty() || !_view)
         return {};
     pf::Rect area = _database->getElement(unsigned(selection.front()))->boundsWithExtra();
@@ -139,7 +139,7 @@ QByteArray MyDocument::currentSelectionAsPDF() {
 // --- Writing ---
 
 std::unique_ptr<QMimeData> MyDocument::selectionMimeData() {
-    std::vector<int> selection = _database->selectedElements();
+    std::vector<int> selection = liveSelection();
     if (selection.empty())
         return nullptr;
     std::sort(selection.begin(), selection.end());
@@ -167,7 +167,8 @@ void MyDocument::cut() {
         return;
     copy();
     const pw::CommandUndoStep step(undoManager(), pf::localizedString("Cut"));
-    for (int index : _database->selectedElements())
+    // From a copy: each deletion takes its index out of the selection.
+    for (int index : liveSelection())
         _databaseManager->deleteElement(index);
     setSelectedElements({});
 }

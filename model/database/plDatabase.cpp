@@ -275,8 +275,14 @@ void plDatabase::replaceElementAtIndex(unsigned index, ElementPointer element) {
     _database.at(index) = std::move(element);
 }
 
+// An empty slot is nothing to select: the selection lets go of it, whichever road deleted it
+// (a redo included, which restores the selection it had before deleting).
 void plDatabase::deleteElement(int index) {
     _database.at(size_t(index)) = std::make_shared<plDatabaseElement>();
+    const bool wasFirst = !_selectedElements.empty() && _selectedElements.front() == index;
+    std::erase(_selectedElements, index);
+    if (wasFirst)
+        updateBezierPathEditorOnSelection();
 }
 
 void plDatabase::deleteElementAndCompact(int index) {

@@ -176,10 +176,10 @@ plDatabaseManager::ElementPointer plDatabaseManager::plainShapeOf(const plDataba
 // --- Style, chain and parameters. ---
 
 void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString& keyPath,
-                                          int index) {
+                                          int index, bool recordUnchanged) {
     plDatabaseElement& element = elementAt(unsigned(index));
     const pw::Value old = element.attribute()->valueForKey(keyPath);
-    if (nothingToDo(restoresByValue(element) && old == value))
+    if (!recordUnchanged && nothingToDo(restoresByValue(element) && old == value))
         return;
     if (restoresByValue(element)) {
         registerUndo([old, keyPath, index](plDatabaseManager& manager) {

@@ -92,7 +92,10 @@ public:
     void setSelectedElements(const std::vector<int>& selection);
 
     // --- Elements: style, chain and parameters (selection record; update). ---
-    void setAttributeValue(const pw::Value& value, const QString& keyPath, int index);
+    // A value the style holds already records nothing, unless `recordUnchanged` (a command
+    // that always makes its step, as a reset does).
+    void setAttributeValue(const pw::Value& value, const QString& keyPath, int index,
+                           bool recordUnchanged = false);
     void changeAttribute(int index, const std::shared_ptr<plAttribute>& attribute);
     void changeFilterGenerator(int index, const std::shared_ptr<kvFilterGenerator>& chain);
     void changeElementExtra(int index, const std::shared_ptr<plElementExtra>& extra);

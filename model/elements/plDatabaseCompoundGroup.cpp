@@ -31,6 +31,11 @@ std::unique_ptr<plDatabaseShape> plDatabaseCompoundGroup::compoundElement() cons
     return plDatabaseShape::shapeCreateWithKVBezierPath(path, members.back()->attribute());
 }
 
+pw::ContourArray plDatabaseCompoundGroup::contoursFromShape() const {
+    const auto compound = compoundElement();
+    return compound ? compound->contoursFromShape() : pw::ContourArray{};
+}
+
 bool plDatabaseCompoundGroup::containsPoint(pf::Point point) const {
     const auto compound = compoundElement();
     return compound && compound->containsPoint(point);

@@ -24,6 +24,8 @@ public:
     bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>&, float) override {
         return false;
     }
+    // The joined shape's outline, holes included: what is drawn.
+    pw::ContourArray contoursFromShape() const override;
     // The joined shape; none for an empty group.
     std::unique_ptr<plDatabaseShape> compoundElement() const;
     // Adds the outlines of the shapes among `elements` (recursing into groups) to `path`.

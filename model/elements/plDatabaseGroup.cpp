@@ -50,7 +50,7 @@ const pw::PropertyTable& plDatabaseGroup::properties() {
 
 plDatabaseGroup::plDatabaseGroup() = default;
 
-// The element's own keys are not read: a group's look is its members'.
+// The element's own keys but its style are not read: a group's look is its members'.
 plDatabaseGroup::plDatabaseGroup(pf::KeyedUnarchiver& coder) {
     Members members = coder.decodeArrayOfClass<plDatabaseElement>("groupElements");
     std::set<const plDatabaseElement*> seen;
@@ -61,12 +61,18 @@ plDatabaseGroup::plDatabaseGroup(pf::KeyedUnarchiver& coder) {
             coder.failWithError("groupElements", "a member listed twice");
     }
     setElementsInGroup(members);
+    // Groups archived before they had a style of their own take their first member's.
+    if (const auto own = coder.decodeObjectOfClass<plAttribute>("attribute"))
+        setOwnStyle(own);
+    else
+        takeStyleOfFirstMember();
 }
 
 plDatabaseGroup::~plDatabaseGroup() = default;
 
 void plDatabaseGroup::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeArray(_groupElements, "groupElements");
+    coder.encodeObject(attribute(), "attribute");
 }
 
 std::unique_ptr<kvObject> plDatabaseGroup::copyObject() const {
@@ -76,21 +82,32 @@ std::unique_ptr<kvObject> plDatabaseGroup::copyObject() const {
     for (const auto& member : _groupElements)
         members.push_back(std::shared_ptr<plDatabaseElement>(
             static_cast<plDatabaseElement*>(member->copyObject().release())));
-    static_cast<plDatabaseGroup&>(*copy).setElementsInGroup(members);
+    auto& group = static_cast<plDatabaseGroup&>(*copy);
+    group.setElementsInGroup(members);
+    group.setOwnStyle(attribute());
     return copy;
 }
 
 std::unique_ptr<plDatabaseGroup> plDatabaseGroup::groupCreateFromElements(const Members& elements) {
-    return made<plDatabaseGroup>(elements);
+    std::unique_ptr<plDatabaseGroup> group = made<plDatabaseGroup>(elements);
+    if (group)
+        group->takeStyleOfFirstMember();
+    return group;
 }
 
 std::unique_ptr<plDatabaseGroup>
 plDatabaseGroup::compoundCreateFromElements(const Members& elements) {
-    return made<plDatabaseCompoundGroup>(elements);
+    std::unique_ptr<plDatabaseGroup> group = made<plDatabaseCompoundGroup>(elements);
+    if (group)
+        group->takeStyleOfFirstMember();
+    return group;
 }
 
 std::unique_ptr<plDatabaseGroup> plDatabaseGroup::maskCreateFromElements(const Members& elements) {
-    return made<plDatabaseMaskGroup>(elements);
+    std::unique_ptr<plDatabaseGroup> group = made<plDatabaseMaskGroup>(elements);
+    if (group)
+        group->takeStyleOfFirstMember();
+    return group;
 }
 
 void plDatabaseGroup::setElementsInGroup(const Members& elements) {
@@ -104,22 +121,34 @@ void plDatabaseGroup::setElementsInGroup(const Members& elements) {
 
 // --- Style and chain. ---
 
+void plDatabaseGroup::takeStyleOfFirstMember() {
+    if (!_groupElements.empty())
+        setOwnStyle(_groupElements.front()->attribute());
+}
+
+void plDatabaseGroup::setOwnStyle(const std::shared_ptr<plAttribute>& style) {
+    _ownStyle = style ? std::shared_ptr<plAttribute>(style->copy()) : nullptr;
+}
+
 const std::shared_ptr<plAttribute>& plDatabaseGroup::attribute() const& {
-    if (_groupElements.empty())
-        return plDatabaseElement::attribute();
-    return _groupElements.front()->attribute();
+    return _ownStyle ? _ownStyle : plDatabaseElement::attribute();
 }
 
 void plDatabaseGroup::setAttribute(const std::shared_ptr<plAttribute>& attribute) {
     for (const auto& member : _groupElements)
         member->setAttribute(attribute);
+    setOwnStyle(attribute);
 }
 
 // Each member, nested ones included, changes its own style: members of mixed styles keep
-// everything but the one value.
+// everything but the one value. The group's own style follows, so that it goes on showing what
+// was set; its layer alone is the group's, and the members keep theirs.
 void plDatabaseGroup::setAttributeValue(const pw::Value& value, QStringView keyPath) {
-    for (const auto& member : _groupElements)
-        member->setAttributeValue(value, keyPath);
+    if (keyPath != u"layer")
+        for (const auto& member : _groupElements)
+            member->setAttributeValue(value, keyPath);
+    if (_ownStyle)
+        _ownStyle->setValueForKey(keyPath, value);
 }
 
 void plDatabaseGroup::setFilterGenerator(const std::shared_ptr<kvFilterGenerator>& chain) {

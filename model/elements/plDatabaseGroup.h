@@ -18,7 +18,8 @@
 //
 // Rounded rectangles, polygons and stars become plain shapes when they join a group.
 //
-// Keys: "groupElements". Archive: "groupElements", the member array, only. Reading refuses a
+// Keys: "groupElements". Archive: "groupElements", the member array, and "attribute", the
+// group's own style (a group archived without one takes its first member's). Reading refuses a
 // member that is not an element and a member listed twice.
 class plDatabaseGroup : public pw::Model<plDatabaseGroup, plDatabaseElement> {
 public:
@@ -47,7 +48,8 @@ public:
     // member is dropped.
     void setElementsInGroup(const Members& elements);
 
-    // --- Style and chain: the first member's style; changes go to every member. ---
+    // --- Style and chain: the group's own style, first a copy of its first member's; changes
+    // go to every member as well, but for the layer, which is the group's alone. ---
     const std::shared_ptr<plAttribute>& attribute() const& override;
     void setAttribute(const std::shared_ptr<plAttribute>& attribute) override;
     void setAttributeValue(const pw::Value& value, QStringView keyPath) override;
@@ -107,5 +109,9 @@ protected:
     void drawGroupHandles(const pf::Color& color, float viewScale) const;
 
 private:
+    void takeStyleOfFirstMember();
+    void setOwnStyle(const std::shared_ptr<plAttribute>& style);
+
     Members _groupElements;
+    std::shared_ptr<plAttribute> _ownStyle; // null only while the group has no member
 };

@@ -258,7 +258,10 @@ std::string BinaryPlistReader::stringValue(const Object& object) const {
 }
 
 QByteArray BinaryPlistReader::dataValue(const Object& object) const {
-    return _data.mid(qsizetype(object.content), qsizetype(object.count));
+    const auto [kept, added] = _dataRead.try_emplace(object.content);
+    if (added)
+        kept->second = _data.mid(qsizetype(object.content), qsizetype(object.count));
+    return kept->second;
 }
 
 uint64_t BinaryPlistReader::memberRef(const Object& container, uint64_t i) const {

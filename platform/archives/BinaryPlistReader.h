@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     std::string stringValue(const Object& object) const;
     // The text of a one-byte string where it lies in the data; valid while the reader lives.
     std::string_view byteStringView(const Object& object) const;
+    // Data read from one object is one buffer, however often it is read: what was shared when
+    // written stays shared.
     QByteArray dataValue(const Object& object) const;
     // Member i of an array, or key i / value i of a dictionary, as a reference.
     uint64_t memberRef(const Object& container, uint64_t i) const;
@@ -85,6 +88,7 @@ private:
 
     // The caller's bytes, shared: read only through const access, which never copies them.
     QByteArray _data;
+    mutable std::unordered_map<size_t, QByteArray> _dataRead; // by the data's offset
     unsigned _offsetWidth = 0;
     unsigned _refWidth = 0;
     uint64_t _objectCount = 0;

@@ -150,8 +150,16 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(std::string_view utf8) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray& value) {
+    const std::pair<const char*, qsizetype> buffer(value.constData(), value.size());
+    if (!value.isEmpty()) {
+        const auto found = _dataByBuffer.find(buffer);
+        if (found != _dataByBuffer.end())
+            return found->second;
+    }
     const Ref ref = add(Object{Kind::Data, uint32_t(value.size()), _data.size()});
     _data.push_back(value);
+    if (!value.isEmpty())
+        _dataByBuffer.emplace(buffer, ref);
     return ref;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,7 +33,8 @@ public:
     // UTF-8 text; written as ASCII when it is, else as UTF-16.
     Ref addString(std::string_view utf8);
     // Shares the bytes (Qt's implicit sharing) until they are written: the data of a large
-    // archive is not copied twice, nor grown into a buffer that doubles.
+    // archive is not copied twice, nor grown into a buffer that doubles. Bytes that share one
+    // buffer with bytes added before (copies of one picture) are one object, written once.
     Ref addData(const QByteArray& value);
     Ref addUid(uint64_t value);
     Ref addArray();
@@ -110,6 +112,8 @@ private:
     std::vector<OpenContainer> _open;
     std::vector<char> _bytes; // string bytes (ASCII or UTF-16BE), one after the other
     std::vector<QByteArray> _data; // data objects' bytes, shared with the caller
+    // The buffer's start and size -> Ref; _data keeps every buffer alive, so none is reused.
+    std::map<std::pair<const char*, qsizetype>, Ref> _dataByBuffer;
     HashIndex _scalars[5]; // by Kind up to Uid: the value's bits -> Ref
     std::vector<Ref> _uids; // UID value -> Ref, None where not added
     HashIndex _asciiStrings; // hash of the text -> Ref

@@ -7,6 +7,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/elements/plElementExtra.h"
+#include "model/images/KVImage.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,3 +356,47 @@ TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
 }
 
 } // namespace
+
+// A photo filling a shape that was duplicated is one picture: stored once, and still one after
+// every reopening and save, whichever shape's style holds it.
+TEST_F(MyDocumentPackageTest, ASharedPictureStaysSharedThroughOpenAndSave) {
+    MyDocument* document = drawing();
+    // Noise, so that the picture's stored form is far larger than everything else.
+    QImage noise(300, 300, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 random(86);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb(int(random() % 256), int(random() % 256), 0));
+    const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
+    photo->setFillImage(KVImage::imageWithNSImage(pf::Image(noise, 72.0)));
+    photo->setFillMode(plAttribute::FillImage);
+    document->database().getElement(0)->setAttribute(photo);
+    document->setSelectedElements({0});
+    document->duplicate();
+    QCoreApplication::processEvents();
+    const qsizetype pictureBytes =
+        document->database().getElement(0)->attribute()->fillImage()->imageData().size();
+    ASSERT_GT(pictureBytes, 100000);
+
+    const auto pictureOf = [](MyDocument& drawing, unsigned index) {
+        return drawing.database().getElement(index)->attribute()->fillImage()->imageData();
+    };
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+        << error.toStdString();
+    const qsizetype firstSave = savedArchive().size();
+    EXPECT_LT(firstSave, 2 * pictureBytes) << "the picture is stored once";
+    document->close();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        MyDocument* reopened = reopen();
+        ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
+        ASSERT_EQ(reopened->database().count(), 3u);
+        EXPECT_EQ(pictureOf(*reopened, 0).constData(), pictureOf(*reopened, 2).constData())
+            << "one picture's bytes";
+        ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error))
+            << error.toStdString();
+        EXPECT_EQ(savedArchive().size(), firstSave);
+        reopened->close();
+    }
+}

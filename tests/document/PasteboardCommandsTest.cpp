@@ -17,6 +17,8 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "platform/commands/CommandRouter.h"
+#include "platform/commands/UserInterfaceItem.h"
 #include "platform/graphics/PdfDocument.h"
 
 #include <QBuffer>
@@ -30,7 +32,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cctype>
+#include <random>
 
 namespace {
 
@@ -483,4 +487,68 @@ TEST_F(PasteboardCommandsTest, AnElementNamedTwiceInTheArchivePastesAsTwoOfTheir
     database().getElement(0)->setBounds({100, 100, 5, 5});
     EXPECT_NE(database().getElement(1)->attribute()->fillColor(), Blue);
     EXPECT_EQ(boundsOf(1), pf::Rect(10, 10, 20, 20));
+}
+
+// Delete, Undo, Redo: the redo puts back the selection the deletion started from, which named
+// the element it deletes again; a copy then archived the empty slot and its paste was refused.
+TEST_F(PasteboardCommandsTest, ARedoneDeletionLeavesNothingSelectedToCopy) {
+    addFilled({10, 10, 20, 20}, Red);
+    addFilled({50, 60, 30, 10}, Blue);
+    document->setSelectedElements({0});
+    startClean();
+    for (const char* action : {"delete:", "undo:", "redo:"}) {
+        ASSERT_TRUE(document->commandRouter().sendAction(pf::UserInterfaceItem(action)));
+        settle();
+    }
+    EXPECT_TRUE(database().selectedElements().empty());
+
+    document->setSelectedElements({0, 1}); // as a stale list of indexes would
+    document->copy();
+    document->paste();
+    EXPECT_EQ(beeps, 0) << "the copy pastes";
+    ASSERT_EQ(count(), 3) << "the live element alone";
+    EXPECT_EQ(boundsOf(2), boundsOf(1));
+}
+
+// Seeded runs of the Edit menu's commands in random order: the selection never names an empty
+// slot, and every copy holds elements that paste.
+TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn) {
+    const char* const actions[] = {"copy:", "paste:",     "cut:",  "delete:",
+                                   "duplicate:", "undo:", "redo:", "select"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        newDocument();
+        for (float x : {0.0f, 30.0f, 60.0f})
+            addFilled({x, 0, 20, 20}, Red);
+        startClean();
+        std::mt19937 random(seed);
+        std::string trace;
+        for (int step = 0; step < 60; ++step) {
+            const char* action = actions[random() % std::size(actions)];
+            trace += std::string(" ") + action;
+            if (std::string(action) == "select") {
+                std::vector<int> chosen;
+                for (int index = 0; index < count(); ++index)
+                    if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))) &&
+                        random() % 2 == 0)
+                        chosen.push_back(index);
+                std::shuffle(chosen.begin(), chosen.end(), random);
+                document->setSelectedElements(chosen);
+            } else {
+                document->commandRouter().sendAction(pf::UserInterfaceItem(action));
+            }
+            settle();
+            for (int index : database().selectedElements())
+                ASSERT_FALSE(plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+                    << "seed " << seed << ":" << trace;
+            if (std::string(action) != "copy:")
+                continue;
+            const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+            if (!copied || !copied->hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
+                continue;
+            QString error;
+            EXPECT_TRUE(ElementPasteboard::unarchiveElements(
+                            copied->data(QString::fromLatin1(ElementPasteboard::MimeType)), &error))
+                << error.toStdString() << "\nseed " << seed << ":" << trace;
+        }
+    }
 }

@@ -1,9 +1,12 @@
 // Boolean results as the Arrange menu makes them (shape -> contours -> plBooleans ->
 // shapeCreateWithContour) against Clipper's clip of the same flattened operands, on random and
 // degenerate pairs: the smoothed result keeps the clip's area and stays inside the operands.
+// Compound groups and shapes with holes go through the command's own road (booleanShapes).
 #include "tests/model/ElementFixtures.h"
 
 #include "geometry/PathClipping.h"
+#include "model/elements/ElementBooleans.h"
+#include "model/elements/plDatabaseCompoundGroup.h"
 #include "geometry/plBooleans.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +349,95 @@ TEST_F(BooleanResultsReferenceTest, SmoothedResultsKeepTheAreaAndBoundsOfClipper
                 << kOperationName[operation] << " covers " << area
                 << " where Clipper's clip covers " << expected << "\n"
                 << describe(pair);
+        }
+    }
+}
+
+namespace {
+
+// A frame: a square with a square hole inside, given either way round.
+struct Frame {
+    pf::Rect outer;
+    pf::Rect hole;
+};
+
+Frame randomFrame(RandomOutlines& random) {
+    const float x = random.real(0, 3), y = random.real(0, 3), side = random.real(3, 5);
+    const float inset = random.real(0.5, side / 3);
+    return {{x, y, side, side}, {x + inset, y + inset, side - 2 * inset, side - 2 * inset}};
+}
+
+pw::Contour corners(const pf::Rect& r) {
+    return {r.origin,
+            {pf::maxX(r), pf::minY(r)},
+            {pf::maxX(r), pf::maxY(r)},
+            {pf::minX(r), pf::maxY(r)}};
+}
+
+std::shared_ptr<plDatabaseShape> shapeOfPath(const KVBezierPath& path) {
+    return shapeOf(path, 1, {});
+}
+
+// The frame as the user makes one: a compound group of two rectangles, or one shape whose
+// even-odd outline holds both.
+std::shared_ptr<plDatabaseElement> frameElement(const Frame& frame, bool compound) {
+    KVBezierPath hole = KVBezierPath::bezierPathWithRect(frame.hole);
+    if (compound)
+        return plDatabaseGroup::compoundCreateFromElements(
+            {shapeOfPath(KVBezierPath::bezierPathWithRect(frame.outer)), shapeOfPath(hole)});
+    KVBezierPath path = KVBezierPath::bezierPathWithRect(frame.outer);
+    path.appendBezierPath(hole.bezierPathByReversingPath());
+    path.setWindingRule(KVEvenOddWindingRule);
+    return shapeOfPath(path);
+}
+
+} // namespace
+
+TEST_F(BooleanResultsReferenceTest, FramesKeepTheirHolesThroughEveryBooleanAsClipperSays) {
+    RandomOutlines random(85);
+    for (int i = 0; i < 400; ++i) {
+        const Frame frame = randomFrame(random);
+        const bool compound = i % 2 == 0, frameFirst = i % 4 < 2;
+        const std::shared_ptr<plDatabaseElement> framed = frameElement(frame, compound);
+        const KVBezierPath otherPath = random.next();
+        const std::shared_ptr<plDatabaseShape> other = shapeOfPath(otherPath);
+        const std::string name = std::string(compound ? "compound group" : "shape with a hole") +
+                                 (frameFirst ? " first, then " : " second, after ") +
+                                 otherPath.stringPathDescription() + " (pair " +
+                                 std::to_string(i) + ")";
+
+        const ClipperScale clipper(16);
+        Paths frameArea = clipper.paths({corners(frame.outer), corners(frame.hole)});
+        ClipperLib::SimplifyPolygons(frameArea, ClipperLib::pftEvenOdd);
+        Paths otherArea = clipper.paths(other->outlinePolylines());
+        ClipperLib::SimplifyPolygons(otherArea, fillOf(otherPath));
+        const Paths& subject = frameFirst ? frameArea : otherArea;
+        const Paths& clip = frameFirst ? otherArea : frameArea;
+        const auto clipped = [&](ClipperLib::ClipType type) {
+            ClipperLib::Clipper reference;
+            reference.AddPaths(subject, ClipperLib::ptSubject, true);
+            reference.AddPaths(clip, ClipperLib::ptClip, true);
+            Paths solution;
+            reference.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            return clipper.area(solution, ClipperLib::pftNonZero);
+        };
+        for (int operation = plBooleans::kUnite; operation <= plBooleans::kExclusiveOr;
+             ++operation) {
+            const double expected =
+                operation == plBooleans::kExclusiveOr
+                    ? clipped(ClipperLib::ctUnion) - clipped(ClipperLib::ctIntersection)
+                    : clipped(kClipperOperation[operation]);
+            const pw::BooleanShapes made =
+                frameFirst ? pw::booleanShapes(operation, *framed, {other.get()})
+                           : pw::booleanShapes(operation, *other, {framed.get()});
+            double area = 0.0;
+            for (const auto& shape : made.shapes)
+                area += clipper.area(
+                    clipper.paths(resultOutline(dynamic_cast<const plDatabaseShape&>(*shape), 16)),
+                    ClipperLib::pftEvenOdd);
+            EXPECT_LE(made.shapes.size(), 1u) << "one operand, one result: " << name;
+            EXPECT_NEAR(area, expected, 0.005 * expected + 0.02)
+                << kOperationName[operation] << ": " << name;
         }
     }
 }

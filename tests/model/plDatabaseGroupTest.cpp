@@ -18,6 +18,9 @@
 #include "geometry/EUVector2d.h"
 #include "geometry/plBooleans.h"
 
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
+
 #include <gtest/gtest.h>
 
 using pwtest::rectangleShape;
@@ -169,12 +172,26 @@ TEST_F(plDatabaseGroupTest, StyleAndChainReachEveryMemberAsTheirOwnCopies) {
     b->setAttributeValue(pw::Value(5.0f), u"strokeWidth");
     c->attribute()->setFillColor(pf::Color(1, 0, 0));
     std::shared_ptr<plDatabaseGroup> nested = plDatabaseGroup::groupCreateFromElements({b, c});
-    auto group = plDatabaseGroup::groupCreateFromElements({a, nested});
-    EXPECT_EQ(group->attribute(), a->attribute());
+    std::shared_ptr<plDatabaseGroup> group = plDatabaseGroup::groupCreateFromElements({a, nested});
+    EXPECT_NE(group->attribute(), a->attribute()) << "a copy of the first member's";
+    EXPECT_FLOAT_EQ(group->attribute()->strokeWidth(), 2.0f);
 
     group->setAttributeValue(pw::Value(0.5f), u"opacity");
     for (const auto& member : {a, b, c})
         EXPECT_FLOAT_EQ(member->attribute()->opacity(), 0.5f);
+    EXPECT_FLOAT_EQ(group->attribute()->opacity(), 0.5f) << "the group shows what was set";
+    // The layer is the group's alone: its members keep theirs, archived and copied.
+    group->attribute()->setLayer(7);
+    group->setAttributeValue(pw::Value(uint32_t(9)), u"layer");
+    EXPECT_EQ(group->attribute()->layer(), 9u);
+    for (const auto& member : {a, b, c})
+        EXPECT_EQ(member->attribute()->layer(), 0u);
+    EXPECT_EQ(group->copy()->attribute()->layer(), 9u);
+    const auto archived = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabaseGroup>(
+        pf::KeyedArchiver::archivedDataWithRootObject(group), "root");
+    ASSERT_NE(archived, nullptr);
+    EXPECT_EQ(archived->attribute()->layer(), 9u);
+    EXPECT_EQ(archived->elementsInGroup().front()->attribute()->layer(), 0u);
     EXPECT_FLOAT_EQ(a->attribute()->strokeWidth(), 2.0f);
     EXPECT_FLOAT_EQ(b->attribute()->strokeWidth(), 5.0f);
     EXPECT_EQ(c->attribute()->fillColor(), pf::Color(1, 0, 0));

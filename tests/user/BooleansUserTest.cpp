@@ -4,6 +4,7 @@
 #include "geometry/PathClipping.h"
 
 #include <QMimeData>
+#include <QTextDocument>
 
 namespace {
 
@@ -185,4 +186,83 @@ TEST_F(BooleansUserTest, AGroupCutsWhereAnyOfItsMembersLies) {
         EXPECT_FALSE(panel.containsPoint(cut)) << cut.x << ", " << cut.y;
     EXPECT_TRUE(panel.containsPoint({450, 350}));
     EXPECT_TRUE(panel.containsPoint({275, 270}));
+}
+
+// A frame (a rectangle with a rectangular hole, made a compound group) combined with an oval
+// across its hole: the hole stays a hole in every result, whichever element comes first.
+TEST_F(BooleansUserTest, EveryBooleanKeepsTheHoleOfACompoundGroup) {
+    const QColor frameColour(40, 90, 220), ovalColour(230, 60, 50);
+    const QRectF outer(120, 120, 300, 300), hole(220, 220, 100, 100), oval(270, 170, 250, 200);
+    struct Probe {
+        const char* name;
+        QPointF at;
+    };
+    const Probe probes[] = {{"hole, outside the oval", {235, 270}},
+                            {"hole, inside the oval", {300, 270}},
+                            {"frame, outside the oval", {150, 270}},
+                            {"frame, inside the oval", {380, 200}},
+                            {"oval alone", {470, 270}}};
+    struct Row {
+        const char* action;
+        bool frameFirst;
+        const char* filled; // one letter per probe: x filled, . empty
+    };
+    const Row rows[] = {{"unite:", true, ".xxxx"},     {"subtract:", true, "..x.."},
+                        {"intersect:", true, "...x."}, {"xor:", true, ".xx.x"},
+                        {"subtract:", false, ".x..x"}, {"intersect:", false, "...x."}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.action) + (row.frameFirst ? " frame first" : " oval first"));
+        choose("selectToolRect:");
+        drag(outer.topLeft(), outer.bottomRight());
+        choose("selectToolRect:");
+        drag(hole.topLeft(), hole.bottomRight());
+        choose("selectAll:");
+        choose("compoundGroup:"); // Arrange › Compound Group
+        dropColour(window(), canvas(), probes[2].at, frameColour);
+        choose("selectToolCircle:");
+        drag(oval.topLeft(), oval.bottomRight());
+        dropColour(window(), canvas(), probes[4].at, ovalColour);
+        ASSERT_EQ(liveElements().size(), 2u);
+        choose("selectTool:");
+        click(row.frameFirst ? probes[2].at : probes[4].at);
+        click(row.frameFirst ? probes[4].at : probes[2].at, Qt::ShiftModifier);
+        ASSERT_EQ(database().selectedElements().size(), 2u);
+        choose(row.action); // Arrange › Booleans
+        ASSERT_EQ(liveElements().size(), 1u);
+        choose("deselectAll:");
+        const QImage shot = canvas().grab().toImage();
+        screenshot(std::string("user-hole-") + row.action + (row.frameFirst ? "frame" : "oval") +
+                   ".png");
+        const QColor shown = row.frameFirst ? frameColour : ovalColour;
+        for (size_t p = 0; p < std::size(probes); ++p) {
+            const QRgb pixel = shot.pixel(probes[p].at.toPoint());
+            if (row.filled[p] == 'x')
+                EXPECT_TRUE(near(pixel, shown)) << probes[p].name << " is filled";
+            else
+                EXPECT_TRUE(near(pixel, Qt::white)) << probes[p].name << " is empty";
+        }
+        choose("selectAll:");
+        choose("delete:");
+    }
+}
+
+// A small oval drawn first, under a large rectangle, both selected with Select All: the oval
+// comes first, and subtracting the rectangle from it leaves nothing. The drawing stays as it
+// was, and the status line says why.
+TEST_F(BooleansUserTest, ASubtractionThatLeavesNothingSaysWhy) {
+    choose("selectToolCircle:");
+    drag({200, 200}, {260, 260});
+    choose("selectToolRect:");
+    drag({120, 120}, {420, 420});
+    choose("selectAll:");
+    ASSERT_EQ(database().selectedElements().size(), 2u);
+    const QString undoBefore = frontDocument().undoManager().undoActionName();
+    choose("subtract:");
+    EXPECT_EQ(liveElements().size(), 2u);
+    EXPECT_EQ(frontDocument().undoManager().undoActionName(), undoBefore) << "no step";
+    QTextDocument shown;
+    shown.setHtml(canvas().statusBar()->text());
+    EXPECT_TRUE(shown.toPlainText().startsWith(QStringLiteral("Subtract made nothing: the first "
+                                                              "selected element")))
+        << shown.toPlainText().toStdString();
 }

@@ -1,0 +1,88 @@
+// Where new elements land and how they look: a shape drawn after the stroke was switched off,
+// copies and groups made while another layer is current, and a reset of neutral controls.
+#include "tests/user/InspectorUser.h"
+
+#include "model/database/plLayer.h"
+#include "model/elements/plDatabaseGroup.h"
+
+namespace {
+
+using NewElementsUserTest = InspectorUser;
+
+bool white(QRgb pixel) {
+    return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+}
+
+} // namespace
+
+// Dash set to None on a rectangle, a click on empty canvas, another rectangle drawn: the new
+// one has a stroke, so that it shows on the white page even with its white fill.
+TEST_F(NewElementsUserTest, AShapeDrawnAfterTheStrokeWasSwitchedOffShowsItsOutline) {
+    drawRectangle({100, 100}, {200, 200});
+    showInspector();
+    pick(*controls().dashStyle, plAttribute::DashNone);
+    const plDatabaseElement& first = *database().getElement(0);
+    ASSERT_EQ(first.attribute()->lineDashStyle(), plAttribute::DashNone);
+
+    window().activateWindow();
+    canvas().setFocus();
+    click(viewPoint({400, 400}));
+    ASSERT_TRUE(database().selectedElements().empty());
+    drawRectangle({300, 100}, {400, 200});
+    choose("deselectAll:");
+
+    ASSERT_EQ(liveElements().size(), 2u);
+    EXPECT_NE(database().getElement(1)->attribute()->lineDashStyle(), plAttribute::DashNone);
+    const QImage shot = canvas().grab().toImage();
+    screenshot("user-new-shape-after-no-stroke.png");
+    int ink = 0;
+    for (float y = 110; y < 190; y += 10)
+        for (float dx : {-1.0f, 0.0f, 1.0f})
+            ink += white(shot.pixel(viewPoint({300 + dx, y}).toPoint())) ? 0 : 1;
+    EXPECT_GT(ink, 0) << "the new rectangle's left edge shows";
+}
+
+// Two rectangles on two layers, then a third layer made current: a copy made by Duplicate and
+// a group of both go to the current layer; the group's members keep their own layers.
+TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeepTheirs) {
+    drawRectangle({100, 100}, {200, 200});
+    choose("addNewLayer:"); // Edit › New Layer
+    drawRectangle({300, 100}, {400, 200});
+    const uint32_t bottom = database().getElement(0)->attribute()->layer();
+    const uint32_t middle = database().getElement(1)->attribute()->layer();
+    ASSERT_NE(bottom, middle);
+    choose("addNewLayer:");
+    const uint32_t current = database().currentLayer();
+    ASSERT_NE(current, middle);
+
+    choose("selectTool:");
+    click(viewPoint({150, 150}));
+    choose("duplicate:");
+    ASSERT_EQ(liveElements().size(), 3u);
+    const int copy = liveElements().back();
+    EXPECT_EQ(database().getElement(unsigned(copy))->attribute()->layer(), current);
+    EXPECT_EQ(database().getElement(0)->attribute()->layer(), bottom) << "the source stays";
+    choose("delete:");
+
+    choose("selectAll:");
+    choose("group:"); // Arrange › Group
+    ASSERT_EQ(liveElements().size(), 1u);
+    const auto& group = dynamic_cast<const plDatabaseGroup&>(
+        *database().getElement(unsigned(liveElements().front())));
+    EXPECT_EQ(group.attribute()->layer(), current);
+    ASSERT_EQ(group.elementsInGroup().size(), 2u);
+    EXPECT_EQ(group.elementsInGroup()[0]->attribute()->layer(), bottom);
+    EXPECT_EQ(group.elementsInGroup()[1]->attribute()->layer(), middle);
+}
+
+// Arrange › Image › Reset Image Controls on a shape whose controls are neutral already still
+// makes its step, which Undo names.
+TEST_F(NewElementsUserTest, ResettingNeutralImageControlsIsAStepOfItsOwn) {
+    drawRectangle({100, 100}, {200, 200});
+    ASSERT_EQ(database().getElement(0)->attribute()->exposure(), 0);
+    const auto before = frontDocument().undoManager().changeCount();
+    choose("resetImageControls:");
+    EXPECT_EQ(frontDocument().undoManager().changeCount(), before + 1);
+    EXPECT_EQ(frontDocument().undoManager().undoActionName(),
+              QStringLiteral("Reset Image Controls"));
+}

@@ -33,7 +33,10 @@ TEST_F(ProgramStartTest, TheInspectorOpensBesideTheDrawingsWindowWhereTheScreenH
     if (screen.right() - drawing.right() < width + 8 && drawing.left() - screen.left() < width + 8)
         GTEST_SKIP() << "this screen has no room beside the window";
     EXPECT_FALSE(panel.frameGeometry().intersects(drawing)) << "the inspector covers the drawing";
-    EXPECT_TRUE(screen.contains(panel.frameGeometry()));
+    // Level with the window's top, within the screen's width.
+    EXPECT_EQ(panel.frameGeometry().top(), drawing.top());
+    EXPECT_GE(panel.frameGeometry().left(), screen.left());
+    EXPECT_LE(panel.frameGeometry().right(), screen.right());
 }
 
 } // namespace

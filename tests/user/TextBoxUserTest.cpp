@@ -18,7 +18,18 @@
 
 namespace {
 
-using TextBoxUserTest = WindowUser;
+class TextBoxUserTest : public WindowUser {
+protected:
+    // A box made by a click with the text tool, `text` typed into it, and a click away: its
+    // element, or -1 when it was not made.
+    int typeClickMadeBox(const QString& text) {
+        choose("selectToolText:");
+        click({200, 200});
+        type(text);
+        click({900, 650});
+        return elementCount() == 1 ? liveElements().front() : -1;
+    }
+};
 
 // A click on the entry of the font panel's list that offers it, as the user picks a size.
 void pickInFontPanel(const QString& entry) {
@@ -239,12 +250,8 @@ TEST_F(TextBoxUserTest, EveryCharacterTypedShowsWhileABoxIsEdited) {
 // A command chosen while a box is typed into acts on the finished text and is undone on its
 // own: the typing is a step of its own before it, named "Text Edit".
 TEST_F(TextBoxUserTest, ACommandChosenWhileTypingIsUndoneApartFromTheTyping) {
-    choose("selectToolText:");
-    click({200, 200});
-    type(QStringLiteral("Hello"));
-    click({900, 650});
-    ASSERT_EQ(elementCount(), 1);
-    const int box = liveElements().front();
+    const int box = typeClickMadeBox(QStringLiteral("Hello"));
+    ASSERT_GE(box, 0);
     auto text = [&] { return shapeAt(box).attribute()->fillText().string(); };
     pf::UndoManager& undo = frontDocument().undoManager();
     for (const char* command : {"rotateClockwise:", "flipHorizontally:", "addNewLayer:"}) {
@@ -274,12 +281,8 @@ TEST_F(TextBoxUserTest, ACommandChosenWhileTypingIsUndoneApartFromTheTyping) {
 // Text turned into outlines leaves no empty box behind that shows nothing and is still picked;
 // the outlines take its place.
 TEST_F(TextBoxUserTest, ConvertTextToPathLeavesNoInvisibleBox) {
-    choose("selectToolText:");
-    click({200, 200});
-    type(QStringLiteral("Outline"));
-    click({900, 650});
-    ASSERT_EQ(elementCount(), 1);
-    const int box = liveElements().front();
+    const int box = typeClickMadeBox(QStringLiteral("Outline"));
+    ASSERT_GE(box, 0);
     // Its stroke taken off, as for a label: white on the white page.
     std::shared_ptr<plAttribute> unstroked = shapeAt(box).attribute()->copy();
     unstroked->setLineDashStyle(plAttribute::DashNone);

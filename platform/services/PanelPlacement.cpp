@@ -5,8 +5,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace pf {
 
 std::optional<int> leftEdgeBesideWindow(const QRect& window, int panelWidth, const QRect& screen,
@@ -49,21 +47,12 @@ QWidget* documentWindowAt(QPoint point) {
 }
 
 void movePanel(QWidget& panel, QPoint place, QPoint anchor) {
-    const QSize size = panel.frameGeometry().size();
     const QWidget* window = documentWindowAt(anchor);
-    const QScreen* screen = window ? window->screen() : QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        panel.move(place);
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    if (window)
-        if (const std::optional<int> x = leftEdgeBesideWindow(window->frameGeometry(), size.width(), area))
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (screen)
+        if (const std::optional<int> x = leftEdgeBesideWindow(
+                window->frameGeometry(), panel.frameGeometry().width(), screen->availableGeometry()))
             place.setX(*x);
-    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
     panel.move(place);
 }
 

@@ -22,8 +22,8 @@ QWidget* frontDocumentWindow();
 // The one whose frame holds `point` (global), else the front one.
 QWidget* documentWindowAt(QPoint point);
 
-// Moves `panel` (shown, so that its frame is known) to `place`, kept beside the document window
-// holding `anchor` where the screen has room there, and within the screen.
+// Moves `panel` (shown, so that its frame is known) to `place`, moved sideways to beside the
+// document window holding `anchor` where the screen has room there.
 void movePanel(QWidget& panel, QPoint place, QPoint anchor);
 
 } // namespace pf

@@ -116,6 +116,11 @@ int ContainerTextLayout::laidOutLength() const {
     return _laidOutLength;
 }
 
+bool ContainerTextLayout::ranOutOfRoom() const {
+    ensureLayout();
+    return _ranOutOfRoom;
+}
+
 QTextLine ContainerTextLayout::textLine(const Line& line) {
     return line.block.layout()->lineAt(line.lineNumber);
 }

@@ -76,6 +76,8 @@ public:
     const std::vector<Line>& lines() const;
     // The document positions [0, n) whose glyphs were placed.
     int laidOutLength() const;
+    // True when the container had no room for a line of the text.
+    bool ranOutOfRoom() const;
     // The glyphs' own line of `line` (valid while the document is unchanged), in layout
     // units.
     static QTextLine textLine(const Line& line);

@@ -4,6 +4,7 @@
 #include "text/TextOnPath.h"
 
 #include "platform/services/Localization.h"
+#include "platform/services/PanelPlacement.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -112,7 +113,8 @@ void plTextOnPathPropertyPanelController::setPositionBelowRect(pf::Rect rect) {
     const QRect frame = _textOnPathPropertyPanel->frameGeometry();
     const float x = rect.origin.x + (rect.size.width - float(frame.width())) / 2.0f;
     const float y = rect.origin.y + rect.size.height + 10.0f;
-    _textOnPathPropertyPanel->move(int(std::lround(x)), int(std::lround(y)));
+    pf::movePanel(*_textOnPathPropertyPanel, QPoint(int(std::lround(x)), int(std::lround(y))),
+                  QPoint(int(std::lround(pf::midX(rect))), int(std::lround(pf::midY(rect)))));
 }
 
 float plTextOnPathPropertyPanelController::panelHeight() const {

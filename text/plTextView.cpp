@@ -7,6 +7,7 @@
 #include "text/TextOnPathEditor.h"
 #include "text/plTextSystem.h"
 
+#include "model/database/plDatabase.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseText.h"
@@ -165,6 +166,19 @@ void plTextView::fitToText() {
     const float h = std::min(box.height, _maxSize.height);
     resize(int(std::ceil((w + 2.0f * _inset.width) * _scale)),
            int(std::ceil((h + 2.0f * _inset.height) * _scale)));
+    fitElementToText();
+}
+
+// The box keeps its top-left corner, so the element's place in the container stays (_transf).
+void plTextView::fitElementToText() {
+    if (!_element)
+        return;
+    plAttribute& style = *_element->attribute();
+    style.setHasFillText(true);
+    style.setFillText(attributedString());
+    _element->fitBoxToFillText();
+    style.setHasFillText(false);
+    style.setFillText(pf::AttributedString());
 }
 
 pf::AffineTransform plTextView::containerToView() const {
@@ -302,6 +316,32 @@ void plTextView::drawSelectionAndCaret(pf::GraphicsContext& context) {
     context.restoreGState();
 }
 
+// Drawn as the canvas draws a shape's mark (plDatabaseShape::drawOverflowMarks): a boxed plus,
+// 8 pixels wide, at the middle of the box's bottom edge.
+void plTextView::drawOverflowMark(pf::GraphicsContext& context) {
+    if (_resizable || !_layout->ranOutOfRoom())
+        return;
+    const pf::Size box = boxSize();
+    const pf::PointD p =
+        containerToView().transformPoint(pf::PointD(box.width / 2.0, box.height));
+    const float half = 4.0f;
+    context.saveGState();
+    context.setLineWidth(0.0);
+    context.setShouldAntialias(false);
+    context.setFillColor(pf::Color::white());
+    context.setStrokeColor(plDatabase::alternateSelectedControlColor());
+    const pf::Rect mark(float(p.x) - half, float(p.y) - half, 2.0f * half, 2.0f * half);
+    context.fillRect(mark);
+    context.strokeRect(mark);
+    pf::PlatformPath plus;
+    plus.moveTo(pf::PointD(p.x - half, p.y));
+    plus.lineTo(pf::PointD(p.x + half, p.y));
+    plus.moveTo(pf::PointD(p.x, p.y - half));
+    plus.lineTo(pf::PointD(p.x, p.y + half));
+    context.strokePath(plus);
+    context.restoreGState();
+}
+
 void plTextView::paintEvent(QPaintEvent*) {
     const double ratio = devicePixelRatioF();
     const QSize area = viewport()->size();
@@ -317,6 +357,7 @@ void plTextView::paintEvent(QPaintEvent*) {
     drawBackground(context);
     drawSelectionAndCaret(context);
     drawText(context);
+    drawOverflowMark(context);
     QPainter painter(viewport());
     painter.drawImage(QRectF(QPointF(), QSizeF(area)), surface.image().qImage());
 }

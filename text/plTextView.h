@@ -32,7 +32,8 @@ class ContainerTextLayout;
 //
 // It paints everything itself into one bitmap: behind the text the edited shape without its
 // fill text (or, for a new box, a rectangle in the default style), then the selection, the
-// glyphs as filled outlines drawn by the text system, and the caret. The selection and the
+// glyphs as filled outlines drawn by the text system, the caret and, when the box cannot hold
+// all of the text, the overflow mark the drawing shows at the middle of the box's bottom edge. The selection and the
 // caret exist only in this widget, never in the drawing or its output.
 //
 // Typing is undone in the view's own document, apart from the drawing's undo. As the command
@@ -61,8 +62,8 @@ public:
     // In document units; the text starts this far in from the frame's top-left corner.
     void setTextContainerInset(pf::Size inset);
     pf::Size textContainerInset() const { return _inset; }
-    // The box a new text grows with: the view resizes itself to fit its text (up to maxSize,
-    // document units) after every change.
+    // The box a text grows with: the view resizes itself to fit its text (up to maxSize,
+    // document units) after every change, and the shape drawn behind the text follows it.
     void setResizable(bool resizable, pf::Size maxSize);
 
     // The edited text, font sizes in points.
@@ -119,12 +120,15 @@ private:
     void drawBackground(pf::GraphicsContext& context);
     void drawText(pf::GraphicsContext& context);
     void drawSelectionAndCaret(pf::GraphicsContext& context);
+    void drawOverflowMark(pf::GraphicsContext& context);
     // The container's coordinates in the view: translation by the inset, scale by the zoom.
     pf::AffineTransform containerToView() const;
     // The event's position carried into the container, less the scroll offset the base class
     // adds back.
     QMouseEvent mappedEvent(const QMouseEvent& event) const;
     void fitToText();
+    // The element drawn behind a growing box's text takes the box its text needs.
+    void fitElementToText();
     // The cursor over the selected characters, or over the whole text when only the caret shows.
     QTextCursor selectionOrWholeText() const;
 

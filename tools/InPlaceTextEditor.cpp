@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace pw {
 
@@ -77,8 +78,17 @@ bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas, TextEdito
             return false;
         const auto& shape = static_cast<const plDatabaseShape&>(*_element);
         const pw::FillTextContainer container = *pw::FillTextContainer::of(shape);
-        _textSystem->setContainerSize(container.bounds.size);
-        _textSystem->setBezierPath(container.path);
+        // A box that holds just its text goes on growing with it while it is typed into, as
+        // it will once the text is written back.
+        _growing = typeid(shape) == typeid(plDatabaseShape) && shape.isFittedTextBox();
+        if (_growing) {
+            _textSystem->setContainerSize(pf::Size(MaxBoxSize, MaxBoxSize));
+            _textSystem->setBezierPath(
+                pf::PlatformPath::rect(pf::Rect(pf::ZeroPoint, pf::Size(MaxBoxSize, MaxBoxSize))));
+        } else {
+            _textSystem->setContainerSize(container.bounds.size);
+            _textSystem->setBezierPath(container.path);
+        }
         frame =
             pf::Rect(viewport.viewportTransform().transformPoint(shape.bounds().origin),
                      pf::Size(container.bounds.size.width * s, container.bounds.size.height * s));
@@ -122,7 +132,7 @@ void InPlaceTextEditor::openView(ToolCanvas& canvas, TextEditorDocument& documen
                             int(std::ceil(frame.size.width)), int(std::ceil(frame.size.height))));
     if (!_newText)
         view->setElement(_element.get());
-    view->setResizable(_newText && _growing, pf::Size(MaxBoxSize, MaxBoxSize));
+    view->setResizable(_growing, pf::Size(MaxBoxSize, MaxBoxSize));
     view->textContainerChanged();
     view->show();
     _view = view;

@@ -31,8 +31,9 @@ public:
 
     // An existing element (newText false): its fill text, unless the slot holds no shape with
     // fill text. A new box (newText true) at `rectangle`'s origin (document units): of that
-    // size, or growing with its text up to MaxBoxSize when the width is 0. The element is left
-    // out of the canvas drawing meanwhile (the view draws it). An editor open before is closed
+    // size, or growing with its text up to MaxBoxSize when the width is 0; an existing text box
+    // that holds just its text grows likewise. The element is left out of the canvas drawing
+    // meanwhile (the view draws it). An editor open before is closed
     // (and commits) first. False when nothing opened.
     bool editText(int elementIndex, ToolCanvas& canvas, TextEditorDocument& document,
                   pf::Rect rectangle, bool newText);

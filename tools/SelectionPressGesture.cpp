@@ -7,6 +7,10 @@
 
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
+
+#include "text/TextOnPath.h"
 #include "model/settings/plDocumentProperty.h"
 
 namespace pw {
@@ -35,6 +39,8 @@ void SelectionPressGesture::handleEvent(const pf::InputEvent& event) {
                 _tool.handleDragStep(event);
             else if (_mode == Mode::PathPoint)
                 _tool.pathPointDragStep(event);
+            else if (_mode == Mode::TextStart)
+                _tool.moveTextStart(_textStartElement, *_current, *_laidOutText);
             break;
         case pf::EventType::FlagsChanged:
             if (_mode == Mode::RubberBand)
@@ -60,6 +66,15 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     plDatabase& database = _tool.document().database();
     if (database.bezierPathEditor().onPathPoint(_press)) {
         _mode = _tool.beginPathPointDrag(_pressEvent) ? Mode::PathPoint : Mode::Nothing;
+        return;
+    }
+    _textStartElement = _tool.textStartAt(_press);
+    if (_textStartElement != plDatabase::NotFound) {
+        const std::shared_ptr<plDatabaseElement>& shape =
+            database.getElement(unsigned(_textStartElement));
+        _laidOutText = std::dynamic_pointer_cast<const TextOnPath>(
+            std::shared_ptr<const KVTextOnPath>(shape->attribute()->textOnPath()));
+        _mode = _laidOutText ? Mode::TextStart : Mode::Nothing;
         return;
     }
     unsigned handle = plDatabase::NotFound;
@@ -104,6 +119,9 @@ void SelectionPressGesture::release(const pf::InputEvent& event) {
         break;
     case Mode::PathPoint:
         _tool.endPathPointDrag(event);
+        break;
+    case Mode::TextStart:
+        _tool.view().setNeedsDisplay(true);
         break;
     case Mode::Handle:
         _tool.endHandleDrag(event);

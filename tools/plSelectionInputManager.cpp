@@ -82,6 +82,7 @@ void plSelectionInputManager::mouseDown(const pf::InputEvent& event, pw::ToolCan
     unsigned handle = 0;
     // A press on a node of the edited path keeps the selection, and with it the editor.
     if (!database.bezierPathEditor().onPathPoint(point) &&
+        textStartAt(point) == plDatabase::NotFound &&
         database.onSelectedElementSignificantPoint(point, handle) == plDatabase::NotFound)
         selectOnMousePosition(viewport, point, modifier);
     setup(viewport, point, modifier);
@@ -226,6 +227,11 @@ void plSelectionInputManager::setCursorForPoint(pf::Point point) {
     if (setCursorForPathPoint(point))
         return;
     plDatabase& database = document().database();
+    if (textStartAt(point) != plDatabase::NotFound) {
+        view().setToolCursor(QCursor(Qt::SizeHorCursor));
+        showStatus("Drag to move the start of the text");
+        return;
+    }
     if (database.firstTextOnPathAtPoint(point) != plDatabase::NotFound) {
         view().setToolCursor(QCursor(Qt::IBeamCursor));
         showStatus("Double click to edit text");

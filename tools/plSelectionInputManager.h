@@ -17,6 +17,7 @@ class plUnitFormatter;
 
 namespace pw {
 class SelectionPressGesture;
+class TextOnPath;
 }
 
 // A press selects what lies under it (unless it lands on a handle of the selection) and starts a
@@ -82,6 +83,14 @@ public:
     void endTranslateGuide(const pf::InputEvent& releaseEvent);
     // A cancelled guide drag: the guide is shown again where it was.
     void cancelTranslateGuide();
+
+    // --- The start marker of a text on a path (plSelectionInputManagerTextStart.cpp) ---
+    // The selected shape whose text on a path starts within 5 screen points of `point`
+    // (document coordinates); NotFound when none does.
+    int textStartAt(pf::Point point);
+    // Moves the start of the text on the path of element `index` to the point of its path
+    // nearest `point`, measured on `laidOut` (the text as it was drawn when the drag began).
+    void moveTextStart(int index, pf::Point point, const pw::TextOnPath& laidOut);
 
     // --- Scaling and rotating by a handle (plSelectionInputManagerHandles.cpp) ---
     // Starts the drag of the handle of element `index` under the press: the first drag event

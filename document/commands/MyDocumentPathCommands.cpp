@@ -23,7 +23,18 @@
 #include "text/TextOnPath.h"
 #include "text/plTextExtractBezierPath.h"
 
+#include <typeinfo>
+
 namespace {
+
+// A text box with no stroke and no fill, or the paper's white, left without its text would be
+// an empty frame that shows nothing on the page yet is still picked and exported.
+bool showsNothingOnPaper(const plAttribute& style) {
+    const bool paperFill = style.fillMode() == plAttribute::FillNone ||
+                           (style.fillMode() == plAttribute::FillColor &&
+                            style.fillColor() == pf::Color::white());
+    return paperFill && style.lineDashStyle() == plAttribute::DashNone && !style.hasShadow();
+}
 
 bool isParametricShape(const plDatabaseElement& element) {
     return dynamic_cast<const plDatabaseShapeRoundRect*>(&element) ||
@@ -235,11 +246,18 @@ void MyDocument::convertToOutline() {
             plDatabaseGroup::groupCreateFromElements(members);
         if (!group)
             continue;
-        selection.push_back(index);
+        const plDatabaseElement& source = *element;
+        const bool leftEmpty = !style.textOnPath() && typeid(source) == typeid(plDatabaseShape) &&
+                               showsNothingOnPaper(*textless);
+        if (!leftEmpty)
+            selection.push_back(index);
         selection.push_back(_database->nextIndex());
         _databaseManager->setUndoActionName(pf::localizedString("Convert Text To Path"));
         _databaseManager->appendElement(group);
-        _databaseManager->changeAttribute(index, textless);
+        if (leftEmpty)
+            _databaseManager->deleteElement(index);
+        else
+            _databaseManager->changeAttribute(index, textless);
     }
     if (!selection.empty())
         setSelectedElements(selection);

@@ -5,6 +5,7 @@
 #include "document/pasteboard/ElementPasteboard.h"
 #include "document/commands/ImageCommands.h"
 #include "document/window/PreferenceCache.h"
+#include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
 #include "document/files/PictureReading.h"
 #include "document/files/VectorImporter.h"
@@ -36,6 +37,21 @@ namespace {
 
 constexpr const char* PdfMimeType = "application/pdf";
 constexpr const char* PngMimeType = "image/png";
+constexpr const char* SvgMimeType = "image/svg+xml";
+
+// SVG from another program: its own type, or the document as text (editors copy it so).
+std::optional<QByteArray> svgOf(const QMimeData& data) {
+    if (data.hasFormat(QLatin1String(SvgMimeType)))
+        return data.data(QLatin1String(SvgMimeType));
+    if (!data.hasText())
+        return std::nullopt;
+    const QString text = data.text().trimmed();
+    const bool prolog =
+        text.startsWith(QLatin1String("<?xml")) || text.startsWith(QLatin1String("<!"));
+    const bool svg = text.startsWith(QLatin1String("<svg")) ||
+                     (prolog && text.contains(QLatin1String("<svg")));
+    return svg ? std::optional(text.toUtf8()) : std::nullopt;
+}
 
 QByteArray pngOfPdf(const QByteArray& pdf) {
     const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdf);
@@ -80,6 +96,34 @@ bool parsedBehindProgress(pw::VectorImport& import, QWidget* window) {
     return import.parse();
 }
 
+// SVG is pasted as File › Import reads it, after a PDF and before an image; what cannot be read
+// is said, not dropped.
+void pasteSvgAsElements(MyDocument& document, const QByteArray& svg) {
+    if (!pw::vectorImporter() || !pw::vectorImporter()->isWebkitSupportingSVG()) {
+        pw::ImportAlerts::svgSupportAlert();
+        return;
+    }
+    std::unique_ptr<pw::VectorImport> import = pw::vectorImporter()->importFor(document);
+    if (!import->setData(svg, QStringLiteral("svg")) ||
+        !parsedBehindProgress(*import, document.window())) {
+        pw::ImportAlerts::cannotOpenAlert(pf::localizedString("Paste"), import->problem());
+        return;
+    }
+    const int group = document.database().nextIndex();
+    {
+        // The import names the step.
+        const pw::CommandUndoStep step(document.undoManager());
+        import->appendDatabaseElements(true);
+    }
+    if (document.database().nextIndex() == group) {
+        pw::ImportAlerts::cannotOpenAlert(pf::localizedString("Paste"),
+                                          pf::localizedString("The SVG data draws nothing."));
+        return;
+    }
+    // Selected, as pasted elements are.
+    document.setSelectedElements({group});
+}
+
 QClipboard* clipboard() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                ? QGuiApplication::clipboard()
@@ -109,7 +153,8 @@ bool MyDocument::pasteboardHasImage() const {
     const QClipboard* board = clipboard();
     const QMimeData* data = board ? board->mimeData() : nullptr;
     return data && (KVImage::canInitWithPasteboard(*data) ||
-                    data->hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)));
+                    data->hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)) ||
+                    svgOf(*data));
 }
 
 bool MyDocument::clipboardOffersImage() const {
@@ -196,6 +241,10 @@ void MyDocument::pasteFromMimeData(const QMimeData& data) {
     const QString pdfType = QString::fromLatin1(PdfMimeType);
     if (data.hasFormat(pdfType) && pw::preferenceCache().parsePastePDF && pw::vectorImporter()) {
         pastePdfAsElements(data.data(pdfType));
+        return;
+    }
+    if (const std::optional<QByteArray> svg = svgOf(data)) {
+        pasteSvgAsElements(*this, *svg);
         return;
     }
     pasteImageFromMimeData(data);

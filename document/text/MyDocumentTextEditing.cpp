@@ -10,6 +10,7 @@
 #include "text/plTextView.h"
 
 #include "platform/commands/CommandRouter.h"
+#include "platform/services/UndoManager.h"
 
 void MyDocument::setTextView(plTextView* view) {
     _textView = view;
@@ -20,11 +21,25 @@ void MyDocument::setTextView(plTextView* view) {
 }
 
 // The text-on-path editor has nothing pending (each change is written as it is made): it
-// only stops editing.
+// only stops editing. The typing is its own undo step ("Text Edit", or the new box), apart
+// from the command that made the editor commit: undoing that command keeps the text.
 void MyDocument::commitEditing() {
     pw::InPlaceTextEditor& editor = pw::InPlaceTextEditor::shared();
-    if (_toolLink && editor.isOpenFor(*_toolLink))
-        editor.removeTextEditor();
+    if (_toolLink && editor.isOpenFor(*_toolLink)) {
+        pf::UndoManager& undo = undoManager();
+        const bool ownStep = undo.groupingLevel() == 0;
+        if (ownStep)
+            undo.beginUndoGrouping();
+        try {
+            editor.removeTextEditor();
+        } catch (...) {
+            if (ownStep)
+                undo.endUndoGrouping();
+            throw;
+        }
+        if (ownStep)
+            undo.endUndoGrouping();
+    }
     if (_textOnPathLink)
         _textOnPathLink->endEditing();
 }

@@ -11,6 +11,7 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/Mnemonics.h"
 #include "platform/services/Localization.h"
+#include "platform/services/PanelKeyboard.h"
 #include "platform/services/UndoManager.h"
 
 #include <QAction>
@@ -287,6 +288,13 @@ void MyDocument::buildMenus() {
     // Undo and Redo follow every step recorded, undone or redone, whoever made it.
     connect(&undoManager(), &pf::UndoManager::changed, _commandRouter,
             &pf::CommandRouter::setNeedsValidation);
+
+    // The keys' way into a shown panel (the inspector); Escape or F6 there comes back.
+    auto* toPanel = new QAction(_window);
+    toPanel->setShortcut(QKeySequence(Qt::Key_F6));
+    toPanel->setShortcutContext(Qt::WindowShortcut);
+    connect(toPanel, &QAction::triggered, this, [] { pf::PanelKeyboard::giveKeysToShownPanel(); });
+    _window->addAction(toPanel);
 
     QMenuBar* bar = _window->menuBar();
     pf::CommandRouter& router = *_commandRouter;

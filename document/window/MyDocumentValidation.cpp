@@ -30,7 +30,7 @@ namespace {
 // When a row enables its item.
 enum class Enabled {
     Always,
-    Never,     // the command's panel is not part of the program yet
+    Never,     // the command's panel is not part of the program yet, or it is not offered
     Selection, // at least one element selected
     CanUndo,
     CanRedo,
@@ -88,7 +88,8 @@ constexpr ValidationRow ValidationRows[] = {
     {"saveDocument:", Enabled::Platform},
     {"saveDocumentAs:", Enabled::Platform},
     {"saveAsTemplate:", Enabled::Always},
-    {"revertDocumentToSaved:", Enabled::Platform},
+    // A drawing does not go back to its file (revertToContentsOfFile refuses): not offered.
+    {"revertDocumentToSaved:", Enabled::Never},
     {"importFile:", Enabled::Always},
     {"chooseImage:", Enabled::Always},
     {"exportImage:", Enabled::Always},

@@ -3,7 +3,10 @@
 
 #include "platform/services/Localization.h"
 
+#include <QApplication>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace pw {
 
@@ -16,6 +19,7 @@ FormattedTextField::FormattedTextField(std::unique_ptr<pf::NumberFormatter> form
         if (isModified())
             commitText();
     });
+    connect(this, &QLineEdit::textEdited, this, &FormattedTextField::hideRefusal);
 }
 
 void FormattedTextField::setValue(double value) {
@@ -37,6 +41,7 @@ bool FormattedTextField::commitText() {
         _value = *read;
     setText(_formatter->stringForObjectValue(_value));
     if (read) {
+        hideRefusal();
         Q_EMIT valueEdited(_value);
     } else {
         showRefusal(reason.isEmpty() ? pf::localizedString("Invalid number") : reason);
@@ -44,9 +49,43 @@ bool FormattedTextField::commitText() {
     return read.has_value();
 }
 
+// A tooltip closes as soon as the keys leave the panel, before it is read: the reason is shown
+// in a label of the window instead, in the tooltip's colours, as wide as its text.
 void FormattedTextField::showRefusal(const QString& reason) {
-    QToolTip::showText(mapToGlobal(rect().bottomLeft()), reason, this);
+    QWidget* panel = window();
+    if (!_refusal) {
+        _refusal = new QLabel(panel);
+        _refusal->setAutoFillBackground(true);
+        _refusal->setFrameShape(QFrame::Box);
+        _refusal->setMargin(2);
+        _refusal->setPalette(QToolTip::palette());
+        _refusal->setFont(QToolTip::font());
+    }
+    _refusal->setText(reason);
+    _refusal->adjustSize();
+    QPoint at = mapTo(panel, rect().bottomLeft() + QPoint(0, 1));
+    at.setX(std::clamp(at.x(), 0, std::max(0, panel->width() - _refusal->width())));
+    _refusal->move(at);
+    _refusal->raise();
+    _refusal->show();
+    qApp->installEventFilter(this);
     Q_EMIT textRefused(reason);
+}
+
+void FormattedTextField::hideRefusal() {
+    qApp->removeEventFilter(this);
+    if (_refusal)
+        _refusal->hide();
+}
+
+// A click anywhere in the panel clears the message, which may lie over the control clicked.
+bool FormattedTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && widget->window() == window())
+            hideRefusal();
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void FormattedTextField::refresh() {

@@ -3,7 +3,9 @@
 
 #include "platform/services/NumberFormatter.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <memory>
 
@@ -13,6 +15,8 @@ namespace pw {
 // (Return or leaving the field) the text is read back: a reading becomes the value, is shown
 // formatted and announced with valueEdited(); text the formatter refuses leaves the value as it
 // was and shows it again, and the formatter's reason shows beside the field (textRefused()).
+// The reason stays in a line of its own under the field, whichever window has the keys, until
+// the field is typed into again or the panel is clicked.
 class FormattedTextField : public QLineEdit {
     Q_OBJECT
 
@@ -40,12 +44,16 @@ protected:
     // Shows the value again through the formatter, unless the user is in the middle of an edit.
     void refresh();
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Shows `shown` unless it is shown already and the user is not editing.
     void showText(const QString& shown);
+    void hideRefusal();
 
     std::unique_ptr<pf::NumberFormatter> _formatter;
     double _value = 0.0;
+    QPointer<QLabel> _refusal; // in the field's window, over what lies under the field
 };
 
 } // namespace pw

@@ -6,6 +6,7 @@
 
 #include "platform/services/UserDefaults.h"
 #include "platform/services/PanelKeyboard.h"
+#include "platform/services/PanelPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -67,16 +68,19 @@ void plPropertyPanelController::showWindow() {
     const double y = _defaults.doubleForKey(defaultsKey("PrefPanelPositionY"));
     const bool saved = std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6 &&
                        std::fabs(y) < 1e6 && !(x == 0.0 && y == 0.0);
-    QPoint place;
+    _placing = true;
     if (saved) {
-        place = QPoint(qRound(x), qRound(y));
+        _propertyPanel->move(QPoint(qRound(x), qRound(y)));
+    } else if (const QWidget* window = pf::frontDocumentWindow()) {
+        // Level with the drawing's window, beside it where the screen has room.
+        const QRect frame = window->frameGeometry();
+        pf::movePanel(*_propertyPanel, frame.topLeft() + QPoint(DefaultOffsetX, 0),
+                      frame.center());
     } else {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
-        place = corner + QPoint(DefaultOffsetX, DefaultOffsetY);
+        _propertyPanel->move(corner + QPoint(DefaultOffsetX, DefaultOffsetY));
     }
-    _placing = true;
-    _propertyPanel->move(place);
     _placing = false;
 }
 

@@ -7,6 +7,7 @@
 #include "model/elements/plDatabaseShapeStar.h"
 #include "platform/services/Localization.h"
 #include "platform/services/PanelKeyboard.h"
+#include "platform/services/PanelPlacement.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -98,7 +99,8 @@ void plShapePropertyPanelController::setPositionBelowRect(const QRect& rect) {
     const int width = _propertyShapePanel->frameGeometry().width();
     const int x = rect.x() + int(std::floor((rect.width() - width) / 2.0));
     // QRect::bottom() is the last row inside; the rectangle ends one row further.
-    _propertyShapePanel->move(x, rect.y() + rect.height() + GapBelowRect);
+    pf::movePanel(*_propertyShapePanel, QPoint(x, rect.y() + rect.height() + GapBelowRect),
+                  rect.center());
 }
 
 void plShapePropertyPanelController::hide() {

@@ -1,6 +1,7 @@
 // A panel window that declines the keyboard but for its text fields.
 #include "platform/services/PanelKeyboard.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,34 @@ void PanelKeyboard::install(QWidget& panel) {
 PanelKeyboard::PanelKeyboard(QWidget& panel) : QObject(&panel), _panel(panel) {
     acceptKeys(false);
     qApp->installEventFilter(this);
+    installed().push_back(this);
+}
+
+PanelKeyboard::~PanelKeyboard() {
+    std::erase(installed(), this);
+}
+
+std::vector<PanelKeyboard*>& PanelKeyboard::installed() {
+    static std::vector<PanelKeyboard*> panels;
+    return panels;
+}
+
+bool PanelKeyboard::giveKeysToShownPanel() {
+    for (PanelKeyboard* keyboard : installed()) {
+        QWidget& panel = keyboard->_panel;
+        if (!panel.isVisible())
+            continue;
+        keyboard->takeKeys();
+        // The first control Tab reaches, as when the panel is entered by Tab.
+        for (QWidget* w = panel.nextInFocusChain(); w && w != &panel; w = w->nextInFocusChain())
+            if (w->window() == &panel && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return true;
+    }
+    return false;
 }
 
 void PanelKeyboard::acceptKeys(bool accepts) {
@@ -49,6 +78,20 @@ bool PanelKeyboard::isTextFieldOfPanel(const QObject* object) const {
     return false;
 }
 
+bool PanelKeyboard::isInPanel(const QObject* object) const {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->window() == &_panel;
+}
+
+bool PanelKeyboard::isItemEditorOfPanel(const QObject* object) const {
+    if (!isTextFieldOfPanel(object))
+        return false;
+    for (const QObject* o = object->parent(); o; o = o->parent())
+        if (qobject_cast<const QAbstractItemView*>(o))
+            return true;
+    return false;
+}
+
 void PanelKeyboard::takeKeys() {
     if (_panel.isActiveWindow())
         return;
@@ -73,11 +116,20 @@ bool PanelKeyboard::eventFilter(QObject* watched, QEvent* event) {
         if (isTextFieldOfPanel(watched))
             takeKeys();
         break;
+    case QEvent::Show:
+        // A list or table opening an editor on one of its items (a double click on a layer's
+        // name): the editor's typing is the panel's.
+        if (isItemEditorOfPanel(watched))
+            takeKeys();
+        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         // After the field has taken the key (and committed its value).
         if (ends && isTextFieldOfPanel(watched))
+            QTimer::singleShot(0, this, &PanelKeyboard::giveKeysBack);
+        // Any control of the panel: the way back out.
+        else if ((key == Qt::Key_Escape || key == Qt::Key_F6) && isInPanel(watched))
             QTimer::singleShot(0, this, &PanelKeyboard::giveKeysBack);
         break;
     }

@@ -7,6 +7,7 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/files/ImportAlerts.h"
 #include "document/templates/TemplateChooser.h"
 #include "import/conversion/PdfImportProcess.h"
 #include "document/templates/TemplateChooserCell.h"
@@ -21,6 +22,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -332,6 +336,59 @@ TEST_F(ExportJourneys, ACmykDrawingSaysWhenTheNameAsksForATypeItCannotBeWrittenI
 }
 
 // A saved package's preview keeps its text too.
+// A drawing never goes back to its file: File › Revert to Saved is not offered, even once a
+// saved drawing is changed.
+TEST_F(FileJourneys, RevertToSavedIsNotOfferedForASavedAndChangedDrawing) {
+    drawRectangleAndText();
+    saveAs(path("rv.plotdoc"));
+    selectRectangle();
+    chooseMenuItem(documentWindow(), "delete:");
+    ASSERT_TRUE(document().isDocumentEdited());
+    QAction* revert = menuItem("revertDocumentToSaved:");
+    ASSERT_NE(revert, nullptr);
+    Q_EMIT menuOf(revert)->aboutToShow();
+    EXPECT_FALSE(revert->isEnabled());
+}
+
+// SVG copied in another program pastes as File › Import reads it, offered as its own type or as
+// text; SVG that cannot be read says so and pastes nothing.
+TEST_F(FileJourneys, SvgCopiedInAnotherProgramPastesAsItsElements) {
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+        "<rect x='10' y='10' width='80' height='40' fill='#ff0000'/>"
+        "<circle cx='150' cy='50' r='30' fill='#0000ff'/></svg>";
+    const std::function<void(QMimeData&)> offers[] = {
+        [&](QMimeData& data) { data.setData(QStringLiteral("image/svg+xml"), svg); },
+        [&](QMimeData& data) { data.setText(QString::fromUtf8(svg)); },
+    };
+    for (const auto& offer : offers) {
+        auto* data = new QMimeData;
+        offer(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const int before = elementCount();
+        chooseMenuItem(documentWindow(), "paste:");
+        EXPECT_EQ(elementCount(), before + 1) << "the pasted drawing is one group";
+        ASSERT_FALSE(database().selectedElements().empty());
+        const pf::Rect pasted =
+            database().getElement(unsigned(database().selectedElements().front()))->bounds();
+        EXPECT_NEAR(pasted.size.width, 170.0, 2.0);
+        EXPECT_NEAR(pasted.size.height, 70.0, 2.0);
+    }
+
+    auto* broken = new QMimeData;
+    broken->setData(QStringLiteral("image/svg+xml"), "<svg xmlns='http://www.w3.org/2000/svg'");
+    QGuiApplication::clipboard()->setMimeData(broken);
+    QString told;
+    pw::ImportAlerts::setAlert([&told](const QString& title, const QString& message) {
+        told = title + u' ' + message;
+    });
+    const int before = elementCount();
+    chooseMenuItem(documentWindow(), "paste:");
+    pw::ImportAlerts::setAlert({});
+    EXPECT_EQ(elementCount(), before);
+    EXPECT_FALSE(told.trimmed().isEmpty()) << "the failed paste said nothing";
+}
+
 TEST_F(FileJourneys, ASavedPackagesPreviewKeepsItsText) {
     drawRectangleAndText();
     const QString saved = path("preview.plotdoc");

@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
@@ -30,6 +32,19 @@ constexpr double PointsPerCentimetre = 72.0 / 2.54;
 
 pf::Rect boundsOf(const plDatabaseElement& element) {
     return element.bounds();
+}
+
+// The text of the message shown in the field's window right under the field; empty when none
+// shows there.
+QString shownRefusal(const QWidget& field) {
+    const QRect under(field.mapTo(field.window(), QPoint(0, field.height())),
+                      QSize(field.width(), field.height()));
+    for (const QLabel* label : field.window()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->visibleRegion().isEmpty() &&
+            label->geometry().intersects(under) && !label->text().isEmpty() &&
+            label->parentWidget() == field.window())
+            return label->text();
+    return {};
 }
 
 TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTheGraphicTab) {
@@ -231,9 +246,56 @@ TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguou
         } else {
             EXPECT_EQ(width(), 4.0f) << "the old value stays";
             EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.typed))) << refusal.toStdString();
-            EXPECT_EQ(QToolTip::text(), refusal);
+            EXPECT_EQ(shownRefusal(strokeWidth), refusal);
         }
     }
+}
+
+// Typed as a user types, a refused number keeps its reason in sight under the field after
+// Return has given the keys back to the drawing, until the field is typed into again.
+TEST_F(InspectorFieldsUserTest, TheReasonARefusedNumberIsRefusedStaysInSight) {
+    drawRectangle({100, 100}, {200, 200});
+    showInspector();
+    pick(*controls().unit, pw::LengthUnit::Points);
+    plNumberTextField& strokeWidth = *controls().strokeWidth;
+    typeStrokeWidth(QStringLiteral("4"));
+    ASSERT_EQ(selectedStrokeWidth(), 4.0f);
+    strokeWidth.formatter().setLocale(QLocale(QStringLiteral("en_US")));
+    typeStrokeWidth(QStringLiteral("1,250"));
+    EXPECT_EQ(selectedStrokeWidth(), 4.0f) << "the old value stays";
+    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+        << "Return did not give the keys back to the drawing";
+    QTest::qWait(300);
+    const QString reason = shownRefusal(strokeWidth);
+    EXPECT_TRUE(reason.contains(QStringLiteral("1,250"))) << reason.toStdString();
+    EXPECT_TRUE(inspectorWindow().isVisible());
+
+    typeStrokeWidth(QStringLiteral("3"));
+    strokeWidth.formatter().setLocale(QLocale::c());
+    EXPECT_EQ(selectedStrokeWidth(), 3.0f);
+    EXPECT_TRUE(shownRefusal(strokeWidth).isEmpty()) << "the message outlives its number";
+}
+
+// A star's panel opens beside the drawing's window where the screen has room there, not over
+// the drawing under the star.
+TEST_F(InspectorFieldsUserTest, TheStarsPanelOpensBesideTheDrawingsWindow) {
+    choose("selectToolStar:");
+    drag(viewPoint({100, 100}), viewPoint({200, 200}));
+    ASSERT_EQ(selectedCount(), 1u);
+    settle();
+    QWidget* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == QStringLiteral("Star Property"))
+            panel = top;
+    ASSERT_NE(panel, nullptr) << "the star's panel is not shown";
+    const QRect drawing = window().frameGeometry();
+    const QRect screen = window().screen()->availableGeometry();
+    const int width = panel->frameGeometry().width();
+    if (screen.right() - drawing.right() < width + 8 && drawing.left() - screen.left() < width + 8)
+        GTEST_SKIP() << "this screen has no room beside the window";
+    EXPECT_FALSE(panel->frameGeometry().intersects(drawing))
+        << "the panel covers the drawing's window";
+    EXPECT_TRUE(screen.contains(panel->frameGeometry()));
 }
 
 TEST_F(InspectorFieldsUserTest, TheGuideSheetCountsInTheDrawingsUnit) {

@@ -66,3 +66,33 @@ TEST_F(InspectorKeysUserTest, CommandKeysReachTheDrawingFromTheFontPanel) {
     EXPECT_EQ(elementCount(), 1) << "Ctrl+G from the font panel grouped nothing";
     fonts->hide();
 }
+
+// The keyboard reaches the shown inspector: F6 in the drawing's window brings it in front with
+// the keys on its first control, Tab goes on through its controls, and Escape hands the keys
+// back to the drawing.
+TEST_F(InspectorKeysUserTest, F6TakesTheKeysIntoTheInspectorAndEscapeBringsThemBack) {
+    drawRectangle({100, 100}, {200, 200});
+    showInspector();
+    window().activateWindow();
+    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }));
+    canvas().setFocus();
+    const QString tool = canvas().selectedToolbarItemIdentifier();
+
+    type(Qt::Key_F6);
+    ASSERT_TRUE(pwtest::waitFor([&] { return inspectorWindow().isActiveWindow(); }))
+        << "F6 left the keys with the drawing";
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->window(), &inspectorWindow());
+    type(Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->window(), &inspectorWindow()) << "Tab left the inspector";
+    EXPECT_NE(next, first) << "Tab did not move through the inspector's controls";
+
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+        << "Escape did not give the keys back to the drawing";
+    type(Qt::Key_3);
+    EXPECT_NE(canvas().selectedToolbarItemIdentifier(), tool) << "the drawing's key went nowhere";
+}

@@ -9,7 +9,6 @@
 
 namespace {
 
-using LayersTabUserTest = WindowUser;
 
 QStringList& qtWarnings() {
     static QStringList warnings;
@@ -50,22 +49,36 @@ void keepAllMessages(QtMsgType, const QMessageLogContext&, const QString& messag
     allMessages().append(message);
 }
 
+class LayersTabUserTest : public WindowUser {
+protected:
+    // The Layers tab (through Window › Inspector, unless the inspector opened at launch) and a
+    // double click on the first layer's name: the name editor opened there, or nullptr.
+    QLineEdit* openFirstNameEditor() {
+        if (!tabButton(QStringLiteral("Layers")))
+            choose("showHideInspector:");
+        QToolButton* layersTab = tabButton(QStringLiteral("Layers"));
+        if (!layersTab)
+            return nullptr;
+        QTest::mouseClick(layersTab, Qt::LeftButton);
+        QTableView* table = layersTable();
+        if (!table)
+            return nullptr;
+        const QModelIndex name = table->model()->index(0, plPropertyPanelLayerProxy::NameColumn);
+        const QPoint cell = table->visualRect(name).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        auto* field = table->findChild<QLineEdit*>();
+        return field && field->isVisible() ? field : nullptr;
+    }
+};
+
 } // namespace
 
 TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
-    if (!tabButton(QStringLiteral("Layers")))
-        choose("showHideInspector:"); // Window › Inspector, unless it opened at launch
-    QToolButton* layersTab = tabButton(QStringLiteral("Layers"));
-    ASSERT_NE(layersTab, nullptr);
-    QTest::mouseClick(layersTab, Qt::LeftButton);
+    QLineEdit* field = openFirstNameEditor();
+    ASSERT_NE(field, nullptr) << "the name editor is open";
     QTableView* table = layersTable();
-    ASSERT_NE(table, nullptr);
     const QModelIndex name = table->model()->index(0, plPropertyPanelLayerProxy::NameColumn);
-    const QPoint cell = table->visualRect(name).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-    auto* field = table->findChild<QLineEdit*>();
-    ASSERT_TRUE(field && field->isVisible()) << "the name editor is open";
 
     qtWarnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepQtWarnings);
@@ -79,6 +92,25 @@ TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
     EXPECT_EQ(table->model()->data(name).toString(), QStringLiteral("Sketches"));
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(u'\n').toStdString();
     EXPECT_EQ(frontDocument().undoManager().undoActionName().isEmpty(), false);
+}
+
+// The keys typed into a layer's name editor are the editor's, from the double click that opens
+// it to the Return that ends it; after that they are the drawing's again.
+TEST_F(LayersTabUserTest, ALayersNameIsTypedIntoItsEditorAndTheKeysGoBackAfterReturn) {
+    const QString tool = canvas().selectedToolbarItemIdentifier();
+    QLineEdit* field = openFirstNameEditor();
+    ASSERT_NE(field, nullptr) << "the name editor is open";
+    ASSERT_TRUE(pwtest::waitFor([&] { return field->hasFocus() && field->isActiveWindow(); }))
+        << "the name editor did not take the keys";
+    for (int key : {Qt::Key_T, Qt::Key_O, Qt::Key_P, Qt::Key_3})
+        type(key);
+    EXPECT_EQ(canvas().selectedToolbarItemIdentifier(), tool) << "the keys drove the drawing";
+    type(Qt::Key_Return);
+    EXPECT_EQ(database().layers().front()->name(), QStringLiteral("top3"));
+    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+        << "the keys did not go back to the drawing";
+    type(Qt::Key_3);
+    EXPECT_NE(canvas().selectedToolbarItemIdentifier(), tool) << "the drawing's key went nowhere";
 }
 
 // The inspector's tabs change without a word on the terminal, and the Layers tab names what each

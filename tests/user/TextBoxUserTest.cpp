@@ -2,6 +2,8 @@
 // click follows its text, and a box that cannot hold its text says so.
 #include "tests/user/WindowUser.h"
 
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseGroup.h"
 #include "model/style/plAttribute.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/services/FontAndColorPanels.h"
@@ -16,7 +18,18 @@
 
 namespace {
 
-using TextBoxUserTest = WindowUser;
+class TextBoxUserTest : public WindowUser {
+protected:
+    // A box made by a click with the text tool, `text` typed into it, and a click away: its
+    // element, or -1 when it was not made.
+    int typeClickMadeBox(const QString& text) {
+        choose("selectToolText:");
+        click({200, 200});
+        type(text);
+        click({900, 650});
+        return elementCount() == 1 ? liveElements().front() : -1;
+    }
+};
 
 // A click on the entry of the font panel's list that offers it, as the user picks a size.
 void pickInFontPanel(const QString& entry) {
@@ -34,6 +47,24 @@ void pickInFontPanel(const QString& entry) {
         return;
     }
     FAIL() << "the font panel offers no " << entry.toStdString();
+}
+
+// The pixels of the overflow mark's colour within 5 pixels of `at`.
+int overflowMarkPixels(const QImage& shown, QPoint at) {
+    const pf::Color accent = plDatabase::alternateSelectedControlColor();
+    const QColor wanted = QColor::fromRgbF(accent.red, accent.green, accent.blue);
+    int marked = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!shown.rect().contains(p))
+                continue;
+            const QColor seen = shown.pixelColor(p);
+            marked += std::abs(seen.red() - wanted.red()) < 8 &&
+                      std::abs(seen.green() - wanted.green()) < 8 &&
+                      std::abs(seen.blue() - wanted.blue()) < 8;
+        }
+    return marked;
 }
 
 } // namespace
@@ -171,15 +202,102 @@ TEST_F(TextBoxUserTest, AFullBoxShowsItsOverflowMarkUnselected) {
     const pf::Rect bounds = box.bounds();
     const QPoint mark =
         canvas().mapTo(&window(), viewPoint(pf::Point(pf::midX(bounds), pf::maxY(bounds))).toPoint());
-    const pf::Color accent = plDatabase::alternateSelectedControlColor();
-    const QColor wanted = QColor::fromRgbF(accent.red, accent.green, accent.blue);
-    int marked = 0;
-    for (int dy = -5; dy <= 5; ++dy)
-        for (int dx = -5; dx <= 5; ++dx) {
-            const QColor seen = shown.pixelColor(mark + QPoint(dx, dy));
-            marked += std::abs(seen.red() - wanted.red()) < 8 &&
-                      std::abs(seen.green() - wanted.green()) < 8 &&
-                      std::abs(seen.blue() - wanted.blue()) < 8;
-        }
-    EXPECT_GT(marked, 0) << "the mark of the words left out shows on the canvas";
+    EXPECT_GT(overflowMarkPixels(shown, mark), 0)
+        << "the mark of the words left out shows on the canvas";
+}
+
+// While a box is typed into, every character typed shows: a box that holds just its text grows
+// with it when it is edited again, and a box drawn to a size marks the text it cannot hold.
+TEST_F(TextBoxUserTest, EveryCharacterTypedShowsWhileABoxIsEdited) {
+    choose("selectToolText:");
+    click({200, 200});
+    type(QStringLiteral("abc"));
+    click({900, 650});
+    ASSERT_EQ(elementCount(), 1);
+    const pf::Rect typed = shapeAt(liveElements().front()).bounds();
+    doubleClickCanvas(viewPoint(pf::Point(pf::midX(typed), pf::midY(typed))));
+    ASSERT_NE(editor(), nullptr);
+    const int narrow = editor()->width();
+    type(Qt::Key_End);
+    type(QStringLiteral(" and more words"));
+    ASSERT_EQ(editor()->toPlainText(), QStringLiteral("abc and more words"));
+    const pw::ContainerTextLayout& layout = editor()->textLayout();
+    screenshot("user-text-box-reedited.png");
+    EXPECT_FALSE(layout.ranOutOfRoom()) << "typed characters are left out of the box";
+    EXPECT_EQ(layout.laidOutLength(), editor()->toPlainText().size());
+    EXPECT_EQ(layout.lines().size(), 1u) << "the growing box wrapped its one line";
+    EXPECT_GT(editor()->width(), narrow) << "the box did not grow with the typing";
+    for (const pw::ContainerTextLayout::Line& line : layout.lines())
+        EXPECT_LE(pf::maxY(line.fragment), editor()->boxSize().height + 0.5f);
+    click({900, 650});
+    EXPECT_EQ(shapeAt(liveElements().front()).attribute()->fillText().string(),
+              QStringLiteral("abc and more words"));
+    EXPECT_FALSE(shapeAt(liveElements().front()).extraText());
+
+    // A box drawn to the size of one line, typed past its end: the mark shows while typing.
+    choose("selectToolText:");
+    drag({200, 350}, {420, 400});
+    ASSERT_NE(editor(), nullptr);
+    type(QStringLiteral("One two three four five six seven eight nine ten eleven twelve"));
+    ASSERT_TRUE(editor()->textLayout().ranOutOfRoom());
+    const QImage shown = editor()->grab().toImage();
+    shown.save(QString::fromStdString(pwtest::outputPath("user-text-box-overflow-editing.png")));
+    const float inset = plTextView::insetSize() * frontDocument().viewScale();
+    const QPoint mark(editor()->width() / 2, editor()->height() - int(std::lround(inset)));
+    EXPECT_GT(overflowMarkPixels(shown, mark), 0) << "the words left out are not marked";
+}
+
+// A command chosen while a box is typed into acts on the finished text and is undone on its
+// own: the typing is a step of its own before it, named "Text Edit".
+TEST_F(TextBoxUserTest, ACommandChosenWhileTypingIsUndoneApartFromTheTyping) {
+    const int box = typeClickMadeBox(QStringLiteral("Hello"));
+    ASSERT_GE(box, 0);
+    auto text = [&] { return shapeAt(box).attribute()->fillText().string(); };
+    pf::UndoManager& undo = frontDocument().undoManager();
+    for (const char* command : {"rotateClockwise:", "flipHorizontally:", "addNewLayer:"}) {
+        SCOPED_TRACE(command);
+        const QString before = text();
+        const pf::Rect bounds = shapeAt(box).bounds();
+        doubleClickCanvas(viewPoint(pf::Point(pf::midX(bounds), pf::midY(bounds))));
+        ASSERT_NE(editor(), nullptr);
+        type(Qt::Key_End);
+        type(QStringLiteral(" there"));
+        choose(command);
+        settle();
+        EXPECT_EQ(editor(), nullptr);
+        const QString typed = before + QStringLiteral(" there");
+        ASSERT_EQ(text(), typed);
+        EXPECT_NE(undo.undoActionName(), QStringLiteral("Text Edit"));
+        choose("undo:");
+        EXPECT_EQ(text(), typed) << "undoing the command took the typing back";
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Text Edit"));
+        choose("undo:");
+        EXPECT_EQ(text(), before);
+        choose("redo:");
+        EXPECT_EQ(text(), typed);
+    }
+}
+
+// Text turned into outlines leaves no empty box behind that shows nothing and is still picked;
+// the outlines take its place.
+TEST_F(TextBoxUserTest, ConvertTextToPathLeavesNoInvisibleBox) {
+    const int box = typeClickMadeBox(QStringLiteral("Outline"));
+    ASSERT_GE(box, 0);
+    // Its stroke taken off, as for a label: white on the white page.
+    std::shared_ptr<plAttribute> unstroked = shapeAt(box).attribute()->copy();
+    unstroked->setLineDashStyle(plAttribute::DashNone);
+    frontDocument().serverDispatcher().changeAttribute(box, unstroked);
+    const pf::Rect bounds = shapeAt(box).bounds();
+    click(viewPoint(pf::Point(pf::midX(bounds), pf::midY(bounds))));
+    ASSERT_EQ(selectedCount(), 1u);
+    choose("convertToOutline:");
+    ASSERT_EQ(elementCount(), 1) << "the empty box stays beside the outlines";
+    EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(
+                  database().getElement(unsigned(liveElements().front())).get()),
+              nullptr);
+    EXPECT_EQ(database().selectedElements(), liveElements());
+    choose("undo:");
+    ASSERT_EQ(elementCount(), 1);
+    EXPECT_EQ(shapeAt(liveElements().front()).attribute()->fillText().string(),
+              QStringLiteral("Outline"));
 }

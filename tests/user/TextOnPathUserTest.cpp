@@ -4,6 +4,9 @@
 #include "model/style/plAttribute.h"
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
+#include "platform/services/UndoManager.h"
+
+#include <cmath>
 
 namespace {
 
@@ -29,4 +32,44 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
     EXPECT_EQ(canvas().cursor().shape(), Qt::SizeHorCursor);
     mouse(QEvent::MouseMove, viewPoint({200, 150}), Qt::NoButton);
     EXPECT_EQ(canvas().cursor().shape(), Qt::IBeamCursor);
+}
+
+// With the selection tool, a drag on the start marker of a selected shape's text slides the text
+// along the path, even where the marker lies under one of the shape's handles (the top of an
+// oval); the shape stays as it was, and the slide is one undo step.
+TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
+    choose("selectToolCircle:");
+    drag(viewPoint({100, 100}), viewPoint({300, 200}));
+    ASSERT_EQ(elementCount(), 1);
+    const int oval = liveElements().front();
+    ASSERT_EQ(database().selectedElements(), std::vector<int>{oval});
+    choose("addTextOnPath:");
+    pwtest::waitForSteadyView(canvas());
+    auto text = [&] {
+        return dynamic_cast<const pw::TextOnPath*>(
+            database().getElement(unsigned(oval))->attribute()->textOnPath().get());
+    };
+    ASSERT_NE(text(), nullptr);
+    const plDatabaseElement& shape = *database().getElement(unsigned(oval));
+    const pf::Rect bounds = shape.bounds();
+    const float position = text()->position();
+    const pf::Point marker = shape.transformation().transformPoint(text()->originPoint());
+
+    mouse(QEvent::MouseMove, viewPoint(marker) + QPointF(1, 1), Qt::NoButton);
+    EXPECT_EQ(canvas().cursor().shape(), Qt::SizeHorCursor);
+    // To the oval's far side from the marker.
+    const pf::Point across(2.0f * pf::midX(bounds) - marker.x, 2.0f * pf::midY(bounds) - marker.y);
+    drag(viewPoint(marker), viewPoint(across));
+    pwtest::waitForSteadyView(canvas());
+    const plDatabaseElement& after = *database().getElement(unsigned(oval));
+    EXPECT_EQ(after.bounds(), bounds) << "the drag changed the shape";
+    ASSERT_NE(text(), nullptr);
+    EXPECT_NEAR(std::fabs(text()->position() - position), 0.5, 0.05);
+    const pf::Point moved = after.transformation().transformPoint(text()->originPoint());
+    EXPECT_NEAR(moved.x, across.x, 2.0);
+    EXPECT_NEAR(moved.y, across.y, 2.0);
+    EXPECT_EQ(frontDocument().undoManager().undoActionName(), QStringLiteral("Edit Text On Path"));
+    choose("undo:");
+    ASSERT_NE(text(), nullptr);
+    EXPECT_EQ(text()->position(), position);
 }

@@ -1,0 +1,71 @@
+// The selection tool's drag of the start marker of a text on a path: the text slides along its
+// path.
+#include "tools/plSelectionInputManager.h"
+
+#include "tools/ToolDocument.h"
+
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
+
+#include "text/TextOnPath.h"
+
+#include "platform/services/Localization.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const pw::TextOnPath* textOnPathOf(const plDatabaseElement& element) {
+    return dynamic_cast<const pw::TextOnPath*>(element.attribute()->textOnPath().get());
+}
+
+} // namespace
+
+int plSelectionInputManager::textStartAt(pf::Point point) {
+    plDatabase& database = document().database();
+    const float scale = document().viewScale();
+    if (!(scale > 0.0f))
+        return plDatabase::NotFound;
+    for (int index : database.selectedElements()) {
+        const plDatabaseElement& element = *database.getElement(unsigned(index));
+        const pw::TextOnPath* text = textOnPathOf(element);
+        const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
+        if (!text || !toElement)
+            continue;
+        const pf::PointD local = toElement->transformPoint(pf::PointD(point));
+        const pf::Point origin = text->originPoint();
+        if (std::hypot(local.x - origin.x, local.y - origin.y) < 5.0 / scale)
+            return index;
+    }
+    return plDatabase::NotFound;
+}
+
+void plSelectionInputManager::moveTextStart(int index, pf::Point point,
+                                            const pw::TextOnPath& laidOut) {
+    plDatabase& database = document().database();
+    if (index < 0 || unsigned(index) >= database.count())
+        return;
+    const plDatabaseElement& element = *database.getElement(unsigned(index));
+    const pw::TextOnPath* text = textOnPathOf(element);
+    const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
+    const double total = laidOut.cachedLength();
+    if (!text || !toElement || !(total > 0.0))
+        return;
+    double length = 0.0, distance = 0.0;
+    laidOut.projectPoint(toElement->transformPoint(point), length, distance);
+    // The walk starts at position · length, counted from the path's end when reversed.
+    float position = float(std::clamp(length / total, 0.0, 1.0));
+    if (text->reverse())
+        position = 1.0f - position;
+    if (position == text->position())
+        return;
+    std::unique_ptr<pw::TextOnPath> moved = text->copyTextOnPath();
+    moved->setPosition(position);
+    std::shared_ptr<plAttribute> style = element.attribute()->copy();
+    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(std::move(moved)));
+    document().serverDispatcher().setUndoActionName(pf::localizedString("Edit Text On Path"));
+    document().serverDispatcher().changeAttribute(index, style);
+}

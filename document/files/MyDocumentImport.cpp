@@ -85,8 +85,9 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
         _documentProperty->setPrintPaperSize(page);
         _documentProperty->setCustomDocumentSize(true);
     }
-    // The messages are shown once the new drawing's window has come up, over it.
-    QTimer::singleShot(0, window(), [told = std::shared_ptr<pw::VectorImport>(std::move(import))] {
+    // The messages are shown once the new drawing's window has come up, over it; a drawing
+    // closed before then takes them along.
+    QTimer::singleShot(0, this, [told = std::shared_ptr<pw::VectorImport>(std::move(import))] {
         told->displayErrors();
     });
     if (canvasIsUp())

@@ -548,6 +548,8 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
         clock.start();
         MyDocument* opened = open(write(test.file, test.data));
         EXPECT_LT(clock.elapsed(), 10000 * pwtest::BuildSlowdown);
+        // The messages show once the new drawing's window is up.
+        QCoreApplication::processEvents();
         EXPECT_EQ(opened != nullptr, test.opens) << (errors + alerts).join('\n').toStdString();
         const QString text =
             KVPDFParserPanels::sharedParserPanels().errorsTextView()->toPlainText();

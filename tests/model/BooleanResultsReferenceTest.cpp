@@ -52,6 +52,15 @@ public:
         }
         return paths;
     }
+    // The area Clipper's `type` of the two operands' filled areas covers.
+    double clippedArea(const Paths& subject, const Paths& clip, ClipperLib::ClipType type) const {
+        ClipperLib::Clipper reference;
+        reference.AddPaths(subject, ClipperLib::ptSubject, true);
+        reference.AddPaths(clip, ClipperLib::ptClip, true);
+        Paths solution;
+        reference.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return area(solution, ClipperLib::pftNonZero);
+    }
     // The area the paths cover under `rule`, from the non-overlapping outlines Clipper makes.
     double area(Paths paths, ClipperLib::PolyFillType rule) const {
         ClipperLib::SimplifyPolygons(paths, rule);
@@ -294,12 +303,7 @@ TEST_F(BooleanResultsReferenceTest, SmoothedResultsKeepTheAreaAndBoundsOfClipper
         ClipperLib::SimplifyPolygons(targetArea, fillOf(pair.target));
 
         const auto clipped = [&](ClipperLib::ClipType type) {
-            ClipperLib::Clipper reference;
-            reference.AddPaths(toolArea, ClipperLib::ptSubject, true);
-            reference.AddPaths(targetArea, ClipperLib::ptClip, true);
-            Paths solution;
-            reference.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            return clipper.area(solution, ClipperLib::pftNonZero);
+            return clipper.clippedArea(toolArea, targetArea, type);
         };
         // The exclusive-or is the union less the intersection: Clipper's own exclusive-or of
         // some overlapping operands disagrees with that identity.
@@ -414,12 +418,7 @@ TEST_F(BooleanResultsReferenceTest, FramesKeepTheirHolesThroughEveryBooleanAsCli
         const Paths& subject = frameFirst ? frameArea : otherArea;
         const Paths& clip = frameFirst ? otherArea : frameArea;
         const auto clipped = [&](ClipperLib::ClipType type) {
-            ClipperLib::Clipper reference;
-            reference.AddPaths(subject, ClipperLib::ptSubject, true);
-            reference.AddPaths(clip, ClipperLib::ptClip, true);
-            Paths solution;
-            reference.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            return clipper.area(solution, ClipperLib::pftNonZero);
+            return clipper.clippedArea(subject, clip, type);
         };
         for (int operation = plBooleans::kUnite; operation <= plBooleans::kExclusiveOr;
              ++operation) {

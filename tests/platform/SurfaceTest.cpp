@@ -25,6 +25,12 @@ using pwtest::premultiplied;
 
 namespace {
 
+// The images of a PDF drawn with blend modes, less the one clear pixel (an image and its soft
+// mask, held once per file) the context paints to make cairo restate a blend mode.
+qsizetype imagesBesideTheClearPixel(const QByteArray& pdf) {
+    return pdf.count("/Subtype /Image") - 2;
+}
+
 // The bytes of a PDF rendered by poppler at 72 dpi into an opaque white bitmap.
 struct ReadBackPdf {
     std::unique_ptr<PopplerDocument, decltype(&g_object_unref)> document{nullptr, g_object_unref};
@@ -110,7 +116,7 @@ TEST(PdfSurface, KeepsVectorsAndBlendModes) {
 
     // Vectors: the only image in the file is the shadow's mask (cairo writes it as a grey image
     // with a soft mask); the page draws the curve where it was put.
-    EXPECT_EQ(bytes.count("/Subtype /Image"), 2);
+    EXPECT_EQ(imagesBesideTheClearPixel(bytes), 2);
     for (const char* name : {"/Multiply", "/Screen", "/Overlay", "/Darken", "/Lighten",
                              "/ColorDodge", "/ColorBurn", "/SoftLight", "/HardLight", "/Difference",
                              "/Exclusion", "/Hue", "/Saturation", "/Color", "/Luminosity"}) {
@@ -185,7 +191,7 @@ TEST(PdfSurface, SurfacesDrawnBackKeepVectorsAndTheContextsState) {
 
     EXPECT_TRUE(bytes.contains("/BM /Multiply"));
     // Only the shadow is pixels (its mask); the squares stay vectors.
-    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+    EXPECT_EQ(imagesBesideTheClearPixel(bytes), 1);
     RenderedPdf page(bytes, 300, 100);
     struct Probe {
         const char* what;

@@ -253,8 +253,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setLineDashStyle(plAttribute::DashFirstPattern + 1);
              style->setLineCapStyle(1);
              addShape(1, inner(i), style);
-         },
-         "the import strokes solid: it does not carry a PDF dash array over"},
+         }},
         {"text box",
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(0.9f, 0.95f, 1, 1), 0);

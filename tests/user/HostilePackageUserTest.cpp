@@ -51,15 +51,7 @@ class HostilePackage : public WindowUser {
 protected:
     void SetUp() override {
         WindowUser::SetUp();
-        // Every message box is read (with its details) and answered with OK as soon as it shows.
-        _messageReader.setInterval(10);
-        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
-            if (auto* box = shownWindow<QMessageBox>()) {
-                _messages << box->text() + QLatin1Char('\n') + box->informativeText();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        _messageReader.start();
+        pwuser::answerMessagesWithOk(_messageReader, _messages, true);
     }
 
     // A package of thirty shapes filled with pictures, each a looping EPS program: written as

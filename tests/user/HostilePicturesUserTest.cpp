@@ -69,14 +69,7 @@ protected:
     // While the test runs, every message box is read and answered with OK as soon as it shows,
     // however long the work before it takes on a busy machine.
     void answerMessages() {
-        _messageReader.setInterval(10);
-        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
-            if (auto* box = pwuser::shownWindow<QMessageBox>()) {
-                _messages << box->text();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        _messageReader.start();
+        pwuser::answerMessagesWithOk(_messageReader, _messages);
     }
     QString messages() const { return _messages.join(QLatin1Char('\n')); }
 

@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,21 @@ T* shownWindow(const QString& name = {}) {
             return found;
     }
     return nullptr;
+}
+
+// Reads every message box into `messages` as soon as it shows (its text, and with `details` its
+// informative text on a line of its own) and answers it with OK, from whatever event loop runs
+// then, for as long as `reader` runs.
+inline void answerMessagesWithOk(QTimer& reader, QStringList& messages, bool details = false) {
+    reader.setInterval(10);
+    QObject::connect(&reader, &QTimer::timeout, [&messages, details] {
+        if (auto* box = shownWindow<QMessageBox>()) {
+            messages << (details ? box->text() + QLatin1Char('\n') + box->informativeText()
+                                 : box->text());
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    reader.start();
 }
 
 // Answers the next window of type T to show with `step`, from whatever event loop runs then (a

@@ -22,14 +22,7 @@ class OpenedImport : public WindowUser {
 protected:
     void SetUp() override {
         WindowUser::SetUp();
-        _messageReader.setInterval(10);
-        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
-            if (auto* box = shownWindow<QMessageBox>()) {
-                _messages << box->text() + QLatin1Char('\n') + box->informativeText();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        _messageReader.start();
+        pwuser::answerMessagesWithOk(_messageReader, _messages, true);
     }
     void TearDown() override {
         qunsetenv("PLOTWRIGHT_IMPORT_PROGRAM");

@@ -46,15 +46,7 @@ class PictureRoads : public WindowUser {
 protected:
     void SetUp() override {
         WindowUser::SetUp();
-        // Every message box is read and answered with OK as soon as it shows.
-        _messageReader.setInterval(10);
-        QObject::connect(&_messageReader, &QTimer::timeout, [this] {
-            if (auto* box = shownWindow<QMessageBox>()) {
-                _messages << box->text();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        _messageReader.start();
+        pwuser::answerMessagesWithOk(_messageReader, _messages);
         // A read held on the main thread holds it for seconds (up to the child's limit); the
         // window's own work around a picture (placing it, drawing it once) stays under 100 ms
         // on a machine of its own, longer in proportion while other programs keep every

@@ -209,7 +209,8 @@ protected:
     // Enter is pressed again while the dialog stays: the first may only close the name
     // completer's list.
     static void answerNextFileDialog(const QString& path) {
-        auto* poll = new QTimer;
+        // The application owns it: a test may end before the dialog's answer is over.
+        auto* poll = new QTimer(QCoreApplication::instance());
         poll->setInterval(50);
         // Keys typed so far; -1 before the dialog is ready for them.
         QObject::connect(poll, &QTimer::timeout, poll, [poll, path, typed = qsizetype(-1)]() mutable {

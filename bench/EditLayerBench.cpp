@@ -96,18 +96,23 @@ void BM_AppendWithUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendWithUndo)->Unit(benchmark::kMillisecond);
 
-void BM_TransformWithUndo(benchmark::State& state) {
+// Times `work` on a drawing of the 10,000 appended elements, made and freed untimed.
+template <class Work> void timeAfterAppending(benchmark::State& state, Work&& work) {
     pwbench::ensureApplication();
     for (auto _ : state) {
         state.PauseTiming();
         auto editing = std::make_unique<Editing>();
         editing->appendAll();
         state.ResumeTiming();
-        editing->transformAll();
+        work(*editing);
         state.PauseTiming();
         editing.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_TransformWithUndo(benchmark::State& state) {
+    timeAfterAppending(state, [](Editing& editing) { editing.transformAll(); });
     state.SetItemsProcessed(state.iterations() * Changes);
 }
 BENCHMARK(BM_TransformWithUndo)->Unit(benchmark::kMillisecond);
@@ -134,17 +139,7 @@ BENCHMARK(BM_UndoAll)->Unit(benchmark::kMillisecond);
 void BM_DragMovesWithUndo(benchmark::State& state) {
     constexpr int Dragged = 100;
     constexpr int Moves = 100;
-    pwbench::ensureApplication();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto editing = std::make_unique<Editing>();
-        editing->appendAll();
-        state.ResumeTiming();
-        editing->drag(Dragged, Moves);
-        state.PauseTiming();
-        editing.reset();
-        state.ResumeTiming();
-    }
+    timeAfterAppending(state, [](Editing& editing) { editing.drag(Dragged, Moves); });
     state.SetItemsProcessed(state.iterations() * Dragged * Moves);
 }
 BENCHMARK(BM_DragMovesWithUndo)->Unit(benchmark::kMillisecond);

@@ -48,9 +48,19 @@ inline QString gnuplotTitle(const QTemporaryDir& folder, const QString& title,
     return gnuplotOutput(folder, script, name);
 }
 
+// The file `name` a matplotlib script saves (its one argument), run by Debian's interpreter,
+// which has Debian's matplotlib, whatever else is on the path; empty when it fails.
+inline QString matplotlibOutput(const QTemporaryDir& folder, const QString& scriptName,
+                                const QByteArray& script, const QString& name) {
+    const QString path = written(folder, scriptName, script);
+    if (path.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {path, name}, folder.path()))
+        return {};
+    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+}
+
 // Lines with a legend beside a field of colours with its colour bar, as matplotlib saves them.
 inline QString matplotlibChart(const QTemporaryDir& folder, const QString& name) {
-    const QString script = written(folder, "chart.py", R"(import sys
+    return matplotlibOutput(folder, "chart.py", R"(import sys
 import matplotlib
 matplotlib.use("Agg")
 matplotlib.rcParams["svg.hashsalt"] = "plotwright"
@@ -69,17 +79,13 @@ field.set_title("Field")
 figure.colorbar(picture, ax=field, label="Level")
 figure.tight_layout()
 figure.savefig(sys.argv[1])
-)");
-    // Debian's interpreter, which has Debian's matplotlib, whatever else is on the path.
-    if (script.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {script, name}, folder.path()))
-        return {};
-    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+)", name);
 }
 
 // matplotlib's hexbin (each hexagon one form, coloured before it is drawn) beside dotted and
 // dash-dotted lines, as matplotlib saves them.
 inline QString matplotlibHexbin(const QTemporaryDir& folder, const QString& name) {
-    const QString script = written(folder, "hexbin.py", R"(import sys
+    return matplotlibOutput(folder, "hexbin.py", R"(import sys
 import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt
@@ -93,10 +99,7 @@ lines.plot(x, np.sin(x), ":", linewidth=2)
 lines.plot(x, np.cos(x), "-.", linewidth=1.5)
 lines.set_axis_off()
 figure.savefig(sys.argv[1])
-)");
-    if (script.isEmpty() || !pwtest::programOutput("/usr/bin/python3", {script, name}, folder.path()))
-        return {};
-    return QFileInfo::exists(folder.filePath(name)) ? folder.filePath(name) : QString();
+)", name);
 }
 
 // A PostScript page of small pictures (colour samples, a grey ramp, stencil bars in two

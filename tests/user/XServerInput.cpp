@@ -1,6 +1,6 @@
-// Input made by the X server through XTest, on a connection of the tests' own. The program has
-// taken the events once a message sent after them on the same connection reaches it: the server
-// hands out the events it makes in the order of the requests.
+// Input made by the X server through XTest, on a connection of the tests' own. Once the server's
+// pointer or keymap shows the input, its events are on their way to the program; a message sent
+// after that reaches the program behind them, and once it has, the program has taken them.
 #include "tests/user/XServerInput.h"
 
 #include "tests/support/TestSupport.h"
@@ -18,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,26 @@ void waitUntilTaken() {
     QCoreApplication::processEvents();
 }
 
+// The server queues the input XTest makes and may answer a later request before it has handed
+// that input out: the marker could overtake it. Once the server's own pointer shows the input,
+// its events have been handed out, ahead of any marker sent now.
+void waitUntilPointerIs(QPoint global, std::optional<bool> buttonDown, unsigned button = 1) {
+    const auto arrived = [&] {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned mask = 0;
+        XQueryPointer(display(), DefaultRootWindow(display()), &root, &child, &rootX, &rootY,
+                      &windowX, &windowY, &mask);
+        return rootX == global.x() && rootY == global.y() &&
+               (!buttonDown || ((mask & (Button1Mask << (button - 1))) != 0) == *buttonDown);
+    };
+    EXPECT_TRUE(waitFor(arrived, 10000)) << "the X server did not make the pointer's input";
+}
+
 KeySym keysymOf(int key) {
     static const std::pair<int, KeySym> named[] = {
         {Qt::Key_Escape, XK_Escape},  {Qt::Key_Tab, XK_Tab},
@@ -122,12 +143,29 @@ void fakeKey(KeySym keysym, bool down) {
     XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), keysym), down, CurrentTime);
 }
 
+// Like the pointer's, the keys' input is handed out once the server's keymap shows it.
+void waitUntilKeysAre(const std::vector<KeySym>& keys, bool down) {
+    const auto arrived = [&] {
+        char keymap[32] = {};
+        XQueryKeymap(display(), keymap);
+        for (KeySym key : keys) {
+            const KeyCode code = XKeysymToKeycode(display(), key);
+            if (((keymap[code / 8] >> (code % 8)) & 1) != int(down))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor(arrived, 10000)) << "the X server did not make the keys' input";
+}
+
 // Presses the keys in order and releases them in reverse, as fingers do.
 void chord(const std::vector<KeySym>& keys) {
     for (KeySym key : keys)
         fakeKey(key, true);
+    waitUntilKeysAre(keys, true);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
         fakeKey(*key, false);
+    waitUntilKeysAre(keys, false);
     waitUntilTaken();
 }
 
@@ -189,25 +227,30 @@ void XServerInput::typeText(const QString& text) {
 
 void XServerInput::moveTo(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
+    waitUntilPointerIs(global, std::nullopt);
     waitUntilTaken();
 }
 
 void XServerInput::click(QPoint global, Qt::MouseButton button) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), buttonOf(button), True, CurrentTime);
+    waitUntilPointerIs(global, true, buttonOf(button));
     XTestFakeButtonEvent(display(), buttonOf(button), False, CurrentTime);
+    waitUntilPointerIs(global, false, buttonOf(button));
     waitUntilTaken();
 }
 
 void XServerInput::press(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), True, CurrentTime);
+    waitUntilPointerIs(global, true);
     waitUntilTaken();
 }
 
 void XServerInput::release(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), False, CurrentTime);
+    waitUntilPointerIs(global, false);
     waitUntilTaken();
 }
 

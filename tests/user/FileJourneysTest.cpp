@@ -335,7 +335,6 @@ TEST_F(ExportJourneys, ACmykDrawingSaysWhenTheNameAsksForATypeItCannotBeWrittenI
     EXPECT_TRUE(documentWindow().isVisible());
 }
 
-// A saved package's preview keeps its text too.
 // A drawing never goes back to its file: File › Revert to Saved is not offered, even once a
 // saved drawing is changed.
 TEST_F(FileJourneys, RevertToSavedIsNotOfferedForASavedAndChangedDrawing) {

@@ -1,0 +1,205 @@
+// A business card made for print, start to finish through the window: a card with a punched
+// hole, a name and a title in two installed families that the font panel lists with their
+// foundry, a Multiply group of two colour bars; exported to PDF for the printer, to PNG for the
+// proof and to a CMYK TIFF. The PDF keeps both families as text and draws as the PNG does.
+#include "tests/user/InspectorUser.h"
+
+#include "model/settings/plDocumentProperty.h"
+#include "platform/services/FontAndColorPanels.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <memory>
+
+namespace {
+
+using pwuser::chooseMenuItem;
+using pwuser::pickInFontPanel;
+
+// The first family the font panel lists as `family` with a foundry in brackets.
+QString familyWithFoundry(const QString& family) {
+    for (const QString& listed : QFontDatabase::families())
+        if (listed.startsWith(family + QLatin1String(" [")))
+            return listed;
+    return {};
+}
+
+QString outputOf(const QString& program, const QStringList& arguments) {
+    return QString::fromUtf8(pwtest::programOutput(program, arguments).value_or(QByteArray()));
+}
+
+// The share of pixels whose colour differs by more than a faint edge does.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += pwtest::channelDifference(a.pixel(x, y), b.pixel(x, y)) > 48;
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+QImage overWhite(const QImage& image) {
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    return flat;
+}
+
+class BusinessCardUserTest : public InspectorUser {
+protected:
+    MyDocument& document() { return frontDocument(); }
+
+    void drawWith(const char* tool, pf::Point from, pf::Point to) {
+        choose(tool);
+        drag(viewPoint(from), viewPoint(to));
+    }
+
+    void selectOnly(std::initializer_list<pf::Point> points) {
+        choose("selectTool:");
+        bool first = true;
+        for (pf::Point at : points) {
+            click(viewPoint(at), first ? Qt::NoModifier : Qt::ShiftModifier);
+            first = false;
+        }
+        ASSERT_EQ(selectedCount(), points.size());
+    }
+
+    // A line typed with the text tool at `at`, then set in `family` and `face` from the font
+    // panel with the line selected.
+    void typeLine(pf::Point at, const QString& words, const QString& family, const QString& face) {
+        choose("selectToolText:");
+        click(viewPoint(at));
+        type(words);
+        click(viewPoint({520, 420})); // away from the card: the editing ends
+        selectOnly({{at.x + 6, at.y + 6}});
+        choose("orderFrontFontPanel:");
+        QFontDialog* panel = pf::sharedFontPanel();
+        ASSERT_NE(panel, nullptr);
+        pickInFontPanel(*panel, family);
+        pickInFontPanel(*panel, face);
+        panel->hide();
+        settle();
+    }
+
+    // File › Export… with `type` chosen and the name typed; the sheet starts on the whole drawing
+    // whatever is selected.
+    QString exportThroughSheet(const char* type, const QString& name) {
+        chooseMenuItem(document().documentWindow(), "exportImage:");
+        QPointer<QFileDialog> sheet =
+            pwuser::shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
+        EXPECT_TRUE(sheet);
+        if (!sheet)
+            return {};
+        QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
+        pwuser::chooseExportType(*options, type);
+        for (QRadioButton* row : options->findChildren<QRadioButton*>())
+            if (row->text() == QLatin1String("Whole drawing"))
+                EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
+        const QString file = _folder.filePath(name);
+        pwuser::pressReturn(pwuser::typeIntoNameField(*sheet, file));
+        EXPECT_TRUE(pwtest::waitFor(
+            [&] { return (!sheet || !sheet->isVisible()) && QFile::exists(file); }, 20000))
+            << name.toStdString();
+        return file;
+    }
+
+    QTemporaryDir _folder;
+};
+
+TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsItLooks) {
+    const QString serif = familyWithFoundry(QStringLiteral("Nimbus Roman"));
+    const QString sans = familyWithFoundry(QStringLiteral("Nimbus Sans"));
+    if (serif.isEmpty() || sans.isEmpty())
+        GTEST_SKIP() << "the URW families are not installed with their foundry names";
+    choose("zoomActualSize:");
+    document().documentProperty().setSmartSnap(false);
+    document().documentProperty().setSnapToGrid(false);
+    showInspector();
+
+    // The card, filled, with a hole punched in its corner.
+    drawRectangle({100, 100}, {352, 244});
+    chooseFillColor(QColor(250, 236, 200));
+    drawWith("selectToolCircle:", {310, 116}, {334, 140});
+    selectOnly({{120, 230}, {322, 117}});
+    choose("subtract:"); // Arrange › Booleans › Subtract
+    ASSERT_EQ(elementCount(), 1);
+
+    // Two bars, grouped, the group set to Multiply in the inspector.
+    drawRectangle({110, 200}, {250, 214});
+    chooseFillColor(QColor(0, 200, 255));
+    drawRectangle({190, 206}, {340, 220});
+    chooseFillColor(QColor(255, 0, 200));
+    selectOnly({{120, 207}, {330, 213}});
+    choose("group:");
+    ASSERT_EQ(selectedCount(), 1u);
+    showInspector();
+    pick(*controls().blendMode, 1);
+    const int group = database().selectedElements().front();
+    ASSERT_EQ(database().getElement(unsigned(group))->attribute()->blendMode(), 1) << "Multiply";
+
+    typeLine({116, 120}, QStringLiteral("Ada Lovelace"), serif, QStringLiteral("Bold"));
+    typeLine({116, 168}, QStringLiteral("Analyst"), sans, QStringLiteral("Regular"));
+    selectOnly({{120, 207}}); // the group stays selected through the exports
+    screenshot("user-business-card.png");
+
+    // The printer's PDF: both families as embedded text, drawn as the PNG export draws.
+    const QString pdf = exportThroughSheet("com.adobe.pdf", QStringLiteral("card.pdf"));
+    const QString png = exportThroughSheet("public.png", QStringLiteral("card.png"));
+    ASSERT_FALSE(pdf.isEmpty());
+    ASSERT_FALSE(png.isEmpty());
+    const QString text = outputOf(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QLatin1String("Ada Lovelace"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Analyst"))) << text.toStdString();
+    const QString fonts = outputOf(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QLatin1String("NimbusRoman-Bold"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QLatin1String("NimbusSans-Regular"))) << fonts.toStdString();
+
+    // Poppler draws the PDF at the PNG's own size (the sheet's resolution).
+    const QImage exported = overWhite(QImage(png));
+    const QString drawn = _folder.filePath(QStringLiteral("poppler"));
+    ASSERT_TRUE(pwtest::programOutput(
+        QStringLiteral("pdftocairo"),
+        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+         QString::number(exported.width()), QStringLiteral("-scale-to-y"),
+         QString::number(exported.height()), pdf, drawn}));
+    const QImage poppler = overWhite(QImage(drawn + QLatin1String(".png")));
+    poppler.save(QString::fromStdString(pwtest::outputPath("business-card-poppler.png")));
+    exported.save(QString::fromStdString(pwtest::outputPath("business-card-png.png")));
+    EXPECT_LT(differingShare(poppler, exported), 0.005);
+    // Where the bars cross, cyan times magenta is a dark blue (a plain group shows the magenta
+    // bar); the hole shows the page.
+    const double scale =
+        exported.width() / double(document().documentProperty().documentSize().width);
+    const auto at = [&](double x, double y) {
+        return poppler.pixelColor(int(x * scale), int(y * scale));
+    };
+    EXPECT_LT(at(220, 210).red(), 60);
+    EXPECT_LT(at(220, 210).green(), 60);
+    EXPECT_GT(at(220, 210).blue(), 120);
+    EXPECT_EQ(at(322, 128), QColor(Qt::white));
+    EXPECT_NE(at(300, 128), QColor(Qt::white));
+
+    // The CMYK TIFF: four inks and the chosen profile's name.
+    document().documentProperty().setColorSpace(plDocumentProperty::ColorSpaceCMYK);
+    const QString tiffFile = exportThroughSheet("public.tiff", QStringLiteral("card.tiff"));
+    ASSERT_FALSE(tiffFile.isEmpty());
+    std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(QFile::encodeName(tiffFile), "r"),
+                                                     &TIFFClose);
+    ASSERT_TRUE(tiff);
+    uint16_t photometric = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+    uint32_t profileSize = 0;
+    void* profile = nullptr;
+    EXPECT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile));
+    EXPECT_TRUE(window().isVisible()) << "the program goes on after the exports";
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/dashPatternTable.h"
 #include "model/style/plAttribute.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,9 +125,11 @@ bool writeSvg(plDatabase& database, const QString& path) {
         }
         shapes += QStringLiteral("<path d=\"%1\" fill=\"%2\"").arg(svgPathData(outline), fill);
         if (style.lineDashStyle() != plAttribute::DashNone)
-            shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+            // Mitred joins end at the platform's limit of 10, where SVG's own default is 4.
+            shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-miterlimit=\"%3\"")
                           .arg(svgColour(style.strokeColor()))
-                          .arg(style.strokeWidth());
+                          .arg(style.strokeWidth())
+                          .arg(pf::PlatformPath::DefaultMiterLimit);
         if (const QString dashes = svgDashes(style); !dashes.isEmpty())
             shapes += QStringLiteral(" stroke-dasharray=\"%1\"").arg(dashes);
         if (style.opacity() < 1.0f)

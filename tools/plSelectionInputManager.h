@@ -5,6 +5,7 @@
 #include "tools/plGenericSelect.h"
 
 #include "geometry/EULine2d.h"
+#include "model/core/NotFound.h"
 
 #include <QString>
 
@@ -26,7 +27,7 @@ class TextOnPath;
 // press would do. All points are in document coordinates (y down).
 class plSelectionInputManager : public plGenericSelect {
 public:
-    static constexpr int NotFound = 0x7fffffff;
+    static constexpr int NotFound = pw::NotFound;
 
     plSelectionInputManager(pw::ToolCanvas& view, pw::ToolDocument& document);
     ~plSelectionInputManager() override;

@@ -48,36 +48,27 @@ std::string hexColour(const pf::Color& colour) {
     return text;
 }
 
-// The most characters a path element's data takes before the next outline starts another:
-// librsvg's XML parser refuses an attribute of over 10 MB (a noisy scan's layer is more).
-constexpr long MostPathData = 4'000'000;
-
-// One layer's outlines as SVG path elements, filled even-odd in its colour. A new element
-// starts only at an outline, where holes rarely part from theirs: the alike check shows one
-// that does.
+// One layer's outlines as one SVG path element, filled even-odd in its colour: its holes stay
+// with their outlines however far apart they are written (the check draws a path longer than
+// librsvg reads with Inkscape).
 void writePath(std::FILE* svg, const pw::TracedLayer& layer) {
     const std::string head = "<path fill=\"" + hexColour(layer.colour) + "\" fill-rule=\"evenodd\" d=\"";
     std::fputs(head.c_str(), svg);
-    long written = 0;
     pf::Point p[3];
     for (int i = 0; i < layer.path->elementCount(); ++i) {
         switch (layer.path->elementAtIndex(i, p)) {
         case KVMoveToElement:
-            if (written > MostPathData) {
-                std::fprintf(svg, "\"/>\n%s", head.c_str());
-                written = 0;
-            }
-            written += std::fprintf(svg, "M%.2f %.2f", p[0].x, p[0].y);
+            std::fprintf(svg, "M%.2f %.2f", p[0].x, p[0].y);
             break;
         case KVLineToElement:
-            written += std::fprintf(svg, "L%.2f %.2f", p[0].x, p[0].y);
+            std::fprintf(svg, "L%.2f %.2f", p[0].x, p[0].y);
             break;
         case KVCurveToElement:
-            written += std::fprintf(svg, "C%.2f %.2f %.2f %.2f %.2f %.2f", p[0].x, p[0].y,
-                                    p[1].x, p[1].y, p[2].x, p[2].y);
+            std::fprintf(svg, "C%.2f %.2f %.2f %.2f %.2f %.2f", p[0].x, p[0].y, p[1].x, p[1].y,
+                         p[2].x, p[2].y);
             break;
         case KVClosePathElement:
-            written += std::fputc('Z', svg) != EOF;
+            std::fputc('Z', svg);
             break;
         }
     }

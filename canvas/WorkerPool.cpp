@@ -7,7 +7,6 @@
 #include <atomic>
 #include <exception>
 #include <latch>
-#include <thread>
 #include <vector>
 
 namespace pw {
@@ -22,7 +21,7 @@ pf::WorkerThreads& workers() {
 } // namespace
 
 int WorkerPool::threadCount() {
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    return pf::WorkerThreads::processorCount();
 }
 
 // Every taker, the caller among them, takes the next piece not yet taken until none is left:

@@ -1,9 +1,10 @@
-// Work run on a pool thread whose result comes back on the thread of a receiving object.
+// Work run on a worker thread whose result comes back on the thread of a receiving object.
 #pragma once
+
+#include "platform/services/WorkerThreads.h"
 
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -11,17 +12,17 @@
 
 namespace pw {
 
-// Runs `work` on Qt's global thread pool, then calls `done` with its result on the thread of
-// `receiver` (through its event loop). Dropping the task first (destroying it, as when the
-// receiver abandons the work or goes) means `done` is never called; the work itself runs to its
-// end, on data of its own. `work` must touch nothing the receiver's thread uses.
+// Runs `work` on the program's background worker threads, then calls `done` with its result on
+// the thread of `receiver` (through its event loop). Dropping the task first (destroying it, as
+// when the receiver abandons the work or goes) means `done` is never called; the work itself
+// runs to its end, on data of its own. `work` must touch nothing the receiver's thread uses.
 class BackgroundTask {
 public:
     template <typename Result>
     static std::unique_ptr<BackgroundTask> start(QObject* receiver, std::function<Result()> work,
                                                  std::function<void(Result)> done) {
         std::unique_ptr<BackgroundTask> task(new BackgroundTask(receiver));
-        QThreadPool::globalInstance()->start(
+        pf::WorkerThreads::background().start(
             [state = task->_state, work = std::move(work), done = std::move(done)]() mutable {
                 auto result = std::make_shared<Result>(work());
                 const std::lock_guard<std::mutex> lock(state->mutex);

@@ -2,19 +2,20 @@
 #include "document/files/ImportProgress.h"
 
 #include "platform/services/Localization.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
-
-#include <thread>
+#include <QScopeGuard>
 
 namespace pw {
 
 namespace {
 
 // The run goes on a worker thread (it touches no Qt object); this thread shows the dialog in a
-// local event loop that the worker ends when the run has returned.
+// local event loop that the worker ends when the run has returned or thrown; what it threw is
+// thrown again here.
 void waitWithProgress(QWidget* window, const std::function<void()>& work,
                       std::atomic<bool>& cancel) {
     QProgressDialog progress(pf::localizedString("Importing..."), pf::localizedString("Cancel"),
@@ -23,13 +24,17 @@ void waitWithProgress(QWidget* window, const std::function<void()>& work,
     progress.setMinimumDuration(0);
     QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
     QEventLoop loop;
-    std::thread worker([&work, &loop] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    const pf::WorkerResult<bool> ended =
+        pf::WorkerThreads::background().run(&work, [&loop](const std::function<void()>* run) {
+            const auto quit = qScopeGuard([&loop] {
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            (*run)();
+            return true;
+        });
     progress.show();
     loop.exec();
-    worker.join();
+    ended.get();
 }
 
 } // namespace

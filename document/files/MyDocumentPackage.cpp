@@ -16,11 +16,12 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
+#include "platform/archives/EncodedArchive.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/services/Localization.h"
+#include "platform/services/WorkerThreads.h"
 
-#include <future>
 #include <tuple>
 
 namespace {
@@ -56,6 +57,14 @@ bool drawingLeavesEncodingAlone(const plDatabaseElement& element,
             if (!drawingLeavesEncodingAlone(*member, profile))
                 return false;
     return true;
+}
+
+// Reads the live drawing, so on the main thread; what it gives may be written out anywhere.
+pf::EncodedArchive encodedContents(const plDocumentProperty& settings, const plDatabase& database) {
+    pf::KeyedArchiver coder;
+    coder.encodeObject(borrowed(settings), SettingsKey);
+    coder.encodeObject(borrowed(database), DatabaseKey);
+    return coder.finishEncoding();
 }
 
 bool isPackageTypeName(const QString& typeName) {
@@ -161,10 +170,7 @@ void MyDocument::replaceContents(std::shared_ptr<plDocumentProperty> settings,
 }
 
 QByteArray MyDocument::archivedContents() const {
-    pf::KeyedArchiver coder;
-    coder.encodeObject(borrowed(*_documentProperty), SettingsKey);
-    coder.encodeObject(borrowed(*_database), DatabaseKey);
-    return coder.encodedData();
+    return encodedContents(*_documentProperty, *_database).data();
 }
 
 QByteArray MyDocument::previewPdf(QString* error) {
@@ -199,15 +205,16 @@ bool MyDocument::canEncodeWhileDrawing() const {
     return true;
 }
 
-// Encoding only reads the drawing, nothing edits it before both are done, and the drawing
-// changes nothing the encoding reads (canEncodeWhileDrawing): the archive is encoded on another
-// thread while this one draws the preview, which needs this thread's fonts and cairo state.
+// The drawing is encoded here first, as only this thread reads it; the encoded values are then
+// written out on a worker while this thread draws the preview, which needs its fonts and cairo
+// state.
 std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
-    std::future<QByteArray> encoding =
-        std::async(std::launch::async, [this] { return archivedContents(); });
+    const pf::WorkerResult<QByteArray> writing = pf::WorkerThreads::background().run(
+        encodedContents(*_documentProperty, *_database),
+        [](const pf::EncodedArchive& encoded) { return encoded.data(); });
     QString drawingError;
     QByteArray drawn = previewPdf(&drawingError);
-    QByteArray archive = encoding.get();
+    QByteArray archive = writing.get();
     const size_t hash = archiveHash(archive);
     if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
         return {std::move(archive), _lastPreview.preview};

@@ -4,9 +4,9 @@
 #include "import/conversion/PdfImportProcess.h"
 #include "import/pdf/KVPDFParser.h"
 #include "platform/graphics/PdfDocument.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <mutex>
-#include <thread>
 
 namespace pw {
 
@@ -17,7 +17,9 @@ namespace {
 // and linking): it is opened on a worker thread while the child draws.
 void openPdfLibraryAhead() {
     static std::once_flag started;
-    std::call_once(started, [] { std::thread([] { pf::PdfDocument::openLibrary(); }).detach(); });
+    std::call_once(started, [] {
+        pf::WorkerThreads::background().start([] { pf::PdfDocument::openLibrary(); });
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "import/conversion/PdfImportProcess.h"
 #include "import/pdf/QpdfCryptography.h"
 #include "platform/services/ProcessSession.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <QGuiApplication>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <new>
 #include <utility>
 
@@ -97,7 +97,7 @@ int serveSession(StandardInput& input, const std::function<void()>& startApplica
     using pw::PdfImportProcess;
     // The fonts of a page's text are found through fontconfig, whose configuration takes a
     // while to read: it is read while the data arrive and the parent asks its first questions.
-    const std::future<FcBool> fonts = std::async(std::launch::async, FcInit);
+    const pf::WorkerResult<FcBool> fonts = pf::WorkerThreads::background().run(FcInit);
     const std::optional<QByteArray> length = input.line(pf::ProcessSession::MaxLengthDigits);
     bool ok = false;
     const qsizetype bytes = length ? length->toLongLong(&ok) : -1;

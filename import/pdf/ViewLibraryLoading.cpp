@@ -3,12 +3,12 @@
 #include "import/pdf/ViewLibraryDrawing.h"
 
 #include "platform/services/ModuleLoading.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <future>
 
 #include <dlfcn.h>
 
@@ -50,24 +50,21 @@ const ViewLibraryDrawing* loaded(int binding) {
     return entry ? entry() : &drawingNothing();
 }
 
-std::shared_future<const ViewLibraryDrawing*>& loading() {
-    static std::shared_future<const ViewLibraryDrawing*> future;
-    return future;
+pf::WorkerResult<const ViewLibraryDrawing*>& loading() {
+    static pf::WorkerResult<const ViewLibraryDrawing*> result;
+    return result;
 }
 
 } // namespace
 
 void prepareViewLibraryDrawing() {
     if (!loading().valid())
-        loading() = std::async(std::launch::async, loaded, RTLD_NOW).share();
+        loading() = pf::WorkerThreads::background().run([] { return loaded(RTLD_NOW); });
 }
 
 const ViewLibraryDrawing& viewLibraryDrawing() {
-    if (!loading().valid()) {
-        std::promise<const ViewLibraryDrawing*> now;
-        now.set_value(loaded(RTLD_LAZY));
-        loading() = now.get_future().share();
-    }
+    if (!loading().valid())
+        loading() = pf::WorkerResult<const ViewLibraryDrawing*>::ready(loaded(RTLD_LAZY));
     return *loading().get();
 }
 

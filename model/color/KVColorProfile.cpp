@@ -61,9 +61,6 @@ KVColorProfile::KVColorProfile(const KVColorProfile& other)
       _type(other._type) {}
 
 KVColorProfile::~KVColorProfile() {
-    // A cube built ahead reads the profile until its end.
-    if (_filterAhead.valid())
-        _filterAhead.wait();
     if (_toDevice)
         cmsDeleteTransform(_toDevice);
     if (_fromDevice)

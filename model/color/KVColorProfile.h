@@ -1,13 +1,14 @@
 // KVColorProfile: one usable ICC colour profile, its colour matching and its soft-proof cube.
 #pragma once
 
+#include "platform/services/WorkerResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ constexpr uint32_t fourCharCode(const char (&code)[5]) {
 // "Generic RGB Profile" (sRGB), "Generic CMYK Profile" (ghostscript's CMYK profile) and
 // "Generic Gray Profile" (gamma 2.2), which are the program's own.
 //
-// Main thread only; only the soft-proof cube may be built ahead on a worker thread.
+// Main thread only; the soft-proof cube may be built ahead on a worker thread, from a copy.
 class KVColorProfile {
 public:
     static constexpr uint32_t ClassMonitor = fourCharCode("mntr");
@@ -108,9 +109,9 @@ public:
     // The cube of 32 points per axis, computed on first call (or taken from the build started
     // ahead, waiting for its end) and kept.
     const std::vector<float>& filterToColorProofImages() const;
-    // Starts computing that cube on a worker thread unless it is made or being made: building
-    // its four-profile transform takes tens of milliseconds, which the first proofed picture of
-    // a window would otherwise hold the window for.
+    // Starts computing that cube on a worker thread, from a copy of this profile, unless it is
+    // made or being made: building its four-profile transform takes tens of milliseconds, which
+    // the first proofed picture of a window would otherwise hold the window for.
     void buildColorProofCubeAhead() const;
     static constexpr unsigned SoftproofCubeSize = 32;
 
@@ -166,8 +167,8 @@ private:
     QString _name;
     mutable void* _profileRef = nullptr; // opened on first use
     mutable std::vector<float> _filter;  // soft-proof cube, built on first use
-    // The cube's build started ahead; it reads only the profile opened before it started.
-    mutable std::future<std::vector<float>> _filterAhead;
+    // The cube's build started ahead, on a copy of this profile of its own.
+    mutable pf::WorkerResult<std::vector<float>> _filterAhead;
     // sRGB to device and back, built by the first softproofRGB; not shared with copies.
     mutable void* _toDevice = nullptr;
     mutable void* _fromDevice = nullptr;

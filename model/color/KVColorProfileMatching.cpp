@@ -4,6 +4,7 @@
 #include "model/color/KVColorProfileBuiltins.h"
 
 #include "platform/services/Logging.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <lcms2.h>
 
@@ -183,7 +184,10 @@ const std::vector<float>& KVColorProfile::filterToColorProofImages() const {
 void KVColorProfile::buildColorProofCubeAhead() const {
     if (!_filter.empty() || _filterAhead.valid() || !profileRef())
         return;
-    _filterAhead = std::async(std::launch::async, [this] {
-        return dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
-    });
+    // The copy opens a profile of its own from the same bytes: the worker reads nothing of this
+    // one, whose lazily opened references the main thread goes on using.
+    _filterAhead = pf::WorkerThreads::background().run(
+        KVColorProfile(*this), [](const KVColorProfile& copy) {
+            return copy.dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
+        });
 }

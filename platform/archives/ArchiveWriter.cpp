@@ -225,4 +225,10 @@ QByteArray ArchiveWriter::data() {
     return _plist.serialize(_root);
 }
 
+std::pair<std::shared_ptr<const BinaryPlistWriter>, BinaryPlistWriter::Ref> ArchiveWriter::finish() {
+    _plist.fill(_objects, {_objectRefs.data(), _objectRefs.size()});
+    _plist.storeOpenContainers();
+    return {std::make_shared<const BinaryPlistWriter>(std::move(_plist)), _root};
+}
+
 } // namespace pf::detail

@@ -47,6 +47,10 @@ public:
 
     // Everything encoded so far.
     QByteArray data();
+    // Ends the encoding: the property list of everything encoded and its top, holding none of
+    // the encoded objects (bytes are shared through Qt's implicit sharing), to be written out
+    // by its write() on any thread. Nothing may be encoded afterwards.
+    std::pair<std::shared_ptr<const BinaryPlistWriter>, BinaryPlistWriter::Ref> finish();
 
 private:
     using Ref = BinaryPlistWriter::Ref;

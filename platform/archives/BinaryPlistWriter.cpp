@@ -322,11 +322,19 @@ void BinaryPlistWriter::writeObject(Output& out, const Object& object, unsigned 
     }
 }
 
-// The objects are measured first, so that the data is allocated at its exact size and each
-// object's offset goes straight into the table behind them as the object is written.
 QByteArray BinaryPlistWriter::serialize(Ref top) {
+    storeOpenContainers();
+    return write(top);
+}
+
+void BinaryPlistWriter::storeOpenContainers() {
     for (size_t i = 0; i < _open.size(); ++i)
         store(_open[i], i + 1 < _open.size() ? _open[i + 1].start : _pending.size());
+}
+
+// The objects are measured first, so that the data is allocated at its exact size and each
+// object's offset goes straight into the table behind them as the object is written.
+QByteArray BinaryPlistWriter::write(Ref top) const {
     const unsigned refWidth = widthFor(_objects.empty() ? 0 : _objects.size() - 1);
     size_t tableOffset = 8;
     for (const Object& object : _objects)

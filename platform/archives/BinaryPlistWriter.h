@@ -54,6 +54,11 @@ public:
 
     // The open containers are written with their members so far.
     QByteArray serialize(Ref top);
+    // Stores the open containers' members so far, after which write() gives what serialize()
+    // would. Nothing may be added afterwards.
+    void storeOpenContainers();
+    // The "bplist00" form, once the open containers are stored; reads this writer only.
+    QByteArray write(Ref top) const;
 
 private:
     enum class Kind : uint8_t {

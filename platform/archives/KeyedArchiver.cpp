@@ -2,6 +2,7 @@
 #include "platform/archives/KeyedArchiver.h"
 
 #include "platform/archives/ArchiveWriter.h"
+#include "platform/archives/EncodedArchive.h"
 #include "platform/archives/GeometryText.h"
 
 namespace pf {
@@ -82,6 +83,11 @@ void KeyedArchiver::encodeValue(const ArchiveValue& value, std::string_view key)
 
 QByteArray KeyedArchiver::encodedData() const {
     return _writer->data();
+}
+
+EncodedArchive KeyedArchiver::finishEncoding() {
+    auto [plist, top] = _writer->finish();
+    return {std::move(plist), top};
 }
 
 } // namespace pf

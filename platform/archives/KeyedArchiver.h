@@ -22,6 +22,8 @@ namespace detail {
 class ArchiveWriter;
 }
 
+class EncodedArchive;
+
 // Archive layout: a binary property list whose root dictionary holds "$archiver"
 // ("NSKeyedArchiver"), "$version" (100000), "$top" (the root keys) and "$objects" (index 0 is
 // "$null"; each object a dictionary of its keys plus "$class", a reference to a class record with
@@ -93,6 +95,9 @@ public:
 
     // The binary property list of everything encoded so far.
     QByteArray encodedData() const;
+    // Ends the encoding: everything encoded, to be written out later (elsewhere). Nothing may
+    // be encoded afterwards.
+    EncodedArchive finishEncoding();
 
 private:
     std::unique_ptr<detail::ArchiveWriter> _writer;

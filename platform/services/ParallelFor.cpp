@@ -1,14 +1,13 @@
-// The thread pool behind parallelFor: a few workers started on first use, fed chunk by chunk.
+// The helpers behind parallelFor: a few worker threads started on first use, fed chunk by chunk.
 #include "platform/services/ParallelFor.h"
+
+#include "platform/services/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace pf {
 
@@ -47,59 +46,28 @@ struct Job {
     }
 };
 
-class Pool {
-public:
-    explicit Pool(int workers) {
-        for (int i = 0; i < workers; ++i)
-            _threads.emplace_back([this] { loop(); });
-    }
-    int workerCount() const { return static_cast<int>(_threads.size()); }
+// The helpers take chunks beside the caller; a job left with none to take ends at once. Never
+// destroyed: work may still be spread while static objects are torn down at exit.
+WorkerThreads& helpers() {
+    static WorkerThreads* const threads = new WorkerThreads(parallelThreadCount() - 1);
+    return *threads;
+}
 
-    void run(const std::shared_ptr<Job>& job) {
-        {
-            std::lock_guard lock(_mutex);
-            for (int i = 0; i < workerCount(); ++i)
-                _queue.push_back(job);
-        }
-        _wake.notify_all();
-        job->runChunks();
-        std::unique_lock lock(job->doneMutex);
-        job->done.wait(lock, [&] { return job->pendingItems.load() == 0; });
-    }
-
-private:
-    void loop() {
-        insideWorker = true;
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] { return !_queue.empty(); });
-                job = std::move(_queue.front());
-                _queue.pop_front();
-            }
+void spread(const std::shared_ptr<Job>& job) {
+    for (int i = 0; i < parallelThreadCount() - 1; ++i)
+        helpers().start([job] {
+            insideWorker = true;
             job->runChunks();
-        }
-    }
-
-    std::vector<std::thread> _threads;
-    std::deque<std::shared_ptr<Job>> _queue;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-};
-
-// Never destroyed: work may still be spread while static objects are torn down at exit, and
-// the workers end with the process.
-Pool& pool() {
-    static Pool* instance = new Pool(parallelThreadCount() - 1);
-    return *instance;
+        });
+    job->runChunks();
+    std::unique_lock lock(job->doneMutex);
+    job->done.wait(lock, [&] { return job->pendingItems.load() == 0; });
 }
 
 } // namespace
 
 int parallelThreadCount() {
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware, 1, MaxThreads);
+    return std::clamp(WorkerThreads::processorCount(), 1, MaxThreads);
 }
 
 void parallelFor(int count, int64_t costPerItem, const std::function<void(int, int)>& work) {
@@ -119,7 +87,7 @@ void parallelFor(int count, int64_t costPerItem, const std::function<void(int, i
     job->pendingItems = count;
     // The caller works too: a parallelFor inside its chunks must not queue behind this job.
     insideWorker = true;
-    pool().run(job);
+    spread(job);
     insideWorker = false;
 }
 

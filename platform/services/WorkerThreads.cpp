@@ -1,11 +1,14 @@
 // The worker threads: a queue under one lock, woken through a condition variable.
 #include "platform/services/WorkerThreads.h"
 
+#include <algorithm>
+
 namespace pf {
 
-WorkerThreads::WorkerThreads(int count) {
+WorkerThreads::WorkerThreads(int count, Growth growth) : _growth(growth) {
+    const std::lock_guard lock(_mutex);
     for (int i = 0; i < count; ++i)
-        _threads.emplace_back([this](std::stop_token stop) { work(stop); });
+        addThread();
 }
 
 WorkerThreads::~WorkerThreads() {
@@ -14,10 +17,27 @@ WorkerThreads::~WorkerThreads() {
     _wake.notify_all();
 }
 
+// Never destroyed: pieces may still run while static objects are torn down at exit.
+WorkerThreads& WorkerThreads::background() {
+    static WorkerThreads* const threads = new WorkerThreads(0, Growth::OnDemand);
+    return *threads;
+}
+
+int WorkerThreads::processorCount() {
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Called under the lock.
+void WorkerThreads::addThread() {
+    _threads.emplace_back([this](std::stop_token stop) { work(stop); });
+}
+
 void WorkerThreads::start(std::function<void()> piece) {
     {
         const std::lock_guard lock(_mutex);
         _queue.push_back(std::move(piece));
+        if (_growth == Growth::OnDemand && int(_queue.size()) > _waiting)
+            addThread();
     }
     _wake.notify_one();
 }
@@ -32,7 +52,10 @@ void WorkerThreads::work(const std::stop_token& stop) {
         std::function<void()> piece;
         {
             std::unique_lock lock(_mutex);
-            if (!_wake.wait(lock, stop, [this] { return !_queue.empty(); }))
+            ++_waiting;
+            const bool woken = _wake.wait(lock, stop, [this] { return !_queue.empty(); });
+            --_waiting;
+            if (!woken)
                 return;
             piece = std::move(_queue.front());
             _queue.pop_front();

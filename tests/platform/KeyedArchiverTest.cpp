@@ -1,6 +1,7 @@
 // Keyed archives: round trips of every value kind, shared references, defaults and layout.
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/CodingRegistry.h"
+#include "platform/archives/EncodedArchive.h"
 #include "platform/archives/KeyedUnarchiver.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 using namespace pf;
 
@@ -214,6 +216,33 @@ TEST_F(KeyedArchiverTest, ReaderKeepsOnlyObjectsThatMayBeAskedForAgain) {
     const auto list = coder.decodeArrayOfClass<Sample>("list");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(coder.decodeArrayOfClass<Sample>("list"), list);
+}
+
+// An encoding finished on one thread is written out on another while its objects change: the
+// bytes are those of the objects as they were encoded, the same as encodedData() gives.
+TEST_F(KeyedArchiverTest, AFinishedEncodingIsWrittenAsEncodedWhileItsObjectsChange) {
+    auto sample = std::make_shared<Sample>();
+    sample->text = QStringLiteral("before");
+    sample->bytes = QByteArray(1 << 16, 'a');
+    sample->child = std::make_shared<Sample>();
+    const auto encode = [&](KeyedArchiver& archiver) { archiver.encodeObject(sample, "root"); };
+    KeyedArchiver expected;
+    encode(expected);
+    KeyedArchiver finishing;
+    encode(finishing);
+    const EncodedArchive encoded = finishing.finishEncoding();
+    sample->text = QStringLiteral("after");
+    sample->bytes.fill('b');
+    sample->child.reset();
+    QByteArray written;
+    std::thread([&] { written = encoded.data(); }).join();
+    EXPECT_EQ(written, expected.encodedData());
+    KeyedUnarchiver coder(written);
+    const auto back = coder.decodeObjectOfClass<Sample>("root");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text, "before");
+    EXPECT_EQ(back->bytes, QByteArray(1 << 16, 'a'));
+    EXPECT_TRUE(back->child);
 }
 
 TEST_F(KeyedArchiverTest, MissingKeysGiveTheCallersDefault) {

@@ -3,6 +3,8 @@
 #include "model/elements/plDatabaseShape.h"
 
 #include "model/color/KVColorProfile.h"
+#include "model/images/KVImage.h"
+#include "model/services/KVTextOnPath.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/style/plAttribute.h"
 

@@ -3,6 +3,7 @@
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
+#include "model/services/KVTextOnPath.h"
 
 #include "geometry/RectGeometry.h"
 

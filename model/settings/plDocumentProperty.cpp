@@ -89,12 +89,8 @@ plDocumentProperty::plDocumentProperty() {
     setShowGuide(true);
     setLockGuide(false);
     _snapManager->setDocumentProperty(this);
-    _selectedColorProfileName = {QStringLiteral("Generic RGB Profile"),
-                                 QStringLiteral("Generic CMYK Profile"),
-                                 QStringLiteral("Generic Gray Profile")};
     pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
-    _colorSpace = std::clamp(defaults.integerForKey(QStringLiteral("ColorSpace")), ColorSpaceRGB,
-                             ColorSpaceGray);
+    _colorProfiles.setSpace(defaults.integerForKey(QStringLiteral("ColorSpace")));
     _currentUnit = clampedUnit(defaults.integerForKey(QStringLiteral("DefaultUnit")));
     pw::DefaultLengthUnit::instance().setUnit(_currentUnit);
     setPrintInfo(pf::PrintInfo::sharedPrintInfo());

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "model/core/NotFound.h"
+#include "model/settings/ColorProfileChoice.h"
+#include "model/settings/GuideList.h"
 #include "model/settings/KVGridManager.h"
 #include "model/core/MutableArray.h"
-#include "model/settings/kvGuide.h"
 #include "model/core/kvObject.h"
 #include "model/settings/kvSnapManager.h"
 
@@ -34,8 +35,9 @@ class DocumentServices;
 
 // Every open document owns one. It owns the document's grid manager, kept in step with the grid
 // fields and the page size (every grid, snapping and page setter rebuilds the grids), its snap
-// manager, its own copy of a page set-up, and the guide list, in which a deleted guide stays
-// marked invalid so that guide indexes never change while the document is open.
+// manager, its own copy of a page set-up, the guide list (GuideList), in which a deleted guide
+// stays marked invalid so that guide indexes never change while the document is open, and the
+// colour profile choice (ColorProfileChoice).
 //
 // Values that come from files or user defaults are kept in their ranges: the colour space is
 // clamped to 0..2 and the unit to 0..4; grid values that cannot make a sound grid give no grid
@@ -50,14 +52,14 @@ public:
     static constexpr const char* ClassName = "plDocumentProperty";
     static const pw::PropertyTable& properties(); // the 35 observable keys, in their fixed order
 
-    using Guides = std::vector<std::shared_ptr<kvGuide>>;
+    using Guides = pw::GuideList::Guides;
 
     // Guide index meaning none.
     static constexpr int NoGuide = pw::NotFound;
     // Colour spaces, which index the selected profile names.
-    static constexpr int ColorSpaceRGB = 0;
-    static constexpr int ColorSpaceCMYK = 1;
-    static constexpr int ColorSpaceGray = 2;
+    static constexpr int ColorSpaceRGB = pw::ColorProfileChoice::RGB;
+    static constexpr int ColorSpaceCMYK = pw::ColorProfileChoice::CMYK;
+    static constexpr int ColorSpaceGray = pw::ColorProfileChoice::Gray;
 
     // Grid 25 (angular step 24, one step, rectangular, origin at the page centre, not drawn nor
     // snapped to); snapping to the border and centre, smart snapping, path tips and guides shown;
@@ -85,11 +87,11 @@ public:
     // Replaces the list by a copy of `guides` (the guide objects themselves are shared).
     void setGuideDatabase(const Guides& guides);
     // All guides, invalid ones included.
-    const Guides& guideDatabase() const& { return _guideDatabase; }
+    const Guides& guideDatabase() const& { return _guides.all(); }
     const Guides& guideDatabase() const&& = delete;
     // The list for insertions and replacements that its observers hear of.
     pw::MutableArray<std::shared_ptr<kvGuide>> mutableGuideDatabase() {
-        return {*this, QStringLiteral("guideDatabase"), _guideDatabase};
+        return {*this, QStringLiteral("guideDatabase"), _guides.all()};
     }
 
     // --- Page set-up ---
@@ -150,12 +152,12 @@ public:
     void setColorProfile(int index);
     // The names of the installed profiles of the current space, in list order.
     QStringList availableColorSpaces() const;
-    int colorSpace() const { return _colorSpace; }
+    int colorSpace() const { return _colorProfiles.space(); }
     // Clamped to 0..2; announced as "colorProfile" inside "availableColorSpaces" inside
     // "currentColorProfile" inside "colorSpace".
     void setColorSpace(int space);
     // The selected profile name of each space.
-    std::array<QString, 3> selectedColorProfileNames() const { return _selectedColorProfileName; }
+    std::array<QString, 3> selectedColorProfileNames() const { return _colorProfiles.names(); }
     // Puts back the selected name of every space (as undo does), announced as
     // "currentColorProfile" inside "colorProfile".
     void setSelectedColorProfileNames(const std::array<QString, 3>& names);
@@ -276,12 +278,11 @@ private:
     float _rightMargin = 0.0f;
     float _bottomMargin = 0.0f;
     pf::Point _gridOrigin{0.5f, 0.5f};
-    int _colorSpace = ColorSpaceRGB; // 0..2
-    std::array<QString, 3> _selectedColorProfileName;
+    pw::ColorProfileChoice _colorProfiles;
     // Made before the constructor runs, so that every setter may rebuild the grids.
     std::unique_ptr<KVGridManager> _gridManager = std::make_unique<KVGridManager>();
     std::unique_ptr<kvSnapManager> _snapManager = std::make_unique<kvSnapManager>();
     pf::PrintInfo _printInfo; // this document's own copy
     pw::DocumentServices* _document = nullptr;
-    Guides _guideDatabase;
+    pw::GuideList _guides;
 };

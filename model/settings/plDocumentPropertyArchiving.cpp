@@ -39,10 +39,10 @@ void plDocumentProperty::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeValue(pf::ArchiveValue(_showGuide), "ShowGuide");
     coder.encodeValue(pf::ArchiveValue(_showPathTip), "ShowPathTip");
     coder.encodeValue(pf::ArchiveValue(_lockGuide), "LockGuide");
-    coder.encodeInt32(_colorSpace, "ColorSpace");
-    coder.encodeString(_selectedColorProfileName[0], "ColorProfileRGB");
-    coder.encodeString(_selectedColorProfileName[1], "ColorProfileCMYK");
-    coder.encodeString(_selectedColorProfileName[2], "ColorProfileGray");
+    coder.encodeInt32(_colorProfiles.space(), "ColorSpace");
+    coder.encodeString(_colorProfiles.names()[ColorSpaceRGB], "ColorProfileRGB");
+    coder.encodeString(_colorProfiles.names()[ColorSpaceCMYK], "ColorProfileCMYK");
+    coder.encodeString(_colorProfiles.names()[ColorSpaceGray], "ColorProfileGray");
     coder.encodeBool(_customDocumentSize, "CustomDocumentSize");
     coder.encodeUnsharedObject(_printInfo, "PrintInfo");
     coder.encodeArray(guideDatabaseToSave(), "GuideDatabase");
@@ -80,9 +80,9 @@ void plDocumentProperty::decodeFromArchive(pf::KeyedUnarchiver& coder) {
     setSnapAlignVertex(coder.decodeBoolForKey("SnapAlignVertex"));
     decodeOptionalFlags(coder);
     setColorSpace(coder.decodeInt32ForKey("ColorSpace"));
-    _selectedColorProfileName[0] = coder.decodeStringForKey("ColorProfileRGB");
-    _selectedColorProfileName[1] = coder.decodeStringForKey("ColorProfileCMYK");
-    _selectedColorProfileName[2] = coder.decodeStringForKey("ColorProfileGray");
+    _colorProfiles.setName(ColorSpaceRGB, coder.decodeStringForKey("ColorProfileRGB"));
+    _colorProfiles.setName(ColorSpaceCMYK, coder.decodeStringForKey("ColorProfileCMYK"));
+    _colorProfiles.setName(ColorSpaceGray, coder.decodeStringForKey("ColorProfileGray"));
     setCustomDocumentSize(coder.decodeBoolForKey("CustomDocumentSize"));
     if (auto printInfo = coder.decodeObjectOfClass<pf::PrintInfo>("PrintInfo"))
         setPrintInfo(*printInfo);

@@ -1,20 +1,18 @@
 // Style values, their keys, defaults and copies.
 #include "model/style/plAttribute.h"
 
+#include "model/images/KVImage.h"
+#include "model/services/KVTextOnPath.h"
 #include "model/services/TextServices.h"
 
 #include <cmath>
 
 namespace {
 
-// The colour keys, which copies give their own colour objects instead of going through setters.
-bool isColorKey(QStringView key) {
-    return key == u"shadowColor" || key == u"fillColor" || key == u"strokeColor" ||
-           key == u"tintedImageColor" || key == u"gradientColor1" || key == u"gradientColor2";
-}
-
 constexpr const char16_t* ColorKeys[] = {u"shadowColor",      u"fillColor",      u"strokeColor",
                                          u"tintedImageColor", u"gradientColor1", u"gradientColor2"};
+
+static_assert(pw::StrokeStyle{}.lineDash == plAttribute::DashSolid);
 
 } // namespace
 
@@ -96,14 +94,7 @@ void plAttribute::setDefaultValues() {
 }
 
 void plAttribute::copyInto(plAttribute& target) const {
-    // All values are read before any is set, so copying a style into itself is harmless.
-    const pw::PropertyTable& table = properties();
-    std::vector<std::pair<QString, pw::Value>> values;
-    for (const QString& key : table.keys())
-        if (!isColorKey(key))
-            values.emplace_back(key, valueForKey(key));
-    for (const auto& [key, value] : values)
-        target.setValueForKey(key, value);
+    setPlainValuesOn(target);
 
     for (const char16_t* key : ColorKeys)
         target.willChangeValueForKey(key);
@@ -120,6 +111,46 @@ void plAttribute::copyInto(plAttribute& target) const {
     target.changeColorprofile(_fillColor.softproofProfile());
 }
 
+// The setters are called directly, in the order of the keys, rather than found by key name: a
+// copy is made for every element an import, a paste or an undo record touches. Each setter
+// reads only its own value, so copying a style into itself is harmless.
+void plAttribute::setPlainValuesOn(plAttribute& target) const {
+    target.setLayer(_layer);
+    target.setStrokeWidth(_stroke.width);
+    target.setOpacity(_opacity);
+    target.setLineCapStyle(_stroke.lineCap);
+    target.setLineJoinStyle(_stroke.lineJoin);
+    target.setLineDashStyle(_stroke.lineDash);
+    target.setFillMode(_fillMode);
+    target.setBlendMode(_blendMode);
+    target.setHasShadow(_shadow.visible);
+    target.setShadowAngle(_shadow.angle);
+    target.setShadowOffset(_shadow.offset);
+    target.setShadowBlur(_shadow.blur);
+    target.setShadowOpacity(_shadow.opacity);
+    target.setFillImage(_fillImage);
+    target.setImageFillStyle(_imageFillStyle);
+    target.setFillText(_fillText);
+    target.setHasFillText(_hasFillText);
+    target.setGradientType(_gradient.type);
+    target.setGradientStartPoint(_gradient.start);
+    target.setGradientEndPoint(_gradient.end);
+    target.setFilterStyle(_filterStyle);
+    target.setStartArrow(_arrows.start);
+    target.setEndArrow(_arrows.end);
+    target.setStartArrowSize(_arrows.startSize);
+    target.setEndArrowSize(_arrows.endSize);
+    target.setTextOnPath(_textOnPath);
+    target.setSepia(_imageControls.sepia);
+    target.setExposure(_imageControls.exposure);
+    target.setGamma(_imageControls.gamma);
+    target.setSaturation(_imageControls.saturation);
+    target.setContrast(_imageControls.contrast);
+    target.setBrightness(_imageControls.brightness);
+    target.setSharpness(_imageControls.sharpness);
+    target.setComposition(_composition);
+}
+
 std::unique_ptr<kvObject> plAttribute::copyObject() const {
     auto copy = std::make_unique<plAttribute>();
     copyInto(*copy);
@@ -133,7 +164,7 @@ void plAttribute::setLayer(uint32_t layer) {
 }
 
 void plAttribute::setStrokeWidth(float width) {
-    storeValue(u"strokeWidth", _strokeWidth, width);
+    storeValue(u"strokeWidth", _stroke.width, width);
 }
 
 void plAttribute::setOpacity(float opacity) {
@@ -141,15 +172,15 @@ void plAttribute::setOpacity(float opacity) {
 }
 
 void plAttribute::setLineCapStyle(int style) {
-    storeValue(u"lineCapStyle", _lineCapStyle, style);
+    storeValue(u"lineCapStyle", _stroke.lineCap, style);
 }
 
 void plAttribute::setLineJoinStyle(int style) {
-    storeValue(u"lineJoinStyle", _lineJoinStyle, style);
+    storeValue(u"lineJoinStyle", _stroke.lineJoin, style);
 }
 
 void plAttribute::setLineDashStyle(int style) {
-    storeValue(u"lineDashStyle", _lineDashStyle, style);
+    storeValue(u"lineDashStyle", _stroke.lineDash, style);
 }
 
 void plAttribute::setFillMode(int mode) {
@@ -165,35 +196,35 @@ int plAttribute::CGBlendMode() const {
 }
 
 void plAttribute::setHasShadow(bool hasShadow) {
-    storeValue(u"hasShadow", _hasShadow, hasShadow);
+    storeValue(u"hasShadow", _shadow.visible, hasShadow);
 }
 
 void plAttribute::setShadowAngle(float angle) {
-    storeValue(u"shadowAngle", _shadowAngle, angle);
+    storeValue(u"shadowAngle", _shadow.angle, angle);
 }
 
 void plAttribute::setShadowOffset(float offset) {
-    storeValue(u"shadowOffset", _shadowOffset, offset);
+    storeValue(u"shadowOffset", _shadow.offset, offset);
 }
 
 void plAttribute::setShadowBlur(float blur) {
-    storeValue(u"shadowBlur", _shadowBlur, blur);
+    storeValue(u"shadowBlur", _shadow.blur, blur);
 }
 
 void plAttribute::setShadowOpacity(float opacity) {
-    storeValue(u"shadowOpacity", _shadowOpacity, opacity);
+    storeValue(u"shadowOpacity", _shadow.opacity, opacity);
 }
 
 void plAttribute::setGradientType(int type) {
-    storeValue(u"gradientType", _gradientType, type);
+    storeValue(u"gradientType", _gradient.type, type);
 }
 
 void plAttribute::setGradientStartPoint(pf::Point point) {
-    storeValue(u"gradientStartPoint", _gradientStartPoint, point);
+    storeValue(u"gradientStartPoint", _gradient.start, point);
 }
 
 void plAttribute::setGradientEndPoint(pf::Point point) {
-    storeValue(u"gradientEndPoint", _gradientEndPoint, point);
+    storeValue(u"gradientEndPoint", _gradient.end, point);
 }
 
 void plAttribute::setFilterStyle(int style) {
@@ -201,47 +232,47 @@ void plAttribute::setFilterStyle(int style) {
 }
 
 void plAttribute::setStartArrow(int8_t kind) {
-    storeValue(u"startArrow", _startArrow, kind);
+    storeValue(u"startArrow", _arrows.start, kind);
 }
 
 void plAttribute::setEndArrow(int8_t kind) {
-    storeValue(u"endArrow", _endArrow, kind);
+    storeValue(u"endArrow", _arrows.end, kind);
 }
 
 void plAttribute::setStartArrowSize(float size) {
-    storeValue(u"startArrowSize", _startArrowSize, size);
+    storeValue(u"startArrowSize", _arrows.startSize, size);
 }
 
 void plAttribute::setEndArrowSize(float size) {
-    storeValue(u"endArrowSize", _endArrowSize, size);
+    storeValue(u"endArrowSize", _arrows.endSize, size);
 }
 
 void plAttribute::setExposure(float exposure) {
-    storeValue(u"exposure", _exposure, exposure);
+    storeValue(u"exposure", _imageControls.exposure, exposure);
 }
 
 void plAttribute::setGamma(float gamma) {
-    storeValue(u"gamma", _gamma, gamma);
+    storeValue(u"gamma", _imageControls.gamma, gamma);
 }
 
 void plAttribute::setSaturation(float saturation) {
-    storeValue(u"saturation", _saturation, saturation);
+    storeValue(u"saturation", _imageControls.saturation, saturation);
 }
 
 void plAttribute::setContrast(float contrast) {
-    storeValue(u"contrast", _contrast, contrast);
+    storeValue(u"contrast", _imageControls.contrast, contrast);
 }
 
 void plAttribute::setBrightness(float brightness) {
-    storeValue(u"brightness", _brightness, brightness);
+    storeValue(u"brightness", _imageControls.brightness, brightness);
 }
 
 void plAttribute::setSharpness(float sharpness) {
-    storeValue(u"sharpness", _sharpness, sharpness);
+    storeValue(u"sharpness", _imageControls.sharpness, sharpness);
 }
 
 void plAttribute::setSepia(float sepia) {
-    storeValue(u"sepia", _sepia, sepia);
+    storeValue(u"sepia", _imageControls.sepia, sepia);
 }
 
 void plAttribute::setImageControlsIdentityValue() {

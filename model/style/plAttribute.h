@@ -3,11 +3,9 @@
 #pragma once
 
 #include "model/color/KVColor.h"
-#include "model/images/KVImage.h"
-#include "model/services/KVTextOnPath.h"
 #include "model/core/kvObject.h"
+#include "model/style/StyleValues.h"
 
-#include "platform/filters/FilterImage.h"
 #include "platform/graphics/BlendMode.h"
 #include "platform/graphics/PlainPathDrawing.h"
 #include "platform/graphics/Point.h"
@@ -17,9 +15,12 @@
 #include <memory>
 #include <optional>
 
+class KVImage;
+class KVTextOnPath;
 class kvFilterGenerator;
 
 namespace pf {
+class FilterImage;
 class GraphicsContext;
 class KeyedUnarchiver;
 } // namespace pf
@@ -93,16 +94,16 @@ public:
     uint32_t layer() const { return _layer; }
     void setLayer(uint32_t layer);
     // In drawing units; under 0.01 nothing is stroked.
-    float strokeWidth() const { return _strokeWidth; }
+    float strokeWidth() const { return _stroke.width; }
     void setStrokeWidth(float width);
     // Element alpha, 0..1.
     float opacity() const { return _opacity; }
     void setOpacity(float opacity);
-    int lineCapStyle() const { return _lineCapStyle; }
+    int lineCapStyle() const { return _stroke.lineCap; }
     void setLineCapStyle(int style);
-    int lineJoinStyle() const { return _lineJoinStyle; }
+    int lineJoinStyle() const { return _stroke.lineJoin; }
     void setLineJoinStyle(int style);
-    int lineDashStyle() const { return _lineDashStyle; }
+    int lineDashStyle() const { return _stroke.lineDash; }
     void setLineDashStyle(int style);
 
     // --- Fill, blending and shadow. ---
@@ -113,19 +114,19 @@ public:
     void setBlendMode(int mode);
     // The blend mode when it is 1..15, else 0 (normal).
     int CGBlendMode() const;
-    bool hasShadow() const { return _hasShadow; }
+    bool hasShadow() const { return _shadow.visible; }
     void setHasShadow(bool hasShadow);
     // Degrees, counter-clockwise from +x.
-    float shadowAngle() const { return _shadowAngle; }
+    float shadowAngle() const { return _shadow.angle; }
     void setShadowAngle(float angle);
     // Points at 72 dpi.
-    float shadowOffset() const { return _shadowOffset; }
+    float shadowOffset() const { return _shadow.offset; }
     void setShadowOffset(float offset);
     // Blur radius in points at 72 dpi.
-    float shadowBlur() const { return _shadowBlur; }
+    float shadowBlur() const { return _shadow.blur; }
     void setShadowBlur(float blur);
     // Alpha given to the shadow colour.
-    float shadowOpacity() const { return _shadowOpacity; }
+    float shadowOpacity() const { return _shadow.opacity; }
     void setShadowOpacity(float opacity);
 
     // --- Colours: as set, soft-proofed, and the owned objects. ---
@@ -181,12 +182,12 @@ public:
     void setHasFillText(bool hasFillText);
 
     // --- Gradient. ---
-    int gradientType() const { return _gradientType; }
+    int gradientType() const { return _gradient.type; }
     void setGradientType(int type);
     // Fractions of the shape's box (x of its width, y of its height).
-    pf::Point gradientStartPoint() const { return _gradientStartPoint; }
+    pf::Point gradientStartPoint() const { return _gradient.start; }
     void setGradientStartPoint(pf::Point point);
-    pf::Point gradientEndPoint() const { return _gradientEndPoint; }
+    pf::Point gradientEndPoint() const { return _gradient.end; }
     void setGradientEndPoint(pf::Point point);
     // Value validation of "gradientWeight": a number of magnitude below 0.1 becomes 0; anything
     // else (none, not a number, 0.1 or more) stays. Always true.
@@ -195,13 +196,13 @@ public:
     // --- Effects, arrows, text on path, composition. ---
     int filterStyle() const { return _filterStyle; }
     void setFilterStyle(int style);
-    int8_t startArrow() const { return _startArrow; }
+    int8_t startArrow() const { return _arrows.start; }
     void setStartArrow(int8_t kind);
-    int8_t endArrow() const { return _endArrow; }
+    int8_t endArrow() const { return _arrows.end; }
     void setEndArrow(int8_t kind);
-    float startArrowSize() const { return _startArrowSize; }
+    float startArrowSize() const { return _arrows.startSize; }
     void setStartArrowSize(float size);
-    float endArrowSize() const { return _endArrowSize; }
+    float endArrowSize() const { return _arrows.endSize; }
     void setEndArrowSize(float size);
     // The style's own text on path, or nullptr.
     const std::shared_ptr<KVTextOnPath>& textOnPath() const { return _textOnPath; }
@@ -213,19 +214,19 @@ public:
 
     // --- Image controls (identity: exposure 0, gamma 1, saturation 1, contrast 1,
     // brightness 0, sharpness 0, sepia 0). ---
-    float exposure() const { return _exposure; }
+    float exposure() const { return _imageControls.exposure; }
     void setExposure(float exposure);
-    float gamma() const { return _gamma; }
+    float gamma() const { return _imageControls.gamma; }
     void setGamma(float gamma);
-    float saturation() const { return _saturation; }
+    float saturation() const { return _imageControls.saturation; }
     void setSaturation(float saturation);
-    float contrast() const { return _contrast; }
+    float contrast() const { return _imageControls.contrast; }
     void setContrast(float contrast);
-    float brightness() const { return _brightness; }
+    float brightness() const { return _imageControls.brightness; }
     void setBrightness(float brightness);
-    float sharpness() const { return _sharpness; }
+    float sharpness() const { return _imageControls.sharpness; }
     void setSharpness(float sharpness);
-    float sepia() const { return _sepia; }
+    float sepia() const { return _imageControls.sepia; }
     void setSepia(float sepia);
     void setImageControlsIdentityValue();
 
@@ -257,20 +258,15 @@ public:
 private:
     // Sets a new colour into an owned colour object, announcing `key`.
     void setOwnedColor(QStringView key, KVColor& owned, const pf::Color& color);
+    // Sets the values that are not colours on `target` through its setters, in key order.
+    void setPlainValuesOn(plAttribute& target) const;
 
     uint32_t _layer = 0;
-    float _strokeWidth = 1.0f;
     float _opacity = 1.0f;
-    int _lineCapStyle = 0;
-    int _lineJoinStyle = 0;
-    int _lineDashStyle = DashSolid;
+    pw::StrokeStyle _stroke;
     int _fillMode = FillColor;
     int _blendMode = 0;
-    bool _hasShadow = false;
-    float _shadowAngle = 315.0f;
-    float _shadowOffset = 15.0f;
-    float _shadowBlur = 15.0f;
-    float _shadowOpacity = 0.5f;
+    pw::ShadowStyle _shadow;
     KVColor _shadowColor;
     KVColor _fillColor;
     KVColor _strokeColor;
@@ -281,22 +277,11 @@ private:
     bool _hasFillText = false;
     KVColor _gradientColor1;
     KVColor _gradientColor2;
-    int _gradientType = 0;
-    pf::Point _gradientStartPoint{0.5f, 0.0f};
-    pf::Point _gradientEndPoint{0.5f, 1.0f};
+    pw::GradientStyle _gradient;
     int _filterStyle = 1;
-    int8_t _startArrow = 0;
-    int8_t _endArrow = 0;
-    float _startArrowSize = 1.0f;
-    float _endArrowSize = 1.0f;
+    pw::ArrowStyle _arrows;
     bool _validImageCache = false;
     std::shared_ptr<KVTextOnPath> _textOnPath; // owned: never shared with a caller's object
-    float _exposure = 0.0f;
-    float _gamma = 1.0f;
-    float _saturation = 1.0f;
-    float _contrast = 1.0f;
-    float _brightness = 0.0f;
-    float _sharpness = 0.0f;
-    float _sepia = 0.0f;
+    pw::ImageControls _imageControls;
     QString _composition;
 };

@@ -1,6 +1,9 @@
 // The keyed archive form of a style.
 #include "model/style/plAttribute.h"
 
+#include "model/images/KVImage.h"
+#include "model/services/KVTextOnPath.h"
+
 #include "platform/archives/ArchiveError.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -30,18 +33,18 @@ void decodeColor(pf::KeyedUnarchiver& coder, std::string_view key, KVColor& colo
 // Every value starts as a new style's, so that a key the archive lacks keeps its default.
 plAttribute::plAttribute(pf::KeyedUnarchiver& coder) : plAttribute() {
     setLayer(coder.decodeUInt32ForKey("Layer", _layer));
-    setStrokeWidth(coder.decodeFloatForKey("StrokeWidth", _strokeWidth));
+    setStrokeWidth(coder.decodeFloatForKey("StrokeWidth", _stroke.width));
     setOpacity(coder.decodeFloatForKey("Opacity", _opacity));
-    setLineCapStyle(coder.decodeInt32ForKey("LineCapStyle", _lineCapStyle));
-    setLineJoinStyle(coder.decodeInt32ForKey("LineJoinStyle", _lineJoinStyle));
-    setLineDashStyle(coder.decodeInt32ForKey("LineDashStyle", _lineDashStyle));
+    setLineCapStyle(coder.decodeInt32ForKey("LineCapStyle", _stroke.lineCap));
+    setLineJoinStyle(coder.decodeInt32ForKey("LineJoinStyle", _stroke.lineJoin));
+    setLineDashStyle(coder.decodeInt32ForKey("LineDashStyle", _stroke.lineDash));
     setFillMode(coder.decodeInt32ForKey("FillMode", _fillMode));
     setBlendMode(coder.decodeInt32ForKey("BlendMode", _blendMode));
-    setHasShadow(coder.decodeBoolForKey("HasShadow", _hasShadow));
-    setShadowAngle(coder.decodeFloatForKey("ShadowAngle", _shadowAngle));
-    setShadowOffset(coder.decodeFloatForKey("ShadowOffset", _shadowOffset));
-    setShadowBlur(coder.decodeFloatForKey("ShadowBlur", _shadowBlur));
-    setShadowOpacity(coder.decodeFloatForKey("ShadowOpacity", _shadowOpacity));
+    setHasShadow(coder.decodeBoolForKey("HasShadow", _shadow.visible));
+    setShadowAngle(coder.decodeFloatForKey("ShadowAngle", _shadow.angle));
+    setShadowOffset(coder.decodeFloatForKey("ShadowOffset", _shadow.offset));
+    setShadowBlur(coder.decodeFloatForKey("ShadowBlur", _shadow.blur));
+    setShadowOpacity(coder.decodeFloatForKey("ShadowOpacity", _shadow.opacity));
     decodeColor(coder, "ShadowColor", _shadowColor);
     decodeColor(coder, "FillColor", _fillColor);
     decodeColor(coder, "StrokeColor", _strokeColor);
@@ -57,21 +60,21 @@ plAttribute::plAttribute(pf::KeyedUnarchiver& coder) : plAttribute() {
     setHasFillText(coder.decodeBoolForKey("HasFillText", _hasFillText));
     decodeColor(coder, "GradientColor1", _gradientColor1);
     decodeColor(coder, "GradientColor2", _gradientColor2);
-    setGradientType(coder.decodeInt32ForKey("GradientType", _gradientType));
-    setGradientStartPoint(coder.decodePointForKey("GradientStartPoint", _gradientStartPoint));
-    setGradientEndPoint(coder.decodePointForKey("GradientEndPoint", _gradientEndPoint));
+    setGradientType(coder.decodeInt32ForKey("GradientType", _gradient.type));
+    setGradientStartPoint(coder.decodePointForKey("GradientStartPoint", _gradient.start));
+    setGradientEndPoint(coder.decodePointForKey("GradientEndPoint", _gradient.end));
     setFilterStyle(coder.decodeInt32ForKey("FilterStyle", _filterStyle));
-    setStartArrow(decodeArrow(coder, "StartArrow", _startArrow));
-    setEndArrow(decodeArrow(coder, "EndArrow", _endArrow));
-    setStartArrowSize(coder.decodeFloatForKey("StartArrowSize", _startArrowSize));
-    setEndArrowSize(coder.decodeFloatForKey("EndArrowSize", _endArrowSize));
-    setExposure(coder.decodeFloatForKey("Exposure", _exposure));
-    setGamma(coder.decodeFloatForKey("Gamma", _gamma));
-    setSaturation(coder.decodeFloatForKey("Saturation", _saturation));
-    setContrast(coder.decodeFloatForKey("Contrast", _contrast));
-    setBrightness(coder.decodeFloatForKey("Brightness", _brightness));
-    setSharpness(coder.decodeFloatForKey("Sharpness", _sharpness));
-    setSepia(coder.decodeFloatForKey("Sepia", _sepia));
+    setStartArrow(decodeArrow(coder, "StartArrow", _arrows.start));
+    setEndArrow(decodeArrow(coder, "EndArrow", _arrows.end));
+    setStartArrowSize(coder.decodeFloatForKey("StartArrowSize", _arrows.startSize));
+    setEndArrowSize(coder.decodeFloatForKey("EndArrowSize", _arrows.endSize));
+    setExposure(coder.decodeFloatForKey("Exposure", _imageControls.exposure));
+    setGamma(coder.decodeFloatForKey("Gamma", _imageControls.gamma));
+    setSaturation(coder.decodeFloatForKey("Saturation", _imageControls.saturation));
+    setContrast(coder.decodeFloatForKey("Contrast", _imageControls.contrast));
+    setBrightness(coder.decodeFloatForKey("Brightness", _imageControls.brightness));
+    setSharpness(coder.decodeFloatForKey("Sharpness", _imageControls.sharpness));
+    setSepia(coder.decodeFloatForKey("Sepia", _imageControls.sepia));
     setComposition(coder.decodeStringForKey("Composition", _composition));
     _validImageCache = false;
 }
@@ -82,18 +85,18 @@ void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
     };
     // Number objects, as readers of older archives expect.
     coder.encodeValue(pf::ArchiveValue(_layer), "Layer");
-    coder.encodeFloat(_strokeWidth, "StrokeWidth");
+    coder.encodeFloat(_stroke.width, "StrokeWidth");
     coder.encodeFloat(_opacity, "Opacity");
-    coder.encodeInt32(_lineCapStyle, "LineCapStyle");
-    coder.encodeInt32(_lineJoinStyle, "LineJoinStyle");
-    coder.encodeInt32(_lineDashStyle, "LineDashStyle");
+    coder.encodeInt32(_stroke.lineCap, "LineCapStyle");
+    coder.encodeInt32(_stroke.lineJoin, "LineJoinStyle");
+    coder.encodeInt32(_stroke.lineDash, "LineDashStyle");
     coder.encodeInt32(_fillMode, "FillMode");
     coder.encodeInt32(_blendMode, "BlendMode");
-    coder.encodeBool(_hasShadow, "HasShadow");
-    coder.encodeFloat(_shadowAngle, "ShadowAngle");
-    coder.encodeFloat(_shadowOffset, "ShadowOffset");
-    coder.encodeFloat(_shadowBlur, "ShadowBlur");
-    coder.encodeFloat(_shadowOpacity, "ShadowOpacity");
+    coder.encodeBool(_shadow.visible, "HasShadow");
+    coder.encodeFloat(_shadow.angle, "ShadowAngle");
+    coder.encodeFloat(_shadow.offset, "ShadowOffset");
+    coder.encodeFloat(_shadow.blur, "ShadowBlur");
+    coder.encodeFloat(_shadow.opacity, "ShadowOpacity");
     color(_shadowColor, "ShadowColor");
     color(_fillColor, "FillColor");
     color(_strokeColor, "StrokeColor");
@@ -108,20 +111,20 @@ void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
     coder.encodeObject(_textOnPath, "TextOnPath");
     color(_gradientColor1, "GradientColor1");
     color(_gradientColor2, "GradientColor2");
-    coder.encodeInt32(_gradientType, "GradientType");
-    coder.encodePoint(_gradientStartPoint, "GradientStartPoint");
-    coder.encodePoint(_gradientEndPoint, "GradientEndPoint");
+    coder.encodeInt32(_gradient.type, "GradientType");
+    coder.encodePoint(_gradient.start, "GradientStartPoint");
+    coder.encodePoint(_gradient.end, "GradientEndPoint");
     coder.encodeInt32(_filterStyle, "FilterStyle");
-    coder.encodeValue(pf::ArchiveValue(int32_t(_startArrow)), "StartArrow");
-    coder.encodeValue(pf::ArchiveValue(int32_t(_endArrow)), "EndArrow");
-    coder.encodeFloat(_startArrowSize, "StartArrowSize");
-    coder.encodeFloat(_endArrowSize, "EndArrowSize");
-    coder.encodeFloat(_exposure, "Exposure");
-    coder.encodeFloat(_gamma, "Gamma");
-    coder.encodeFloat(_saturation, "Saturation");
-    coder.encodeFloat(_contrast, "Contrast");
-    coder.encodeFloat(_brightness, "Brightness");
-    coder.encodeFloat(_sharpness, "Sharpness");
-    coder.encodeFloat(_sepia, "Sepia");
+    coder.encodeValue(pf::ArchiveValue(int32_t(_arrows.start)), "StartArrow");
+    coder.encodeValue(pf::ArchiveValue(int32_t(_arrows.end)), "EndArrow");
+    coder.encodeFloat(_arrows.startSize, "StartArrowSize");
+    coder.encodeFloat(_arrows.endSize, "EndArrowSize");
+    coder.encodeFloat(_imageControls.exposure, "Exposure");
+    coder.encodeFloat(_imageControls.gamma, "Gamma");
+    coder.encodeFloat(_imageControls.saturation, "Saturation");
+    coder.encodeFloat(_imageControls.contrast, "Contrast");
+    coder.encodeFloat(_imageControls.brightness, "Brightness");
+    coder.encodeFloat(_imageControls.sharpness, "Sharpness");
+    coder.encodeFloat(_imageControls.sepia, "Sepia");
     coder.encodeString(_composition, "Composition");
 }

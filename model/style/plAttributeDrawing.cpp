@@ -5,6 +5,7 @@
 #include "model/style/dashPatternTable.h"
 #include "model/images/kvFilterGenerator.h"
 
+#include "platform/filters/FilterImage.h"
 #include "platform/graphics/GraphicsContext.h"
 
 #include <cmath>
@@ -42,25 +43,25 @@ imageControl(const char* name, std::initializer_list<std::pair<const char*, floa
 } // namespace
 
 bool plAttribute::drawSetStrokeAttribute(pf::GraphicsContext& context) const {
-    if (_lineDashStyle == DashNone)
+    if (_stroke.lineDash == DashNone)
         return false;
     // The width is compared in double: a width set to 0.01 is stored as the float just under
     // 0.01 and strokes nothing. A width that is not a number strokes nothing either.
-    if (!(double(_strokeWidth) >= 0.01))
+    if (!(double(_stroke.width) >= 0.01))
         return false;
-    context.setLineWidth(_strokeWidth);
-    context.setLineDash(0.0, scaledDashPattern(_lineDashStyle, _strokeWidth));
-    context.setLineCap(pf::lineCapFromCode(_lineCapStyle));
-    context.setLineJoin(pf::lineJoinFromCode(_lineJoinStyle));
+    context.setLineWidth(_stroke.width);
+    context.setLineDash(0.0, scaledDashPattern(_stroke.lineDash, _stroke.width));
+    context.setLineCap(pf::lineCapFromCode(_stroke.lineCap));
+    context.setLineJoin(pf::lineJoinFromCode(_stroke.lineJoin));
     context.setStrokeColor(CGstrokeColor());
     return true;
 }
 
 std::optional<pf::SolidPen> plAttribute::solidPen() const {
-    if (_lineDashStyle == DashNone || !(double(_strokeWidth) >= 0.01))
+    if (_stroke.lineDash == DashNone || !(double(_stroke.width) >= 0.01))
         return std::nullopt;
-    return pf::SolidPen{_strokeWidth, pf::lineCapFromCode(_lineCapStyle),
-                        pf::lineJoinFromCode(_lineJoinStyle), CGstrokeColor()};
+    return pf::SolidPen{_stroke.width, pf::lineCapFromCode(_stroke.lineCap),
+                        pf::lineJoinFromCode(_stroke.lineJoin), CGstrokeColor()};
 }
 
 bool plAttribute::drawSetFillAttribute(pf::GraphicsContext& context) const {
@@ -72,28 +73,28 @@ bool plAttribute::drawSetFillAttribute(pf::GraphicsContext& context) const {
 
 std::optional<pf::Color> plAttribute::CGSetShadow(pf::GraphicsContext& context, bool flipped,
                                                   float dpi) const {
-    if (!_hasShadow)
+    if (!_shadow.visible)
         return std::nullopt;
     const float scale = dpi / 72.0f;
-    const pf::Color color = _shadowColor.color().withAlpha(_shadowOpacity);
-    const double angle = double(_shadowAngle) / 360.0 * 2.0 * std::numbers::pi;
-    const float width = float(_shadowOffset * std::cos(angle) * scale);
-    float height = float(_shadowOffset * std::sin(angle) * scale);
+    const pf::Color color = _shadowColor.color().withAlpha(_shadow.opacity);
+    const double angle = double(_shadow.angle) / 360.0 * 2.0 * std::numbers::pi;
+    const float width = float(_shadow.offset * std::cos(angle) * scale);
+    float height = float(_shadow.offset * std::sin(angle) * scale);
     if (flipped)
         height = -height;
-    context.setShadow(pf::Size(width, height), _shadowBlur * scale, color);
+    context.setShadow(pf::Size(width, height), _shadow.blur * scale, color);
     return color;
 }
 
 std::shared_ptr<kvFilterGenerator> plAttribute::imageControlFilterChain() const {
     auto chain = kvFilterGenerator::filterGenerator();
-    chain->addObject(imageControl("CIExposureAdjust", {{"inputEV", _exposure}}));
-    chain->addObject(imageControl("CIGammaAdjust", {{"inputPower", _gamma}}));
-    chain->addObject(imageControl("CIColorControls", {{"inputSaturation", _saturation},
-                                                      {"inputContrast", _contrast},
-                                                      {"inputBrightness", _brightness}}));
-    chain->addObject(imageControl("CISharpenLuminance", {{"inputSharpness", _sharpness}}));
-    chain->addObject(imageControl("CISepiaTone", {{"inputIntensity", _sepia}}));
+    chain->addObject(imageControl("CIExposureAdjust", {{"inputEV", _imageControls.exposure}}));
+    chain->addObject(imageControl("CIGammaAdjust", {{"inputPower", _imageControls.gamma}}));
+    chain->addObject(imageControl("CIColorControls", {{"inputSaturation", _imageControls.saturation},
+                                                      {"inputContrast", _imageControls.contrast},
+                                                      {"inputBrightness", _imageControls.brightness}}));
+    chain->addObject(imageControl("CISharpenLuminance", {{"inputSharpness", _imageControls.sharpness}}));
+    chain->addObject(imageControl("CISepiaTone", {{"inputIntensity", _imageControls.sepia}}));
     return chain;
 }
 

@@ -4,6 +4,7 @@
 #include "model/style/plAttribute.h"
 
 #include "model/images/KvFilter.h"
+#include "model/images/KVImage.h"
 #include "model/style/dashPatternTable.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/core/Observer.h"

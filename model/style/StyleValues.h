@@ -1,0 +1,53 @@
+// The small values an element's style is made of: its stroke, shadow, gradient, arrows and
+// image controls, each with the value a new style has.
+#pragma once
+
+#include "platform/graphics/Point.h"
+
+#include <cstdint>
+
+namespace pw {
+
+// Width in drawing units; cap, join and dash as the codes documents hold (dash 1 solid).
+struct StrokeStyle {
+    float width = 1.0f;
+    int lineCap = 0;
+    int lineJoin = 0;
+    int lineDash = 1;
+};
+
+// Angle in degrees counter-clockwise from +x; offset and blur in points at 72 dpi.
+struct ShadowStyle {
+    bool visible = false;
+    float angle = 315.0f;
+    float offset = 15.0f;
+    float blur = 15.0f;
+    float opacity = 0.5f;
+};
+
+// Type as the code documents hold; the points are fractions of the shape's box.
+struct GradientStyle {
+    int type = 0;
+    pf::Point start{0.5f, 0.0f};
+    pf::Point end{0.5f, 1.0f};
+};
+
+struct ArrowStyle {
+    int8_t start = 0;
+    int8_t end = 0;
+    float startSize = 1.0f;
+    float endSize = 1.0f;
+};
+
+// At these values the controls leave a picture as it is.
+struct ImageControls {
+    float exposure = 0.0f;
+    float gamma = 1.0f;
+    float saturation = 1.0f;
+    float contrast = 1.0f;
+    float brightness = 0.0f;
+    float sharpness = 0.0f;
+    float sepia = 0.0f;
+};
+
+} // namespace pw

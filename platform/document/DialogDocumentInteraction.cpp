@@ -47,6 +47,22 @@ bool DialogDocumentInteraction::askToRevert(const Document& document) {
     return box.clickedButton() == revert;
 }
 
+bool DialogDocumentInteraction::askToSaveOverChangedFile(const Document& document) {
+    QMessageBox box(QMessageBox::Warning, document.displayName(),
+                    localizedString("The document “%1” was changed by another program since "
+                                    "you opened or saved it.")
+                        .arg(document.displayName()),
+                    QMessageBox::NoButton, document.window());
+    box.setInformativeText(localizedString("Saving replaces that version with yours. Cancel "
+                                           "keeps it; Save As keeps both."));
+    QPushButton* save =
+        box.addButton(localizedString("Save Anyway"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(localizedString("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == save;
+}
+
 std::optional<QString> DialogDocumentInteraction::chooseSavePath(const Document& document,
                                                                  const DocumentType& type) {
     PackageFileDialog dialog(PackageFileDialog::Mode::Save, {type}, document.window());

@@ -31,7 +31,9 @@ QString loggedUrl(QUrl url) {
 GroupDownloader::GroupDownloader(const pw::SnapgroveConfiguration& configuration, QObject* parent)
     : QObject(parent), _configuration(configuration),
       _requester(std::make_unique<pw::ServiceRequester>(QList<QUrl>{
-          configuration.restEndpoint, configuration.imageHost, configuration.pageHost})) {}
+          configuration.restEndpoint, configuration.imageHost, configuration.pageHost})) {
+    _requester->setTransferTimeout(kStallTimeout);
+}
 
 // The running call goes before the requester whose network manager it uses.
 GroupDownloader::~GroupDownloader() {

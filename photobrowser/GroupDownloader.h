@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +27,8 @@ struct ServiceResponse;
 // main thread, reads each reply on a pool thread, and reports the growing list to its delegate after every page. The download ends
 // at a page that brings no new photo id (empty, or repeating earlier ones), after the last page
 // the reply counts, at 5000 photos, after 100 pages, after the page running when a stop was
-// asked, at a refused or unreadable reply, at a reply over 4 MiB and at a network failure.
+// asked, at a refused or unreadable reply, at a reply over 4 MiB, at a network failure and when
+// the service sends nothing for kStallTimeout (before the reply's head or within its body).
 // Starting another group abandons the running query: its reply is never read.
 class GroupDownloader : public QObject {
 public:
@@ -34,6 +36,9 @@ public:
     static constexpr int kMaxPhotos = 5000;
     static constexpr int kMaxPages = 100;
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+    // The service composes a page before it sends its head: a little longer than a thumbnail
+    // may stall, far shorter than the network's own minute.
+    static constexpr std::chrono::seconds kStallTimeout{5};
 
     // Why the last download ended.
     enum class End { None, Finished, Stopped, Refused, Failed, NotConfigured };

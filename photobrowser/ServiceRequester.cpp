@@ -152,7 +152,7 @@ void ServiceCall::followOrRefuse() {
 
 void ServiceCall::finish() {
     if (_reply->error() != QNetworkReply::NoError) {
-        fail(_reply->errorString());
+        fail(failureText(_reply->error()));
         return;
     }
     if (isRedirect()) {
@@ -164,6 +164,15 @@ void ServiceCall::finish() {
         return; // readAvailable found the body too long
     detachReply();
     complete({true, std::move(_body), {}});
+}
+
+QString ServiceCall::failureText(QNetworkReply::NetworkError error) const {
+    // Our own aborts disconnect first: a cancelled transfer here is the transfer time-out,
+    // which the network layer reports only as "Operation canceled".
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        return QStringLiteral("the server sent nothing for %1 seconds")
+            .arg(double(_request.transferTimeout()) / 1000.0);
+    return _reply->errorString();
 }
 
 void ServiceCall::fail(const QString& error) {

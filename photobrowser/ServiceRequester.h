@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace pw {
 
@@ -88,6 +88,7 @@ private:
     void readAvailable();
     void followOrRefuse();
     void finish();
+    QString failureText(QNetworkReply::NetworkError error) const;
     void fail(const QString& error);
     void complete(ServiceResponse response);
     void detachReply();

@@ -35,6 +35,7 @@ bool PdfPageScan::takeOperator() {
         return false;
     }
     --_operatorsLeft;
+    ++_operatorsRun;
     return true;
 }
 
@@ -49,13 +50,16 @@ bool PdfPageScan::enterNestedContent() {
 
 namespace {
 
-// Adds `pixels` to `total` without overflow: past the budget the exact figure does not matter.
-void addPixels(int64_t& total, double pixels) {
-    if (!(pixels > 0))
+// Adds `amount` to `total` without overflow: past `budget` the exact figure does not matter.
+void addSaturating(int64_t& total, double amount, int64_t budget) {
+    if (!(amount > 0))
         return;
-    const double sum = double(total) + pixels;
-    total = sum > double(PdfPageScan::MaxDrawnImagePixels) ? PdfPageScan::MaxDrawnImagePixels + 1
-                                                             : int64_t(sum);
+    const double sum = double(total) + amount;
+    total = sum > double(budget) ? budget + 1 : int64_t(sum);
+}
+
+void addPixels(int64_t& total, double pixels) {
+    addSaturating(total, pixels, PdfPageScan::MaxDrawnImagePixels);
 }
 
 } // namespace
@@ -67,6 +71,11 @@ void PdfPageScan::countDrawnImage(double width, double height) {
 
 void PdfPageScan::repeatDrawnImages(int64_t pixelsBefore, double times) {
     addPixels(_drawnImagePixels, double(_drawnImagePixels - pixelsBefore) * times);
+}
+
+void PdfPageScan::repeatDrawnOperators(int64_t operatorsBefore, double times) {
+    addSaturating(_redrawnOperators, double(drawnOperators() - operatorsBefore + 1) * times,
+                  MaxRedrawnOperators);
 }
 
 void PdfPageScan::stopRecording() {

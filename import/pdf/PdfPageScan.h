@@ -38,7 +38,10 @@ namespace pw {
 // not the scan could read it (an image claiming 100,000 pixels a side, or a small one in each
 // cell of a pattern). Those pixels are counted apart, as the drawing's work: they do not cut the
 // import, whose scan reads each image once and leaves out those too large, but a page over them
-// is not handed to a drawing program.
+// is not handed to a drawing program. So are the operators of a pattern whose cells overlap,
+// which a drawing program runs again in every cell (where cells do not overlap, it draws one
+// and repeats its pixels): a cell that paints itself, or a form that fills with the pattern
+// it is drawn in, over a page of such cells costs minutes.
 class PdfPageScan {
 public:
     static constexpr int64_t MaxReplyBytes = int64_t{160} << 20;
@@ -49,6 +52,9 @@ public:
     // About 2.5 s of decoding in the picture child: a page of a few large photographs draws,
     // a claimed image of a gigapixel does not.
     static constexpr int64_t MaxDrawnImagePixels = int64_t{128} << 20;
+    // About 2.5 s of drawing cell by cell in the picture child: 20,000 cells of one filled
+    // rectangle (each cell's own setting up counts as one operator).
+    static constexpr int64_t MaxRedrawnOperators = 64000;
 
     // What one page may cost. The defaults are the import program's; a fuzzer, which reads
     // thousands of pages a minute under sanitizers, gives smaller budgets of the same kinds.
@@ -101,8 +107,17 @@ public:
     // Counts the images drawn since `pixelsBefore` (a drawnImagePixels() value) `times` more.
     void repeatDrawnImages(int64_t pixelsBefore, double times);
     int64_t drawnImagePixels() const { return _drawnImagePixels; }
+    // The operators a drawing program runs: those the scan ran (each cell's setting up
+    // included) and those it runs again.
+    int64_t drawnOperators() const { return _operatorsRun + _redrawnOperators; }
+    // Counts the operators drawn since `operatorsBefore` (a drawnOperators() value) `times`
+    // more, each time with one more for the cell's setting up.
+    void repeatDrawnOperators(int64_t operatorsBefore, double times);
     // The page costs a drawing program more than its budgets allow.
-    bool isOverDrawingBudget() const { return _drawnImagePixels > MaxDrawnImagePixels; }
+    bool isOverDrawingBudget() const {
+        return _drawnImagePixels > MaxDrawnImagePixels ||
+               _redrawnOperators > MaxRedrawnOperators;
+    }
 
     // Content bytes the page's streams may still decode to.
     int64_t contentBytesLeft() const { return _contentBytesLeft; }
@@ -122,6 +137,8 @@ private:
     int64_t _resourceBytesLeft;
     int64_t _imagePixels; // the budget of the images' pixels the records hold
     int64_t _drawnImagePixels = 0; // saturates above MaxDrawnImagePixels
+    int64_t _operatorsRun = 0;
+    int64_t _redrawnOperators = 0; // saturates above MaxRedrawnOperators
     bool _recordingStopped = false;
 };
 

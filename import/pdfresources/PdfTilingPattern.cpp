@@ -179,12 +179,6 @@ void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store) {
     PdfTilingPattern::CellRange cells;
     if (storeToPattern && pathBounds)
         cells = pattern.cellsMeeting(mappedBounds(*pathBounds, *storeToPattern));
-    if (cells.count() > PdfTilingPattern::MaxCells) {
-        store.pageScan()->reportTooComplex();
-        store.appendFill();
-        return;
-    }
-
     std::unique_ptr<KVPDFDatabase> cell;
     if (cells.count() > 0) {
         const std::optional<PdfContentStream> content =
@@ -195,10 +189,20 @@ void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store) {
             return;
         }
         cell = std::make_unique<KVPDFDatabase>(store.pageScan());
-        const int64_t pixelsBefore = store.pageScan()->drawnImagePixels();
+        PdfPageScan& scan = *store.pageScan();
+        const int64_t pixelsBefore = scan.drawnImagePixels();
+        const int64_t operatorsBefore = scan.drawnOperators();
         KVPDFParser::createScannerAndScan(*content, *cell);
-        // The cell is scanned once but drawn in each cell, its images decoded each time.
-        store.pageScan()->repeatDrawnImages(pixelsBefore, cells.count() - 1);
+        // The cell is scanned once but drawn in each cell, its images decoded each time, and
+        // overlapping cells drawn one by one. Measured even where too many cells to paint.
+        scan.repeatDrawnImages(pixelsBefore, cells.count() - 1);
+        if (pattern.cellsOverlap())
+            scan.repeatDrawnOperators(operatorsBefore, cells.count() - 1);
+    }
+    if (cells.count() > PdfTilingPattern::MaxCells) {
+        store.pageScan()->reportTooComplex();
+        store.appendFill();
+        return;
     }
     store.gsave();
     store.appendClipping();

@@ -34,6 +34,10 @@ struct PdfTilingPattern {
     // numbers that can be inverted.
     static std::variant<PdfTilingPattern, Refusal> read(QPDFObjectHandle pattern);
 
+    // The cell's box is wider or taller than its step: a drawing program draws such cells one
+    // by one rather than repeating one.
+    bool cellsOverlap() const { return bBox[2] - bBox[0] > xStep || bBox[3] - bBox[1] > yStep; }
+
     // The range of cells, first to last in each direction, whose box meets `area` (left,
     // bottom, right, top in pattern space); empty when last < first.
     struct CellRange {

@@ -33,18 +33,42 @@ DialogDocumentInteraction::askToSaveChanges(const Document& document) {
     return SaveChoice::Cancel;
 }
 
-bool DialogDocumentInteraction::askToRevert(const Document& document) {
-    QMessageBox box(QMessageBox::Warning, document.displayName(),
-                    localizedString("Do you want to revert to the most recently saved version of "
-                                    "the document “%1”?")
-                        .arg(document.displayName()),
-                    QMessageBox::NoButton, document.window());
-    box.setInformativeText(localizedString("Your current changes will be lost."));
-    QPushButton* revert = box.addButton(localizedString("Revert"), QMessageBox::DestructiveRole);
+namespace {
+
+// A warning about `document` whose one action (`action`) loses something; Cancel is the
+// default. True when the action was chosen.
+bool confirmDestructive(const Document& document, const QString& message,
+                        const QString& consequence, const QString& action) {
+    QMessageBox box(QMessageBox::Warning, document.displayName(), message, QMessageBox::NoButton,
+                    document.window());
+    box.setInformativeText(consequence);
+    QPushButton* act = box.addButton(action, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(localizedString("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.exec();
-    return box.clickedButton() == revert;
+    return box.clickedButton() == act;
+}
+
+} // namespace
+
+bool DialogDocumentInteraction::askToRevert(const Document& document) {
+    return confirmDestructive(
+        document,
+        localizedString("Do you want to revert to the most recently saved version of the "
+                        "document “%1”?")
+            .arg(document.displayName()),
+        localizedString("Your current changes will be lost."), localizedString("Revert"));
+}
+
+bool DialogDocumentInteraction::askToSaveOverChangedFile(const Document& document) {
+    return confirmDestructive(
+        document,
+        localizedString("The document “%1” was changed by another program since you opened or "
+                        "saved it.")
+            .arg(document.displayName()),
+        localizedString("Saving replaces that version with yours. Cancel keeps it; Save As "
+                        "keeps both."),
+        localizedString("Save Anyway"));
 }
 
 std::optional<QString> DialogDocumentInteraction::chooseSavePath(const Document& document,

@@ -9,6 +9,7 @@ class DialogDocumentInteraction : public DocumentInteraction {
 public:
     SaveChoice askToSaveChanges(const Document& document) override;
     bool askToRevert(const Document& document) override;
+    bool askToSaveOverChangedFile(const Document& document) override;
     std::optional<QString> chooseSavePath(const Document& document,
                                           const DocumentType& type) override;
     QStringList chooseFilesToOpen(const std::vector<DocumentType>& types) override;

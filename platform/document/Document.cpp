@@ -90,6 +90,8 @@ bool Document::revertToContentsOfFile(const QString& path, const DocumentType& t
 bool Document::readFromFile(const QString& path, const DocumentType& type, QString* error) {
     if (type.package) {
         removeLeftoverSaves(path, *type.package);
+        // Taken first, so that a save by another program while this one reads counts as a change.
+        takeDiskStamp(path, type);
         PackageReadResult package = readPackage(path, *type.package);
         if (!package.ok()) {
             *error = package.error;
@@ -119,6 +121,7 @@ bool Document::writeToFile(const QString& path, const DocumentType& type, QStrin
 bool Document::saveToFile(const QString& path, const DocumentType& type, QString* error) {
     if (!writeToFile(path, type, error))
         return false;
+    takeDiskStamp(path, type);
     _fileType = type;
     _fileName = QFileInfo(path).absoluteFilePath();
     _untitledNumber = 0;
@@ -135,11 +138,28 @@ const DocumentType* Document::writableType() const {
 bool Document::saveDocument() {
     if (isUntitled() || !_fileType.isWritable())
         return saveDocumentAs();
+    if (!mayReplaceFileOnDisk())
+        return false;
     QString error;
     if (saveToFile(_fileName, _fileType, &error))
         return true;
     presentError("The document “%1” could not be saved.", error);
     return false;
+}
+
+void Document::takeDiskStamp(const QString& path, const DocumentType& type) {
+    _stampedPath = QFileInfo(path).absoluteFilePath();
+    _diskStamp = type.package ? packageStamp(path, *type.package) : std::nullopt;
+}
+
+bool Document::mayReplaceFileOnDisk() {
+    if (!_diskStamp || _stampedPath != _fileName || !_fileType.package)
+        return true;
+    const std::optional<PackageStamp> now = packageStamp(_fileName, *_fileType.package);
+    if (!now || *now == *_diskStamp)
+        return true; // unchanged, or gone: nothing of another program's is replaced
+    DocumentInteraction* ask = interaction();
+    return ask && ask->askToSaveOverChangedFile(*this);
 }
 
 bool Document::saveDocumentAs() {

@@ -5,6 +5,7 @@
 #include "platform/commands/CommandResponder.h"
 #include "platform/document/DocumentType.h"
 #include "platform/document/FileWrapper.h"
+#include "platform/document/PackageStamp.h"
 #include "platform/document/PackageWriter.h"
 #include "platform/services/UndoManager.h"
 
@@ -27,6 +28,10 @@ class DocumentInteraction;
 // Edited state: the undo manager's (edits since the last save, which undoing back to the save
 // clears and a new edit after undoing past it sets) or a change marked with updateChangeCount.
 // Failed saves leave it, the file name and the title as they were.
+//
+// Another program's save: the package's stamp is taken when it is read and when it is saved;
+// Save over a package whose stamp changed since asks before replacing it (the other version
+// stays when the user declines, or when nobody can be asked).
 //
 // Title: the file's name without its extension, or "Untitled", "Untitled 2", ... numbered by the
 // controller; the window shows it with a modified marker while the document is edited.
@@ -116,9 +121,14 @@ private:
     void presentError(const char* message, const QString& reason) const;
     void updateWindow();
     const DocumentType* writableType() const;
+    void takeDiskStamp(const QString& path, const DocumentType& type);
+    bool mayReplaceFileOnDisk();
 
     QString _fileName;
     DocumentType _fileType;
+    // The package as this document last read or wrote it, and where.
+    QString _stampedPath;
+    std::optional<PackageStamp> _diskStamp;
     UndoManager _undoManager;
     bool _changedOutsideUndo = false;
     int _untitledNumber = 0; // given by the controller while untitled; 1 reads "Untitled"

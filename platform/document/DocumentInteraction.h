@@ -22,6 +22,9 @@ public:
     // Closing or quitting with an edited document: Save / Don't Save / Cancel.
     virtual SaveChoice askToSaveChanges(const Document& document) = 0;
     virtual bool askToRevert(const Document& document) = 0;
+    // Save over a package another program saved since the document read or wrote it: true
+    // replaces that version. Unless asked, the other version stays.
+    virtual bool askToSaveOverChangedFile(const Document&) { return false; }
     // A path to save `document` as `type`, or none when the user cancels.
     virtual std::optional<QString> chooseSavePath(const Document& document,
                                                   const DocumentType& type) = 0;

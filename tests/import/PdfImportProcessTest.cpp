@@ -462,6 +462,27 @@ QByteArray pageDrawingAnImage(const std::string& content, int side, int softMask
     return builder.data();
 }
 
+// A page of 200 × 200 filled with pattern P, whose cells (square boxes `box` wide) step by
+// `step` and run `cell`; the pattern and form X (running `form`) have P and X for resources,
+// so that a cell may paint itself, directly or through the form.
+QByteArray pageOfPatternCells(double box, double step, const std::string& cell,
+                              const std::string& form = "0 0 10 10 re f") {
+    pwtest::PdfBuilder builder;
+    const std::string geometry = " /BBox [0 0 " + std::to_string(box) + ' ' +
+                                 std::to_string(box) + "] /XStep " + std::to_string(step) +
+                                 " /YStep " + std::to_string(step);
+    QPDFObjectHandle pattern = builder.stream(
+        cell, "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1" + geometry + " >>");
+    QPDFObjectHandle formObject =
+        builder.stream(form, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>");
+    const std::string resources = "<< /Pattern << /P " + pattern.unparse() +
+                                  " >> /XObject << /X " + formObject.unparse() + " >> >>";
+    pattern.getDict().replaceKey("/Resources", builder.object(resources));
+    formObject.getDict().replaceKey("/Resources", builder.object(resources));
+    builder.addPage("/Pattern cs /P scn 0 0 200 200 re f", resources, "[0 0 200 200]");
+    return builder.data();
+}
+
 pf::ProcessResult pictureRun(const QByteArray& data) {
     QProcessEnvironment environment;
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -494,6 +515,31 @@ TEST(PdfImportProcess, APictureOverItsDrawingWorkEndsByItsCountBeforeDrawing) {
          pageDrawingAnImage("q 200 0 0 200 0 0 cm " + repeated("/I Do ", 10) + "Q", 4096)},
         {"an image of 4 megapixels in each of 400 pattern cells",
          pageDrawingAnImage("/Pattern cs /P scn 0 0 200 200 re f", 2048)},
+        // Overlapping cells are drawn one by one: these ran to the child's minute.
+        {"160,000 overlapping cells each painting itself",
+         pageOfPatternCells(10, 0.5, "/Pattern cs /P scn 0 0 10 10 re f")},
+        {"40,000 overlapping cells each drawing a form that fills with the pattern",
+         pageOfPatternCells(10, 1, "/X Do /X Do", "/Pattern cs /P scn 0 0 10 10 re f")},
+        {"400 million overlapping cells of one rectangle",
+         pageOfPatternCells(10, 0.01, "0 0 10 10 re f")},
+        {"40,000 overlapping cells each drawing a form that draws a fan of 2^20 forms",
+         [] {
+             pwtest::PdfBuilder builder;
+             QPDFObjectHandle form =
+                 builder.stream("0 0 10 10 re f", "<< /Subtype /Form /BBox [0 0 10 10] >>");
+             for (int level = 0; level < 20; ++level)
+                 form = builder.stream("/F Do /F Do",
+                                       "<< /Subtype /Form /BBox [0 0 10 10] /Resources << "
+                                       "/XObject << /F " + form.unparse() + " >> >> >>");
+             QPDFObjectHandle pattern = builder.stream(
+                 "/F Do", "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
+                          "/XStep 1 /YStep 1 /Resources << /XObject << /F " + form.unparse() +
+                              " >> >> >>");
+             builder.addPage("/Pattern cs /P scn 0 0 200 200 re f",
+                             "<< /Pattern << /P " + pattern.unparse() + " >> >>",
+                             "[0 0 200 200]");
+             return builder.data();
+         }()},
     };
     for (const auto& page : overBudget) {
         SCOPED_TRACE(page.name);
@@ -514,6 +560,10 @@ TEST(PdfImportProcess, APictureOverItsDrawingWorkEndsByItsCountBeforeDrawing) {
          pageDrawingAnImage("q 200 0 0 200 0 0 cm " + repeated("/I Do ", 4) +
                                 "Q /Pattern cs /P scn 0 0 200 200 re f",
                             512)},
+        {"four million cells that do not overlap, a dot screen drawn as one repeated cell",
+         pageOfPatternCells(0.1, 0.1, "0 0 0.05 0.05 re f")},
+        {"a cell that paints itself, its cells apart",
+         pageOfPatternCells(10, 10, "/Pattern cs /P scn 0 0 10 10 re f")},
         {"a chart matplotlib wrote, with a field of colours",
          [&] {
              QFile chart(pwtest::matplotlibChart(folder, "chart.pdf"));

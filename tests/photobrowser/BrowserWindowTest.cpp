@@ -2,6 +2,7 @@
 #include "photobrowser/BrowserWindow.h"
 
 #include "photobrowser/FlickrController.h"
+#include "photobrowser/GroupDownloader.h"
 #include "photobrowser/ImageDownloadManager.h"
 #include "photobrowser/KVCache.h"
 #include "photobrowser/PhotoColorDb.h"
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ struct ServiceRig {
     QTemporaryDir dir;
     int pageDelayMs = 20;
     bool serviceDown = false; // queries are answered 503
+    int stalledPage = 0;      // this page's query is never answered
     // The first this many thumbnails asked for stall: every other one is never answered, the
     // rest send their head and then nothing.
     int stalledThumbnails = 0;
@@ -62,6 +65,11 @@ struct ServiceRig {
         }
         if (request.url.path() == "/services/rest/") {
             const int page = requestedPage(request);
+            if (page == stalledPage) {
+                LoopbackReply reply;
+                reply.delivery = LoopbackReply::Delivery::Silent;
+                return reply;
+            }
             QList<QByteArray> elements;
             for (int i = 0; i < kPerPage; ++i)
                 elements.append(servicePhoto(page * 100 + i));
@@ -273,6 +281,24 @@ TEST(BrowserWindow, AReloadWhileTheServiceIsDownKeepsTheListAndSaysWhy) {
         << window->statusBar().text().toStdString();
     ASSERT_TRUE(waitForThumbnails(*window));
     window->grab().save(QString::fromStdString(outputPath("snapgrove-failed-reload.png")));
+}
+
+// The network's own time-out is a minute: a group query gives up as soon as a thumbnail would.
+TEST(BrowserWindow, AStalledGroupQueryEndsWithinSecondsAndSaysWhy) {
+    ServiceRig rig;
+    rig.stalledPage = 2;
+    QElapsedTimer clock;
+    clock.start();
+    const auto window = rig.window();
+    ASSERT_TRUE(waitForDownloadEnd(*window));
+    EXPECT_LT(clock.elapsed(), 1000 * (GroupDownloader::kStallTimeout.count() + 3));
+    EXPECT_EQ(rig.queries(), 2);
+    EXPECT_EQ(window->photoView().imageArray().size(), size_t(kPerPage));
+    EXPECT_EQ(window->controller().refreshFace(), "reload");
+    EXPECT_EQ(window->statusBar().text(),
+              QStringLiteral("The photos could not be loaded: the server sent nothing for %1 "
+                             "seconds")
+                  .arg(GroupDownloader::kStallTimeout.count()));
 }
 
 TEST(BrowserWindow, StopLetsTheRunningPageFinishAndKeepsIt) {

@@ -73,6 +73,7 @@ TEST(ServiceRequester, AStalledTransferTimesOut) {
     const auto response = fetch(requester, server.baseUrl());
     ASSERT_TRUE(response);
     EXPECT_FALSE(response->ok);
+    EXPECT_EQ(response->error, "the server sent nothing for 0.2 seconds");
 }
 
 TEST(ServiceRequester, AnAbandonedCallNeverAnswers) {

@@ -296,13 +296,14 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
     };
     const CorpusFile files[] = {
         // Computer Modern, which no installed font sets alike, drawn by the file's own outlines
-        // (the large delimiters came in as other glyphs of an installed "CMEX10", and every
-        // letter in a substitute, before): its words come in as shapes, each lost to the
-        // export's text. What differs is the glyphs' edges (3.5 %), which the original's
-        // drawing places on the pixel grid and hints, and the export fills as outlines.
+        // (the large delimiters came in as other glyphs of an installed "CMEX10" before): its
+        // words come in as shapes, each lost to the export's text. What differs is the glyphs'
+        // edges (3.5 %), which the original's drawing places on the pixel grid, and the export
+        // fills as outlines where they fall.
         {"pdftex-maths", "texlive-latex-base", fixture("tex-maths.pdf"), 0.04, 29},
         // As above, through dvips and ghostscript (compact fonts); TeX's rules, 1 x 1 masks
-        // there, are filled rectangles (a third of them faded out before).
+        // there, are filled rectangles (as pictures thinner than a pixel they faded, 1 % of
+        // the page).
         {"dvips-ps2pdf-maths", "texlive-latex-base", fixture("tex-maths-dvips.pdf"), 0.04, 29},
         // DejaVu Sans embedded as a TrueType subset, set alike by the installed DejaVu Sans: kept
         // as text. The hairline frame and diagonal differ (2.7 %): a pixel wide in the
@@ -351,12 +352,10 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         {"groff-mom-letter", "groff-base",
          installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
         // Text in embedded TeX fonts that no installed font sets alike, drawn by their own
-        // outlines: the glyphs' edges differ (0.8 %; 3 % in substitutes before), and the page's
-        // words are shapes.
+        // outlines: the glyphs' edges differ (0.8 %), and the page's words are shapes.
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
          0.01, 23},
-        // Embedded Nimbus fonts, set alike by the installed URW fonts: kept as text (9 % and
-        // 12 % differed before, when the TeX fonts beside them were substituted).
+        // Embedded Nimbus fonts, set alike by the installed URW fonts: kept as text (0.1 %).
         {"debian-mime-spec", "shared-mime-info",
          installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.005},
         {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.005},

@@ -125,10 +125,6 @@ QByteArray embeddedFont(const std::string& font, const std::string& file, const 
                  stream("", data)});
 }
 
-QByteArray embeddedType1() {
-    return embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSans", "/FontFile",
-                        installedFont("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
-}
 
 // The advances of the codes 32 to 126 of the font file, as a font dictionary's entries.
 std::string asciiWidths(const char* path) {
@@ -141,6 +137,12 @@ std::string asciiWidths(const char* path) {
         entries += " " + std::to_string(advance.isEmpty() ? 0 : qRound(advance[0].x()));
     }
     return entries + "]";
+}
+
+QByteArray embeddedType1() {
+    const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    return embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
+                        "/FontFile", installedFont(path));
 }
 
 QByteArray embeddedTrueTypeUnderAnotherName() {
@@ -179,7 +181,7 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         {"reduced-hairlines", hairlines(), 0.002},
         {"reduced-parameter-sets", parameterSets(), 0.002},
         {"reduced-coloured-forms", colouredForms(), 0.002},
-        // The glyphs' edges: the original's are hinted and placed on the pixel grid.
+        // The glyphs' edges: the original's are placed on the pixel grid.
         {"reduced-embedded-type1", embeddedType1(), 0.01},
         {"reduced-embedded-truetype-renamed", embeddedTrueTypeUnderAnotherName(), 0.01},
     };

@@ -112,7 +112,7 @@ bool KVPDFDatabase::isExtGStateNamedLoaded(const QString& name) const {
 }
 
 bool KVPDFDatabase::isFontNamedLoaded(const QString& name) const {
-    return _fontDictionary.contains(name) || _type3Fonts.contains(name);
+    return _fontDictionary.contains(name) || _paintedFonts.contains(name);
 }
 
 void KVPDFDatabase::gsave() {

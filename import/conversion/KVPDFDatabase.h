@@ -9,7 +9,7 @@
 #include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdfresources/PdfGlyphWidths.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
-#include "import/pdfresources/PdfType3Font.h"
+#include "import/pdfresources/PdfPaintedFont.h"
 #include "platform/graphics/Image.h"
 
 #include <QByteArray>
@@ -75,10 +75,11 @@ public:
     // map is listed as unsupported.
     void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
                     std::optional<pw::PdfToUnicodeMap> cmap, int descriptorFlags = 0);
-    // A Type 3 font under the resource name: `Tf` with it makes its glyph procedures paint the
-    // shown strings (currentType3Font) in place of text.
-    void appendType3Font(std::shared_ptr<const pw::PdfType3Font> font, const QString& name);
-    const pw::PdfType3Font* currentType3Font() const { return _currentType3Font.get(); }
+    // A font painted as shapes under the resource name (a Type 3 font's glyph procedures, an
+    // embedded font's outlines): `Tf` with it makes it paint the shown strings
+    // (currentPaintedFont) in place of text.
+    void appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font, const QString& name);
+    const pw::PdfPaintedFont* currentPaintedFont() const { return _currentPaintedFont.get(); }
     // The advances the page gives the codes of the font under the resource name, kept until
     // the font is appended again.
     void appendFontWidths(const QString& name, pw::PdfGlyphWidths widths);
@@ -211,8 +212,8 @@ private:
     std::map<QString, int64_t> _colorSpaceRereadBytes; // only names whose use costs bytes
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
-    std::map<QString, std::shared_ptr<const pw::PdfType3Font>> _type3Fonts;
-    std::shared_ptr<const pw::PdfType3Font> _currentType3Font; // shared with _type3Fonts
+    std::map<QString, std::shared_ptr<const pw::PdfPaintedFont>> _paintedFonts;
+    std::shared_ptr<const pw::PdfPaintedFont> _currentPaintedFont; // shared with _paintedFonts
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     struct TextSpacing {

@@ -49,13 +49,14 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
     else
         _cmapsDictionary.erase(name);
     _widthsDictionary.erase(name);
+    _paintedFonts.erase(name);
     _encodingDictionary[name] = encoding;
     _fontDictionary[name] = fontName;
 }
 
-void KVPDFDatabase::appendType3Font(std::shared_ptr<const pw::PdfType3Font> font,
+void KVPDFDatabase::appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font,
                                     const QString& name) {
-    _type3Fonts[name] = std::move(font);
+    _paintedFonts[name] = std::move(font);
 }
 
 void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {
@@ -63,15 +64,15 @@ void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths wid
 }
 
 void KVPDFDatabase::setFont(const QString& name, float size) {
-    if (const auto type3 = _type3Fonts.find(name); type3 != _type3Fonts.end()) {
-        _currentType3Font = type3->second;
+    if (const auto painted = _paintedFonts.find(name); painted != _paintedFonts.end()) {
+        _currentPaintedFont = painted->second;
         _currentGraphicState.setFontSize(size);
         return;
     }
     const auto font = _fontDictionary.find(name);
     if (font == _fontDictionary.end())
         return;
-    _currentType3Font = nullptr;
+    _currentPaintedFont = nullptr;
     _encoding = encodingNumberOf(_encodingDictionary[name]);
     const auto cmap = _cmapsDictionary.find(name);
     _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;

@@ -205,10 +205,43 @@ void paintInlineImage(PdfScanner& scanner, KVPDFDatabase& store) {
         record(*image, asksForSmoothing(stream.getDict()), store);
 }
 
+namespace {
+
+bool paintsEverywhere(const pf::Image& coverage) {
+    for (int y = 0; y < coverage.pixelsHigh(); ++y)
+        for (int x = 0; x < coverage.pixelsWide(); ++x)
+            if (coverage.pixelAt(x, y) != 0xFFFFFFFFu)
+                return false;
+    return true;
+}
+
+// The unit square, the mask's place under the current matrix, filled in the fill colour: a
+// rule stays at least the thinnest line a viewer draws, where a picture thinner than a pixel
+// would fade out.
+void fillUnitSquare(KVPDFDatabase& store) {
+    KVPDFGraphicState& live = store.graphicState();
+    const pf::PlatformPath kept = live.bp();
+    pf::PlatformPath square = kept;
+    square.removeAllPoints();
+    square.appendRect(pf::Rect(0, 0, 1, 1));
+    square.setWindingRule(pf::WindingRule::NonZero);
+    live.setBp(square);
+    store.appendFill();
+    live.setBp(kept);
+}
+
+} // namespace
+
 void paintStencilMask(QPDFObjectHandle stream, KVPDFDatabase& store) {
     const std::optional<pf::Image> coverage = stencilMaskFromPDFStream(stream, store);
     if (!coverage)
         return;
+    // A mask that paints every sample (TeX's rules through dvips and ghostscript are 1 x 1
+    // masks) is a rectangle.
+    if (!store.isPatternColorspace() && paintsEverywhere(*coverage)) {
+        fillUnitSquare(store);
+        return;
+    }
     QImage paint(coverage->pixelsWide(), coverage->pixelsHigh(),
                  QImage::Format_ARGB32_Premultiplied);
     if (paint.isNull())

@@ -154,8 +154,8 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::string> bytes = scanner.popString();
     if (!bytes)
         return;
-    if (const PdfType3Font* type3 = store.currentType3Font())
-        type3->show(scanner, *bytes, store);
+    if (const PdfPaintedFont* painted = store.currentPaintedFont())
+        painted->show(scanner, *bytes, store);
     else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});
 }
@@ -169,9 +169,9 @@ void moveByShift(KVPDFDatabase& store, double shift) {
         store.graphicState().translateTextMatrix(distance, 0.0);
 }
 
-// A Type 3 font paints each string's glyphs in turn, moved by the numbers between them.
-void showType3Strings(PdfScanner& scanner, const std::vector<PdfOperand>& array,
-                      const PdfType3Font& font, KVPDFDatabase& store) {
+// A painted font paints each string's glyphs in turn, moved by the numbers between them.
+void showPaintedStrings(PdfScanner& scanner, const std::vector<PdfOperand>& array,
+                      const PdfPaintedFont& font, KVPDFDatabase& store) {
     for (const PdfOperand& element : array) {
         if (element.type == PdfOperand::Type::Number)
             moveByShift(store, element.number);
@@ -197,8 +197,8 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::vector<PdfOperand>> array = scanner.popArray();
     if (!array)
         return;
-    if (const PdfType3Font* type3 = store.currentType3Font()) {
-        showType3Strings(scanner, *array, *type3, store);
+    if (const PdfPaintedFont* painted = store.currentPaintedFont()) {
+        showPaintedStrings(scanner, *array, *painted, store);
         return;
     }
     std::vector<std::variant<float, ShownString>> items;
@@ -255,8 +255,8 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setCharSpacing(*charSpacing);
     store.setWordSpacing(*wordSpacing);
     nextLine(scanner, store);
-    if (const PdfType3Font* type3 = store.currentType3Font())
-        type3->show(scanner, *bytes, store);
+    if (const PdfPaintedFont* painted = store.currentPaintedFont())
+        painted->show(scanner, *bytes, store);
     else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});
 }

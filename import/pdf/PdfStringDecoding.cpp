@@ -77,6 +77,13 @@ std::optional<QString> decodedThroughMap(const std::string& bytes, const PdfToUn
 
 } // namespace
 
+QString textOfSimpleCode(uint8_t code, bool windowsLatin1, const PdfToUnicodeMap* map) {
+    return textOfByte(code,
+                      windowsLatin1 ? KVPDFDatabase::EncodingWindowsLatin1
+                                    : KVPDFDatabase::EncodingMacRoman,
+                      map);
+}
+
 std::optional<QString> decodePDFString(const std::string& bytes, const KVPDFDatabase& store) {
     const int encoding = store.encoding();
     if (encoding == KVPDFDatabase::EncodingToUnicodeMap)

@@ -6,9 +6,13 @@
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfStreamData.h"
 #include "import/pdfresources/PdfColorSpaceObject.h"
+#include "import/pdfresources/PdfFontStandIn.h"
 #include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfImageXObject.h"
+#include "import/pdfresources/PdfOutlineFont.h"
+#include "import/pdfresources/PdfType3Font.h"
 #include "import/pdfresources/PdfSimpleFontCodes.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Logging.h"
 
 #include <cmath>
@@ -95,6 +99,57 @@ std::optional<PdfToUnicodeMap> toUnicodeMapOf(QPDFObjectHandle font) {
     return parseToUnicodeCMap(data.bytes);
 }
 
+// The installed font the text of `font` would be set in: the one of its name (a subset tag
+// dropped), else the standard font standing for it.
+std::optional<PdfFont> standInOf(QPDFObjectHandle font) {
+    const QString name = nameText(font.getKey("/BaseFont"));
+    const QString untagged = name.mid(name.indexOf('+') + 1);
+    if (std::optional<PdfFont> installed = PdfFont::fontWithName(untagged, 1.0))
+        return installed;
+    return PdfFont::fontWithName(
+        FontLocator::standardFontStandingFor(untagged, descriptorFlagsOf(font)), 1.0);
+}
+
+// The text of each code whose glyph the file embeds, as the import reads it: a composite
+// font's through its map, a simple font's through its code map, else the table of the base
+// encoding it names; empty where none of them knows the code's text (a glyph without a standard
+// name in the file's own encoding or on a control code, as TeX's large delimiters).
+PdfToUnicodeMap textsOfEmbeddedCodes(QPDFObjectHandle font, const QString& encoding,
+                                     const std::optional<PdfToUnicodeMap>& map,
+                                     const PdfOutlineFont& outlines) {
+    PdfToUnicodeMap texts;
+    if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+        if (map)
+            for (const auto& [code, text] : *map)
+                if (outlines.hasGlyph(code))
+                    texts[code] = text;
+        return texts;
+    }
+    for (uint32_t code = 0; code <= 0xFF; ++code) {
+        if (!outlines.hasGlyph(code))
+            continue;
+        const QString text = textOfSimpleCode(
+            uint8_t(code), encoding == QLatin1String("WinAnsiEncoding"), map ? &*map : nullptr);
+        const bool known =
+            (map && map->contains(code)) ||
+            (!encoding.isEmpty() && text[0].category() != QChar::Other_Control);
+        texts[code] = known ? text : QString();
+    }
+    return texts;
+}
+
+// An embedded font is drawn by its own outlines unless an installed font sets its text alike:
+// only then does the text stay text without moving or changing its glyphs.
+bool isDrawnAlikeAsText(QPDFObjectHandle font, const QString& encoding,
+                        const std::optional<PdfToUnicodeMap>& map,
+                        const std::optional<PdfGlyphWidths>& widths,
+                        const PdfOutlineFont& outlines) {
+    const std::optional<PdfFont> standIn = standInOf(font);
+    return standIn && widths &&
+           standInKeepsAdvances(*standIn, *widths,
+                                textsOfEmbeddedCodes(font, encoding, map, outlines));
+}
+
 // A parameter's plain value: booleans, integers, finite reals, names and strings as text.
 std::optional<PdfParameterValue> parameterValueOf(QPDFObjectHandle value) {
     if (value.isBool())
@@ -125,7 +180,7 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
         return;
     if (std::shared_ptr<const PdfType3Font> type3 = PdfType3Font::read(font);
         type3 && !isInstalledFont(font.getKey("/BaseFont"))) {
-        store.appendType3Font(std::move(type3), key);
+        store.appendPaintedFont(std::move(type3), key);
         return;
     }
     QPDFObjectHandle baseFont = font.getKey("/BaseFont");
@@ -134,9 +189,18 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
     const std::optional<QString> encoding = encodingNameOf(font.getKey("/Encoding"));
     if (!encoding)
         return;
-    store.appendFont(nameText(baseFont), key, *encoding,
-                     simpleFontCodeMap(font, toUnicodeMapOf(font)), descriptorFlagsOf(font));
-    if (std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font))
+    std::optional<PdfToUnicodeMap> map = simpleFontCodeMap(font, toUnicodeMapOf(font));
+    std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
+    if (std::shared_ptr<const PdfOutlineFont> outlines = PdfOutlineFont::read(font);
+        outlines && !isDrawnAlikeAsText(font, *encoding, map, widths, *outlines)) {
+        store.addError(pf::localizedString("Font %1 is drawn by the file's own outlines: its text "
+                                           "came in as shapes")
+                           .arg(nameText(baseFont)));
+        store.appendPaintedFont(std::move(outlines), key);
+        return;
+    }
+    store.appendFont(nameText(baseFont), key, *encoding, std::move(map), descriptorFlagsOf(font));
+    if (widths)
         store.appendFontWidths(key, std::move(*widths));
 }
 

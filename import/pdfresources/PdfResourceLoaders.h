@@ -3,6 +3,7 @@
 #pragma once
 
 #include "import/pdf/PdfScanner.h"
+#include "import/pdfresources/PdfToUnicodeMap.h"
 
 #include <QString>
 
@@ -35,6 +36,10 @@ std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::s
 // The text of a shown string's bytes under the store's current font encoding; nothing for an
 // "Identity-H" font without a ToUnicode map.
 std::optional<QString> decodePDFString(const std::string& bytes, const KVPDFDatabase& store);
+
+// The text of one code of a simple font: its entry in `map` where it has one, else the code's
+// character in Windows Latin 1 or (otherwise) Mac OS Roman.
+QString textOfSimpleCode(uint8_t code, bool windowsLatin1, const PdfToUnicodeMap* map);
 
 // Fills the current path: plainly, or with the tiling pattern the store has selected.
 void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store);

@@ -2,6 +2,7 @@
 // page paints them.
 #pragma once
 
+#include "import/pdfresources/PdfPaintedFont.h"
 #include "platform/graphics/AffineTransform.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -14,9 +15,7 @@ class KVPDFDatabase;
 
 namespace pw {
 
-class PdfScanner;
-
-class PdfType3Font {
+class PdfType3Font : public PdfPaintedFont {
 public:
     // Most glyphs one string paints; the page's operation budget bounds the rest.
     static constexpr size_t MaxGlyphsPerString = 4096;
@@ -31,7 +30,7 @@ public:
     // scaling, starting in the live fill and stroke colours; the text matrix moves past each
     // glyph by its width with the character and word spacing. A code without a procedure paints
     // nothing but still advances.
-    void show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const;
+    void show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const override;
 
 private:
     double advanceOf(unsigned char code) const;

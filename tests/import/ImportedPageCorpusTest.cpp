@@ -288,7 +288,31 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
             return installedFile(folder, QString::fromLatin1(path));
         };
     };
+    // Made by tests/data/import/make-fixtures.sh, from the sources beside it.
+    const auto fixture = [](const char* name) {
+        return [name](const QTemporaryDir&) {
+            return QString::fromStdString(pwtest::dataPath(std::string("import/") + name));
+        };
+    };
     const CorpusFile files[] = {
+        // Computer Modern, which no installed font sets alike, drawn by the file's own outlines
+        // (the large delimiters came in as other glyphs of an installed "CMEX10" before): its
+        // words come in as shapes, each lost to the export's text. What differs is the glyphs'
+        // edges (3.5 %), which the original's drawing places on the pixel grid, and the export
+        // fills as outlines where they fall.
+        {"pdftex-maths", "texlive-latex-base", fixture("tex-maths.pdf"), 0.04, 29},
+        // As above, through dvips and ghostscript (compact fonts); TeX's rules, 1 x 1 masks
+        // there, are filled rectangles (as pictures thinner than a pixel they faded, 1 % of
+        // the page).
+        {"dvips-ps2pdf-maths", "texlive-latex-base", fixture("tex-maths-dvips.pdf"), 0.04, 29},
+        // DejaVu Sans embedded as a TrueType subset, set alike by the installed DejaVu Sans: kept
+        // as text. The hairline frame and diagonal differ (2.7 %): a pixel wide in the
+        // original, a quarter point in the export, which this comparison (unlike a viewer) draws
+        // as a faint line.
+        {"libreoffice-draw", "libreoffice-draw", fixture("libreoffice-draw.pdf"), 0.03},
+        // A spot colour, half-transparent fills, a dash, standard and embedded TrueType text kept
+        // as text: the glyphs' edges (0.4 %).
+        {"reportlab", "python3-reportlab", fixture("reportlab.pdf"), 0.005},
         // The grid's dotted lines come in as their dots (solid, before, 2 % of the page
         // differed); the labels' edges, 0.01 %.
         {"gnuplot-pdfcairo", "gnuplot-nox",
@@ -327,16 +351,14 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // Justified body text, its word spaces widened by the word spacing.
         {"groff-mom-letter", "groff-base",
          installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
-        // Text in embedded TeX and DocBook fonts, substituted by name: the lines set wider or
-        // narrower, and glyphs of custom encodings (ligatures) are missing.
-        // The authors' line sets its address in a monospaced font between bold parentheses,
-        // three runs: in the substitute fonts the parentheses stand a little apart, so
-        // pdftotext reads "(help-libtasn1@gnu.org)" as "(", the address and ")".
+        // Text in embedded TeX fonts that no installed font sets alike, drawn by their own
+        // outlines: the glyphs' edges differ (0.8 %), and the page's words are shapes.
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
-         0.03, 1},
+         0.01, 23},
+        // Embedded Nimbus fonts, set alike by the installed URW fonts: kept as text (0.1 %).
         {"debian-mime-spec", "shared-mime-info",
-         installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.09},
-        {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.12},
+         installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.005},
+        {"latex-fig2dev-manual", "fig2dev", installed("/usr/share/doc/fig2dev/manual.pdf"), 0.005},
         // A logo in device CMYK: converted through ghostscript's CMYK profile, as ghostscript
         // draws it, where poppler's formula gives a redder orange (the logo's orange area).
         {"debian-tk-pwrd-logo", "libtk8.6", installed("/usr/share/tcltk/tk8.6/images/pwrdLogo.eps"),

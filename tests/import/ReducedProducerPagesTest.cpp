@@ -1,11 +1,14 @@
 // Pages reduced from what other producers write (ghostscript's inline images, matplotlib's dots
-// and hexagon forms, LibreOffice's hairlines, ReportLab's alphas), each opened through the
+// and hexagon forms, LibreOffice's hairlines, ReportLab's alphas, fonts embedded by TeX and
+// LibreOffice), each opened through the
 // import program and exported again: poppler draws the export as it draws the page.
 #include "import/conversion/plPDFImport.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -99,6 +102,56 @@ QByteArray colouredForms() {
                         "10 0 m 40 0 l 50 25 l 40 50 l 10 50 l 0 25 l h B")});
 }
 
+// The bytes of an installed font file; empty when it is missing.
+std::string installedFont(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A font embedded under a name no installed font has (as TeX's and LibreOffice's subsets), and
+// one embedded under an installed font's name with other glyphs (as TeX's large delimiters
+// under a "CMEX10" of another foundry): both are drawn with the file's glyphs. `font` holds the
+// font dictionary's entries, `file` the font file stream's.
+QByteArray embeddedFont(const std::string& font, const std::string& file, const std::string& data) {
+    if (data.empty())
+        return {};
+    return page("0 0.5 0 rg BT /F1 36 Tf 10 140 Td (Glyphs) Tj 0 -50 Td [(Wa) 120 (ve)] TJ ET\n"
+                "1 0 0 rg BT /F1 24 Tf 150 Tz 10 20 Td 2 Tc (fi!) Tj ET\n",
+                "<< /Font << /F1 5 0 R >> >>",
+                {"<< /Type /Font " + font + " /FontDescriptor 6 0 R >>",
+                 "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /ItalicAngle 0 "
+                 "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 "
+                 "/FontBBox [-200 -300 1200 1000] " + file + " 7 0 R >>",
+                 stream("", data)});
+}
+
+
+// The advances of the codes 32 to 126 of the font file, as a font dictionary's entries.
+std::string asciiWidths(const char* path) {
+    const QRawFont font(QString::fromLatin1(path), 1000);
+    std::string entries = "/FirstChar 32 /LastChar 126 /Widths [";
+    for (char code = 32; code <= 126; ++code) {
+        const QList<quint32> glyph = font.glyphIndexesForString(QString(QChar(code)));
+        const QList<QPointF> advance =
+            font.advancesForGlyphIndexes(glyph, QRawFont::UseDesignMetrics);
+        entries += " " + std::to_string(advance.isEmpty() ? 0 : qRound(advance[0].x()));
+    }
+    return entries + "]";
+}
+
+QByteArray embeddedType1() {
+    const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    return embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
+                        "/FontFile", installedFont(path));
+}
+
+QByteArray embeddedTrueTypeUnderAnotherName() {
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    return embeddedFont("/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding " +
+                            asciiWidths(path),
+                        "/FontFile2", installedFont(path));
+}
+
 plDatabaseGroup::Members imported(const QByteArray& pdf, pf::Size& size) {
     plPDFImport import;
     if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse())
@@ -128,9 +181,16 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         {"reduced-hairlines", hairlines(), 0.002},
         {"reduced-parameter-sets", parameterSets(), 0.002},
         {"reduced-coloured-forms", colouredForms(), 0.002},
+        // The glyphs' edges: the original's are placed on the pixel grid.
+        {"reduced-embedded-type1", embeddedType1(), 0.01},
+        {"reduced-embedded-truetype-renamed", embeddedTrueTypeUnderAnotherName(), 0.01},
     };
     for (const auto& row : pages) {
         SCOPED_TRACE(row.name);
+        if (row.pdf.isEmpty()) {
+            std::cout << row.name << ": its font is not installed, left out\n";
+            continue;
+        }
         pf::Size size;
         const plDatabaseGroup::Members elements = imported(row.pdf, size);
         ASSERT_FALSE(elements.empty());

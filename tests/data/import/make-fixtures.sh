@@ -1,0 +1,16 @@
+#!/bin/sh
+# Makes the import corpus's fixtures from the sources beside this script (run it here):
+# tex-maths.pdf by pdfTeX, tex-maths-dvips.pdf by latex, dvips and ps2pdf, libreoffice-draw.pdf by
+# LibreOffice's Draw from libreoffice-draw.fodg, reportlab.pdf by reportlab-page.py.
+# Needs texlive-latex-base, ghostscript, libreoffice-draw and python3-reportlab.
+set -e
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp tex-maths.tex "$work"
+(cd "$work" && pdflatex -interaction=batchmode tex-maths.tex >/dev/null &&
+    latex -interaction=batchmode tex-maths.tex >/dev/null &&
+    dvips -q -o tex-maths.ps tex-maths.dvi && ps2pdf tex-maths.ps tex-maths-dvips.pdf)
+cp "$work/tex-maths.pdf" "$work/tex-maths-dvips.pdf" .
+soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work" libreoffice-draw.fodg >/dev/null
+cp "$work/libreoffice-draw.pdf" .
+/usr/bin/python3 reportlab-page.py reportlab.pdf

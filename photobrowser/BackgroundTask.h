@@ -1,4 +1,4 @@
-// Work run on a worker thread whose result comes back on the thread of a receiving object.
+// Work run on a pool thread whose result comes back on the thread of a receiving object.
 #pragma once
 
 #include "platform/services/WorkerThreads.h"
@@ -12,20 +12,20 @@
 
 namespace pw {
 
-// Runs `work` on the program's background worker threads, then calls `done` with its result on
-// the thread of `receiver` (through its event loop). Dropping the task first (destroying it, as
-// when the receiver abandons the work or goes) means `done` is never called; the work itself
-// runs to its end, on data of its own. `work` must touch nothing the receiver's thread uses.
+// Runs `work` on a worker thread, then calls `done` with its result on the thread of
+// `receiver` (through its event loop). Dropping the task first (destroying it, as when the
+// receiver abandons the work or goes) means `done` is never called; the work itself runs to its
+// end, on data of its own. `work` must touch nothing the receiver's thread uses.
 class BackgroundTask {
 public:
     template <typename Result>
     static std::unique_ptr<BackgroundTask> start(QObject* receiver, std::function<Result()> work,
                                                  std::function<void(Result)> done) {
         std::unique_ptr<BackgroundTask> task(new BackgroundTask(receiver));
-        pf::WorkerThreads::background().start(
+        workers().start(
             [state = task->_state, work = std::move(work), done = std::move(done)]() mutable {
                 auto result = std::make_shared<Result>(work());
-                const std::lock_guard<std::mutex> lock(state->mutex);
+                const std::lock_guard<std::mutex> lock(handOver());
                 if (!state->receiver)
                     return;
                 // Posted while the receiver cannot go (its owner drops the task first, under
@@ -33,8 +33,14 @@ public:
                 QMetaObject::invokeMethod(
                     state->receiver,
                     [state, result, done = std::move(done)] {
-                        if (state->receiver)
-                            done(std::move(*result));
+                        {
+                            // Taken before anything the worker made (this call among it) is
+                            // read: Qt's event queue hands it over through locks of its own.
+                            const std::lock_guard<std::mutex> lock(handOver());
+                            if (!state->receiver)
+                                return;
+                        }
+                        done(std::move(*result));
                     },
                     Qt::QueuedConnection);
             });
@@ -42,15 +48,20 @@ public:
     }
 
     ~BackgroundTask() {
-        const std::lock_guard<std::mutex> lock(_state->mutex);
+        const std::lock_guard<std::mutex> lock(handOver());
         _state->receiver = nullptr;
     }
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
 
 private:
+    // Threads of our own rather than Qt's pool, whose hand-overs ThreadSanitizer cannot follow.
+    static pf::WorkerThreads& workers();
+    // Held while a result is posted to its receiver, while the posted call starts, and while a
+    // task is dropped: one lock for all tasks, which finish a few at a time.
+    static std::mutex& handOver();
+
     struct State {
-        std::mutex mutex;
         QObject* receiver; // null once the task is dropped
     };
 

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -161,7 +160,7 @@ TEST_F(Tooltip, AClickOnItReachesTheWindowBeneath) {
     QSignalSpy clicked(&beneath, &QPushButton::clicked);
 
     const QPoint centre = tip->geometry().center();
-    QProcess::execute(xdotool, {"mousemove", QString::number(centre.x()),
-                                QString::number(centre.y()), "click", "1"});
+    pwtest::programOutput(xdotool, {"mousemove", QString::number(centre.x()),
+                                    QString::number(centre.y()), "click", "1"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }, 3000));
 }

@@ -4,6 +4,8 @@
 
 #include "tests/document/OutputFixture.h"
 #include "platform/commands/Mnemonics.h"
+#include "tests/support/KilledRun.h"
+#include "tests/support/TestSupport.h"
 
 #include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
@@ -14,14 +16,12 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QThread>
 #include <QStackedWidget>
 
 #include <tiffio.h>
 
 #include <atomic>
-#include <thread>
 
 
 namespace {
@@ -134,9 +134,8 @@ TEST_F(ExportCommandTest, BackFromCmykExportsShowTheChosenColoursAgain) {
     plDocumentProperty& settings = document->documentProperty();
     const auto redInPdf = [&](const char* name) {
         const QString pdf = exportAs("com.adobe.pdf", name);
-        QProcess poppler;
-        poppler.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, path(name)});
-        EXPECT_TRUE(poppler.waitForFinished(30000));
+        EXPECT_TRUE(pwtest::programOutput("pdftoppm",
+                                          {"-r", "72", "-png", "-singlefile", pdf, path(name)}));
         return QImage(path(name) + ".png").pixelColor(30, 30);
     };
     settings.setColorSpace(plDocumentProperty::ColorSpaceCMYK);
@@ -237,30 +236,19 @@ TEST_F(ExportCommandTest, AKilledExportLeavesTheOldFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    // The child is started through the program's runner, which ThreadSanitizer can follow; the
-    // runner's waiter cancels it (SIGKILL) once it has been exporting a while.
+    // Killed once it has been exporting a while.
     bool stillExporting = false;
-    const pf::ProcessRunner::WaitScope killer(
-        [&](const std::function<void()>& work, std::atomic<bool>& cancel) {
-            std::atomic<bool> finished{false};
-            std::thread running([&] {
-                work();
-                finished = true;
-            });
+    QProcessEnvironment environment;
+    environment.insert(ExportUntilKilledVariable, target);
+    const pf::ProcessResult run = pwtest::runKilledAfter(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"}, environment,
+        [&](const std::atomic<bool>& finished) {
             for (int i = 0; i < 12000 && !finished && !QFile::exists(target + ".started"); ++i)
                 QThread::msleep(10);
             QThread::msleep(300);
             stillExporting = !finished;
-            cancel = true;
-            running.join();
         });
-    QProcessEnvironment environment;
-    environment.insert(ExportUntilKilledVariable, target);
-    pf::ProcessLimits limits;
-    limits.timeoutMs = 600000;
-    const pf::ProcessResult run = pf::ProcessRunner::run(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=ExportCommandTest.ExportsUntilKilled"}, {}, limits, environment);
     EXPECT_TRUE(stillExporting);
     EXPECT_EQ(run.status, pf::ProcessResult::Status::Cancelled);
     EXPECT_EQ(contents(target), old);

@@ -3,6 +3,7 @@
 // The PDF is drawn by poppler and compared with the PNG cell by cell.
 #include "tests/document/OutputFixture.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/TestSupport.h"
 
 #include "canvas/DrawingExporter.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -10,7 +11,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include <cmath>
 #include <functional>
@@ -155,10 +155,8 @@ protected:
 
     QImage popplerPage(const QString& pdf) {
         const QString stem = path(QStringLiteral("poppler"));
-        QProcess process;
-        process.start("pdftocairo", {"-png", "-r", "72", "-singlefile", pdf, stem});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(
+            pwtest::programOutput("pdftocairo", {"-png", "-r", "72", "-singlefile", pdf, stem}));
         return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
     }
 

@@ -6,13 +6,13 @@
 #include "model/elements/plDatabaseGroup.h"
 
 #include "platform/services/PostScriptConverter.h"
+#include "platform/services/ProcessRunner.h"
 
 #include "text/TextServicesInstallation.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
-#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 
@@ -198,12 +198,10 @@ protected:
     }
 
     static QByteArray run(const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-        EXPECT_EQ(process.exitCode(), 0)
-            << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-        return process.readAllStandardOutput();
+        const pf::ProcessResult result = pf::ProcessRunner::run(program, arguments);
+        EXPECT_TRUE(result.succeeded())
+            << program.toStdString() << ": " << result.messages.toStdString();
+        return result.output;
     }
 
     // pdftotext's words, with the spaces and line breaks between glyphs set one by one (along

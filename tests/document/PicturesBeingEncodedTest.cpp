@@ -37,56 +37,77 @@ QStringList pictureColours(MyDocument& document) {
     return colours;
 }
 
+// Pastes a picture of each hue, copies and pastes it again, and undoes that on every other
+// round, without waiting for any picture's form.
+void pasteCopyAndUndo(MyDocument& document, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        QGuiApplication::clipboard()->setImage(bitmapOfHue(round * 360 / rounds));
+        document.paste();
+        document.copy();
+        document.paste();
+        if (round % 2 == 1)
+            document.undoManager().undo();
+    }
+}
+
+// Every picture readable, each round's colour among them.
+void expectOneColourPerRound(const QStringList& colours, int rounds) {
+    ASSERT_GE(colours.size(), rounds);
+    EXPECT_FALSE(colours.contains("unreadable"));
+    EXPECT_EQ(QSet<QString>(colours.begin(), colours.end()).size(), rounds)
+        << colours.join(' ').toStdString();
+}
+
 } // namespace
 
 class PicturesBeingEncodedTest : public DocumentCommandsFixture {};
 
 TEST_F(PicturesBeingEncodedTest, PasteCopyUndoAndSaveKeepEachPicturesOwnBitmap) {
-    for (int round = 0; round < 6; ++round) {
-        QGuiApplication::clipboard()->setImage(bitmapOfHue(round * 60));
-        document->paste();
-        document->copy();
-        document->paste();
-        if (round % 2 == 1)
-            document->undoManager().undo();
-        settle();
-    }
-    const QStringList colours = pictureColours(*document);
-    ASSERT_GE(colours.size(), 6);
-    EXPECT_FALSE(colours.contains("unreadable"));
-    EXPECT_EQ(QSet<QString>(colours.begin(), colours.end()).size(), 6) << "one colour per round";
-
+    pasteCopyAndUndo(*document, 6);
     QTemporaryDir folder;
     const QString path = folder.filePath("Pictures.plotdoc");
     QString error;
     ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
         << error.toStdString();
+    const QStringList colours = pictureColours(*document);
+    expectOneColourPerRound(colours, 6);
     MyDocument reopened;
     ASSERT_TRUE(reopened.readFromFile(path, MyDocument::documentType(), &error))
         << error.toStdString();
     EXPECT_EQ(pictureColours(reopened), colours);
 }
 
-// Run as a program of its own by the test below: pastes pictures and ends at once, their forms
-// still being made.
+// Run as a program of its own by the test below: pastes, copies, undoes and saves pictures
+// whose forms are still being made to the file the variable names, pastes more, and ends at
+// once, their forms still being made.
 TEST_F(PicturesBeingEncodedTest, EndsAtOnce) {
-    if (qEnvironmentVariableIsEmpty(EndWhileEncodingVariable))
+    const QString path = qEnvironmentVariable(EndWhileEncodingVariable);
+    if (path.isEmpty())
         GTEST_SKIP() << "the program run by TheProgramEndsWhilePicturesAreEncoded";
-    for (int round = 0; round < 8; ++round) {
-        QGuiApplication::clipboard()->setImage(bitmapOfHue(round * 40));
-        document->paste();
-    }
+    pasteCopyAndUndo(*document, 8);
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+        << error.toStdString();
+    pasteCopyAndUndo(*document, 8);
 }
 
-// The application waits for the forms begun as it ends, while the image writers still work.
+// The application waits for the forms begun as it ends, while the image writers still work; what
+// was saved before holds every picture.
 TEST(PicturesBeingEncoded, TheProgramEndsWhilePicturesAreEncoded) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Saved meanwhile.plotdoc");
     // Through the program's runner, which ThreadSanitizer can follow (it cannot follow QProcess).
     QProcessEnvironment environment;
-    environment.insert(EndWhileEncodingVariable, "1");
+    environment.insert(EndWhileEncodingVariable, path);
     pf::ProcessLimits limits;
     limits.timeoutMs = 300000;
     const pf::ProcessResult run = pf::ProcessRunner::run(
         QCoreApplication::applicationFilePath(),
         {"--gtest_filter=PicturesBeingEncodedTest.EndsAtOnce"}, {}, limits, environment);
-    EXPECT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
+    ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
+    MyDocument saved;
+    QString error;
+    ASSERT_TRUE(saved.readFromFile(path, MyDocument::documentType(), &error))
+        << error.toStdString();
+    expectOneColourPerRound(pictureColours(saved), 8);
 }

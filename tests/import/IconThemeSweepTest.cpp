@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,8 +58,7 @@ QImage onWhite(const QImage& image) {
 }
 
 QImage librsvgDrawing(const QString& svg, const QString& png) {
-    QProcess::execute(QStringLiteral("rsvg-convert"),
-                      {"-d", "72", "-p", "72", svg, "-o", png});
+    pwtest::programOutput("rsvg-convert", {"-d", "72", "-p", "72", svg, "-o", png});
     const QImage drawn(png);
     return drawn.isNull() ? QImage() : onWhite(drawn);
 }

@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QDialog>
@@ -30,7 +29,7 @@ namespace {
 
 QByteArray cairoCorpus(const QTemporaryDir& folder, const char* kind) {
     const QString path = folder.filePath(QString::fromLatin1(kind) + ".pdf");
-    QProcess::execute(QStringLiteral(PW_CAIRO_CORPUS_PROGRAM), {QString::fromLatin1(kind), path});
+    pwtest::programOutput(PW_CAIRO_CORPUS_PROGRAM, {QString::fromLatin1(kind), path});
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,10 +102,10 @@ TEST_F(KVSvgToPdfTest, PageIsTheSizeTheFileGivesItself) {
         ASSERT_TRUE(pdf);
         EXPECT_EQ(pageSize(*pdf), file.page);
         if (file.librsvgSizesIt) {
-            QProcess converter;
-            converter.start("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path});
-            ASSERT_TRUE(converter.waitForFinished(30000));
-            EXPECT_EQ(pageSize(converter.readAllStandardOutput()), file.page);
+            const std::optional<QByteArray> reference =
+                pwtest::programOutput("rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", path});
+            ASSERT_TRUE(reference);
+            EXPECT_EQ(pageSize(*reference), file.page);
         }
         // Drawn from the top-left corner at its own size.
         const QImage image = rasterised(*pdf);
@@ -199,12 +198,11 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
         const QString path = write(QString(drawing.name) + ".svg", drawing.svg);
         const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
         ASSERT_TRUE(pdf);
-        QProcess converter;
-        converter.start("rsvg-convert",
-                        QStringList{"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72"} +
-                            drawing.sizeArguments + QStringList{path});
-        ASSERT_TRUE(converter.waitForFinished(30000));
-        const QByteArray reference = converter.readAllStandardOutput();
+        const std::optional<QByteArray> converted = pwtest::programOutput(
+            "rsvg-convert", QStringList{"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72"} +
+                                drawing.sizeArguments + QStringList{path});
+        ASSERT_TRUE(converted);
+        const QByteArray& reference = *converted;
         ASSERT_EQ(pageSize(reference), pageSize(*pdf));
 
         KVPDFParser parser(*pdf);

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,12 +57,10 @@ std::string jpegOf(const QImage& image) {
 std::string cmykJpeg() {
     QTemporaryDir folder;
     const QString path = folder.filePath("cmyk.jpg");
-    QProcess gs;
-    gs.start("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=jpegcmyk", "-g6x4",
-                    "-r72", "-sOutputFile=" + path, "-c",
-                    "0 1 0 0 setcmykcolor clippath fill showpage"});
-    gs.closeWriteChannel();
-    EXPECT_TRUE(gs.waitForFinished(30000));
+    EXPECT_TRUE(pwtest::programOutput("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                             "-sDEVICE=jpegcmyk", "-g6x4", "-r72",
+                                             "-sOutputFile=" + path, "-c",
+                                             "0 1 0 0 setcmykcolor clippath fill showpage"}));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll().toStdString();

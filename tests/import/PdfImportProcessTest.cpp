@@ -15,7 +15,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -280,7 +279,7 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
 TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
     QTemporaryDir folder;
     const QString path = folder.filePath("map.pdf");
-    ASSERT_EQ(QProcess::execute(QStringLiteral(PW_CAIRO_CORPUS_PROGRAM), {"map", path}), 0);
+    ASSERT_TRUE(pwtest::programOutput(PW_CAIRO_CORPUS_PROGRAM, {"map", path}));
     plPDFImport import;
     ASSERT_TRUE(import.setFileToParse(path));
     ASSERT_TRUE(import.parse());

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -21,12 +20,9 @@ namespace {
 using Kind = pw::PdfOperationKind;
 
 QString output(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const std::optional<QByteArray> printed = pwtest::programOutput(program, arguments);
+    EXPECT_TRUE(printed) << program.toStdString();
+    return QString::fromUtf8(printed.value_or(QByteArray()));
 }
 
 QByteArray fileBytes(const QString& path) {

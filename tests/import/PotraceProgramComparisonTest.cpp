@@ -4,7 +4,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -164,11 +163,10 @@ TEST(PotraceProgramComparison, LayersTraceAsThePotraceProgramDoesAcrossWordBound
         const std::string svg = pwtest::outputPath(name + ".svg");
         writePbm(*layer.bitmap(), pbm);
 
-        const int status =
-            QProcess::execute(program, {"-b", "svg", "-t", "6", "-a", "1", "-O", "0.2", "-z",
-                                        "minority", "-u", QString::number(Unit), "-o",
-                                        QString::fromStdString(svg), QString::fromStdString(pbm)});
-        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(pwtest::programOutput(
+            program, {"-b", "svg", "-t", "6", "-a", "1", "-O", "0.2", "-z", "minority", "-u",
+                      QString::number(Unit), "-o", QString::fromStdString(svg),
+                      QString::fromStdString(pbm)}));
         QFile file(QString::fromStdString(svg));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         std::vector<KVBezierPath> theirs = readSvgSubpaths(QString::fromUtf8(file.readAll()));

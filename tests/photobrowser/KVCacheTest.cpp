@@ -2,6 +2,7 @@
 #include "photobrowser/KVCache.h"
 
 #include "platform/archives/SequentialArchiver.h"
+#include "tests/support/KilledRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -283,25 +283,22 @@ TEST(KVCache, StoresUntilKilled) {
 }
 
 TEST(KVCache, ConsistentAfterAKillMidStore) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer loses track of locks after a threaded process forks";
-#endif
     QTemporaryDir root;
     const QString dir = root.filePath("cache");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment;
         environment.insert("PW_CACHE_STORE_UNTIL_KILLED", dir);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=KVCache.StoresUntilKilled"});
-        ASSERT_TRUE(child.waitForStarted());
-        // Kill it at a different point each round, after it wrote its index at least once.
-        ASSERT_TRUE(pwtest::waitFor([&] { return folderState(dir).dataFiles > 0; }, 20000));
-        QThread::msleep(KVCache::kIndexWriteDelayMs + 50 + 150 * round);
-        child.kill(); // SIGKILL
-        child.waitForFinished();
+        // Killed at a different point each round, after it wrote its index at least once.
+        bool stored = false;
+        const pf::ProcessResult run = pwtest::runKilledAfter(
+            QCoreApplication::applicationFilePath(), {"--gtest_filter=KVCache.StoresUntilKilled"},
+            environment, [&](const std::atomic<bool>&) {
+                stored = pwtest::waitFor([&] { return folderState(dir).dataFiles > 0; }, 20000);
+                QThread::msleep(KVCache::kIndexWriteDelayMs + 50 + 150 * round);
+            });
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(run.status, pf::ProcessResult::Status::Cancelled);
 
         KVCache reopened(dir);
         const FolderState state = folderState(dir);

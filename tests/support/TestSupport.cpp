@@ -1,5 +1,6 @@
 // Helpers shared by the test programs.
 #include "tests/support/TestSupport.h"
+#include "tests/support/KilledRun.h"
 
 #include "platform/services/ProcessRunner.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace pwtest {
 
@@ -60,8 +62,12 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     return condition();
 }
 
-// Through the program's own runner: Qt's starts a child in a way ThreadSanitizer cannot follow,
-// and its runtime then fails. The shell enters the folder, then becomes the program.
+// Through the program's own runner, never QProcess: Qt starts its children with a clone() that
+// shares the parent's memory until the exec; ThreadSanitizer's runtime (clang 14) books the fork
+// in the child on that shared memory, and the parent's own booking then aborts the program
+// ("CHECK failed: ... !thr->slot"). No runtime option avoids it. The runner's vfork() is made a
+// plain fork() by the runtime, which it follows. The shell enters the folder, then becomes the
+// program.
 std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
                                         const QString& folder, const QByteArray& input) {
     const pf::ProcessResult run = pf::ProcessRunner::run(
@@ -73,6 +79,27 @@ std::optional<QByteArray> programOutput(const QString& program, const QStringLis
     if (!run.succeeded())
         return std::nullopt;
     return run.output;
+}
+
+// The child runs through the program's runner on a thread of its own; the runner's waiter, on the
+// calling thread, raises the cancel flag that stops it.
+pf::ProcessResult runKilledAfter(
+    const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+    const std::function<void(const std::atomic<bool>& finished)>& waitBeforeKill) {
+    const pf::ProcessRunner::WaitScope killer(
+        [&](const std::function<void()>& work, std::atomic<bool>& cancel) {
+            std::atomic<bool> finished{false};
+            std::thread running([&] {
+                work();
+                finished = true;
+            });
+            waitBeforeKill(finished);
+            cancel = true;
+            running.join();
+        });
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 600000;
+    return pf::ProcessRunner::run(program, arguments, {}, limits, environment);
 }
 
 } // namespace pwtest

@@ -37,7 +37,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTest>
 #include <QPushButton>
@@ -68,11 +67,7 @@ bool writeFile(const QString& path, const QByteArray& data) {
 
 // What another program prints for `arguments`; empty when it failed.
 QString outputOf(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(pwtest::programOutput(program, arguments).value_or(QByteArray()));
 }
 
 class FileJourneys : public WindowUser {

@@ -3,11 +3,11 @@
 // text in the export.
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
+#include "tests/support/TestSupport.h"
 
 #include "model/style/plAttribute.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -41,12 +41,8 @@ plot [0:10] x*x title "Squares", 20*sin(x)+50 title "Waves"
 // What another program prints for `arguments` run in `folder`; empty when it failed.
 QString outputOf(const QString& program, const QStringList& arguments,
                  const QString& folder = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(
+        pwtest::programOutput(program, arguments, folder).value_or(QByteArray()));
 }
 
 // How often each word occurs in the text pdftotext finds in `pdf`.

@@ -2,6 +2,7 @@
 // to a CMYK export, and numbers typed with either decimal separator.
 #include "tests/user/InspectorUser.h"
 #include "tests/user/JourneyActions.h"
+#include "tests/support/TestSupport.h"
 
 #include "document/commands/GuideSheet.h"
 #include "inspector/controls/Stepper.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -163,10 +163,9 @@ TEST_F(InspectorFieldsUserTest, ThePlaceFieldsFollowADragMoveByMoveAndItsUndo) {
 
 // tiffinfo's report of the file.
 QString tiffinfo(const QString& file) {
-    QProcess process;
-    process.start(QStringLiteral("tiffinfo"), {file});
-    EXPECT_TRUE(process.waitForFinished(20000));
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const std::optional<QByteArray> report = pwtest::programOutput("tiffinfo", {file});
+    EXPECT_TRUE(report) << "tiffinfo";
+    return QString::fromUtf8(report.value_or(QByteArray()));
 }
 
 TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk) {

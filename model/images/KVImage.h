@@ -108,6 +108,8 @@ public:
     pf::Size originalSize() const { return _originalSize; }
     // The current raster's pixel size.
     pf::Size size() const;
+    // Tells rasters apart: another value whenever the raster is made again or replaced.
+    qint64 rasterKey() const { return _image.qImage().cacheKey(); }
     bool isPdf() const { return _isPdf; }
     // True when the image has a raster (false only for undecodable bytes read from an archive).
     bool hasRaster() const { return !_image.isNull(); }

@@ -233,11 +233,18 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     }
     QByteArray archive;
     QByteArray preview;
-    if (previewMayBeKept() || !canEncodeWhileDrawing()) {
-        archive = archivedContents();
-        preview = previewPdfOfArchive(archive, error);
-    } else {
-        std::tie(archive, preview) = archiveAndPreviewTogether(error);
+    // A picture whose stored form could not be made refuses to be archived empty.
+    try {
+        if (previewMayBeKept() || !canEncodeWhileDrawing()) {
+            archive = archivedContents();
+            preview = previewPdfOfArchive(archive, error);
+        } else {
+            std::tie(archive, preview) = archiveAndPreviewTogether(error);
+        }
+    } catch (const pf::ArchiveError& failure) {
+        *error = pf::localizedString("The drawing could not be saved: %1")
+                     .arg(QString::fromUtf8(failure.what()));
+        return std::nullopt;
     }
     if (preview.isEmpty())
         return std::nullopt;

@@ -19,6 +19,7 @@
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 
+#include "platform/archives/ArchiveError.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
 #include "platform/services/SystemBeep.h"
@@ -200,17 +201,34 @@ std::unique_ptr<QMimeData> MyDocument::selectionMimeData() {
     return data;
 }
 
-void MyDocument::copy() {
-    std::unique_ptr<QMimeData> data = selectionMimeData();
+namespace {
+
+// Puts the selection on the clipboard; false, with an alert and the clipboard as it was, when a
+// picture in it cannot be archived (its stored form could not be made), so that Cut stops too.
+bool copiedOrAlerted(MyDocument& document) {
+    std::unique_ptr<QMimeData> data;
+    try {
+        data = document.selectionMimeData();
+    } catch (const pf::ArchiveError& failure) {
+        pw::ImportAlerts::alert(pf::localizedString("The selection could not be copied."),
+                                QString::fromUtf8(failure.what()));
+        return false;
+    }
     QClipboard* board = clipboard();
     if (data && board)
         board->setMimeData(data.release());
+    return true;
+}
+
+} // namespace
+
+void MyDocument::copy() {
+    copiedOrAlerted(*this);
 }
 
 void MyDocument::cut() {
-    if (!selectedElementSuitableForPasteboard())
+    if (!selectedElementSuitableForPasteboard() || !copiedOrAlerted(*this))
         return;
-    copy();
     const pw::CommandUndoStep step(undoManager(), pf::localizedString("Cut"));
     // From a copy: each deletion takes its index out of the selection.
     for (int index : liveSelection())

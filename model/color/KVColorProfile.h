@@ -119,6 +119,9 @@ public:
     // light, looked up in the soft-proof cube by trilinear interpolation, and encoded again;
     // alpha is kept. A null image gives a null image.
     pf::Image colorProofedImage(const pf::Image& image) const;
+    // The same, proofed in the image's own pixels when nothing else shares them, so that a
+    // large picture is not held twice.
+    pf::Image colorProofedImage(pf::Image&& image) const;
 
     // The process-wide list of usable profiles, built on first use and then kept.
     static const std::vector<std::shared_ptr<KVColorProfile>>& colorProfiles();

@@ -30,42 +30,71 @@ std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r,
 
 } // namespace
 
+namespace {
+
+// Proofs one row of premultiplied pixels from `in` into `out`, which may be the same row.
+void proofRow(const std::vector<float>& cube, const uint32_t* in, uint32_t* out, int width) {
+    const unsigned n = KVColorProfile::SoftproofCubeSize;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = in[x];
+        const uint32_t alpha = pixel >> 24;
+        if (alpha == 0) {
+            out[x] = 0;
+            continue;
+        }
+        // Unpremultiply, proof in linear light, premultiply again.
+        auto channel = [&](int shift) {
+            const uint32_t v = (pixel >> shift) & 0xff;
+            return pf::srgbByteToLinear(
+                uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)));
+        };
+        const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
+        uint32_t word = alpha << 24;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t encoded = pf::linearToSrgbByte(proofed[std::size_t(c)]);
+            word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
+        }
+        out[x] = word;
+    }
+}
+
+bool isCube(const std::vector<float>& cube) {
+    const std::size_t n = KVColorProfile::SoftproofCubeSize;
+    return cube.size() == n * n * n * 4;
+}
+
+} // namespace
+
 pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
     if (image.isNull())
         return {};
     const std::vector<float>& cube = filterToColorProofImages();
-    const unsigned n = SoftproofCubeSize;
-    if (cube.size() != std::size_t(n) * n * n * 4)
+    if (!isCube(cube))
         return image;
     pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
     if (result.isNull())
         return image;
-    for (int y = 0; y < image.pixelsHigh(); ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(image.constBits() +
-                                                           std::ptrdiff_t(y) * image.bytesPerRow());
-        auto* out =
-            reinterpret_cast<uint32_t*>(result.bits() + std::ptrdiff_t(y) * result.bytesPerRow());
-        for (int x = 0; x < image.pixelsWide(); ++x) {
-            const uint32_t pixel = in[x];
-            const uint32_t alpha = pixel >> 24;
-            if (alpha == 0) {
-                out[x] = 0;
-                continue;
-            }
-            // Unpremultiply, proof in linear light, premultiply again.
-            auto channel = [&](int shift) {
-                const uint32_t v = (pixel >> shift) & 0xff;
-                return pf::srgbByteToLinear(
-                    uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)));
-            };
-            const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
-            uint32_t word = alpha << 24;
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t encoded = pf::linearToSrgbByte(proofed[std::size_t(c)]);
-                word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
-            }
-            out[x] = word;
-        }
-    }
+    for (int y = 0; y < image.pixelsHigh(); ++y)
+        proofRow(cube,
+                 reinterpret_cast<const uint32_t*>(image.constBits() +
+                                                   std::ptrdiff_t(y) * image.bytesPerRow()),
+                 reinterpret_cast<uint32_t*>(result.bits() +
+                                             std::ptrdiff_t(y) * result.bytesPerRow()),
+                 image.pixelsWide());
     return result;
+}
+
+pf::Image KVColorProfile::colorProofedImage(pf::Image&& image) const {
+    if (image.isNull())
+        return {};
+    const std::vector<float>& cube = filterToColorProofImages();
+    if (!isCube(cube))
+        return std::move(image);
+    // Writing detaches the pixels from any other holder first.
+    uint8_t* bits = image.bits();
+    for (int y = 0; y < image.pixelsHigh(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + std::ptrdiff_t(y) * image.bytesPerRow());
+        proofRow(cube, row, row, image.pixelsWide());
+    }
+    return std::move(image);
 }

@@ -306,7 +306,7 @@ private:
     bool _extraText = false;
     // The fill picture after composition, image controls and proofing, kept between drawings
     // (plDatabaseShapeImageFill.cpp): valid for the image, its raster, the controls and the
-    // profile it was made from, and dropped whenever the image is placed again.
+    // profile it was made from.
     struct PreparedPicture;
     mutable std::shared_ptr<const PreparedPicture> _preparedPicture;
     // The last on-screen result of the effect chain, proofed (plDatabaseShapeFiltered.cpp): valid

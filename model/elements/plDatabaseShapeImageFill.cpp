@@ -43,14 +43,14 @@ pf::FilterImage proofed(const pf::FilterImage& image, const pf::FilterRect& regi
     const std::optional<pf::Image> pixels = pf::FilterContext::createImage(image, region);
     if (!pixels)
         return {};
-    return pf::FilterImage::fromImage(profile.colorProofedImage(*pixels));
+    return pf::FilterImage::fromImage(profile.colorProofedImage(std::move(*pixels)));
 }
 
 // What a prepared picture was made from. Holding the image and the profile keeps their
 // addresses from being reused by others while the picture is kept.
 struct PictureSource {
     std::shared_ptr<KVImage> image;
-    float dpi = 0.0f;
+    qint64 raster = 0;
     pf::Size pixels;
     std::array<float, 7> controls{};
     std::shared_ptr<KVColorProfile> profile;
@@ -59,7 +59,7 @@ struct PictureSource {
                             const std::shared_ptr<KVColorProfile>& profile) {
         const std::shared_ptr<KVImage>& image = style.fillImage();
         return {image,
-                image->dpi(),
+                image->rasterKey(),
                 image->size(),
                 {style.exposure(), style.gamma(), style.saturation(), style.contrast(),
                  style.brightness(), style.sharpness(), style.sepia()},
@@ -72,7 +72,8 @@ struct PictureSource {
 
 // Proofing the controlled picture is most of an image fill's cost, so the result is kept between
 // drawings (measured: 100 fills of 64 x 48 pixels drew in 95 ms proofed each time, in 25 ms
-// kept).
+// kept), and through placing the image again: exports place it at every drawing, and a bitmap's
+// raster stays as it was.
 struct plDatabaseShape::PreparedPicture {
     PictureSource source;
     pf::FilterImage picture;
@@ -81,7 +82,6 @@ struct plDatabaseShape::PreparedPicture {
 void plDatabaseShape::rebuildImageCache(float resolution) {
     plAttribute& style = *attribute();
     style.setValidImageCache(true);
-    _preparedPicture.reset();
     const std::shared_ptr<KVImage>& image = style.fillImage();
     if (!image)
         return;

@@ -15,6 +15,7 @@
 #include "platform/graphics/PlatformPath.h"
 #include "platform/services/PostScriptConverter.h"
 #include "platform/services/WorkerThreads.h"
+#include "platform/imageio/TiffEncoder.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
 
@@ -22,7 +23,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
+#include <QColorSpace>
 #include <QMimeData>
 #include <QUrl>
 
@@ -35,18 +36,45 @@ bool imageCacheSwitch = true;
 
 const QString PdfMimeType = QStringLiteral("application/pdf");
 
-// The bitmap's TIFF form with LZW compression, as the platform's image gives it.
-QByteArray tiffData(const pf::Image& image) {
-    QByteArray tiff;
-    QBuffer buffer(&tiff);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "tiff");
-    writer.setCompression(1); // LZW
-    if (!writer.write(image.qImage()))
-        return {};
-    // The buffer grew in steps; the picture keeps these bytes for as long as it lives.
-    tiff.squeeze();
-    return tiff;
+constexpr double MetresPerInch = 0.0254;
+
+// The resolution a bitmap's TIFF form stores: the bitmap's own (its horizontal dots per metre).
+double formResolution(const QImage& bitmap) {
+    return bitmap.dotsPerMeterX() > 0 ? bitmap.dotsPerMeterX() * MetresPerInch
+                                      : pf::Image::DefaultResolution;
+}
+
+// The bitmap's TIFF form with LZW compression, its pixels as they are (see-through ones
+// premultiplied), its resolution and colour profile; or why it could not be made.
+TiffFormJob::Form tiffForm(const QImage& bitmap) {
+    pf::TiffOptions options;
+    options.compression = pf::TiffOptions::CompressionLZW;
+    options.resolution = formResolution(bitmap);
+    if (bitmap.colorSpace().isValid())
+        options.iccProfile = bitmap.colorSpace().iccProfile();
+    TiffFormJob::Form form;
+    try {
+        if (!pf::TiffEncoder::encode(pf::Image(bitmap), options, form.bytes, form.error))
+            form.bytes.clear();
+    } catch (const std::bad_alloc&) {
+        form = {{}, QStringLiteral("Not enough memory to encode the picture")};
+    }
+    // The bytes grew in steps; the picture keeps them for as long as it lives.
+    form.bytes.squeeze();
+    if (!form.error.isEmpty())
+        form.error = QStringLiteral("The picture's TIFF form could not be made: %1").arg(form.error);
+    return form;
+}
+
+// What reading a bitmap's TIFF form back tells, known without reading it: its pixel size and its
+// resolution as the image reader rounds it to whole dots per metre.
+QVariantMap formMetadata(const QImage& bitmap) {
+    const float stored = float(formResolution(bitmap));
+    const double dpi = qRound(stored * (100 / 2.54)) * MetresPerInch;
+    return {{"PixelWidth", bitmap.width()},
+            {"PixelHeight", bitmap.height()},
+            {"DPIWidth", dpi},
+            {"DPIHeight", dpi}};
 }
 
 // What the image reader tells of a decoded bitmap.
@@ -74,24 +102,14 @@ QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
 }
 
 // Two threads keep up with an import's pictures; each thread more holds a heap arena of its own.
-// Never destroyed: the application waits for every form begun as it ends, while the image
-// writers still work. Qt's image plugins are found here, on the main thread, so that the
-// workers never make Qt's shared list of them (which the main thread reads too).
+// Never destroyed: the application waits for every form begun as it ends.
 pf::WorkerThreads& tiffFormWorkers() {
     static pf::WorkerThreads* const workers = [] {
-        (void)QImageWriter::supportedImageFormats();
-        (void)QImageReader::supportedImageFormats();
         auto* made = new pf::WorkerThreads(2);
         qAddPostRoutine([] { tiffFormWorkers().waitForAll(); });
         return made;
     }();
     return *workers;
-}
-
-TiffFormJob::Form tiffForm(const QImage& bitmap) {
-    TiffFormJob::Form form{tiffData(pf::Image(bitmap)), {}};
-    form.metadata = metadataOf(decodedBitmap(form.bytes));
-    return form;
 }
 
 // A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
@@ -122,7 +140,7 @@ KVImage::KVImage(const KVImage& other)
     const std::lock_guard<std::mutex> lock(other._tiffFormLock);
     _imageData = other._imageData;
     _tiffForm = other._tiffForm;
-    _tiffFormGivesMetadata = false;
+    _storingProblem = other._storingProblem;
 }
 
 KVImage::KVImage(pf::KeyedUnarchiver& coder) {
@@ -148,40 +166,54 @@ void KVImage::keepUndecodable(const QByteArray& data, const QString& error) {
 }
 
 void KVImage::encodeWithCoder(pf::KeyedArchiver& coder) const {
-    coder.encodeBytes(imageData(), "image");
+    coder.encodeBytes(storedData(), "image");
 }
 
 void KVImage::encodeWithSequentialCoder(pf::SequentialArchiver& coder) const {
-    coder.encodeBytes(imageData());
+    coder.encodeBytes(storedData());
 }
 
-const QByteArray& KVImage::imageData() const {
+QByteArray KVImage::storedData() const {
+    const std::lock_guard<std::mutex> lock(_tiffFormLock);
+    takeTiffForm();
+    if (!_storingProblem.isEmpty())
+        throw pf::ArchiveError(_storingProblem.toStdString());
+    return _imageData;
+}
+
+QByteArray KVImage::imageData() const {
+    const std::lock_guard<std::mutex> lock(_tiffFormLock);
     takeTiffForm();
     return _imageData;
 }
 
-const QVariantMap& KVImage::metadata() const {
+QString KVImage::storingProblem() const {
+    const std::lock_guard<std::mutex> lock(_tiffFormLock);
     takeTiffForm();
-    return _metadata;
+    return _storingProblem;
 }
 
 // A document may be archived on another thread while this one draws: the form is taken in
-// under a lock, and drawing reads none of what it sets.
+// under the lock the caller holds, and drawing reads none of what it sets.
 void KVImage::takeTiffForm() const {
-    const std::lock_guard<std::mutex> lock(_tiffFormLock);
     if (!_tiffForm)
         return;
     TiffFormJob::Form form = _tiffForm->form();
     _imageData = std::move(form.bytes);
-    if (_tiffFormGivesMetadata)
-        _metadata = std::move(form.metadata);
+    _storingProblem = std::move(form.error);
     _tiffForm.reset();
+}
+
+void KVImage::forgetTiffForm() {
+    const std::lock_guard<std::mutex> lock(_tiffFormLock);
+    _tiffForm.reset();
+    _storingProblem.clear();
 }
 
 std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
     // A copy of the pixels the worker alone holds: Qt counts the owners of shared pixels in a
     // way the thread sanitizer cannot see, so the last owner's release would look like a race.
-    auto job = std::make_shared<TiffFormJob>(bitmap.copy(), tiffForm);
+    auto job = std::make_shared<TiffFormJob>(bitmap.copy(), TiffFormJob::makerOr(tiffForm));
     // Without an application nothing would wait for the workers at exit.
     if (QCoreApplication::instance())
         tiffFormWorkers().start([job] { job->make(); });
@@ -229,7 +261,10 @@ std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     auto picture = std::make_shared<KVImage>();
     picture->_image = pf::Image(image.qImage());
     picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
-    picture->_tiffForm = makeTiffFormAhead(image.qImage());
+    picture->_metadata = formMetadata(image.qImage());
+    std::shared_ptr<TiffFormJob> form = makeTiffFormAhead(image.qImage());
+    const std::lock_guard<std::mutex> lock(picture->_tiffFormLock);
+    picture->_tiffForm = std::move(form);
     return picture;
 }
 
@@ -278,7 +313,7 @@ std::shared_ptr<KVImage> KVImage::copy() const {
 }
 
 bool KVImage::initWithData(const QByteArray& data, QString* error) {
-    _tiffForm.reset();
+    forgetTiffForm();
     _imageData.clear();
     _image = pf::Image();
     _dpi = 72.0f;
@@ -428,18 +463,22 @@ void KVImage::drawPlaceholderRaster() {
 bool KVImage::setNSImage(const pf::Image& image) {
     if (image.isNull())
         return false;
-    KVImage replacement;
-    if (!replacement.initWithData(tiffData(image), nullptr))
+    TiffFormJob::Form form = TiffFormJob::makerOr(tiffForm)(image.qImage());
+    if (!form.error.isEmpty())
         return false;
-    _tiffForm.reset();
-    _imageData = std::move(replacement._imageData);
-    _image = std::move(replacement._image);
-    _dpi = replacement._dpi;
-    _originalSize = replacement._originalSize;
-    _metadata = std::move(replacement._metadata);
-    _isPdf = replacement._isPdf;
-    _pdfDocument = std::move(replacement._pdfDocument);
-    _drawingProblem = std::move(replacement._drawingProblem);
+    {
+        const std::lock_guard<std::mutex> lock(_tiffFormLock);
+        _tiffForm.reset();
+        _storingProblem.clear();
+        _imageData = std::move(form.bytes);
+    }
+    _image = pf::Image(image.qImage());
+    _dpi = 72.0f;
+    _originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
+    _metadata = formMetadata(image.qImage());
+    _isPdf = false;
+    _pdfDocument.reset();
+    _drawingProblem.clear();
     return true;
 }
 

@@ -40,7 +40,9 @@ class SequentialUnarchiver;
 // box at no cost and say why in drawingProblem().
 //
 // Rasters of PDF pages are stored top down (the page's top in the last row), as CIImage() wants
-// them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only.
+// them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only, but for
+// imageData(), storingProblem() and archiving, which a save does on another thread while this
+// one draws.
 class KVImage : public pf::Coding {
 public:
     static constexpr const char* ClassName = "KVImage";
@@ -68,8 +70,8 @@ public:
     static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
                                                             QString* error = nullptr);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
-    // draws from the bitmap itself at once and the form is made on a worker thread: its bytes
-    // and metadata wait for it when first asked for.
+    // draws from the bitmap itself at once and knows its metadata; the form is made on a worker
+    // thread, and its bytes wait for it when first asked for.
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
 
     // The MIME types an image is read from: PDF first, then every bitmap type the image reader
@@ -106,15 +108,22 @@ public:
     pf::Size originalSize() const { return _originalSize; }
     // The current raster's pixel size.
     pf::Size size() const;
+    // Tells rasters apart: another value whenever the raster is made again or replaced.
+    qint64 rasterKey() const { return _image.qImage().cacheKey(); }
     bool isPdf() const { return _isPdf; }
     // True when the image has a raster (false only for undecodable bytes read from an archive).
     bool hasRaster() const { return !_image.isNull(); }
     // Why the picture draws as a crossed box; empty when it draws itself.
     const QString& drawingProblem() const { return _drawingProblem; }
-    const QByteArray& imageData() const;
+    // The bytes documents store; empty when the TIFF form of a picture made from a bitmap
+    // could not be made (storingProblem() says why).
+    QByteArray imageData() const;
+    // Why the picture cannot be stored: its TIFF form could not be made. Archiving such a
+    // picture throws pf::ArchiveError with this message rather than store it empty.
+    QString storingProblem() const;
     // What the image reader tells of the first image: "PixelWidth", "PixelHeight" and, when
     // known, "DPIWidth" and "DPIHeight", plus any text entries of the file.
-    const QVariantMap& metadata() const;
+    const QVariantMap& metadata() const { return _metadata; }
 
     // Re-initialises the image from the bitmap's LZW-compressed TIFF form; false (unchanged)
     // for a null bitmap.
@@ -140,15 +149,21 @@ private:
     void drawFirstPage(pf::GraphicsContext& context) const;
     void drawPlaceholderRaster();
 
-    // A bitmap's TIFF form and what reading it back tells, begun on a worker thread.
+    // A bitmap's TIFF form, begun on a worker thread.
     static std::shared_ptr<TiffFormJob> makeTiffFormAhead(const QImage& bitmap);
-    // Takes in the TIFF form a worker made, waiting for it, when there is one.
+    // Takes in the TIFF form a worker made, waiting for it, when there is one. The caller holds
+    // _tiffFormLock.
     void takeTiffForm() const;
+    void forgetTiffForm();
+    // imageData(), or pf::ArchiveError when the picture cannot be stored.
+    QByteArray storedData() const;
 
+    // Guards the three members below once the picture is shared: a worker's form sets them when
+    // taken in, on whichever thread asks first.
+    mutable std::mutex _tiffFormLock;
     mutable QByteArray _imageData;
     mutable std::shared_ptr<TiffFormJob> _tiffForm; // until taken in
-    mutable std::mutex _tiffFormLock;
-    bool _tiffFormGivesMetadata = true;
+    mutable QString _storingProblem;
     pf::Image _image;
     float _dpi = 72.0f;
     pf::Size _originalSize;

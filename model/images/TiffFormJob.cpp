@@ -1,7 +1,23 @@
 // The hand-over of a TIFF form between the worker that makes it and the picture that takes it.
 #include "model/images/TiffFormJob.h"
 
+#include <exception>
+
+namespace {
+
+TiffFormJob::Maker replacingMaker = nullptr;
+
+} // namespace
+
 TiffFormJob::TiffFormJob(const QImage& bitmap, Maker maker) : _bitmap(bitmap), _maker(maker) {}
+
+void TiffFormJob::replaceMaker(Maker maker) {
+    replacingMaker = maker;
+}
+
+TiffFormJob::Maker TiffFormJob::makerOr(Maker own) {
+    return replacingMaker ? replacingMaker : own;
+}
 
 void TiffFormJob::make() {
     QImage bitmap;
@@ -9,17 +25,15 @@ void TiffFormJob::make() {
         const std::lock_guard lock(_lock);
         bitmap = std::move(_bitmap);
     }
-    std::optional<Form> made;
-    std::exception_ptr failure;
+    Form made;
     try {
         made = _maker(bitmap);
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const std::exception& failure) {
+        made = {{}, QString::fromUtf8(failure.what())};
     }
     {
         const std::lock_guard lock(_lock);
-        _form = made ? std::move(made) : Form{};
-        _failure = failure;
+        _form = std::move(made);
     }
     _made.notify_all();
 }
@@ -27,7 +41,5 @@ void TiffFormJob::make() {
 TiffFormJob::Form TiffFormJob::form() {
     std::unique_lock lock(_lock);
     _made.wait(lock, [this] { return _form.has_value(); });
-    if (_failure)
-        std::rethrow_exception(_failure);
     return *_form;
 }

@@ -3,10 +3,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QVariantMap>
+#include <QString>
 
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -15,18 +14,24 @@
 // which it does not).
 class TiffFormJob {
 public:
-    // The form's bytes and what reading them back tells.
+    // The form's bytes, or why there are none.
     struct Form {
         QByteArray bytes;
-        QVariantMap metadata;
+        QString error;
     };
     using Maker = Form (*)(const QImage& bitmap);
 
     TiffFormJob(const QImage& bitmap, Maker maker);
 
-    // Makes the form (on the worker); a failure is kept for the taker.
+    // The maker pictures use from now on in place of their own; null gives theirs back. Tests
+    // put in one that fails as an encoder out of memory would. Main thread only.
+    static void replaceMaker(Maker maker);
+    // The replacing maker, or `own` when there is none.
+    static Maker makerOr(Maker own);
+
+    // Makes the form (on the worker); whatever making it throws becomes the form's error.
     void make();
-    // The form, once made; rethrows what making it threw.
+    // The form, once made.
     Form form();
 
 private:
@@ -35,5 +40,4 @@ private:
     QImage _bitmap;
     Maker _maker;
     std::optional<Form> _form;
-    std::exception_ptr _failure;
 };

@@ -14,6 +14,12 @@ std::optional<Image> FilterContext::createImage(const FilterImage& image,
     const PixelRegion region = coveringRegion(fromRect);
     if (region.isEmpty() || fromRect.isInfinite())
         return std::nullopt;
+    if (std::optional<Image> bitmap = image.bitmap(region)) {
+        if (bitmap->isNull())
+            return std::nullopt;
+        bitmap->setResolution(resolution);
+        return bitmap;
+    }
     try {
         const FilterRaster raster = image.render(region);
         Image bitmap(region.width, region.height, resolution);

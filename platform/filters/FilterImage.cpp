@@ -127,6 +127,11 @@ public:
         });
         return out;
     }
+    std::optional<Image> bitmap(const PixelRegion& region) const override {
+        if (region != coveringRegion(extent()))
+            return std::nullopt;
+        return _image;
+    }
 
 private:
     Image _image;
@@ -195,6 +200,19 @@ public:
                  const AffineTransform& inverse)
         : _input(std::move(input)), _transform(transform), _inverse(inverse) {}
     FilterRect extent() const override { return mappedBounds(_transform, _input.extent()); }
+    // A flip within the input's height samples every pixel at a pixel's centre: the mirrored
+    // bitmap is exactly what rendering gives.
+    std::optional<Image> bitmap(const PixelRegion& region) const override {
+        const FilterRect e = _input.extent();
+        if (e.isInfinite() || e.x != 0.0 || e.y != 0.0 ||
+            _transform != AffineTransform(1, 0, 0, -1, 0, e.height) ||
+            region != coveringRegion(e))
+            return std::nullopt;
+        const std::optional<Image> upright = _input.bitmap(region);
+        if (!upright)
+            return std::nullopt;
+        return Image(upright->qImage().mirrored(false, true), upright->resolution());
+    }
     FilterRaster render(const PixelRegion& region) const override {
         // Shrinking by 2^k or more first averages the source k times, so that every source
         // pixel contributes (bilinear sampling alone would skip most of them).
@@ -438,6 +456,12 @@ FilterRaster FilterImage::render(const PixelRegion& region) const {
     FilterRaster out(region);
     out.copyFrom(_source->render(inside));
     return out;
+}
+
+std::optional<Image> FilterImage::bitmap(const PixelRegion& region) const {
+    if (!_source || region.isEmpty())
+        return std::nullopt;
+    return _source->bitmap(region);
 }
 
 FilterImage FilterImage::transformed(const AffineTransform& transform) const {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/graphics/AffineTransform.h"
+#include "platform/graphics/Image.h"
 #include "platform/filters/FilterRaster.h"
 #include "platform/filters/FilterRect.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pf {
 
@@ -27,6 +29,9 @@ public:
         // The pixels of `region` (which the caller has limited to the extent's pixels). Throws
         // FilterError when the work needs more memory than a raster may hold.
         virtual FilterRaster render(const PixelRegion& region) const = 0;
+        // The pixels of `region` as a bitmap made straight from the bitmap this step is (or
+        // flips within its height), without the working space's floats; none for other steps.
+        virtual std::optional<Image> bitmap(const PixelRegion&) const { return std::nullopt; }
     };
 
     // Pairwise pixel operations for `combined`.
@@ -55,6 +60,10 @@ public:
     // The pixels of `region`, transparent outside the extent. Throws FilterError when the
     // region or an intermediate step is larger than a raster may be.
     FilterRaster render(const PixelRegion& region) const;
+    // The pixels of `region` as a bitmap (rows top down) when this image is a bitmap, or one
+    // flipped within its height, and the region its whole extent: shared or mirrored, with the
+    // pixels `render` would give and a quarter of a raster's memory. None otherwise.
+    std::optional<Image> bitmap(const PixelRegion& region) const;
 
     // Resampled through `transform` (bilinear; box-filtered first when it shrinks by half or
     // more). The identity gives this very image and whole-pixel translations move it exactly.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -96,7 +97,23 @@ bool isWrittenCompression(int code) {
            code == TiffOptions::CompressionPackBits;
 }
 
-void setColourTags(TIFF* tiff, const SampleBuffer& image) {
+// What is written: the samples' shape and where each row's samples come from.
+struct Rows {
+    int width = 0;
+    int height = 0;
+    SampleBuffer::Layout layout = SampleBuffer::Layout::RGB;
+    bool associatedAlpha = false;
+    // Fills one row of width x samplesPerPixel bytes.
+    std::function<void(int y, uint8_t* row)> fill;
+
+    int samplesPerPixel() const { return SampleBuffer::samplesPerPixel(layout); }
+    size_t bytesPerRow() const { return size_t(width) * size_t(samplesPerPixel()); }
+    bool hasAlpha() const {
+        return layout == SampleBuffer::Layout::RGBA || layout == SampleBuffer::Layout::CMYKA;
+    }
+};
+
+void setColourTags(TIFF* tiff, const Rows& image) {
     using Layout = SampleBuffer::Layout;
     switch (image.layout) {
     case Layout::Gray: TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK); break;
@@ -109,12 +126,13 @@ void setColourTags(TIFF* tiff, const SampleBuffer& image) {
         break;
     }
     if (image.hasAlpha()) {
-        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        const uint16_t extra[] = {image.associatedAlpha ? uint16_t(EXTRASAMPLE_ASSOCALPHA)
+                                                        : uint16_t(EXTRASAMPLE_UNASSALPHA)};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
 }
 
-bool writeTags(TIFF* tiff, const SampleBuffer& image, const TiffOptions& options) {
+bool writeTags(TIFF* tiff, const Rows& image, const TiffOptions& options) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
@@ -135,26 +153,56 @@ bool writeTags(TIFF* tiff, const SampleBuffer& image, const TiffOptions& options
                         TIFFDefaultStripSize(tiff, uint32_t(std::min<size_t>(rows, 65535)))) == 1;
 }
 
-bool writeRows(TIFF* tiff, const SampleBuffer& image) {
-    // libtiff may encode in place: each row goes through a scratch copy.
+bool writeRows(TIFF* tiff, const Rows& image) {
+    // libtiff may encode in place: each row is filled into a scratch row.
     std::vector<uint8_t> row(image.bytesPerRow());
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(row.data(), image.row(y), row.size());
+        image.fill(y, row.data());
         if (TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) != 1)
             return false;
     }
     return true;
 }
 
-} // namespace
-
-bool TiffEncoder::encode(const SampleBuffer& image, const TiffOptions& options, QByteArray& tiff,
-                         QString& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.samples.size() != image.bytesPerRow() * size_t(image.height)) {
-        error = QStringLiteral("The image to write as TIFF is empty");
-        return false;
+bool isOpaque(const Image& image) {
+    for (int y = 0; y < image.pixelsHigh(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constBits() +
+                                                            size_t(y) * size_t(image.bytesPerRow()));
+        for (int x = 0; x < image.pixelsWide(); ++x)
+            if ((row[x] >> 24) != 0xff)
+                return false;
     }
+    return true;
+}
+
+// The image's premultiplied pixels as RGB or associated RGBA samples, unchanged.
+Rows rowsOfImage(const Image& image) {
+    const bool opaque = isOpaque(image);
+    Rows rows{image.pixelsWide(), image.pixelsHigh(),
+              opaque ? SampleBuffer::Layout::RGB : SampleBuffer::Layout::RGBA, !opaque, {}};
+    rows.fill = [&image, n = rows.samplesPerPixel()](int y, uint8_t* out) {
+        const auto* in = reinterpret_cast<const uint32_t*>(image.constBits() +
+                                                           size_t(y) * size_t(image.bytesPerRow()));
+        for (int x = 0; x < image.pixelsWide(); ++x, out += n) {
+            const uint32_t p = in[x];
+            out[0] = uint8_t(p >> 16);
+            out[1] = uint8_t(p >> 8);
+            out[2] = uint8_t(p);
+            if (n == 4)
+                out[3] = uint8_t(p >> 24);
+        }
+    };
+    return rows;
+}
+
+Rows rowsOfSamples(const SampleBuffer& samples) {
+    return {samples.width, samples.height, samples.layout, false,
+            [&samples](int y, uint8_t* out) {
+                std::memcpy(out, samples.row(y), samples.bytesPerRow());
+            }};
+}
+
+bool encodeRows(const Rows& image, const TiffOptions& options, QByteArray& tiff, QString& error) {
     if (!isWrittenCompression(options.compression)) {
         error = QStringLiteral("TIFF compression %1 is not written").arg(options.compression);
         return false;
@@ -185,6 +233,31 @@ bool TiffEncoder::encode(const SampleBuffer& image, const TiffOptions& options, 
     }
     tiff = std::move(file.bytes);
     return true;
+}
+
+QString emptyImage() {
+    return QStringLiteral("The image to write as TIFF is empty");
+}
+
+} // namespace
+
+bool TiffEncoder::encode(const SampleBuffer& image, const TiffOptions& options, QByteArray& tiff,
+                         QString& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.samples.size() != image.bytesPerRow() * size_t(image.height)) {
+        error = emptyImage();
+        return false;
+    }
+    return encodeRows(rowsOfSamples(image), options, tiff, error);
+}
+
+bool TiffEncoder::encode(const Image& image, const TiffOptions& options, QByteArray& tiff,
+                         QString& error) {
+    if (image.isNull()) {
+        error = emptyImage();
+        return false;
+    }
+    return encodeRows(rowsOfImage(image), options, tiff, error);
 }
 
 } // namespace pf

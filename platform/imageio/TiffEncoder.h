@@ -2,6 +2,7 @@
 // resolution and an embedded ICC profile.
 #pragma once
 
+#include "platform/graphics/Image.h"
 #include "platform/imageio/SampleBuffer.h"
 
 #include <QByteArray>
@@ -30,6 +31,11 @@ public:
     // ink set. False with a message in `error` for an empty buffer, a compression other than
     // the three above, a resolution that is not finite and positive, or a libtiff failure.
     static bool encode(const SampleBuffer& image, const TiffOptions& options, QByteArray& tiff,
+                       QString& error);
+    // A premultiplied bitmap exactly as it is held, so that reading the file back gives the
+    // same pixels: RGB when every pixel is opaque, else RGBA with associated alpha
+    // (ExtraSamples 1). Fails as the other form does.
+    static bool encode(const Image& image, const TiffOptions& options, QByteArray& tiff,
                        QString& error);
 };
 

@@ -8,6 +8,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/elements/plElementExtra.h"
 #include "model/images/KVImage.h"
+#include "model/images/TiffFormJob.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
@@ -399,4 +400,40 @@ TEST_F(MyDocumentPackageTest, ASharedPictureStaysSharedThroughOpenAndSave) {
         EXPECT_EQ(savedArchive().size(), firstSave);
         reopened->close();
     }
+}
+
+namespace {
+
+// What an encoder out of memory gives.
+TiffFormJob::Form failedForm(const QImage&) {
+    return {{}, QStringLiteral("The picture's TIFF form could not be made: out of memory")};
+}
+
+} // namespace
+
+// A picture whose stored form could not be made is never stored empty, to reopen as a crossed
+// box: the save fails with the reason and the file saved before stays as it was.
+TEST_F(MyDocumentPackageTest, APictureThatCannotBeStoredFailsTheSaveWithItsReason) {
+    MyDocument* document = drawing();
+    QString error;
+    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+        << error.toStdString();
+    const QByteArray saved = savedArchive();
+    QImage bitmap(40, 30, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(qRgba(20, 40, 60, 128));
+    TiffFormJob::replaceMaker(&failedForm);
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(pf::Image(bitmap));
+    TiffFormJob::replaceMaker(nullptr);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->hasRaster()) << "it still draws";
+    const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
+    photo->setFillImage(picture);
+    photo->setFillMode(plAttribute::FillImage);
+    document->database().getElement(0)->setAttribute(photo);
+    document->updateChangeCount(pf::Document::Change::Done);
+
+    EXPECT_FALSE(document->saveToFile(path, MyDocument::documentType(), &error));
+    EXPECT_TRUE(error.contains("could not be saved")) << error.toStdString();
+    EXPECT_TRUE(error.contains("out of memory")) << error.toStdString();
+    EXPECT_EQ(savedArchive(), saved);
 }

@@ -1,0 +1,75 @@
+// A photograph-sized picture filling a shape, drawn for PDF as an export draws it (at the print
+// resolution, placed afresh): the time of drawing it again, as every export and preview after
+// the first does, and the memory one drawing takes above what the picture itself holds.
+#include "bench/BenchApplication.h"
+#include "bench/PeakMemory.h"
+
+#include "model/color/KVColorProfile.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/images/KVImage.h"
+#include "model/style/plAttribute.h"
+
+#include "platform/graphics/PdfSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int Wide = 3000;
+constexpr int High = 2000;
+
+std::shared_ptr<plDatabaseShape> pictureShape() {
+    pf::Image bitmap(Wide, High);
+    for (int y = 0; y < High; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bitmap.bits() + size_t(y) * bitmap.bytesPerRow());
+        for (int x = 0; x < Wide; ++x)
+            row[x] = 0xff000000u | uint32_t(x * 7 % 256) << 16 | uint32_t(y * 3 % 256) << 8 |
+                     uint32_t((x ^ y) % 256);
+    }
+    return plDatabaseShape::shapeCreateWithImage(KVImage::imageWithNSImage(bitmap), {0, 0},
+                                                 pf::Size(Wide, High),
+                                                 std::make_shared<plAttribute>());
+}
+
+void drawForPdf(plDatabaseShape& shape, const std::shared_ptr<KVColorProfile>& profile) {
+    pf::PdfSurface pdf({float(Wide), float(High)});
+    shape.drawRect({0, 0, float(Wide), float(High)}, pdf.context(), false, profile, 300.0f);
+    pdf.finish();
+    benchmark::DoNotOptimize(pdf.bytes().size());
+}
+
+void BM_PictureDrawnForPdfAgain(benchmark::State& state) {
+    pwbench::ensureApplication();
+    const std::shared_ptr<plDatabaseShape> shape = pictureShape();
+    const std::shared_ptr<KVColorProfile> profile = KVColorProfile::profileGenericRGB();
+    plDatabaseElement::setRenderingInPDF(true);
+    drawForPdf(*shape, profile);
+    for (auto _ : state)
+        drawForPdf(*shape, profile);
+    plDatabaseElement::setRenderingInPDF(false);
+}
+BENCHMARK(BM_PictureDrawnForPdfAgain)->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryOfAPictureDrawnForPdf(benchmark::State& state) {
+    pwbench::ensureApplication();
+    const std::shared_ptr<KVColorProfile> profile = KVColorProfile::profileGenericRGB();
+    plDatabaseElement::setRenderingInPDF(true);
+    for (auto _ : state) {
+        const std::shared_ptr<plDatabaseShape> shape = pictureShape();
+        (void)shape->attribute()->fillImage()->imageData();
+        const std::optional<double> start = pwbench::startPeakKiB(state);
+        if (!start)
+            return;
+        drawForPdf(*shape, profile);
+        const double peak = pwbench::statusKiB("VmHWM");
+        state.counters["above picture MiB"] = (peak - *start) / 1024.0;
+        state.counters["picture MiB"] = Wide * High * 4 / 1048576.0;
+    }
+    plDatabaseElement::setRenderingInPDF(false);
+}
+BENCHMARK(BM_PeakMemoryOfAPictureDrawnForPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -397,9 +397,10 @@ TEST_F(ExportedTextTest, EveryFamilyOfTheFontPanelIsEmbeddedAsText) {
             // no font of their own.
             QString compact = family;
             compact.remove(QRegularExpression(QStringLiteral("\\s*\\[.*\\]$|\\s")));
-            if (family.contains(QLatin1Char('[')))
+            if (family.contains(QLatin1Char('['))) {
                 EXPECT_TRUE(fonts.join('\n').contains(compact, Qt::CaseInsensitive))
                     << fonts.join('\n').toStdString();
+            }
         }
     }
     EXPECT_GT(bracketed, 10) << "families with a foundry are among those walked";

@@ -171,9 +171,6 @@ public:
     // Whether a save will probably keep the last preview: one is held and nothing was edited
     // since. Only the speed depends on it: a save compares the archives either way.
     bool previewMayBeKept() const;
-    // Whether the preview can be drawn while another thread encodes the archive: drawing would
-    // change nothing the encoding reads (see MyDocumentPackage.cpp).
-    bool canEncodeWhileDrawing() const;
     // The archive and the preview of a save that draws it, made at the same time.
     std::pair<QByteArray, QByteArray> archiveAndPreviewTogether(QString* error);
 

@@ -7,12 +7,8 @@
 #include "canvas/ExportError.h"
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
-#include "model/color/KVColorProfile.h"
 #include "model/images/PictureProblems.h"
 #include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseGroup.h"
-#include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
@@ -41,22 +37,6 @@ std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
 // Within one process only: the hash tells archives apart, it is never stored.
 size_t archiveHash(const QByteArray& archive) {
     return qHash(QByteArrayView(archive), 0);
-}
-
-// Whether drawing `element` leaves alone everything its encoding reads. Drawing proofs the
-// element's colours against the drawing's profile (a colour stores its profile's name) and hands
-// the element's pixels to its filter chain; the rest it only reads, or keeps in caches that no
-// archive holds.
-bool drawingLeavesEncodingAlone(const plDatabaseElement& element,
-                                const std::shared_ptr<KVColorProfile>& profile) {
-    if (!element.attribute()->hasColorprofile(profile) ||
-        (element.filterGenerator() && !element.filterGenerator()->isEmpty()))
-        return false;
-    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
-        for (const auto& member : group->elementsInGroup())
-            if (!drawingLeavesEncodingAlone(*member, profile))
-                return false;
-    return true;
 }
 
 // Reads the live drawing, so on the main thread; what it gives may be written out anywhere.
@@ -197,14 +177,6 @@ bool MyDocument::previewMayBeKept() const {
     return !_lastPreview.preview.isEmpty() && !isDocumentEdited();
 }
 
-bool MyDocument::canEncodeWhileDrawing() const {
-    const std::shared_ptr<KVColorProfile>& profile = _database->colorProfile();
-    for (unsigned i = 0; i < _database->count(); ++i)
-        if (!drawingLeavesEncodingAlone(*_database->getElement(i), profile))
-            return false;
-    return true;
-}
-
 // The drawing is encoded here first, as only this thread reads it; the encoded values are then
 // written out on a worker while this thread draws the preview, which needs its fonts and cairo
 // state.
@@ -235,7 +207,7 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     QByteArray preview;
     // A picture whose stored form could not be made refuses to be archived empty.
     try {
-        if (previewMayBeKept() || !canEncodeWhileDrawing()) {
+        if (previewMayBeKept()) {
             archive = archivedContents();
             preview = previewPdfOfArchive(archive, error);
         } else {

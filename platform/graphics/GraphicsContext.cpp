@@ -791,10 +791,12 @@ void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
 // from device pixels to them must stay below 32768 in its entries and over the drawn area. Past
 // that the drawing fails and cairo's error sticks, dropping all later drawing on the context (a
 // near-singular transform is enough); half the range is kept as margin. Vector targets keep the
-// gradient as it is, and a recording has no bounds to check.
+// gradient as it is, and a recording has no bounds to check, unless a shadow is drawn: its mask
+// is rasterised whatever the target.
 bool GraphicsContext::gradientFitsRasteriser(double extent) const {
     constexpr double FittedExtent = 16383.0, Limit = 16384.0;
-    if (cairo_surface_get_type(cairo_get_group_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (cairo_surface_get_type(cairo_get_group_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE &&
+        !shadowActive())
         return true;
     const std::optional<AffineTransform> toUser = getCTM().inverted();
     if (!toUser || !toUser->isFinite())

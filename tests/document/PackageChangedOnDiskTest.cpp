@@ -56,7 +56,7 @@ struct Program {
 };
 
 // A shape added, and the document marked edited.
-void addShape(MyDocument& document, double x) {
+void addShape(MyDocument& document, float x) {
     document.database().appendDbElement(plDatabaseShape::shapeCreate(
         plDatabaseShape::ShapeRectangle, {x, 100, 50, 50}, std::make_shared<plAttribute>(),
         std::make_shared<plElementExtra>()));

@@ -55,6 +55,8 @@ struct FixedDocument {
                            "/ColorSpace << /CS1 [/ICCBased " +
                            brokenProfile.unparse() +
                            "] /CS2 [/Indexed /DeviceRGB 1 <ff0000ffff00>] >> >>");
+        // Indirect, as files hold a dictionary that forms share with their page.
+        resources = pdf->makeIndirectObject(resources);
         form.getDict().replaceKey("/Resources", resources);
         plainForm.getDict().replaceKey("/Resources", resources);
         pattern.getDict().replaceKey("/Resources", resources);
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FixedDocument document;
+    // Never destroyed, as the application is not.
+    static const FixedDocument& document = *new FixedDocument;
     KVPDFDatabase store;
     store.graphicState().setSizeHints({612, 792});
     const pw::PdfContentStream content = pw::PdfContentStream::fromBytes(

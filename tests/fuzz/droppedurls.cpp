@@ -26,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QMimeData payload;
     payload.setData(QStringLiteral("text/uri-list"),
                     QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    MyDocument document;
+    MyDocument& document = pwfuzz::windowedDocument();
     const unsigned before = document.database().count();
     (void)document.draggingEntered(payload);
     (void)document.draggingUpdated(payload, pf::Point(10, 10));
     if (!document.performDragOperation(payload, pf::Point(10, 10)) ||
         document.database().count() > before + 1)
         std::abort();
+    // Undo steps would pile up over a campaign; what a drop places stays, so that later drops
+    // also meet a picture under the pointer.
+    document.undoManager().removeAllActions();
     return 0;
 }

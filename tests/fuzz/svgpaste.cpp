@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QMimeData clipboard;
     clipboard.setData(QStringLiteral("image/svg+xml"), svg);
     clipboard.setText(QString::fromUtf8(svg));
-    // Never destroyed, as the application is not; what a paste places stays until the next.
-    static MyDocument* const document = new MyDocument;
-    document->pasteFromMimeData(clipboard);
+    // What a paste places stays until the next.
+    pwfuzz::windowedDocument().pasteFromMimeData(clipboard);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -508,6 +509,35 @@ TEST(GraphicsContext, ExtremeArgumentsNeverBreakCairo) {
         }
         gc.unwind();
         ASSERT_EQ(cairo_status(gc.cairoContext()), CAIRO_STATUS_SUCCESS);
+    }
+}
+
+// Inputs the fuzzer graphicscontext found to break a page, replayed as it makes its calls: the
+// first byte picks a 16-point PDF page (a multiple of five) or a bitmap.
+TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
+    const QByteArray findings[] = {
+        // A shadowed transparency layer, then gradients under a near-singular scale, on a page.
+        QByteArray::fromBase64("APn/////AQQMDQQMDQQMDwwADwUADQ0PAQQMDQQMDQ4JAQGuDAF+hGflRtU+yOKhJ"
+                               "XvbJQQMDwwAD2ybPk+7SQWBRu9wD/lTCQE="),
+    };
+    for (const QByteArray& finding : findings) {
+        std::optional<BitmapSurface> bitmap;
+        std::optional<pf::PdfSurface> pdf;
+        if (uint8_t(finding[0]) % 5 == 0)
+            pdf.emplace(pf::Size(16, 16));
+        else
+            bitmap.emplace(16, 16);
+        GraphicsContext& gc = pdf ? pdf->context() : bitmap->context();
+        qsizetype at = 1;
+        const pwtest::NextChoice next = [&]() -> uint32_t {
+            return at < finding.size() ? uint8_t(finding[at++]) : 0;
+        };
+        for (int step = 0; at < finding.size(); ++step) {
+            const int call = pwtest::makeGraphicsContextCall(gc, next, {2.0, 1000.0});
+            ASSERT_TRUE(gc.isValid()) << "step " << step << ", call " << call;
+        }
+        gc.unwind();
+        EXPECT_TRUE(gc.isValid());
     }
 }
 

@@ -44,6 +44,11 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using pwuser::chooseMenuItem;
@@ -327,6 +332,35 @@ TEST_F(ExportJourneys, ACmykDrawingSaysWhenTheNameAsksForATypeItCannotBeWrittenI
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(typed));
     EXPECT_FALSE(QFile::exists(typed + ".eps"));
+    EXPECT_TRUE(documentWindow().isVisible());
+}
+
+// An export the system refuses names the file and says why, in the system's words, as Save does.
+TEST_F(ExportJourneys, AnExportTheSystemRefusesNamesTheFileAndWhy) {
+    drawRectangleAndText();
+    const QString refused = QStringLiteral("/sys/refused.pdf");
+    // What the system says to anyone who writes there.
+    const int opened = ::open(QFile::encodeName(refused).constData(), O_WRONLY | O_CREAT, 0644);
+    if (opened >= 0) {
+        ::close(opened);
+        ::unlink(QFile::encodeName(refused).constData());
+        GTEST_SKIP() << "this system lets the test write into /sys";
+    }
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    chooseMenuItem(documentWindow(), "exportImage:");
+    QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
+    ASSERT_TRUE(sheet);
+    QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
+    pwuser::chooseExportType(*options, "com.adobe.pdf");
+    QString said;
+    whenShown<QMessageBox>([&](QMessageBox& box) {
+        said = box.text() + u'\n' + box.informativeText();
+        box.accept();
+    });
+    pressReturn(typeIntoNameField(*sheet, refused));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    EXPECT_TRUE(said.contains(refused)) << said.toStdString();
+    EXPECT_TRUE(said.contains(why)) << said.toStdString() << " (" << why.toStdString() << ")";
     EXPECT_TRUE(documentWindow().isVisible());
 }
 

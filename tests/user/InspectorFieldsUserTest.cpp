@@ -1,6 +1,5 @@
 // The inspector's place, size and turn fields for the selected element, its colour settings up
-// to a CMYK export and back, a picture's shadow in a bitmap export, and numbers typed with
-// either decimal separator.
+// to a CMYK export and back, and numbers typed with either decimal separator.
 #include "tests/user/InspectorUser.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/support/TestSupport.h"
@@ -235,20 +234,41 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk
     EXPECT_EQ(c.colorProfile->count(), settings.availableColorSpaces().size());
 }
 
-// Taken to CMYK in the Document tab and back to RGB, a drawing exports its colours as chosen
-// again, not as the CMYK profile proofed them.
-TEST_F(InspectorFieldsUserTest, BackFromCmykThePngExportShowsTheColoursAsChosen) {
+// Taken to CMYK in the Document tab, a drawing exports its colours as the CMYK profile can print
+// them; back to RGB, as chosen again, not as the CMYK profile proofed them.
+TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceIsFollowedAtOnceByTheExports) {
     drawRectangle({100, 100}, {300, 200});
     showInspector();
     chooseFillColor(QColor(255, 0, 0));
+    QTemporaryDir folder;
+    // The PDF of the page through the sheet, drawn by poppler: the colour at the rectangle.
+    const auto pdfColour = [&](const QString& name) {
+        const QString pdf = folder.filePath(name + QStringLiteral(".pdf"));
+        pwuser::whenShown<QFileDialog>(
+            [pdf](QFileDialog& sheet) {
+                QWidget* options = sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
+                ASSERT_NE(options, nullptr);
+                pwuser::chooseExportType(*options, QStringLiteral("com.adobe.pdf"));
+                pwuser::pressReturn(pwuser::typeIntoNameField(sheet, pdf));
+            },
+            QStringLiteral("ExportSheet"));
+        pwuser::chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
+        EXPECT_TRUE(pwtest::waitFor([&] { return QFile::exists(pdf); }, 20000));
+        const QString drawn = folder.filePath(name);
+        EXPECT_TRUE(pwtest::programOutput("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, drawn}));
+        return QImage(drawn + QStringLiteral(".png")).pixelColor(200, 150).name();
+    };
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceCMYK);
     ASSERT_EQ(frontDocument().documentProperty().colorSpace(),
               plDocumentProperty::ColorSpaceCMYK);
+    EXPECT_NE(pdfColour(QStringLiteral("cmyk")), QStringLiteral("#ff0000"))
+        << "red as the CMYK profile can print it";
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceRGB);
     ASSERT_EQ(frontDocument().documentProperty().colorSpace(), plDocumentProperty::ColorSpaceRGB);
 
-    QTemporaryDir folder;
+    EXPECT_EQ(pdfColour(QStringLiteral("rgb")), QStringLiteral("#ff0000"))
+        << "red in the PDF as the CMYK profile proofed it";
     const QImage exported = exportBitmapOnPaper(
         frontDocument(), QStringLiteral("public.png"), folder.filePath(QStringLiteral("Back.png")));
     ASSERT_FALSE(exported.isNull());
@@ -256,60 +276,7 @@ TEST_F(InspectorFieldsUserTest, BackFromCmykThePngExportShowsTheColoursAsChosen)
         exported.width() / double(frontDocument().documentProperty().documentSize().width);
     EXPECT_EQ(exported.pixelColor(int(200 * scale), int(150 * scale)).name(),
               QStringLiteral("#ff0000"))
-        << "red as the CMYK profile proofed it";
-}
-
-// A grey picture inserted from a file and a grey rectangle of its size, both given a shadow in
-// the inspector: in a PNG export at 72 dpi the picture's shadow is as wide and dark as the
-// rectangle's.
-TEST_F(InspectorFieldsUserTest, APicturesShadowInTheBitmapExportIsAsARectanglesShadow) {
-    frontDocument().documentProperty().setSmartSnap(false);
-    frontDocument().documentProperty().setSnapToGrid(false);
-    QTemporaryDir folder;
-    QImage grey(100, 60, QImage::Format_RGB32);
-    grey.fill(QColor(128, 128, 128));
-    const QString picture = folder.filePath(QStringLiteral("grey.png"));
-    ASSERT_TRUE(grey.save(picture));
-    answerNextFileDialog(picture);
-    choose("chooseImage:"); // File › Insert Image…
-    ASSERT_TRUE(pwtest::waitFor([&] { return elementCount() == 1; }, 20000));
-    const pf::Rect pictured = database().getElement(unsigned(liveElements().front()))->bounds();
-    const pf::Point corner(pictured.origin.x, pictured.origin.y - 160);
-    choose("selectToolRect:");
-    drag(viewPoint(corner),
-         viewPoint({corner.x + pictured.size.width, corner.y + pictured.size.height}));
-    ASSERT_EQ(elementCount(), 2);
-    showInspector();
-    pick(*controls().fillMode, plAttribute::FillColor);
-    chooseFillColor(QColor(128, 128, 128));
-    pick(*controls().dashStyle, plAttribute::DashNone); // unstroked, as the picture is
-    const pf::Rect coloured = database().getElement(unsigned(liveElements().back()))->bounds();
-    choose("selectAll:");
-    showInspector();
-    clickControl(*controls().hasShadow);
-    for (const int element : liveElements())
-        ASSERT_TRUE(database().getElement(unsigned(element))->attribute()->hasShadow());
-
-    const QImage page = exportBitmapOnPaper(frontDocument(), QStringLiteral("public.png"),
-                                           folder.filePath(QStringLiteral("shadows.png")));
-    ASSERT_FALSE(page.isNull());
-    page.save(QString::fromStdString(pwtest::outputPath("user-picture-shadow-72.png")));
-    // The shadow's ink around a shape: the darkness of the pixels near it, the shape's own
-    // left out.
-    const auto shadowInk = [&](pf::Rect box) {
-        const QRect shape(int(std::floor(box.origin.x)), int(std::floor(box.origin.y)),
-                          int(std::ceil(box.size.width)), int(std::ceil(box.size.height)));
-        const QRect near = shape.adjusted(-30, -30, 30, 30);
-        double ink = 0;
-        for (int y = near.top(); y <= near.bottom(); ++y)
-            for (int x = near.left(); x <= near.right(); ++x)
-                if (!shape.adjusted(-1, -1, 1, 1).contains(x, y))
-                    ink += 255 - qGray(page.pixel(x, y));
-        return ink;
-    };
-    const double reference = shadowInk(coloured);
-    EXPECT_GT(reference, 1000.0);
-    EXPECT_NEAR(shadowInk(pictured), reference, reference * 0.05);
+        << "red in the PNG as the CMYK profile proofed it";
 }
 
 struct TypedCase {

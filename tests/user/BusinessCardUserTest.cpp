@@ -102,8 +102,9 @@ protected:
         QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
         pwuser::chooseExportType(*options, type);
         for (QRadioButton* row : options->findChildren<QRadioButton*>())
-            if (row->text() == QLatin1String("Whole drawing"))
+            if (row->text() == QLatin1String("Whole drawing")) {
                 EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
+            }
         const QString file = _folder.filePath(name);
         pwuser::pressReturn(pwuser::typeIntoNameField(*sheet, file));
         EXPECT_TRUE(pwtest::waitFor(
@@ -222,16 +223,16 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
         drawWith("selectToolCircle:", {x, 120}, {x + 40, 180});
         chooseFillColor(cyan);
     }
-    drawRectangle({110, 150}, {240, 200});
+    drawWith("selectToolRect:", {110, 150}, {240, 200});
     selectOnly({{130, 140}, {170, 135}, {210, 140}, {230, 190}});
     choose("maskGroup:"); // Arrange › Mask Group
     ASSERT_EQ(selectedCount(), 1u);
     pick(*controls().blendMode, 1);
 
     // A gradient bar, a colour bar drawn after it, grouped.
-    drawRectangle({260, 120}, {340, 200});
+    drawWith("selectToolRect:", {260, 120}, {340, 200});
     pick(*controls().fillMode, plAttribute::FillGradient);
-    drawRectangle({300, 140}, {380, 220});
+    drawWith("selectToolRect:", {300, 140}, {380, 220});
     pick(*controls().fillMode, plAttribute::FillColor);
     chooseFillColor(cyan);
     selectOnly({{270, 130}, {370, 210}});
@@ -242,7 +243,7 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
         ASSERT_EQ(database().getElement(unsigned(element))->attribute()->blendMode(), 1);
 
     // The backdrop, drawn last and sent behind both.
-    drawRectangle({100, 100}, {400, 240});
+    drawWith("selectToolRect:", {100, 100}, {400, 240});
     pick(*controls().fillMode, plAttribute::FillColor);
     chooseFillColor(QColor(255, 230, 120));
     choose("sendToBack:");

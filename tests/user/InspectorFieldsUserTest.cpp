@@ -170,14 +170,15 @@ QString tiffinfo(const QString& file) {
     return QString::fromUtf8(report.value_or(QByteArray()));
 }
 
-// File › Export… with a bitmap `type` chosen at 72 dpi, the name typed: the file written, over
-// white paper.
-QImage exportBitmapOnPaper(MyDocument& document, const QString& type, const QString& file) {
+// File › Export… with `type` chosen, the whole drawing at 72 dpi, the name typed; false when
+// nothing was written.
+bool exportWholeDrawing(MyDocument& document, const QString& type, const QString& file) {
     pwuser::whenShown<QFileDialog>(
         [type, file](QFileDialog& sheet) {
             QWidget* options = sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
             ASSERT_NE(options, nullptr);
             pwuser::chooseExportType(*options, type);
+            pwuser::chooseWholeDrawing(*options);
             auto* resolution = options->findChild<QDoubleSpinBox*>();
             resolution->setFocus();
             resolution->selectAll();
@@ -187,12 +188,7 @@ QImage exportBitmapOnPaper(MyDocument& document, const QString& type, const QStr
         },
         QStringLiteral("ExportSheet"));
     pwuser::chooseMenuItem(document.documentWindow(), "exportImage:");
-    EXPECT_TRUE(pwtest::waitFor([&] { return QFile::exists(file); }, 20000));
-    const QImage written(file);
-    QImage paper(written.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter(&paper).drawImage(0, 0, written);
-    return paper;
+    return pwtest::waitFor([&] { return QFile::exists(file); }, 20000);
 }
 
 TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk) {
@@ -241,41 +237,35 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceIsFollowedAtOnceByTheE
     showInspector();
     chooseFillColor(QColor(255, 0, 0));
     QTemporaryDir folder;
-    // The PDF of the page through the sheet, drawn by poppler: the colour at the rectangle.
-    const auto pdfColour = [&](const QString& name) {
-        const QString pdf = folder.filePath(name + QStringLiteral(".pdf"));
-        pwuser::whenShown<QFileDialog>(
-            [pdf](QFileDialog& sheet) {
-                QWidget* options = sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
-                ASSERT_NE(options, nullptr);
-                pwuser::chooseExportType(*options, QStringLiteral("com.adobe.pdf"));
-                pwuser::pressReturn(pwuser::typeIntoNameField(sheet, pdf));
-            },
-            QStringLiteral("ExportSheet"));
-        pwuser::chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
-        EXPECT_TRUE(pwtest::waitFor([&] { return QFile::exists(pdf); }, 20000));
-        const QString drawn = folder.filePath(name);
-        EXPECT_TRUE(pwtest::programOutput("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, drawn}));
-        return QImage(drawn + QStringLiteral(".png")).pixelColor(200, 150).name();
+    // The page exported as `type` through the sheet and drawn by poppler where it is a PDF: the
+    // colour at the rectangle.
+    const auto exportedColour = [&](const QString& type, const QString& name) {
+        const QString file = folder.filePath(name);
+        EXPECT_TRUE(exportWholeDrawing(frontDocument(), type, file)) << name.toStdString();
+        QString png = file;
+        if (type == QLatin1String("com.adobe.pdf")) {
+            EXPECT_TRUE(pwtest::programOutput(
+                "pdftoppm", {"-r", "72", "-png", "-singlefile", file, file + ".poppler"}));
+            png = file + ".poppler.png";
+        }
+        EXPECT_FALSE(QImage(png).isNull()) << name.toStdString();
+        QImage paper(QImage(png).size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, QImage(png));
+        return paper.pixelColor(200, 150).name();
     };
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceCMYK);
     ASSERT_EQ(frontDocument().documentProperty().colorSpace(),
               plDocumentProperty::ColorSpaceCMYK);
-    EXPECT_NE(pdfColour(QStringLiteral("cmyk")), QStringLiteral("#ff0000"))
+    EXPECT_NE(exportedColour("com.adobe.pdf", "cmyk.pdf"), QStringLiteral("#ff0000"))
         << "red as the CMYK profile can print it";
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceRGB);
     ASSERT_EQ(frontDocument().documentProperty().colorSpace(), plDocumentProperty::ColorSpaceRGB);
 
-    EXPECT_EQ(pdfColour(QStringLiteral("rgb")), QStringLiteral("#ff0000"))
+    EXPECT_EQ(exportedColour("com.adobe.pdf", "rgb.pdf"), QStringLiteral("#ff0000"))
         << "red in the PDF as the CMYK profile proofed it";
-    const QImage exported = exportBitmapOnPaper(
-        frontDocument(), QStringLiteral("public.png"), folder.filePath(QStringLiteral("Back.png")));
-    ASSERT_FALSE(exported.isNull());
-    const double scale =
-        exported.width() / double(frontDocument().documentProperty().documentSize().width);
-    EXPECT_EQ(exported.pixelColor(int(200 * scale), int(150 * scale)).name(),
-              QStringLiteral("#ff0000"))
+    EXPECT_EQ(exportedColour("public.png", "rgb.png"), QStringLiteral("#ff0000"))
         << "red in the PNG as the CMYK profile proofed it";
 }
 

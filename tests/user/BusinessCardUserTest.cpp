@@ -113,6 +113,18 @@ protected:
         return file;
     }
 
+    // The PDF drawn by poppler at the size of the PNG export (the sheet's resolution), on white.
+    QImage popplerAtSizeOf(const QString& pdf, const QImage& exported) {
+        const QString drawn = _folder.filePath(QStringLiteral("poppler"));
+        EXPECT_TRUE(pwtest::programOutput(
+            QStringLiteral("pdftocairo"),
+            {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+             QString::number(exported.width()), QStringLiteral("-scale-to-y"),
+             QString::number(exported.height()), pdf, drawn}));
+        const QImage poppler(drawn + QLatin1String(".png"));
+        return poppler.isNull() ? poppler : overWhite(poppler);
+    }
+
     QTemporaryDir _folder;
 };
 
@@ -164,15 +176,9 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     EXPECT_TRUE(fonts.contains(QLatin1String("NimbusRoman-Bold"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QLatin1String("NimbusSans-Regular"))) << fonts.toStdString();
 
-    // Poppler draws the PDF at the PNG's own size (the sheet's resolution).
     const QImage exported = overWhite(QImage(png));
-    const QString drawn = _folder.filePath(QStringLiteral("poppler"));
-    ASSERT_TRUE(pwtest::programOutput(
-        QStringLiteral("pdftocairo"),
-        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
-         QString::number(exported.width()), QStringLiteral("-scale-to-y"),
-         QString::number(exported.height()), pdf, drawn}));
-    const QImage poppler = overWhite(QImage(drawn + QLatin1String(".png")));
+    const QImage poppler = popplerAtSizeOf(pdf, exported);
+    ASSERT_FALSE(poppler.isNull());
     poppler.save(QString::fromStdString(pwtest::outputPath("business-card-poppler.png")));
     exported.save(QString::fromStdString(pwtest::outputPath("business-card-png.png")));
     EXPECT_LT(differingShare(poppler, exported), 0.005);
@@ -255,13 +261,8 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
     ASSERT_FALSE(pdf.isEmpty());
     ASSERT_FALSE(png.isEmpty());
     const QImage exported = overWhite(QImage(png));
-    const QString drawn = _folder.filePath(QStringLiteral("poppler"));
-    ASSERT_TRUE(pwtest::programOutput(
-        QStringLiteral("pdftocairo"),
-        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
-         QString::number(exported.width()), QStringLiteral("-scale-to-y"),
-         QString::number(exported.height()), pdf, drawn}));
-    const QImage poppler = overWhite(QImage(drawn + QLatin1String(".png")));
+    const QImage poppler = popplerAtSizeOf(pdf, exported);
+    ASSERT_FALSE(poppler.isNull());
     poppler.save(QString::fromStdString(pwtest::outputPath("multiply-groups-poppler.png")));
     exported.save(QString::fromStdString(pwtest::outputPath("multiply-groups-png.png")));
     const double scale =

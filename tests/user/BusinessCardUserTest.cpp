@@ -1,9 +1,11 @@
 // A business card made for print, start to finish through the window: a card with a punched
 // hole, a name and a title in two installed families that the font panel lists with their
 // foundry, a Multiply group of two colour bars; exported to PDF for the printer, to PNG for the
-// proof and to a CMYK TIFF. The PDF keeps both families as text and draws as the PNG does.
+// proof and to a CMYK TIFF. The PDF keeps both families as text and draws as the PNG does, a
+// Multiply mask group and a Multiply group with a gradient member included.
 #include "tests/user/InspectorUser.h"
 
+#include "model/color/KVColorProfile.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
@@ -100,14 +102,27 @@ protected:
         QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
         pwuser::chooseExportType(*options, type);
         for (QRadioButton* row : options->findChildren<QRadioButton*>())
-            if (row->text() == QLatin1String("Whole drawing"))
+            if (row->text() == QLatin1String("Whole drawing")) {
                 EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
+            }
         const QString file = _folder.filePath(name);
         pwuser::pressReturn(pwuser::typeIntoNameField(*sheet, file));
         EXPECT_TRUE(pwtest::waitFor(
             [&] { return (!sheet || !sheet->isVisible()) && QFile::exists(file); }, 20000))
             << name.toStdString();
         return file;
+    }
+
+    // The PDF drawn by poppler at the size of the PNG export (the sheet's resolution), on white.
+    QImage popplerAtSizeOf(const QString& pdf, const QImage& exported) {
+        const QString drawn = _folder.filePath(QStringLiteral("poppler"));
+        EXPECT_TRUE(pwtest::programOutput(
+            QStringLiteral("pdftocairo"),
+            {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+             QString::number(exported.width()), QStringLiteral("-scale-to-y"),
+             QString::number(exported.height()), pdf, drawn}));
+        const QImage poppler(drawn + QLatin1String(".png"));
+        return poppler.isNull() ? poppler : overWhite(poppler);
     }
 
     QTemporaryDir _folder;
@@ -161,15 +176,9 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     EXPECT_TRUE(fonts.contains(QLatin1String("NimbusRoman-Bold"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QLatin1String("NimbusSans-Regular"))) << fonts.toStdString();
 
-    // Poppler draws the PDF at the PNG's own size (the sheet's resolution).
     const QImage exported = overWhite(QImage(png));
-    const QString drawn = _folder.filePath(QStringLiteral("poppler"));
-    ASSERT_TRUE(pwtest::programOutput(
-        QStringLiteral("pdftocairo"),
-        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
-         QString::number(exported.width()), QStringLiteral("-scale-to-y"),
-         QString::number(exported.height()), pdf, drawn}));
-    const QImage poppler = overWhite(QImage(drawn + QLatin1String(".png")));
+    const QImage poppler = popplerAtSizeOf(pdf, exported);
+    ASSERT_FALSE(poppler.isNull());
     poppler.save(QString::fromStdString(pwtest::outputPath("business-card-poppler.png")));
     exported.save(QString::fromStdString(pwtest::outputPath("business-card-png.png")));
     EXPECT_LT(differingShare(poppler, exported), 0.005);
@@ -198,8 +207,75 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
     uint32_t profileSize = 0;
     void* profile = nullptr;
-    EXPECT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile));
+    ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile));
+    // The profile is described by the name the document's pop-up offered it under.
+    const QByteArray embedded(static_cast<const char*>(profile), qsizetype(profileSize));
+    const QString chosen = document().documentProperty().currentColorProfile()->name();
+    EXPECT_TRUE(embedded.contains(chosen.toLatin1())) << chosen.toStdString();
     EXPECT_TRUE(window().isVisible()) << "the program goes on after the exports";
+}
+
+// A mask group of three dots and a group of a gradient bar with a colour bar drawn after it, each
+// set to Multiply over a pale backdrop: the PDF draws every member multiplied, as the PNG does.
+TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInThePdf) {
+    choose("zoomActualSize:");
+    document().documentProperty().setSmartSnap(false);
+    document().documentProperty().setSnapToGrid(false);
+    showInspector();
+    const QColor cyan(0, 200, 255);
+
+    // Three overlapping dots under a mask that shows their lower halves.
+    for (const float x : {120.0f, 150.0f, 180.0f}) {
+        drawWith("selectToolCircle:", {x, 120}, {x + 40, 180});
+        chooseFillColor(cyan);
+    }
+    drawWith("selectToolRect:", {110, 150}, {240, 200});
+    selectOnly({{130, 140}, {170, 135}, {210, 140}, {230, 190}});
+    choose("maskGroup:"); // Arrange › Mask Group
+    ASSERT_EQ(selectedCount(), 1u);
+    pick(*controls().blendMode, 1);
+
+    // A gradient bar, a colour bar drawn after it, grouped.
+    drawWith("selectToolRect:", {260, 120}, {340, 200});
+    pick(*controls().fillMode, plAttribute::FillGradient);
+    drawWith("selectToolRect:", {300, 140}, {380, 220});
+    pick(*controls().fillMode, plAttribute::FillColor);
+    chooseFillColor(cyan);
+    selectOnly({{270, 130}, {370, 210}});
+    choose("group:");
+    ASSERT_EQ(selectedCount(), 1u);
+    pick(*controls().blendMode, 1);
+    for (const int element : liveElements())
+        ASSERT_EQ(database().getElement(unsigned(element))->attribute()->blendMode(), 1);
+
+    // The backdrop, drawn last and sent behind both.
+    drawWith("selectToolRect:", {100, 100}, {400, 240});
+    pick(*controls().fillMode, plAttribute::FillColor);
+    chooseFillColor(QColor(255, 230, 120));
+    choose("sendToBack:");
+    choose("deselectAll:");
+    screenshot("user-multiply-groups.png");
+
+    const QString pdf = exportThroughSheet("com.adobe.pdf", QStringLiteral("multiply.pdf"));
+    const QString png = exportThroughSheet("public.png", QStringLiteral("multiply.png"));
+    ASSERT_FALSE(pdf.isEmpty());
+    ASSERT_FALSE(png.isEmpty());
+    const QImage exported = overWhite(QImage(png));
+    const QImage poppler = popplerAtSizeOf(pdf, exported);
+    ASSERT_FALSE(poppler.isNull());
+    poppler.save(QString::fromStdString(pwtest::outputPath("multiply-groups-poppler.png")));
+    exported.save(QString::fromStdString(pwtest::outputPath("multiply-groups-png.png")));
+    const double scale =
+        exported.width() / double(document().documentProperty().documentSize().width);
+    const QRect backdrop(QPoint(int(100 * scale), int(100 * scale)),
+                         QPoint(int(400 * scale), int(240 * scale)));
+    EXPECT_LT(differingShare(poppler.copy(backdrop), exported.copy(backdrop)), 0.005);
+    // The third dot within the mask and the colour bar beside the gradient: cyan times the
+    // backdrop's yellow is a green (plain, they show cyan).
+    for (const QPointF at : {QPointF(205, 170), QPointF(370, 215)}) {
+        const QColor shown = poppler.pixelColor((at * scale).toPoint());
+        EXPECT_LT(shown.blue(), 160) << at.x() << ", " << at.y() << " drawn plain";
+    }
 }
 
 } // namespace

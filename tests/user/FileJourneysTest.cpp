@@ -44,6 +44,11 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using pwuser::chooseMenuItem;
@@ -177,16 +182,26 @@ struct ExportCase {
 
 class ExportJourneys : public FileJourneys {
 protected:
+    static QWidget* exportOptions(QFileDialog& sheet) {
+        return sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
+    }
+    // File › Export… with `type` chosen with the keyboard in the options' menu: the sheet.
+    QFileDialog* openExportSheet(const char* type) {
+        chooseMenuItem(documentWindow(), "exportImage:");
+        QFileDialog* sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
+        EXPECT_NE(sheet, nullptr);
+        if (sheet)
+            pwuser::chooseExportType(*exportOptions(*sheet), type);
+        return sheet;
+    }
+
     // File › Export…, the type chosen with the keyboard in the options' menu, the options set
     // with the mouse, the name typed; then the sheet is gone and the program goes on.
     QString exportThroughSheet(const ExportCase& c) {
-        chooseMenuItem(documentWindow(), "exportImage:");
-        QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
-        EXPECT_TRUE(sheet);
+        QPointer<QFileDialog> sheet = openExportSheet(c.type);
         if (!sheet)
             return {};
-        QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
-        pwuser::chooseExportType(*options, c.type);
+        QWidget* options = exportOptions(*sheet);
         EXPECT_FALSE(sheet->nameFilters().front().contains(QLatin1String(c.type)))
             << "the type list shows a name, not an identifier";
         for (QRadioButton* row : options->findChildren<QRadioButton*>())
@@ -214,6 +229,22 @@ protected:
         EXPECT_TRUE(documentWindow().isVisible());
         EXPECT_EQ(database().count(), 2u);
         return file;
+    }
+
+    // File › Export… with `type` chosen and `file` typed, as a name the export refuses: the
+    // message shown (its text and informative text), answered with OK; empty when none showed.
+    QString messageOfExport(const char* type, const QString& file) {
+        QPointer<QFileDialog> sheet = openExportSheet(type);
+        if (!sheet)
+            return {};
+        QString said;
+        whenShown<QMessageBox>([&](QMessageBox& box) {
+            said = box.text() + u'\n' + box.informativeText();
+            box.accept();
+        });
+        pressReturn(typeIntoNameField(*sheet, file));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000)) << "no message";
+        return said;
     }
 
     // The pixel size of what was exported: the page, or the selection with what its drawing
@@ -309,24 +340,33 @@ TEST_F(ExportJourneys, EveryTypeFromTheSheetIsWrittenAndTheProgramGoesOn) {
 TEST_F(ExportJourneys, ACmykDrawingSaysWhenTheNameAsksForATypeItCannotBeWrittenIn) {
     drawRectangleAndText();
     document().documentProperty().setColorSpace(plDocumentProperty::ColorSpaceCMYK);
-    chooseMenuItem(documentWindow(), "exportImage:");
-    QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
-    ASSERT_TRUE(sheet);
-    QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
-    pwuser::chooseExportType(*options, "com.adobe.encapsulated-postscript");
-    QString said;
-    whenShown<QMessageBox>([&](QMessageBox& box) {
-        said = box.text();
-        box.accept();
-    });
     const QString typed = path("typed.png");
-    pressReturn(typeIntoNameField(*sheet, typed));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000));
+    const QString said = messageOfExport("com.adobe.encapsulated-postscript", typed);
+    ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.contains("typed.png")) << said.toStdString();
     EXPECT_TRUE(said.contains("CMYK")) << said.toStdString();
     QTest::qWait(50);
     EXPECT_FALSE(QFile::exists(typed));
     EXPECT_FALSE(QFile::exists(typed + ".eps"));
+    EXPECT_TRUE(documentWindow().isVisible());
+}
+
+// An export the system refuses names the file and says why, in the system's words, as Save does.
+TEST_F(ExportJourneys, AnExportTheSystemRefusesNamesTheFileAndWhy) {
+    drawRectangleAndText();
+    const QString refused = QStringLiteral("/sys/refused.pdf");
+    // What the system says to anyone who writes there.
+    const int opened = ::open(QFile::encodeName(refused).constData(), O_WRONLY | O_CREAT, 0644);
+    if (opened >= 0) {
+        ::close(opened);
+        ::unlink(QFile::encodeName(refused).constData());
+        GTEST_SKIP() << "this system lets the test write into /sys";
+    }
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    const QString said = messageOfExport("com.adobe.pdf", refused);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.contains(refused)) << said.toStdString();
+    EXPECT_TRUE(said.contains(why)) << said.toStdString() << " (" << why.toStdString() << ")";
     EXPECT_TRUE(documentWindow().isVisible());
 }
 

@@ -1,5 +1,5 @@
 // The inspector's place, size and turn fields for the selected element, its colour settings up
-// to a CMYK export, and numbers typed with either decimal separator.
+// to a CMYK export and back, and numbers typed with either decimal separator.
 #include "tests/user/InspectorUser.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/support/TestSupport.h"
@@ -16,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -168,6 +170,27 @@ QString tiffinfo(const QString& file) {
     return QString::fromUtf8(report.value_or(QByteArray()));
 }
 
+// File › Export… with `type` chosen, the whole drawing at 72 dpi, the name typed; false when
+// nothing was written.
+bool exportWholeDrawing(MyDocument& document, const QString& type, const QString& file) {
+    pwuser::whenShown<QFileDialog>(
+        [type, file](QFileDialog& sheet) {
+            QWidget* options = sheet.findChild<QWidget*>(QStringLiteral("ImageExportView"));
+            ASSERT_NE(options, nullptr);
+            pwuser::chooseExportType(*options, type);
+            pwuser::chooseWholeDrawing(*options);
+            auto* resolution = options->findChild<QDoubleSpinBox*>();
+            resolution->setFocus();
+            resolution->selectAll();
+            QTest::keyClicks(resolution, QStringLiteral("72"));
+            QTest::keyClick(resolution, Qt::Key_Tab);
+            pwuser::pressReturn(pwuser::typeIntoNameField(sheet, file));
+        },
+        QStringLiteral("ExportSheet"));
+    pwuser::chooseMenuItem(document.documentWindow(), "exportImage:");
+    return pwtest::waitFor([&] { return QFile::exists(file); }, 20000);
+}
+
 TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk) {
     drawRectangle({100, 100}, {300, 200});
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
@@ -205,6 +228,45 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk
 
     pick(*c.colorSpace, plDocumentProperty::ColorSpaceRGB);
     EXPECT_EQ(c.colorProfile->count(), settings.availableColorSpaces().size());
+}
+
+// Taken to CMYK in the Document tab, a drawing exports its colours as the CMYK profile can print
+// them; back to RGB, as chosen again, not as the CMYK profile proofed them.
+TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceIsFollowedAtOnceByTheExports) {
+    drawRectangle({100, 100}, {300, 200});
+    showInspector();
+    chooseFillColor(QColor(255, 0, 0));
+    QTemporaryDir folder;
+    // The page exported as `type` through the sheet and drawn by poppler where it is a PDF: the
+    // colour at the rectangle.
+    const auto exportedColour = [&](const QString& type, const QString& name) {
+        const QString file = folder.filePath(name);
+        EXPECT_TRUE(exportWholeDrawing(frontDocument(), type, file)) << name.toStdString();
+        QString png = file;
+        if (type == QLatin1String("com.adobe.pdf")) {
+            EXPECT_TRUE(pwtest::programOutput(
+                "pdftoppm", {"-r", "72", "-png", "-singlefile", file, file + ".poppler"}));
+            png = file + ".poppler.png";
+        }
+        EXPECT_FALSE(QImage(png).isNull()) << name.toStdString();
+        QImage paper(QImage(png).size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, QImage(png));
+        return paper.pixelColor(200, 150).name();
+    };
+    inspector().setCurrentView(plPropertyPanel::DocumentTab);
+    pick(*controls().colorSpace, plDocumentProperty::ColorSpaceCMYK);
+    ASSERT_EQ(frontDocument().documentProperty().colorSpace(),
+              plDocumentProperty::ColorSpaceCMYK);
+    EXPECT_NE(exportedColour("com.adobe.pdf", "cmyk.pdf"), QStringLiteral("#ff0000"))
+        << "red as the CMYK profile can print it";
+    pick(*controls().colorSpace, plDocumentProperty::ColorSpaceRGB);
+    ASSERT_EQ(frontDocument().documentProperty().colorSpace(), plDocumentProperty::ColorSpaceRGB);
+
+    EXPECT_EQ(exportedColour("com.adobe.pdf", "rgb.pdf"), QStringLiteral("#ff0000"))
+        << "red in the PDF as the CMYK profile proofed it";
+    EXPECT_EQ(exportedColour("public.png", "rgb.png"), QStringLiteral("#ff0000"))
+        << "red in the PNG as the CMYK profile proofed it";
 }
 
 struct TypedCase {

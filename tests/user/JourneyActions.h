@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -188,6 +189,13 @@ inline void chooseExportType(QWidget& options, const QString& type) {
         return;
     }
     FAIL() << "no type menu offers " << type.toStdString();
+}
+
+// Picks the export sheet's "Whole drawing": a "Selection only" picked in an earlier export stays.
+inline void chooseWholeDrawing(QWidget& options) {
+    for (QRadioButton* row : options.findChildren<QRadioButton*>())
+        if (row->text() == QLatin1String("Whole drawing"))
+            QTest::mouseClick(row, Qt::LeftButton);
 }
 
 // The font panel's list that offers `entry` (its family, style and size lists).

@@ -35,41 +35,60 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
 }
 
 // With the selection tool, a drag on the start marker of a selected shape's text slides the text
-// along the path, even where the marker lies under one of the shape's handles (the top of an
-// oval); the shape stays as it was, and the slide is one undo step.
+// along the path, whether the marker lies under one of the shape's handles (the top of an oval)
+// or away from them (a rectangle's text started on its top edge); the shape stays as it was, and
+// the slide is one undo step.
 TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
-    choose("selectToolCircle:");
-    drag(viewPoint({100, 100}), viewPoint({300, 200}));
-    ASSERT_EQ(elementCount(), 1);
-    const int oval = liveElements().front();
-    ASSERT_EQ(database().selectedElements(), std::vector<int>{oval});
-    choose("addTextOnPath:");
-    pwtest::waitForSteadyView(canvas());
-    auto text = [&] {
-        return dynamic_cast<const pw::TextOnPath*>(
-            database().getElement(unsigned(oval))->attribute()->textOnPath().get());
-    };
-    ASSERT_NE(text(), nullptr);
-    const plDatabaseElement& shape = *database().getElement(unsigned(oval));
-    const pf::Rect bounds = shape.bounds();
-    const float position = text()->position();
-    const pf::Point marker = shape.transformation().transformPoint(text()->originPoint());
+    for (const bool underAHandle : {true, false}) {
+        SCOPED_TRACE(underAHandle ? "an oval's, under its top handle" : "a rectangle's, on its edge");
+        if (underAHandle) {
+            choose("selectToolCircle:");
+            drag(viewPoint({100, 100}), viewPoint({300, 200}));
+            ASSERT_EQ(elementCount(), 1);
+            choose("addTextOnPath:");
+        } else {
+            choose("selectToolRect:");
+            drag(viewPoint({100, 100}), viewPoint({300, 200}));
+            choose("selectToolText:");
+            mouse(QEvent::MouseMove, viewPoint({140, 100}), Qt::NoButton);
+            click(viewPoint({140, 100})); // on the outline, away from the handles
+            ASSERT_NE(frontDocument().textOnPathEditor(), nullptr);
+            choose("selectTool:");
+            click(viewPoint({250, 200})); // on the bottom edge
+        }
+        const int shape = liveElements().front();
+        ASSERT_EQ(database().selectedElements(), std::vector<int>{shape});
+        pwtest::waitForSteadyView(canvas());
+        auto text = [&] {
+            return dynamic_cast<const pw::TextOnPath*>(
+                database().getElement(unsigned(shape))->attribute()->textOnPath().get());
+        };
+        ASSERT_NE(text(), nullptr);
+        const plDatabaseElement& before = *database().getElement(unsigned(shape));
+        const pf::Rect bounds = before.bounds();
+        const float position = text()->position();
+        const pf::Point marker = before.transformation().transformPoint(text()->originPoint());
 
-    mouse(QEvent::MouseMove, viewPoint(marker) + QPointF(1, 1), Qt::NoButton);
-    EXPECT_EQ(canvas().cursor().shape(), Qt::SizeHorCursor);
-    // To the oval's far side from the marker.
-    const pf::Point across(2.0f * pf::midX(bounds) - marker.x, 2.0f * pf::midY(bounds) - marker.y);
-    drag(viewPoint(marker), viewPoint(across));
-    pwtest::waitForSteadyView(canvas());
-    const plDatabaseElement& after = *database().getElement(unsigned(oval));
-    EXPECT_EQ(after.bounds(), bounds) << "the drag changed the shape";
-    ASSERT_NE(text(), nullptr);
-    EXPECT_NEAR(std::fabs(text()->position() - position), 0.5, 0.05);
-    const pf::Point moved = after.transformation().transformPoint(text()->originPoint());
-    EXPECT_NEAR(moved.x, across.x, 2.0);
-    EXPECT_NEAR(moved.y, across.y, 2.0);
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(), QStringLiteral("Edit Text On Path"));
-    choose("undo:");
-    ASSERT_NE(text(), nullptr);
-    EXPECT_EQ(text()->position(), position);
+        mouse(QEvent::MouseMove, viewPoint(marker) + QPointF(1, 1), Qt::NoButton);
+        EXPECT_EQ(canvas().cursor().shape(), Qt::SizeHorCursor);
+        // To the shape's far side from the marker.
+        const pf::Point across(2.0f * pf::midX(bounds) - marker.x,
+                               2.0f * pf::midY(bounds) - marker.y);
+        drag(viewPoint(marker), viewPoint(across));
+        pwtest::waitForSteadyView(canvas());
+        const plDatabaseElement& after = *database().getElement(unsigned(shape));
+        EXPECT_EQ(after.bounds(), bounds) << "the drag changed the shape";
+        ASSERT_NE(text(), nullptr);
+        EXPECT_NEAR(std::fabs(text()->position() - position), 0.5, 0.05);
+        const pf::Point moved = after.transformation().transformPoint(text()->originPoint());
+        EXPECT_NEAR(moved.x, across.x, 2.0);
+        EXPECT_NEAR(moved.y, across.y, 2.0);
+        EXPECT_EQ(frontDocument().undoManager().undoActionName(),
+                  QStringLiteral("Edit Text On Path"));
+        choose("undo:");
+        ASSERT_NE(text(), nullptr);
+        EXPECT_EQ(text()->position(), position);
+        choose("selectAll:");
+        choose("delete:");
+    }
 }

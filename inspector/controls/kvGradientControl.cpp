@@ -2,6 +2,7 @@
 #include "inspector/controls/kvGradientControl.h"
 
 #include "model/style/plAttribute.h"
+#include "document/MyDocument.h"
 
 
 #include <QMouseEvent>

@@ -1,8 +1,6 @@
 // kvGradientControl: previews the inspector style's gradient and drags its start and end points.
 #pragma once
 
-#include "document/MyDocument.h"
-
 #include "canvas/GestureUndoGroup.h"
 #include "model/core/Observer.h"
 #include "platform/graphics/Color.h"
@@ -13,6 +11,8 @@
 
 #include <memory>
 #include <optional>
+
+class MyDocument;
 
 // The points are in unit coordinates of the preview (0 to 1 on each axis, y down, as the view
 // shows them): colour 1 lies under the start knob. Pressing picks the nearer knob (the end knob

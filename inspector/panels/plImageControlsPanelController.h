@@ -1,7 +1,6 @@
 // plImageControlsPanelController: the floating panel of the seven image controls.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "model/core/Observer.h"
 
 #include <QObject>
@@ -15,6 +14,8 @@ class QWidget;
 namespace pw {
 class NumberSlider;
 }
+
+class MyDocument;
 
 // One slider per image control of the document's inspector style ("exposure", "gamma",
 // "saturation", "contrast", "brightness", "sharpness", "sepia"); the document hands each

@@ -109,6 +109,10 @@ plImageControlsPanelController& plMultiPropertyPanel::imageControlsPanel() {
     return *_imageControls;
 }
 
+MyDocument* plMultiPropertyPanel::document() const {
+    return _document;
+}
+
 void plMultiPropertyPanel::setDocument(MyDocument* document) {
     _document = document;
     for (const std::unique_ptr<plPropertyPanelController>& panel : _panels)

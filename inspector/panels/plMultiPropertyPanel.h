@@ -1,7 +1,6 @@
 // plMultiPropertyPanel: the one owner of the numbered inspector windows.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "document/window/InspectorWindows.h"
 
 #include <QObject>
@@ -19,6 +18,8 @@ class DocumentController;
 class FrontDocumentTracker;
 class UserDefaults;
 } // namespace pf
+
+class MyDocument;
 
 // A window's index in the list is its number at all times. "PrefPanelNumberOpen" holds how many
 // are open (0 to 16); quitting closes none of them, so the count at quit is opened at the next
@@ -52,7 +53,7 @@ public:
     }
     plImageControlsPanelController& imageControlsPanel();
 
-    MyDocument* document() const { return _document; }
+    MyDocument* document() const;
     // Every window (and the image-controls panel) edits `document` from now on.
     void setDocument(MyDocument* document);
     void followFrontDocument(pf::FrontDocumentTracker& tracker);

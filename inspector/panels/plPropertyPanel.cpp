@@ -339,6 +339,10 @@ QWidget* plPropertyPanel::buildDocumentTab() {
 
 // --- The document ---
 
+MyDocument* plPropertyPanel::document() const {
+    return _document;
+}
+
 void plPropertyPanel::setDocument(MyDocument* document) {
     detach();
     _document = document;

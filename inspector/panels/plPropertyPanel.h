@@ -1,7 +1,6 @@
 // plPropertyPanel: the content of one inspector window: its tabs and their controls.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "model/core/Observer.h"
 
 #include <QObject>
@@ -25,6 +24,7 @@ class plPropertyPanelLayerProxy;
 class kvGradientControl;
 class kvImageView;
 class QWidget;
+class plDocumentProperty;
 class plNumberTextField;
 
 namespace pw {
@@ -32,6 +32,8 @@ class ColorWell;
 class NumberSlider;
 class Stepper;
 } // namespace pw
+
+class MyDocument;
 
 // Tabs, in order: 0 "Graphic", 1 "Layers", 2 "Filter", 3 "Document". The Graphic tab edits the
 // document's inspector style (the document hands each change to the selection as one step);
@@ -105,7 +107,7 @@ public:
 
     // The document edited from now on (nullptr: none; the controls are disabled).
     void setDocument(MyDocument* document);
-    MyDocument* document() const { return _document; }
+    MyDocument* document() const;
     // Shows the document's values again.
     void reloadControls();
 

@@ -7,6 +7,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/services/PanelKeyboard.h"
 #include "platform/services/PanelPlacement.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QEvent>
 #include <QGuiApplication>

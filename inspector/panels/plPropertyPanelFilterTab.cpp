@@ -3,6 +3,8 @@
 
 #include "inspector/filters/KVViewListView.h"
 #include "inspector/filters/plFilterViewManager.h"
+#include "model/settings/plDocumentProperty.h"
+#include "document/MyDocument.h"
 
 #include <QScrollArea>
 #include <QStyle>

@@ -7,6 +7,7 @@
 
 #include "platform/services/Localization.h"
 #include "platform/services/SystemBeep.h"
+#include "document/MyDocument.h"
 
 #include <QCoreApplication>
 #include <QMimeData>

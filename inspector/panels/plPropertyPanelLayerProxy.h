@@ -1,12 +1,12 @@
 // plPropertyPanelLayerProxy: the Layers tab's table of the document's layers.
 #pragma once
 
-#include "document/MyDocument.h"
-
 #include "model/core/Observer.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
+
+class MyDocument;
 
 // Rows are the document's layers in its order; the columns are: current layer, visible, name,
 // layer of the selection, locked. Every edit goes through the document's layer commands (one

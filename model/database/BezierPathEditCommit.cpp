@@ -1,6 +1,7 @@
 // BezierPathEditCommit: the node editor's commit through the edit layer.
 #include "model/database/BezierPathEditCommit.h"
 
+#include "model/database/plDatabase.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plDatabaseManager.h"
 

@@ -1,6 +1,7 @@
 // The edit layer: registration, selection records, and the operations on elements.
 #include "model/database/plDatabaseManager.h"
 
+#include "model/database/plDatabase.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plTextOnPathEditor.h"
 

@@ -2,7 +2,6 @@
 // that every change can be undone and redone.
 #pragma once
 
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include "platform/graphics/AffineTransform.h"
@@ -21,6 +20,8 @@ class KVColorProfile;
 class kvFilterGenerator;
 class kvGuide;
 class plAttribute;
+class plDatabase;
+class plLayer;
 class plElementExtra;
 
 namespace pf {
@@ -58,8 +59,8 @@ class Value;
 // manager (the document owns the database; the window owns canvas and manager).
 class plDatabaseManager {
 public:
-    using ElementPointer = plDatabase::ElementPointer;
-    using LayerPointer = plDatabase::LayerPointer;
+    using ElementPointer = std::shared_ptr<plDatabaseElement>;
+    using LayerPointer = std::shared_ptr<plLayer>;
     using GuidePointer = std::shared_ptr<kvGuide>;
 
     plDatabaseManager(pw::EditDocumentServices& document, pw::CanvasServices& view);

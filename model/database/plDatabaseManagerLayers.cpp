@@ -1,6 +1,7 @@
 // The edit layer: the layer list and the guides.
 #include "model/database/plDatabaseManager.h"
 
+#include "model/database/plDatabase.h"
 #include "model/services/CanvasServices.h"
 #include "model/services/EditDocumentServices.h"
 #include "model/settings/kvGuide.h"

@@ -11,6 +11,9 @@
 #include "model/images/kvFilterGenerator.h"
 #include "model/settings/kvGuide.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/style/plAttribute.h"
 
 #include <QFile>
 

@@ -11,6 +11,10 @@
 #include "model/settings/plDocumentProperty.h"
 #include "tests/support/DocumentCanvas.h"
 #include "tests/support/TestSupport.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
 
 #include <cmath>
 

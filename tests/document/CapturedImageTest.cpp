@@ -7,6 +7,8 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/graphics/Image.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 namespace {
 

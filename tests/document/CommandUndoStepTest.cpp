@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 #include <QImage>
 #include <QMimeData>

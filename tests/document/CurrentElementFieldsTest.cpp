@@ -4,6 +4,9 @@
 #include "model/images/KvFilter.h"
 #include "model/core/Value.h"
 #include "model/images/kvFilterGenerator.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <cmath>
 #include <limits>

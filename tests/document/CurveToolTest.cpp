@@ -7,6 +7,7 @@
 #include "geometry/KVBezierPath.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 #include <cmath>
 

@@ -5,12 +5,7 @@
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseShape.h"
-#include "model/elements/plElementExtra.h"
-#include "model/database/plLayer.h"
-
+#include "platform/graphics/Rect.h"
 #include "platform/services/SystemBeep.h"
 #include "platform/services/UserDefaults.h"
 
@@ -20,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 // Public throughout: tables of cases reach it through a reference.
@@ -47,19 +44,10 @@ public:
     plDatabase& database() { return document->database(); }
 
     // A rectangle on `layer` (an identifier), appended without an undo step.
-    int addRectangle(pf::Rect rect, uint32_t layer = 0) {
-        auto style = std::make_shared<plAttribute>();
-        style->setLayer(layer);
-        return database().appendDbElement(
-            plDatabaseShape::shapeCreate(1, rect, style, std::make_shared<plElementExtra>()));
-    }
+    int addRectangle(pf::Rect rect, uint32_t layer = 0);
 
     // A new layer at position 0 (the top), without an undo step; answers its identifier.
-    uint32_t addLayer() {
-        std::shared_ptr<plLayer> layer = database().layerWithUniqueName();
-        database().mutableLayers().insert(0, layer);
-        return layer->identifier();
-    }
+    uint32_t addLayer();
 
     // Runs queued refreshes, then forgets what the set-up recorded.
     void startClean() {

@@ -7,6 +7,8 @@
 #include "document/window/plDocumentWindow.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
 
 #include <functional>
 

@@ -17,6 +17,8 @@
 #include "photobrowser/Snapgrove.h"
 
 #include "tests/support/LoopbackServer.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,6 +9,10 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfDocument.h"
 #include "tests/support/TestSupport.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
 
 #include <QStringList>
 #include <QtGlobal>

@@ -10,6 +10,7 @@
 #include "document/window/plDocumentWindow.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/ProcessRunner.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QAction>
 #include <QFile>

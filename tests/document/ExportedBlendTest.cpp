@@ -8,6 +8,9 @@
 #include "canvas/DrawingExporter.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/images/KVImage.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 
 #include <QImage>
 #include <QPainter>

@@ -9,6 +9,9 @@
 #include "platform/services/ProcessRunner.h"
 
 #include "text/TextServicesInstallation.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -9,6 +9,8 @@
 #include "model/database/plDatabaseManager.h"
 
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 #include <QImage>
 

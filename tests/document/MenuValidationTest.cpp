@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/commands/CommandRouter.h"
+#include "model/database/plDatabase.h"
 
 #include <QAction>
 #include <QMenu>

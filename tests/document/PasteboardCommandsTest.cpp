@@ -20,6 +20,11 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/graphics/PdfDocument.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
 
 #include <QBuffer>
 #include <QClipboard>

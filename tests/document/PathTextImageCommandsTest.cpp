@@ -17,6 +17,9 @@
 #include "platform/services/UndoManager.h"
 
 #include "text/TextOnPath.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
 
 #include <QFontDialog>
 #include <QImage>

@@ -14,6 +14,8 @@
 
 #include "text/TextOnPath.h"
 #include "text/TextServicesInstallation.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 #include <QImage>
 

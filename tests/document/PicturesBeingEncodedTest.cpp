@@ -5,6 +5,9 @@
 
 #include "model/images/KVImage.h"
 #include "platform/services/ProcessRunner.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,6 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/PrintJobSubmitter.h"
+#include "model/database/plDatabase.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,6 +4,8 @@
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 #include <QRandomGenerator>
 

@@ -8,9 +8,8 @@
 #include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
-#include "model/database/plDatabase.h"
-#include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UserDefaults.h"
+#include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -20,17 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace pwtest {
-
-// The window's layout may still change on a timer after it shows: waits until the view keeps its
-// place, so view points taken afterwards stay valid.
-inline void waitForSteadyView(plView& view) {
-    int stable = 0;
-    for (int i = 0; i < 40 && stable < 4; ++i) {
-        const pf::AffineTransform before = view.viewport().viewportTransform();
-        QTest::qWait(25);
-        stable = view.viewport().viewportTransform() == before ? stable + 1 : 0;
-    }
-}
 
 class RealCanvasTest : public ::testing::Test {
 protected:
@@ -66,10 +54,7 @@ protected:
         settle();
     }
 
-    QByteArray archive() {
-        return pf::KeyedArchiver::archivedDataWithRootObject(
-            std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &database()));
-    }
+    QByteArray archive();
 
     pf::Point documentPoint(QPointF viewPoint) {
         return canvas().viewport().inverseViewportTransform().transformPoint(

@@ -15,6 +15,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/settings/plHighlightObject.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 #include <QCursor>
 

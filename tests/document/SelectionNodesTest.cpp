@@ -13,6 +13,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 #include <QCursor>
 

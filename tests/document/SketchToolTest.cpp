@@ -12,6 +12,7 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 #include <cmath>
 

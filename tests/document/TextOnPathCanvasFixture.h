@@ -18,6 +18,7 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
 
 namespace pwtest {
 

@@ -8,6 +8,7 @@
 #include "canvas/DrawingExporter.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

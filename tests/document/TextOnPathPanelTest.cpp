@@ -3,6 +3,7 @@
 #include "tests/document/TextOnPathCanvasFixture.h"
 
 #include "text/plTextOnPathPropertyPanelController.h"
+#include "model/database/plDatabase.h"
 
 #include <QCheckBox>
 #include <QSlider>

@@ -15,6 +15,9 @@
 
 #include "platform/document/FileWrapper.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 
 #include <QImage>
 #include <QTest>

@@ -19,6 +19,8 @@
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/SliderHandle.h"
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QCheckBox>
 #include <QDropEvent>

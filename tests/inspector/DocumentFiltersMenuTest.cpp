@@ -12,6 +12,8 @@
 #include "platform/filters/FilterRegistry.h"
 
 #include "tests/document/DocumentCommandsFixture.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <QAction>
 #include <QDialog>

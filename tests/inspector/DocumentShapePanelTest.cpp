@@ -13,6 +13,7 @@
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
+#include "model/database/plDatabase.h"
 
 #include <QApplication>
 #include <QSlider>

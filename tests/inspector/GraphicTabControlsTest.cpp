@@ -22,6 +22,9 @@
 
 #include "platform/services/AttributedString.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

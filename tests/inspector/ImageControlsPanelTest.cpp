@@ -16,6 +16,9 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <QPainter>
 #include <QTest>

@@ -18,6 +18,9 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -17,6 +17,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/ManualTimerSource.h"
 #include "platform/services/UndoManager.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
 
 #include <QItemSelectionModel>
 #include <QListView>

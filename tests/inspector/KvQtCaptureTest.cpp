@@ -14,6 +14,7 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
+#include "model/style/plAttribute.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,6 +5,9 @@
 #include "inspector/controls/SliderGesture.h"
 
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
+#include "model/elements/plDatabaseElement.h"
 
 #include <QSlider>
 

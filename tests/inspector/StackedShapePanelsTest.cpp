@@ -6,6 +6,7 @@
 #include "model/elements/plDatabaseShapeStar.h"
 
 #include "tests/document/TextOnPathCanvasFixture.h"
+#include "model/database/plDatabase.h"
 
 #include <functional>
 

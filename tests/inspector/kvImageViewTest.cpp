@@ -19,6 +19,9 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
 
 #include <QBuffer>
 #include <QDropEvent>

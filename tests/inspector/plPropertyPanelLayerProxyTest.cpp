@@ -4,6 +4,10 @@
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 
 #include "platform/services/UndoManager.h"
+#include "model/database/plDatabase.h"
+#include "model/database/plLayer.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/style/plAttribute.h"
 
 #include <QMimeData>
 

@@ -6,10 +6,7 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/images/KVImage.h"
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -18,6 +15,9 @@
 
 #include <cmath>
 #include <memory>
+
+class KVImage;
+class plDatabase;
 
 namespace pwtest {
 
@@ -41,10 +41,7 @@ public:
     }
     pf::GraphicsContext& context() { return _surface.context(); }
     // The whole page through the database's drawing loop, the view being the document.
-    void draw(plDatabase& database, bool printing = false) {
-        database.drawRectIsPrinting(context(), pf::Rect(0, 0, float(_width), float(_height)),
-                                    printing, pf::AffineTransform());
-    }
+    void draw(plDatabase& database, bool printing = false);
     // The colour at document point (x, y), un-premultiplied for opaque pixels.
     Rgba at(double x, double y) {
         return premultiplied(
@@ -87,15 +84,8 @@ inline Rgba pictureColor(int u, int v) {
     return v < 10 ? Green : Yellow;
 }
 
-inline std::shared_ptr<KVImage> testPicture() {
-    QImage pixels(40, 20, QImage::Format_ARGB32);
-    for (int v = 0; v < 20; ++v)
-        for (int u = 0; u < 40; ++u) {
-            const Rgba c = pictureColor(u, v);
-            pixels.setPixel(u, v, qRgb(c.r, c.g, c.b));
-        }
-    return KVImage::imageWithNSImage(pf::Image(pixels));
-}
+// A 40 x 20 picture coloured as pictureColor says.
+std::shared_ptr<KVImage> testPicture();
 
 // A rectangle shape over `box` with a style the caller adjusts.
 inline std::shared_ptr<plDatabaseShape> rectangleShape(pf::Rect box) {

@@ -8,6 +8,7 @@
 #include "tests/support/FilterChains.h"
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
+#include "model/images/KVImage.h"
 
 #include <gtest/gtest.h>
 

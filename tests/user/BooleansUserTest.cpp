@@ -2,6 +2,8 @@
 #include "tests/user/WindowUser.h"
 
 #include "geometry/PathClipping.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QMimeData>
 #include <QTextDocument>

@@ -9,6 +9,8 @@
 #include "model/settings/plDocumentProperty.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QFontDatabase>
 #include <QPainter>

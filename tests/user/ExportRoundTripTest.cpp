@@ -13,6 +13,8 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/UndoManager.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QBuffer>
 #include <QClipboard>

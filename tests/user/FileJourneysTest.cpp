@@ -18,8 +18,9 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
 #include "text/plTextView.h"
-#include "tests/document/RealCanvasFixture.h"
+#include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
+#include "document/MyDocument.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -6,6 +6,8 @@
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QFontDialog>
 

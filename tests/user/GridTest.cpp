@@ -3,6 +3,8 @@
 #include "tests/user/WindowUser.h"
 
 #include "model/settings/plDocumentProperty.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 
 #include "document/window/plApplicationController.h"
+#include "platform/services/UserDefaults.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QSignalSpy>

@@ -9,6 +9,7 @@
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/PostScriptConverter.h"
+#include "document/MyDocument.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,7 +6,9 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
-#include "tests/document/RealCanvasFixture.h"
+#include "tests/support/SteadyView.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>

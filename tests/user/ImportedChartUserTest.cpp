@@ -6,6 +6,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "model/style/plAttribute.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QFile>
 #include <QPointer>

@@ -13,6 +13,8 @@
 #include "model/style/plAttribute.h"
 #include "model/units/LengthUnit.h"
 #include "platform/services/UndoManager.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,6 +13,7 @@
 #include "inspector/panels/plPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"
 #include "model/style/plAttribute.h"
+#include "model/database/plDatabase.h"
 
 #include <QColorDialog>
 #include <QComboBox>

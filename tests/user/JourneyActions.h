@@ -3,7 +3,6 @@
 // that run their own event loop, given as soon as they show.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "document/window/plDocumentWindow.h"
 #include "tests/user/XServerInput.h"
 

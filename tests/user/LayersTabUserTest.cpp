@@ -3,6 +3,8 @@
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 #include "model/database/plLayer.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QHeaderView>
 #include <QTableView>

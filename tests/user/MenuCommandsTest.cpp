@@ -3,6 +3,8 @@
 // behind is left as it was.
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 
 #include "model/elements/plDatabaseGroup.h"
 #include "platform/commands/Mnemonics.h"
+#include "document/MyDocument.h"
 
 #include <QMainWindow>
 

@@ -4,6 +4,8 @@
 
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseGroup.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "import/conversion/PdfImportProcess.h"
+#include "model/database/plDatabase.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -8,6 +8,7 @@
 #include "inspector/panels/plPropertyPanelController.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/units/LengthUnit.h"
+#include "document/MyDocument.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>

@@ -9,6 +9,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "document/window/plDocumentWindow.h"
+#include "document/MyDocument.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -8,6 +8,7 @@
 #include "model/style/plAttribute.h"
 #include "tests/support/FilterChains.h"
 #include "tests/support/WholeViewDrawing.h"
+#include "document/MyDocument.h"
 
 namespace {
 

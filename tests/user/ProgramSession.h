@@ -2,8 +2,8 @@
 // start: one new untitled drawing in front, whatever earlier tests left closed without saving.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "program/ProgramStart.h"
+#include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
 
 #include <QApplication>
@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+class MyDocument;
 
 class ProgramSession : public ::testing::Test {
 protected:
@@ -48,8 +50,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    MyDocument& frontDocument() {
-        return static_cast<MyDocument&>(*documents().documents().back());
-    }
-    QWidget& window() { return *frontDocument().window(); }
+    MyDocument& frontDocument();
+    QWidget& window();
 };

@@ -3,6 +3,7 @@
 
 #include "inspector/panels/plMultiPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"
+#include "document/MyDocument.h"
 
 #include <QScreen>
 #include <QTest>

@@ -4,6 +4,8 @@
 #include "canvas/CanvasScroller.h"
 #include "canvas/plZoomButton.h"
 #include "model/settings/plDocumentProperty.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QRegularExpression>
 #include <QStyleOptionSlider>

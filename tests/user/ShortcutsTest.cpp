@@ -7,6 +7,8 @@
 #include "canvas/KVToolbarItemButtonMenu.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "platform/toolbar/Toolbar.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QClipboard>
 #include <QMimeData>

@@ -13,6 +13,8 @@
 #include <QListView>
 #include "text/ContainerTextLayout.h"
 #include "text/plTextSystem.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <QScrollBar>
 

@@ -5,6 +5,8 @@
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
 #include "platform/services/UndoManager.h"
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
 
 #include <cmath>
 

@@ -6,10 +6,9 @@
 
 #include "canvas/kvRuler.h"
 #include "canvas/plView.h"
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
-#include "tests/document/RealCanvasFixture.h"
+#include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
 #include "tests/user/XServerInput.h"
 #include "text/plTextView.h"
@@ -25,6 +24,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+
+class plDatabase;
 
 class WindowUser : public ProgramSession {
 protected:
@@ -47,8 +48,8 @@ protected:
         pwtest::waitForSteadyView(canvas());
     }
 
-    plView& canvas() { return frontDocument().view(); }
-    plDatabase& database() { return frontDocument().database(); }
+    plView& canvas();
+    plDatabase& database();
     static void settle() { QApplication::processEvents(); }
 
     // A key typed as the keyboard types it: to the focused widget, through Qt's shortcuts. On an
@@ -69,7 +70,7 @@ protected:
         }
         settle();
     }
-    plTextView* editor() { return frontDocument().textView(); }
+    plTextView* editor();
     // Text typed into the text being edited.
     void type(const QString& text) {
         ASSERT_NE(editor(), nullptr);
@@ -275,21 +276,13 @@ protected:
     }
 
     // The indices of the elements that are not deleted slots.
-    std::vector<int> liveElements() {
-        std::vector<int> live;
-        for (int index = 0; index < database().nextIndex(); ++index)
-            if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
-                live.push_back(index);
-        return live;
-    }
+    std::vector<int> liveElements();
     int elementCount() { return int(liveElements().size()); }
-    const plDatabaseShape& shapeAt(int index) {
-        return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
-    }
+    const plDatabaseShape& shapeAt(int index);
     QImage screenshot(const std::string& name) {
         const QImage shot = window().grab().toImage();
         shot.save(QString::fromStdString(pwtest::outputPath(name)));
         return shot;
     }
-    size_t selectedCount() { return database().selectedElements().size(); }
+    size_t selectedCount();
 };

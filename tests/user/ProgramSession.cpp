@@ -1,0 +1,13 @@
+// The front drawing of the program's session, reached here so that the tests see the document
+// class only where they use it.
+#include "tests/user/ProgramSession.h"
+
+#include "document/MyDocument.h"
+
+MyDocument& ProgramSession::frontDocument() {
+    return static_cast<MyDocument&>(*documents().documents().back());
+}
+
+QWidget& ProgramSession::window() {
+    return *frontDocument().window();
+}

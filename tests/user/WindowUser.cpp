@@ -1,0 +1,34 @@
+// The front window's canvas, database and text editor, reached here so that the tests see the
+// document and the database only where they use them.
+#include "tests/user/WindowUser.h"
+
+#include "document/MyDocument.h"
+#include "model/database/plDatabase.h"
+
+plView& WindowUser::canvas() {
+    return frontDocument().view();
+}
+
+plDatabase& WindowUser::database() {
+    return frontDocument().database();
+}
+
+plTextView* WindowUser::editor() {
+    return frontDocument().textView();
+}
+
+std::vector<int> WindowUser::liveElements() {
+    std::vector<int> live;
+    for (int index = 0; index < database().nextIndex(); ++index)
+        if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+            live.push_back(index);
+    return live;
+}
+
+const plDatabaseShape& WindowUser::shapeAt(int index) {
+    return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+}
+
+size_t WindowUser::selectedCount() {
+    return database().selectedElements().size();
+}

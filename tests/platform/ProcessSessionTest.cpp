@@ -139,9 +139,12 @@ TEST(ProcessSession, AChildThatFailsEndsAndEveryLaterExchangeSaysHow) {
             EXPECT_EQ(result.exitCode, c.exitCode);
             EXPECT_TRUE(result.output.isEmpty());
         }
+        // A child stopped at its time limit may not have reached its first line on a loaded
+        // machine; none may have run twice.
         QFile log(runs);
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_EQ(log.readAll(), "run\n") << "a child that failed is not started again";
+        const QByteArray ran = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        EXPECT_TRUE(ran == "run\n" || (ran.isEmpty() && c.status == Status::TimedOut))
+            << "a child that failed is not started again: " << ran.toStdString();
     }
     pf::ProcessSession missing("/no/such/program", {}, limits());
     EXPECT_EQ(missing.exchange("describe\n").status, Status::NotStarted);

@@ -94,8 +94,13 @@ void DrawablePath::appendTo(cairo_t* cr) const {
     cairo_append_path(cr, &path);
 }
 
+std::shared_ptr<const DrawablePath::MappedForm> DrawablePath::lastMapped() const {
+    const std::lock_guard<std::mutex> hold(_mappedLock);
+    return _mapped;
+}
+
 void DrawablePath::appendMappedTo(cairo_t* cr, const AffineTransform& transform) const {
-    std::shared_ptr<const MappedForm> mapped = _mapped.load(std::memory_order_acquire);
+    std::shared_ptr<const MappedForm> mapped = lastMapped();
     if (!mapped || mapped->transform != transform) {
         auto made = std::make_shared<MappedForm>(MappedForm{transform, _cairo->data});
         for (size_t i = 0; i < made->data.size(); i += size_t(made->data[i].header.length))
@@ -107,7 +112,8 @@ void DrawablePath::appendMappedTo(cairo_t* cr, const AffineTransform& transform)
                 point.point.y = p.y;
             }
         mapped = std::move(made);
-        _mapped.store(mapped, std::memory_order_release);
+        const std::lock_guard<std::mutex> hold(_mappedLock);
+        _mapped = mapped;
     }
     if (mapped->data.empty())
         return;

@@ -6,9 +6,9 @@
 #include "platform/graphics/PlatformPath.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace pf {
@@ -49,10 +49,15 @@ private:
     struct CairoForm;
     struct MappedForm;
 
+    std::shared_ptr<const MappedForm> lastMapped() const;
+
     PlatformPath _path;
     std::optional<std::array<double, 4>> _controlBox;
     std::unique_ptr<const CairoForm> _cairo;
-    mutable std::atomic<std::shared_ptr<const MappedForm>> _mapped;
+    // A lock, not std::atomic<std::shared_ptr>: libstdc++'s gives up its inner lock after a load
+    // without release ordering, which leaves the next store unordered after that load.
+    mutable std::mutex _mappedLock;
+    mutable std::shared_ptr<const MappedForm> _mapped;
     bool _finite = true;
     uint64_t _id;
 };

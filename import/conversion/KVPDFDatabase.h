@@ -124,6 +124,9 @@ public:
     // `Tz`: the factor text is stretched by along its line (PDF gives it in percent).
     void setHorizontalScaling(float factor) { _textSpacing.horizontal = factor; }
     float horizontalScaling() const { return _textSpacing.horizontal; }
+    // `Ts`: text-space units the baseline is raised by (a superscript's), not stretched.
+    void setTextRise(float rise) { _textSpacing.rise = rise; }
+    float textRise() const { return _textSpacing.rise; }
     // The current font's code map (its ToUnicode map, with a one-byte font's encoding); null for
     // none.
     const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
@@ -220,6 +223,7 @@ private:
         float character = 0.0f;
         float word = 0.0f;
         float horizontal = 1.0f;
+        float rise = 0.0f;
     };
     std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;

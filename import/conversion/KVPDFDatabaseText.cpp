@@ -130,10 +130,11 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpace
     const pf::Size measured = text.size();
 
     // A layout point is moved down by the descender onto the baseline, scaled into text space
-    // and stretched, then mapped by the text matrix.
+    // and stretched, raised by the rise, then mapped by the text matrix.
     pf::AffineTransform matrix =
         pf::AffineTransform::scaling(textPerLayout * stretch, textPerLayout);
     matrix.translate(0.0, font.descender());
+    matrix.append(pf::AffineTransform::translation(0.0, finiteOrZero(_textSpacing.rise)));
     matrix.append(textMatrix);
     snapshot.setTextMatrix(matrix);
     snapshot.applyCurrentExtGState();

@@ -2,6 +2,7 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
+#include "platform/services/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,23 @@ void setWordSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
 void setHorizontalScaling(PdfScanner& scanner, KVPDFDatabase& store) {
     if (const std::optional<float> percent = scanner.popNumber())
         store.setHorizontalScaling(*percent / 100.0f);
+}
+
+void setTextRise(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<float> rise = scanner.popNumber(); rise && std::isfinite(*rise))
+        store.setTextRise(*rise);
+}
+
+// Modes 4 to 7 paint as 0 to 3 and would also clip what follows to the glyphs; the import does
+// not clip by text, so it says that what such text clips comes in whole.
+void setTextRenderMode(PdfScanner& scanner, KVPDFDatabase& store) {
+    const std::optional<float> mode = scanner.popNumber();
+    if (!mode || !(*mode >= 0.0f && *mode <= 7.0f) || *mode != std::floor(*mode))
+        return;
+    store.graphicState().setTextRenderMode(int(*mode));
+    if (*mode >= 4.0f)
+        store.addError(pf::localizedString(
+            "Text that clips is not supported: what it clips was imported unclipped."));
 }
 
 void setFont(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -270,6 +288,8 @@ void addTextOperators(PdfOperatorTable& table) {
     table.setCallback("Tw", setWordSpacing);
     table.setCallback("Tz", setHorizontalScaling);
     table.setCallback("Tf", setFont);
+    table.setCallback("Tr", setTextRenderMode);
+    table.setCallback("Ts", setTextRise);
     table.setCallback("Td", moveText);
     table.setCallback("TD", moveTextSettingLeading);
     table.setCallback("TL", setLeading);

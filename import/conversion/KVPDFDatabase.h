@@ -162,6 +162,16 @@ public:
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();
+    // Glyph outlines (in user space) shown in a render mode that clips: at the end of the text
+    // object they become one clip (appendTextClipping), which a text object without them
+    // leaves alone.
+    // Past MaxTextClipElements path elements more glyphs are left out of it, and the page is
+    // reported too complex.
+    static constexpr int MaxTextClipElements = 200'000;
+    void addToTextClip(const pf::PlatformPath& glyphs);
+    void appendTextClipping();
+    // Text kept as text cannot clip: the message says that what it clips comes in whole.
+    void reportTextThatCannotClip();
     // A record of a form's store, merged into the page: its matrix maps first, then the live
     // CTM; its clips, mapped by the live CTM, follow the live ones; its parameters fall back on
     // the live ones, whose alphas apply where it set none. A transparency group is composited
@@ -227,6 +237,7 @@ private:
     };
     std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;
+    pf::PlatformPath _textClip; // of the text object, in user space
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;

@@ -158,6 +158,7 @@ public:
     void setTextRenderMode(int mode) { _textRenderMode = mode; }
     bool textIsFilled() const { return _textRenderMode % 4 == 0 || _textRenderMode % 4 == 2; }
     bool textIsStroked() const { return _textRenderMode % 4 == 1 || _textRenderMode % 4 == 2; }
+    bool textClips() const { return _textRenderMode >= 4; }
 
     // --- Clipping, in page space. ---
     // The path (in user space) mapped by the CTM and added last, unless it is the page

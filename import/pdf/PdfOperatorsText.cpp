@@ -2,7 +2,6 @@
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/PdfOperators.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
-#include "platform/services/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +17,10 @@ void beginText(PdfScanner&, KVPDFDatabase& store) {
     store.graphicState().setTextLineMatrix(pf::AffineTransform{});
 }
 
+// Glyphs shown in a render mode that clips clip what follows the text object.
 void endText(PdfScanner&, KVPDFDatabase& store) {
     store.graphicState().setTextMatrix(pf::AffineTransform{});
+    store.appendTextClipping();
 }
 
 void setCharSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -43,16 +44,11 @@ void setTextRise(PdfScanner& scanner, KVPDFDatabase& store) {
         store.setTextRise(*rise);
 }
 
-// Modes 4 to 7 paint as 0 to 3 and would also clip what follows to the glyphs; the import does
-// not clip by text, so it says that what such text clips comes in whole.
+// Modes 4 to 7 paint as 0 to 3 and also clip what follows to the glyphs.
 void setTextRenderMode(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<float> mode = scanner.popNumber();
-    if (!mode || !(*mode >= 0.0f && *mode <= 7.0f) || *mode != std::floor(*mode))
-        return;
-    store.graphicState().setTextRenderMode(int(*mode));
-    if (*mode >= 4.0f)
-        store.addError(pf::localizedString(
-            "Text that clips is not supported: what it clips was imported unclipped."));
+    if (mode && *mode >= 0.0f && *mode <= 7.0f && *mode == std::floor(*mode))
+        store.graphicState().setTextRenderMode(int(*mode));
 }
 
 void setFont(PdfScanner& scanner, KVPDFDatabase& store) {

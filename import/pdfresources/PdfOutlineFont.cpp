@@ -359,6 +359,9 @@ void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDa
     live.setBp(glyphs);
     paintGlyphs(scanner, store);
     live.setBp(kept);
+    // What follows the text object shows through the glyphs of a mode that clips.
+    if (live.textClips())
+        store.addToTextClip(glyphs);
 }
 
 } // namespace pw

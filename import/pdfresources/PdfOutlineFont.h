@@ -30,8 +30,9 @@ public:
     ~PdfOutlineFont() override;
 
     // Paints the outlines of the glyphs of `codes` as one shape, filled in the fill colour (or
-    // pattern), stroked, both or neither as the text render mode asks, each at its place under
-    // the font size, the horizontal scaling, the rise and the text matrix, and
+    // pattern), stroked, both or neither as the text render mode asks (and kept for the text
+    // object's clip where it clips), each at its place under the font size, the horizontal
+    // scaling, the rise and the text matrix, and
     // moves the text matrix past them by the font's widths (the file's advances where the font
     // gives none).
     void show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const override;

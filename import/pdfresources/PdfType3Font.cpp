@@ -78,6 +78,8 @@ void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFData
     size_t painted = 0;
     // Invisible text (render mode 3 or 7) moves on without painting.
     const bool paints = live.textIsFilled() || live.textIsStroked();
+    if (live.textClips())
+        store.reportTextThatCannotClip();
     for (const char byte : codes) {
         const auto code = static_cast<unsigned char>(byte);
         const auto procedure = _procedures.find(code);

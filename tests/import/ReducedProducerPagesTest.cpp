@@ -150,13 +150,16 @@ QByteArray embeddedType1() {
 }
 
 // Outlined letters (stroked, filled and stroked), a hidden word and a raised one, as the
-// embedded font's glyphs.
+// embedded font's glyphs; then a word that only clips the band painted after it (a heading
+// filled with a gradient or a picture).
 QByteArray embeddedType1RenderModes() {
     const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
     return embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
                         "/FontFile", installedFont(path),
                         "0 0 1 RG 1.5 w 1 0.8 0 rg BT /F1 40 Tf 10 140 Td 1 Tr (Glyph) Tj "
-                        "0 -60 Td 2 Tr (Ws) Tj 3 Tr (xx) Tj 0 Tr 15 Ts (up) Tj ET\n");
+                        "0 -60 Td 2 Tr (Ws) Tj 3 Tr (xx) Tj 0 Tr 15 Ts (up) Tj ET\n"
+                        "q BT /F1 50 Tf 7 Tr 10 20 Td (Clip) Tj ET 0 0.6 0 rg 5 5 190 60 re f Q\n"
+                        "0 0 0 rg 5 5 5 5 re f\n");
 }
 
 QByteArray embeddedTrueTypeUnderAnotherName() {
@@ -168,7 +171,8 @@ QByteArray embeddedTrueTypeUnderAnotherName() {
 
 // Text in each render mode in an installed font: filled, stroked (outlined headings), both,
 // and invisible (the words over a scan); modes 4 to 6 paint as 0 to 2 and clip what follows
-// up to the Q, which is nothing. Then a formula whose exponent and index ride on the rise, as
+// up to the Q, which is nothing (the import, which keeps such text as text, clips nothing and
+// says so). Then a formula whose exponent and index ride on the rise, as
 // LibreOffice and groff write them.
 QByteArray textRenderModes() {
     return page("BT /F1 28 Tf 1 0 0 rg 10 165 Td (Fill) Tj 0 0 1 RG 1.5 w 1 Tr 80 0 Td (Line) Tj\n"
@@ -233,7 +237,7 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         {"reduced-embedded-type1-render-modes", embeddedType1RenderModes(), 0.01},
         // The glyphs' edges, as above; Helvetica is the same installed stand-in on both sides.
         {"reduced-text-render-modes", textRenderModes(), 0.01, true, {"Hidden", "Line", "and"},
-         "Text that clips is not supported: what it clips was imported unclipped."},
+         "Text kept as text cannot clip: what it clips was imported unclipped."},
     };
     for (const auto& row : pages) {
         SCOPED_TRACE(row.name);
@@ -262,4 +266,24 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
                 << page.errors.join('\n').toStdString();
         }
     }
+}
+
+// Invisible text that clips paints nothing the page's budget counts: a page of many thousands
+// of its glyphs still ends, and says that part of it was left out.
+TEST(ReducedProducerPages, TextThatOnlyClipsStaysBounded) {
+    const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    const std::string line = "(" + std::string(4000, 'W') + ") Tj ";
+    std::string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += line;
+    const QByteArray pdf =
+        embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
+                     "/FontFile", installedFont(path),
+                     "BT /F1 10 Tf 7 Tr " + lines + "ET 0 0 1 rg 5 5 190 190 re f\n");
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "its font is not installed";
+    const Imported page = imported(pdf);
+    EXPECT_FALSE(page.elements.empty());
+    EXPECT_TRUE(page.errors.contains("The page is too complex: part of it was not imported."))
+        << page.errors.join('\n').toStdString();
 }

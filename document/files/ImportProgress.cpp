@@ -20,6 +20,7 @@ void waitWithProgress(QWidget* window, const std::function<void()>& work,
                       std::atomic<bool>& cancel) {
     QProgressDialog progress(pf::localizedString("Importing..."), pf::localizedString("Cancel"),
                              0, 0, window);
+    progress.setObjectName(QString::fromLatin1(ImportProgress::DialogName));
     progress.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });

@@ -17,6 +17,9 @@ constexpr std::chrono::seconds PackagePicturesProcessorTime{10};
 
 class ImportProgress {
 public:
+    // The object name of the dialog, by which the program's command keys find it.
+    static constexpr const char* DialogName = "importProgress";
+
     // `window`: the dialog's parent; none makes it application-modal. `sharedProcessorTime`:
     // the processor time the operation's children may spend together (none when zero).
     explicit ImportProgress(QWidget* window, std::chrono::milliseconds sharedProcessorTime =

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 using pw::PdfOperationKind;
 
@@ -277,6 +278,25 @@ void KVPDFDatabase::appendClipping() {
     _currentGraphicState.setBp(pf::PlatformPath());
     if (!_pageScan->isRecordingStopped())
         record(PdfOperationKind::clipping, _currentGraphicState);
+}
+
+// Invisible text paints nothing the page's budget counts: the clip has a bound of its own.
+void KVPDFDatabase::addToTextClip(const pf::PlatformPath& glyphs) {
+    if (_textClip.elementCount() + glyphs.elementCount() > MaxTextClipElements) {
+        _pageScan->reportTooComplex();
+        return;
+    }
+    _textClip.appendPath(glyphs);
+}
+
+void KVPDFDatabase::appendTextClipping() {
+    if (_textClip.isEmpty())
+        return;
+    const pf::PlatformPath path = _currentGraphicState.bp();
+    _textClip.setWindingRule(pf::WindingRule::NonZero);
+    _currentGraphicState.setBp(std::exchange(_textClip, pf::PlatformPath()));
+    appendClipping();
+    _currentGraphicState.setBp(path);
 }
 
 void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome) {

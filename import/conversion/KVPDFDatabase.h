@@ -124,6 +124,9 @@ public:
     // `Tz`: the factor text is stretched by along its line (PDF gives it in percent).
     void setHorizontalScaling(float factor) { _textSpacing.horizontal = factor; }
     float horizontalScaling() const { return _textSpacing.horizontal; }
+    // `Ts`: text-space units the baseline is raised by (a superscript's), not stretched.
+    void setTextRise(float rise) { _textSpacing.rise = rise; }
+    float textRise() const { return _textSpacing.rise; }
     // The current font's code map (its ToUnicode map, with a one-byte font's encoding); null for
     // none.
     const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
@@ -159,6 +162,16 @@ public:
     // The current path becomes a clip, the path is cleared, and a "clipping" record (the
     // parameter set not applied) is made.
     void appendClipping();
+    // Glyph outlines (in user space) shown in a render mode that clips: at the end of the text
+    // object they become one clip (appendTextClipping), which a text object without them
+    // leaves alone.
+    // Past MaxTextClipElements path elements more glyphs are left out of it, and the page is
+    // reported too complex.
+    static constexpr int MaxTextClipElements = 200'000;
+    void addToTextClip(const pf::PlatformPath& glyphs);
+    void appendTextClipping();
+    // Text kept as text cannot clip: the message says that what it clips comes in whole.
+    void reportTextThatCannotClip();
     // A record of a form's store, merged into the page: its matrix maps first, then the live
     // CTM; its clips, mapped by the live CTM, follow the live ones; its parameters fall back on
     // the live ones, whose alphas apply where it set none. A transparency group is composited
@@ -220,9 +233,11 @@ private:
         float character = 0.0f;
         float word = 0.0f;
         float horizontal = 1.0f;
+        float rise = 0.0f;
     };
     std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;
+    pf::PlatformPath _textClip; // of the text object, in user space
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;

@@ -82,6 +82,11 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
     _currentGraphicState.setFontSize(size);
 }
 
+void KVPDFDatabase::reportTextThatCannotClip() {
+    addError(pf::localizedString(
+        "Text kept as text cannot clip: what it clips was imported unclipped."));
+}
+
 // The string is laid out in the snapshot's font at the font scale L, so one text-space unit is
 // L / s layout points (s being the font size). The record's text matrix maps the layout into
 // text space, stretched by the horizontal scaling, and on through the text matrix; the live
@@ -97,6 +102,8 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpace
     if (_pageScan->isRecordingStopped())
         return;
     KVPDFGraphicState& live = _currentGraphicState;
+    if (live.textClips())
+        reportTextThatCannotClip();
     if (!live.textMatrix())
         live.setTextMatrix(pf::AffineTransform{});
     const pf::AffineTransform textMatrix = *live.textMatrix();
@@ -130,10 +137,11 @@ void KVPDFDatabase::appendText(std::optional<double> codesAdvance, int wordSpace
     const pf::Size measured = text.size();
 
     // A layout point is moved down by the descender onto the baseline, scaled into text space
-    // and stretched, then mapped by the text matrix.
+    // and stretched, raised by the rise, then mapped by the text matrix.
     pf::AffineTransform matrix =
         pf::AffineTransform::scaling(textPerLayout * stretch, textPerLayout);
     matrix.translate(0.0, font.descender());
+    matrix.append(pf::AffineTransform::translation(0.0, finiteOrZero(_textSpacing.rise)));
     matrix.append(textMatrix);
     snapshot.setTextMatrix(matrix);
     snapshot.applyCurrentExtGState();

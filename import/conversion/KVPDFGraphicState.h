@@ -50,7 +50,7 @@ public:
 
     // Identity CTM, no text matrices, line width 1, cap and join 0, miter limit 10, no dash,
     // black in device grey for fill and stroke, an empty path, no parameters, no text, no
-    // font, size 0, no clipping paths, a size hint of 0 x 0, no image, leading 0.
+    // font, size 0, no clipping paths, a size hint of 0 x 0, no image, leading 0, text filled.
     KVPDFGraphicState() = default;
 
     // Debugging text naming the path, the fill and stroke colours.
@@ -152,6 +152,13 @@ public:
     // `T*` moves the text line by (0, textLeading()).
     float textLeading() const { return _textLeading; }
     void setTextLeading(float leading) { _textLeading = leading; }
+    // `Tr`: whether shown text is filled, stroked, both or neither (modes 0 to 3), and whether
+    // it also clips what follows (4 to 7, the same four plus the clip).
+    int textRenderMode() const { return _textRenderMode; }
+    void setTextRenderMode(int mode) { _textRenderMode = mode; }
+    bool textIsFilled() const { return _textRenderMode % 4 == 0 || _textRenderMode % 4 == 2; }
+    bool textIsStroked() const { return _textRenderMode % 4 == 1 || _textRenderMode % 4 == 2; }
+    bool textClips() const { return _textRenderMode >= 4; }
 
     // --- Clipping, in page space. ---
     // The path (in user space) mapped by the CTM and added last, unless it is the page
@@ -218,6 +225,7 @@ private:
     pf::Image _image;
     bool _imageInterpolates = true;
     float _textLeading = 0.0f;
+    int _textRenderMode = 0; // 0 to 7
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
     std::optional<pw::PdfGradient> _fillGradient;
     std::optional<pw::PdfGradient> _strokeGradient;

@@ -11,6 +11,7 @@
 #include "platform/services/AttributedString.h"
 #include "text/LayoutKerning.h"
 #include "text/TextBoxFitting.h"
+#include "text/plTextExtractBezierPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +72,18 @@ PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) c
     plDatabaseGroup::Members made;
     _gradientPixelShare = gradientPixelShare(records);
     _sharpPixelsLeft = PageSharpPixels;
-    for (const PdfOperationRecord& record : records)
-        if (std::shared_ptr<plDatabaseElement> converted = element(record))
-            made.push_back(clipped(std::move(converted), record.graphicState));
+    for (const PdfOperationRecord& record : records) {
+        std::shared_ptr<plDatabaseElement> converted = element(record);
+        if (!converted)
+            continue;
+        std::shared_ptr<plDatabaseElement> outlines =
+            record.operation == PdfOperationKind::text && record.graphicState.textIsStroked()
+                ? glyphStrokeElement(*converted, record.graphicState)
+                : nullptr;
+        made.push_back(clipped(std::move(converted), record.graphicState));
+        if (outlines)
+            made.push_back(clipped(std::move(outlines), record.graphicState));
+    }
     return made;
 }
 
@@ -282,7 +292,12 @@ PdfElementConversion::textElement(const KVPDFGraphicState& state) const {
     const double pageScale = std::sqrt(std::abs(layoutToPage.determinant()));
     if (!(pageScale > 0.0) || !std::isfinite(pageScale))
         return nullptr;
-    const pf::AttributedString text = scaledText(run, state.color().toRGB(), pageScale);
+    // Text that is not filled (only stroked, or invisible as OCR layers over a scan are)
+    // keeps its words in a colour that paints nothing.
+    pf::Color color = state.color().toRGB();
+    if (!state.textIsFilled())
+        color.alpha = 0.0f;
+    const pf::AttributedString text = scaledText(run, color, pageScale);
     const std::optional<FittedTextBox> fitted =
         fitTextBox(text, pf::Size(MaxTextBoxSize, MaxTextBoxSize));
     if (!fitted)
@@ -303,6 +318,33 @@ PdfElementConversion::textElement(const KVPDFGraphicState& state) const {
     placement.append(_flip);
     box->shapeApplyTransformation(placement);
     return box;
+}
+
+// The glyphs the text box lays out, as the drawing places them, brought back into user space
+// and stroked there with the state's pen, as the page strokes text.
+std::shared_ptr<plDatabaseElement>
+PdfElementConversion::glyphStrokeElement(const plDatabaseElement& textBox,
+                                         const KVPDFGraphicState& state) const {
+    const auto* box = dynamic_cast<const plDatabaseShape*>(&textBox);
+    const std::optional<pf::AffineTransform> pageToUser =
+        pf::concatenated(state.currentMatrix(), _flip).inverted();
+    if (!box || !pageToUser)
+        return nullptr;
+    plTextExtractBezierPath system;
+    system.layoutManager().setTextStorage(box->attribute()->fillText());
+    const std::optional<pf::AffineTransform> placement = box->placeFillText(system);
+    if (!placement)
+        return nullptr;
+    system.drawText();
+    pf::AffineTransform toUser = *placement;
+    toUser.append(box->transformation());
+    toUser.append(*pageToUser);
+    pf::PlatformPath glyphs;
+    for (const plLayoutManager::GlyphPath& glyph : system.paths())
+        glyphs.appendPath(glyph.path.transformed(toUser));
+    KVPDFGraphicState outlines = state;
+    outlines.setBp(glyphs);
+    return strokeElement(outlines);
 }
 
 // Clipping paths are kept in page space: only the flip maps them. The last path clips the

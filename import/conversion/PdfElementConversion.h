@@ -63,6 +63,9 @@ private:
     std::shared_ptr<plDatabaseElement> strokeElement(const KVPDFGraphicState& state) const;
     std::shared_ptr<plDatabaseElement> imageElement(const KVPDFGraphicState& state) const;
     std::shared_ptr<plDatabaseElement> textElement(const KVPDFGraphicState& state) const;
+    // The outlines of the glyphs of a text element stroked as the state strokes.
+    std::shared_ptr<plDatabaseElement> glyphStrokeElement(const plDatabaseElement& textBox,
+                                                          const KVPDFGraphicState& state) const;
     // The element itself, or nested in one mask group per clipping path of the state.
     std::shared_ptr<plDatabaseElement> clipped(std::shared_ptr<plDatabaseElement> element,
                                                const KVPDFGraphicState& state) const;

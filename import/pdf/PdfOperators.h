@@ -13,7 +13,7 @@ namespace pw {
 
 // The operators: graphics state (q Q cm gs w J j d), path construction (m l c v y h re),
 // painting (f F f* b B b* B* s S n), clipping (W W*), colour (cs CS sc scn SC SCN g G rg RG k
-// K), text (BT ET Tc Tf Td TD TL T* Tm Tj TJ ' "), external objects (Do) and inline images
+// K), text (BT ET Tc Tw Tz Tf Tr Ts Td TD TL T* Tm Tj TJ ' "), external objects (Do) and inline images
 // (ID). Built once.
 const PdfOperatorTable& pdfOperatorTable();
 

@@ -17,8 +17,10 @@ void beginText(PdfScanner&, KVPDFDatabase& store) {
     store.graphicState().setTextLineMatrix(pf::AffineTransform{});
 }
 
+// Glyphs shown in a render mode that clips clip what follows the text object.
 void endText(PdfScanner&, KVPDFDatabase& store) {
     store.graphicState().setTextMatrix(pf::AffineTransform{});
+    store.appendTextClipping();
 }
 
 void setCharSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -35,6 +37,18 @@ void setWordSpacing(PdfScanner& scanner, KVPDFDatabase& store) {
 void setHorizontalScaling(PdfScanner& scanner, KVPDFDatabase& store) {
     if (const std::optional<float> percent = scanner.popNumber())
         store.setHorizontalScaling(*percent / 100.0f);
+}
+
+void setTextRise(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (const std::optional<float> rise = scanner.popNumber(); rise && std::isfinite(*rise))
+        store.setTextRise(*rise);
+}
+
+// Modes 4 to 7 paint as 0 to 3 and also clip what follows to the glyphs.
+void setTextRenderMode(PdfScanner& scanner, KVPDFDatabase& store) {
+    const std::optional<float> mode = scanner.popNumber();
+    if (mode && *mode >= 0.0f && *mode <= 7.0f && *mode == std::floor(*mode))
+        store.graphicState().setTextRenderMode(int(*mode));
 }
 
 void setFont(PdfScanner& scanner, KVPDFDatabase& store) {
@@ -270,6 +284,8 @@ void addTextOperators(PdfOperatorTable& table) {
     table.setCallback("Tw", setWordSpacing);
     table.setCallback("Tz", setHorizontalScaling);
     table.setCallback("Tf", setFont);
+    table.setCallback("Tr", setTextRenderMode);
+    table.setCallback("Ts", setTextRise);
     table.setCallback("Td", moveText);
     table.setCallback("TD", moveTextSettingLeading);
     table.setCallback("TL", setLeading);

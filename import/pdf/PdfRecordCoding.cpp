@@ -562,6 +562,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
     out.u32(tables.image(state.image()));
     out.u8(state.imageInterpolates() ? 1 : 0);
     out.value(state.textLeading());
+    out.u8(uint8_t(state.textRenderMode()));
     writeGradient(out, state.fillGradient());
 }
 
@@ -607,6 +608,7 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
     }
     state.setImageInterpolates(in.u8() != 0);
     state.setTextLeading(in.value<float>());
+    state.setTextRenderMode(in.u8() % 8);
     state.setFillGradient(readGradient(in));
     return state;
 }

@@ -310,6 +310,21 @@ double PdfOutlineFont::advanceOf(unsigned code) const {
     return double(advance) / _face->unitsPerEm;
 }
 
+namespace {
+
+// The glyphs (the current path) filled, stroked, both or neither, as the text render mode asks.
+void paintGlyphs(PdfScanner& scanner, KVPDFDatabase& store) {
+    const KVPDFGraphicState& state = store.graphicState();
+    if (state.textIsFilled() && state.textIsStroked())
+        fillThenStroke(scanner, store);
+    else if (state.textIsFilled())
+        fillWithPattern(scanner, store);
+    else if (state.textIsStroked())
+        store.appendStroke();
+}
+
+} // namespace
+
 void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const {
     KVPDFGraphicState& live = store.graphicState();
     if (!live.textMatrix())
@@ -324,7 +339,7 @@ void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDa
             code = code << 8 | uint8_t(codes[i + 1]);
         const pf::PlatformPath& outline = outlineOf(code);
         if (!outline.isEmpty() && painted++ < MaxGlyphsPerString) {
-            pf::AffineTransform place = pf::AffineTransform::scaling(size * stretch, size);
+            pf::AffineTransform place(size * stretch, 0, 0, size, 0, store.textRise());
             place.append(*live.textMatrix());
             shape.appendPath(outline.transformed(place));
         }
@@ -342,8 +357,11 @@ void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDa
     glyphs.appendPath(shape);
     glyphs.setWindingRule(pf::WindingRule::NonZero);
     live.setBp(glyphs);
-    fillWithPattern(scanner, store);
+    paintGlyphs(scanner, store);
     live.setBp(kept);
+    // What follows the text object shows through the glyphs of a mode that clips.
+    if (live.textClips())
+        store.addToTextClip(glyphs);
 }
 
 } // namespace pw

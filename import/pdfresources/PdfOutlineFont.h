@@ -29,8 +29,10 @@ public:
     static std::shared_ptr<const PdfOutlineFont> read(QPDFObjectHandle font);
     ~PdfOutlineFont() override;
 
-    // Fills the outlines of the glyphs of `codes` as one shape in the fill colour (or pattern),
-    // each at its place under the font size, the horizontal scaling and the text matrix, and
+    // Paints the outlines of the glyphs of `codes` as one shape, filled in the fill colour (or
+    // pattern), stroked, both or neither as the text render mode asks (and kept for the text
+    // object's clip where it clips), each at its place under the font size, the horizontal
+    // scaling, the rise and the text matrix, and
     // moves the text matrix past them by the font's widths (the file's advances where the font
     // gives none).
     void show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const override;

@@ -76,13 +76,17 @@ void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFData
     if (!resources.isDictionary())
         resources = scanner.contentStream().resources();
     size_t painted = 0;
+    // Invisible text (render mode 3 or 7) moves on without painting.
+    const bool paints = live.textIsFilled() || live.textIsStroked();
+    if (live.textClips())
+        store.reportTextThatCannotClip();
     for (const char byte : codes) {
         const auto code = static_cast<unsigned char>(byte);
         const auto procedure = _procedures.find(code);
-        if (procedure != _procedures.end() && painted++ < MaxGlyphsPerString &&
+        if (paints && procedure != _procedures.end() && painted++ < MaxGlyphsPerString &&
             !store.pageScan()->isRecordingStopped()) {
             pf::AffineTransform glyph = _fontMatrix;
-            glyph.append(pf::AffineTransform(size * stretch, 0, 0, size, 0, 0));
+            glyph.append(pf::AffineTransform(size * stretch, 0, 0, size, 0, store.textRise()));
             glyph.append(*live.textMatrix());
             const std::optional<PdfContentStream> content = PdfContentStream::nested(
                 procedure->second, resources, scanner.contentStream(), *store.pageScan());

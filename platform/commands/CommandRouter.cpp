@@ -83,7 +83,7 @@ void CommandRouter::validateShortcutsOfKey(const QKeyEvent& key) {
 }
 
 // The exact combination first: Ctrl+Shift+Z is Redo even though Ctrl+Z is Undo.
-bool CommandRouter::sendActionOfKey(const QKeyEvent& key) {
+UserInterfaceItem* CommandRouter::itemToRunForKey(const QKeyEvent& key) {
     std::vector<UserInterfaceItem*> items = itemsOfKey(key);
     const QKeyCombination exact(key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier),
                                 Qt::Key(key.key()));
@@ -92,13 +92,23 @@ bool CommandRouter::sendActionOfKey(const QKeyEvent& key) {
         return std::any_of(shortcuts.begin(), shortcuts.end(),
                            [exact](const QKeySequence& shortcut) { return shortcut[0] == exact; });
     });
-    for (UserInterfaceItem* item : items) {
-        if (!validateItem(*item))
-            continue;
-        item->qAction()->trigger(); // as its shortcut does
-        return true;
-    }
-    return false;
+    for (UserInterfaceItem* item : items)
+        if (validateItem(*item))
+            return item;
+    return nullptr;
+}
+
+bool CommandRouter::sendActionOfKey(const QKeyEvent& key) {
+    UserInterfaceItem* item = itemToRunForKey(key);
+    if (!item)
+        return false;
+    item->qAction()->trigger(); // as its shortcut does
+    return true;
+}
+
+QByteArray CommandRouter::actionOfKey(const QKeyEvent& key) {
+    const UserInterfaceItem* item = itemToRunForKey(key);
+    return item ? item->action() : QByteArray();
 }
 
 CommandResponder* CommandRouter::responder(Place place) const {

@@ -77,6 +77,8 @@ public:
     // A key pressed in one of the program's panels, which no control there took: the item whose
     // shortcut it is runs, as when it is pressed in the window. Answers whether an item took it.
     bool sendActionOfKey(const QKeyEvent& key);
+    // The action sendActionOfKey() would run for `key`, sending nothing; empty for none.
+    QByteArray actionOfKey(const QKeyEvent& key);
 
 Q_SIGNALS:
     // After every validation pass over all items (tests, and views that mirror item states).
@@ -89,6 +91,8 @@ private:
     bool inWindow(const QObject* object) const;
     // The items with a shortcut of one key combination that `key` presses.
     std::vector<UserInterfaceItem*> itemsOfKey(const QKeyEvent& key);
+    // The enabled item the key runs, its exact combination first; nullptr for none.
+    UserInterfaceItem* itemToRunForKey(const QKeyEvent& key);
     // Validates them.
     void validateShortcutsOfKey(const QKeyEvent& key);
     void addItem(QAction* item, UserInterfaceItem::Kind kind, const QByteArray& action, int tag);

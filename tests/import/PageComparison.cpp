@@ -7,11 +7,16 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"
+#include "tests/import/ChartFiles.h"
+#include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -52,6 +57,18 @@ QByteArray exportedPage(const plDatabaseGroup::Members& elements, pf::Size pageS
 PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
                            pf::Size pageSize, const std::string& name) {
     return compareExportedPage(sourcePdf, exportedPage(elements, pageSize), name);
+}
+
+std::vector<std::string> wordsOf(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    const QString file = written(folder, "words.pdf", pdf);
+    const std::optional<QByteArray> text =
+        programOutput("pdftotext", {"-enc", "UTF-8", file, "-"});
+    const QStringList split = QString::fromUtf8(text.value_or("(pdftotext failed)"))
+                                  .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    QStringList sorted(QSet<QString>(split.begin(), split.end()).values());
+    sorted.sort();
+    return strings(sorted);
 }
 
 namespace {

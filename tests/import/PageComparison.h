@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <string>
+#include <vector>
 
 namespace pwtest {
 
@@ -33,5 +34,8 @@ PageDifference compareWithPdftocairo(const QByteArray& sourcePdf, const QByteArr
 // The elements exported (exportedPage) and compared with the source (compareExportedPage).
 PageDifference comparePage(const QByteArray& sourcePdf, const plDatabaseGroup::Members& elements,
                            pf::Size pageSize, const std::string& name);
+
+// The distinct words pdftotext reads on the pages, in order of their text.
+std::vector<std::string> wordsOf(const QByteArray& pdf);
 
 } // namespace pwtest

@@ -52,8 +52,8 @@ const KVPDFGraphicState& last(const KVPDFDatabase& store) {
 // 999999999999999999999999999999999999999 (39 nines) below is finite as a double, not as a
 // float: PDF numbers have no exponent.
 
-TEST(PdfOperators, TableHasTheFiftySevenOperators) {
-    EXPECT_EQ(pw::pdfOperatorTable().count(), 57);
+TEST(PdfOperators, TableHasTheFiftyNineOperators) {
+    EXPECT_EQ(pw::pdfOperatorTable().count(), 59);
     EXPECT_EQ(pw::pdfOperatorTable().callbackFor("BI"), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // LibreOffice), each opened through the
 // import program and exported again: poppler draws the export as it draws the page.
 #include "import/conversion/plPDFImport.h"
+#include "model/style/plAttribute.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QRawFont>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -112,12 +114,14 @@ std::string installedFont(const char* path) {
 // one embedded under an installed font's name with other glyphs (as TeX's large delimiters
 // under a "CMEX10" of another foundry): both are drawn with the file's glyphs. `font` holds the
 // font dictionary's entries, `file` the font file stream's.
-QByteArray embeddedFont(const std::string& font, const std::string& file, const std::string& data) {
+QByteArray embeddedFont(const std::string& font, const std::string& file, const std::string& data,
+                        const std::string& content =
+                            "0 0.5 0 rg BT /F1 36 Tf 10 140 Td (Glyphs) Tj 0 -50 Td "
+                            "[(Wa) 120 (ve)] TJ ET\n"
+                            "1 0 0 rg BT /F1 24 Tf 150 Tz 10 20 Td 2 Tc (fi!) Tj ET\n") {
     if (data.empty())
         return {};
-    return page("0 0.5 0 rg BT /F1 36 Tf 10 140 Td (Glyphs) Tj 0 -50 Td [(Wa) 120 (ve)] TJ ET\n"
-                "1 0 0 rg BT /F1 24 Tf 150 Tz 10 20 Td 2 Tc (fi!) Tj ET\n",
-                "<< /Font << /F1 5 0 R >> >>",
+    return page(content, "<< /Font << /F1 5 0 R >> >>",
                 {"<< /Type /Font " + font + " /FontDescriptor 6 0 R >>",
                  "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /ItalicAngle 0 "
                  "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 "
@@ -145,6 +149,19 @@ QByteArray embeddedType1() {
                         "/FontFile", installedFont(path));
 }
 
+// Outlined letters (stroked, filled and stroked), a hidden word and a raised one, as the
+// embedded font's glyphs; then a word that only clips the band painted after it (a heading
+// filled with a gradient or a picture).
+QByteArray embeddedType1RenderModes() {
+    const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    return embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
+                        "/FontFile", installedFont(path),
+                        "0 0 1 RG 1.5 w 1 0.8 0 rg BT /F1 40 Tf 10 140 Td 1 Tr (Glyph) Tj "
+                        "0 -60 Td 2 Tr (Ws) Tj 3 Tr (xx) Tj 0 Tr 15 Ts (up) Tj ET\n"
+                        "q BT /F1 50 Tf 7 Tr 10 20 Td (Clip) Tj ET 0 0.6 0 rg 5 5 190 60 re f Q\n"
+                        "0 0 0 rg 5 5 5 5 re f\n");
+}
+
 QByteArray embeddedTrueTypeUnderAnotherName() {
     const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
     return embeddedFont("/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding " +
@@ -152,12 +169,40 @@ QByteArray embeddedTrueTypeUnderAnotherName() {
                         "/FontFile2", installedFont(path));
 }
 
-plDatabaseGroup::Members imported(const QByteArray& pdf, pf::Size& size) {
+// Text in each render mode in an installed font: filled, stroked (outlined headings), both,
+// and invisible (the words over a scan); modes 4 to 6 paint as 0 to 2 and clip what follows
+// up to the Q, which is nothing (the import, which keeps such text as text, clips nothing and
+// says so). Then a formula whose exponent and index ride on the rise, as
+// LibreOffice and groff write them.
+QByteArray textRenderModes() {
+    return page("BT /F1 28 Tf 1 0 0 rg 10 165 Td (Fill) Tj 0 0 1 RG 1.5 w 1 Tr 80 0 Td (Line) Tj\n"
+                "2 Tr 1 0.8 0 rg 0 0.5 0 RG -80 -40 Td (Both) Tj 3 Tr 90 0 Td (Hidden) Tj ET\n"
+                "q BT /F1 22 Tf 0 g 4 Tr 10 85 Td (Clip) Tj 5 Tr 55 0 Td (and) Tj 6 Tr 55 0 Td "
+                "(paint) Tj ET Q\n"
+                "BT 0 Tr 0 g /F1 24 Tf 10 30 Td (x) Tj /F1 14 Tf 10 Ts (2) Tj /F1 24 Tf 0 Ts "
+                "( + y) Tj /F1 14 Tf -5 Ts (i) Tj ET\n",
+                "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+}
+
+struct Imported {
+    plDatabaseGroup::Members elements;
+    pf::Size size;
+    QStringList errors;
+};
+
+Imported imported(const QByteArray& pdf) {
     plPDFImport import;
     if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse())
         return {};
-    size = import.documentBounds().size;
-    return import.databaseElements();
+    return {import.databaseElements(), import.documentBounds().size, import.parser()->errors()};
+}
+
+// The text the elements hold, one run after another.
+QString textOf(const plDatabaseGroup::Members& elements) {
+    QString text;
+    for (const auto& element : elements)
+        text += element->attribute()->fillText().string() + QLatin1Char(' ');
+    return text;
 }
 
 } // namespace
@@ -169,6 +214,11 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         const char* name;
         QByteArray pdf;
         double allowed; // fraction of pixels
+        bool hasText = false; // pdftotext reads the same words in both, but for:
+        // words of text that paints nothing, which the drawing keeps and its PDF export, as
+        // cairo writes no such text, leaves out
+        std::vector<std::string> wordsPaintingNothing = {};
+        const char* error = nullptr; // what the import says it changed
     } pages[] = {
         // The pictures' edges, each drawn once by each side.
         {"reduced-inline-images", inlineImages(), 0.002},
@@ -184,6 +234,10 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         // The glyphs' edges: the original's are placed on the pixel grid.
         {"reduced-embedded-type1", embeddedType1(), 0.01},
         {"reduced-embedded-truetype-renamed", embeddedTrueTypeUnderAnotherName(), 0.01},
+        {"reduced-embedded-type1-render-modes", embeddedType1RenderModes(), 0.01},
+        // The glyphs' edges, as above; Helvetica is the same installed stand-in on both sides.
+        {"reduced-text-render-modes", textRenderModes(), 0.01, true, {"Hidden", "Line", "and"},
+         "Text kept as text cannot clip: what it clips was imported unclipped."},
     };
     for (const auto& row : pages) {
         SCOPED_TRACE(row.name);
@@ -191,12 +245,45 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
             std::cout << row.name << ": its font is not installed, left out\n";
             continue;
         }
-        pf::Size size;
-        const plDatabaseGroup::Members elements = imported(row.pdf, size);
-        ASSERT_FALSE(elements.empty());
-        const pwtest::PageDifference difference = pwtest::compareWithPdftocairo(
-            row.pdf, pwtest::exportedPage(elements, size), row.name, 144);
+        const Imported page = imported(row.pdf);
+        ASSERT_FALSE(page.elements.empty());
+        const QByteArray exported = pwtest::exportedPage(page.elements, page.size);
+        const pwtest::PageDifference difference =
+            pwtest::compareWithPdftocairo(row.pdf, exported, row.name, 144);
         std::cout << row.name << ": " << difference.differingFraction * 100 << " % differ\n";
         EXPECT_LT(difference.differingFraction, row.allowed) << difference.report;
+        if (row.hasText) {
+            std::vector<std::string> exportedWords = pwtest::wordsOf(exported);
+            for (const std::string& word : row.wordsPaintingNothing) {
+                EXPECT_TRUE(textOf(page.elements).contains(QString::fromStdString(word))) << word;
+                exportedWords.push_back(word);
+            }
+            std::sort(exportedWords.begin(), exportedWords.end());
+            EXPECT_EQ(exportedWords, pwtest::wordsOf(row.pdf));
+        }
+        if (row.error) {
+            EXPECT_TRUE(page.errors.contains(QString::fromUtf8(row.error)))
+                << page.errors.join('\n').toStdString();
+        }
     }
+}
+
+// Invisible text that clips paints nothing the page's budget counts: a page of many thousands
+// of its glyphs still ends, and says that part of it was left out.
+TEST(ReducedProducerPages, TextThatOnlyClipsStaysBounded) {
+    const char* path = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    const std::string line = "(" + std::string(4000, 'W') + ") Tj ";
+    std::string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += line;
+    const QByteArray pdf =
+        embeddedFont("/Subtype /Type1 /BaseFont /ABCDEF+PwUnlistedSerif " + asciiWidths(path),
+                     "/FontFile", installedFont(path),
+                     "BT /F1 10 Tf 7 Tr " + lines + "ET 0 0 1 rg 5 5 190 190 re f\n");
+    if (pdf.isEmpty())
+        GTEST_SKIP() << "its font is not installed";
+    const Imported page = imported(pdf);
+    EXPECT_FALSE(page.elements.empty());
+    EXPECT_TRUE(page.errors.contains("The page is too complex: part of it was not imported."))
+        << page.errors.join('\n').toStdString();
 }

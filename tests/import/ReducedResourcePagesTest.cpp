@@ -3,14 +3,9 @@
 // exported to PDF and drawn beside poppler's drawing of the original, within a limit stated
 // per page; where a page has text, pdftotext finds its words in the export.
 #include "import/conversion/plPDFImport.h"
-#include "tests/import/ChartFiles.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
-
-#include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -170,9 +165,11 @@ QByteArray zeroByteInString() {
 
 // A Type 3 font of two glyphs, a square (d1: a shape painted in the text's colour) and a
 // triangle (d0, whose colour it could set; poppler draws such glyphs in the text's colour
-// whatever they set, so this one sets none), shown by Tj and by TJ with a shift.
+// whatever they set, so this one sets none), shown by Tj and by TJ with a shift, and once
+// invisible.
 QByteArray type3Glyphs() {
-    return page("1 0 0 rg BT /T3 40 Tf 20 120 Td (abab) Tj 0 -80 Td [(ab) -500 (ba)] TJ ET",
+    return page("1 0 0 rg BT /T3 40 Tf 20 120 Td (abab) Tj 0 -80 Td [(ab) -500 (ba)] TJ "
+                "0 40 Td 3 Tr (ab) Tj ET",
                 "<< /Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 800 800] "
                 "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 /LastChar 98 "
                 "/Widths [1000 1000] /Encoding << /Type /Encoding /Differences [97 /square "
@@ -193,18 +190,6 @@ std::optional<Opened> opened(const QByteArray& pdf) {
         return std::nullopt;
     return Opened{import.databaseElements(), import.documentBounds().size,
                   import.parser()->errors()};
-}
-
-// The words pdftotext reads, in order of their text.
-std::vector<std::string> words(const QByteArray& pdf, const QTemporaryDir& folder) {
-    const QString file = pwtest::written(folder, "words.pdf", pdf);
-    const std::optional<QByteArray> text =
-        pwtest::programOutput("pdftotext", {"-enc", "UTF-8", file, "-"});
-    const QStringList split =
-        QString::fromUtf8(text.value_or("(pdftotext failed)")).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    QStringList sorted(QSet<QString>(split.begin(), split.end()).values());
-    sorted.sort();
-    return pwtest::strings(sorted);
 }
 
 } // namespace
@@ -232,7 +217,6 @@ TEST(ReducedResourcePages, LookAndReadAsPopplerDrawsThem) {
         {"zero-byte-in-string", zeroByteInString(), 0.005, true},
         {"type3-glyphs", type3Glyphs(), 0.005},
     };
-    QTemporaryDir folder;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::optional<Opened> imported = opened(row.pdf);
@@ -245,7 +229,7 @@ TEST(ReducedResourcePages, LookAndReadAsPopplerDrawsThem) {
         EXPECT_LT(difference.differingFraction, row.allowed)
             << difference.report << "\n" << imported->errors.join('\n').toStdString();
         if (row.hasText) {
-            EXPECT_EQ(words(exported, folder), words(row.pdf, folder));
+            EXPECT_EQ(pwtest::wordsOf(exported), pwtest::wordsOf(row.pdf));
         }
     }
 }

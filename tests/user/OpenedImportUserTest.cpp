@@ -1,6 +1,7 @@
 // Vector files opened as new drawings through File › Open, as a user meets what the import has to
 // say: the "Import Errors" window comes up in front of the new drawing's window, an SVG that takes
-// seconds to convert waits behind the "Importing..." dialog while the windows keep answering.
+// seconds to convert waits behind the "Importing..." dialog while the windows keep answering, and
+// a new drawing asked for meanwhile opens once the import ends.
 #include "tests/user/HostilePictureFiles.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/Ticker.h"
@@ -50,6 +51,20 @@ protected:
             << _messages.join('\n').toStdString();
     }
 
+    // An SVG, and the import program as it works on a large one: three seconds before it
+    // answers.
+    QString slowSvg() {
+        const QString slow = write(
+            "slow-import.sh", QStringLiteral("#!/bin/sh\n[ \"$1\" = svg-pdf ] && sleep 3\n"
+                                             "exec '%1' \"$@\"\n")
+                                  .arg(pw::PdfImportProcess::programPath())
+                                  .toUtf8());
+        qputenv("PLOTWRIGHT_IMPORT_PROGRAM", slow.toUtf8());
+        return write("large.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' "
+                                  "height='100'><rect x='10' y='10' width='80' height='80' "
+                                  "fill='blue'/></svg>");
+    }
+
     QTemporaryDir _folder;
     QTimer _messageReader;
     QStringList _messages;
@@ -87,16 +102,7 @@ TEST_F(OpenedImport, TheImportErrorsWindowComesUpInFrontOfTheNewDrawing) {
 }
 
 TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswer) {
-    // The import program as it works on a large SVG: three seconds before it answers.
-    const QString slow =
-        write("slow-import.sh", QStringLiteral("#!/bin/sh\n[ \"$1\" = svg-pdf ] && sleep 3\n"
-                                               "exec '%1' \"$@\"\n")
-                                    .arg(pw::PdfImportProcess::programPath())
-                                    .toUtf8());
-    qputenv("PLOTWRIGHT_IMPORT_PROGRAM", slow.toUtf8());
-    const QString svg = write("large.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' "
-                                           "height='100'><rect x='10' y='10' width='80' "
-                                           "height='80' fill='blue'/></svg>");
+    const QString svg = slowSvg();
     bool progressShown = false;
     const Ticker ticker([&] { progressShown |= shownWindow<QProgressDialog>() != nullptr; });
     open(svg);
@@ -104,4 +110,24 @@ TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswe
     // The window answered throughout: never held for anything like the conversion's seconds.
     EXPECT_LT(ticker.longestGapMs(), 1500);
     EXPECT_EQ(database().count(), 1u);
+}
+
+TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
+    const QString svg = slowSvg();
+    const size_t before = documents().documents().size();
+    bool typed = false;
+    const Ticker ticker([&] {
+        QProgressDialog* progress = shownWindow<QProgressDialog>();
+        if (typed || !progress || !progress->isActiveWindow())
+            return;
+        typed = true;
+        type(Qt::Key_N, Qt::ControlModifier);
+    });
+    open(svg);
+    ASSERT_TRUE(typed);
+    // The imported drawing, then the new one.
+    ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == before + 2; }));
+    EXPECT_EQ(static_cast<MyDocument&>(*documents().documents()[before]).database().count(), 1u);
+    EXPECT_EQ(frontDocument().database().count(), 0u);
+    EXPECT_LT(ticker.longestGapMs(), 1500);
 }

@@ -9,9 +9,18 @@
 #include <QProgressDialog>
 #include <QScopeGuard>
 
+#include <mutex>
+
 namespace pw {
 
 namespace {
+
+// Held while the worker posts the loop's end and while the posted call starts: Qt's event
+// queue hands the call over through locks of its own, which ThreadSanitizer cannot see.
+std::mutex& handOver() {
+    static std::mutex lock;
+    return lock;
+}
 
 // The run goes on a worker thread (it touches no Qt object); this thread shows the dialog in a
 // local event loop that the worker ends when the run has returned or thrown; what it threw is
@@ -28,7 +37,14 @@ void waitWithProgress(QWidget* window, const std::function<void()>& work,
     const pf::WorkerResult<bool> ended =
         pf::WorkerThreads::background().run(&work, [&loop](const std::function<void()>* run) {
             const auto quit = qScopeGuard([&loop] {
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                const std::lock_guard<std::mutex> posting(handOver());
+                QMetaObject::invokeMethod(
+                    &loop,
+                    [&loop] {
+                        const std::lock_guard<std::mutex> starting(handOver());
+                        loop.quit();
+                    },
+                    Qt::QueuedConnection);
             });
             (*run)();
             return true;

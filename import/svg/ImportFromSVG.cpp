@@ -34,8 +34,8 @@ public:
             ++_position;
         return _text.mid(start, _position - start);
     }
-    // A number that cannot be read counts as 0.
-    double number() {
+    // The next number, or nothing (and no move) where none can be read.
+    std::optional<double> readNumber() {
         skipSeparators();
         static const QRegularExpression Number(
             QStringLiteral("[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
@@ -43,10 +43,19 @@ public:
             Number.match(_text, _position, QRegularExpression::NormalMatch,
                          QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch())
-            return 0.0;
+            return std::nullopt;
         _position = match.capturedEnd();
         return match.captured().toDouble();
     }
+    std::optional<pf::PointD> readPoint() {
+        const std::optional<double> x = readNumber();
+        const std::optional<double> y = x ? readNumber() : std::nullopt;
+        if (!y)
+            return std::nullopt;
+        return pf::PointD{*x, *y};
+    }
+    // A number that cannot be read counts as 0.
+    double number() { return readNumber().value_or(0.0); }
     pf::PointD point() {
         const double x = number();
         return {x, number()};
@@ -124,12 +133,12 @@ pf::PlatformPath pathOfData(const QString& data) {
 pf::PlatformPath polygonOf(const QString& points) {
     pf::PlatformPath path;
     PathScanner scanner(points);
-    while (!scanner.atEnd()) {
-        const pf::PointD point = scanner.point();
+    // The list ends at the first point that cannot be read, as an SVG viewer draws it.
+    while (const std::optional<pf::PointD> point = scanner.readPoint()) {
         if (path.isEmpty())
-            path.moveTo(point);
+            path.moveTo(*point);
         else
-            path.lineTo(point);
+            path.lineTo(*point);
     }
     path.closePath();
     return path;

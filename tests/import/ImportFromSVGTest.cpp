@@ -75,6 +75,16 @@ TEST(ImportFromSVGTest, ShapesWithTheirColoursAndPaths) {
              EXPECT_EQ(elements[2].points[2], pf::PointD(30, 10));
              EXPECT_EQ(elements[4].points[0], pf::PointD(35, 15));
          }},
+        {"a polygon's points end at the first that cannot be read",
+         // Found by fuzzing the paste of SVG data: a letter among the points never ended.
+         "<polygon points='1,1 5,5 9,1'/><polygon points='1H1 5,5 9,1'/>"
+         "<polygon points='0,0 4,0 4'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 3u);
+             EXPECT_EQ(shapes[0].path.elementCount(), 4); // three points, closed
+             EXPECT_EQ(shapes[1].path.elementCount(), 0);
+             EXPECT_EQ(shapes[2].path.elementCount(), 3); // the odd coordinate is dropped
+         }},
         {"polyline, unknown elements and a path without data give nothing",
          "<polyline points='0,0 1,1'/><text>hi</text><path/>",
          [](const ImportFromSVG::Shapes& shapes) { EXPECT_TRUE(shapes.empty()); }},

@@ -1,5 +1,7 @@
 // Helpers shared by the test programs.
 #include "tests/support/TestSupport.h"
+
+#include "tests/support/BuildSlowdown.h"
 #include "tests/support/KilledRun.h"
 
 #include "platform/services/ProcessRunner.h"
@@ -70,12 +72,14 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 // program.
 std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
                                         const QString& folder, const QByteArray& input) {
+    pf::ProcessLimits limits;
+    limits.timeoutMs *= BuildSlowdown;
     const pf::ProcessResult run = pf::ProcessRunner::run(
         QStringLiteral("sh"),
         QStringList{QStringLiteral("-c"), QStringLiteral("cd \"$0\" && exec \"$@\""),
                     folder.isEmpty() ? QStringLiteral(".") : folder, program} +
             arguments,
-        input);
+        input, limits);
     if (!run.succeeded())
         return std::nullopt;
     return run.output;

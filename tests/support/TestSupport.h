@@ -36,7 +36,7 @@ int largestDifference(const QImage& a, const QImage& b);
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // The standard output of `program` run in `folder` with `input` on its standard input, or
-// nothing when it cannot start, fails or runs past a minute.
+// nothing when it cannot start, fails or runs past a minute (more in a sanitizer build).
 std::optional<QByteArray> programOutput(const QString& program, const QStringList& arguments,
                                         const QString& folder = QString(),
                                         const QByteArray& input = QByteArray());

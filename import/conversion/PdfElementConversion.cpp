@@ -183,7 +183,8 @@ void PdfElementConversion::applyGradientPicture(plAttribute& style,
     const std::optional<pf::Image> picture =
         bounds ? gradientPicture(gradient, *bounds, state.color().alpha(),
                                  std::max(FewestGradientPixels,
-                                          finestGradientPixels(*bounds) * _gradientPixelShare))
+                                          finestGradientPixels(gradient, *bounds) *
+                                              _gradientPixelShare))
                : std::nullopt;
     const std::shared_ptr<KVImage> image = picture ? KVImage::imageWithNSImage(*picture) : nullptr;
     if (!image)
@@ -208,7 +209,7 @@ PdfElementConversion::gradientPixelShare(const std::vector<PdfOperationRecord>& 
     double finest = 0;
     for (const PdfOperationRecord& record : records)
         if (const std::optional<std::array<double, 4>> bounds = gradientPictureBounds(record))
-            finest += finestGradientPixels(*bounds);
+            finest += finestGradientPixels(*record.graphicState.fillGradient(), *bounds);
     return finest > PageGradientPixels ? PageGradientPixels / finest : 1.0;
 }
 

@@ -112,6 +112,7 @@ std::optional<PdfSoftMask> emptyMask(const pf::PlatformPath& groupBox) {
     const int high = std::max(1, int(std::ceil(height * mask.pixelsPerUnit)));
     mask.box = pf::Rect(float((*bounds)[0]), float((*bounds)[1]), float(wide / mask.pixelsPerUnit),
                         float(high / mask.pixelsPerUnit));
+    mask.groupBox = pf::Rect(float((*bounds)[0]), float((*bounds)[1]), float(width), float(height));
     mask.coverage = QImage(wide, high, QImage::Format_Grayscale8);
     if (mask.coverage.isNull())
         return std::nullopt;
@@ -141,10 +142,11 @@ pf::Color backdropOf(QPDFObjectHandle softMask) {
     return {0, 0, 0};
 }
 
-// The box is widened to whole pixels of the mask: by less than a pixel.
+// The box is widened to whole pixels of the mask: by less than a pixel, and the box is held
+// in floats.
 bool covers(const std::array<double, 4>& bounds, const PdfSoftMask& mask) {
     const pf::Rect& box = mask.box;
-    const double tolerance = 1.0 / mask.pixelsPerUnit;
+    const double tolerance = 1.001 / mask.pixelsPerUnit;
     return bounds[0] <= box.origin.x + tolerance && bounds[1] <= box.origin.y + tolerance &&
            bounds[2] >= double(box.origin.x + box.size.width) - tolerance &&
            bounds[3] >= double(box.origin.y + box.size.height) - tolerance;
@@ -160,6 +162,15 @@ bool inside(const KVPDFGraphicState& state, const PdfSoftMask& mask) {
            (*bounds)[1] >= box.origin.y - tolerance &&
            (*bounds)[2] <= double(box.origin.x + box.size.width) + tolerance &&
            (*bounds)[3] <= double(box.origin.y + box.size.height) + tolerance;
+}
+
+// Outside the group's box the mask hides everything (a group paints nothing there, a
+// luminosity mask is black there): a painting reaching past it is clipped to it, unless the
+// state holds all the clips it may.
+bool cutToGroupBox(KVPDFGraphicState& state, const PdfSoftMask& mask) {
+    KVPDFGraphicState::ClippingPaths clips = state.clippingPaths();
+    clips.push_back(std::make_shared<const pf::PlatformPath>(pf::PlatformPath::rect(mask.groupBox)));
+    return state.setClippingPathArray(std::move(clips));
 }
 
 // The group's one painting, when it is an opaque gradient laid unclipped over the whole box,
@@ -251,12 +262,12 @@ PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftM
     if (!paints(record.operation))
         return record;
     const std::optional<PdfGradient>& gradient = record.graphicState.fillGradient();
-    if (record.operation == PdfOperationKind::fill && gradient && mask.fade &&
-        inside(record.graphicState, mask))
+    if (record.operation == PdfOperationKind::fill && gradient && mask.fade)
         if (std::optional<PdfGradient> faded = gradient->fadedBy(*mask.fade)) {
             PdfOperationRecord fading = record;
             fading.graphicState.setFillGradient(std::move(faded));
-            return fading;
+            if (inside(record.graphicState, mask) || cutToGroupBox(fading.graphicState, mask))
+                return fading;
         }
     // Drawn without its clips: they stay the record's, as masks of the element it becomes.
     PdfOperationRecord unclipped = record;

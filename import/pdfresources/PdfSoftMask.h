@@ -32,6 +32,7 @@ struct PdfSoftMask {
 
     QImage coverage;          // Format_Grayscale8, the first row at the box's top
     pf::Rect box;             // in the store's page space, y up
+    pf::Rect groupBox;        // the group's own box, which `box` widens to whole pixels
     double pixelsPerUnit = 1; // coverage pixels to a unit of `box`
     // A luminosity mask whose group lays one grey gradient over the whole box (as the fading
     // stops of a gradient are written): that gradient, in the store's page space.
@@ -47,7 +48,7 @@ void applySoftMaskOf(PdfScanner& scanner, const std::string& name, KVPDFDatabase
 // Paint records drawn under a soft mask become image records of what they paint, its coverage
 // multiplied by the mask's, over the mask's box; their clips and blend mode stay. A gradient
 // fill under a mask that fades along the same lines keeps its outline, the fade going into its
-// colours' alphas. Records that paint nothing this way (clips, saves, text) are given back as
+// colours' alphas, cut to the group's box where it reaches past it. Records that paint nothing this way (clips, saves, text) are given back as
 // they are.
 PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftMask& mask);
 

@@ -335,13 +335,14 @@ TEST(PdfElementConversion, GradientsLookAsTheSourceDrawsThem) {
 }
 
 // A page of more gradient pictures than its pixel budget holds (each finest picture 4 million
-// pixels, 17 of them) keeps them all alike, each coarser by the same share, and within the
-// budget: none of the last shapes drops to a blur of a few pixels while the first stay sharp.
+// pixels, 17 of them: their colour changes at once halfway, an edge that needs the finest
+// pixels) keeps them all alike, each coarser by the same share, and within the budget: none of
+// the last shapes drops to a blur of a few pixels while the first stay sharp.
 TEST(PdfElementConversion, ManyGradientPicturesShareThePageBudgetAlike) {
     const std::string threeColours =
         "<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [<< "
         "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 >> << /FunctionType 2 "
-        "/Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >>] >>";
+        "/Domain [0 1] /C0 [0 0 1] /C1 [1 1 0] /N 1 >>] >>";
     const std::string resources =
         "<< /Pattern << /G << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB "
         "/Coords [0 0 600 0] /Function " + threeColours + " /Extend [true true] >> >> >> >>";

@@ -141,6 +141,28 @@ TEST(PdfResourceCorpus, GhostscriptStandardAndEmbeddedFonts) {
     expectTextAsPdftotextReadsIt(path, {"Helvetica", "NimbusRoman-Regular", "Courier-Bold"});
 }
 
+// cairo writes a gradient's see-through stops as a soft mask of a grey gradient, in a box of
+// fractions of a point that the page's edges cut: each disc stays a gradient with its outline,
+// none becomes a picture.
+TEST(PdfResourceCorpus, CairoSeeThroughGradientsStayGradients) {
+    QTemporaryDir folder;
+    const QByteArray pdf = cairoCorpus(folder, "fading");
+    KVPDFParser parser(pdf);
+    parser.setSizeHintsFromPDFData(0);
+    ASSERT_TRUE(parser.parsePage(0));
+    int gradients = 0;
+    for (const pw::PdfOperationRecord& record : parser.parsedPDF()) {
+        EXPECT_NE(record.operation, Kind::image);
+        if (record.operation != Kind::fill)
+            continue;
+        const std::optional<pw::PdfGradient>& gradient = record.graphicState.fillGradient();
+        ASSERT_TRUE(gradient);
+        ++gradients;
+        EXPECT_NEAR(gradient->colorAt(0.5).alpha, 0.8f, 0.01f);
+    }
+    EXPECT_EQ(gradients, 4);
+}
+
 TEST(PdfResourceCorpus, CairoPatternLandsWherePdftocairoPaintsIt) {
     QTemporaryDir folder;
     const QByteArray pdf = cairoCorpus(folder, "pattern");

@@ -77,9 +77,10 @@ TEST(PdfSoftMask, WhatIsPaintedUnderAMaskTakesItsCoverage) {
 }
 
 // A gradient with fading stops is written as its colours under a luminosity mask of a grey
-// gradient along the same axis: it keeps its outline, the fade going into its alphas. A mask
-// that runs otherwise, or covers only part of its box, or a painting past the box (where the
-// mask hides it) still makes a picture.
+// gradient along the same axis: it keeps its outline, the fade going into its alphas, and a
+// painting past the group's box (where the mask hides it, as where a page cuts a group's box)
+// is clipped to that box. A mask that runs otherwise, or covers only part of its box, still
+// makes a picture.
 TEST(PdfSoftMask, AGradientUnderAMaskFadingAlongItStaysAGradient) {
     const auto axial = [](const std::string& space, const std::string& coords,
                           const std::string& c0, const std::string& c1) {
@@ -99,7 +100,7 @@ TEST(PdfSoftMask, AGradientUnderAMaskFadingAlongItStaysAGradient) {
         {"clipped to half the box", "0 0 100 0", "0 0 50 100 re W n /Fade sh",
          "0 0 100 100 re W n /Colours sh", false},
         {"painted past the box", "0 0 100 0", "/Fade sh", "0 0 200 100 re W n /Colours sh",
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +128,12 @@ TEST(PdfSoftMask, AGradientUnderAMaskFadingAlongItStaysAGradient) {
         EXPECT_EQ(gradient->colorAt(0.0), pf::Color(1, 0, 0, 1));
         EXPECT_EQ(gradient->colorAt(0.5), pf::Color(0.5f, 0, 0.5f, 0.5f));
         EXPECT_EQ(gradient->colorAt(1.0), pf::Color(0, 0, 1, 0));
+        // What shows, the outline within its clips, is the group's box.
+        const KVPDFGraphicState& state = painted->graphicState;
+        pf::Rect shown = state.bp().transformed(state.currentMatrix()).bounds();
+        for (const auto& clip : state.clippingPaths())
+            shown = pf::intersectionRect(shown, clip->bounds());
+        EXPECT_EQ(shown, pf::Rect(0, 0, 100, 100));
     }
 }
 

@@ -7,6 +7,9 @@
 //                                    picture whose alpha fades across it
 //   pdf-corpus-cairo map <file>      a dense map: 20,000 small filled paths and 500 small
 //                                    shaded pictures, each a picture of its own
+//   pdf-corpus-cairo fading <file>   discs of radial gradients whose middle stop is
+//                                    see-through (cairo writes the alphas as a soft mask), some
+//                                    reaching past the page's edges
 // A program of its own, so that the tests draw through cairo's text and pattern calls without
 // including cairo.
 #include <cairo-pdf.h>
@@ -157,12 +160,38 @@ void drawMap(cairo_t* cr) {
     }
 }
 
+// Discs filled as an SVG renderer fills a shape with a gradient of its box: three stops, the
+// middle one see-through, placed by the box (sizes of a fraction of a point). The first two
+// reach past the page's bottom and left edges, which cut the box of cairo's soft mask.
+void drawFadingDiscs(cairo_t* cr) {
+    const double discs[][3] = {{100.3, PageHeight - 10.7, 40.37},
+                               {-12.6, 300.2, 33.81},
+                               {300.45, 400.35, 26.53},
+                               {420.7, 150.15, 51.29}};
+    for (const auto& disc : discs) {
+        const double x = disc[0] - disc[2], y = disc[1] - disc[2], side = 2 * disc[2];
+        cairo_pattern_t* blend = cairo_pattern_create_radial(0.4, 0.4, 0, 0.4, 0.4, 0.6);
+        cairo_pattern_add_color_stop_rgba(blend, 0, 0.9, 0.1, 0.1, 1);
+        cairo_pattern_add_color_stop_rgba(blend, 0.5, 0.1, 0.8, 0.2, 0.8);
+        cairo_pattern_add_color_stop_rgba(blend, 1, 0.1, 0.2, 0.9, 1);
+        cairo_matrix_t boxToUnit;
+        cairo_matrix_init(&boxToUnit, side, 0, 0, side, x, y);
+        cairo_matrix_invert(&boxToUnit);
+        cairo_pattern_set_matrix(blend, &boxToUnit);
+        cairo_arc(cr, disc[0], disc[1], disc[2], 0, 6.283185307179586);
+        cairo_set_source(cr, blend);
+        cairo_fill(cr);
+        cairo_pattern_destroy(blend);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0 &&
-                      std::strcmp(argv[1], "mask") != 0 && std::strcmp(argv[1], "map") != 0)) {
-        std::fprintf(stderr, "usage: %s text|pattern|mask|map <file>\n", argv[0]);
+                      std::strcmp(argv[1], "mask") != 0 && std::strcmp(argv[1], "map") != 0 &&
+                      std::strcmp(argv[1], "fading") != 0)) {
+        std::fprintf(stderr, "usage: %s text|pattern|mask|map|fading <file>\n", argv[0]);
         return 2;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], PageWidth, PageHeight);
@@ -173,6 +202,8 @@ int main(int argc, char** argv) {
         drawMasks(cr);
     else if (std::strcmp(argv[1], "map") == 0)
         drawMap(cr);
+    else if (std::strcmp(argv[1], "fading") == 0)
+        drawFadingDiscs(cr);
     else
         drawPattern(cr);
     cairo_destroy(cr);

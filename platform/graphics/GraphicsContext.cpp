@@ -792,11 +792,16 @@ void GraphicsContext::paintSource(cairo_pattern_t* pattern) {
 // that the drawing fails and cairo's error sticks, dropping all later drawing on the context (a
 // near-singular transform is enough); half the range is kept as margin. Vector targets keep the
 // gradient as it is, and a recording has no bounds to check, unless a shadow is drawn: its mask
-// is rasterised whatever the target.
+// is rasterised whatever the target, the mask of a layer's shadow from all the layer holds.
 bool GraphicsContext::gradientFitsRasteriser(double extent) const {
     constexpr double FittedExtent = 16383.0, Limit = 16384.0;
+    const auto layerCastsShadow = [this](const Layer& layer) {
+        // The state the layer was begun in lies under the one saved just inside it.
+        const State& outside = _states[layer.stateDepth - 2];
+        return outside.hasShadow && outside.shadowColor.alpha > 0.0f && outside.alpha > 0.0;
+    };
     if (cairo_surface_get_type(cairo_get_group_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE &&
-        !shadowActive())
+        !shadowActive() && std::none_of(_layers.begin(), _layers.end(), layerCastsShadow))
         return true;
     const std::optional<AffineTransform> toUser = getCTM().inverted();
     if (!toUser || !toUser->isFinite())

@@ -519,6 +519,8 @@ TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
         // A shadowed transparency layer, then gradients under a near-singular scale, on a page.
         QByteArray::fromBase64("APn/////AQQMDQQMDQQMDwwADwUADQ0PAQQMDQQMDQ4JAQGuDAF+hGflRtU+yOKhJ"
                                "XvbJQQMDwwAD2ybPk+7SQWBRu9wD/lTCQE="),
+        QByteArray::fromBase64("APn/////AQQMDQQMDQQMDwwADwUADQ0P//vz8vvz8voJAQGuDAF+hGflRtU+yOKhJ"
+                               "XvbJQQMDwwAD2ybPk+7SQWBRu9wD/lTCQE="),
     };
     for (const QByteArray& finding : findings) {
         std::optional<BitmapSurface> bitmap;

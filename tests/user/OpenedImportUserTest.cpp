@@ -7,6 +7,7 @@
 #include "tests/user/Ticker.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/MyDocument.h"
 #include "import/conversion/PdfImportProcess.h"
 #include "model/database/plDatabase.h"
 

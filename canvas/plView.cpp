@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTextDocument>
-#include <QWindow>
 
 plView::plView(pw::CanvasDocument& document, const pw::CanvasToolFactory& makeTools,
                QWidget* parent)
@@ -71,15 +70,6 @@ void plView::awakeFromNib() {
     showPage();
 }
 
-namespace {
-
-// The client size a document window was given when it was placed.
-constexpr const char* PlacedSizeProperty = "placedSize";
-// Set once the window was placed at its first showing.
-constexpr const char* ShownProperty = "placedWhenShown";
-
-} // namespace
-
 void plView::placeWindow(QWidget& frameWindow) {
     const QRect frame = pw::documentWindowFrame(_document.documentRect().size,
                                                 frameWindow.screen()->availableGeometry());
@@ -89,28 +79,12 @@ void plView::placeWindow(QWidget& frameWindow) {
     frameWindow.setGeometry(
         frame.adjusted(client.left() - decorated.left(), client.top() - decorated.top(),
                        client.right() - decorated.right(), client.bottom() - decorated.bottom()));
-    // Until the window system has decorated the window its title bar's height is not known: the
-    // frame's corner is placed, not the client area's, which would put the title bar above the
-    // screen. The size is fitted again once the decorations are known.
-    if (QWindow* shown = frameWindow.windowHandle())
-        shown->setFramePosition(frame.topLeft());
-    frameWindow.setProperty(PlacedSizeProperty, frameWindow.size());
 }
 
 bool plView::eventFilter(QObject* watched, QEvent* event) {
-    QWidget* frameWindow = window();
-    if (watched != frameWindow)
-        return kvOverlayView::eventFilter(watched, event);
-    if (event->type() == QEvent::Show && !frameWindow->property(ShownProperty).toBool()) {
-        frameWindow->setProperty(ShownProperty, true);
-        placeWindow(*frameWindow);
-    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               frameWindow->frameGeometry() != frameWindow->geometry()) {
-        // Decorated by the window system: a window still of the size it was placed at is
-        // placed again, so that its frame, title bar included, fits the screen.
-        frameWindow->removeEventFilter(this);
-        if (frameWindow->size() == frameWindow->property(PlacedSizeProperty).toSize())
-            placeWindow(*frameWindow);
+    if (event->type() == QEvent::Show && watched == window()) {
+        watched->removeEventFilter(this);
+        placeWindow(*window());
     }
     return kvOverlayView::eventFilter(watched, event);
 }

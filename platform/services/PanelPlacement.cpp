@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 namespace pf {
 
@@ -54,12 +53,7 @@ void movePanel(QWidget& panel, QPoint place, QPoint anchor) {
         if (const std::optional<int> x = leftEdgeBesideWindow(
                 window->frameGeometry(), panel.frameGeometry().width(), screen->availableGeometry()))
             place.setX(*x);
-    // The frame's corner goes to `place`, title bar included, also while the window system has
-    // not decorated the panel yet and its title bar's height is unknown.
-    if (QWindow* shown = panel.windowHandle())
-        shown->setFramePosition(place);
-    else
-        panel.move(place);
+    panel.move(place);
 }
 
 } // namespace pf

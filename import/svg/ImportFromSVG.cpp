@@ -124,8 +124,12 @@ pf::PlatformPath pathOfData(const QString& data) {
         const QString commands = scanner.commandLetters();
         if (commands.isEmpty())
             break; // a number without its letter, or an unsupported command: the path ends
-        for (const QChar command : commands)
+        for (const QChar command : commands) {
+            // Path data begins with a move: a drawing command before one ends the path.
+            if (path.isEmpty() && command.toUpper() != QLatin1Char('M'))
+                return path;
             carryOut(command, scanner, path, previousControl);
+        }
     }
     return path;
 }

@@ -75,6 +75,14 @@ TEST(ImportFromSVGTest, ShapesWithTheirColoursAndPaths) {
              EXPECT_EQ(elements[2].points[2], pf::PointD(30, 10));
              EXPECT_EQ(elements[4].points[0], pf::PointD(35, 15));
          }},
+        {"path data that draws before it moves ends there",
+         // Found by fuzzing the paste of SVG data: the line had no point to start from.
+         "<path d='L0 0 L10 2'/><path d='Z'/><path d='h5 M0 0 L1 1'/>",
+         [](const ImportFromSVG::Shapes& shapes) {
+             ASSERT_EQ(shapes.size(), 3u);
+             for (const ImportFromSVG::Shape& shape : shapes)
+                 EXPECT_EQ(shape.path.elementCount(), 0);
+         }},
         {"a polygon's points end at the first that cannot be read",
          // Found by fuzzing the paste of SVG data: a letter among the points never ended.
          "<polygon points='1,1 5,5 9,1'/><polygon points='1H1 5,5 9,1'/>"

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace {
 
 // Larger files are not read: the parser keeps every shape.
@@ -199,9 +201,14 @@ void ImportFromSVG::startElement(const QString& name, Attributes attributes) {
         const std::optional<pw::SvgIntrinsicSize> size = pw::SvgIntrinsicSize::of(
             attributes.value(QStringLiteral("width")), attributes.value(QStringLiteral("height")),
             attributes.value(QStringLiteral("viewBox")));
-        _canvasWidth = size ? float(size->width) : (has("width") ? number(attributes, "width") : 0);
-        _canvasHeight =
-            size ? float(size->height) : (has("height") ? number(attributes, "height") : 0);
+        // A size past what a float holds (a percentage of a huge viewBox) is no size.
+        const auto finiteOrNone = [](double value) {
+            return std::isfinite(float(value)) ? float(value) : 0.0f;
+        };
+        _canvasWidth = finiteOrNone(
+            size ? size->width : (has("width") ? number(attributes, "width") : 0));
+        _canvasHeight = finiteOrNone(
+            size ? size->height : (has("height") ? number(attributes, "height") : 0));
         _userToCanvas = size ? size->userToPoints : pf::AffineTransform();
     } else if (name == QLatin1String("g")) {
         attributes.remove(QStringLiteral("d"));

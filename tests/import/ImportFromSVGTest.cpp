@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -153,6 +154,15 @@ TEST(ImportFromSVGTest, CanvasInPointsWithShapesMappedFromTheViewBox) {
         EXPECT_NEAR(corner.x, c.corner.x, 0.01);
         EXPECT_NEAR(corner.y, c.corner.y, 0.01);
     }
+}
+
+// Found by fuzzing the paste of SVG data: a percentage of a viewBox past a float's range.
+TEST(ImportFromSVGTest, ASizePastAFloatsRangeIsNoSize) {
+    ImportFromSVG parser;
+    ASSERT_TRUE(parser.parseSVGData("<svg xmlns='http://www.w3.org/2000/svg' width='10cm' "
+                                    "height='50%' viewBox='-5 0 100 4e44'></svg>"));
+    EXPECT_TRUE(std::isfinite(parser.mCanvasWidth()));
+    EXPECT_TRUE(std::isfinite(parser.mCanvasHeight()));
 }
 
 TEST(ImportFromSVGTest, XmlErrorsAndEntityBombsGiveNothing) {

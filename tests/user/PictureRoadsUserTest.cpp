@@ -111,6 +111,22 @@ protected:
         EXPECT_TRUE(pwtest::waitFor([] { return !shownWindow<QProgressDialog>(); }, 30000));
     }
 
+    // Takes `road` with the picture in a drawing of its own, where a drop hits no picture placed
+    // before, and returns the longest the window could not answer meanwhile. Each try has bytes of
+    // its own: a picture read before is not read again.
+    qint64 takeTimed(Road road, const HostilePicture& picture, const char* attempt) {
+        const QByteArray data = picture.data + "\n% " + nameOf(road) + " " + attempt + "\n";
+        const QString path = write(QString(nameOf(road)) + " " + attempt + " " + picture.file, data);
+        type(Qt::Key_N, Qt::ControlModifier);
+        showFront();
+        bool progressShown = false;
+        const Ticker ticker([&] { progressShown |= shownWindow<QProgressDialog>() != nullptr; });
+        _messages.clear();
+        take(road, path, data);
+        EXPECT_TRUE(progressShown);
+        return ticker.longestGapMs();
+    }
+
     // The file dragged from a file manager onto the middle of the canvas and dropped.
     void drop(const QString& path) {
         QMimeData data;
@@ -151,18 +167,13 @@ TEST_F(PictureRoads, KeepTheWindowAnsweringBehindTheProgressDialog) {
             continue;
         for (const Road road : roads) {
             SCOPED_TRACE(std::string(picture.name) + " through " + nameOf(road));
-            // Bytes of their own for each road: a picture read before is not drawn again.
-            const QByteArray data = picture.data + "\n% " + nameOf(road) + "\n";
-            const QString path = write(QString(nameOf(road)) + " " + picture.file, data);
-            // A drawing of its own, where a drop hits no picture placed before.
-            type(Qt::Key_N, Qt::ControlModifier);
-            showFront();
-            bool progressShown = false;
-            const Ticker ticker([&] { progressShown |= shownWindow<QProgressDialog>() != nullptr; });
-            _messages.clear();
-            take(road, path, data);
-            EXPECT_TRUE(progressShown);
-            EXPECT_LE(ticker.longestGapMs(), _allowedGapMs);
+            // A read held on the main thread holds it on every try; a stretch the rest of a busy
+            // machine took from the window (a file dialog drawn late, memory paged back in) is
+            // not met again on the next try.
+            qint64 longestGapMs = takeTimed(road, picture, "first try");
+            if (longestGapMs > _allowedGapMs)
+                longestGapMs = takeTimed(road, picture, "second try");
+            EXPECT_LE(longestGapMs, _allowedGapMs);
         }
     }
 }

@@ -70,21 +70,46 @@ void plView::awakeFromNib() {
     showPage();
 }
 
+namespace {
+
+// The client size a document window was given when it was placed.
+constexpr const char* PlacedSizeProperty = "placedSize";
+// Set once the window was placed at its first showing.
+constexpr const char* ShownProperty = "placedWhenShown";
+
+} // namespace
+
 void plView::placeWindow(QWidget& frameWindow) {
     const QRect frame = pw::documentWindowFrame(_document.documentRect().size,
                                                 frameWindow.screen()->availableGeometry());
-    // The window system adds its decorations around the client area.
+    // The window system adds its decorations around the client area; a window's move places
+    // its frame, title bar included, also before the decorations' size is known.
     const QRect client = frameWindow.geometry();
     const QRect decorated = frameWindow.frameGeometry();
-    frameWindow.setGeometry(
-        frame.adjusted(client.left() - decorated.left(), client.top() - decorated.top(),
-                       client.right() - decorated.right(), client.bottom() - decorated.bottom()));
+    frameWindow.resize(frame.size().shrunkBy(QMargins(client.left() - decorated.left(),
+                                                      client.top() - decorated.top(),
+                                                      decorated.right() - client.right(),
+                                                      decorated.bottom() - client.bottom())));
+    frameWindow.move(frame.topLeft());
+    frameWindow.setProperty(PlacedSizeProperty, frameWindow.size());
 }
 
 bool plView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched == window()) {
-        watched->removeEventFilter(this);
-        placeWindow(*window());
+    QWidget* frameWindow = window();
+    if (watched != frameWindow)
+        return kvOverlayView::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && !frameWindow->property(ShownProperty).toBool()) {
+        frameWindow->setProperty(ShownProperty, true);
+        placeWindow(*frameWindow);
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               frameWindow->property(ShownProperty).toBool() &&
+               frameWindow->frameGeometry() != frameWindow->geometry()) {
+        // Decorated by the window system, whose title bar was not counted at the first
+        // placing: a window still of the size it was placed at is fitted again, so that its
+        // frame fits the screen.
+        frameWindow->removeEventFilter(this);
+        if (frameWindow->size() == frameWindow->property(PlacedSizeProperty).toSize())
+            placeWindow(*frameWindow);
     }
     return kvOverlayView::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace pf {
 
@@ -53,7 +54,14 @@ void movePanel(QWidget& panel, QPoint place, QPoint anchor) {
         if (const std::optional<int> x = leftEdgeBesideWindow(
                 window->frameGeometry(), panel.frameGeometry().width(), screen->availableGeometry()))
             place.setX(*x);
-    panel.move(place);
+    // The frame's corner goes to `place`, title bar included. A panel shown but not yet
+    // decorated by the window system has no title bar's height to count: it is asked to keep
+    // its frame's corner where it is placed once the decorations come.
+    QWindow* shown = panel.windowHandle();
+    if (shown && shown->isVisible() && panel.frameGeometry() == panel.geometry())
+        shown->setFramePosition(place);
+    else
+        panel.move(place);
 }
 
 } // namespace pf

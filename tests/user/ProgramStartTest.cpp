@@ -18,6 +18,16 @@ TEST_F(ProgramStartTest, StartsWithOneUntitledWindowShown) {
     EXPECT_EQ(frontDocument().displayName(), QStringLiteral("Untitled"));
 }
 
+// The drawing's window opens whole on the screen, its title bar included, so that it can be moved.
+TEST_F(ProgramStartTest, TheDrawingsWindowOpensWithItsTitleBarOnTheScreen) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QApplication::processEvents();
+    const QRect screen = window().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window().frameGeometry()))
+        << window().frameGeometry().top() << " " << window().frameGeometry().bottom() << " in "
+        << screen.top() << " " << screen.bottom();
+}
+
 // On a fresh account the inspector opens beside the drawing's window where the screen has room,
 // not over its toolbar and page.
 TEST_F(ProgramStartTest, TheInspectorOpensBesideTheDrawingsWindowWhereTheScreenHasRoom) {

@@ -1,6 +1,7 @@
 // KVPDFGraphicState: the graphics state of the PDF content-stream importer.
 #pragma once
 
+#include "import/conversion/SharedOptional.h"
 #include "import/pdf/PdfGradient.h"
 #include "import/pdfresources/PdfAttributedString.h"
 #include "import/pdfresources/PdfColor.h"
@@ -24,10 +25,10 @@
 // (CTM) maps user space to page space (PDF's y-up page, origin at the media box's corner) and
 // is applied only when a path is used. Clipping paths are kept in page space.
 //
-// A value: a copy has its own path, matrices, colours and text, so later changes to the live
-// state never reach a snapshot. Copies share only what never changes: the clipping paths once
-// added, the parameter set, profiles, font faces and image pixels (copied on write). A state
-// holds at most MaxClippingPaths clipping paths.
+// A value: a copy has its own path, matrices and colours, so later changes to the live state
+// never reach a snapshot. Copies share only what never changes: the clipping paths once added,
+// the parameter set, the text and gradients once set, profiles, font faces and image pixels
+// (copied on write). A state holds at most MaxClippingPaths clipping paths.
 namespace pw {
 struct PdfSoftMask;
 }
@@ -132,9 +133,9 @@ public:
     // --- Text. ---
     // The text of the last text-showing operator; none before the first.
     const std::optional<pw::PdfAttributedString>& attributedString() const {
-        return _attributedString;
+        return _attributedString.get();
     }
-    void setAttributedString(const pw::PdfAttributedString& text) { _attributedString = text; }
+    void setAttributedString(const pw::PdfAttributedString& text) { _attributedString.set(text); }
     // The platform font name of the current font; empty for none.
     const QString& fontName() const { return _fontName; }
     // Stores the name and looks the font up once, so the cost falls on the font change.
@@ -189,12 +190,16 @@ public:
     void setImageInterpolates(bool smooth) { _imageInterpolates = smooth; }
 
     // --- A gradient the fill paints in place of its colour, in the store's page space. ---
-    const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient; }
-    void setFillGradient(std::optional<pw::PdfGradient> gradient) { _fillGradient = gradient; }
+    const std::optional<pw::PdfGradient>& fillGradient() const { return _fillGradient.get(); }
+    void setFillGradient(std::optional<pw::PdfGradient> gradient) {
+        _fillGradient.set(std::move(gradient));
+    }
     // The shading pattern strokes paint with, in the store's page space. Strokes become fills
     // of their outlines while the page is scanned, so records never carry it.
-    const std::optional<pw::PdfGradient>& strokeGradient() const { return _strokeGradient; }
-    void setStrokeGradient(std::optional<pw::PdfGradient> gradient) { _strokeGradient = gradient; }
+    const std::optional<pw::PdfGradient>& strokeGradient() const { return _strokeGradient.get(); }
+    void setStrokeGradient(std::optional<pw::PdfGradient> gradient) {
+        _strokeGradient.set(std::move(gradient));
+    }
 
     // --- The soft mask set by the parameter set, drawn out; none for no mask. ---
     const std::shared_ptr<const pw::PdfSoftMask>& softMask() const { return _softMask; }
@@ -217,7 +222,9 @@ private:
     pf::PlatformPath _bp;
     // Shared between copies and replaced, never changed in place; null for an empty set.
     std::shared_ptr<const pw::PdfParameterDictionary> _extGState;
-    std::optional<pw::PdfAttributedString> _attributedString;
+    // The text and the gradients are shared: most records have none, and those that have
+    // them take them from the state unchanged.
+    pw::SharedOptional<pw::PdfAttributedString> _attributedString;
     QString _fontName;
     float _fontSize = 0.0f;
     ClippingPaths _clippingPath;
@@ -227,6 +234,6 @@ private:
     float _textLeading = 0.0f;
     int _textRenderMode = 0; // 0 to 7
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
-    std::optional<pw::PdfGradient> _fillGradient;
-    std::optional<pw::PdfGradient> _strokeGradient;
+    pw::SharedOptional<pw::PdfGradient> _fillGradient;
+    pw::SharedOptional<pw::PdfGradient> _strokeGradient;
 };

@@ -71,10 +71,11 @@ private:
     // CMYK; null for the other device spaces.
     const IccProfile* conversionProfile() const;
 
+    // The two numbers side by side: a space is in every colour and state a page's records hold.
     Kind _kind = Kind::DeviceGray;
+    int _inputs = 0;                                  // a mapped space's component count
     std::shared_ptr<const IccProfile> _profile; // set exactly for ICC spaces
     std::shared_ptr<const ComponentMapping> _mapping; // set exactly for mapped spaces
-    int _inputs = 0;                                  // a mapped space's component count
 };
 
 } // namespace pw

@@ -4,7 +4,39 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace pf {
+
+namespace {
+
+// The pixels of image surfaces that images made by imageFromCairoSurface share, each with the
+// number of such images alive; any thread may make or drop one.
+struct SharedSurfacePixels {
+    std::mutex lock;
+    std::unordered_map<const unsigned char*, int> count;
+
+    static SharedSurfacePixels& all() {
+        static SharedSurfacePixels pixels;
+        return pixels;
+    }
+    void add(const unsigned char* data) {
+        const std::lock_guard<std::mutex> held(lock);
+        ++count[data];
+    }
+    void remove(const unsigned char* data) {
+        const std::lock_guard<std::mutex> held(lock);
+        if (--count[data] == 0)
+            count.erase(data);
+    }
+    bool contains(const unsigned char* data) {
+        const std::lock_guard<std::mutex> held(lock);
+        return count.contains(data);
+    }
+};
+
+} // namespace
 
 cairo_matrix_t toCairoMatrix(const AffineTransform& transform) {
     cairo_matrix_t matrix;
@@ -50,12 +82,26 @@ Image imageFromCairoSurface(cairo_surface_t* surface, double resolution) {
     // The QImage holds a reference on the surface and drops it when the last copy goes. Made
     // over const data, it never writes into the surface: the first write through Image::bits()
     // copies into Qt's own buffer.
-    cairo_surface_reference(surface);
+    struct Sharing {
+        cairo_surface_t* surface;
+        const uchar* data;
+    };
+    auto* sharing = new Sharing{cairo_surface_reference(surface), data};
+    SharedSurfacePixels::all().add(data);
     const QImage pixels(
         data, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
         cairo_image_surface_get_stride(surface), QImage::Format_ARGB32_Premultiplied,
-        [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); }, surface);
+        [](void* s) {
+            const std::unique_ptr<Sharing> ended(static_cast<Sharing*>(s));
+            SharedSurfacePixels::all().remove(ended->data);
+            cairo_surface_destroy(ended->surface);
+        },
+        sharing);
     return Image(pixels, resolution);
+}
+
+bool isSharedSurfacePixels(const unsigned char* data) {
+    return data && SharedSurfacePixels::all().contains(data);
 }
 
 cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigned int length) {

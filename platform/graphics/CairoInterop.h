@@ -38,6 +38,9 @@ CairoSurfaceHandle cairoSurfaceFromImage(const Image& image);
 // The pixels of an ARGB32 image surface, without copying (the image holds a reference on the
 // surface and copies only when written); the null image for any other surface.
 Image imageFromCairoSurface(cairo_surface_t* surface, double resolution);
+// True while an image made by imageFromCairoSurface shares the pixels at `data`: drawing into
+// their surface changes them under every other surface made over them, which cairo cannot see.
+bool isSharedSurfacePixels(const unsigned char* data);
 
 // True when `context` draws into PostScript, which has no soft masks: a shadow there goes out as
 // a picture of its area, which cairo paints over everything drawn within it, later drawings

@@ -973,6 +973,18 @@ void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, do
     clipToRect(rect);
     paintSource(pattern);
     restoreGState();
+    keepDrawnPixels(surface);
+}
+
+// A vector target records a drawn surface by reference and copies its pixels when the surface
+// goes away before the page is written: held here, they are held once. cairo still copies them
+// before the surface is drawn into again. Pixels an image shares with another surface are not
+// held: drawing into that one would change what the page shows, unseen by cairo.
+void GraphicsContext::keepDrawnPixels(cairo_surface_t* surface) {
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_surface_get_type(cairo_get_group_target(_cr.get())) != CAIRO_SURFACE_TYPE_IMAGE &&
+        !isSharedSurfacePixels(cairo_image_surface_get_data(surface)))
+        _drawnPixels.push_back(cairoReference(surface));
 }
 
 CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,

@@ -237,6 +237,9 @@ public:
     // PDF or PostScript target) stays vectors in such a target. A null or failed surface, an
     // extent that is not positive and finite, or a non-finite rect draws nothing.
     void drawSurface(const Rect& rect, cairo_surface_t* surface, double width, double height);
+    // Lets go of the pixel surfaces drawn into a vector target, which the context holds until
+    // their page is written: cairo copies a drawn surface that goes away before that.
+    void releaseDrawnPixels() { _drawnPixels.clear(); }
 
 private:
     struct State {
@@ -302,6 +305,8 @@ private:
     void paintSourceClipped(cairo_pattern_t* pattern, const DeviceBox& drawn);
     // Paints `pattern` over the clip with the current alpha and blend mode, casting no shadow.
     void paintSource(cairo_pattern_t* pattern);
+    // Holds `surface` until releaseDrawnPixels when it holds pixels drawn into a vector target.
+    void keepDrawnPixels(cairo_surface_t* surface);
     // A pattern showing `surface` (width x height, rows top down) in `rect`, or null when the
     // mapping is beyond what cairo can draw.
     CairoPatternHandle surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
@@ -374,6 +379,8 @@ private:
     // cairo's path, the transform or the state stack forgets it.
     uint64_t _heldPathId = 0;
     uint64_t _drawCount = 0;
+    // Pixel surfaces drawn into a vector target (see releaseDrawnPixels).
+    std::vector<CairoSurfaceHandle> _drawnPixels;
     // Within a PlainPathRun: the transform its plain drawings are placed by (cairo's own is
     // the identity meanwhile).
     std::optional<AffineTransform> _plainRun;

@@ -40,6 +40,7 @@ void PdfSurface::showPage() {
         return;
     context().unwind();
     cairo_show_page(context().cairoContext());
+    context().releaseDrawnPixels();
 }
 
 bool PdfSurface::finish() {

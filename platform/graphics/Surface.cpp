@@ -44,6 +44,7 @@ bool Surface::finishSurface() {
     _context->unwind();
     cairo_surface_flush(_surface.get());
     cairo_surface_finish(_surface.get());
+    _context->releaseDrawnPixels();
     const cairo_status_t status = cairo_surface_status(_surface.get());
     if (status != CAIRO_STATUS_SUCCESS) {
         fail(cairo_status_to_string(status));

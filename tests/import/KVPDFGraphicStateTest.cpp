@@ -49,9 +49,13 @@ TEST(KVPDFGraphicState, NewState) {
 }
 
 TEST(KVPDFGraphicState, CopiesShareNothingButClips) {
+    pw::PdfGradient gradient;
+    gradient.stops = {{0.0f, pf::Color(1, 0, 0)}, {1.0f, pf::Color(0, 0, 1)}};
     KVPDFGraphicState live;
     live.setTextMatrix(pf::AffineTransform{});
     live.appendClipping(rectanglePath(10, 10, 50, 50));
+    live.setAttributedString(pw::PdfAttributedString(QStringLiteral("before")));
+    live.setFillGradient(gradient);
     const KVPDFGraphicState snapshot = live;
 
     live.bp().moveTo({1, 2});
@@ -62,6 +66,9 @@ TEST(KVPDFGraphicState, CopiesShareNothingButClips) {
     live.setDashArray({3, 1});
     live.setExtGState({{"ca", 0.5f}});
     live.appendClipping(rectanglePath(20, 20, 5, 5));
+    live.setAttributedString(pw::PdfAttributedString(QStringLiteral("after")));
+    live.setFillGradient(std::nullopt);
+    live.setStrokeGradient(gradient);
 
     EXPECT_TRUE(snapshot.bp().isEmpty());
     EXPECT_TRUE(snapshot.currentMatrix().isIdentity());
@@ -69,6 +76,9 @@ TEST(KVPDFGraphicState, CopiesShareNothingButClips) {
     EXPECT_EQ(snapshot.color(), pw::PdfColor::gray(0));
     EXPECT_TRUE(snapshot.dashArray().empty());
     EXPECT_TRUE(snapshot.extGState().empty());
+    EXPECT_EQ(snapshot.attributedString()->string(), QStringLiteral("before"));
+    EXPECT_EQ(snapshot.fillGradient(), gradient);
+    EXPECT_FALSE(snapshot.strokeGradient());
     ASSERT_EQ(snapshot.clippingPaths().size(), 1u);
     EXPECT_EQ(snapshot.clippingPaths()[0], live.clippingPaths()[0]); // the same path object
 }

@@ -13,8 +13,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 #include <poppler.h>
 
+#include <algorithm>
 #include <memory>
 
 using pf::BitmapSurface;
@@ -211,6 +213,44 @@ TEST(PdfSurface, SurfacesDrawnBackKeepVectorsAndTheContextsState) {
         SCOPED_TRACE(probe.what);
         EXPECT_TRUE(pwtest::near(page.at(probe.x, probe.y), probe.expected, probe.tolerance))
             << page.at(probe.x, probe.y);
+    }
+}
+
+TEST(PdfSurface, PixelsShowAsDrawnWhateverChangesThemBeforeTheirPageIsWritten) {
+    // Three red pictures drawn side by side, each turned blue before the page is written: an
+    // image written through, a bitmap's image with the bitmap drawn into, and a bitmap drawn
+    // back and then into.
+    pf::PdfSurface pdf(pf::Size(300, 100));
+    pf::GraphicsContext& gc = pdf.context();
+    const auto paint = [](pf::GraphicsContext& context, Color colour) {
+        context.setFillColor(colour);
+        context.fillRect(Rect(0, 0, 100, 100));
+    };
+
+    QImage red(10, 10, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    pf::Image written(red);
+    red = QImage();
+    gc.drawImage(Rect(0, 0, 100, 100), written);
+    auto* words = reinterpret_cast<uint32_t*>(written.bits());
+    std::fill(words, words + 100, 0xff0000ffu);
+
+    BitmapSurface bitmap(10, 10, 7.2);
+    paint(bitmap.context(), Color(1, 0, 0));
+    gc.drawImage(Rect(100, 0, 100, 100), bitmap.image());
+    paint(bitmap.context(), Color(0, 0, 1));
+
+    pf::OffscreenSurface raster(pf::Size(100, 100), 0.1);
+    ASSERT_TRUE(raster.isRaster());
+    paint(raster.context(), Color(1, 0, 0));
+    raster.drawAtPoint(gc, pf::Point(200, 0));
+    paint(raster.context(), Color(0, 0, 1));
+
+    ASSERT_TRUE(pdf.finish());
+    RenderedPdf page(pdf.bytes(), 300, 100);
+    for (const int x : {50, 150, 250}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(pwtest::near(page.at(x, 50), {255, 0, 0, 255}, 2)) << page.at(x, 50);
     }
 }
 

@@ -239,7 +239,7 @@ private:
         float horizontal = 1.0f;
         float rise = 0.0f;
     };
-    std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
+    std::vector<TextSpacing> _savedTextSpacing; // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;
     pf::PlatformPath _textClip; // of the text object, in user space
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
@@ -254,8 +254,8 @@ private:
         std::shared_ptr<const pw::PdfPaintedFont> painted; // shared with _paintedFonts
     };
     CurrentFont _currentFont;
-    std::vector<CurrentFont> _savedFonts; // beside _graphicStateArray
-    std::shared_ptr<pw::PdfPageScan> _pageScan;               // never null
+    std::vector<CurrentFont> _savedFonts;       // beside _graphicStateArray
+    std::shared_ptr<pw::PdfPageScan> _pageScan; // never null
     pf::AffineTransform _defaultMatrix;
     bool _patternColorspace = false;
     QString _patternColorspaceName;

@@ -126,8 +126,7 @@ void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFData
                 }
             }
         }
-        const double spacing =
-            store.charSpacing() + (code == 32 ? store.wordSpacing() : 0.0f);
+        const double spacing = store.charSpacing() + (code == 32 ? store.wordSpacing() : 0.0f);
         const double advance = (advanceOf(code) * size + spacing) * stretch;
         if (std::isfinite(advance))
             live.translateTextMatrix(advance, 0.0);

@@ -232,8 +232,8 @@ TEST(PdfOperators, DeviceColours) {
 // A Type 3 glyph begun by `d1` has no colours of its own: its strokes paint in the fill colour.
 TEST(PdfOperators, AnUncolouredGlyphStrokesInTheFillColour) {
     KVPDFDatabase store;
-    ASSERT_TRUE(pwtest::scanContent(
-        store, "1 0 0 rg 0 0 1 RG 1000 0 0 0 800 800 d1 0 0 m 500 500 l S"));
+    ASSERT_TRUE(
+        pwtest::scanContent(store, "1 0 0 rg 0 0 1 RG 1000 0 0 0 800 800 d1 0 0 m 500 500 l S"));
     EXPECT_EQ(last(store).strokeColor(), pw::PdfColor::rgb(1, 0, 0));
 }
 

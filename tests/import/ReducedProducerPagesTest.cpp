@@ -243,7 +243,7 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
     const struct {
         const char* name;
         QByteArray pdf;
-        double allowed; // fraction of pixels
+        double allowed;       // fraction of pixels
         bool hasText = false; // pdftotext reads the same words in both, hidden ones included
         const char* error = nullptr; // what the import says it changed
     } pages[] = {
@@ -320,14 +320,13 @@ TEST(ReducedProducerPages, NestedType3GlyphsStayBounded) {
     for (char glyph = 'a'; glyph <= 'f'; ++glyph) {
         procedures += std::string(" /") + glyph + " " + std::to_string(6 + glyph - 'a') + " 0 R";
         differences += std::string(" /") + glyph;
-        objects.push_back(stream("", glyph == 'f' ? "1000 0 d0 0 0 900 900 re f"
-                                                  : "1000 0 d0 BT /T3 120 Tf (" +
-                                                        std::string(8, char(glyph + 1)) +
-                                                        ") Tj ET"));
+        const std::string next = "BT /T3 120 Tf (" + std::string(8, char(glyph + 1)) + ") Tj ET";
+        objects.push_back(stream("", "1000 0 d0 " + (glyph == 'f' ? "0 0 900 900 re f" : next)));
     }
     objects[0] = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 "
-                 "0 0.001 0 0] /CharProcs <<" + procedures + " >> /Encoding << /Differences [" +
-                 differences + "] >> /Resources << /Font << /T3 5 0 R >> >> >>";
+                 "0 0.001 0 0] /CharProcs <<" +
+                 procedures + " >> /Encoding << /Differences [" + differences +
+                 "] >> /Resources << /Font << /T3 5 0 R >> >> >>";
     for (const char* mode : {"1", "7"}) {
         SCOPED_TRACE(mode);
         const QByteArray pdf =

@@ -3,8 +3,6 @@
 
 #include "import/pdfresources/PdfSoftMask.h"
 
-#include <QPainterPathStroker>
-
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -24,34 +22,6 @@ void multiplyAlphas(pw::PdfParameterDictionary& combined, const pw::PdfParameter
             continue;
         combined[key] = *outer * pw::floatValueForKey(own, key).value_or(1.0f);
     }
-}
-
-// The outline of the state's stroke of its path, in user space, with the page's own miter
-// limit (the model's outlines keep theirs); empty for a hairline.
-pf::PlatformPath strokeOutline(const KVPDFGraphicState& state) {
-    const double width = state.lineWidth();
-    if (!(width > 0.0) || !std::isfinite(width))
-        return {};
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    const int cap = std::clamp(state.lineCap(), 0, 2);
-    stroker.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
-    const int join = std::clamp(state.lineJoin(), 0, 2);
-    // SvgMiterJoin bevels a join whose miter is too long, as PDF does.
-    stroker.setJoinStyle(join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::SvgMiterJoin);
-    stroker.setMiterLimit(std::max(1.0f, state.mitterLimit()));
-    const std::vector<double> dash(state.dashArray().begin(), state.dashArray().end());
-    if (pf::PlatformPath::isValidDash(dash)) {
-        QList<qreal> pattern; // in line widths
-        for (const double length : dash)
-            pattern.append(length / width);
-        stroker.setDashPattern(pattern);
-        stroker.setDashOffset(state.dashPhase() / width);
-    }
-    pf::PlatformPath outline =
-        pf::PlatformPath::fromQPainterPath(stroker.createStroke(state.bp().toQPainterPath()));
-    outline.setWindingRule(pf::WindingRule::NonZero);
-    return outline;
 }
 
 } // namespace
@@ -126,7 +96,14 @@ void KVPDFDatabase::gsave() {
     recordWithParameters(PdfOperationKind::saveGraphicState);
     _graphicStateArray.push_back(_currentGraphicState);
     _savedTextSpacing.push_back(_textSpacing);
+    _savedFonts.push_back(_currentFont);
     _savedPatternColorspace.emplace_back(_patternColorspace, _patternColorspaceName);
+}
+
+void KVPDFDatabase::inheritStateAtDo(const KVPDFDatabase& outer) {
+    _currentGraphicState.inheritPaintingState(outer._currentGraphicState);
+    _textSpacing = outer._textSpacing;
+    _currentFont = outer._currentFont;
 }
 
 void KVPDFDatabase::grestore() {
@@ -137,6 +114,8 @@ void KVPDFDatabase::grestore() {
     _graphicStateArray.pop_back();
     _textSpacing = _savedTextSpacing.back();
     _savedTextSpacing.pop_back();
+    _currentFont = std::move(_savedFonts.back());
+    _savedFonts.pop_back();
     std::tie(_patternColorspace, _patternColorspaceName) = _savedPatternColorspace.back();
     _savedPatternColorspace.pop_back();
 }
@@ -253,7 +232,7 @@ void KVPDFDatabase::appendGradientStroke(const pw::PdfGradient& gradient) {
         return;
     KVPDFGraphicState snapshot = _currentGraphicState;
     snapshot.applyCurrentExtGState();
-    const pf::PlatformPath outline = strokeOutline(snapshot);
+    const pf::PlatformPath outline = snapshot.strokeOutline();
     if (outline.isEmpty()) {
         const pf::Color first = gradient.startColor();
         snapshot.setStrokeColor(pw::PdfColor::rgb(first.red, first.green, first.blue,

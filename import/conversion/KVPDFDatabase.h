@@ -48,7 +48,7 @@ public:
     KVPDFDatabase(const KVPDFDatabase&) = delete;
     KVPDFDatabase& operator=(const KVPDFDatabase&) = delete;
 
-    int encoding() const { return _encoding; }
+    int encoding() const { return _currentFont.encoding; }
     const std::shared_ptr<pw::PdfPageScan>& pageScan() const { return _pageScan; }
     // The page's error list: every problem met while scanning goes there.
     const QStringList& errors() const { return _pageScan->errors(); }
@@ -79,7 +79,7 @@ public:
     // embedded font's outlines): `Tf` with it makes it paint the shown strings
     // (currentPaintedFont) in place of text.
     void appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font, const QString& name);
-    const pw::PdfPaintedFont* currentPaintedFont() const { return _currentPaintedFont.get(); }
+    const pw::PdfPaintedFont* currentPaintedFont() const { return _currentFont.painted.get(); }
     // The advances the page gives the codes of the font under the resource name, kept until
     // the font is appended again.
     void appendFontWidths(const QString& name, pw::PdfGlyphWidths widths);
@@ -91,12 +91,17 @@ public:
     // --- The live state. ---
     KVPDFGraphicState& graphicState() { return _currentGraphicState; }
     const KVPDFGraphicState& graphicState() const { return _currentGraphicState; }
-    // Records "saveGraphicState" and pushes a copy of the state (with the character spacing).
+    // Records "saveGraphicState" and pushes a copy of the state (with the text spacings and the
+    // current font).
     void gsave();
-    // Records "restoreGraphicState", then takes back the last saved state and character
-    // spacing; with nothing saved the state stays as it is.
+    // Records "restoreGraphicState", then takes back the last saved state, text spacings and
+    // font; with nothing saved the state stays as it is.
     void grestore();
     int savedStateCount() const { return static_cast<int>(_graphicStateArray.size()); }
+    // A form painted by `Do` starts in `outer`'s state where it sets nothing itself: its
+    // colours and line style, and its whole text state (render mode, spacings, horizontal
+    // scaling, rise, leading and the current font, which the form may show without naming it).
+    void inheritStateAtDo(const KVPDFDatabase& outer);
 
     // The fill colour space chosen by `cs`: "Pattern" (or a name appended as the pattern space)
     // marks the pattern state and leaves the
@@ -129,9 +134,9 @@ public:
     float textRise() const { return _textSpacing.rise; }
     // The current font's code map (its ToUnicode map, with a one-byte font's encoding); null for
     // none.
-    const pw::PdfToUnicodeMap* currentCmap() const { return _currentCmap.get(); }
+    const pw::PdfToUnicodeMap* currentCmap() const { return _currentFont.cmap.get(); }
     // The current one-byte font's advances; null for none.
-    const pw::PdfGlyphWidths* currentWidths() const { return _currentWidths.get(); }
+    const pw::PdfGlyphWidths* currentWidths() const { return _currentFont.widths.get(); }
 
     // --- Recording. ---
     // A "fill" of the current path with the parameter set applied, unless the path is the
@@ -226,7 +231,6 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfPaintedFont>> _paintedFonts;
-    std::shared_ptr<const pw::PdfPaintedFont> _currentPaintedFont; // shared with _paintedFonts
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     struct TextSpacing {
@@ -235,17 +239,23 @@ private:
         float horizontal = 1.0f;
         float rise = 0.0f;
     };
-    std::vector<TextSpacing> _savedTextSpacing;        // beside _graphicStateArray
+    std::vector<TextSpacing> _savedTextSpacing; // beside _graphicStateArray
     std::optional<pf::PlatformPath> _shadingArea;
     pf::PlatformPath _textClip; // of the text object, in user space
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
     std::optional<QByteArray> _metadata;
-    int _encoding = EncodingMacRoman;
     TextSpacing _textSpacing; // the text state PDF saves with the graphics state
-    std::shared_ptr<const pw::PdfToUnicodeMap> _currentCmap;  // shared with _cmapsDictionary
-    std::shared_ptr<const pw::PdfGlyphWidths> _currentWidths; // shared with _widthsDictionary
-    std::shared_ptr<pw::PdfPageScan> _pageScan;               // never null
+    // What `Tf` made current, which PDF saves with the graphics state too.
+    struct CurrentFont {
+        int encoding = EncodingMacRoman;
+        std::shared_ptr<const pw::PdfToUnicodeMap> cmap;   // shared with _cmapsDictionary
+        std::shared_ptr<const pw::PdfGlyphWidths> widths;  // shared with _widthsDictionary
+        std::shared_ptr<const pw::PdfPaintedFont> painted; // shared with _paintedFonts
+    };
+    CurrentFont _currentFont;
+    std::vector<CurrentFont> _savedFonts;       // beside _graphicStateArray
+    std::shared_ptr<pw::PdfPageScan> _pageScan; // never null
     pf::AffineTransform _defaultMatrix;
     bool _patternColorspace = false;
     QString _patternColorspaceName;

@@ -65,19 +65,19 @@ void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths wid
 
 void KVPDFDatabase::setFont(const QString& name, float size) {
     if (const auto painted = _paintedFonts.find(name); painted != _paintedFonts.end()) {
-        _currentPaintedFont = painted->second;
+        _currentFont.painted = painted->second;
         _currentGraphicState.setFontSize(size);
         return;
     }
     const auto font = _fontDictionary.find(name);
     if (font == _fontDictionary.end())
         return;
-    _currentPaintedFont = nullptr;
-    _encoding = encodingNumberOf(_encodingDictionary[name]);
+    _currentFont.painted = nullptr;
+    _currentFont.encoding = encodingNumberOf(_encodingDictionary[name]);
     const auto cmap = _cmapsDictionary.find(name);
-    _currentCmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
+    _currentFont.cmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
     const auto widths = _widthsDictionary.find(name);
-    _currentWidths = widths != _widthsDictionary.end() ? widths->second : nullptr;
+    _currentFont.widths = widths != _widthsDictionary.end() ? widths->second : nullptr;
     _currentGraphicState.setFontName(font->second);
     _currentGraphicState.setFontSize(size);
 }

@@ -1,6 +1,9 @@
 // The PDF graphics state: matrices, line style, colours, parameters, text, clipping.
 #include "import/conversion/KVPDFGraphicState.h"
 
+#include <QPainterPathStroker>
+
+#include <algorithm>
 #include <cmath>
 
 using pw::PdfParameterDictionary;
@@ -77,6 +80,10 @@ void KVPDFGraphicState::inheritPaintingState(const KVPDFGraphicState& outer) {
     _mitterLimit = outer._mitterLimit;
     _dashArray = outer._dashArray;
     _dashPhase = outer._dashPhase;
+    _textRenderMode = outer._textRenderMode;
+    _textLeading = outer._textLeading;
+    _fontName = outer._fontName;
+    _fontSize = outer._fontSize;
 }
 
 void KVPDFGraphicState::translateTextMatrix(double tx, double ty) {
@@ -205,4 +212,31 @@ bool KVPDFGraphicState::isBezierPath(const pf::PlatformPath& path, const pf::Pla
         if (!isSameElement(path.elementAt(i), sameAs.elementAt(i)))
             return false;
     return true;
+}
+
+// The page's own miter limit is kept (the model's outlines keep theirs).
+pf::PlatformPath KVPDFGraphicState::strokeOutline() const {
+    const double width = _lineWidth;
+    if (!(width > 0.0) || !std::isfinite(width))
+        return {};
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    const int cap = std::clamp(_lineCap, 0, 2);
+    stroker.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
+    const int join = std::clamp(_lineJoin, 0, 2);
+    // SvgMiterJoin bevels a join whose miter is too long, as PDF does.
+    stroker.setJoinStyle(join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    stroker.setMiterLimit(std::max(1.0f, _mitterLimit));
+    const std::vector<double> dash(_dashArray.begin(), _dashArray.end());
+    if (pf::PlatformPath::isValidDash(dash)) {
+        QList<qreal> pattern; // in line widths
+        for (const double length : dash)
+            pattern.append(length / width);
+        stroker.setDashPattern(pattern);
+        stroker.setDashOffset(_dashPhase / width);
+    }
+    pf::PlatformPath outline =
+        pf::PlatformPath::fromQPainterPath(stroker.createStroke(_bp.toQPainterPath()));
+    outline.setWindingRule(pf::WindingRule::NonZero);
+    return outline;
 }

@@ -90,9 +90,15 @@ public:
     float dashPhase() const { return _dashPhase; }
     void setDashPhase(float phase) { _dashPhase = phase; }
 
+    // The outline of the stroke of the current path with this line style, in user space, to be
+    // filled with the non-zero rule; empty for a hairline (width 0).
+    pf::PlatformPath strokeOutline() const;
+
     // A form XObject paints with the state in force at its `Do` where it sets nothing itself:
-    // this state takes `outer`'s colours, colour spaces and line style (width, cap, join,
-    // miter limit, dash). The CTM, clip and parameters are the merge's (KVPDFDatabase).
+    // this state takes `outer`'s colours, colour spaces, line style (width, cap, join, miter
+    // limit, dash) and the text state it holds (render mode, leading, font name and size). The
+    // CTM, clip and parameters are the merge's, the rest of the text state the store's
+    // (KVPDFDatabase::inheritStateAtDo).
     void inheritPaintingState(const KVPDFGraphicState& outer);
 
     // --- Colours. ---

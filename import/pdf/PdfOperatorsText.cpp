@@ -275,6 +275,14 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
         showRun(store, {{{*bytes, std::move(*text)}}});
 }
 
+// `d1` begins a Type 3 glyph without colours of its own: a stencil painted in the text's fill
+// colour, its strokes too, as viewers paint it.
+void beginUncolouredGlyph(PdfScanner&, KVPDFDatabase& store) {
+    KVPDFGraphicState& state = store.graphicState();
+    state.setStrokeColorSpace(state.colorSpace());
+    state.setStrokeColor(state.color());
+}
+
 } // namespace
 
 void addTextOperators(PdfOperatorTable& table) {
@@ -295,6 +303,7 @@ void addTextOperators(PdfOperatorTable& table) {
     table.setCallback("TJ", showStrings);
     table.setCallback("'", nextLineShowString);
     table.setCallback("\"", spacedNextLineShowString);
+    table.setCallback("d1", beginUncolouredGlyph);
 }
 
 } // namespace pw

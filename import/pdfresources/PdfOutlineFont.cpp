@@ -310,21 +310,6 @@ double PdfOutlineFont::advanceOf(unsigned code) const {
     return double(advance) / _face->unitsPerEm;
 }
 
-namespace {
-
-// The glyphs (the current path) filled, stroked, both or neither, as the text render mode asks.
-void paintGlyphs(PdfScanner& scanner, KVPDFDatabase& store) {
-    const KVPDFGraphicState& state = store.graphicState();
-    if (state.textIsFilled() && state.textIsStroked())
-        fillThenStroke(scanner, store);
-    else if (state.textIsFilled())
-        fillWithPattern(scanner, store);
-    else if (state.textIsStroked())
-        store.appendStroke();
-}
-
-} // namespace
-
 void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const {
     KVPDFGraphicState& live = store.graphicState();
     if (!live.textMatrix())
@@ -349,19 +334,7 @@ void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDa
         if (std::isfinite(advance))
             live.translateTextMatrix(advance, 0.0);
     }
-    if (shape.isEmpty() || store.pageScan()->isRecordingStopped())
-        return;
-    const pf::PlatformPath kept = live.bp();
-    pf::PlatformPath glyphs = kept;
-    glyphs.removeAllPoints();
-    glyphs.appendPath(shape);
-    glyphs.setWindingRule(pf::WindingRule::NonZero);
-    live.setBp(glyphs);
-    paintGlyphs(scanner, store);
-    live.setBp(kept);
-    // What follows the text object shows through the glyphs of a mode that clips.
-    if (live.textClips())
-        store.addToTextClip(glyphs);
+    paintGlyphShape(scanner, store, shape);
 }
 
 } // namespace pw

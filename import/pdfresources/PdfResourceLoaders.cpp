@@ -276,7 +276,7 @@ std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::s
         return nullptr;
     auto formStore = std::make_unique<KVPDFDatabase>(store.pageScan());
     if (inheritsPaintingState)
-        formStore->graphicState().inheritPaintingState(store.graphicState());
+        formStore->inheritStateAtDo(store);
     formStore->graphicState().setCurrentMatrix(formMatrix(form));
     if (const std::optional<pf::PlatformPath> box = formBoxPath(form, formMatrix(form)))
         formStore->setShadingArea(*box);
@@ -290,6 +290,28 @@ void fillThenStroke(PdfScanner& scanner, KVPDFDatabase& store) {
     fillWithPattern(scanner, store);
     store.graphicState().setBp(path);
     store.appendStroke();
+}
+
+void paintGlyphShape(PdfScanner& scanner, KVPDFDatabase& store, const pf::PlatformPath& glyphs) {
+    if (glyphs.isEmpty() || store.pageScan()->isRecordingStopped())
+        return;
+    KVPDFGraphicState& live = store.graphicState();
+    const pf::PlatformPath kept = live.bp();
+    pf::PlatformPath shape = kept;
+    shape.removeAllPoints();
+    shape.appendPath(glyphs);
+    shape.setWindingRule(pf::WindingRule::NonZero);
+    live.setBp(shape);
+    if (live.textIsFilled() && live.textIsStroked())
+        fillThenStroke(scanner, store);
+    else if (live.textIsFilled())
+        fillWithPattern(scanner, store);
+    else if (live.textIsStroked())
+        store.appendStroke();
+    live.setBp(kept);
+    // What follows the text object shows through the glyphs of a mode that clips.
+    if (live.textClips())
+        store.addToTextClip(shape);
 }
 
 } // namespace pw

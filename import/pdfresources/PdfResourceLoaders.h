@@ -1,9 +1,10 @@
-// The resources the content-stream operators load by name, and the two painting steps that may
-// need more than one record.
+// The resources the content-stream operators load by name, and the painting steps that may need
+// more than one record.
 #pragma once
 
 #include "import/pdf/PdfScanner.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
+#include "platform/graphics/PlatformPath.h"
 
 #include <QString>
 
@@ -27,8 +28,8 @@ void loadColorSpaceResource(PdfScanner& scanner, const std::string& name, KVPDFD
 void loadImageXObject(const std::string& name, QPDFObjectHandle image, KVPDFDatabase& store);
 // The form's operations, scanned with its own resources into a store that shares the page's
 // scan; nothing when it cannot be scanned (too deeply nested, unreadable). A form painted by
-// `Do` starts from the colours and line style of `store` (`inheritsPaintingState`), a soft
-// mask's group from the initial ones.
+// `Do` starts from the colours, line style and text state of `store` (`inheritsPaintingState`),
+// a soft mask's group from the initial ones.
 std::unique_ptr<KVPDFDatabase> scanFormXObject(PdfScanner& scanner, const std::string& name,
                                                QPDFObjectHandle form, KVPDFDatabase& store,
                                                bool inheritsPaintingState = false);
@@ -45,5 +46,8 @@ QString textOfSimpleCode(uint8_t code, bool windowsLatin1, const PdfToUnicodeMap
 void fillWithPattern(PdfScanner& scanner, KVPDFDatabase& store);
 // Fills as above, then strokes the path as it was before the fill.
 void fillThenStroke(PdfScanner& scanner, KVPDFDatabase& store);
+// Glyph outlines (user space) filled, stroked, both or neither, as the text render mode asks,
+// and kept for the text object's clip where it clips; the current path stays as it was.
+void paintGlyphShape(PdfScanner& scanner, KVPDFDatabase& store, const pf::PlatformPath& glyphs);
 
 } // namespace pw

@@ -5,6 +5,7 @@
 #include "import/pdf/KVPDFParser.h"
 #include "import/pdf/PdfContentStream.h"
 #include "import/pdf/PdfScanner.h"
+#include "import/pdfresources/PdfResourceLoaders.h"
 #include "import/pdfresources/PdfShadingFunction.h"
 
 #include <cmath>
@@ -66,6 +67,28 @@ double PdfType3Font::advanceOf(unsigned char code) const {
     return found == _widths.end() ? 0.0 : _fontMatrix.transformSize(pf::Size(float(found->second), 0)).width;
 }
 
+namespace {
+
+// The shapes a glyph's records paint, as one outline in the space of the store they were
+// scanned into: fills as their paths, strokes as their outlines.
+pf::PlatformPath paintedShapeOf(const std::vector<PdfOperationRecord>& records) {
+    pf::PlatformPath shape;
+    for (const PdfOperationRecord& record : records) {
+        const KVPDFGraphicState& state = record.graphicState;
+        if (record.operation == PdfOperationKind::fill)
+            shape.appendPath(state.bp().transformed(state.currentMatrix()));
+        else if (record.operation == PdfOperationKind::stroke)
+            shape.appendPath(state.strokeOutline().transformed(state.currentMatrix()));
+    }
+    return shape;
+}
+
+} // namespace
+
+// A glyph filled (modes 0 and 4) paints as its procedure says, in its own colours where it sets
+// them. Stroked or clipping, it is the outline of what the procedure paints, which then paints
+// and clips as an outline font's glyph would, in the text's colours and line style (poppler
+// draws it so, where ghostscript paints stroked Type 3 text as filled).
 void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const {
     KVPDFGraphicState& live = store.graphicState();
     if (!live.textMatrix())
@@ -75,16 +98,15 @@ void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFData
     QPDFObjectHandle resources = _resources;
     if (!resources.isDictionary())
         resources = scanner.contentStream().resources();
+    const bool asOwnMarks = live.textIsFilled() && !live.textIsStroked();
+    const bool asOutline = live.textIsStroked() || live.textClips();
+    pf::PlatformPath outline;
     size_t painted = 0;
-    // Invisible text (render mode 3 or 7) moves on without painting.
-    const bool paints = live.textIsFilled() || live.textIsStroked();
-    if (live.textClips())
-        store.reportTextThatCannotClip();
     for (const char byte : codes) {
         const auto code = static_cast<unsigned char>(byte);
         const auto procedure = _procedures.find(code);
-        if (paints && procedure != _procedures.end() && painted++ < MaxGlyphsPerString &&
-            !store.pageScan()->isRecordingStopped()) {
+        if ((asOwnMarks || asOutline) && procedure != _procedures.end() &&
+            painted++ < MaxGlyphsPerString && !store.pageScan()->isRecordingStopped()) {
             pf::AffineTransform glyph = _fontMatrix;
             glyph.append(pf::AffineTransform(size * stretch, 0, 0, size, 0, store.textRise()));
             glyph.append(*live.textMatrix());
@@ -95,17 +117,27 @@ void PdfType3Font::show(PdfScanner& scanner, const std::string& codes, KVPDFData
                 glyphStore.graphicState().setCurrentMatrix(glyph);
                 glyphStore.graphicState().setColor(live.color());
                 glyphStore.graphicState().setStrokeColor(live.strokeColor());
-                if (KVPDFParser::createScannerAndScan(*content, glyphStore))
-                    for (const PdfOperationRecord& record : glyphStore.operations())
-                        store.appendOperationFromXForm(record);
+                if (KVPDFParser::createScannerAndScan(*content, glyphStore)) {
+                    if (asOwnMarks)
+                        for (const PdfOperationRecord& record : glyphStore.operations())
+                            store.appendOperationFromXForm(record);
+                    if (asOutline)
+                        outline.appendPath(paintedShapeOf(glyphStore.operations()));
+                }
             }
         }
-        const double spacing =
-            store.charSpacing() + (code == 32 ? store.wordSpacing() : 0.0f);
+        const double spacing = store.charSpacing() + (code == 32 ? store.wordSpacing() : 0.0f);
         const double advance = (advanceOf(code) * size + spacing) * stretch;
         if (std::isfinite(advance))
             live.translateTextMatrix(advance, 0.0);
     }
+    if (!asOutline)
+        return;
+    // A filled glyph that clips has painted itself already: its outline only clips.
+    if (!asOwnMarks)
+        paintGlyphShape(scanner, store, outline);
+    else if (!outline.isEmpty())
+        store.addToTextClip(outline);
 }
 
 } // namespace pw

@@ -26,10 +26,12 @@ public:
     static std::shared_ptr<const PdfType3Font> read(QPDFObjectHandle font);
 
     // Paints the glyphs of `codes` (one byte each) into `store` at the text matrix, each glyph
-    // procedure scanned like a form under the font matrix, the font size and the horizontal
-    // scaling, starting in the live fill and stroke colours; the text matrix moves past each
-    // glyph by its width with the character and word spacing. A code without a procedure paints
-    // nothing but still advances.
+    // procedure scanned like a form under the font matrix, the font size, the horizontal
+    // scaling and the rise, starting in the live fill and stroke colours; the text matrix moves
+    // past each glyph by its width with the character and word spacing. A code without a
+    // procedure paints nothing but still advances. In the render modes that stroke or clip, the
+    // shapes the procedures paint become the glyphs' outline, stroked (and filled) in the text's
+    // colours and line style and kept for the text object's clip.
     void show(PdfScanner& scanner, const std::string& codes, KVPDFDatabase& store) const override;
 
 private:

@@ -110,4 +110,14 @@ cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigne
     return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_surface_t* clearPixel() {
+    static cairo_surface_t* const pixel = [] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_surface_flush(surface);
+        cairo_surface_mark_dirty(surface);
+        return surface;
+    }();
+    return pixel;
+}
+
 } // namespace pf

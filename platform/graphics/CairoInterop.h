@@ -50,6 +50,11 @@ inline bool drawsShadowsAsPictures(cairo_t* context) {
     return cairo_surface_get_type(cairo_get_target(context)) == CAIRO_SURFACE_TYPE_PS;
 }
 
+// A 1 x 1 pixel nothing shows through, shared by every PDF (the file holds it once). It is
+// marked as drawn into, so that cairo cannot tell it is clear and does not leave out what is
+// painted with it.
+cairo_surface_t* clearPixel();
+
 // A cairo write function appending to the QByteArray that `bytes` points to.
 cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigned int length);
 

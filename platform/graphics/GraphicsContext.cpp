@@ -247,18 +247,6 @@ void GraphicsContext::setSourceColor(const Color& color, double alpha) {
 
 namespace {
 
-// A pixel nothing shows through, shared by every PDF: the file holds it once.
-cairo_surface_t* clearPixel() {
-    static cairo_surface_t* const pixel = [] {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        // Marked as drawn into, so that cairo cannot tell it is clear and leave its paint out.
-        cairo_surface_flush(surface);
-        cairo_surface_mark_dirty(surface);
-        return surface;
-    }();
-    return pixel;
-}
-
 // cairo's PDF writer takes a blend mode it set once for still in force after it restores the
 // page state to change the clip ("Q q"), and leaves it out of the next drawing of the same mode,
 // which then shows plain. Painting a clear pixel in the normal mode within the clip makes it

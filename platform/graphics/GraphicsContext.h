@@ -215,7 +215,8 @@ public:
     // own beneath them). False when nothing was drawn (another target, a font no installed file
     // holds): the caller fills the glyphs' outlines instead. `text`, when known, is what the
     // glyphs show (in logical order; `rightToLeft` when the glyphs run the other way), which the
-    // output keeps as their text (a ligature's letters, not the ligature).
+    // output keeps as their text (a ligature's letters, not the ligature). In a PDF, glyphs in
+    // a fill colour of alpha 0 are written too, painting nothing, so that their words are found.
     bool showGlyphs(const QRawFont& font, std::span<const quint32> glyphs,
                     std::span<const QPointF> positions, const QString& text = {},
                     bool rightToLeft = false);

@@ -64,6 +64,30 @@ WrittenText writtenText(const QString& text, int glyphCount) {
     return written;
 }
 
+// Words in a colour that paints nothing (the recognised text over a scan) are still written into
+// a PDF, where they can be found and copied: cairo leaves out text painted in a clear colour, so
+// they are painted with a pixel nothing shows through, stretched over the glyphs' box (a source
+// that missed the glyphs would have them left out too). PostScript, which cannot paint a clear
+// picture but as a picture of the page, leaves them out.
+bool showsClearTextAsText(cairo_t* cr, const Color& color) {
+    return !(color.alpha > 0.0f) &&
+           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
+}
+
+void setClearSource(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs) {
+    cairo_text_extents_t ink;
+    cairo_glyph_extents(cr, glyphs.data(), int(glyphs.size()), &ink);
+    cairo_matrix_t toPixel;
+    cairo_matrix_init_scale(&toPixel, 1.0 / std::max(ink.width, 1.0),
+                            1.0 / std::max(ink.height, 1.0));
+    cairo_matrix_translate(&toPixel, -(glyphs.front().x + ink.x_bearing),
+                           -(glyphs.front().y + ink.y_bearing));
+    cairo_pattern_t* pixel = cairo_pattern_create_for_surface(clearPixel());
+    cairo_pattern_set_matrix(pixel, &toPixel);
+    cairo_set_source(cr, pixel);
+    cairo_pattern_destroy(pixel);
+}
+
 } // namespace
 
 bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> glyphs,
@@ -89,8 +113,12 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
         return false;
     cairo_save(cr);
     setFont(cr, face, size);
+    const bool clearText = showsClearTextAsText(cr, state().fillColor);
     const auto show = [&] {
-        setSourceColor(state().fillColor, state().alpha);
+        if (clearText)
+            setClearSource(cr, placed);
+        else
+            setSourceColor(state().fillColor, state().alpha);
         applyOperator();
         ++_drawCount;
         if (text.isEmpty()) {

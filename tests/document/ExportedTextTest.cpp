@@ -80,6 +80,9 @@ void textOnOval(MyDocument& document, const QString& text, pf::Rect box, bool sh
     document.setSelectedElements({});
 }
 
+// Where the words in a colour that paints nothing lie: nothing else is drawn there.
+constexpr pf::Rect UnseenBox{230, 440, 140, 30};
+
 const TextCase Cases[] = {
     {"plain",
      {"Plainly"},
@@ -164,6 +167,20 @@ const TextCase Cases[] = {
              append(d, box);
          }
      }},
+    // Words that paint nothing (as an import brings the recognised text over a scan) are
+    // written painting nothing; PostScript has no such text.
+    {"in a colour that paints nothing",
+     {"Unseen"},
+     [](MyDocument& d) {
+         auto box = textBox("Unseen", UnseenBox);
+         const pf::AttributedString shown = dejaVu("Unseen");
+         pf::TextAttributes clear = shown.attributesAtIndex(0);
+         clear.color.alpha = 0.0f;
+         box->attribute()->setFillText(pf::AttributedString("Unseen", clear));
+         box->setPathAttribute();
+         append(d, box);
+     },
+     false},
     {"in a group",
      {"Grouped", "Together"},
      [](MyDocument& d) {
@@ -343,6 +360,12 @@ TEST_F(ExportedTextTest, ThePdfLooksAsTheBitmapExport) {
         }
     EXPECT_GT(inked, 200);
     EXPECT_LT(differing, inked / 20) << "of " << inked << " inked cells";
+    // The words in a colour that paints nothing leave their box white.
+    int shown = 0;
+    for (int y = int(UnseenBox.origin.y); y < int(pf::maxY(UnseenBox)); ++y)
+        for (int x = int(UnseenBox.origin.x); x < int(pf::maxX(UnseenBox)); ++x)
+            shown += pdf.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(shown, 0);
 }
 
 

@@ -1,6 +1,6 @@
-// libFuzzer target: arbitrary bytes as the content of a page whose resources hold a font, an
-// image, forms (one drawing itself), a tiling pattern, a graphics-state parameter set and colour
-// spaces. The scan must end without a crash, a hang or an out-of-bounds read, and its records
+// libFuzzer target: arbitrary bytes as the content of a page whose resources hold fonts (one of
+// Type 3 glyphs), an image, forms (one drawing itself), a tiling pattern, a graphics-state
+// parameter set and colour spaces. The scan must end without a crash, a hang or an out-of-bounds read, and its records
 // must come back whole through the import process's reply.
 #include "import/conversion/KVPDFDatabase.h"
 #include "import/pdf/KVPDFParser.h"
@@ -45,9 +45,18 @@ struct FixedDocument {
             stream("0 0 5 5 re f", "<< /Type /Pattern /PatternType 1 /PaintType 1 "
                                    "/TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 >>");
         QPDFObjectHandle brokenProfile = stream("not a profile", "<< /N 3 >>");
+        // A Type 3 glyph that fills and strokes, and one that shows the first again.
+        QPDFObjectHandle square =
+            stream("1000 0 0 0 10 10 d1 0 0 10 10 re f 2 w 0 0 m 10 10 l S", "<< >>");
+        QPDFObjectHandle showing = stream("1000 0 d0 BT /T3 1 Tf (aa) Tj ET", "<< >>");
         resources = QPDFObjectHandle::parse(
             pdf.get(), "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                       "/Encoding /WinAnsiEncoding >> >> "
+                       "/Encoding /WinAnsiEncoding >> /T3 << /Type /Font /Subtype /Type3 "
+                       "/FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] /FirstChar 97 "
+                       "/LastChar 98 /Widths [10 10] /Encoding << /Differences [97 /a /b] >> "
+                       "/CharProcs << /a " +
+                           square.unparse() + " /b " + showing.unparse() +
+                           " >> >> >> "
                        "/XObject << /Im1 " +
                            image.unparse() + " /Fm1 " + form.unparse() + " /Fm2 " +
                            plainForm.unparse() + " >> /Pattern << /P1 " + pattern.unparse() +

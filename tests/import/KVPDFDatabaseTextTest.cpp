@@ -111,6 +111,26 @@ TEST(KVPDFDatabaseText, IdentityFontsNeedTheirMap) {
     EXPECT_EQ(store.currentCmap(), nullptr);
 }
 
+// `Q` takes back the whole font a `Tf` between it and its `q` chose: its name, and the codes'
+// map and encoding that read the strings.
+TEST(KVPDFDatabaseText, RestoringTheStateRestoresTheFont) {
+    KVPDFDatabase store;
+    const pw::PdfToUnicodeMap map{{3, "A"}};
+    store.appendFont("ABCDEF+DejaVuSans", "F1", "Identity-H", map);
+    store.appendFont("DejaVuSerif", "F2", "WinAnsiEncoding", std::nullopt);
+    store.setFont("F1", 12);
+    const QString name = store.graphicState().fontName();
+    store.gsave();
+    store.setFont("F2", 20);
+    ASSERT_NE(store.graphicState().fontName(), name);
+    store.grestore();
+    EXPECT_EQ(store.graphicState().fontName(), name);
+    EXPECT_EQ(store.graphicState().fontSize(), 12.0f);
+    EXPECT_EQ(store.encoding(), KVPDFDatabase::EncodingToUnicodeMap);
+    ASSERT_NE(store.currentCmap(), nullptr);
+    EXPECT_EQ(*store.currentCmap(), map);
+}
+
 TEST(KVPDFDatabaseText, FontChangeSetsEncodingAndKeepsSpacing) {
     struct Case {
         const char* encoding;

@@ -52,8 +52,8 @@ const KVPDFGraphicState& last(const KVPDFDatabase& store) {
 // 999999999999999999999999999999999999999 (39 nines) below is finite as a double, not as a
 // float: PDF numbers have no exponent.
 
-TEST(PdfOperators, TableHasTheFiftyNineOperators) {
-    EXPECT_EQ(pw::pdfOperatorTable().count(), 59);
+TEST(PdfOperators, TableHasTheSixtyOperators) {
+    EXPECT_EQ(pw::pdfOperatorTable().count(), 60);
     EXPECT_EQ(pw::pdfOperatorTable().callbackFor("BI"), nullptr);
 }
 
@@ -227,6 +227,14 @@ TEST(PdfOperators, DeviceColours) {
         EXPECT_EQ(last(plain).color(), pw::PdfColor());
         EXPECT_EQ(last(plain).strokeColor(), pw::PdfColor());
     }
+}
+
+// A Type 3 glyph begun by `d1` has no colours of its own: its strokes paint in the fill colour.
+TEST(PdfOperators, AnUncolouredGlyphStrokesInTheFillColour) {
+    KVPDFDatabase store;
+    ASSERT_TRUE(
+        pwtest::scanContent(store, "1 0 0 rg 0 0 1 RG 1000 0 0 0 800 800 d1 0 0 m 500 500 l S"));
+    EXPECT_EQ(last(store).strokeColor(), pw::PdfColor::rgb(1, 0, 0));
 }
 
 TEST(PdfOperators, ComponentsInTheCurrentSpace) {

@@ -184,6 +184,44 @@ QByteArray textRenderModes() {
                 "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
 }
 
+// One form showing words in the font, render mode and spacing of its `Do` (it names no font of
+// its own), called plainly, after `3 Tr` (words over a scan) and after `1 Tr` with a rise and
+// a character spacing; its middle word is set between q and Q in mode 0, which Q undoes.
+QByteArray formsInTextState() {
+    return page("/F1 22 Tf 0 0 1 RG 1 w 1 0 0 rg q 1 0 0 1 10 160 cm /Words Do Q\n"
+                "3 Tr q 1 0 0 1 10 100 cm /Words Do Q\n"
+                "1 Tr 6 Ts 2 Tc q 1 0 0 1 10 40 cm /Words Do Q\n",
+                "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+                "/XObject << /Words 5 0 R >> >>",
+                {stream("/Type /XObject /Subtype /Form /BBox [0 0 190 40] /Resources << >>",
+                        "BT 0 10 Td (Form) Tj ET q 0 Tr BT 65 10 Td (kept) Tj ET Q "
+                        "BT 115 10 Td (state) Tj ET")});
+}
+
+// A Type 3 font's glyphs (a filled square, a stroked bar with its own line width, both without
+// colours of their own, and a square in its own colour) in each render mode: filled, stroked,
+// both, hidden, then stroked and clipping a band, and only clipping another. Stroked or
+// clipping, a glyph is the outline of what it paints. (Filled, the square in its own colour is
+// left out: poppler's cairo output paints it in the text's colour, its other output and
+// ghostscript in its own, as the import does.)
+QByteArray type3RenderModes() {
+    const std::vector<std::string> glyphs = {
+        "1000 0 0 0 800 800 d1 100 0 m 700 0 l 700 800 l 100 800 l h f",
+        "1000 0 0 0 800 800 d1 80 w 100 100 m 700 700 l S",
+        "1000 0 d0 0 0.7 0 rg 100 0 m 700 0 l 700 800 l 100 800 l h f"};
+    std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 "
+        "0 0] /CharProcs << /sq 6 0 R /bar 7 0 R /own 8 0 R >> /Encoding << /Differences [65 /sq "
+        "/bar /own] >> /FirstChar 65 /LastChar 67 /Widths [1000 1000 1000] >>"};
+    for (const std::string& glyph : glyphs)
+        objects.push_back(stream("", glyph));
+    return page("1 0 0 rg 0 0 1 RG 3 w BT /T3 28 Tf 10 160 Td (AB) Tj 1 Tr 95 0 Td (ABC) Tj ET\n"
+                "BT /T3 28 Tf 10 110 Td 2 Tr (ABC) Tj 3 Tr 95 0 Td (ABC) Tj ET\n"
+                "q BT /T3 28 Tf 10 60 Td 5 Tr (ABC) Tj ET 0 0.6 0.6 rg 0 50 200 50 re f Q\n"
+                "q BT /T3 28 Tf 10 10 Td 7 Tr (ABC) Tj ET 0 0.6 0.6 rg 0 0 200 50 re f Q\n",
+                "<< /Font << /T3 5 0 R >> >>", objects);
+}
+
 struct Imported {
     plDatabaseGroup::Members elements;
     pf::Size size;
@@ -197,14 +235,6 @@ Imported imported(const QByteArray& pdf) {
     return {import.databaseElements(), import.documentBounds().size, import.parser()->errors()};
 }
 
-// The text the elements hold, one run after another.
-QString textOf(const plDatabaseGroup::Members& elements) {
-    QString text;
-    for (const auto& element : elements)
-        text += element->attribute()->fillText().string() + QLatin1Char(' ');
-    return text;
-}
-
 } // namespace
 
 // Each page through the import program (the child that reads the file) and the PDF export,
@@ -213,11 +243,8 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
     const struct {
         const char* name;
         QByteArray pdf;
-        double allowed; // fraction of pixels
-        bool hasText = false; // pdftotext reads the same words in both, but for:
-        // words of text that paints nothing, which the drawing keeps and its PDF export, as
-        // cairo writes no such text, leaves out
-        std::vector<std::string> wordsPaintingNothing = {};
+        double allowed;       // fraction of pixels
+        bool hasText = false; // pdftotext reads the same words in both, hidden ones included
         const char* error = nullptr; // what the import says it changed
     } pages[] = {
         // The pictures' edges, each drawn once by each side.
@@ -236,8 +263,10 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         {"reduced-embedded-truetype-renamed", embeddedTrueTypeUnderAnotherName(), 0.01},
         {"reduced-embedded-type1-render-modes", embeddedType1RenderModes(), 0.01},
         // The glyphs' edges, as above; Helvetica is the same installed stand-in on both sides.
-        {"reduced-text-render-modes", textRenderModes(), 0.01, true, {"Hidden", "Line", "and"},
+        {"reduced-text-render-modes", textRenderModes(), 0.01, true,
          "Text kept as text cannot clip: what it clips was imported unclipped."},
+        {"reduced-forms-in-text-state", formsInTextState(), 0.01, true},
+        {"reduced-type3-render-modes", type3RenderModes(), 0.01},
     };
     for (const auto& row : pages) {
         SCOPED_TRACE(row.name);
@@ -253,13 +282,7 @@ TEST(ReducedProducerPages, ExportsLookAsPopplerDrawsThePages) {
         std::cout << row.name << ": " << difference.differingFraction * 100 << " % differ\n";
         EXPECT_LT(difference.differingFraction, row.allowed) << difference.report;
         if (row.hasText) {
-            std::vector<std::string> exportedWords = pwtest::wordsOf(exported);
-            for (const std::string& word : row.wordsPaintingNothing) {
-                EXPECT_TRUE(textOf(page.elements).contains(QString::fromStdString(word))) << word;
-                exportedWords.push_back(word);
-            }
-            std::sort(exportedWords.begin(), exportedWords.end());
-            EXPECT_EQ(exportedWords, pwtest::wordsOf(row.pdf));
+            EXPECT_EQ(pwtest::wordsOf(exported), pwtest::wordsOf(row.pdf));
         }
         if (row.error) {
             EXPECT_TRUE(page.errors.contains(QString::fromUtf8(row.error)))
@@ -286,4 +309,31 @@ TEST(ReducedProducerPages, TextThatOnlyClipsStaysBounded) {
     EXPECT_FALSE(page.elements.empty());
     EXPECT_TRUE(page.errors.contains("The page is too complex: part of it was not imported."))
         << page.errors.join('\n').toStdString();
+}
+
+// Type 3 glyphs each showing eight of the next, five deep, stroked or clipping (the outline
+// gathered from every glyph within): the page still ends within its budget, and says that part
+// of it was left out.
+TEST(ReducedProducerPages, NestedType3GlyphsStayBounded) {
+    std::string procedures, differences = "97";
+    std::vector<std::string> objects = {""};
+    for (char glyph = 'a'; glyph <= 'f'; ++glyph) {
+        procedures += std::string(" /") + glyph + " " + std::to_string(6 + glyph - 'a') + " 0 R";
+        differences += std::string(" /") + glyph;
+        const std::string next = "BT /T3 120 Tf (" + std::string(8, char(glyph + 1)) + ") Tj ET";
+        objects.push_back(stream("", "1000 0 d0 " + (glyph == 'f' ? "0 0 900 900 re f" : next)));
+    }
+    objects[0] = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 "
+                 "0 0.001 0 0] /CharProcs <<" +
+                 procedures + " >> /Encoding << /Differences [" + differences +
+                 "] >> /Resources << /Font << /T3 5 0 R >> >> >>";
+    for (const char* mode : {"1", "7"}) {
+        SCOPED_TRACE(mode);
+        const QByteArray pdf =
+            page(std::string("BT /T3 20 Tf ") + mode + " Tr 10 100 Td (aaaaaaaa) Tj ET",
+                 "<< /Font << /T3 5 0 R >> >>", objects);
+        const QStringList errors = imported(pdf).errors;
+        EXPECT_TRUE(errors.contains("The page is too complex: part of it was not imported."))
+            << errors.join('\n').toStdString();
+    }
 }

@@ -2,6 +2,8 @@
 #include "document/MyDocument.h"
 #include "document/window/plApplicationController.h"
 
+#include "canvas/DrawingExporter.h"
+
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -266,6 +269,48 @@ TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing)
     EXPECT_EQ(surface.pixelAt(380, 440), 0xff0000ffu) << "the oval's centre";
     const uint32_t corner = surface.pixelAt(20, 20);
     EXPECT_TRUE(corner == 0u || corner == 0xffffffffu) << "no desk, grid or guides";
+}
+
+// The preview a save writes is the page the exporter draws, byte for byte, whichever way the
+// save comes to it: drawn beside the archive's encoding after an edit, or kept from the last.
+TEST_F(MyDocumentPackageTest, ThePreviewSavedIsThePagePdfOfShapesTextAndAPicture) {
+    MyDocument* document = drawing();
+    pf::TextAttributes font;
+    font.fontFamily = QStringLiteral("DejaVu Sans");
+    font.fontSize = 18;
+    const std::shared_ptr<plAttribute> text = styleWithFill({0, 1, 0, 1});
+    text->setHasFillText(true);
+    text->setFillText(pf::AttributedString(QStringLiteral("Preview words"), font));
+    document->database().getElement(0)->setAttribute(text);
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, 128));
+    const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
+    photo->setFillImage(KVImage::imageWithNSImage(pf::Image(picture, 72.0)));
+    photo->setFillMode(plAttribute::FillImage);
+    document->database().getElement(1)->setAttribute(photo);
+    QCoreApplication::processEvents();
+
+    // cairo dates each PDF to the second it was made: the date is the one difference allowed.
+    const auto undated = [](QByteArray pdf) {
+        static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]+Z\\)"));
+        return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()"));
+    };
+    const QString page = undated(
+        pw::DrawingExporter(document->database(), document->documentProperty()).pagePdfData());
+    ASSERT_TRUE(page.contains(QStringLiteral("/Subtype /Image")));
+    const auto savedPreview = [&] {
+        QFile file(path + "/QuickLook/Preview.pdf");
+        return undated(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    };
+    QString error;
+    for (const char* save : {"edited", "unchanged"}) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+            << error.toStdString();
+        EXPECT_EQ(savedPreview(), page);
+    }
 }
 
 TEST_F(MyDocumentPackageTest, TheTypeNameIsComparedInAnyCase) {

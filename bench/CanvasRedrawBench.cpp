@@ -134,7 +134,7 @@ public:
         _view = {view.m11, view.m12, view.m21, view.m22, view.tX, view.tY};
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(scratch);
-        for (unsigned i = 0; i < database.count(); ++i) {
+        for (int i = 0; i < database.count(); ++i) {
             const auto* shape =
                 dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
             if (shape)

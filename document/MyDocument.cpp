@@ -227,7 +227,7 @@ void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
     scheduleUpdate(area);
 }
 
-void MyDocument::setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) {
+void MyDocument::setNeedToUpdateMovedElement(int index, const pf::Rect& area) {
     scheduleUpdate(area, _database->isMovingInRun(int(index)));
 }
 
@@ -282,7 +282,7 @@ void MyDocument::updateEverything() {
 void MyDocument::changedCurrentElement() {
     const std::vector<int>& selection = _database->selectedElements();
     const plDatabaseElement* first =
-        selection.empty() ? nullptr : _database->getElement(unsigned(selection.front())).get();
+        selection.empty() ? nullptr : _database->getElement(selection.front()).get();
     // The canvas would hand each copied value back to the selection as an edit.
     if (_view) {
         _view->setDoNotObserveAttribute(true);
@@ -315,7 +315,7 @@ void MyDocument::updateCurrentElement() {
         willChangeValueForKey(QString::fromLatin1(key));
     const std::vector<int>& selection = _database->selectedElements();
     if (selection.size() == 1) {
-        _currentElementRect = _database->getElement(unsigned(selection.front()))->bounds();
+        _currentElementRect = _database->getElement(selection.front())->bounds();
         _currentElementEnable = true;
     } else {
         _currentElementRect = pf::Rect();
@@ -444,7 +444,7 @@ void MyDocument::transformSelection(const pf::AffineTransform& transform) {
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
     for (int index : selection)
-        _databaseManager->transformElement(unsigned(index), transform);
+        _databaseManager->transformElement(index, transform);
     updateCurrentElement();
 }
 
@@ -457,7 +457,7 @@ void MyDocument::duplicate() {
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
-        std::shared_ptr<plDatabaseElement> copy = _database->getElement(unsigned(index))->copy();
+        std::shared_ptr<plDatabaseElement> copy = _database->getElement(index)->copy();
         // Like everything new, the copies go to the current layer.
         copy->attribute()->setLayer(_database->currentLayer());
         _databaseManager->appendElement(copy);

@@ -219,7 +219,7 @@ public:
     void setFilterGenerator(const kvFilterGenerator& chain);
     void setNeedToUpdateEverything() override;
     void setNeedToUpdateArea(const pf::Rect& area) override;
-    void setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) override;
+    void setNeedToUpdateMovedElement(int index, const pf::Rect& area) override;
     void updateEverything();
     void changedCurrentElement();
     void updateCurrentElement() override;
@@ -547,7 +547,7 @@ private:
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();
     bool canMakeMaskGroup() const;
-    void swapElements(unsigned a, unsigned b);
+    void swapElements(int a, int b);
     pf::Point contextMenuPoint() const;
     void selectFoundElement(int index);
     void registerPasteboardCommands();

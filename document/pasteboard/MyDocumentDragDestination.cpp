@@ -157,7 +157,7 @@ void MyDocument::fillSelectionWithColor(const QColor& color) {
     const QColor rgb = color.toRgb();
     for (int index : _database->selectedElements()) {
         std::shared_ptr<plAttribute> style =
-            _database->getElement(unsigned(index))->attribute()->copy();
+            _database->getElement(index)->attribute()->copy();
         style->setFillMode(plAttribute::FillColor);
         style->setFillColor(pf::Color(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
                                       float(rgb.alphaF())));
@@ -174,7 +174,7 @@ void MyDocument::appendElementImageOrSetImageToSelectedElement(
     if (!selection.empty()) {
         for (int index : selection) {
             std::shared_ptr<plAttribute> style =
-                _database->getElement(unsigned(index))->attribute()->copy();
+                _database->getElement(index)->attribute()->copy();
             style->setFillImage(image);
             if (!style->showImage()) {
                 style->setFillMode(plAttribute::FillImage);

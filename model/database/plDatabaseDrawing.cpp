@@ -188,7 +188,7 @@ pf::Rect plDatabase::selectedBoundsWithExtra() const {
 
 // --- Rubber band. ---
 
-void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) const {
+void plDatabase::elementsInRect(std::vector<int>& found, pf::Rect rect) const {
     found.clear();
     for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
         if (!(*layer)->visible() || (*layer)->locked())
@@ -204,7 +204,7 @@ void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) con
             if (b.size.height == 0.0f)
                 b.size.height = 0.01f;
             if (pf::intersectsRect(rect, b) && element.inside(rect))
-                found.push_back(unsigned(i));
+                found.push_back(int(i));
         }
     }
 }
@@ -362,8 +362,8 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
     const auto slotOf = [this](const plDatabaseElement* element) {
         for (size_t i = 0; i < _database.size(); ++i)
             if (_database[i].get() == element)
-                return unsigned(i);
-        return unsigned(NotFound);
+                return int(i);
+        return pw::NotFound;
     };
     std::vector<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
@@ -388,10 +388,9 @@ bool plDatabase::isMovingInRun(int index) const {
 }
 
 std::pair<const plDatabaseElement*, const plDatabaseElement*> plDatabase::movingRunEnds() const {
-    if (!_movingRun || _movingRun->first >= _database.size() ||
-        _movingRun->last >= _database.size())
+    if (!_movingRun || _movingRun->first >= count() || _movingRun->last >= count())
         return {nullptr, nullptr};
-    return {_database[_movingRun->first].get(), _database[_movingRun->last].get()};
+    return {_database[size_t(_movingRun->first)].get(), _database[size_t(_movingRun->last)].get()};
 }
 
 bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,

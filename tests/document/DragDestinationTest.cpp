@@ -101,7 +101,7 @@ public:
     }
 
     const plAttribute& styleOf(int index) {
-        return *database().getElement(unsigned(index))->attribute();
+        return *database().getElement(index)->attribute();
     }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };

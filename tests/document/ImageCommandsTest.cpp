@@ -26,7 +26,7 @@ protected:
         return commands;
     }
     const plDatabaseElement& element(int index) {
-        return *document->database().getElement(unsigned(index));
+        return *document->database().getElement(index);
     }
     // The whole page at 72 dpi over white.
     QImage page(const char* keptAs) {

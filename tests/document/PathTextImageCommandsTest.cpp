@@ -28,10 +28,10 @@ namespace {
 
 class PathTextImageCommandsTest : public DocumentCommandsFixture {
 public:
-    const plDatabaseElement& element(int index) { return *database().getElement(unsigned(index)); }
+    const plDatabaseElement& element(int index) { return *database().getElement(index); }
     std::shared_ptr<plAttribute> styleOf(int index) { return element(index).attribute()->copy(); }
     void setStyle(int index, const std::shared_ptr<plAttribute>& style) {
-        database().getElement(unsigned(index))->setAttribute(style);
+        database().getElement(index)->setAttribute(style);
     }
     int addStrokedRectangle() {
         const int index = addRectangle({10, 10, 100, 50});
@@ -86,7 +86,7 @@ public:
         style->setExposure(2);
         setStyle(index, style);
         database()
-            .getElement(unsigned(index))
+            .getElement(index)
             ->setContentsTransformation(pf::AffineTransform::translation(5, 5));
         return index;
     }

@@ -41,12 +41,12 @@ protected:
         return image.convertToFormat(QImage::Format_ARGB32);
     }
     const plDatabaseElement& element(int index) {
-        return *document->database().getElement(unsigned(index));
+        return *document->database().getElement(index);
     }
     void restyle(int index, const std::function<void(plAttribute&)>& change) {
         std::shared_ptr<plAttribute> style = element(index).attribute()->copy();
         change(*style);
-        document->database().getElement(unsigned(index))->setAttribute(style);
+        document->database().getElement(index)->setAttribute(style);
     }
 };
 

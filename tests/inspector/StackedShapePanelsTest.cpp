@@ -47,7 +47,7 @@ protected:
     }
     QRect shapeOnScreen(int index) {
         const pf::Rect r =
-            canvas().convertRectToScreenRect(database().getElement(unsigned(index))->bounds());
+            canvas().convertRectToScreenRect(database().getElement(index)->bounds());
         return QRect(qRound(r.origin.x), qRound(r.origin.y), qRound(r.size.width),
                      qRound(r.size.height));
     }

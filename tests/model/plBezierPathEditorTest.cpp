@@ -354,7 +354,7 @@ TEST_F(plBezierPathEditorTest, ACommitChecksTheElementIsStillInItsSlot) {
     EXPECT_FALSE(pw::commitBezierPathEdit(*manager, "Edit Path"));
     EXPECT_EQ(undo().undoActionName(), "");
     undo().undo();
-    database().setEditableBezierPathElement(plDatabase::NotFound);
+    database().setEditableBezierPathElement(pw::NotFound);
     EXPECT_FALSE(pw::commitBezierPathEdit(*manager, "Edit Path")) << "idle editor";
 }
 

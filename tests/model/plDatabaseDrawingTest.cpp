@@ -265,9 +265,9 @@ TEST_F(plDatabaseDrawingTest, ARubberBandFindsElementsOfLiveLayers) {
     add("far", 0, {500, 500, 10, 10});
     add("locked", locked->identifier(), {10, 10, 10, 10});
     add("b", 0, {40, 10, 10, 10});
-    std::vector<unsigned> found{99};
+    std::vector<int> found{99};
     _database.elementsInRect(found, {0, 0, 100, 100});
-    EXPECT_EQ(found, (std::vector<unsigned>{0, 4, 1})) << "layers from the last position up";
+    EXPECT_EQ(found, (std::vector<int>{0, 4, 1})) << "layers from the last position up";
     _database.elementsInRect(found, {200, 200, 10, 10});
     EXPECT_TRUE(found.empty());
 }

@@ -47,7 +47,7 @@ TEST_F(plDatabaseTest, ANewDatabaseHasOneLayerAndTheNextLayerTakesTheNextIdentif
     EXPECT_EQ(database.viewScale(), 1.0f);
     EXPECT_EQ(database.offscreenRenderingResolution(), 72.0f);
     EXPECT_EQ(database.colorProfile(), KVColorProfile::profileGenericRGB());
-    EXPECT_EQ(database.bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database.bezierPathElement(), pw::NotFound);
 
     const auto second = database.layerWithUniqueName();
     EXPECT_EQ(second->identifier(), 1u);
@@ -152,8 +152,8 @@ TEST_F(plDatabaseTest, LayerLookups) {
     plDatabase database;
     auto second = database.layerWithUniqueName();
     database.mutableLayers().append(second);
-    EXPECT_EQ(database.layerIndexFromId(1), 1u);
-    EXPECT_EQ(database.layerIndexFromId(5), unsigned(plDatabase::NotFound));
+    EXPECT_EQ(database.layerIndexFromId(1), 1);
+    EXPECT_EQ(database.layerIndexFromId(5), pw::NotFound);
     EXPECT_EQ(database.layerFromId(1), second);
     EXPECT_EQ(database.layerFromId(5), nullptr);
     EXPECT_EQ(database.layerIdentifierFromIndexSet({}), 0u);
@@ -193,7 +193,7 @@ TEST_F(plDatabaseTest, TheNodeEditorFollowsTheFirstSelectedElement) {
     EXPECT_EQ(database->bezierPathEditor().element(), database->getElement(7));
 
     database->setSelectedElementsInDatabase({2, 7});
-    EXPECT_EQ(database->bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database->bezierPathElement(), pw::NotFound);
     EXPECT_EQ(database->bezierPathEditor().element(), nullptr);
 
     // A path hidden while it is dragged is not shown in the editor.
@@ -204,7 +204,7 @@ TEST_F(plDatabaseTest, TheNodeEditorFollowsTheFirstSelectedElement) {
     EXPECT_EQ(database->bezierPathEditor().element(), nullptr);
 
     database->setSelectedElementsInDatabase({});
-    EXPECT_EQ(database->bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database->bezierPathElement(), pw::NotFound);
 }
 
 TEST_F(plDatabaseTest, OnlyPlainPathShapesShowTheirNodes) {

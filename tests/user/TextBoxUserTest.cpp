@@ -295,7 +295,7 @@ TEST_F(TextBoxUserTest, ConvertTextToPathLeavesNoInvisibleBox) {
     choose("convertToOutline:");
     ASSERT_EQ(elementCount(), 1) << "the empty box stays beside the outlines";
     EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(
-                  database().getElement(unsigned(liveElements().front())).get()),
+                  database().getElement(liveElements().front()).get()),
               nullptr);
     EXPECT_EQ(database().selectedElements(), liveElements());
     choose("undo:");

@@ -59,8 +59,6 @@ public:
     pw::CanvasRuler* horizontalRuler() override { return nullptr; }
     pw::CanvasRuler* verticalRuler() override { return nullptr; }
     bool rulersVisible() const override { return false; }
-    void setViewScale(float scale) override { _database.setViewScale(scale); }
-    float viewScale() const override { return _database.viewScale(); }
     void updatedCurrentAttributeForKeyPath(QStringView, const pw::Value&) override {}
     bool keepToolActive() const override { return false; }
     pf::UndoManager& undoManager() override { return _undo; }

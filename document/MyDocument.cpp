@@ -56,6 +56,7 @@ MyDocument::MyDocument()
       _inspectorAttribute(std::make_shared<plAttribute>()),
       _elementExtra(std::make_shared<plElementExtra>()) {
     _documentProperty->setDocument(this);
+    _database->setDocument(this);
     setFilterGenerator(*kvFilterGenerator::filterGenerator());
     registerFileCommands();
     registerLayerCommands();
@@ -92,6 +93,7 @@ MyDocument::~MyDocument() {
     setWindow(nullptr);
     delete window;
     _documentProperty->setDocument(nullptr);
+    _database->setDocument(nullptr);
 }
 
 void MyDocument::stopObserving() {
@@ -479,20 +481,12 @@ void MyDocument::clearExcludeElementList() {
     _database->clearExcludeElementList();
 }
 
-void MyDocument::setViewScale(float scale) {
-    _viewScale = scale;
-    _database->setViewScale(scale);
-}
-
-// Written only when it differs: bands drawn at once after prepareConcurrentDrawing only read.
-void MyDocument::giveDatabaseViewScale() {
-    if (_database->viewScale() != _viewScale)
-        _database->setViewScale(_viewScale);
+float MyDocument::viewScale() const {
+    return _view ? _view->viewport().scale() : 1.0f;
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) {
-    giveDatabaseViewScale();
     _database->drawRectIsPrinting(context, rect, printing, transform);
 }
 
@@ -506,7 +500,6 @@ void MyDocument::endMovingRun() {
 
 void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
                                   const pf::AffineTransform& transform, DrawnPart part) {
-    giveDatabaseViewScale();
     _database->drawScreenPart(context, rect, transform, part);
 }
 
@@ -514,7 +507,6 @@ void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& 
 bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
                                           const pf::AffineTransform& transform,
                                           std::vector<pf::Rect>& drawn) {
-    _database->setViewScale(_viewScale);
     if (!_database->prepareConcurrentDrawing(rect, transform))
         return false;
     drawn = _database->preparedDrawingBoxes();

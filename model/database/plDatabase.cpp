@@ -2,6 +2,7 @@
 // and editors.
 #include "model/database/plDatabase.h"
 
+#include "model/services/DocumentServices.h"
 #include "model/services/FillTextSystem.h"
 #include "model/color/KVColorProfile.h"
 #include "model/style/plAttribute.h"
@@ -136,9 +137,9 @@ void plDatabase::setOffscreenRenderingResolution(float resolution) {
         _offscreenRenderingResolution = resolution;
 }
 
-void plDatabase::setViewScale(float viewScale) {
-    if (isPositiveFinite(viewScale))
-        _viewScale = viewScale;
+float plDatabase::viewScale() const {
+    const float scale = _document ? _document->viewScale() : 1.0f;
+    return isPositiveFinite(scale) ? scale : 1.0f;
 }
 
 void plDatabase::changeColorprofile(std::shared_ptr<KVColorProfile> profile) {

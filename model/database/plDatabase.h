@@ -36,8 +36,9 @@ class KeyedUnarchiver;
 } // namespace pf
 
 namespace pw {
+class DocumentServices;
 class FillTextSystem;
-}
+} // namespace pw
 
 // The element index is an element's identity everywhere (selection, exclusions, node editor,
 // undo records), so deleting never shifts the array: the slot gets a fresh plain
@@ -65,7 +66,7 @@ public:
     using LayerPointer = std::shared_ptr<plLayer>;
 
     // One layer (named from "Layer" and 1, identifier 0, visible, unlocked), current; no
-    // elements; generic RGB profile; offscreen resolution 72; view scale 1.
+    // elements; generic RGB profile; offscreen resolution 72; no document, so view scale 1.
     plDatabase();
     explicit plDatabase(pf::KeyedUnarchiver& coder);
     ~plDatabase() override;
@@ -108,10 +109,13 @@ public:
     // Dots per inch for output that is not to the screen; a value that is not finite and
     // positive is ignored.
     void setOffscreenRenderingResolution(float resolution);
-    float viewScale() const { return _viewScale; }
-    // The canvas scale (1 = 100 %); a value that is not finite and positive is ignored, so the
-    // gravity 5 / viewScale and the screen resolution viewScale x 72 stay finite and positive.
-    void setViewScale(float viewScale);
+    // The canvas scale (1 = 100 %), asked of the document at each use: the canvas's viewport
+    // holds it and nobody keeps a copy to fall out of step. 1 without a document or when its
+    // answer is not finite and positive, so the gravity 5 / viewScale and the screen resolution
+    // viewScale x 72 stay finite and positive.
+    float viewScale() const;
+    // The document that answers viewScale; not owned, nullptr for none.
+    void setDocument(const pw::DocumentServices* document) { _document = document; }
 
     // --- A moving run (DrawnPart). ---
     // While a drag moves the elements at `indexes`: the run is from the first of them drawn to
@@ -213,7 +217,7 @@ public:
     // several elements, the one drawn on top wins: the top layer (position 0) first, and within
     // a layer the highest index. Each answers an element index or pw::NotFound. ---
     // The hit tolerance in document units: 5 screen points at the current view scale.
-    float gravity() const { return 5.0f / _viewScale; }
+    float gravity() const { return 5.0f / viewScale(); }
     // The topmost element whose bounds' centre lies within 2 x gravity of the point or that
     // picks the point.
     int fistElementAtPoint(pf::Point point) const;
@@ -394,7 +398,7 @@ private:
     std::unique_ptr<plTextOnPathEditor> _textOnPathEditor;
     bool _dragging = false;
     int _editableBezierPathElement = pw::NotFound;
-    float _viewScale = 1.0f;
+    const pw::DocumentServices* _document = nullptr;
     bool _exportSelectionMode = false;
     bool _exportMode = false;
 };

@@ -235,7 +235,7 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
     // Printing culls nothing; without a culling area the elements get the view rectangle.
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
-    const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
+    const float resolution = isPrinting ? _offscreenRenderingResolution : viewScale() * 72.0f;
     if (const PreparedDrawing* prepared =
             isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf)) {
         drawPreparedElements(context, rect, area, *prepared, resolution, elementDrawn);
@@ -255,7 +255,7 @@ void plDatabase::drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
     }
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
-    drawElements(context, area, false, cullingArea(rect, viewportTransf), _viewScale * 72.0f, {},
+    drawElements(context, area, false, cullingArea(rect, viewportTransf), viewScale() * 72.0f, {},
                  part);
     drawEditing(context, part);
 }
@@ -331,7 +331,7 @@ void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
         RunPlaces places(first, last);
         forEachElementDrawn(false, [&](const plDatabaseElement& element) {
             if (marksOverflowIn(part, places.next(element)))
-                element.drawOverflowMarks(_viewScale);
+                element.drawOverflowMarks(viewScale());
         });
     }
     if (_dragging || (part != DrawnPart::Whole && part != DrawnPart::Over))
@@ -398,7 +398,7 @@ bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
     _preparedDrawing.reset();
     auto prepared = std::make_unique<PreparedDrawing>(PreparedDrawing{rect, viewportTransf, {}});
     if (!prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
-                                             _viewScale * 72.0f, prepared.get()))
+                                             viewScale() * 72.0f, prepared.get()))
         return false;
     _preparedDrawing = std::move(prepared);
     return true;
@@ -485,7 +485,7 @@ void plDatabase::drawHiglightPoints(const std::vector<int>& indexes) const {
         const ElementPointer& element = _database[size_t(index)];
         if (element == _bezierPathEditor->element())
             continue;
-        element->drawHiglightPoints(k == 0 ? accent : grey, _viewScale);
+        element->drawHiglightPoints(k == 0 ? accent : grey, viewScale());
     }
     context->restoreGState();
 }

@@ -163,7 +163,7 @@ bool plDatabase::insideSmallSelectedElement(pf::Point point) const {
         if (isDeletedSlot(element))
             continue;
         const pf::Rect b = element.bounds();
-        const bool small = std::min(b.size.width, b.size.height) * _viewScale < SmallElementSide;
+        const bool small = std::min(b.size.width, b.size.height) * viewScale() < SmallElementSide;
         if (small && point.x > b.origin.x && point.x < pf::maxX(b) && point.y > b.origin.y &&
             point.y < pf::maxY(b))
             return true;
@@ -183,7 +183,7 @@ int plDatabase::onSelectedElementSignificantPoint(pf::Point point, int& handle) 
         // and the path open in the node editor shows nodes in place of handles.
         if (isDeletedSlot(*element) || element == _bezierPathEditor->element())
             continue;
-        const int found = element->onSignificantPoint(point, _viewScale);
+        const int found = element->onSignificantPoint(point, viewScale());
         if (found != pw::NotFound) {
             handle = found;
             return index;
@@ -208,5 +208,5 @@ bool plDatabase::selectionContainsPoint(pf::Point point) const {
 bool plDatabase::pointInElementBound(pf::Point point, int index) const {
     if (index < 0 || size_t(index) >= _database.size())
         return false;
-    return inGrownRect(point, _database[size_t(index)]->bounds(), 3.0f / _viewScale);
+    return inGrownRect(point, _database[size_t(index)]->bounds(), 3.0f / viewScale());
 }

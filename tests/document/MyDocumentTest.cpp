@@ -16,6 +16,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/elements/plElementExtra.h"
+#include "platform/document/FileWrapper.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -256,6 +257,20 @@ TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
 }
 
 } // namespace
+
+// The canvas's viewport holds the one view scale: the document and its database measure with it
+// at once after a zoom, and a drawing read into the window anew does before it is drawn.
+TEST_F(MyDocumentTest, TheDocumentAndItsDatabaseMeasureAtTheViewportsScale) {
+    document->view().zoom(4);
+    EXPECT_EQ(document->viewScale(), 4.0f);
+    EXPECT_EQ(document->database().gravity(), 1.25f);
+    pf::FileWrapper wrapper = pf::FileWrapper::directory();
+    wrapper.addRegularFile("Plotwright", document->archivedContents());
+    QString error;
+    ASSERT_TRUE(document->readFromFileWrapper(wrapper, MyDocument::documentType().name, &error))
+        << error.toStdString();
+    EXPECT_EQ(document->database().gravity(), 1.25f);
+}
 
 TEST_F(MyDocumentTest, RulersZeroTickMeetsThePageEdgeAtZoomOneAndFour) {
     plDocumentWindow& window = document->documentWindow();

@@ -365,7 +365,6 @@ TEST_F(plBezierPathEditorTest, DrawsHandlesNodesAndTheSelection) {
     DocumentCanvas canvas(400, 200);
     {
         pf::GraphicsContext::CurrentContextScope scope(&canvas.context());
-        database().setViewScale(1.0f);
         canvas.context().setStrokeColor(pf::Color::gray(0.5f, 1.0f));
         canvas.context().setLineWidth(1.0);
         canvas.context().strokePath(twoContours().nsbezierPath());

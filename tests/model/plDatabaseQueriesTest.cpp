@@ -1,6 +1,7 @@
 // The element database's hit tests and handle queries: scan orders across layers, tolerances,
 // deleted slots, hidden and locked layers, the selection and the node editor.
 #include "tests/model/ElementFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plBezierPathEditor.h"
@@ -50,6 +51,13 @@ protected:
     }
     plLayer& layer(uint32_t identifier) { return *_database.layerFromId(identifier); }
 
+    // The scale the database asks its document for.
+    void setViewScale(float scale) {
+        _document.scale = scale;
+        _database.setDocument(&_document);
+    }
+
+    pwtest::FakeDocument _document;
     plDatabase _database;
 };
 
@@ -133,7 +141,7 @@ TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
 }
 
 TEST_F(plDatabaseQueriesTest, PointHitToleranceAndWhatIsNeverHit) {
-    _database.setViewScale(2); // gravity 2.5, so a centre within 5 hits
+    setViewScale(2); // gravity 2.5, so a centre within 5 hits
     const int small = addSquare({100, 100, 2, 2}, 0, false); // centre (101, 101)
     const int big = addSquare({0, 0, 40, 40});
     const uint32_t lower = addLayerBelow();
@@ -324,7 +332,7 @@ TEST_F(plDatabaseQueriesTest, SelectionAndBoundsContainPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _database.setViewScale(c.viewScale);
+        setViewScale(c.viewScale);
         EXPECT_EQ(_database.pointInElementBound(c.point, c.index), c.inside);
     }
 }

@@ -1,6 +1,7 @@
 // The element database as a store: identity of indexes, layers and their identifiers, the
 // selection and the node editor, exclusions, modes and the view scale.
 #include "tests/model/ElementFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/color/KVColorProfile.h"
 #include "model/style/plAttribute.h"
@@ -247,15 +248,18 @@ TEST_F(plDatabaseTest, ExportSelectionModeSetsBothModes) {
 
 TEST_F(plDatabaseTest, OnlyFinitePositiveScalesAndResolutionsAreTaken) {
     plDatabase database;
+    EXPECT_EQ(database.viewScale(), 1.0f) << "without a document";
+    pwtest::FakeDocument document;
+    database.setDocument(&document);
     const float inf = std::numeric_limits<float>::infinity();
     for (float refused : {0.0f, -2.0f, std::nanf(""), inf}) {
         SCOPED_TRACE(refused);
-        database.setViewScale(refused);
+        document.scale = refused;
         database.setOffscreenRenderingResolution(refused);
         EXPECT_EQ(database.viewScale(), 1.0f);
         EXPECT_EQ(database.offscreenRenderingResolution(), 72.0f);
     }
-    database.setViewScale(2.5f);
+    document.scale = 2.5f;
     database.setOffscreenRenderingResolution(300.0f);
     EXPECT_EQ(database.viewScale(), 2.5f);
     EXPECT_EQ(database.offscreenRenderingResolution(), 300.0f);

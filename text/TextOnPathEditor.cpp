@@ -57,8 +57,8 @@ TextOnPath* TextOnPathEditor::textOnPath() {
     return text;
 }
 
-void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element,
-                                      int elementIndex, CharacterRange range) {
+void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element, int elementIndex,
+                                      CharacterRange range) {
     _document = _documentProvider ? _documentProvider() : nullptr;
     if (!element) {
         endEditing();

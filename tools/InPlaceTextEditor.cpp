@@ -164,8 +164,8 @@ void InPlaceTextEditor::commit() {
     const pf::AttributedString text = _view->attributedString();
     if (!_newText) {
         // A deleted or replaced element is not written over: the slot may hold another now.
-        const bool inSlot = _elementIndex < database.count() &&
-                            database.getElement(_elementIndex) == _element;
+        const bool inSlot =
+            _elementIndex < database.count() && database.getElement(_elementIndex) == _element;
         if (!inSlot || !shapeWithFillText(_element.get()))
             return;
         auto style = std::static_pointer_cast<plAttribute>(

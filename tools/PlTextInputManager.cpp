@@ -56,8 +56,7 @@ void PlTextInputManager::confirmSelectionSingleClick(pw::ToolCanvas& view, pf::P
 
 void PlTextInputManager::putTextOnPath(pw::ToolCanvas& view, int index, pf::Point point) {
     plDatabase& database = document().database();
-    const auto* shape =
-        dynamic_cast<const plDatabaseShape*>(database.getElement(index).get());
+    const auto* shape = dynamic_cast<const plDatabaseShape*>(database.getElement(index).get());
     const std::optional<pf::AffineTransform> inverse =
         shape ? shape->inverseTransformation() : std::nullopt;
     if (!shape || !shape->attribute() || !inverse)

@@ -70,8 +70,7 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     }
     _textStartElement = _tool.textStartAt(_press);
     if (_textStartElement != pw::NotFound) {
-        const std::shared_ptr<plDatabaseElement>& shape =
-            database.getElement(_textStartElement);
+        const std::shared_ptr<plDatabaseElement>& shape = database.getElement(_textStartElement);
         _laidOutText = std::dynamic_pointer_cast<const TextOnPath>(
             std::shared_ptr<const KVTextOnPath>(shape->attribute()->textOnPath()));
         _mode = _laidOutText ? Mode::TextStart : Mode::Nothing;

@@ -81,8 +81,7 @@ void plSelectionInputManager::mouseDown(const pf::InputEvent& event, pw::ToolCan
     setDragRectangle(pf::Rect());
     int handle = 0;
     // A press on a node of the edited path keeps the selection, and with it the editor.
-    if (!database.bezierPathEditor().onPathPoint(point) &&
-        textStartAt(point) == pw::NotFound &&
+    if (!database.bezierPathEditor().onPathPoint(point) && textStartAt(point) == pw::NotFound &&
         database.onSelectedElementSignificantPoint(point, handle) == pw::NotFound)
         selectOnMousePosition(viewport, point, modifier);
     setup(viewport, point, modifier);

@@ -191,7 +191,7 @@ private:
 
     // The node drag in progress.
     struct PathPointDrag {
-        int element = pw::NotFound;       // the slot open in the node editor
+        int element = pw::NotFound;   // the slot open in the node editor
         int node = -1;                // the editor's index of the dragged node or handle
         std::vector<pf::Point> ends;  // the path's end points that attract the pointer
         float gravity = 0.0f;         // their reach, 5 / viewScale

@@ -126,8 +126,7 @@ void plSelectionInputManager::joinPathAtPoint(pf::Point point) {
     if (other == pw::NotFound || edited == pw::NotFound ||
         database.getElement(edited) != editor.element())
         return;
-    const auto* partner =
-        dynamic_cast<const plDatabaseShape*>(database.getElement(other).get());
+    const auto* partner = dynamic_cast<const plDatabaseShape*>(database.getElement(other).get());
     const std::optional<pf::AffineTransform> toEdited =
         editor.element()->transformation().inverted();
     if (!partner || !toEdited)

@@ -205,9 +205,9 @@ void MyDocument::distribute(int vertically) {
     for (const DistributionRecord& record : records) {
         if (record.offset == 0.0)
             continue;
-        _databaseManager->transformElement(record.index,
-                                           vertically ? translation(0, record.offset)
-                                                      : translation(record.offset, 0));
+        _databaseManager->transformElement(record.index, vertically
+                                                             ? translation(0, record.offset)
+                                                             : translation(record.offset, 0));
     }
 }
 
@@ -304,8 +304,7 @@ void MyDocument::rotateQuarter(bool clockwise) {
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
-        std::shared_ptr<plDatabaseElement> turned =
-            turnableCopy(*_database->getElement(index));
+        std::shared_ptr<plDatabaseElement> turned = turnableCopy(*_database->getElement(index));
         const pf::Rect bounds = turned->bounds();
         turned->rotateAroundPoint(pf::Point(pf::midX(bounds), pf::midY(bounds)), angle);
         _databaseManager->replaceElementAtIndex(index, turned);

@@ -121,8 +121,7 @@ void MyDocument::rebuildSelectedShapes(const QString& actionName, const OutlineM
                                        bool strokeToFill) {
     std::vector<int> selection;
     for (int index : std::vector<int>(_database->selectedElements())) {
-        auto* shape =
-            dynamic_cast<const plDatabaseShape*>(_database->getElement(index).get());
+        auto* shape = dynamic_cast<const plDatabaseShape*>(_database->getElement(index).get());
         if (!shape)
             continue;
         std::shared_ptr<plAttribute> style = shape->attribute()->copy();
@@ -308,8 +307,7 @@ void MyDocument::flipArrowEnds() {
 void MyDocument::changeSelectedStyles(const QString& actionName,
                                       const std::function<bool(plAttribute&)>& change) {
     for (int index : std::vector<int>(_database->selectedElements())) {
-        std::shared_ptr<plAttribute> style =
-            _database->getElement(index)->attribute()->copy();
+        std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
         if (!change(*style))
             continue;
         _databaseManager->setUndoActionName(actionName);

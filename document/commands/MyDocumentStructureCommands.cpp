@@ -123,8 +123,8 @@ void MyDocument::boolean(int operation) {
     std::vector<const plDatabaseElement*> others;
     for (size_t entry = 1; entry < selection.size(); ++entry)
         others.push_back(_database->getElement(selection[entry]).get());
-    const pw::BooleanShapes made = pw::booleanShapes(
-        operation, *_database->getElement(selection.front()), others);
+    const pw::BooleanShapes made =
+        pw::booleanShapes(operation, *_database->getElement(selection.front()), others);
     if (made.shapes.empty()) {
         sayWhyBooleanMadeNothing(operation, made.outcome);
         return;

@@ -125,8 +125,7 @@ const TextOnPath* TextOnPathDocumentLink::selectedTextOnPath() const {
     const std::vector<int>& selection = database.selectedElements();
     if (selection.size() != 1)
         return nullptr;
-    const std::shared_ptr<plAttribute>& style =
-        database.getElement(selection.front())->attribute();
+    const std::shared_ptr<plAttribute>& style = database.getElement(selection.front())->attribute();
     return style ? dynamic_cast<const TextOnPath*>(style->textOnPath().get()) : nullptr;
 }
 

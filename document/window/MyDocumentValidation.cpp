@@ -251,8 +251,7 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
                 (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
     case Enabled::TextOnPathSelected:
         return std::any_of(selected.begin(), selected.end(), [&database](int index) {
-            const std::shared_ptr<plAttribute>& style =
-                database.getElement(index)->attribute();
+            const std::shared_ptr<plAttribute>& style = database.getElement(index)->attribute();
             return style && style->textOnPath();
         });
     default:

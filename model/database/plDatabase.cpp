@@ -2,14 +2,14 @@
 // and editors.
 #include "model/database/plDatabase.h"
 
+#include "model/color/KVColorProfile.h"
+#include "model/database/PreparedDrawing.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plLayer.h"
+#include "model/elements/plDatabaseElement.h"
 #include "model/services/DocumentServices.h"
 #include "model/services/FillTextSystem.h"
-#include "model/color/KVColorProfile.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plBezierPathEditor.h"
-#include "model/elements/plDatabaseElement.h"
-#include "model/database/plLayer.h"
-#include "model/database/PreparedDrawing.h"
 
 #include "platform/services/Localization.h"
 

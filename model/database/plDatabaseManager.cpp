@@ -444,8 +444,9 @@ void plDatabaseManager::deleteElement(int index) {
         return;
     // A copy: the element itself may come back elsewhere (bring to front appends it again) and
     // change there; this record must put back the element as it is now.
-    registerUndo([index, old = copied(*db().getElement(index))](
-                     plDatabaseManager& manager) { manager.setElement(old, index); });
+    registerUndo([index, old = copied(*db().getElement(index))](plDatabaseManager& manager) {
+        manager.setElement(old, index);
+    });
     setCurrentSelection();
     db().deleteElement(index);
     update();

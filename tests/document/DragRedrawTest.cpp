@@ -191,10 +191,10 @@ TEST_F(DragRedrawTest, elementsOverTheRunBlendAndRunsHoldWhatLiesBetween) {
 // as a script or a second window would) is drawn as it is now, in the parts kept too.
 TEST_F(DragRedrawTest, aChangeOutsideTheRunDuringADragShowsInTheKeptParts) {
     dragStepByStep(std::vector<int>{shadowed}, {140, 130}, {250, 200}, [&] {
-        document->serverDispatcher().transformElement(
-            plain, pf::AffineTransform::translation(-40, 15));
-        document->serverDispatcher().transformElement(
-            star, pf::AffineTransform::translation(30, -20));
+        document->serverDispatcher().transformElement(plain,
+                                                      pf::AffineTransform::translation(-40, 15));
+        document->serverDispatcher().transformElement(star,
+                                                      pf::AffineTransform::translation(30, -20));
     });
 }
 

@@ -117,9 +117,7 @@ public:
     }
 
     pf::Rect boundsOf(int index) { return database().getElement(index)->bounds(); }
-    uint32_t layerOf(int index) {
-        return database().getElement(index)->attribute()->layer();
-    }
+    uint32_t layerOf(int index) { return database().getElement(index)->attribute()->layer(); }
     int count() { return database().nextIndex(); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };

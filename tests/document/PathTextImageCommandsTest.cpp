@@ -85,9 +85,8 @@ public:
         style->setFillMode(plAttribute::FillImage);
         style->setExposure(2);
         setStyle(index, style);
-        database()
-            .getElement(index)
-            ->setContentsTransformation(pf::AffineTransform::translation(5, 5));
+        database().getElement(index)->setContentsTransformation(
+            pf::AffineTransform::translation(5, 5));
         return index;
     }
     pw::TextOnPath* textOnPath(int index) {

@@ -40,9 +40,7 @@ protected:
         image.save(QString::fromStdString(pwtest::outputPath(keptAs) + ".png"));
         return image.convertToFormat(QImage::Format_ARGB32);
     }
-    const plDatabaseElement& element(int index) {
-        return *document->database().getElement(index);
-    }
+    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
     void restyle(int index, const std::function<void(plAttribute&)>& change) {
         std::shared_ptr<plAttribute> style = element(index).attribute()->copy();
         change(*style);

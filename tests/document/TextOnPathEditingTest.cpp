@@ -30,8 +30,7 @@ protected:
     // The point (x, y) of the frame of the glyph of character `character`, in document
     // coordinates.
     std::optional<pf::Point> onGlyph(int index, int character, double x, double y) {
-        const auto& shape =
-            dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
         std::optional<pf::Point> found;
         textOnPath(index)->evalutateTextOnPath(
             shape.bezierPath(), [&](const pw::TextOnPath::PlacedGlyph& glyph) {
@@ -50,8 +49,7 @@ protected:
                      : std::nullopt;
     }
     std::optional<pw::TextOnPath::PlacedGlyph> glyphOf(int index, int character) {
-        const auto& shape =
-            dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
         std::optional<pw::TextOnPath::PlacedGlyph> found;
         textOnPath(index)->evalutateTextOnPath(shape.bezierPath(),
                                                [&](const pw::TextOnPath::PlacedGlyph& glyph) {
@@ -166,8 +164,7 @@ TEST_F(TextOnPathEditingTest, KeysOnTheCanvasEditTheText) {
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
-        database().activateTextOnPathEditor(oval,
-                                            {t.selection.location, t.selection.length});
+        database().activateTextOnPathEditor(oval, {t.selection.location, t.selection.length});
         QTest::keyClick(&canvas(), Qt::Key(t.key), t.modifiers);
         settle();
         EXPECT_EQ(text(oval), QString::fromLatin1(t.text));

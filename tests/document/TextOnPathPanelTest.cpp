@@ -22,8 +22,7 @@ protected:
         settings->setKerning(2.5f);
         settings->setBaselineOffset(-3);
         settings->setReverse(true);
-        std::shared_ptr<plAttribute> style =
-            database().getElement(oval)->attribute()->copy();
+        std::shared_ptr<plAttribute> style = database().getElement(oval)->attribute()->copy();
         style->setTextOnPath(std::move(settings));
         database().getElement(oval)->setAttribute(style);
         plain = addOval({500, 150, 100, 100});
@@ -48,8 +47,7 @@ TEST_F(TextOnPathPanelTest, FollowsTheSelectionCentredUnderTheShape) {
     EXPECT_EQ(panel().kerningSlider().value(), 25);
     EXPECT_EQ(panel().baselineSlider().value(), -30);
     EXPECT_TRUE(panel().reverseButton().isChecked());
-    const pf::Rect shape =
-        canvas().convertRectToScreenRect(database().getElement(oval)->bounds());
+    const pf::Rect shape = canvas().convertRectToScreenRect(database().getElement(oval)->bounds());
     const QRect frame = panel().textOnPathPropertyPanel().frameGeometry();
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, shape.origin.x + shape.size.width / 2, 1.0);
     // The shape's rectangle is lowered by 10, and the panel's top is 10 under that.

@@ -267,8 +267,7 @@ TEST_F(TextToolTest, SavingWithTheEditorOpenKeepsTheTypedText) {
     ASSERT_TRUE(
         reopened.readFromFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
         << error.toStdString();
-    const auto& shape =
-        dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(star));
+    const auto& shape = dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(star));
     EXPECT_EQ(shape.attribute()->fillText().string(), QStringLiteral("Saved"));
 }
 

@@ -90,12 +90,10 @@ public:
             return "changeFilterGenerator";
         case 10: return extra();
         case 11:
-            _manager.setElementPath(index(),
-                                    KVBezierPath::bezierPathWithOvalInRect(rect()));
+            _manager.setElementPath(index(), KVBezierPath::bezierPathWithOvalInRect(rect()));
             return "setElementPath";
         case 12:
-            _manager.setElementAtIndex(index(), {affine(), pf::Size(real(1, 90),
-                                                                               real(1, 90))});
+            _manager.setElementAtIndex(index(), {affine(), pf::Size(real(1, 90), real(1, 90))});
             return "setElementAtIndex";
         case 13:
             _manager.flipHorizontally(index());

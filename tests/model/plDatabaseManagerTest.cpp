@@ -335,8 +335,7 @@ TEST_F(plDatabaseManagerTest, ARefusedIndexIsNamedAsTheCallerGaveIt) {
             change();
             ADD_FAILURE() << "not refused";
         } catch (const std::out_of_range& refusal) {
-            EXPECT_NE(std::string(refusal.what()).find(named), std::string::npos)
-                << refusal.what();
+            EXPECT_NE(std::string(refusal.what()).find(named), std::string::npos) << refusal.what();
         }
     }
 }

@@ -67,9 +67,8 @@ protected:
 // click answers the one drawn on top: the higher index within a layer, the top layer across.
 TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
     const auto withTextOnPath = [](plDatabase& db, int index) {
-        db.getElement(index)
-            ->attribute()
-            ->setTextOnPath(std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
+        db.getElement(index)->attribute()->setTextOnPath(
+            std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
     };
     // Open paths crossing at (50, 50), with a free end each at (50, 50).
     const char* lineA = "M 0 0 L 50 50 ";
@@ -209,9 +208,8 @@ TEST_F(plDatabaseQueriesTest, TextOnPathFoundInTheShapesOwnCoordinates) {
     addSquare({200, 200, 50, 50});
     const int along = addSquare({100, 100, 50, 50}, 0, false);
     // The laid-out text covers (0, -20, 30, 10) of the shape's own box: (100, 80) to (130, 90).
-    _database.getElement(along)
-        ->attribute()
-        ->setTextOnPath(std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
+    _database.getElement(along)->attribute()->setTextOnPath(
+        std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
     EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 85}), along);
     EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 95}), pw::NotFound);
     EXPECT_EQ(_database.firstTextOnPathAtPoint({210, 210}), pw::NotFound);
@@ -285,12 +283,7 @@ TEST_F(plDatabaseQueriesTest, HandlesOfTheSelectionInSelectionOrder) {
          {0, 0},
          pw::NotFound,
          pw::NotFound},
-        {"no handle there",
-         {a, b},
-         pw::NotFound,
-         {50, 50},
-         pw::NotFound,
-         pw::NotFound},
+        {"no handle there", {a, b}, pw::NotFound, {50, 50}, pw::NotFound, pw::NotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

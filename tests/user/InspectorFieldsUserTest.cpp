@@ -283,9 +283,7 @@ TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguou
     inspector().setCurrentView(plPropertyPanel::GraphicTab);
     pick(*controls().unit, pw::LengthUnit::Points);
     plNumberTextField& strokeWidth = *controls().strokeWidth;
-    auto width = [&] {
-        return database().getElement(rectangle)->attribute()->strokeWidth();
-    };
+    auto width = [&] { return database().getElement(rectangle)->attribute()->strokeWidth(); };
     const TypedCase cases[] = {
         {"de_DE", "0,5", 0.5f},   {"de_DE", "0.3", 0.3f},     {"de_DE", "2.25pt", 2.25f},
         {"de_DE", "1.250", {}},   {"de_DE", "1,250", 1.25f}, {"en_US", "0,5", 0.5f},

@@ -69,8 +69,8 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     choose("selectAll:");
     choose("group:"); // Arrange › Group
     ASSERT_EQ(liveElements().size(), 1u);
-    const auto& group = dynamic_cast<const plDatabaseGroup&>(
-        *database().getElement(liveElements().front()));
+    const auto& group =
+        dynamic_cast<const plDatabaseGroup&>(*database().getElement(liveElements().front()));
     EXPECT_EQ(group.attribute()->layer(), current);
     ASSERT_EQ(group.elementsInGroup().size(), 2u);
     EXPECT_EQ(group.elementsInGroup()[0]->attribute()->layer(), bottom);

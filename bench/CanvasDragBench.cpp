@@ -183,7 +183,7 @@ struct DragSession {
         release();
         untilSharp();
         const plDatabase& database = document->database();
-        const pf::Rect carried = database.getElement(unsigned(database.nextIndex() - 1))->bounds();
+        const pf::Rect carried = database.getElement(database.nextIndex() - 1)->bounds();
         grab = viewPoint({pf::midX(carried), pf::midY(carried)});
         offset = 0;
         step = -step;

@@ -59,8 +59,6 @@ public:
     pw::CanvasRuler* horizontalRuler() override { return nullptr; }
     pw::CanvasRuler* verticalRuler() override { return nullptr; }
     bool rulersVisible() const override { return false; }
-    void setViewScale(float scale) override { _database.setViewScale(scale); }
-    float viewScale() const override { return _database.viewScale(); }
     void updatedCurrentAttributeForKeyPath(QStringView, const pw::Value&) override {}
     bool keepToolActive() const override { return false; }
     pf::UndoManager& undoManager() override { return _undo; }
@@ -134,7 +132,7 @@ public:
         _view = {view.m11, view.m12, view.m21, view.m22, view.tX, view.tY};
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(scratch);
-        for (unsigned i = 0; i < database.count(); ++i) {
+        for (int i = 0; i < database.count(); ++i) {
             const auto* shape =
                 dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
             if (shape)

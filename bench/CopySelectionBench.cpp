@@ -23,7 +23,7 @@ MyDocument& selectedDrawing(int count) {
     plDatabase& database = document.database();
     pwbench::appendGeneratedShapes(database, count);
     for (int index = 0; index < database.nextIndex(); index += 10) {
-        plAttribute& style = *database.getElement(unsigned(index))->attribute();
+        plAttribute& style = *database.getElement(index)->attribute();
         style.setHasShadow(true);
         style.setShadowBlur(8);
         style.setShadowOffset(6);

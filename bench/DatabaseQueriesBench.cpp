@@ -69,7 +69,7 @@ BENCHMARK(BM_PointHitTestMiss)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_RubberBand(benchmark::State& state) {
     const auto database = layeredDrawing(int(state.range(0)));
-    std::vector<unsigned> found;
+    std::vector<int> found;
     for (auto _ : state) {
         database->elementsInRect(found, {400, 200, 300, 300});
         benchmark::DoNotOptimize(found.data());

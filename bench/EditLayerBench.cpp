@@ -63,7 +63,7 @@ struct Editing {
     void transformAll() {
         const auto rotation = pf::AffineTransform::rotationByDegrees(7);
         for (int i = 0; i < Changes; ++i)
-            step([&] { manager.transformElement(unsigned(i), rotation); });
+            step([&] { manager.transformElement(i, rotation); });
     }
 
     // Every move transforms each dragged element; the whole drag is one step.
@@ -72,7 +72,7 @@ struct Editing {
         step([&] {
             for (int m = 0; m < moves; ++m)
                 for (int i = 0; i < elements; ++i)
-                    manager.transformElement(unsigned(i), move);
+                    manager.transformElement(i, move);
         });
     }
 

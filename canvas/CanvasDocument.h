@@ -39,9 +39,6 @@ public:
     virtual CanvasRuler* horizontalRuler() = 0;
     virtual CanvasRuler* verticalRuler() = 0;
     virtual bool rulersVisible() const = 0;
-    // The scale the canvas last reported, which drawing reads back.
-    virtual void setViewScale(float scale) = 0;
-    virtual float viewScale() const = 0;
     // The inspector's style changed at `keyPath`: apply `newValue` to the selected elements.
     virtual void updatedCurrentAttributeForKeyPath(QStringView keyPath, const Value& newValue) = 0;
     // The cached preference "KeepToolActive".

@@ -135,7 +135,7 @@ void plView::drawHighlightDatabase(pf::GraphicsContext& context) {
     const auto* settings = dynamic_cast<const plDocumentProperty*>(_document.documentProperty());
     const bool showPathTip = !settings || settings->showPathTip();
     for (const auto& hint : _highlightDatabase)
-        hint->draw(context, _document.viewScale(), _viewport.viewportTransform(), showPathTip);
+        hint->draw(context, _viewport.scale(), _viewport.viewportTransform(), showPathTip);
 }
 
 QByteArray plView::pdfData() {

@@ -143,9 +143,9 @@ void plView::magnifyWithEvent(const pf::InputEvent& event) {
 
 // --- The viewport's callbacks and the bounds ---
 
-void plView::setViewScale(float scale) {
-    _document.setViewScale(scale);
-}
+// The viewport keeps the one view scale; the document and its database ask it when they need
+// it, so there is nothing to pass on.
+void plView::setViewScale(float) {}
 
 void plView::viewportUpdated() {
     _viewport.updateScrollerVertical(_verticalScroller, _horizontalScroller);

@@ -111,7 +111,7 @@ void DocumentSnapping::appendElementPoint(pf::Point point, kvSnapManager::Geomet
     if (answer == plDatabaseElement::BorderNone || index < 0)
         return;
     auto candidate = plSnapElement::SnapElementWithElement(
-        _database.getElement(unsigned(index)), doublePoint(found), distanceBetween(point, found));
+        _database.getElement(index), doublePoint(found), distanceBetween(point, found));
     candidate->appendAttribute(plHighlightObject::highlightText(
         pf::localizedString(borderLabel(answer)), found, plHighlightObject::TextAbove));
     candidate->appendAttribute(plHighlightObject::highlightCross(found));
@@ -139,7 +139,7 @@ kvSnapManager::Geometry DocumentSnapping::snapElementBounds(pf::Point point) con
     const double g = gravityField();
     const pf::Rect page = _settings.documentRect();
     const EUPoint2d p = doublePoint(point);
-    for (unsigned i = 0; i < _database.count(); ++i) {
+    for (int i = 0; i < _database.count(); ++i) {
         if (!_database.elementVisibleAndPickable(int(i)))
             continue;
         pf::Point converted = point, found = point;

@@ -56,6 +56,7 @@ MyDocument::MyDocument()
       _inspectorAttribute(std::make_shared<plAttribute>()),
       _elementExtra(std::make_shared<plElementExtra>()) {
     _documentProperty->setDocument(this);
+    _database->setDocument(this);
     setFilterGenerator(*kvFilterGenerator::filterGenerator());
     registerFileCommands();
     registerLayerCommands();
@@ -92,6 +93,7 @@ MyDocument::~MyDocument() {
     setWindow(nullptr);
     delete window;
     _documentProperty->setDocument(nullptr);
+    _database->setDocument(nullptr);
 }
 
 void MyDocument::stopObserving() {
@@ -227,7 +229,7 @@ void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
     scheduleUpdate(area);
 }
 
-void MyDocument::setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) {
+void MyDocument::setNeedToUpdateMovedElement(int index, const pf::Rect& area) {
     scheduleUpdate(area, _database->isMovingInRun(int(index)));
 }
 
@@ -282,7 +284,7 @@ void MyDocument::updateEverything() {
 void MyDocument::changedCurrentElement() {
     const std::vector<int>& selection = _database->selectedElements();
     const plDatabaseElement* first =
-        selection.empty() ? nullptr : _database->getElement(unsigned(selection.front())).get();
+        selection.empty() ? nullptr : _database->getElement(selection.front()).get();
     // The canvas would hand each copied value back to the selection as an edit.
     if (_view) {
         _view->setDoNotObserveAttribute(true);
@@ -315,7 +317,7 @@ void MyDocument::updateCurrentElement() {
         willChangeValueForKey(QString::fromLatin1(key));
     const std::vector<int>& selection = _database->selectedElements();
     if (selection.size() == 1) {
-        _currentElementRect = _database->getElement(unsigned(selection.front()))->bounds();
+        _currentElementRect = _database->getElement(selection.front())->bounds();
         _currentElementEnable = true;
     } else {
         _currentElementRect = pf::Rect();
@@ -444,7 +446,7 @@ void MyDocument::transformSelection(const pf::AffineTransform& transform) {
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
     for (int index : selection)
-        _databaseManager->transformElement(unsigned(index), transform);
+        _databaseManager->transformElement(index, transform);
     updateCurrentElement();
 }
 
@@ -457,7 +459,7 @@ void MyDocument::duplicate() {
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
-        std::shared_ptr<plDatabaseElement> copy = _database->getElement(unsigned(index))->copy();
+        std::shared_ptr<plDatabaseElement> copy = _database->getElement(index)->copy();
         // Like everything new, the copies go to the current layer.
         copy->attribute()->setLayer(_database->currentLayer());
         _databaseManager->appendElement(copy);
@@ -479,20 +481,12 @@ void MyDocument::clearExcludeElementList() {
     _database->clearExcludeElementList();
 }
 
-void MyDocument::setViewScale(float scale) {
-    _viewScale = scale;
-    _database->setViewScale(scale);
-}
-
-// Written only when it differs: bands drawn at once after prepareConcurrentDrawing only read.
-void MyDocument::giveDatabaseViewScale() {
-    if (_database->viewScale() != _viewScale)
-        _database->setViewScale(_viewScale);
+float MyDocument::viewScale() const {
+    return _view ? _view->viewport().scale() : 1.0f;
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) {
-    giveDatabaseViewScale();
     _database->drawRectIsPrinting(context, rect, printing, transform);
 }
 
@@ -506,7 +500,6 @@ void MyDocument::endMovingRun() {
 
 void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
                                   const pf::AffineTransform& transform, DrawnPart part) {
-    giveDatabaseViewScale();
     _database->drawScreenPart(context, rect, transform, part);
 }
 
@@ -514,7 +507,6 @@ void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& 
 bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
                                           const pf::AffineTransform& transform,
                                           std::vector<pf::Rect>& drawn) {
-    _database->setViewScale(_viewScale);
     if (!_database->prepareConcurrentDrawing(rect, transform))
         return false;
     drawn = _database->preparedDrawingBoxes();

@@ -119,9 +119,9 @@ public:
     kvRuler* horizontalRulerView() const { return _horizontalRuler; }
     kvRuler* verticalRulerView() const { return _verticalRuler; }
     bool rulersVisible() const override { return _rulersVisible; }
-    float viewScale() const override { return _viewScale; }
-    // The database measures its snapping gravity with the same scale.
-    void setViewScale(float scale) override;
+    // The canvas viewport's scale, 1 before the window is up: the viewport holds the one view
+    // scale, and the database and the settings ask for it here.
+    float viewScale() const override;
     bool isTextEditorEnabled() const override { return _textEditorEnabled; }
     void setTextEditorEnabled(bool enabled) { _textEditorEnabled = enabled; }
     // The open in-place text editor's view (nullptr: none), first in the command chain while
@@ -219,7 +219,7 @@ public:
     void setFilterGenerator(const kvFilterGenerator& chain);
     void setNeedToUpdateEverything() override;
     void setNeedToUpdateArea(const pf::Rect& area) override;
-    void setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) override;
+    void setNeedToUpdateMovedElement(int index, const pf::Rect& area) override;
     void updateEverything();
     void changedCurrentElement();
     void updateCurrentElement() override;
@@ -508,8 +508,6 @@ protected:
 private:
     // The coalesced refresh, with the canvas drawn again over `area` (document space) or,
     // without one, over everything.
-    // The database draws at the document's view scale.
-    void giveDatabaseViewScale();
     // `movingOnly`: what changed is one of the elements of the moving run.
     void scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly = false);
     // What the edit layer asks of the canvas, passed on to it.
@@ -547,7 +545,7 @@ private:
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();
     bool canMakeMaskGroup() const;
-    void swapElements(unsigned a, unsigned b);
+    void swapElements(int a, int b);
     pf::Point contextMenuPoint() const;
     void selectFoundElement(int index);
     void registerPasteboardCommands();
@@ -603,7 +601,6 @@ private:
     kvRuler* _verticalRuler = nullptr;
     GuideSheet* _guideSheet = nullptr; // owned by the window
 
-    float _viewScale = 1.0f;
     bool _textEditorEnabled = false;
     plTextView* _textView = nullptr; // owned by the canvas
     QColor _currentTextColor = Qt::black;

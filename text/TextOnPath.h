@@ -164,7 +164,7 @@ public:
                   const std::shared_ptr<KVColorProfile>& colorProfile) override;
     // True when the point lies in the band the last drawing covered.
     bool onPathAtPoint(pf::Point point) override;
-    // The caret index at `point` on the path of the last walk; NSNotFound (0x7fffffff) outside
+    // The caret index at `point` on the path of the last walk; pw::NotFound (0x7fffffff) outside
     // the band or on no glyph.
     int cursorPositonAtPoint(pf::Point point);
     // The same along `path`, the shape's current outline.
@@ -186,8 +186,6 @@ public:
     pf::Point extraPoint() const { return _extraPoint; }
     const pf::PlatformPath& containerPath() const& { return _containerPath; }
     const pf::PlatformPath& containerPath() const&& = delete;
-
-    static constexpr int NSNotFound = pw::NotFound;
 
     // What one walk found, beyond the glyphs it handed out.
     struct Walk {

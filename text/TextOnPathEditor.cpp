@@ -45,7 +45,7 @@ TextOnPath* TextOnPathEditor::textOnPath() {
         return nullptr;
     // The slot must still hold our shape: a deletion or an undone insertion leaves nothing to
     // edit, and writing would change another element.
-    const bool inSlot = _elementIndex < _database.count() &&
+    const bool inSlot = _elementIndex >= 0 && _elementIndex < _database.count() &&
                         _database.getElement(_elementIndex) == _element;
     const std::shared_ptr<plAttribute>& style = _element->attribute();
     auto* text = inSlot && style ? dynamic_cast<TextOnPath*>(style->textOnPath().get()) : nullptr;
@@ -57,8 +57,8 @@ TextOnPath* TextOnPathEditor::textOnPath() {
     return text;
 }
 
-void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element,
-                                      unsigned elementIndex, CharacterRange range) {
+void TextOnPathEditor::activateEditor(std::shared_ptr<plDatabaseElement> element, int elementIndex,
+                                      CharacterRange range) {
     _document = _documentProvider ? _documentProvider() : nullptr;
     if (!element) {
         endEditing();

@@ -34,7 +34,7 @@ public:
     // Installs the factory through which every database makes its editor.
     static void installFactory(DocumentProvider documentProvider);
 
-    void activateEditor(std::shared_ptr<plDatabaseElement> element, unsigned elementIndex,
+    void activateEditor(std::shared_ptr<plDatabaseElement> element, int elementIndex,
                         CharacterRange range) override;
     const std::shared_ptr<plDatabaseElement>& element() const override { return _element; }
     void drawTextOnPath() override {}
@@ -102,7 +102,7 @@ private:
     DocumentProvider _documentProvider;
     TextOnPathEditorDocument* _document = nullptr; // the main window's at activation
     std::shared_ptr<plDatabaseElement> _element;
-    unsigned _elementIndex = 0;
+    int _elementIndex = 0;
 };
 
 } // namespace pw

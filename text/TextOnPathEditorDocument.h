@@ -15,7 +15,7 @@ public:
 
     // Replaces the style of the element at `elementIndex` by a copy whose text on path holds
     // `text`, as one undoable step named "Edit Text On Path".
-    virtual void setTextOnPath(const pf::AttributedString& text, unsigned elementIndex) = 0;
+    virtual void setTextOnPath(const pf::AttributedString& text, int elementIndex) = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
     // A coalesced update of the views and panels.

@@ -396,7 +396,7 @@ bool TextOnPath::onPathAtPoint(pf::Point point) {
 
 int TextOnPath::cursorPositonAtPoint(pf::Point point) {
     if (!_lastPath)
-        return NSNotFound;
+        return pw::NotFound;
     const KVBezierPath path = *_lastPath;
     return cursorPositonAtPoint(point, path);
 }
@@ -406,8 +406,8 @@ int TextOnPath::cursorPositonAtPoint(pf::Point point) {
 // advance, between the characters of a ligature by the split of its advance.
 int TextOnPath::cursorPositonAtPoint(pf::Point point, const KVBezierPath& path) {
     if (!onPathAtPoint(point))
-        return NSNotFound;
-    int hit = NSNotFound;
+        return pw::NotFound;
+    int hit = pw::NotFound;
     const bool editMode = _editMode;
     _editMode = false;
     evalutateTextOnPath(path, [&](const PlacedGlyph& placed) {

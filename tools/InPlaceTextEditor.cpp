@@ -108,9 +108,9 @@ bool InPlaceTextEditor::editText(int elementIndex, ToolCanvas& canvas, TextEdito
 
 bool InPlaceTextEditor::prepareElement(int elementIndex, TextEditorDocument& document) {
     plDatabase& database = document.database();
-    if (elementIndex < 0 || unsigned(elementIndex) >= database.count())
+    if (elementIndex < 0 || elementIndex >= database.count())
         return false;
-    const std::shared_ptr<plDatabaseElement>& element = database.getElement(unsigned(elementIndex));
+    const std::shared_ptr<plDatabaseElement>& element = database.getElement(elementIndex);
     const plDatabaseShape* shape = shapeWithFillText(element.get());
     if (!shape || !pw::FillTextContainer::of(*shape))
         return false;
@@ -164,8 +164,8 @@ void InPlaceTextEditor::commit() {
     const pf::AttributedString text = _view->attributedString();
     if (!_newText) {
         // A deleted or replaced element is not written over: the slot may hold another now.
-        const bool inSlot = unsigned(_elementIndex) < database.count() &&
-                            database.getElement(unsigned(_elementIndex)) == _element;
+        const bool inSlot =
+            _elementIndex < database.count() && database.getElement(_elementIndex) == _element;
         if (!inSlot || !shapeWithFillText(_element.get()))
             return;
         auto style = std::static_pointer_cast<plAttribute>(

@@ -33,7 +33,7 @@ void PlTextInputManager::mouseMoved(const pf::InputEvent& event, pw::ToolCanvas&
 
 void PlTextInputManager::setCursorForPoint(pf::Point point) {
     const bool onPath =
-        document().database().fistElementOnTheBezierPathAtPoint(point) != plDatabase::NotFound;
+        document().database().fistElementOnTheBezierPathAtPoint(point) != pw::NotFound;
     view().statusbarSetAttributedStringValue(
         pw::attributedStringDecoratedForStatusBar(pf::localizedString(
             onPath ? "Click to insert or move text on path" : "Click to insert text")));
@@ -47,7 +47,7 @@ void PlTextInputManager::resetCursorRectsOverlay(kvOverlay& overlay) {
 void PlTextInputManager::confirmSelectionSingleClick(pw::ToolCanvas& view, pf::Point point,
                                                      unsigned) {
     const int index = document().database().fistElementOnTheBezierPathAtPoint(point);
-    if (index == plDatabase::NotFound) {
+    if (index == pw::NotFound) {
         editText(0, view, pf::Rect(point, pf::Size()), true);
         return;
     }
@@ -56,8 +56,7 @@ void PlTextInputManager::confirmSelectionSingleClick(pw::ToolCanvas& view, pf::P
 
 void PlTextInputManager::putTextOnPath(pw::ToolCanvas& view, int index, pf::Point point) {
     plDatabase& database = document().database();
-    const auto* shape =
-        dynamic_cast<const plDatabaseShape*>(database.getElement(unsigned(index)).get());
+    const auto* shape = dynamic_cast<const plDatabaseShape*>(database.getElement(index).get());
     const std::optional<pf::AffineTransform> inverse =
         shape ? shape->inverseTransformation() : std::nullopt;
     if (!shape || !shape->attribute() || !inverse)
@@ -84,7 +83,7 @@ void PlTextInputManager::putTextOnPath(pw::ToolCanvas& view, int index, pf::Poin
 
     view.highlightDatabase().clear();
     view.setNeedsDisplayOverlay(true);
-    database.activateTextOnPathEditor(unsigned(index), {0, length});
+    database.activateTextOnPathEditor(index, {0, length});
     view.setNeedsDisplay(true);
 }
 

@@ -69,17 +69,16 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
         return;
     }
     _textStartElement = _tool.textStartAt(_press);
-    if (_textStartElement != plDatabase::NotFound) {
-        const std::shared_ptr<plDatabaseElement>& shape =
-            database.getElement(unsigned(_textStartElement));
+    if (_textStartElement != pw::NotFound) {
+        const std::shared_ptr<plDatabaseElement>& shape = database.getElement(_textStartElement);
         _laidOutText = std::dynamic_pointer_cast<const TextOnPath>(
             std::shared_ptr<const KVTextOnPath>(shape->attribute()->textOnPath()));
         _mode = _laidOutText ? Mode::TextStart : Mode::Nothing;
         return;
     }
-    unsigned handle = plDatabase::NotFound;
+    int handle = pw::NotFound;
     const int element = database.onSelectedElementSignificantPoint(_press, handle);
-    if (element != plDatabase::NotFound) {
+    if (element != pw::NotFound) {
         database.setIsDragging(true);
         _mode =
             _tool.beginHandleDrag(element, _pressEvent, firstDrag) ? Mode::Handle : Mode::Nothing;
@@ -91,7 +90,7 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
         return;
     }
     const int guide = _tool.document().documentProperty().pickGuide(_press);
-    if (guide != plDocumentProperty::NoGuide) {
+    if (guide != pw::NotFound) {
         _tool.beginTranslateGuide(guide);
         _mode = Mode::Guide;
         return;

@@ -79,11 +79,10 @@ void plSelectionInputManager::mouseDown(const pf::InputEvent& event, pw::ToolCan
     const pf::Point point = convertPointToDocument(event);
     const unsigned modifier = event.modifierFlags();
     setDragRectangle(pf::Rect());
-    unsigned handle = 0;
+    int handle = 0;
     // A press on a node of the edited path keeps the selection, and with it the editor.
-    if (!database.bezierPathEditor().onPathPoint(point) &&
-        textStartAt(point) == plDatabase::NotFound &&
-        database.onSelectedElementSignificantPoint(point, handle) == plDatabase::NotFound)
+    if (!database.bezierPathEditor().onPathPoint(point) && textStartAt(point) == pw::NotFound &&
+        database.onSelectedElementSignificantPoint(point, handle) == pw::NotFound)
         selectOnMousePosition(viewport, point, modifier);
     setup(viewport, point, modifier);
     viewport.setNeedsDisplay(true);
@@ -155,7 +154,7 @@ void plSelectionInputManager::selectOnMousePosition(pw::ToolCanvas& view, pf::Po
                                                     unsigned modifier) {
     const plDatabase& database = document().database();
     const int element = database.fistElementAtPoint(point);
-    if (element != plDatabase::NotFound) {
+    if (element != pw::NotFound) {
         if (!has(modifier, pf::ShiftKeyMask) && database.isElementInSelection(element))
             return; // a drag that follows moves the whole selection
         _selectedElements.clear();
@@ -181,7 +180,7 @@ void plSelectionInputManager::computeDragRectangleFromPoint(pf::Point start, pf:
 }
 
 void plSelectionInputManager::updatedRectangle(pw::ToolCanvas& view) {
-    std::vector<unsigned> inside;
+    std::vector<int> inside;
     document().database().elementsInRect(inside, dragRectangle());
     _selectedElements.assign(inside.begin(), inside.end());
     view.setNeedsDisplayOverlay(true);
@@ -202,14 +201,14 @@ void plSelectionInputManager::clickActions(pf::Point press, pf::Point point, int
         return;
     plDatabase& database = document().database();
     const int element = database.firstTextOnPathAtPoint(point);
-    if (element == plDatabase::NotFound) {
+    if (element == pw::NotFound) {
         // Any other element under the pointer: its text is edited in place.
         const int hit = database.fistElementAtPoint(point);
-        if (hit != plDatabase::NotFound)
+        if (hit != pw::NotFound)
             editText(hit, view(), pf::Rect(point, pf::Size(0, 0)), false);
         return;
     }
-    const std::shared_ptr<plDatabaseElement>& shape = database.getElement(unsigned(element));
+    const std::shared_ptr<plDatabaseElement>& shape = database.getElement(element);
     auto* text = dynamic_cast<pw::TextOnPath*>(shape->attribute()->textOnPath().get());
     const std::optional<pf::AffineTransform> toElement = shape->transformation().inverted();
     if (!text || !toElement)
@@ -217,7 +216,7 @@ void plSelectionInputManager::clickActions(pf::Point press, pf::Point point, int
     const int caret = text->cursorPositonAtPoint(toElement->transformPoint(point));
     view().highlightDatabase().clear();
     view().setNeedsDisplayOverlay(true);
-    database.activateTextOnPathEditor(unsigned(element), {caret == NotFound ? 0 : caret, 0});
+    database.activateTextOnPathEditor(element, {caret == pw::NotFound ? 0 : caret, 0});
     view().setNeedsDisplay(true);
 }
 
@@ -227,18 +226,18 @@ void plSelectionInputManager::setCursorForPoint(pf::Point point) {
     if (setCursorForPathPoint(point))
         return;
     plDatabase& database = document().database();
-    if (textStartAt(point) != plDatabase::NotFound) {
+    if (textStartAt(point) != pw::NotFound) {
         view().setToolCursor(QCursor(Qt::SizeHorCursor));
         showStatus("Drag to move the start of the text");
         return;
     }
-    if (database.firstTextOnPathAtPoint(point) != plDatabase::NotFound) {
+    if (database.firstTextOnPathAtPoint(point) != pw::NotFound) {
         view().setToolCursor(QCursor(Qt::IBeamCursor));
         showStatus("Double click to edit text");
         return;
     }
-    unsigned handle = plDatabase::NotFound;
-    if (database.onSelectedElementSignificantPoint(point, handle) != plDatabase::NotFound) {
+    int handle = pw::NotFound;
+    if (database.onSelectedElementSignificantPoint(point, handle) != pw::NotFound) {
         setCursorForHandle(handle);
         showStatus("Drag handle to resize. ⌘ to rotate. ");
         return;
@@ -249,7 +248,7 @@ void plSelectionInputManager::setCursorForPoint(pf::Point point) {
     } else {
         const plDocumentProperty& settings = document().documentProperty();
         const int guide = settings.pickGuide(point);
-        if (guide != plDocumentProperty::NoGuide)
+        if (guide != pw::NotFound)
             view().setToolCursor(settings.guideDatabase().at(size_t(guide))->cursor());
         else
             view().setToolCursor(QCursor(Qt::ArrowCursor));
@@ -257,8 +256,8 @@ void plSelectionInputManager::setCursorForPoint(pf::Point point) {
     showStatus("Drag to move the element");
 }
 
-void plSelectionInputManager::setCursorForHandle(unsigned handle) {
-    if (handle >= 8)
+void plSelectionInputManager::setCursorForHandle(int handle) {
+    if (handle < 0 || handle >= 8)
         return;
     const HandleCursors& cursors = HandleCursorTable[handle];
     view().setToolCursor(
@@ -271,11 +270,11 @@ void plSelectionInputManager::showSignificantPoint(pf::Point point) {
     view().setNeedsDisplayOverlay(true);
     plDatabase& database = document().database();
     pf::Point found = point;
-    int element = plDatabase::NotFound;
+    int element = pw::NotFound;
     const int kind = database.findBorderOrEdgePointInSelection(point, found, &element);
-    if (kind == plDatabaseElement::BorderNone || element == plDatabase::NotFound)
+    if (kind == plDatabaseElement::BorderNone || element == pw::NotFound)
         return;
-    const pf::Rect bounds = database.getElement(unsigned(element))->bounds();
+    const pf::Rect bounds = database.getElement(element)->bounds();
     view().highlightDatabase().push_back(
         plHighlightObject::highlightText(pf::localizedString(significantPointLabel(kind)), found,
                                          rectQuadrantOfPoint(bounds, found)));

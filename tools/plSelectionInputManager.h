@@ -27,8 +27,6 @@ class TextOnPath;
 // press would do. All points are in document coordinates (y down).
 class plSelectionInputManager : public plGenericSelect {
 public:
-    static constexpr int NotFound = pw::NotFound;
-
     plSelectionInputManager(pw::ToolCanvas& view, pw::ToolDocument& document);
     ~plSelectionInputManager() override;
 
@@ -87,7 +85,7 @@ public:
 
     // --- The start marker of a text on a path (plSelectionInputManagerTextStart.cpp) ---
     // The selected shape whose text on a path starts within 5 screen points of `point`
-    // (document coordinates); NotFound when none does.
+    // (document coordinates); pw::NotFound when none does.
     int textStartAt(pf::Point point);
     // Moves the start of the text on the path of element `index` to the point of its path
     // nearest `point`, measured on `laidOut` (the text as it was drawn when the drag began).
@@ -143,7 +141,7 @@ public:
 
 private:
     void showStatus(const char* text);
-    void setCursorForHandle(unsigned handle);
+    void setCursorForHandle(int handle);
     // Cursor and status over a node or the outline of the edited path; false elsewhere.
     bool setCursorForPathPoint(pf::Point point);
     void joinPathAtPoint(pf::Point point);
@@ -169,8 +167,8 @@ private:
         HandleDrag();
         ~HandleDrag();
         HandleDrag& operator=(HandleDrag&&);
-        int element = NotFound;
-        int handle = NotFound;
+        int element = pw::NotFound;
+        int handle = pw::NotFound;
         bool rotating = false;
         pf::Rect bounds;                                 // the resized bounds so far
         float aspect = 1.0f;                             // of the bounds at the press
@@ -189,11 +187,11 @@ private:
     void endHandleDragState();
 
     // The guide drag in progress.
-    int _guideIndex = NotFound;
+    int _guideIndex = pw::NotFound;
 
     // The node drag in progress.
     struct PathPointDrag {
-        int element = NotFound;       // the slot open in the node editor
+        int element = pw::NotFound;   // the slot open in the node editor
         int node = -1;                // the editor's index of the dragged node or handle
         std::vector<pf::Point> ends;  // the path's end points that attract the pointer
         float gravity = 0.0f;         // their reach, 5 / viewScale

@@ -73,14 +73,14 @@ bool plSelectionInputManager::beginHandleDrag(int index, const pf::InputEvent& p
                                               const pf::InputEvent& firstDrag) {
     plDatabase& database = document().database();
     const pf::Point press = convertPointToDocument(pressEvent);
-    const std::shared_ptr<plDatabaseElement>& element = database.getElement(unsigned(index));
-    const unsigned handle = element->onSignificantPoint(press, database.viewScale());
+    const std::shared_ptr<plDatabaseElement>& element = database.getElement(index);
+    const int handle = element->onSignificantPoint(press, database.viewScale());
     if (handle > 7)
         return false;
     HandleDrag& drag = _handleDrag;
     drag = HandleDrag();
     drag.element = index;
-    drag.handle = int(handle);
+    drag.handle = handle;
     drag.rotating = (firstDrag.modifierFlags() & pf::CommandKeyMask) != 0;
     drag.bounds = element->bounds();
     drag.saved = drag.rotating ? rotatableCopy(*element) : element->copy();
@@ -103,7 +103,7 @@ bool plSelectionInputManager::beginHandleDrag(int index, const pf::InputEvent& p
 }
 
 void plSelectionInputManager::handleDragStep(const pf::InputEvent& event) {
-    if (_handleDrag.element == NotFound)
+    if (_handleDrag.element == pw::NotFound)
         return;
     if (_handleDrag.rotating)
         rotateStep(event);
@@ -155,7 +155,7 @@ void plSelectionInputManager::scaleStep(const pf::InputEvent& event) {
 // the next and a collapsed step can still grow back.
 void plSelectionInputManager::previewBounds(pf::Rect bounds) {
     plDatabase& database = document().database();
-    const unsigned index = unsigned(_handleDrag.element);
+    const int index = _handleDrag.element;
     const kvViewport& viewport = view().viewport();
     auto markArea = [&](const plDatabaseElement& element) {
         view().setNeedsDisplayInRect(viewport.viewportTransform().transformRect(
@@ -205,7 +205,7 @@ void plSelectionInputManager::rotateStep(const pf::InputEvent& event) {
     turned->rotateAroundPoint(drag.centre, angle);
     plDatabaseManager& edits = document().serverDispatcher();
     edits.setUndoActionName(pf::localizedString("Rotate"));
-    edits.replaceElementAtIndex(unsigned(drag.element), turned);
+    edits.replaceElementAtIndex(drag.element, turned);
     drag.changed = true;
     document().changedCurrentElement();
 }
@@ -214,15 +214,15 @@ void plSelectionInputManager::rotateStep(const pf::InputEvent& event) {
 
 void plSelectionInputManager::endHandleDrag(const pf::InputEvent& releaseEvent) {
     HandleDrag& drag = _handleDrag;
-    if (drag.element == NotFound)
+    if (drag.element == pw::NotFound)
         return;
     handleDragStep(releaseEvent);
     if (!drag.rotating && drag.changed) {
         // The preview goes: the commit is one undoable fit from the state of the press.
-        document().database().replaceElementAtIndex(unsigned(drag.element), drag.saved);
+        document().database().replaceElementAtIndex(drag.element, drag.saved);
         plDatabaseManager& edits = document().serverDispatcher();
         edits.setUndoActionName(pf::localizedString("Transform"));
-        edits.setElementBound(unsigned(drag.element), drag.bounds);
+        edits.setElementBound(drag.element, drag.bounds);
         view().invalidateCursorRectsOverlay();
         document().changedCurrentElement();
     }
@@ -231,10 +231,10 @@ void plSelectionInputManager::endHandleDrag(const pf::InputEvent& releaseEvent) 
 
 void plSelectionInputManager::cancelHandleDrag() {
     HandleDrag& drag = _handleDrag;
-    if (drag.element == NotFound)
+    if (drag.element == pw::NotFound)
         return;
     if (!drag.rotating && drag.changed) {
-        document().database().replaceElementAtIndex(unsigned(drag.element), drag.saved);
+        document().database().replaceElementAtIndex(drag.element, drag.saved);
         document().changedCurrentElement();
     }
     endHandleDragState();

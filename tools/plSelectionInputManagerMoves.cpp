@@ -178,17 +178,17 @@ void plSelectionInputManager::endTranslateGuide(const pf::InputEvent& releaseEve
         edits.deleteGuide(_guideIndex);
     }
     _draggingGuide = false;
-    _guideIndex = NotFound;
+    _guideIndex = pw::NotFound;
     view().highlightDatabase().clear();
     view().setNeedsDisplay(true);
     view().setNeedsDisplayOverlay(true);
 }
 
 void plSelectionInputManager::cancelTranslateGuide() {
-    if (_guideIndex != NotFound)
+    if (_guideIndex != pw::NotFound)
         document().documentProperty().guideDatabase().at(size_t(_guideIndex))->setValid(true);
     _draggingGuide = false;
-    _guideIndex = NotFound;
+    _guideIndex = pw::NotFound;
     view().setToolCursor(QCursor(Qt::ArrowCursor));
     view().highlightDatabase().clear();
     view().setNeedsDisplay(true);

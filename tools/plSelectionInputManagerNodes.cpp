@@ -58,7 +58,7 @@ bool plSelectionInputManager::beginPathPointDrag(const pf::InputEvent& pressEven
     plBezierPathEditor& editor = database.bezierPathEditor();
     const int element = database.bezierPathElement();
     const int node = editor.pathPointIndex(convertPointToDocument(pressEvent));
-    if (node < 0 || element < 0 || unsigned(element) >= database.count() || !editor.element())
+    if (node < 0 || element < 0 || element >= database.count() || !editor.element())
         return false;
     database.excludeElementFromSearchVertex(element);
     showStatus(editor.isAControlPoint(node)
@@ -67,7 +67,7 @@ bool plSelectionInputManager::beginPathPointDrag(const pf::InputEvent& pressEven
     editor.setActivePoint(node, false);
 
     std::vector<pf::Point> ends =
-        database.getElement(unsigned(element))->endPoints().value_or(std::vector<pf::Point>());
+        database.getElement(element)->endPoints().value_or(std::vector<pf::Point>());
     // A dragged end is not pulled back to where it starts; an inner node keeps both ends.
     const pf::Point start = editor.pointAtIndex(node);
     const auto own = std::find_if(ends.begin(), ends.end(), [&](pf::Point end) {
@@ -123,11 +123,10 @@ void plSelectionInputManager::joinPathAtPoint(pf::Point point) {
     plBezierPathEditor& editor = database.bezierPathEditor();
     const int edited = _pathPointDrag.element;
     const int other = database.getElementAtShapeEndAndSnapPoint(point);
-    if (other == plDatabase::NotFound || edited == plDatabase::NotFound ||
-        database.getElement(unsigned(edited)) != editor.element())
+    if (other == pw::NotFound || edited == pw::NotFound ||
+        database.getElement(edited) != editor.element())
         return;
-    const auto* partner =
-        dynamic_cast<const plDatabaseShape*>(database.getElement(unsigned(other)).get());
+    const auto* partner = dynamic_cast<const plDatabaseShape*>(database.getElement(other).get());
     const std::optional<pf::AffineTransform> toEdited =
         editor.element()->transformation().inverted();
     if (!partner || !toEdited)
@@ -147,7 +146,7 @@ void plSelectionInputManager::joinPathAtPoint(pf::Point point) {
     }
     plDatabaseManager& edits = document().serverDispatcher();
     edits.setUndoActionName(pf::localizedString("Join Path"));
-    edits.setElementPath(unsigned(edited), *joined);
+    edits.setElementPath(edited, *joined);
     document().deleteElement(other);
     // The nodes are numbered anew: the node selection would name other nodes.
     editor.setElement(nullptr);

@@ -28,9 +28,9 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
     plDatabase& database = document().database();
     const float scale = document().viewScale();
     if (!(scale > 0.0f))
-        return plDatabase::NotFound;
+        return pw::NotFound;
     for (int index : database.selectedElements()) {
-        const plDatabaseElement& element = *database.getElement(unsigned(index));
+        const plDatabaseElement& element = *database.getElement(index);
         const pw::TextOnPath* text = textOnPathOf(element);
         const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
         if (!text || !toElement)
@@ -40,15 +40,15 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
         if (std::hypot(local.x - origin.x, local.y - origin.y) < 5.0 / scale)
             return index;
     }
-    return plDatabase::NotFound;
+    return pw::NotFound;
 }
 
 void plSelectionInputManager::moveTextStart(int index, pf::Point point,
                                             const pw::TextOnPath& laidOut) {
     plDatabase& database = document().database();
-    if (index < 0 || unsigned(index) >= database.count())
+    if (index < 0 || index >= database.count())
         return;
-    const plDatabaseElement& element = *database.getElement(unsigned(index));
+    const plDatabaseElement& element = *database.getElement(index);
     const pw::TextOnPath* text = textOnPathOf(element);
     const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
     const double total = laidOut.cachedLength();

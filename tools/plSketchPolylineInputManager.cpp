@@ -293,7 +293,7 @@ void plSketchPolylineInputManager::computePolyline() {
     if (n <= 2)
         return;
     pf::Point end = _clickedPoints[n - 2];
-    if (document().database().getElementAtShapeEndAndSnapPoint(end) != plDatabase::NotFound) {
+    if (document().database().getElementAtShapeEndAndSnapPoint(end) != pw::NotFound) {
         finish();
         return;
     }
@@ -315,9 +315,9 @@ std::shared_ptr<plAttribute> plSketchPolylineInputManager::joinAtEnd(pf::Point e
                                                                      KVBezierPath& path) {
     plDatabase& database = document().database();
     const int index = database.getElementAtShapeEndAndSnapPoint(end);
-    if (index == plDatabase::NotFound || index == joined)
+    if (index == pw::NotFound || index == joined)
         return nullptr;
-    const auto& element = database.getElement(unsigned(index));
+    const auto& element = database.getElement(index);
     if (typeid(*element) != typeid(plDatabaseShape))
         return nullptr;
     const auto& shape = static_cast<const plDatabaseShape&>(*element);
@@ -346,7 +346,7 @@ void plSketchPolylineInputManager::appendCurrentPath() {
     document().undoManager().setActionName(pf::localizedString("Sketch"));
     std::shared_ptr<plAttribute> style;
     if (!closed) {
-        int joined = plDatabase::NotFound;
+        int joined = pw::NotFound;
         const pf::Point start = path.startPoint();
         const pf::Point end = path.endPoint();
         style = joinAtEnd(start, joined, path);

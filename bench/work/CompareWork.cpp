@@ -103,7 +103,7 @@ bool writeSvg(plDatabase& database, const QString& path) {
         << "pt\" height=\"" << pwbench::DrawingHeight << "pt\" viewBox=\"0 0 "
         << pwbench::DrawingWidth << ' ' << pwbench::DrawingHeight << "\">\n<defs>\n";
     QString shapes;
-    for (unsigned i = 0; i < database.count(); ++i) {
+    for (int i = 0; i < database.count(); ++i) {
         const auto* shape = dynamic_cast<const plDatabaseShape*>(database.getElement(i).get());
         if (!shape || !shape->attribute())
             continue;
@@ -168,7 +168,7 @@ int saveOpen(const QString& from, const QString& to, bool edited) {
         return 1;
     if (edited) {
         plDatabase& database = document.database();
-        for (unsigned i = 0; i < database.count(); ++i)
+        for (int i = 0; i < database.count(); ++i)
             if (const std::shared_ptr<plAttribute>& style = database.getElement(i)->attribute()) {
                 style->setFillColor(pf::Color(0.1f, 0.6f, 0.3f));
                 break;

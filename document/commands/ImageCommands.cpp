@@ -90,7 +90,7 @@ void ImageCommands::convertVectorToRaster() {
         const CommandUndoStep step(_document.undoManager(),
                                    pf::localizedString("Convert Vectors To Raster"));
         for (int index : selection) {
-            const std::shared_ptr<plDatabaseElement> element = database.getElement(unsigned(index));
+            const std::shared_ptr<plDatabaseElement> element = database.getElement(index);
             std::shared_ptr<plDatabaseElement> raster = rasterElement(*element, profile);
             if (!raster) {
                 leftAlone = true;
@@ -153,7 +153,7 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
     if (!tracer || selection.empty())
         return;
     const int index = selection.front();
-    const std::shared_ptr<plDatabaseElement> element = database.getElement(unsigned(index));
+    const std::shared_ptr<plDatabaseElement> element = database.getElement(index);
     if (!element->attribute())
         return;
     const pf::Image picture = element->imageRappresentation(

@@ -136,8 +136,8 @@ void MyDocument::registerArrangeCommands() {
 // --- Align and distribute ---
 
 bool MyDocument::isLiveElement(int index) const {
-    return index >= 0 && unsigned(index) < _database->count() &&
-           !plDatabase::isDeletedSlot(*_database->getElement(unsigned(index)));
+    return index >= 0 && index < _database->count() &&
+           !plDatabase::isDeletedSlot(*_database->getElement(index));
 }
 
 std::vector<int> MyDocument::liveSelection() const {
@@ -152,7 +152,7 @@ void MyDocument::shapeAlign(const QString& key) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !isLiveElement(selection.front()))
         return;
-    const pf::Rect reference = _database->getElement(unsigned(selection.front()))->bounds();
+    const pf::Rect reference = _database->getElement(selection.front())->bounds();
     const bool toPage = key.contains(u"MARGIN") || key.contains(u"PAGE");
     const size_t start = toPage ? 0 : 1;
     if (!toPage && selection.size() < 2)
@@ -167,8 +167,8 @@ void MyDocument::shapeAlign(const QString& key) {
         if (!isLiveElement(index))
             continue;
         const auto [dx, dy] =
-            alignment(key.toLatin1(), reference, _database->getElement(unsigned(index))->bounds(), page);
-        _databaseManager->transformElement(unsigned(index), translation(dx, dy));
+            alignment(key.toLatin1(), reference, _database->getElement(index)->bounds(), page);
+        _databaseManager->transformElement(index, translation(dx, dy));
     }
 }
 
@@ -181,7 +181,7 @@ void MyDocument::distribute(int vertically) {
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
-        const pf::Rect box = _database->getElement(unsigned(index))->boundsWithExtra();
+        const pf::Rect box = _database->getElement(index)->boundsWithExtra();
         const double size = vertically ? box.size.height : box.size.width;
         const double origin = vertically ? box.origin.y : box.origin.x;
         records.push_back({index, origin + size / 2, size});
@@ -205,9 +205,9 @@ void MyDocument::distribute(int vertically) {
     for (const DistributionRecord& record : records) {
         if (record.offset == 0.0)
             continue;
-        _databaseManager->transformElement(unsigned(record.index),
-                                           vertically ? translation(0, record.offset)
-                                                      : translation(record.offset, 0));
+        _databaseManager->transformElement(record.index, vertically
+                                                             ? translation(0, record.offset)
+                                                             : translation(record.offset, 0));
     }
 }
 
@@ -215,7 +215,7 @@ void MyDocument::distribute(int vertically) {
 
 // Both elements are held before either slot is written, so neither is read back from a slot
 // that has just been replaced (which would leave one element in two slots).
-void MyDocument::swapElements(unsigned a, unsigned b) {
+void MyDocument::swapElements(int a, int b) {
     const std::shared_ptr<plDatabaseElement> atA = _database->getElement(a);
     const std::shared_ptr<plDatabaseElement> atB = _database->getElement(b);
     _databaseManager->replaceElementAtIndex(a, atB);
@@ -226,9 +226,9 @@ void MyDocument::sendBackward() {
     _databaseManager->setUndoActionName(pf::localizedString("Send Backward"));
     std::vector<int> moved;
     for (int index : _database->sortedSelectedElementsFromFirstToLast()) {
-        if (index <= 0 || unsigned(index) >= _database->count())
+        if (index <= 0 || index >= _database->count())
             continue;
-        swapElements(unsigned(index), unsigned(index - 1));
+        swapElements(index, index - 1);
         moved.push_back(index - 1);
     }
     setSelectedElements(moved);
@@ -240,7 +240,7 @@ void MyDocument::bringForward() {
     for (int index : _database->sortedSelectedElementsFromLastToFirst()) {
         if (index < 0 || index >= _database->nextIndex() - 1)
             continue;
-        swapElements(unsigned(index), unsigned(index + 1));
+        swapElements(index, index + 1);
         moved.push_back(index + 1);
     }
     setSelectedElements(moved);
@@ -254,9 +254,9 @@ void MyDocument::sendToBack() {
         const int slot = index + k;
         if (index < 0 || slot >= _database->nextIndex())
             continue;
-        const std::shared_ptr<plDatabaseElement> element = _database->getElement(unsigned(slot));
+        const std::shared_ptr<plDatabaseElement> element = _database->getElement(slot);
         _databaseManager->deleteElement(slot);
-        _databaseManager->insertElement(element, unsigned(k));
+        _databaseManager->insertElement(element, k);
         moved.push_back(k++);
     }
     setSelectedElements(moved);
@@ -268,7 +268,7 @@ void MyDocument::bringToFront() {
     for (int index : _database->sortedSelectedElementsFromLastToFirst()) {
         if (!isLiveElement(index))
             continue;
-        const std::shared_ptr<plDatabaseElement> element = _database->getElement(unsigned(index));
+        const std::shared_ptr<plDatabaseElement> element = _database->getElement(index);
         _databaseManager->deleteElement(index);
         moved.push_back(_database->nextIndex());
         _databaseManager->appendElement(element);
@@ -286,9 +286,9 @@ void MyDocument::flip(bool vertically) {
         if (!isLiveElement(index))
             continue;
         if (vertically)
-            _databaseManager->flipVertically(unsigned(index));
+            _databaseManager->flipVertically(index);
         else
-            _databaseManager->flipHorizontally(unsigned(index));
+            _databaseManager->flipHorizontally(index);
     }
     setSelectedElements(selection);
     if (_view)
@@ -304,11 +304,10 @@ void MyDocument::rotateQuarter(bool clockwise) {
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
-        std::shared_ptr<plDatabaseElement> turned =
-            turnableCopy(*_database->getElement(unsigned(index)));
+        std::shared_ptr<plDatabaseElement> turned = turnableCopy(*_database->getElement(index));
         const pf::Rect bounds = turned->bounds();
         turned->rotateAroundPoint(pf::Point(pf::midX(bounds), pf::midY(bounds)), angle);
-        _databaseManager->replaceElementAtIndex(unsigned(index), turned);
+        _databaseManager->replaceElementAtIndex(index, turned);
     }
     changedCurrentElement();
     if (_view)

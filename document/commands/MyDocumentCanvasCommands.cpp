@@ -106,18 +106,18 @@ void MyDocument::deselectAll() {
 // layers and deleted slots are left out.
 void MyDocument::selectAll() {
     _databaseManager->setUndoActionName(pf::localizedString("Select All"));
-    const unsigned count = _database->count();
+    const int count = _database->count();
     const std::vector<std::shared_ptr<plLayer>>& layers = _database->layers();
     std::vector<int> selection;
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         if (!(*layer)->visible() || (*layer)->locked())
             continue;
-        for (unsigned index = 0; index < count; ++index) {
+        for (int index = 0; index < count; ++index) {
             const plDatabaseElement& element = *_database->getElement(index);
             if (plDatabase::isDeletedSlot(element) || !element.attribute() ||
                 element.attribute()->layer() != (*layer)->identifier())
                 continue;
-            selection.push_back(int(index));
+            selection.push_back(index);
         }
     }
     setSelectedElements(selection);

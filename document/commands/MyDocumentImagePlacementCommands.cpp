@@ -38,7 +38,7 @@ void MyDocument::registerImagePlacementCommands() {
 // The top-left corner stays; the element takes its image's size in points.
 void MyDocument::scaleToImageSize() {
     for (int index : std::vector<int>(_database->selectedElements())) {
-        const plDatabaseElement& element = *_database->getElement(unsigned(index));
+        const plDatabaseElement& element = *_database->getElement(index);
         const KVImage* image = shownImage(*element.attribute());
         if (!image)
             continue;
@@ -47,7 +47,7 @@ void MyDocument::scaleToImageSize() {
         const pf::Rect bounds = scaled->bounds();
         scaled->setBounds(pf::Rect(bounds.origin, image->originalSize()));
         _databaseManager->setUndoActionName(pf::localizedString("Scale To Image Size"));
-        _databaseManager->replaceElementAtIndex(unsigned(index), scaled);
+        _databaseManager->replaceElementAtIndex(index, scaled);
     }
 }
 
@@ -68,10 +68,10 @@ void MyDocument::resetImageControls() {
 void MyDocument::resetContentsTransformation() {
     const std::vector<int> selection = _database->selectedElements();
     for (int index : selection) {
-        std::shared_ptr<plDatabaseElement> reset = _database->getElement(unsigned(index))->copy();
+        std::shared_ptr<plDatabaseElement> reset = _database->getElement(index)->copy();
         reset->resetContentsTransformation();
         _databaseManager->setUndoActionName(pf::localizedString("Reset Contents Transformation"));
-        _databaseManager->replaceElementAtIndex(unsigned(index), reset);
+        _databaseManager->replaceElementAtIndex(index, reset);
     }
     setSelectedElements(selection);
 }

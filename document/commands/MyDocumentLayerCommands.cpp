@@ -25,7 +25,7 @@ void MyDocument::changeCurrentLayer(uint32_t identifier) {
     _databaseManager->setUndoActionName(pf::localizedString("Current Layer"));
     std::shared_ptr<plLayer> shown = layer->copy();
     shown->setVisible(true);
-    _databaseManager->changeLayer(_database->layerIndexFromId(identifier), shown);
+    _databaseManager->changeLayer(unsigned(_database->layerIndexFromId(identifier)), shown);
     _databaseManager->changeCurrentLayer(identifier);
 }
 
@@ -54,17 +54,17 @@ void MyDocument::removeLayerId(uint32_t identifier) {
         pf::beep();
         return;
     }
-    const unsigned position = _database->layerIndexFromId(identifier);
-    if (position == unsigned(pw::NotFound))
+    const int position = _database->layerIndexFromId(identifier);
+    if (position == pw::NotFound)
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Delete Layer"));
-    _databaseManager->removeLayer(position);
-    const unsigned count = _database->count();
-    for (unsigned index = 0; index < count; ++index) {
+    _databaseManager->removeLayer(unsigned(position));
+    const int count = _database->count();
+    for (int index = 0; index < count; ++index) {
         const plDatabaseElement& element = *_database->getElement(index);
         if (!plDatabase::isDeletedSlot(element) && element.attribute() &&
             element.attribute()->layer() == identifier)
-            _databaseManager->deleteElement(int(index));
+            _databaseManager->deleteElement(index);
     }
     if (_database->currentLayer() == identifier)
         _databaseManager->changeCurrentLayer(_database->layers().front()->identifier());

@@ -121,8 +121,7 @@ void MyDocument::rebuildSelectedShapes(const QString& actionName, const OutlineM
                                        bool strokeToFill) {
     std::vector<int> selection;
     for (int index : std::vector<int>(_database->selectedElements())) {
-        auto* shape =
-            dynamic_cast<const plDatabaseShape*>(_database->getElement(unsigned(index)).get());
+        auto* shape = dynamic_cast<const plDatabaseShape*>(_database->getElement(index).get());
         if (!shape)
             continue;
         std::shared_ptr<plAttribute> style = shape->attribute()->copy();
@@ -214,7 +213,7 @@ void MyDocument::smoothPath() {
 void MyDocument::convertToOutline() {
     std::vector<int> selection;
     for (int index : std::vector<int>(_database->selectedElements())) {
-        const std::shared_ptr<plDatabaseElement> element = _database->getElement(unsigned(index));
+        const std::shared_ptr<plDatabaseElement> element = _database->getElement(index);
         const plAttribute& style = *element->attribute();
         auto* shape = dynamic_cast<const plDatabaseShape*>(element.get());
         std::vector<GlyphRecord> glyphs;
@@ -276,7 +275,7 @@ void MyDocument::editCurrentElementPath() {
     if (_database->bezierPathElement() == first) {
         _database->setEditableBezierPathElement(pw::NotFound);
     } else {
-        if (isParametricShape(*_database->getElement(unsigned(first))))
+        if (isParametricShape(*_database->getElement(first)))
             convertToBezierPath();
         _database->setEditableBezierPathElement(_database->selectedElements().front());
     }
@@ -308,8 +307,7 @@ void MyDocument::flipArrowEnds() {
 void MyDocument::changeSelectedStyles(const QString& actionName,
                                       const std::function<bool(plAttribute&)>& change) {
     for (int index : std::vector<int>(_database->selectedElements())) {
-        std::shared_ptr<plAttribute> style =
-            _database->getElement(unsigned(index))->attribute()->copy();
+        std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
         if (!change(*style))
             continue;
         _databaseManager->setUndoActionName(actionName);

@@ -54,7 +54,7 @@ std::vector<int> MyDocument::selectionInStackingOrder() const {
     const auto& layers = _database->layers();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         const uint32_t identifier = (*layer)->identifier();
-        for (unsigned index = 0; index < _database->count(); ++index) {
+        for (int index = 0; index < _database->count(); ++index) {
             if (std::find(selection.begin(), selection.end(), int(index)) == selection.end() ||
                 !isLiveElement(int(index)))
                 continue;
@@ -74,7 +74,7 @@ void MyDocument::makeGroup(int kind) {
     for (int index : selectionInStackingOrder()) {
         // A copy: the group's style is its first member's, and it takes the current layer;
         // the element undo puts back must stay as it was.
-        members.push_back(_database->getElement(unsigned(index))->copy());
+        members.push_back(_database->getElement(index)->copy());
         _databaseManager->deleteElement(index);
     }
     std::shared_ptr<plDatabaseGroup> group =
@@ -99,7 +99,7 @@ void MyDocument::ungroup() {
         if (!isLiveElement(index))
             continue;
         const auto* group =
-            dynamic_cast<const plDatabaseGroup*>(_database->getElement(unsigned(index)).get());
+            dynamic_cast<const plDatabaseGroup*>(_database->getElement(index).get());
         if (!group)
             continue;
         const uint32_t layer = defaultAttribute()->layer();
@@ -122,9 +122,9 @@ void MyDocument::boolean(int operation) {
         return;
     std::vector<const plDatabaseElement*> others;
     for (size_t entry = 1; entry < selection.size(); ++entry)
-        others.push_back(_database->getElement(unsigned(selection[entry])).get());
-    const pw::BooleanShapes made = pw::booleanShapes(
-        operation, *_database->getElement(unsigned(selection.front())), others);
+        others.push_back(_database->getElement(selection[entry]).get());
+    const pw::BooleanShapes made =
+        pw::booleanShapes(operation, *_database->getElement(selection.front()), others);
     if (made.shapes.empty()) {
         sayWhyBooleanMadeNothing(operation, made.outcome);
         return;

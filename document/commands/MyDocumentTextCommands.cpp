@@ -161,10 +161,10 @@ float MyDocument::changeKernigTextOnPath(float kerning) {
 }
 
 void MyDocument::setTextOnPathForElement(const pf::AttributedString& text, int index) {
-    if (index < 0 || unsigned(index) >= _database->count())
+    if (index < 0 || index >= _database->count())
         return;
     std::shared_ptr<plAttribute> changed =
-        pw::styleWithChangedTextOnPath(*_database->getElement(unsigned(index))->attribute(),
+        pw::styleWithChangedTextOnPath(*_database->getElement(index)->attribute(),
                                        [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
     if (!changed)
         return;
@@ -302,7 +302,7 @@ std::optional<pf::TextAttributes> MyDocument::selectionFont() const {
     for (int index : _database->selectedElements()) {
         if (!isLiveElement(index))
             continue;
-        const plAttribute* style = _database->getElement(unsigned(index))->attribute().get();
+        const plAttribute* style = _database->getElement(index)->attribute().get();
         const pf::AttributedString* text = style ? heldText(*style) : nullptr;
         if (text && !text->isEmpty())
             return text->attributesAtIndex(0);

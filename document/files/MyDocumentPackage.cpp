@@ -133,9 +133,11 @@ void MyDocument::replaceContents(std::shared_ptr<plDocumentProperty> settings,
     const bool observed = _isObserving;
     stopObserving();
     _documentProperty->setDocument(nullptr);
+    _database->setDocument(nullptr);
     _documentProperty = std::move(settings);
     _database = std::move(database);
     _documentProperty->setDocument(this);
+    _database->setDocument(this);
     // The rulers count in the unit the read settings hold, and never read the settings gone.
     for (kvRuler* ruler : {_horizontalRuler, _verticalRuler})
         if (ruler)

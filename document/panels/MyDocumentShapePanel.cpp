@@ -41,8 +41,7 @@ QRect screenRect(const pf::Rect& rect) {
 
 const plDatabaseElement* singleSelection(const plDatabase& database) {
     const std::vector<int>& selection = database.selectedElements();
-    return selection.size() == 1 ? database.getElement(unsigned(selection.front())).get()
-                                 : nullptr;
+    return selection.size() == 1 ? database.getElement(selection.front()).get() : nullptr;
 }
 
 // Where the panel goes under: the shape on screen, or, while the text-on-path panel shows

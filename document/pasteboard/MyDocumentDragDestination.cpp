@@ -156,8 +156,7 @@ void MyDocument::fillSelectionWithColor(const QColor& color) {
         return;
     const QColor rgb = color.toRgb();
     for (int index : _database->selectedElements()) {
-        std::shared_ptr<plAttribute> style =
-            _database->getElement(unsigned(index))->attribute()->copy();
+        std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
         style->setFillMode(plAttribute::FillColor);
         style->setFillColor(pf::Color(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
                                       float(rgb.alphaF())));
@@ -173,8 +172,7 @@ void MyDocument::appendElementImageOrSetImageToSelectedElement(
     const std::vector<int> selection = _database->selectedElements();
     if (!selection.empty()) {
         for (int index : selection) {
-            std::shared_ptr<plAttribute> style =
-                _database->getElement(unsigned(index))->attribute()->copy();
+            std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
             style->setFillImage(image);
             if (!style->showImage()) {
                 style->setFillMode(plAttribute::FillImage);

@@ -168,9 +168,9 @@ QByteArray MyDocument::currentSelectionAsPDF() {
     const std::vector<int> selection = liveSelection();
     if (selection.empty() || !_view)
         return {};
-    pf::Rect area = _database->getElement(unsigned(selection.front()))->boundsWithExtra();
+    pf::Rect area = _database->getElement(selection.front())->boundsWithExtra();
     for (int index : selection)
-        area = pf::unionRect(area, _database->getElement(unsigned(index))->boundsWithExtra());
+        area = pf::unionRect(area, _database->getElement(index)->boundsWithExtra());
     _database->setExportSelectionMode(true);
     QByteArray pdf;
     try {
@@ -191,7 +191,7 @@ std::unique_ptr<QMimeData> MyDocument::selectionMimeData() {
     std::sort(selection.begin(), selection.end());
     std::vector<std::shared_ptr<const plDatabaseElement>> elements;
     for (int index : selection)
-        elements.push_back(_database->getElement(unsigned(index)));
+        elements.push_back(_database->getElement(index));
     auto data = std::make_unique<SelectionMimeData>();
     data->setData(QString::fromLatin1(ElementPasteboard::MimeType),
                   ElementPasteboard::archiveElements(elements));

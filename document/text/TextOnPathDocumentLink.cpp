@@ -78,9 +78,8 @@ void TextOnPathDocumentLink::endEditing() {
 
 // --- The editor's document ---
 
-void TextOnPathDocumentLink::setTextOnPath(const pf::AttributedString& text,
-                                           unsigned elementIndex) {
-    _document.setTextOnPathForElement(text, int(elementIndex));
+void TextOnPathDocumentLink::setTextOnPath(const pf::AttributedString& text, int elementIndex) {
+    _document.setTextOnPathForElement(text, elementIndex);
 }
 
 void TextOnPathDocumentLink::undo() {
@@ -126,8 +125,7 @@ const TextOnPath* TextOnPathDocumentLink::selectedTextOnPath() const {
     const std::vector<int>& selection = database.selectedElements();
     if (selection.size() != 1)
         return nullptr;
-    const std::shared_ptr<plAttribute>& style =
-        database.getElement(unsigned(selection.front()))->attribute();
+    const std::shared_ptr<plAttribute>& style = database.getElement(selection.front())->attribute();
     return style ? dynamic_cast<const TextOnPath*>(style->textOnPath().get()) : nullptr;
 }
 
@@ -141,7 +139,7 @@ void TextOnPathDocumentLink::followSelection() {
     if (text) {
         const plDatabase& database = _document.database();
         onScreen = _document.view().convertRectToScreenRect(
-            database.getElement(unsigned(database.selectedElements().front()))->bounds());
+            database.getElement(database.selectedElements().front())->bounds());
     }
     panel().setActions(this);
     panel().followSelection(text, onScreen);

@@ -56,7 +56,7 @@ public:
     std::optional<QRect> shownPanelFrame() const;
 
     // --- TextOnPathEditorDocument ---
-    void setTextOnPath(const pf::AttributedString& text, unsigned elementIndex) override;
+    void setTextOnPath(const pf::AttributedString& text, int elementIndex) override;
     void undo() override;
     void redo() override;
     void setNeedToUpdateEverything() override;

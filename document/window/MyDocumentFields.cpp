@@ -71,9 +71,9 @@ void MyDocument::setCurrentElementX(float x) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !std::isfinite(x))
         return;
-    const pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    const pf::Rect bounds = _database->getElement(selection.front())->bounds();
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
-    _databaseManager->transformElement(unsigned(selection.front()),
+    _databaseManager->transformElement(selection.front(),
                                        pf::AffineTransform::translation(x - bounds.origin.x, 0.0));
     changedCurrentElement();
 }
@@ -82,9 +82,9 @@ void MyDocument::setCurrentElementY(float y) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !std::isfinite(y))
         return;
-    const pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    const pf::Rect bounds = _database->getElement(selection.front())->bounds();
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
-    _databaseManager->transformElement(unsigned(selection.front()),
+    _databaseManager->transformElement(selection.front(),
                                        pf::AffineTransform::translation(0.0, y - bounds.origin.y));
     changedCurrentElement();
 }
@@ -95,7 +95,7 @@ void MyDocument::setCurrentElementWidth(float width) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !isSize(width))
         return;
-    pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    pf::Rect bounds = _database->getElement(selection.front())->bounds();
     const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
                               bounds.size.height > 0.0f;
     if (proportional)
@@ -109,7 +109,7 @@ void MyDocument::setCurrentElementHeight(float height) {
     const std::vector<int> selection = _database->selectedElements();
     if (selection.empty() || !isSize(height))
         return;
-    pf::Rect bounds = _database->getElement(unsigned(selection.front()))->bounds();
+    pf::Rect bounds = _database->getElement(selection.front())->bounds();
     const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
                               bounds.size.height > 0.0f;
     if (proportional)
@@ -138,7 +138,7 @@ void MyDocument::setCurrentElementAngle(float degrees) {
     if (selection.empty() || !std::isfinite(degrees) || degrees == 0.0f)
         return;
     degrees = std::clamp(degrees, -MaximumAngle, MaximumAngle);
-    const unsigned index = unsigned(selection.front());
+    const int index = selection.front();
     std::shared_ptr<plDatabaseElement> turned = rotatableCopy(*_database->getElement(index));
     const pf::Rect bounds = turned->bounds();
     turned->rotateAroundPoint(pf::Point(pf::midX(bounds), pf::midY(bounds)),
@@ -173,7 +173,7 @@ void MyDocument::updatedCurrentFilter(const kvFilterGenerator& chain) {
 
 void MyDocument::setElement(int index, pf::Rect bound) {
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
-    _databaseManager->setElementBound(unsigned(index), bound);
+    _databaseManager->setElementBound(index, bound);
     if (_view)
         _view->invalidateCursorRectsOverlay();
 }

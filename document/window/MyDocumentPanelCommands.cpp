@@ -59,7 +59,7 @@ std::optional<QVariantMap> MyDocument::imageProperties() const {
     if (selection.empty())
         return std::nullopt;
     const std::shared_ptr<plAttribute>& style =
-        _database->getElement(unsigned(selection.front()))->attribute();
+        _database->getElement(selection.front())->attribute();
     if (!style || !style->fillImage())
         return std::nullopt;
     return style->fillImage()->metadata();

@@ -237,7 +237,7 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
     const std::vector<int>& selected = database.selectedElements();
     if (selected.empty())
         return false;
-    const plDatabaseElement& first = *database.getElement(unsigned(selected.front()));
+    const plDatabaseElement& first = *database.getElement(selected.front());
     switch (rule) {
     case Enabled::ParametricShape:
         return selected.size() == 1 && (dynamic_cast<const plDatabaseShapeRoundRect*>(&first) ||
@@ -251,8 +251,7 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
                 (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
     case Enabled::TextOnPathSelected:
         return std::any_of(selected.begin(), selected.end(), [&database](int index) {
-            const std::shared_ptr<plAttribute>& style =
-                database.getElement(unsigned(index))->attribute();
+            const std::shared_ptr<plAttribute>& style = database.getElement(index)->attribute();
             return style && style->textOnPath();
         });
     default:
@@ -269,7 +268,7 @@ QString showHide(bool shown, const char* hide, const char* show) {
 bool MyDocument::selectionHasGroup() const {
     for (int index : _database->selectedElements())
         if (isLiveElement(index) &&
-            dynamic_cast<const plDatabaseGroup*>(_database->getElement(unsigned(index)).get()))
+            dynamic_cast<const plDatabaseGroup*>(_database->getElement(index).get()))
             return true;
     return false;
 }
@@ -280,7 +279,7 @@ bool MyDocument::canMakeMaskGroup() const {
         return false;
     const std::vector<int> members = selectionInStackingOrder();
     return !members.empty() &&
-           dynamic_cast<const plDatabaseShape*>(_database->getElement(unsigned(members.back())).get());
+           dynamic_cast<const plDatabaseShape*>(_database->getElement(members.back()).get());
 }
 
 bool MyDocument::hasValidationRow(const QByteArray& action) {

@@ -16,11 +16,11 @@ bool commitBezierPathEdit(plDatabaseManager& manager, const QString& actionName)
         return false;
     plBezierPathEditor& editor = database->bezierPathEditor();
     const int index = database->bezierPathElement();
-    if (!editor.element() || index < 0 || unsigned(index) >= database->count() ||
-        database->getElement(unsigned(index)) != editor.element())
+    if (!editor.element() || index < 0 || index >= database->count() ||
+        database->getElement(index) != editor.element())
         return false;
     manager.setUndoActionName(actionName);
-    manager.setElementPath(unsigned(index), editor.getBezierPath());
+    manager.setElementPath(index, editor.getBezierPath());
     database->updateBezierPathEditorOnSelection();
     return true;
 }

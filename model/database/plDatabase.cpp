@@ -2,13 +2,14 @@
 // and editors.
 #include "model/database/plDatabase.h"
 
-#include "model/services/FillTextSystem.h"
 #include "model/color/KVColorProfile.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plBezierPathEditor.h"
-#include "model/elements/plDatabaseElement.h"
-#include "model/database/plLayer.h"
 #include "model/database/PreparedDrawing.h"
+#include "model/database/plBezierPathEditor.h"
+#include "model/database/plLayer.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/services/DocumentServices.h"
+#include "model/services/FillTextSystem.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/services/Localization.h"
 
@@ -50,16 +51,16 @@ pw::MutableArray<plDatabase::LayerPointer> plDatabase::mutableLayers() {
     return pw::MutableArray<LayerPointer>(*this, QStringLiteral("layers"), _layers);
 }
 
-unsigned plDatabase::layerIndexFromId(uint32_t identifier) const {
+int plDatabase::layerIndexFromId(uint32_t identifier) const {
     for (size_t i = 0; i < _layers.size(); ++i)
         if (_layers[i]->identifier() == identifier)
-            return unsigned(i);
-    return NotFound;
+            return int(i);
+    return pw::NotFound;
 }
 
 plDatabase::LayerPointer plDatabase::layerFromId(uint32_t identifier) const {
-    const unsigned position = layerIndexFromId(identifier);
-    return position == unsigned(NotFound) ? nullptr : _layers[position];
+    const int position = layerIndexFromId(identifier);
+    return position == pw::NotFound ? nullptr : _layers[size_t(position)];
 }
 
 plDatabase::LayerPointer plDatabase::layerWithUniqueName() {
@@ -116,8 +117,8 @@ uint32_t plDatabase::layerIdentifierFromIndexSet(const std::set<unsigned>& posit
 }
 
 std::set<unsigned> plDatabase::layerIdentifierToIndexSet(uint32_t identifier) const {
-    const unsigned position = layerIndexFromId(identifier);
-    return {position == unsigned(NotFound) ? 0u : position};
+    const int position = layerIndexFromId(identifier);
+    return {position == pw::NotFound ? 0u : unsigned(position)};
 }
 
 bool plDatabase::belongsToLayer(const plDatabaseElement& element, const plLayer& layer) const {
@@ -136,9 +137,9 @@ void plDatabase::setOffscreenRenderingResolution(float resolution) {
         _offscreenRenderingResolution = resolution;
 }
 
-void plDatabase::setViewScale(float viewScale) {
-    if (isPositiveFinite(viewScale))
-        _viewScale = viewScale;
+float plDatabase::viewScale() const {
+    const float scale = _document ? _document->viewScale() : 1.0f;
+    return isPositiveFinite(scale) ? scale : 1.0f;
 }
 
 void plDatabase::changeColorprofile(std::shared_ptr<KVColorProfile> profile) {
@@ -231,23 +232,23 @@ void plDatabase::setEditableBezierPathElement(int index) {
 
 void plDatabase::updateBezierPathEditorOnSelection() {
     if (_selectedElements.empty()) {
-        _editableBezierPathElement = NotFound;
+        _editableBezierPathElement = pw::NotFound;
         _bezierPathEditor->setElement(nullptr);
         return;
     }
     const int first = _selectedElements.front();
     if (first != _editableBezierPathElement || first < 0 || first >= int(_database.size())) {
-        _editableBezierPathElement = NotFound;
+        _editableBezierPathElement = pw::NotFound;
         _bezierPathEditor->setElement(nullptr);
         return;
     }
     _bezierPathEditor->setElement(isExcludedFromDraw(first) ? nullptr : _database[size_t(first)]);
 }
 
-void plDatabase::activateTextOnPathEditor(unsigned index,
-                                          plTextOnPathEditor::CharacterRange range) {
+void plDatabase::activateTextOnPathEditor(int index, plTextOnPathEditor::CharacterRange range) {
+    const ElementPointer& element = getElement(index);
     setSelectedElementsInDatabase({});
-    _textOnPathEditor->activateEditor(_database.at(index), index, range);
+    _textOnPathEditor->activateEditor(element, index, range);
 }
 
 // --- The element array. ---
@@ -256,29 +257,37 @@ bool plDatabase::isDeletedSlot(const plDatabaseElement& element) {
     return typeid(element) == typeid(plDatabaseElement);
 }
 
+const plDatabase::ElementPointer& plDatabase::getElement(int index) const& {
+    if (index < 0 || index >= count())
+        throw std::out_of_range("plDatabase::getElement: no element at index " +
+                                std::to_string(index));
+    return _database[size_t(index)];
+}
+
 int plDatabase::appendDbElement(ElementPointer element) {
     _database.push_back(std::move(element));
     return int(_database.size()) - 1;
 }
 
-void plDatabase::insertElement(ElementPointer element, unsigned index) {
-    if (index > _database.size())
-        throw std::out_of_range("plDatabase::insertElement: index beyond the end");
+void plDatabase::insertElement(ElementPointer element, int index) {
+    if (index < 0 || index > count())
+        throw std::out_of_range("plDatabase::insertElement: no insertion at index " +
+                                std::to_string(index));
     _database.insert(_database.begin() + index, std::move(element));
 }
 
-void plDatabase::setElement(ElementPointer element, unsigned index) {
-    _database.at(index) = std::move(element);
+void plDatabase::setElement(ElementPointer element, int index) {
+    const_cast<ElementPointer&>(getElement(index)) = std::move(element);
 }
 
-void plDatabase::replaceElementAtIndex(unsigned index, ElementPointer element) {
-    _database.at(index) = std::move(element);
+void plDatabase::replaceElementAtIndex(int index, ElementPointer element) {
+    setElement(std::move(element), index);
 }
 
 // An empty slot is nothing to select: the selection lets go of it, whichever road deleted it
 // (a redo included, which restores the selection it had before deleting).
 void plDatabase::deleteElement(int index) {
-    _database.at(size_t(index)) = std::make_shared<plDatabaseElement>();
+    setElement(std::make_shared<plDatabaseElement>(), index);
     const bool wasFirst = !_selectedElements.empty() && _selectedElements.front() == index;
     std::erase(_selectedElements, index);
     if (wasFirst)
@@ -286,8 +295,7 @@ void plDatabase::deleteElement(int index) {
 }
 
 void plDatabase::deleteElementAndCompact(int index) {
-    if (index < 0 || size_t(index) >= _database.size())
-        throw std::out_of_range("plDatabase::deleteElementAndCompact: index out of range");
+    getElement(index);
     _database.erase(_database.begin() + index);
 }
 

@@ -36,8 +36,9 @@ class KeyedUnarchiver;
 } // namespace pf
 
 namespace pw {
+class DocumentServices;
 class FillTextSystem;
-}
+} // namespace pw
 
 // The element index is an element's identity everywhere (selection, exclusions, node editor,
 // undo records), so deleting never shifts the array: the slot gets a fresh plain
@@ -61,13 +62,11 @@ class FillTextSystem;
 class plDatabase : public pw::Observable, public pf::Coding {
 public:
     static constexpr const char* ClassName = "plDatabase";
-    // No element, no layer, no handle.
-    static constexpr int NotFound = pw::NotFound;
     using ElementPointer = std::shared_ptr<plDatabaseElement>;
     using LayerPointer = std::shared_ptr<plLayer>;
 
     // One layer (named from "Layer" and 1, identifier 0, visible, unlocked), current; no
-    // elements; generic RGB profile; offscreen resolution 72; view scale 1.
+    // elements; generic RGB profile; offscreen resolution 72; no document, so view scale 1.
     plDatabase();
     explicit plDatabase(pf::KeyedUnarchiver& coder);
     ~plDatabase() override;
@@ -82,8 +81,8 @@ public:
     const std::vector<LayerPointer>& layers() && = delete;
     // The layer list changed in place, telling the observers of "layers".
     pw::MutableArray<LayerPointer> mutableLayers();
-    // Position of the first layer with that identifier, or NotFound.
-    unsigned layerIndexFromId(uint32_t identifier) const;
+    // Position of the first layer with that identifier, or pw::NotFound.
+    int layerIndexFromId(uint32_t identifier) const;
     LayerPointer layerFromId(uint32_t identifier) const;
     // A new visible layer (not added) named "<Layer> n" for the first free n up to 1999, else
     // "TheLayer", with a fresh identifier.
@@ -110,10 +109,13 @@ public:
     // Dots per inch for output that is not to the screen; a value that is not finite and
     // positive is ignored.
     void setOffscreenRenderingResolution(float resolution);
-    float viewScale() const { return _viewScale; }
-    // The canvas scale (1 = 100 %); a value that is not finite and positive is ignored, so the
-    // gravity 5 / viewScale and the screen resolution viewScale x 72 stay finite and positive.
-    void setViewScale(float viewScale);
+    // The canvas scale (1 = 100 %), asked of the document at each use: the canvas's viewport
+    // holds it and nobody keeps a copy to fall out of step. 1 without a document or when its
+    // answer is not finite and positive, so the gravity 5 / viewScale and the screen resolution
+    // viewScale x 72 stay finite and positive.
+    float viewScale() const;
+    // The document that answers viewScale; not owned, nullptr for none.
+    void setDocument(const pw::DocumentServices* document) { _document = document; }
 
     // --- A moving run (DrawnPart). ---
     // While a drag moves the elements at `indexes`: the run is from the first of them drawn to
@@ -164,22 +166,23 @@ public:
     // Keeps a path open in the node editor only while its element is the first selected one.
     void updateBezierPathEditorOnSelection();
     // Clears the selection and has the text-on-path editor edit the element at `index`.
-    void activateTextOnPathEditor(unsigned index, plTextOnPathEditor::CharacterRange range);
+    void activateTextOnPathEditor(int index, plTextOnPathEditor::CharacterRange range);
     plBezierPathEditor& bezierPathEditor() { return *_bezierPathEditor; }
     plTextOnPathEditor& textOnPathEditor() { return *_textOnPathEditor; }
 
-    // --- The element array. Indexes out of range throw std::out_of_range. ---
-    unsigned count() const { return unsigned(_database.size()); }
-    const ElementPointer& getElement(unsigned index) const& { return _database.at(index); }
-    const ElementPointer& getElement(unsigned index) && = delete;
+    // --- The element array. Indexes out of range throw std::out_of_range, naming the index as
+    // given. ---
+    int count() const { return int(_database.size()); }
+    const ElementPointer& getElement(int index) const&;
+    const ElementPointer& getElement(int index) && = delete;
     // The index the next appended element gets.
     int nextIndex() const { return int(_database.size()); }
     // Appends and answers the new element's index.
     int appendDbElement(ElementPointer element);
     // Inserts before `index` (0..count); later elements move up by one.
-    void insertElement(ElementPointer element, unsigned index);
-    void setElement(ElementPointer element, unsigned index);
-    void replaceElementAtIndex(unsigned index, ElementPointer element);
+    void insertElement(ElementPointer element, int index);
+    void setElement(ElementPointer element, int index);
+    void replaceElementAtIndex(int index, ElementPointer element);
     // Puts a fresh plain element (a deleted slot) into the slot; no index changes.
     void deleteElement(int index);
     // Removes the slot; every later element's index drops by one.
@@ -212,17 +215,17 @@ public:
     // --- Hit tests (plDatabaseQueries.cpp), in document coordinates. They look only at live
     // layers (visible and unlocked) and never answer a deleted slot. Where a click could mean
     // several elements, the one drawn on top wins: the top layer (position 0) first, and within
-    // a layer the highest index. Each answers an element index or NotFound. ---
+    // a layer the highest index. Each answers an element index or pw::NotFound. ---
     // The hit tolerance in document units: 5 screen points at the current view scale.
-    float gravity() const { return 5.0f / _viewScale; }
+    float gravity() const { return 5.0f / viewScale(); }
     // The topmost element whose bounds' centre lies within 2 x gravity of the point or that
     // picks the point.
     int fistElementAtPoint(pf::Point point) const;
     // The topmost shape whose outline passes within the gravity of the point (its fill plays
     // no part).
     int fistElementOnTheBezierPathAtPoint(pf::Point point) const;
-    // The topmost element of an index below `index` that picks the point; NotFound at once for
-    // an index of 0 or less.
+    // The topmost element of an index below `index` that picks the point; pw::NotFound at once
+    // for an index of 0 or less.
     int lastElementBelow(int index, pf::Point point) const;
     // The topmost element of an index above `index` that picks the point.
     int firstObjectAbove(int index, pf::Point point) const;
@@ -236,10 +239,10 @@ public:
     // --- Handles and the selection (plDatabaseQueries.cpp). ---
     // The first selected element, in selection order and leaving out the one open in the node
     // editor, with a handle within the gravity of the point; `handle` becomes its number, or
-    // NotFound with the answer NotFound. None inside a selected element less than three
+    // pw::NotFound with the answer pw::NotFound. None inside a selected element less than three
     // handles across on screen, whose handles would cover it all: a drag there moves the
     // selection, and the handles answer where they stick out of it.
-    int onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const;
+    int onSelectedElementSignificantPoint(pf::Point point, int& handle) const;
     bool insideSmallSelectedElement(pf::Point point) const;
     // True when a selected element has its bounds' centre within 2 x gravity of the point or
     // picks it.
@@ -278,7 +281,7 @@ public:
     // `found` becomes the indexes of the elements of live layers (layers from the bottom up,
     // elements in index order) whose bounds (a zero side counting as 0.01) meet `rect` and that
     // answer inside(rect).
-    void elementsInRect(std::vector<unsigned>& found, pf::Rect rect) const;
+    void elementsInRect(std::vector<int>& found, pf::Rect rect) const;
     // Draws the drawing into `context`: visible layers from the last position to the first,
     // elements in index order, each in a saved state with its transformation and blend mode.
     // `rect` is the area in view coordinates and `viewportTransf` maps document to view
@@ -331,10 +334,10 @@ private:
     enum class IndexOrder { Ascending, Descending };
     // The indexes of the elements of live layers, deleted slots left out, layer by layer in
     // `layers` order and within each layer in `indexes` order.
-    std::vector<unsigned> liveElements(LayerOrder layers, IndexOrder indexes) const;
+    std::vector<int> liveElements(LayerOrder layers, IndexOrder indexes) const;
     // The elements of live layers from the bottom layer up, in `indexes` order within each,
     // leaving out the elements excluded from vertex search.
-    std::vector<unsigned> snappableElements(IndexOrder indexes) const;
+    std::vector<int> snappableElements(IndexOrder indexes) const;
     // The union of the given bounds of every element in a visible layer, deleted slots left out.
     pf::Rect unitedVisibleBounds(pf::Rect (plDatabaseElement::*boundsOf)() const) const;
     // The drawing loop of drawRectIsPrinting, elements whose ink bounds miss `cull` left out.
@@ -386,16 +389,16 @@ private:
     std::unique_ptr<PreparedDrawing> _preparedDrawing;
     // The slots of the moving run's first and last elements, and of the moving ones (sorted).
     struct MovingRun {
-        unsigned first;
-        unsigned last;
+        int first;
+        int last;
         std::vector<int> moving;
     };
     std::optional<MovingRun> _movingRun;
     std::unique_ptr<plBezierPathEditor> _bezierPathEditor;
     std::unique_ptr<plTextOnPathEditor> _textOnPathEditor;
     bool _dragging = false;
-    int _editableBezierPathElement = NotFound;
-    float _viewScale = 1.0f;
+    int _editableBezierPathElement = pw::NotFound;
+    const pw::DocumentServices* _document = nullptr;
     bool _exportSelectionMode = false;
     bool _exportMode = false;
 };

@@ -188,7 +188,7 @@ pf::Rect plDatabase::selectedBoundsWithExtra() const {
 
 // --- Rubber band. ---
 
-void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) const {
+void plDatabase::elementsInRect(std::vector<int>& found, pf::Rect rect) const {
     found.clear();
     for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
         if (!(*layer)->visible() || (*layer)->locked())
@@ -204,7 +204,7 @@ void plDatabase::elementsInRect(std::vector<unsigned>& found, pf::Rect rect) con
             if (b.size.height == 0.0f)
                 b.size.height = 0.01f;
             if (pf::intersectsRect(rect, b) && element.inside(rect))
-                found.push_back(unsigned(i));
+                found.push_back(int(i));
         }
     }
 }
@@ -235,7 +235,7 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
     // Printing culls nothing; without a culling area the elements get the view rectangle.
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
-    const float resolution = isPrinting ? _offscreenRenderingResolution : _viewScale * 72.0f;
+    const float resolution = isPrinting ? _offscreenRenderingResolution : viewScale() * 72.0f;
     if (const PreparedDrawing* prepared =
             isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf)) {
         drawPreparedElements(context, rect, area, *prepared, resolution, elementDrawn);
@@ -255,7 +255,7 @@ void plDatabase::drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
     }
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
-    drawElements(context, area, false, cullingArea(rect, viewportTransf), _viewScale * 72.0f, {},
+    drawElements(context, area, false, cullingArea(rect, viewportTransf), viewScale() * 72.0f, {},
                  part);
     drawEditing(context, part);
 }
@@ -331,7 +331,7 @@ void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
         RunPlaces places(first, last);
         forEachElementDrawn(false, [&](const plDatabaseElement& element) {
             if (marksOverflowIn(part, places.next(element)))
-                element.drawOverflowMarks(_viewScale);
+                element.drawOverflowMarks(viewScale());
         });
     }
     if (_dragging || (part != DrawnPart::Whole && part != DrawnPart::Over))
@@ -362,8 +362,8 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
     const auto slotOf = [this](const plDatabaseElement* element) {
         for (size_t i = 0; i < _database.size(); ++i)
             if (_database[i].get() == element)
-                return unsigned(i);
-        return unsigned(NotFound);
+                return int(i);
+        return pw::NotFound;
     };
     std::vector<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
@@ -388,10 +388,9 @@ bool plDatabase::isMovingInRun(int index) const {
 }
 
 std::pair<const plDatabaseElement*, const plDatabaseElement*> plDatabase::movingRunEnds() const {
-    if (!_movingRun || _movingRun->first >= _database.size() ||
-        _movingRun->last >= _database.size())
+    if (!_movingRun || _movingRun->first >= count() || _movingRun->last >= count())
         return {nullptr, nullptr};
-    return {_database[_movingRun->first].get(), _database[_movingRun->last].get()};
+    return {_database[size_t(_movingRun->first)].get(), _database[size_t(_movingRun->last)].get()};
 }
 
 bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
@@ -399,7 +398,7 @@ bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
     _preparedDrawing.reset();
     auto prepared = std::make_unique<PreparedDrawing>(PreparedDrawing{rect, viewportTransf, {}});
     if (!prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
-                                             _viewScale * 72.0f, prepared.get()))
+                                             viewScale() * 72.0f, prepared.get()))
         return false;
     _preparedDrawing = std::move(prepared);
     return true;
@@ -486,7 +485,7 @@ void plDatabase::drawHiglightPoints(const std::vector<int>& indexes) const {
         const ElementPointer& element = _database[size_t(index)];
         if (element == _bezierPathEditor->element())
             continue;
-        element->drawHiglightPoints(k == 0 ? accent : grey, _viewScale);
+        element->drawHiglightPoints(k == 0 ? accent : grey, viewScale());
     }
     context->restoreGState();
 }

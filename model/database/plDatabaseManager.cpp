@@ -131,14 +131,14 @@ void plDatabaseManager::setSelectedElements(const std::vector<int>& selection) {
 
 // --- Element helpers. ---
 
-plDatabaseElement& plDatabaseManager::elementAt(unsigned index) {
-    if (index >= db().count())
+plDatabaseElement& plDatabaseManager::elementAt(int index) {
+    if (index < 0 || index >= db().count())
         throw std::out_of_range("plDatabaseManager: no element at index " +
                                 std::to_string(index));
     return *db().getElement(index);
 }
 
-void plDatabaseManager::registerElementCopy(unsigned index) {
+void plDatabaseManager::registerElementCopy(int index) {
     if (!continuesCopyRun())
         _copyRun.slots.clear();
     else if (std::find(_copyRun.slots.begin(), _copyRun.slots.end(), index) != _copyRun.slots.end())
@@ -178,7 +178,7 @@ plDatabaseManager::ElementPointer plDatabaseManager::plainShapeOf(const plDataba
 
 void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString& keyPath,
                                           int index, bool recordUnchanged) {
-    plDatabaseElement& element = elementAt(unsigned(index));
+    plDatabaseElement& element = elementAt(index);
     const pw::Value old = element.attribute()->valueForKey(keyPath);
     if (!recordUnchanged && nothingToDo(restoresByValue(element) && old == value))
         return;
@@ -188,7 +188,7 @@ void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString&
         });
         setCurrentSelection();
     } else {
-        registerElementCopy(unsigned(index));
+        registerElementCopy(index);
     }
     element.setAttributeValue(value, keyPath);
     update();
@@ -196,7 +196,7 @@ void plDatabaseManager::setAttributeValue(const pw::Value& value, const QString&
 
 void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttribute>& attribute) {
     requireObject(attribute, "changeAttribute");
-    plDatabaseElement& element = elementAt(unsigned(index));
+    plDatabaseElement& element = elementAt(index);
     if (nothingToDo(restoresByValue(element) && sameArchive(*element.attribute(), *attribute)))
         return;
     // A text box that held just its text goes on holding it, whatever its text or style
@@ -211,7 +211,7 @@ void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttri
         });
         setCurrentSelection();
     } else {
-        registerElementCopy(unsigned(index));
+        registerElementCopy(index);
     }
     element.setAttribute(attribute);
     if (fittedBox)
@@ -222,7 +222,7 @@ void plDatabaseManager::changeAttribute(int index, const std::shared_ptr<plAttri
 void plDatabaseManager::changeFilterGenerator(int index,
                                               const std::shared_ptr<kvFilterGenerator>& chain) {
     requireObject(chain, "changeFilterGenerator");
-    plDatabaseElement& element = elementAt(unsigned(index));
+    plDatabaseElement& element = elementAt(index);
     if (nothingToDo(restoresByValue(element) && sameArchive(*element.filterGenerator(), *chain)))
         return;
     if (restoresByValue(element)) {
@@ -231,7 +231,7 @@ void plDatabaseManager::changeFilterGenerator(int index,
         });
         setCurrentSelection();
     } else {
-        registerElementCopy(unsigned(index));
+        registerElementCopy(index);
     }
     element.setFilterGenerator(chain);
     update();
@@ -239,7 +239,7 @@ void plDatabaseManager::changeFilterGenerator(int index,
 
 void plDatabaseManager::changeElementExtra(int index, const std::shared_ptr<plElementExtra>& extra) {
     requireObject(extra, "changeElementExtra");
-    plDatabaseElement& element = elementAt(unsigned(index));
+    plDatabaseElement& element = elementAt(index);
     if (nothingToDo(sameArchive(*element.elementExtra(), *extra)))
         return;
     registerUndo([index, old = copied(*element.elementExtra())](plDatabaseManager& manager) {
@@ -272,7 +272,7 @@ void plDatabaseManager::changeColorProfileFrom(const std::shared_ptr<KVColorProf
 
 // --- Geometry. ---
 
-void plDatabaseManager::setElementPath(unsigned index, const KVBezierPath& path) {
+void plDatabaseManager::setElementPath(int index, const KVBezierPath& path) {
     plDatabaseElement& element = elementAt(index);
     if (typeid(element) != typeid(plDatabaseShape))
         return;
@@ -285,7 +285,7 @@ void plDatabaseManager::setElementPath(unsigned index, const KVBezierPath& path)
 }
 
 void plDatabaseManager::setElementAtIndex(
-    unsigned index, const plDatabaseElement::TransformationDictionary& dictionary) {
+    int index, const plDatabaseElement::TransformationDictionary& dictionary) {
     if (dictionary.transformation)
         requireFinite(*dictionary.transformation, "setElementAtIndex");
     plDatabaseElement& element = elementAt(index);
@@ -304,15 +304,15 @@ void plDatabaseManager::setElementAtIndex(
     update();
 }
 
-void plDatabaseManager::flipHorizontally(unsigned index) {
+void plDatabaseManager::flipHorizontally(int index) {
     flip(index, false);
 }
 
-void plDatabaseManager::flipVertically(unsigned index) {
+void plDatabaseManager::flipVertically(int index) {
     flip(index, true);
 }
 
-void plDatabaseManager::flip(unsigned index, bool vertically) {
+void plDatabaseManager::flip(int index, bool vertically) {
     const plDatabaseElement& element = elementAt(index);
     if (plDatabase::isDeletedSlot(element))
         return;
@@ -327,7 +327,7 @@ void plDatabaseManager::flip(unsigned index, bool vertically) {
     update();
 }
 
-void plDatabaseManager::rotateAngle(unsigned index, double degrees) {
+void plDatabaseManager::rotateAngle(int index, double degrees) {
     if (!std::isfinite(degrees))
         throw std::invalid_argument("rotateAngle: angle not finite");
     plDatabaseElement& element = elementAt(index);
@@ -349,7 +349,7 @@ void plDatabaseManager::rotateAngle(unsigned index, double degrees) {
 void plDatabaseManager::setElementTransformation(int index,
                                                  const pf::AffineTransform& transformation) {
     requireFinite(transformation, "setElementTransformation");
-    plDatabaseElement& element = elementAt(unsigned(index));
+    plDatabaseElement& element = elementAt(index);
     const pf::AffineTransform before = element.transformation();
     if (nothingToDo(restoresByValue(element) && before == transformation))
         return;
@@ -359,13 +359,13 @@ void plDatabaseManager::setElementTransformation(int index,
         });
         setCurrentSelection();
     } else {
-        registerElementCopy(unsigned(index));
+        registerElementCopy(index);
     }
     element.setTransformation(transformation);
     update();
 }
 
-void plDatabaseManager::setElementBound(unsigned index, pf::Rect bounds) {
+void plDatabaseManager::setElementBound(int index, pf::Rect bounds) {
     if (!isFiniteRect(bounds))
         throw std::invalid_argument("setElementBound: rectangle not finite");
     elementAt(index);
@@ -376,7 +376,7 @@ void plDatabaseManager::setElementBound(unsigned index, pf::Rect bounds) {
 
 // A copy of the element, not the inverse transform, undoes it: a singular transform has no
 // inverse, and t followed by its inverse rounds.
-void plDatabaseManager::transformElement(unsigned index, const pf::AffineTransform& transform) {
+void plDatabaseManager::transformElement(int index, const pf::AffineTransform& transform) {
     requireFinite(transform, "transformElement");
     elementAt(index);
     if (nothingToDo(transform.isIdentity()))
@@ -395,7 +395,7 @@ void plDatabaseManager::transformElement(unsigned index, const pf::AffineTransfo
 
 // --- Slots. ---
 
-void plDatabaseManager::replaceElementAtIndex(unsigned index, const ElementPointer& element) {
+void plDatabaseManager::replaceElementAtIndex(int index, const ElementPointer& element) {
     requireObject(element, "replaceElementAtIndex");
     elementAt(index);
     ElementPointer old = db().getElement(index);
@@ -410,10 +410,11 @@ void plDatabaseManager::replaceElementAtIndex(unsigned index, const ElementPoint
     update();
 }
 
-void plDatabaseManager::insertElement(const ElementPointer& element, unsigned index) {
+void plDatabaseManager::insertElement(const ElementPointer& element, int index) {
     requireObject(element, "insertElement");
-    if (index > db().count())
-        throw std::out_of_range("plDatabaseManager: insertion index beyond the end");
+    if (index < 0 || index > db().count())
+        throw std::out_of_range("plDatabaseManager: no insertion at index " +
+                                std::to_string(index));
     std::vector<ElementPointer> elements = db().databaseArray();
     elements.insert(elements.begin() + index, element);
     setDatabaseArray(elements);
@@ -439,12 +440,13 @@ void plDatabaseManager::setDatabaseArray(const std::vector<ElementPointer>& elem
 }
 
 void plDatabaseManager::deleteElement(int index) {
-    if (nothingToDo(plDatabase::isDeletedSlot(elementAt(unsigned(index)))))
+    if (nothingToDo(plDatabase::isDeletedSlot(elementAt(index))))
         return;
     // A copy: the element itself may come back elsewhere (bring to front appends it again) and
     // change there; this record must put back the element as it is now.
-    registerUndo([index, old = copied(*db().getElement(unsigned(index)))](
-                     plDatabaseManager& manager) { manager.setElement(old, index); });
+    registerUndo([index, old = copied(*db().getElement(index))](plDatabaseManager& manager) {
+        manager.setElement(old, index);
+    });
     setCurrentSelection();
     db().deleteElement(index);
     update();
@@ -453,8 +455,8 @@ void plDatabaseManager::deleteElement(int index) {
 // Undo deletes the slot again only when it was a deleted slot; an element it held comes back.
 void plDatabaseManager::setElement(const ElementPointer& element, int index) {
     requireObject(element, "setElement");
-    elementAt(unsigned(index));
-    ElementPointer old = db().getElement(unsigned(index));
+    elementAt(index);
+    ElementPointer old = db().getElement(index);
     if (nothingToDo(old == element))
         return;
     if (plDatabase::isDeletedSlot(*old))
@@ -464,7 +466,7 @@ void plDatabaseManager::setElement(const ElementPointer& element, int index) {
             manager.setElement(old, index);
         });
     setCurrentSelection();
-    db().setElement(element, unsigned(index));
+    db().setElement(element, index);
     update();
 }
 

@@ -109,23 +109,23 @@ public:
     // --- Elements: geometry (selection record; update). ---
     // Only for an element of class exactly plDatabaseShape; anything else (a parametric shape,
     // a group, text, a deleted slot) is left alone and nothing is registered.
-    void setElementPath(unsigned index, const KVBezierPath& path);
-    void setElementAtIndex(unsigned index,
+    void setElementPath(int index, const KVBezierPath& path);
+    void setElementAtIndex(int index,
                            const plDatabaseElement::TransformationDictionary& dictionary);
     // A rounded rectangle, polygon or star becomes a plain shape of its outline (keeping style,
     // effect chain, parameters and both transformations) before it is mirrored.
-    void flipHorizontally(unsigned index);
-    void flipVertically(unsigned index);
-    void rotateAngle(unsigned index, double degrees);
+    void flipHorizontally(int index);
+    void flipVertically(int index);
+    void rotateAngle(int index, double degrees);
     void setElementTransformation(int index, const pf::AffineTransform& transformation);
-    void setElementBound(unsigned index, pf::Rect bounds);
+    void setElementBound(int index, pf::Rect bounds);
     // Appends `transform` (document coordinates) to the element's transformation.
-    void transformElement(unsigned index, const pf::AffineTransform& transform);
+    void transformElement(int index, const pf::AffineTransform& transform);
 
     // --- Elements: slots (selection record; update). The element array never shrinks here. ---
-    void replaceElementAtIndex(unsigned index, const ElementPointer& element);
+    void replaceElementAtIndex(int index, const ElementPointer& element);
     // Inserts before `index`; later indexes move up (undone by restoring the whole array).
-    void insertElement(const ElementPointer& element, unsigned index);
+    void insertElement(const ElementPointer& element, int index);
     void setDatabaseArray(const std::vector<ElementPointer>& elements);
     // The slot becomes a deleted slot; undo puts the element back into it.
     void deleteElement(int index);
@@ -161,18 +161,18 @@ private:
     void update();
     void redisplay();
 
-    plDatabaseElement& elementAt(unsigned index);
+    plDatabaseElement& elementAt(int index);
     static pf::Rect shownArea(const plDatabaseElement& element);
     // Registers putting back a copy of the element now at `index`, then the selection record;
     // nothing where this step already holds an older copy of it (see ElementCopyRun).
-    void registerElementCopy(unsigned index);
+    void registerElementCopy(int index);
     bool continuesCopyRun();
     // True when the element's style, chain and transformation are simply its own, so that
     // storing the old value back restores it bit for bit; false for kinds (groups) whose
     // setters spread to members and whose getters answer one member's value: those are undone
     // by a copy of the whole element, and a change to them is never taken for no change.
     static bool restoresByValue(const plDatabaseElement& element);
-    void flip(unsigned index, bool vertically);
+    void flip(int index, bool vertically);
     // The plain shape of a rounded rectangle, polygon or star, with everything but the
     // parameters' outline; nullptr for any other element.
     static ElementPointer plainShapeOf(const plDatabaseElement& element);
@@ -193,7 +193,7 @@ private:
     // same slot with only copies between is never seen: a drag that moves its elements at every
     // pointer move copies each of them once, at its first move.
     struct ElementCopyRun {
-        std::vector<unsigned> slots;
+        std::vector<int> slots;
         uint64_t undoSerial = 0; // the undo manager's serial after the run's last record
     } _copyRun;
 };

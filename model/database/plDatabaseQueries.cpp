@@ -35,7 +35,7 @@ bool nearForClick(const plDatabaseElement& element, pf::Point point, float gravi
 
 // --- Scan orders. ---
 
-std::vector<unsigned> plDatabase::liveElements(LayerOrder layers, IndexOrder indexes) const {
+std::vector<int> plDatabase::liveElements(LayerOrder layers, IndexOrder indexes) const {
     // Rank of each live layer in the scan, by identifier (identifiers are unique).
     std::vector<std::pair<uint32_t, unsigned>> ranks;
     for (size_t position = 0; position < _layers.size(); ++position) {
@@ -49,7 +49,7 @@ std::vector<unsigned> plDatabase::liveElements(LayerOrder layers, IndexOrder ind
     std::sort(ranks.begin(), ranks.end());
     // One pass over the elements sorts them into their layers, in the order the drawing's walk
     // of the whole array once per layer meets them.
-    std::vector<std::vector<unsigned>> byRank(_layers.size());
+    std::vector<std::vector<int>> byRank(_layers.size());
     for (size_t i = 0; i < _database.size(); ++i) {
         const plDatabaseElement& element = *_database[i];
         if (isDeletedSlot(element))
@@ -58,10 +58,10 @@ std::vector<unsigned> plDatabase::liveElements(LayerOrder layers, IndexOrder ind
         const auto found =
             std::lower_bound(ranks.begin(), ranks.end(), std::pair<uint32_t, unsigned>(layer, 0u));
         if (found != ranks.end() && found->first == layer)
-            byRank[found->second].push_back(unsigned(i));
+            byRank[found->second].push_back(int(i));
     }
-    std::vector<unsigned> order;
-    for (std::vector<unsigned>& group : byRank) {
+    std::vector<int> order;
+    for (std::vector<int>& group : byRank) {
         if (indexes == IndexOrder::Descending)
             std::reverse(group.begin(), group.end());
         order.insert(order.end(), group.begin(), group.end());
@@ -69,9 +69,9 @@ std::vector<unsigned> plDatabase::liveElements(LayerOrder layers, IndexOrder ind
     return order;
 }
 
-std::vector<unsigned> plDatabase::snappableElements(IndexOrder indexes) const {
-    std::vector<unsigned> order = liveElements(LayerOrder::BottomFirst, indexes);
-    std::erase_if(order, [this](unsigned i) { return isExcludedFromVertexSearch(int(i)); });
+std::vector<int> plDatabase::snappableElements(IndexOrder indexes) const {
+    std::vector<int> order = liveElements(LayerOrder::BottomFirst, indexes);
+    std::erase_if(order, [this](int i) { return isExcludedFromVertexSearch(i); });
     return order;
 }
 
@@ -79,15 +79,15 @@ std::vector<unsigned> plDatabase::snappableElements(IndexOrder indexes) const {
 
 int plDatabase::fistElementAtPoint(pf::Point point) const {
     const float g = gravity();
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
         if (nearForClick(*_database[i], point, g))
             return int(i);
-    return NotFound;
+    return pw::NotFound;
 }
 
 int plDatabase::fistElementOnTheBezierPathAtPoint(pf::Point point) const {
     const float g = gravity();
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
         const auto* shape = dynamic_cast<const plDatabaseShape*>(_database[i].get());
         if (!shape || !inGrownRect(point, shape->bounds(), g))
             continue;
@@ -95,29 +95,29 @@ int plDatabase::fistElementOnTheBezierPathAtPoint(pf::Point point) const {
         if (inverse && shape->bezierPath().pick(inverse->transformPoint(point), g))
             return int(i);
     }
-    return NotFound;
+    return pw::NotFound;
 }
 
 int plDatabase::lastElementBelow(int index, pf::Point point) const {
     if (index <= 0)
-        return NotFound;
+        return pw::NotFound;
     const float g = gravity();
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
         if (int64_t(i) < index && _database[i]->pick(point, g))
             return int(i);
-    return NotFound;
+    return pw::NotFound;
 }
 
 int plDatabase::firstObjectAbove(int index, pf::Point point) const {
     const float g = gravity();
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending))
         if (int64_t(i) > index && _database[i]->pick(point, g))
             return int(i);
-    return NotFound;
+    return pw::NotFound;
 }
 
 int plDatabase::firstTextOnPathAtPoint(pf::Point point) const {
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
         const plDatabaseElement& element = *_database[i];
         const std::shared_ptr<KVTextOnPath>& textOnPath = element.attribute()->textOnPath();
         if (!textOnPath || !dynamic_cast<const plDatabaseShape*>(&element))
@@ -126,13 +126,13 @@ int plDatabase::firstTextOnPathAtPoint(pf::Point point) const {
         if (inverse && textOnPath->onPathAtPoint(inverse->transformPoint(point)))
             return int(i);
     }
-    return NotFound;
+    return pw::NotFound;
 }
 
 int plDatabase::getElementAtShapeEndAndSnapPoint(pf::Point& point) const {
     const double g = gravity();
-    for (unsigned i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
-        if (isExcludedFromVertexSearch(int(i)))
+    for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
+        if (isExcludedFromVertexSearch(i))
             continue;
         const auto* shape = dynamic_cast<const plDatabaseShape*>(_database[i].get());
         const std::optional<std::vector<pf::Point>> ends =
@@ -146,7 +146,7 @@ int plDatabase::getElementAtShapeEndAndSnapPoint(pf::Point& point) const {
             }
         }
     }
-    return NotFound;
+    return pw::NotFound;
 }
 
 // --- Handles and the selection. ---
@@ -163,7 +163,7 @@ bool plDatabase::insideSmallSelectedElement(pf::Point point) const {
         if (isDeletedSlot(element))
             continue;
         const pf::Rect b = element.bounds();
-        const bool small = std::min(b.size.width, b.size.height) * _viewScale < SmallElementSide;
+        const bool small = std::min(b.size.width, b.size.height) * viewScale() < SmallElementSide;
         if (small && point.x > b.origin.x && point.x < pf::maxX(b) && point.y > b.origin.y &&
             point.y < pf::maxY(b))
             return true;
@@ -171,10 +171,10 @@ bool plDatabase::insideSmallSelectedElement(pf::Point point) const {
     return false;
 }
 
-int plDatabase::onSelectedElementSignificantPoint(pf::Point point, unsigned& handle) const {
-    handle = plDatabaseElement::NotFound;
+int plDatabase::onSelectedElementSignificantPoint(pf::Point point, int& handle) const {
+    handle = pw::NotFound;
     if (insideSmallSelectedElement(point))
-        return NotFound;
+        return pw::NotFound;
     for (int index : _selectedElements) {
         if (index < 0 || size_t(index) >= _database.size())
             continue;
@@ -183,14 +183,14 @@ int plDatabase::onSelectedElementSignificantPoint(pf::Point point, unsigned& han
         // and the path open in the node editor shows nodes in place of handles.
         if (isDeletedSlot(*element) || element == _bezierPathEditor->element())
             continue;
-        const unsigned found = element->onSignificantPoint(point, _viewScale);
-        if (found != plDatabaseElement::NotFound) {
+        const int found = element->onSignificantPoint(point, viewScale());
+        if (found != pw::NotFound) {
             handle = found;
             return index;
         }
     }
-    handle = plDatabaseElement::NotFound;
-    return NotFound;
+    handle = pw::NotFound;
+    return pw::NotFound;
 }
 
 bool plDatabase::selectionContainsPoint(pf::Point point) const {
@@ -208,5 +208,5 @@ bool plDatabase::selectionContainsPoint(pf::Point point) const {
 bool plDatabase::pointInElementBound(pf::Point point, int index) const {
     if (index < 0 || size_t(index) >= _database.size())
         return false;
-    return inGrownRect(point, _database[size_t(index)]->bounds(), 3.0f / _viewScale);
+    return inGrownRect(point, _database[size_t(index)]->bounds(), 3.0f / viewScale());
 }

@@ -26,9 +26,9 @@ pf::PlatformPath guideTo(const pf::PlatformPath& elementGuide, pf::Point snapped
 // The first of `order` whose `snap(index, made)` answers YES decides; its geometry is kept when
 // it made any.
 template <typename Snap>
-bool firstSnap(const std::vector<unsigned>& order, std::optional<pf::PlatformPath>& geometry,
+bool firstSnap(const std::vector<int>& order, std::optional<pf::PlatformPath>& geometry,
                Snap snap) {
-    for (unsigned i : order) {
+    for (int i : order) {
         pf::PlatformPath made;
         if (!snap(i, made))
             continue;
@@ -45,9 +45,9 @@ int plDatabase::findBoundAlignmentInDatabase(pf::Point point, pf::Point& convert
                                              pf::Point& foundPoint, int* foundElement) const {
     const float g = gravity();
     double bestDistance = std::numeric_limits<double>::max();
-    int best = 0, bestIndex = NotFound;
+    int best = 0, bestIndex = pw::NotFound;
     pf::Point bestConverted, bestFound;
-    for (unsigned i : snappableElements(IndexOrder::Descending)) {
+    for (int i : snappableElements(IndexOrder::Descending)) {
         pf::Point converted = convertedPoint;
         pf::Point found = foundPoint;
         const int answer = _database[i]->findBoundAlignment(point, converted, found, g);
@@ -73,9 +73,9 @@ int plDatabase::findBorderOrEdgePointInDatabase(pf::Point point, pf::Point& conv
                                                 int* foundElement) const {
     const float g = gravity();
     double bestDistance = std::numeric_limits<double>::max();
-    int best = 0, bestIndex = NotFound;
+    int best = 0, bestIndex = pw::NotFound;
     pf::Point bestConverted;
-    for (unsigned i : snappableElements(IndexOrder::Descending)) {
+    for (int i : snappableElements(IndexOrder::Descending)) {
         pf::Point converted = convertedPoint;
         const int answer = _database[i]->findBorderOrEdgePointInSelection(point, converted, g);
         const double d = distanceBetween(converted, point);
@@ -121,7 +121,7 @@ bool plDatabase::snapAlignPoint(pf::Point& point, std::optional<pf::PlatformPath
     pf::PlatformPath horizontalGuide, verticalGuide;
     pf::Point lastSnappedPoint(FLT_MAX, FLT_MAX);
     std::optional<float> x, y;
-    for (unsigned i : snappableElements(IndexOrder::Ascending)) {
+    for (int i : snappableElements(IndexOrder::Ascending)) {
         // Every element measures from the point as given: a point already moved by one element
         // would let the next pull it farther, out of the gravity.
         pf::Point candidate = point;
@@ -152,7 +152,7 @@ bool plDatabase::snapAlignPoint(pf::Point& point, std::optional<pf::PlatformPath
 bool plDatabase::snapPointOnEdgeAndGenerateGeometry(
     pf::Point& point, std::optional<pf::PlatformPath>& geometry) const {
     return firstSnap(snappableElements(IndexOrder::Ascending), geometry,
-                     [&](unsigned i, pf::PlatformPath& made) {
+                     [&](int i, pf::PlatformPath& made) {
                          return _database[i]->snapPointOnEdgeAndGenerateGeometry(point, made);
                      });
 }
@@ -160,7 +160,7 @@ bool plDatabase::snapPointOnEdgeAndGenerateGeometry(
 bool plDatabase::snapPointAndGenerateGeometry(pf::Point& point,
                                               std::optional<pf::PlatformPath>& geometry) const {
     return firstSnap(snappableElements(IndexOrder::Ascending), geometry,
-                     [&](unsigned i, pf::PlatformPath& made) {
+                     [&](int i, pf::PlatformPath& made) {
                          return _database[i]->snapPointAndGenerateGeometry(point, made);
                      });
 }

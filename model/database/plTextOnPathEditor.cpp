@@ -13,7 +13,7 @@ plTextOnPathEditor::Factory& installedFactory() {
 // Remembers the shape and index it is given, as the real editor does; there is no caret to draw.
 class StandInTextOnPathEditor final : public plTextOnPathEditor {
 public:
-    void activateEditor(std::shared_ptr<plDatabaseElement> element, unsigned elementIndex,
+    void activateEditor(std::shared_ptr<plDatabaseElement> element, int elementIndex,
                         CharacterRange range) override {
         if (!element) {
             _element.reset();
@@ -30,7 +30,7 @@ public:
 
 private:
     std::shared_ptr<plDatabaseElement> _element;
-    unsigned _elementIndex = 0;
+    int _elementIndex = 0;
     CharacterRange _range;
 };
 

@@ -29,7 +29,7 @@ public:
 
     // With a shape other than the current one: keeps it and `elementIndex`, and edits its text on
     // path with `range` selected. With nullptr: ends editing and drops the element.
-    virtual void activateEditor(std::shared_ptr<plDatabaseElement> element, unsigned elementIndex,
+    virtual void activateEditor(std::shared_ptr<plDatabaseElement> element, int elementIndex,
                                 CharacterRange range) = 0;
     // The element being edited, or nullptr.
     virtual const std::shared_ptr<plDatabaseElement>& element() const = 0;

@@ -63,9 +63,6 @@ public:
     static constexpr const char* ClassName = "plDatabaseElement";
     static const pw::PropertyTable& properties();
 
-    // Handle number of "no handle" (and of "no element" for the database's indexes).
-    static constexpr unsigned NotFound = pw::NotFound;
-
     // What the edit layer keeps to undo a rotation: the transformation, and for shapes the
     // size of their local box.
     struct TransformationDictionary {
@@ -136,8 +133,8 @@ public:
     // True when the rubber-band rectangle touches the element.
     virtual bool inside(pf::Rect rect) const;
     // The number (0..7) of the first handle of the bounds within 5 / viewScale of `point`, or
-    // NotFound.
-    unsigned onSignificantPoint(pf::Point point, float viewScale) const;
+    // pw::NotFound.
+    int onSignificantPoint(pf::Point point, float viewScale) const;
     // The eight handle squares, side 5 / viewScale, centred on the handles of the local box
     // (0, 0, size) mapped by the transformation.
     std::array<pf::Rect, 8> signficantPointsArray(float viewScale) const;

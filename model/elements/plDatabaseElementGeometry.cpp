@@ -61,14 +61,14 @@ pf::Rect plDatabaseElement::inkBounds() const {
     return pf::insetRect(boundsWithExtra(), -grow, -grow);
 }
 
-unsigned plDatabaseElement::onSignificantPoint(pf::Point point, float viewScale) const {
+int plDatabaseElement::onSignificantPoint(pf::Point point, float viewScale) const {
     const double gravity = 5.0 / viewScale;
     const std::array<pf::Point, 8> handles = rectHandlePoints(bounds());
-    for (unsigned i = 0; i < handles.size(); ++i) {
+    for (size_t i = 0; i < handles.size(); ++i) {
         if (std::hypot(double(handles[i].x) - point.x, double(handles[i].y) - point.y) <= gravity)
-            return i;
+            return int(i);
     }
-    return NotFound;
+    return pw::NotFound;
 }
 
 std::array<pf::Rect, 8> plDatabaseElement::signficantPointsArray(float viewScale) const {

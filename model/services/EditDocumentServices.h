@@ -46,7 +46,7 @@ public:
     }
     // The same for a move of the element at `index` within `area`: while it is one of the
     // elements a drag moves, the rest of the drawing is as it was.
-    virtual void setNeedToUpdateMovedElement(unsigned index, const pf::Rect& area) {
+    virtual void setNeedToUpdateMovedElement(int index, const pf::Rect& area) {
         (void)index;
         setNeedToUpdateArea(area);
     }

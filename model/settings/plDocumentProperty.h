@@ -54,8 +54,6 @@ public:
 
     using Guides = pw::GuideList::Guides;
 
-    // Guide index meaning none.
-    static constexpr int NoGuide = pw::NotFound;
     // Colour spaces, which index the selected profile names.
     static constexpr int ColorSpaceRGB = pw::ColorProfileChoice::RGB;
     static constexpr int ColorSpaceCMYK = pw::ColorProfileChoice::CMYK;
@@ -78,7 +76,7 @@ public:
 
     // --- Guides ---
     // The first valid guide in list order within 5 / (the document's view scale) of the point;
-    // NoGuide when guides are locked or none is near. Hidden guides are found too.
+    // pw::NotFound when guides are locked or none is near. Hidden guides are found too.
     int pickGuide(pf::Point point) const;
     // When guides are shown, the valid ones drawn over `rect` without antialiasing.
     void drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) const;

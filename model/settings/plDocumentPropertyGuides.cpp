@@ -7,7 +7,7 @@
 
 int plDocumentProperty::pickGuide(pf::Point point) const {
     if (_lockGuide)
-        return NoGuide;
+        return pw::NotFound;
     // A scale the canvas has not given yet (or a broken one) counts as 1.
     float viewScale = _document ? _document->viewScale() : 1.0f;
     if (!(std::isfinite(viewScale) && viewScale > 0.0f))

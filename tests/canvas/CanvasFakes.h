@@ -82,8 +82,6 @@ public:
     pw::CanvasRuler* horizontalRuler() override { return &horizontal; }
     pw::CanvasRuler* verticalRuler() override { return &vertical; }
     bool rulersVisible() const override { return rulersShown; }
-    void setViewScale(float scale) override { viewScaleSet = scale; }
-    float viewScale() const override { return viewScaleSet; }
     void updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& value) override {
         attributeChanges.push_back({keyPath.toString(), value});
     }
@@ -169,7 +167,6 @@ public:
     bool textEditorOpen = false;
     bool rulersShown = false;
     bool keepTool = false;
-    float viewScaleSet = 0.0f;
     int profileChanges = 0;
     int exclusionClears = 0;
     struct AttributeChange {

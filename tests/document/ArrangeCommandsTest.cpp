@@ -36,7 +36,7 @@ void rowOfSquares(DocumentCommandsFixture& f, int count) {
 
 std::vector<plDatabaseElement*> slots(DocumentCommandsFixture& f) {
     std::vector<plDatabaseElement*> elements;
-    for (unsigned i = 0; i < f.database().count(); ++i)
+    for (int i = 0; i < f.database().count(); ++i)
         elements.push_back(f.database().getElement(i).get());
     return elements;
 }
@@ -54,7 +54,7 @@ void expectNoElementTwice(DocumentCommandsFixture& f) {
 // The elements by the original index they had (identified by their left edge, 20 per index).
 std::vector<int> originalOrder(DocumentCommandsFixture& f) {
     std::vector<int> order;
-    for (unsigned i = 0; i < f.database().count(); ++i) {
+    for (int i = 0; i < f.database().count(); ++i) {
         const plDatabaseElement& element = *f.database().getElement(i);
         order.push_back(plDatabase::isDeletedSlot(element) ? -1
                                                            : int(element.bounds().origin.x) / 20);
@@ -87,7 +87,7 @@ int addDonut(DocumentCommandsFixture& f, pf::Point at, pf::Color color) {
 }
 
 const plDatabaseElement& last(DocumentCommandsFixture& f) {
-    return *f.database().getElement(unsigned(f.database().nextIndex() - 1));
+    return *f.database().getElement(f.database().nextIndex() - 1);
 }
 
 void runCases(DocumentCommandsFixture& f, const std::vector<CommandCase>& cases) {

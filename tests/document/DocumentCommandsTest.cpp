@@ -138,14 +138,14 @@ namespace {
 class DeletionRecorder : public MyDocument {
 public:
     void setNeedToUpdateEverything() override {
-        for (unsigned index = 0; index < database().count(); ++index) {
+        for (int index = 0; index < database().count(); ++index) {
             const bool deleted = plDatabase::isDeletedSlot(*database().getElement(index));
             if (deleted && std::find(order.begin(), order.end(), index) == order.end())
                 order.push_back(index);
         }
         MyDocument::setNeedToUpdateEverything();
     }
-    std::vector<unsigned> order;
+    std::vector<int> order;
 };
 
 } // namespace
@@ -160,7 +160,7 @@ TEST_F(DocumentCommandsTest, DeleteGoesFromTheHighestIndexDown) {
     document->setSelectedElements({2, 7, 4});
     startClean();
     document->delete_();
-    EXPECT_EQ(deleting.order, (std::vector<unsigned>{7, 4, 2}));
+    EXPECT_EQ(deleting.order, (std::vector<int>{7, 4, 2}));
 }
 
 TEST_F(DocumentCommandsTest, DeleteWhileAPathIsEditedBeepsAndKeepsTheShape) {

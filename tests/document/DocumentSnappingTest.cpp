@@ -2,6 +2,8 @@
 // every zoom, with their hint texts; grid snapping and the switches that turn candidates off.
 #include "document/DocumentSnapping.h"
 
+#include "tests/model/SettingsFixture.h"
+
 #include "model/settings/KVGridManager.h"
 #include "model/settings/kvGuide.h"
 #include "model/style/plAttribute.h"
@@ -25,6 +27,7 @@ protected:
         _settings.setSnapToBorder(false);
         _settings.setSnapToMargin(false);
         _settings.setSnapToCenter(false);
+        _database.setDocument(&_document);
     }
 
     int addRectangle(pf::Rect box) {
@@ -51,6 +54,7 @@ protected:
         return result;
     }
 
+    pwtest::FakeDocument _document;
     plDatabase _database;
     plDocumentProperty _settings;
 };
@@ -61,7 +65,7 @@ TEST_F(DocumentSnappingTest, ATopEdgeAttractsWithinFiveScreenPointsAtEveryZoom) 
     addRectangle({100, 100, 200, 100});
     for (float scale : {0.5f, 1.0f, 4.0f}) {
         SCOPED_TRACE(scale);
-        _database.setViewScale(scale);
+        _document.scale = scale;
         // Four screen points above the top edge, away from its corners and centre line.
         const pf::Point near(160, 100 - 4 / scale);
         const Snapped snapped = snap(near);

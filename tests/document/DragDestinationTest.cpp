@@ -100,9 +100,7 @@ public:
         return event.isAccepted();
     }
 
-    const plAttribute& styleOf(int index) {
-        return *database().getElement(unsigned(index))->attribute();
-    }
+    const plAttribute& styleOf(int index) { return *database().getElement(index)->attribute(); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
 

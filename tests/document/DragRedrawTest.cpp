@@ -44,7 +44,7 @@ protected:
         document->appendElement(shape);
         return database().nextIndex() - 1;
     }
-    plAttribute& style(int index) { return *database().getElement(unsigned(index))->attribute(); }
+    plAttribute& style(int index) { return *database().getElement(index)->attribute(); }
 
     // cairo antialiases an edge crossing the redrawn rectangle's border a little differently
     // from one inside it; a part left undrawn differs by far more.
@@ -82,7 +82,7 @@ protected:
     void dragStepByStep(const std::vector<int>& selection, pf::Point from, pf::Point to,
                         const std::function<void()>& midway = {}) {
         document->setSelectedElements(selection);
-        const pf::Rect before = database().getElement(unsigned(selection.front()))->bounds();
+        const pf::Rect before = database().getElement(selection.front())->bounds();
         expectSameAsFullRedraw("selected");
         press(viewPoint(from));
         constexpr int Steps = 5;
@@ -98,7 +98,7 @@ protected:
         }
         release(viewPoint(to));
         EXPECT_FALSE(canvas().isKeepingMovingRunApart());
-        EXPECT_NE(database().getElement(unsigned(selection.front()))->bounds(), before);
+        EXPECT_NE(database().getElement(selection.front())->bounds(), before);
         expectSameAsFullRedraw("released");
     }
 
@@ -122,7 +122,7 @@ protected:
         blurred = addShape(2, {40, 200, 60, 50});
         style(blurred).setHasShadow(true);
         style(blurred).setShadowBlur(8);
-        database().getElement(unsigned(blurred))->setFilterGenerator(pwtest::blurChain(4.0));
+        database().getElement(blurred)->setFilterGenerator(pwtest::blurChain(4.0));
         settle();
         document->undoManager().removeAllActions();
     }
@@ -191,10 +191,10 @@ TEST_F(DragRedrawTest, elementsOverTheRunBlendAndRunsHoldWhatLiesBetween) {
 // as a script or a second window would) is drawn as it is now, in the parts kept too.
 TEST_F(DragRedrawTest, aChangeOutsideTheRunDuringADragShowsInTheKeptParts) {
     dragStepByStep(std::vector<int>{shadowed}, {140, 130}, {250, 200}, [&] {
-        document->serverDispatcher().transformElement(
-            unsigned(plain), pf::AffineTransform::translation(-40, 15));
-        document->serverDispatcher().transformElement(
-            unsigned(star), pf::AffineTransform::translation(30, -20));
+        document->serverDispatcher().transformElement(plain,
+                                                      pf::AffineTransform::translation(-40, 15));
+        document->serverDispatcher().transformElement(star,
+                                                      pf::AffineTransform::translation(30, -20));
     });
 }
 

@@ -76,7 +76,7 @@ protected:
     // The live elements' bounds, in index order.
     std::vector<pf::Rect> liveBounds() {
         std::vector<pf::Rect> bounds;
-        for (unsigned i = 0; i < database().count(); ++i)
+        for (int i = 0; i < database().count(); ++i)
             if (!plDatabase::isDeletedSlot(*database().getElement(i)))
                 bounds.push_back(database().getElement(i)->bounds());
         return bounds;
@@ -124,7 +124,7 @@ TEST_F(EmptyGroupOpeningTest, EmptyGroupsAndSlotsAreDroppedAtAnyDepthAndTheRestO
         SCOPED_TRACE(item.name);
         const QStringList log = open(archiveOf(item.elements));
         EXPECT_EQ(liveBounds(), item.opened);
-        for (unsigned i = 0; i < database().count(); ++i)
+        for (int i = 0; i < database().count(); ++i)
             EXPECT_TRUE(pw::isDrawable(*database().getElement(i))) << "element " << i;
         EXPECT_EQ(log.join('\n').toStdString(), item.log);
         EXPECT_FALSE(document->isDocumentEdited());
@@ -150,7 +150,7 @@ TEST_F(EmptyGroupOpeningTest, TheOpenedDrawingSelectsUngroupsDrawsAndSavesOnlyWh
     settle();
     const std::vector<int> loose = database().selectedElements();
     ASSERT_EQ(loose.size(), 1u) << "the group's one shape, no empty slot";
-    EXPECT_EQ(database().getElement(unsigned(loose[0]))->bounds(), B);
+    EXPECT_EQ(database().getElement(loose[0])->bounds(), B);
     EXPECT_EQ(liveBounds(), (std::vector<pf::Rect>{A, B}));
 
     // Saved and opened again, the drawing reads back equal, with nothing more to drop.

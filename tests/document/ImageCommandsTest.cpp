@@ -25,9 +25,7 @@ protected:
         commands.setAlert([this](const QString&, const QString& message) { alerts << message; });
         return commands;
     }
-    const plDatabaseElement& element(int index) {
-        return *document->database().getElement(unsigned(index));
-    }
+    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
     // The whole page at 72 dpi over white.
     QImage page(const char* keptAs) {
         pw::DrawingExporter exporter(document->database(), document->documentProperty(),

@@ -8,14 +8,15 @@
 #include "platform/commands/Mnemonics.h"
 
 #include "canvas/plView.h"
+#include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseShape.h"
+#include "model/elements/plElementExtra.h"
 #include "model/images/KVImage.h"
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
+#include "platform/document/FileWrapper.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -256,6 +257,20 @@ TEST_F(MyDocumentTest, RulersFollowTheDefaultAndGiveTheCanvasTheirRoom) {
 }
 
 } // namespace
+
+// The canvas's viewport holds the one view scale: the document and its database measure with it
+// at once after a zoom, and a drawing read into the window anew does before it is drawn.
+TEST_F(MyDocumentTest, TheDocumentAndItsDatabaseMeasureAtTheViewportsScale) {
+    document->view().zoom(4);
+    EXPECT_EQ(document->viewScale(), 4.0f);
+    EXPECT_EQ(document->database().gravity(), 1.25f);
+    pf::FileWrapper wrapper = pf::FileWrapper::directory();
+    wrapper.addRegularFile("Plotwright", document->archivedContents());
+    QString error;
+    ASSERT_TRUE(document->readFromFileWrapper(wrapper, MyDocument::documentType().name, &error))
+        << error.toStdString();
+    EXPECT_EQ(document->database().gravity(), 1.25f);
+}
 
 TEST_F(MyDocumentTest, RulersZeroTickMeetsThePageEdgeAtZoomOneAndFour) {
     plDocumentWindow& window = document->documentWindow();

@@ -110,16 +110,14 @@ public:
 
     int addFilled(pf::Rect rect, pf::Color color, uint32_t layer = 0) {
         const int index = addRectangle(rect, layer);
-        auto style = database().getElement(unsigned(index))->attribute();
+        auto style = database().getElement(index)->attribute();
         style->setFillColor(color);
         style->setStrokeWidth(2);
         return index;
     }
 
-    pf::Rect boundsOf(int index) { return database().getElement(unsigned(index))->bounds(); }
-    uint32_t layerOf(int index) {
-        return database().getElement(unsigned(index))->attribute()->layer();
-    }
+    pf::Rect boundsOf(int index) { return database().getElement(index)->bounds(); }
+    uint32_t layerOf(int index) { return database().getElement(index)->attribute()->layer(); }
     int count() { return database().nextIndex(); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
@@ -533,7 +531,7 @@ TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn
             if (std::string(action) == "select") {
                 std::vector<int> chosen;
                 for (int index = 0; index < count(); ++index)
-                    if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))) &&
+                    if (!plDatabase::isDeletedSlot(*database().getElement(index)) &&
                         random() % 2 == 0)
                         chosen.push_back(index);
                 std::shuffle(chosen.begin(), chosen.end(), random);
@@ -543,7 +541,7 @@ TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn
             }
             settle();
             for (int index : database().selectedElements())
-                ASSERT_FALSE(plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+                ASSERT_FALSE(plDatabase::isDeletedSlot(*database().getElement(index)))
                     << "seed " << seed << ":" << trace;
             if (std::string(action) != "copy:")
                 continue;

@@ -28,10 +28,10 @@ namespace {
 
 class PathTextImageCommandsTest : public DocumentCommandsFixture {
 public:
-    const plDatabaseElement& element(int index) { return *database().getElement(unsigned(index)); }
+    const plDatabaseElement& element(int index) { return *database().getElement(index); }
     std::shared_ptr<plAttribute> styleOf(int index) { return element(index).attribute()->copy(); }
     void setStyle(int index, const std::shared_ptr<plAttribute>& style) {
-        database().getElement(unsigned(index))->setAttribute(style);
+        database().getElement(index)->setAttribute(style);
     }
     int addStrokedRectangle() {
         const int index = addRectangle({10, 10, 100, 50});
@@ -85,9 +85,8 @@ public:
         style->setFillMode(plAttribute::FillImage);
         style->setExposure(2);
         setStyle(index, style);
-        database()
-            .getElement(unsigned(index))
-            ->setContentsTransformation(pf::AffineTransform::translation(5, 5));
+        database().getElement(index)->setContentsTransformation(
+            pf::AffineTransform::translation(5, 5));
         return index;
     }
     pw::TextOnPath* textOnPath(int index) {

@@ -40,13 +40,11 @@ protected:
         image.save(QString::fromStdString(pwtest::outputPath(keptAs) + ".png"));
         return image.convertToFormat(QImage::Format_ARGB32);
     }
-    const plDatabaseElement& element(int index) {
-        return *document->database().getElement(unsigned(index));
-    }
+    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
     void restyle(int index, const std::function<void(plAttribute&)>& change) {
         std::shared_ptr<plAttribute> style = element(index).attribute()->copy();
         change(*style);
-        document->database().getElement(unsigned(index))->setAttribute(style);
+        document->database().getElement(index)->setAttribute(style);
     }
 };
 

@@ -29,7 +29,7 @@ QImage bitmapOfHue(int hue) {
 QStringList pictureColours(MyDocument& document) {
     QStringList colours;
     plDatabase& database = document.database();
-    for (unsigned index = 0; index < database.count(); ++index) {
+    for (int index = 0; index < database.count(); ++index) {
         const plDatabase::ElementPointer element = database.getElement(index);
         if (plDatabase::isDeletedSlot(*element) || !element->attribute()->fillImage())
             continue;

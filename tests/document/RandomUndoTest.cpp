@@ -23,7 +23,7 @@ public:
 
     void selectSome(QRandomGenerator& random) {
         std::vector<int> selection;
-        for (unsigned i = 0; i < database().count(); ++i)
+        for (int i = 0; i < database().count(); ++i)
             if (!plDatabase::isDeletedSlot(*database().getElement(i)) && random.bounded(3) == 0)
                 selection.push_back(int(i));
         document->setSelectedElements(selection);

@@ -37,7 +37,7 @@ protected:
     plSelectionInputManager& tool() {
         return dynamic_cast<plSelectionInputManager&>(*canvas().tools().selection);
     }
-    pf::Rect bounds(int index) { return database().getElement(unsigned(index))->bounds(); }
+    pf::Rect bounds(int index) { return database().getElement(index)->bounds(); }
 
     // Appends the element selected, with no undo step left: the tests' starting state.
     int add(std::shared_ptr<plDatabaseElement> element) {
@@ -307,13 +307,13 @@ TEST_F(SelectionHandlesTest, ARotatedStarBecomesAPlainPathAndACancelRestoresIt) 
     const int star = add(plDatabaseShape::shapeCreate(5, {200, 200, 100, 100},
                                                       document->defaultAttribute(),
                                                       document->sharedElementExtra()));
-    ASSERT_EQ(typeid(*database().getElement(unsigned(star))), typeid(plDatabaseShapeStar));
+    ASSERT_EQ(typeid(*database().getElement(star)), typeid(plDatabaseShapeStar));
     const QByteArray before = archive();
     const pf::Rect b = bounds(star);
     const QPointF from = onPixel(rectHandlePoints(b)[6]);
     press(from, Qt::ControlModifier);
     move(onPixel({250, 120}), Qt::ControlModifier);
-    EXPECT_EQ(typeid(*database().getElement(unsigned(star))), typeid(plDatabaseShape));
+    EXPECT_EQ(typeid(*database().getElement(star)), typeid(plDatabaseShape));
     key(QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_EQ(archive(), before);
     EXPECT_EQ(tool().angleReadOut(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(SelectionHandlesTest, ARotatedStarBecomesAPlainPathAndACancelRestoresIt) 
     press(from, Qt::ControlModifier);
     move(onPixel({250, 120}), Qt::ControlModifier);
     release(onPixel({250, 120}), Qt::ControlModifier);
-    EXPECT_EQ(typeid(*database().getElement(unsigned(star))), typeid(plDatabaseShape));
+    EXPECT_EQ(typeid(*database().getElement(star)), typeid(plDatabaseShape));
     ASSERT_TRUE(undo().undo());
     EXPECT_FALSE(undo().canUndo());
     EXPECT_EQ(archive(), before);

@@ -70,7 +70,7 @@ protected:
 
     pf::UndoManager& undo() { return document->undoManager(); }
     plBezierPathEditor& editor() { return database().bezierPathEditor(); }
-    const plDatabaseElement& element(int index) { return *database().getElement(unsigned(index)); }
+    const plDatabaseElement& element(int index) { return *database().getElement(index); }
     KVBezierPath pathOf(int index) {
         return static_cast<const plDatabaseShape&>(element(index)).bezierPath();
     }

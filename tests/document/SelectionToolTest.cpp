@@ -87,7 +87,7 @@ protected:
         undo().removeAllActions();
         return int(settings().guideDatabase().size()) - 1;
     }
-    pf::Rect bounds(int index) { return database().getElement(unsigned(index))->bounds(); }
+    pf::Rect bounds(int index) { return database().getElement(index)->bounds(); }
 
     QPoint viewPoint(pf::Point point) {
         const pf::Point p = canvas().viewport().viewportTransform().transformPoint(point);
@@ -490,7 +490,7 @@ TEST_F(SelectionToolTest, TheMovingSelectionNeverSnapsToItselfAndShiftConstrains
 
 TEST_F(SelectionToolTest, ADoubleClickOnATextOnAPathOpensItsEditor) {
     const int a = addRectangle({100, 200, 300, 100});
-    const std::shared_ptr<plDatabaseElement>& shape = database().getElement(unsigned(a));
+    const std::shared_ptr<plDatabaseElement>& shape = database().getElement(a);
     std::shared_ptr<plAttribute> style = shape->attribute()->copy();
     pf::TextAttributes dejaVu;
     dejaVu.fontFamily = QStringLiteral("DejaVu Sans");

@@ -50,7 +50,7 @@ protected:
     }
     // The document outline of element `index`, element by element.
     std::vector<KVPathElement> outline(int index) {
-        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
         KVBezierPath path = shape.bezierPath();
         path.transformUsingAffineTransform(shape.transformation());
         return {path.elements().begin(), path.elements().end()};
@@ -192,8 +192,8 @@ TEST_F(SketchToolTest, EndingOnTwoPathsMergesAllThreeAsOneStep) {
     clickAt({300, 300});
     hover(viewPoint({320, 400}));
     ASSERT_EQ(database().nextIndex(), 3);
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(unsigned(left))));
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(unsigned(right))));
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(left)));
+    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(right)));
     const auto e = outline(2);
     EXPECT_EQ(e.size(), 5u) << "one run from 50 to 350";
     EXPECT_FLOAT_EQ(database().getElement(2)->attribute()->strokeWidth(), 5);

@@ -60,7 +60,7 @@ protected:
     }
     // Gives the element a text on path in DejaVu Sans 24 at `position`, without an undo step.
     void putText(int index, const QString& text, float position = 0.0f) {
-        const std::shared_ptr<plDatabaseElement>& element = database().getElement(unsigned(index));
+        const std::shared_ptr<plDatabaseElement>& element = database().getElement(index);
         std::shared_ptr<plAttribute> style = element->attribute()->copy();
         style->setTextOnPath(pw::TextOnPath::textOnPathWithString(
             pf::AttributedString(text, dejaVuSans(24)), position));
@@ -70,7 +70,7 @@ protected:
     }
     pw::TextOnPath* textOnPath(int index) {
         return dynamic_cast<pw::TextOnPath*>(
-            database().getElement(unsigned(index))->attribute()->textOnPath().get());
+            database().getElement(index)->attribute()->textOnPath().get());
     }
     QString text(int index) {
         pw::TextOnPath* onPath = textOnPath(index);

@@ -30,8 +30,7 @@ protected:
     // The point (x, y) of the frame of the glyph of character `character`, in document
     // coordinates.
     std::optional<pf::Point> onGlyph(int index, int character, double x, double y) {
-        const auto& shape =
-            dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
         std::optional<pf::Point> found;
         textOnPath(index)->evalutateTextOnPath(
             shape.bezierPath(), [&](const pw::TextOnPath::PlacedGlyph& glyph) {
@@ -50,8 +49,7 @@ protected:
                      : std::nullopt;
     }
     std::optional<pw::TextOnPath::PlacedGlyph> glyphOf(int index, int character) {
-        const auto& shape =
-            dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
         std::optional<pw::TextOnPath::PlacedGlyph> found;
         textOnPath(index)->evalutateTextOnPath(shape.bezierPath(),
                                                [&](const pw::TextOnPath::PlacedGlyph& glyph) {
@@ -166,8 +164,7 @@ TEST_F(TextOnPathEditingTest, KeysOnTheCanvasEditTheText) {
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
-        database().activateTextOnPathEditor(unsigned(oval),
-                                            {t.selection.location, t.selection.length});
+        database().activateTextOnPathEditor(oval, {t.selection.location, t.selection.length});
         QTest::keyClick(&canvas(), Qt::Key(t.key), t.modifiers);
         settle();
         EXPECT_EQ(text(oval), QString::fromLatin1(t.text));
@@ -342,7 +339,7 @@ TEST_F(TextOnPathEditingTest, FontColourAndAlignmentChangeTheEditedTextInOneStep
     auto* colours = document->documentWindow().findChild<QColorDialog*>();
     ASSERT_NE(fonts, nullptr);
     ASSERT_NE(colours, nullptr);
-    database().activateTextOnPathEditor(unsigned(oval), {0, 5});
+    database().activateTextOnPathEditor(oval, {0, 5});
     ASSERT_NE(editor(), nullptr);
 
     const auto attributesAt = [&](int i) {
@@ -414,7 +411,7 @@ TEST_F(TextOnPathEditingTest, APdfMadeWhileEditingHasNoCaretOrHighlight) {
     const int oval = addOval({150, 150, 300, 200});
     putText(oval, QStringLiteral("Lorem ipsum"), 0.1f);
     const QImage plain = screenshot("text-on-oval-plain.png");
-    database().activateTextOnPathEditor(unsigned(oval), {2, 5});
+    database().activateTextOnPathEditor(oval, {2, 5});
     const QImage editing = screenshot("text-on-oval-editing.png");
     EXPECT_NE(editing, plain) << "the highlight shows on the canvas";
     pw::DrawingExporter exporter(database(), document->documentProperty());

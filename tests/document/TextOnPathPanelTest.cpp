@@ -22,10 +22,9 @@ protected:
         settings->setKerning(2.5f);
         settings->setBaselineOffset(-3);
         settings->setReverse(true);
-        std::shared_ptr<plAttribute> style =
-            database().getElement(unsigned(oval))->attribute()->copy();
+        std::shared_ptr<plAttribute> style = database().getElement(oval)->attribute()->copy();
         style->setTextOnPath(std::move(settings));
-        database().getElement(unsigned(oval))->setAttribute(style);
+        database().getElement(oval)->setAttribute(style);
         plain = addOval({500, 150, 100, 100});
     }
     plTextOnPathPropertyPanelController& panel() {
@@ -48,8 +47,7 @@ TEST_F(TextOnPathPanelTest, FollowsTheSelectionCentredUnderTheShape) {
     EXPECT_EQ(panel().kerningSlider().value(), 25);
     EXPECT_EQ(panel().baselineSlider().value(), -30);
     EXPECT_TRUE(panel().reverseButton().isChecked());
-    const pf::Rect shape =
-        canvas().convertRectToScreenRect(database().getElement(unsigned(oval))->bounds());
+    const pf::Rect shape = canvas().convertRectToScreenRect(database().getElement(oval)->bounds());
     const QRect frame = panel().textOnPathPropertyPanel().frameGeometry();
     EXPECT_NEAR(frame.x() + frame.width() / 2.0, shape.origin.x + shape.size.width / 2, 1.0);
     // The shape's rectangle is lowered by 10, and the panel's top is 10 under that.
@@ -82,7 +80,7 @@ TEST_F(TextOnPathPanelTest, StaysUnderTheShapeWhenTheViewScrollsOrZooms) {
     ASSERT_TRUE(panel().isVisible());
     const auto expectUnderShape = [&] {
         const pf::Rect shape =
-            canvas().convertRectToScreenRect(database().getElement(unsigned(oval))->bounds());
+            canvas().convertRectToScreenRect(database().getElement(oval)->bounds());
         const QRect frame = panel().textOnPathPropertyPanel().frameGeometry();
         EXPECT_NEAR(frame.x() + frame.width() / 2.0, shape.origin.x + shape.size.width / 2, 1.0);
         EXPECT_NEAR(frame.y(), pf::maxY(shape) + 20, 1.0);
@@ -169,7 +167,7 @@ TEST_F(TextOnPathPanelTest, TheControlsActOnEverySelectedElementThatHasText) {
 TEST_F(TextOnPathPanelTest, OpeningTheEditorHidesThePanel) {
     document->setSelectedElements({oval});
     ASSERT_TRUE(panel().isVisible());
-    database().activateTextOnPathEditor(unsigned(oval), {0, 0});
+    database().activateTextOnPathEditor(oval, {0, 0});
     EXPECT_FALSE(panel().isVisible());
     ASSERT_NE(editor(), nullptr);
 }

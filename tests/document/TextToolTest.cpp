@@ -121,7 +121,7 @@ protected:
         settle();
     }
     const plDatabaseShape& shapeAt(int index) {
-        return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+        return dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
     }
     // The selection tool's double click as Qt delivers it: press, release, double click,
     // release.
@@ -267,8 +267,7 @@ TEST_F(TextToolTest, SavingWithTheEditorOpenKeepsTheTypedText) {
     ASSERT_TRUE(
         reopened.readFromFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
         << error.toStdString();
-    const auto& shape =
-        dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(unsigned(star)));
+    const auto& shape = dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(star));
     EXPECT_EQ(shape.attribute()->fillText().string(), QStringLiteral("Saved"));
 }
 

@@ -29,9 +29,7 @@ using pwtest::OutputTest;
 class VectorizeTest : public OutputTest {
 protected:
     void vectorize() { pw::ImageCommands(*document).vectorize(&tracer); }
-    const plDatabaseElement& element(int index) {
-        return *document->database().getElement(unsigned(index));
-    }
+    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
     bool isEmptySlot(int index) { return element(index).bounds().size.width == 0.0f; }
     QImage page(const char* keptAs) {
         pw::DrawingExporter exporter(document->database(), document->documentProperty(),

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     payload.setData(QStringLiteral("text/uri-list"),
                     QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     MyDocument& document = pwfuzz::windowedDocument();
-    const unsigned before = document.database().count();
+    const int before = document.database().count();
     (void)document.draggingEntered(payload);
     (void)document.draggingUpdated(payload, pf::Point(10, 10));
     if (!document.performDragOperation(payload, pf::Point(10, 10)) ||

@@ -64,7 +64,7 @@ protected:
     }
     int indexOf(const plDatabaseElement& element) {
         for (int index = 0; index < database().nextIndex(); ++index)
-            if (database().getElement(unsigned(index)).get() == &element)
+            if (database().getElement(index).get() == &element)
                 return index;
         return -1;
     }

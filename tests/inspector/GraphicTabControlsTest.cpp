@@ -126,7 +126,7 @@ public:
     }
 
     const Controls& controls() const { return owner->panels()[0]->propertyPanel().controls(); }
-    plAttribute& styleOf(int index) { return *database().getElement(unsigned(index))->attribute(); }
+    plAttribute& styleOf(int index) { return *database().getElement(index)->attribute(); }
     // Selects `index` afresh, so the inspector reloads from its style.
     void reselect(int index) {
         document->setSelectedElements({});

@@ -74,7 +74,7 @@ public:
 
     int addImageFilled(pf::Rect rect) {
         const int index = addRectangle(rect);
-        plAttribute& style = *database().getElement(unsigned(index))->attribute();
+        plAttribute& style = *database().getElement(index)->attribute();
         style.setFillImage(bandedImage());
         style.setFillMode(plAttribute::FillImage);
         style.setStrokeWidth(0);
@@ -135,7 +135,7 @@ TEST_F(ImageControlsPanelTest, EachSliderChangesTheImageFillAsOneStep) {
 TEST_F(ImageControlsPanelTest, SlidersShowTheSelectedElementsValuesAndTheMenuTogglesThePanel) {
     addImageFilled({20, 20, 100, 80});
     const int changed = addImageFilled({200, 20, 100, 80});
-    plAttribute& style = *database().getElement(unsigned(changed))->attribute();
+    plAttribute& style = *database().getElement(changed)->attribute();
     const float values[] = {-1.0f, 0.5f, 1.5f, 2.0f, -0.25f, 1.0f, 0.6f};
     for (std::size_t i = 0; i < plImageControlsPanelController::ControlCount; ++i)
         style.setValueForKey(QString::fromLatin1(plImageControlsPanelController::keys()[i]),

@@ -72,7 +72,7 @@ public:
     // An image-filled rectangle, appended without an undo step.
     int addPictureShape(pf::Rect rect, const QImage& picture, const QString& composition = {}) {
         const int index = addRectangle(rect);
-        plAttribute& style = *database().getElement(unsigned(index))->attribute();
+        plAttribute& style = *database().getElement(index)->attribute();
         style.setFillMode(plAttribute::FillImage);
         style.setImageFillStyle(1);
         style.setFillImage(fillOf(picture));
@@ -80,7 +80,7 @@ public:
         return index;
     }
     QString compositionOf(int index) {
-        return database().getElement(unsigned(index))->attribute()->composition();
+        return database().getElement(index)->attribute()->composition();
     }
     // The user picks a row of the picker.
     void chooseRow(int row) {

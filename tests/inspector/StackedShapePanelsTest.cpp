@@ -46,8 +46,7 @@ protected:
         return int(database().nextIndex()) - 1;
     }
     QRect shapeOnScreen(int index) {
-        const pf::Rect r =
-            canvas().convertRectToScreenRect(database().getElement(unsigned(index))->bounds());
+        const pf::Rect r = canvas().convertRectToScreenRect(database().getElement(index)->bounds());
         return QRect(qRound(r.origin.x), qRound(r.origin.y), qRound(r.size.width),
                      qRound(r.size.height));
     }

@@ -112,7 +112,7 @@ TEST_F(GridAndGuides, DeletedGuidesAndHiddenGuidesAreNotDrawn) {
     EXPECT_FALSE(withoutVertical.violetNear(123, 290)) << "a deleted guide is not drawn";
     EXPECT_TRUE(withoutVertical.violetNear(10, 83));
     EXPECT_EQ(settings.guideDatabase().size(), 3u) << "but keeps its place";
-    EXPECT_EQ(settings.pickGuide({123, 290}), plDocumentProperty::NoGuide);
+    EXPECT_EQ(settings.pickGuide({123, 290}), pw::NotFound);
 
     settings.setShowGuide(false);
     Picture hidden(settings);

@@ -2,6 +2,7 @@
 // under the effect scopes, fill images that follow the box and the resolution, colours proofed
 // against a CMYK profile and the image controls.
 #include "tests/model/DrawingFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/color/KVColorProfile.h"
 #include "model/images/kvFilterGenerator.h"
@@ -193,14 +194,16 @@ TEST_F(ShapeDrawingTest, TheImageIsRebuiltOnlyWhenTheResolutionChanges) {
     shape->attribute()->setFillMode(plAttribute::FillImage);
     shape->attribute()->setFillImage(pwtest::testPicture());
     database.appendDbElement(shape);
-    database.setViewScale(4);
+    pwtest::FakeDocument document;
+    database.setDocument(&document);
+    document.scale = 4;
     Page page(50, 30);
     page.draw(database);
     EXPECT_EQ(shape->rebuilds, 1);
     EXPECT_EQ(shape->attribute()->fillImage()->dpi(), 288.0f);
     page.draw(database);
     EXPECT_EQ(shape->rebuilds, 1);
-    database.setViewScale(2);
+    document.scale = 2;
     page.draw(database);
     EXPECT_EQ(shape->rebuilds, 2);
     EXPECT_EQ(shape->attribute()->fillImage()->dpi(), 144.0f);

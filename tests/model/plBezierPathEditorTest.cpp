@@ -354,7 +354,7 @@ TEST_F(plBezierPathEditorTest, ACommitChecksTheElementIsStillInItsSlot) {
     EXPECT_FALSE(pw::commitBezierPathEdit(*manager, "Edit Path"));
     EXPECT_EQ(undo().undoActionName(), "");
     undo().undo();
-    database().setEditableBezierPathElement(plDatabase::NotFound);
+    database().setEditableBezierPathElement(pw::NotFound);
     EXPECT_FALSE(pw::commitBezierPathEdit(*manager, "Edit Path")) << "idle editor";
 }
 
@@ -365,7 +365,6 @@ TEST_F(plBezierPathEditorTest, DrawsHandlesNodesAndTheSelection) {
     DocumentCanvas canvas(400, 200);
     {
         pf::GraphicsContext::CurrentContextScope scope(&canvas.context());
-        database().setViewScale(1.0f);
         canvas.context().setStrokeColor(pf::Color::gray(0.5f, 1.0f));
         canvas.context().setLineWidth(1.0);
         canvas.context().strokePath(twoContours().nsbezierPath());

@@ -1,5 +1,6 @@
 // The element database's drawing loop, highlights, bounds and rubber band, and output to PDF.
 #include "tests/model/DrawingFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plBezierPathEditor.h"
@@ -95,6 +96,13 @@ protected:
     }
 
     DrawLog _log;
+    // The scale the database asks its document for.
+    void setViewScale(float scale) {
+        _document.scale = scale;
+        _database.setDocument(&_document);
+    }
+
+    pwtest::FakeDocument _document;
     plDatabase _database;
     pwtest::Page _page{200, 200};
 };
@@ -145,7 +153,7 @@ TEST_F(plDatabaseDrawingTest, EachElementDrawsInItsTransformationWithItsBlendMod
 
 TEST_F(plDatabaseDrawingTest, ScreenResolutionFollowsTheViewScalePrintingTheOffscreenOne) {
     add("e");
-    _database.setViewScale(2);
+    setViewScale(2);
     _database.setOffscreenRenderingResolution(150);
     draw(false);
     ASSERT_EQ(_log.draws.size(), 1u);
@@ -177,7 +185,7 @@ TEST_F(plDatabaseDrawingTest, OnScreenOnlyElementsMeetingTheViewAreDrawn) {
 TEST_F(plDatabaseDrawingTest, HighlightsFirstInTheAccentColourTheOthersInGrey) {
     for (const char* name : {"0", "1", "2", "3", "4"})
         add(name);
-    _database.setViewScale(2);
+    setViewScale(2);
     _database.setSelectedElementsInDatabase({4, 2});
     draw();
     ASSERT_EQ(_log.highlights.size(), 2u);
@@ -265,9 +273,9 @@ TEST_F(plDatabaseDrawingTest, ARubberBandFindsElementsOfLiveLayers) {
     add("far", 0, {500, 500, 10, 10});
     add("locked", locked->identifier(), {10, 10, 10, 10});
     add("b", 0, {40, 10, 10, 10});
-    std::vector<unsigned> found{99};
+    std::vector<int> found{99};
     _database.elementsInRect(found, {0, 0, 100, 100});
-    EXPECT_EQ(found, (std::vector<unsigned>{0, 4, 1})) << "layers from the last position up";
+    EXPECT_EQ(found, (std::vector<int>{0, 4, 1})) << "layers from the last position up";
     _database.elementsInRect(found, {200, 200, 10, 10});
     EXPECT_TRUE(found.empty());
 }

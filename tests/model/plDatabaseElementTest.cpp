@@ -122,7 +122,7 @@ TEST_F(plDatabaseElementTest, HandleHitsAtAViewScale) {
     };
     const Case cases[] = {
         {"handle 0 at scale 2 from 2.5 away", box.get(), {2.5f, 0}, 2, 0},
-        {"just beyond 2.5 at scale 2", box.get(), {2.6f, 0}, 2, plDatabaseElement::NotFound},
+        {"just beyond 2.5 at scale 2", box.get(), {2.6f, 0}, 2, pw::NotFound},
         {"same distance at scale 1", box.get(), {2.6f, 0}, 1, 0},
         {"edge middle 5", box.get(), {50, 51}, 2, 5},
         {"tiny element: the lower number wins", tiny.get(), {1, 1}, 1, 0},

@@ -77,10 +77,10 @@ public:
             _manager.setElement(element(), index());
             return "setElement";
         case 4:
-            _manager.replaceElementAtIndex(unsigned(index()), element());
+            _manager.replaceElementAtIndex(index(), element());
             return "replaceElementAtIndex";
         case 5:
-            _manager.insertElement(element(), unsigned(number(int(database().count()) + 1)));
+            _manager.insertElement(element(), number(int(database().count()) + 1));
             return "insertElement";
         case 6: return shuffleArray();
         case 7: return styleValue();
@@ -90,27 +90,25 @@ public:
             return "changeFilterGenerator";
         case 10: return extra();
         case 11:
-            _manager.setElementPath(unsigned(index()),
-                                    KVBezierPath::bezierPathWithOvalInRect(rect()));
+            _manager.setElementPath(index(), KVBezierPath::bezierPathWithOvalInRect(rect()));
             return "setElementPath";
         case 12:
-            _manager.setElementAtIndex(unsigned(index()), {affine(), pf::Size(real(1, 90),
-                                                                               real(1, 90))});
+            _manager.setElementAtIndex(index(), {affine(), pf::Size(real(1, 90), real(1, 90))});
             return "setElementAtIndex";
         case 13:
-            _manager.flipHorizontally(unsigned(index()));
+            _manager.flipHorizontally(index());
             return "flipHorizontally";
         case 14:
-            _manager.flipVertically(unsigned(index()));
+            _manager.flipVertically(index());
             return "flipVertically";
         case 15:
-            _manager.rotateAngle(unsigned(index()), real(-180, 180));
+            _manager.rotateAngle(index(), real(-180, 180));
             return "rotateAngle";
         case 16:
             _manager.setElementTransformation(index(), affine());
             return "setElementTransformation";
         case 17:
-            _manager.setElementBound(unsigned(index()), rect());
+            _manager.setElementBound(index(), rect());
             return "setElementBound";
         case 18:
             _manager.changeCurrentLayer(layer()->identifier());
@@ -151,7 +149,7 @@ public:
             return "setSelectedElements";
         case 30: return transform();
         case 31:
-            _manager.flipHorizontally(unsigned(index()));
+            _manager.flipHorizontally(index());
             return "flipHorizontally";
         default: return styleValue();
         }
@@ -246,7 +244,7 @@ private:
     }
 
     const char* transform() {
-        _manager.transformElement(unsigned(index()), affine());
+        _manager.transformElement(index(), affine());
         return "transformElement";
     }
 
@@ -280,7 +278,7 @@ private:
 
     const char* style() {
         const int i = index();
-        auto changed = database().getElement(unsigned(i))->attribute()->copy();
+        auto changed = database().getElement(i)->attribute()->copy();
         changed->setStrokeWidth(real(0, 9));
         changed->setLineDashStyle(number(3));
         changed->setStartArrow(int8_t(number(5)));

@@ -319,6 +319,27 @@ TEST_F(plDatabaseManagerTest, BadIndexesAreRefusedBeforeAnythingIsRegistered) {
     EXPECT_EQ(document->archives(), before);
 }
 
+// The message names the index as the caller wrote it: -1 stays -1, not its unsigned wrap.
+TEST_F(plDatabaseManagerTest, ARefusedIndexIsNamedAsTheCallerGaveIt) {
+    const std::vector<std::tuple<const char*, std::function<void()>, std::string>> refused = {
+        {"manager, negative", [&] { manager->deleteElement(-1); }, "at index -1"},
+        {"manager, past the end",
+         [&] { manager->transformElement(9, pf::AffineTransform::scaling(2, 2)); }, "at index 9"},
+        {"manager, negative insertion", [&] { manager->insertElement(rectangleAt(0, 0), -1); },
+         "-1"},
+        {"database, negative", [&] { (void)database().getElement(-1); }, "at index -1"},
+    };
+    for (const auto& [name, change, named] : refused) {
+        SCOPED_TRACE(name);
+        try {
+            change();
+            ADD_FAILURE() << "not refused";
+        } catch (const std::out_of_range& refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(named), std::string::npos) << refusal.what();
+        }
+    }
+}
+
 TEST_F(plDatabaseManagerTest, NamesSetBeforeTheChangeReachTheUndoTitles) {
     manager->setUndoActionName("Transform");
     manager->transformElement(0, pf::AffineTransform::translation(5, 0));

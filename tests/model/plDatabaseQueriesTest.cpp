@@ -1,6 +1,7 @@
 // The element database's hit tests and handle queries: scan orders across layers, tolerances,
 // deleted slots, hidden and locked layers, the selection and the node editor.
 #include "tests/model/ElementFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plBezierPathEditor.h"
@@ -50,6 +51,13 @@ protected:
     }
     plLayer& layer(uint32_t identifier) { return *_database.layerFromId(identifier); }
 
+    // The scale the database asks its document for.
+    void setViewScale(float scale) {
+        _document.scale = scale;
+        _database.setDocument(&_document);
+    }
+
+    pwtest::FakeDocument _document;
     plDatabase _database;
 };
 
@@ -59,9 +67,8 @@ protected:
 // click answers the one drawn on top: the higher index within a layer, the top layer across.
 TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
     const auto withTextOnPath = [](plDatabase& db, int index) {
-        db.getElement(unsigned(index))
-            ->attribute()
-            ->setTextOnPath(std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
+        db.getElement(index)->attribute()->setTextOnPath(
+            std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
     };
     // Open paths crossing at (50, 50), with a free end each at (50, 50).
     const char* lineA = "M 0 0 L 50 50 ";
@@ -133,7 +140,7 @@ TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
 }
 
 TEST_F(plDatabaseQueriesTest, PointHitToleranceAndWhatIsNeverHit) {
-    _database.setViewScale(2); // gravity 2.5, so a centre within 5 hits
+    setViewScale(2); // gravity 2.5, so a centre within 5 hits
     const int small = addSquare({100, 100, 2, 2}, 0, false); // centre (101, 101)
     const int big = addSquare({0, 0, 40, 40});
     const uint32_t lower = addLayerBelow();
@@ -145,10 +152,10 @@ TEST_F(plDatabaseQueriesTest, PointHitToleranceAndWhatIsNeverHit) {
     };
     const Case cases[] = {
         {"the centre 5 away, the outline 4", {106, 101}, small},
-        {"the centre 5.5 away", {106.5f, 101}, plDatabase::NotFound},
+        {"the centre 5.5 away", {106.5f, 101}, pw::NotFound},
         {"inside a filled square", {20, 20}, big},
         {"within the gravity of its edge", {42, 20}, big},
-        {"beyond it", {42.6f, 20}, plDatabase::NotFound},
+        {"beyond it", {42.6f, 20}, pw::NotFound},
         {"on a lower layer", {220, 20}, onLower},
     };
     for (const Case& c : cases) {
@@ -158,16 +165,16 @@ TEST_F(plDatabaseQueriesTest, PointHitToleranceAndWhatIsNeverHit) {
 
     // A deleted slot has empty bounds at the origin: never hit, even there.
     _database.deleteElement(big);
-    EXPECT_EQ(_database.fistElementAtPoint({0, 0}), plDatabase::NotFound);
-    EXPECT_EQ(_database.fistElementAtPoint({20, 20}), plDatabase::NotFound);
+    EXPECT_EQ(_database.fistElementAtPoint({0, 0}), pw::NotFound);
+    EXPECT_EQ(_database.fistElementAtPoint({20, 20}), pw::NotFound);
 
     // A locked layer is drawn (it counts in the bounds) but not hit; a hidden one neither.
     layer(lower).setLocked(true);
-    EXPECT_EQ(_database.fistElementAtPoint({220, 20}), plDatabase::NotFound);
+    EXPECT_EQ(_database.fistElementAtPoint({220, 20}), pw::NotFound);
     EXPECT_EQ(pf::maxX(_database.bounds()), 240.0f);
     layer(lower).setLocked(false);
     layer(lower).setVisible(false);
-    EXPECT_EQ(_database.fistElementAtPoint({220, 20}), plDatabase::NotFound);
+    EXPECT_EQ(_database.fistElementAtPoint({220, 20}), pw::NotFound);
     EXPECT_EQ(pf::maxX(_database.bounds()), 102.0f);
 }
 
@@ -180,18 +187,18 @@ TEST_F(plDatabaseQueriesTest, BelowAndAboveByIndex) {
     const auto first = probe();
     const auto second = probe();
     const auto third = probe();
-    EXPECT_EQ(_database.lastElementBelow(0, {5, 5}), plDatabase::NotFound);
+    EXPECT_EQ(_database.lastElementBelow(0, {5, 5}), pw::NotFound);
     EXPECT_EQ(first->picks + second->picks + third->picks, 0) << "nothing is asked below 0";
     EXPECT_EQ(_database.lastElementBelow(2, {5, 5}), 1);
     EXPECT_EQ(_database.lastElementBelow(1, {5, 5}), 0);
     EXPECT_EQ(_database.firstObjectAbove(0, {5, 5}), 2);
-    EXPECT_EQ(_database.firstObjectAbove(2, {5, 5}), plDatabase::NotFound);
+    EXPECT_EQ(_database.firstObjectAbove(2, {5, 5}), pw::NotFound);
 }
 
 TEST_F(plDatabaseQueriesTest, OutlineHitsIgnoreTheFillAndOtherElements) {
     _database.appendDbElement(std::make_shared<CountingElement>()); // picks everything
     const int square = addSquare({0, 0, 100, 100});
-    EXPECT_EQ(_database.fistElementOnTheBezierPathAtPoint({50, 50}), plDatabase::NotFound);
+    EXPECT_EQ(_database.fistElementOnTheBezierPathAtPoint({50, 50}), pw::NotFound);
     EXPECT_EQ(_database.fistElementOnTheBezierPathAtPoint({50, 3}), square);
     EXPECT_EQ(_database.fistElementOnTheBezierPathAtPoint({50, -4}), square);
     EXPECT_EQ(_database.fistElementAtPoint({50, 50}), square) << "the fill hits a click";
@@ -201,12 +208,11 @@ TEST_F(plDatabaseQueriesTest, TextOnPathFoundInTheShapesOwnCoordinates) {
     addSquare({200, 200, 50, 50});
     const int along = addSquare({100, 100, 50, 50}, 0, false);
     // The laid-out text covers (0, -20, 30, 10) of the shape's own box: (100, 80) to (130, 90).
-    _database.getElement(unsigned(along))
-        ->attribute()
-        ->setTextOnPath(std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
+    _database.getElement(along)->attribute()->setTextOnPath(
+        std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
     EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 85}), along);
-    EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 95}), plDatabase::NotFound);
-    EXPECT_EQ(_database.firstTextOnPathAtPoint({210, 210}), plDatabase::NotFound);
+    EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 95}), pw::NotFound);
+    EXPECT_EQ(_database.firstTextOnPathAtPoint({210, 210}), pw::NotFound);
 }
 
 TEST_F(plDatabaseQueriesTest, ShapeEndsSnapThePoint) {
@@ -223,22 +229,22 @@ TEST_F(plDatabaseQueriesTest, ShapeEndsSnapThePoint) {
     const Case cases[] = {
         {"near the line's start", [] {}, {12, 13}, line, {10, 10}},
         {"near its end", [] {}, {60, 15}, line, {60, 10}},
-        {"beyond the gravity", [] {}, {60, 15.5f}, plDatabase::NotFound, {60, 15.5f}},
-        {"near a corner of the closed square", [] {}, {1, 1}, plDatabase::NotFound, {1, 1}},
+        {"beyond the gravity", [] {}, {60, 15.5f}, pw::NotFound, {60, 15.5f}},
+        {"near a corner of the closed square", [] {}, {1, 1}, pw::NotFound, {1, 1}},
         {"excluded from vertex search",
          [&] { _database.excludeElementFromSearchVertex(line); },
          {12, 13},
-         plDatabase::NotFound,
+         pw::NotFound,
          {12, 13}},
         {"on a locked layer",
          [&] { layer(lower).setLocked(true); },
          {12, 13},
-         plDatabase::NotFound,
+         pw::NotFound,
          {12, 13}},
         {"on a hidden layer",
          [&] { layer(lower).setVisible(false); },
          {12, 13},
-         plDatabase::NotFound,
+         pw::NotFound,
          {12, 13}},
     };
     for (const Case& c : cases) {
@@ -264,33 +270,28 @@ TEST_F(plDatabaseQueriesTest, HandlesOfTheSelectionInSelectionOrder) {
         int openInEditor;
         pf::Point point;
         int expected;
-        unsigned handle;
+        int handle;
     };
     const Case cases[] = {
-        {"the first in selection order", {b, a}, plDatabase::NotFound, {10, 10}, b, 0},
-        {"the other order", {a, b}, plDatabase::NotFound, {10, 10}, a, 0},
-        {"the middle of the far edge", {a}, plDatabase::NotFound, {62, 112}, a, 5},
+        {"the first in selection order", {b, a}, pw::NotFound, {10, 10}, b, 0},
+        {"the other order", {a, b}, pw::NotFound, {10, 10}, a, 0},
+        {"the middle of the far edge", {a}, pw::NotFound, {62, 112}, a, 5},
         {"the one open in the node editor is skipped", {a, b}, a, {10, 10}, b, 0},
         {"a deleted slot has no handles at the origin",
          {deleted},
-         plDatabase::NotFound,
+         pw::NotFound,
          {0, 0},
-         plDatabase::NotFound,
-         plDatabaseElement::NotFound},
-        {"no handle there",
-         {a, b},
-         plDatabase::NotFound,
-         {50, 50},
-         plDatabase::NotFound,
-         plDatabaseElement::NotFound},
+         pw::NotFound,
+         pw::NotFound},
+        {"no handle there", {a, b}, pw::NotFound, {50, 50}, pw::NotFound, pw::NotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         _database.setSelectedElementsInDatabase(c.selection);
         _database.setEditableBezierPathElement(c.openInEditor);
         ASSERT_EQ(_database.bezierPathEditor().element() != nullptr,
-                  c.openInEditor != plDatabase::NotFound);
-        unsigned handle = 99;
+                  c.openInEditor != pw::NotFound);
+        int handle = 99;
         EXPECT_EQ(_database.onSelectedElementSignificantPoint(c.point, handle), c.expected);
         EXPECT_EQ(handle, c.handle);
     }
@@ -324,7 +325,7 @@ TEST_F(plDatabaseQueriesTest, SelectionAndBoundsContainPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _database.setViewScale(c.viewScale);
+        setViewScale(c.viewScale);
         EXPECT_EQ(_database.pointInElementBound(c.point, c.index), c.inside);
     }
 }
@@ -334,12 +335,12 @@ TEST_F(plDatabaseQueriesTest, RubberBandEnclosesAFlatLine) {
     const int upright = add("M 120 10 L 120 90 ");
     const uint32_t lower = addLayerBelow();
     const int square = addSquare({20, 20, 10, 10}, lower);
-    std::vector<unsigned> found;
+    std::vector<int> found;
     _database.elementsInRect(found, {0, 0, 100, 100});
-    EXPECT_EQ(found, (std::vector<unsigned>{unsigned(square), unsigned(flat)}));
+    EXPECT_EQ(found, (std::vector<int>{square, flat}));
     _database.elementsInRect(found, {100, 0, 50, 100});
-    EXPECT_EQ(found, (std::vector<unsigned>{unsigned(upright)}));
+    EXPECT_EQ(found, (std::vector<int>{upright}));
     layer(lower).setLocked(true);
     _database.elementsInRect(found, {0, 0, 100, 100});
-    EXPECT_EQ(found, (std::vector<unsigned>{unsigned(flat)}));
+    EXPECT_EQ(found, (std::vector<int>{flat}));
 }

@@ -1,6 +1,7 @@
 // The element database's snapping queries: the nearest answer over live layers with its
 // tie-break, the selection's border point, and alignment with vertices that never drifts.
 #include "tests/model/ElementFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
@@ -31,6 +32,13 @@ protected:
         return layer->identifier();
     }
 
+    // The scale the database asks its document for.
+    void setViewScale(float scale) {
+        _document.scale = scale;
+        _database.setDocument(&_document);
+    }
+
+    pwtest::FakeDocument _document;
     plDatabase _database;
 };
 
@@ -137,7 +145,7 @@ TEST_F(plDatabaseSnappingTest, AlignmentSnapsEachAxisWithinTheGravity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        _database.setViewScale(c.viewScale);
+        setViewScale(c.viewScale);
         pf::Point point = c.point;
         std::optional<pf::PlatformPath> geometry;
         EXPECT_EQ(_database.snapAlignPoint(point, geometry), c.snaps);

@@ -1,6 +1,7 @@
 // The element database as a store: identity of indexes, layers and their identifiers, the
 // selection and the node editor, exclusions, modes and the view scale.
 #include "tests/model/ElementFixtures.h"
+#include "tests/model/SettingsFixture.h"
 
 #include "model/color/KVColorProfile.h"
 #include "model/style/plAttribute.h"
@@ -47,7 +48,7 @@ TEST_F(plDatabaseTest, ANewDatabaseHasOneLayerAndTheNextLayerTakesTheNextIdentif
     EXPECT_EQ(database.viewScale(), 1.0f);
     EXPECT_EQ(database.offscreenRenderingResolution(), 72.0f);
     EXPECT_EQ(database.colorProfile(), KVColorProfile::profileGenericRGB());
-    EXPECT_EQ(database.bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database.bezierPathElement(), pw::NotFound);
 
     const auto second = database.layerWithUniqueName();
     EXPECT_EQ(second->identifier(), 1u);
@@ -152,8 +153,8 @@ TEST_F(plDatabaseTest, LayerLookups) {
     plDatabase database;
     auto second = database.layerWithUniqueName();
     database.mutableLayers().append(second);
-    EXPECT_EQ(database.layerIndexFromId(1), 1u);
-    EXPECT_EQ(database.layerIndexFromId(5), unsigned(plDatabase::NotFound));
+    EXPECT_EQ(database.layerIndexFromId(1), 1);
+    EXPECT_EQ(database.layerIndexFromId(5), pw::NotFound);
     EXPECT_EQ(database.layerFromId(1), second);
     EXPECT_EQ(database.layerFromId(5), nullptr);
     EXPECT_EQ(database.layerIdentifierFromIndexSet({}), 0u);
@@ -193,7 +194,7 @@ TEST_F(plDatabaseTest, TheNodeEditorFollowsTheFirstSelectedElement) {
     EXPECT_EQ(database->bezierPathEditor().element(), database->getElement(7));
 
     database->setSelectedElementsInDatabase({2, 7});
-    EXPECT_EQ(database->bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database->bezierPathElement(), pw::NotFound);
     EXPECT_EQ(database->bezierPathEditor().element(), nullptr);
 
     // A path hidden while it is dragged is not shown in the editor.
@@ -204,7 +205,7 @@ TEST_F(plDatabaseTest, TheNodeEditorFollowsTheFirstSelectedElement) {
     EXPECT_EQ(database->bezierPathEditor().element(), nullptr);
 
     database->setSelectedElementsInDatabase({});
-    EXPECT_EQ(database->bezierPathElement(), plDatabase::NotFound);
+    EXPECT_EQ(database->bezierPathElement(), pw::NotFound);
 }
 
 TEST_F(plDatabaseTest, OnlyPlainPathShapesShowTheirNodes) {
@@ -247,15 +248,18 @@ TEST_F(plDatabaseTest, ExportSelectionModeSetsBothModes) {
 
 TEST_F(plDatabaseTest, OnlyFinitePositiveScalesAndResolutionsAreTaken) {
     plDatabase database;
+    EXPECT_EQ(database.viewScale(), 1.0f) << "without a document";
+    pwtest::FakeDocument document;
+    database.setDocument(&document);
     const float inf = std::numeric_limits<float>::infinity();
     for (float refused : {0.0f, -2.0f, std::nanf(""), inf}) {
         SCOPED_TRACE(refused);
-        database.setViewScale(refused);
+        document.scale = refused;
         database.setOffscreenRenderingResolution(refused);
         EXPECT_EQ(database.viewScale(), 1.0f);
         EXPECT_EQ(database.offscreenRenderingResolution(), 72.0f);
     }
-    database.setViewScale(2.5f);
+    document.scale = 2.5f;
     database.setOffscreenRenderingResolution(300.0f);
     EXPECT_EQ(database.viewScale(), 2.5f);
     EXPECT_EQ(database.offscreenRenderingResolution(), 300.0f);

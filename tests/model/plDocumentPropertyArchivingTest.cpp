@@ -317,8 +317,7 @@ TEST_F(SettingsArchive, GuidesWithoutAUsableLineAreDroppedAndLogged) {
     ASSERT_EQ(s->guideDatabase().size(), 2u);
     EXPECT_EQ(s->guideDatabase()[0]->line(), EULine2d({0, 10}, {1, 0}));
     EXPECT_EQ(s->guideDatabase()[1]->line(), EULine2d({0, 0}, {0, 1}));
-    EXPECT_EQ(s->pickGuide({100, 100}), plDocumentProperty::NoGuide)
-        << "nothing snaps or picks everywhere";
+    EXPECT_EQ(s->pickGuide({100, 100}), pw::NotFound) << "nothing snaps or picks everywhere";
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith("3 guide(s)")) << logged[0].toStdString();
 

@@ -282,11 +282,11 @@ TEST_F(SettingsTest, PickingGuides) {
     s.setDocument(&document);
     s.setGuideDatabase(threeGuides());
     EXPECT_EQ(s.pickGuide({300, 15}), 0) << "exactly 5 from the horizontal guide";
-    EXPECT_EQ(s.pickGuide({300, 15.01f}), plDocumentProperty::NoGuide);
+    EXPECT_EQ(s.pickGuide({300, 15.01f}), pw::NotFound);
     EXPECT_EQ(s.pickGuide({22, 12}), 0) << "the first in list order wins";
     EXPECT_EQ(s.pickGuide({22, 0}), 1);
     document.scale = 2; // gravity 2.5
-    EXPECT_EQ(s.pickGuide({23, 0}), plDocumentProperty::NoGuide);
+    EXPECT_EQ(s.pickGuide({23, 0}), pw::NotFound);
     EXPECT_EQ(s.pickGuide({22.5f, 0}), 1);
 
     s.guideDatabase()[0]->setValid(false);

@@ -26,7 +26,7 @@ class FakeDocument final : public pw::TextOnPathEditorDocument {
 public:
     explicit FakeDocument(plDatabase& database) : _database(database) {}
 
-    void setTextOnPath(const pf::AttributedString& text, unsigned elementIndex) override {
+    void setTextOnPath(const pf::AttributedString& text, int elementIndex) override {
         const std::shared_ptr<plDatabaseElement>& element = _database.getElement(elementIndex);
         std::shared_ptr<plAttribute> old = element->attribute();
         element->setAttribute(pw::styleWithChangedTextOnPath(

@@ -326,14 +326,14 @@ TEST_F(TextOnPathTest, CaretHitTestAfterTheDrawnPathIsEditedAndFreed) {
     const pf::Point nearEnd(float(placed[1].x + w * 0.8), 92.0f);
     EXPECT_EQ(text->cursorPositonAtPoint(nearStart), 1);
     EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), 2);
-    EXPECT_EQ(text->cursorPositonAtPoint({5, 130}), TextOnPath::NSNotFound);
+    EXPECT_EQ(text->cursorPositonAtPoint({5, 130}), pw::NotFound);
     // A node edit moves the path down and the old one is freed, as an undo would free it:
     // the hit test walks its own copy, or the shape's current path when given.
     path = std::make_unique<KVBezierPath>(pathFrom({{0, 130}, {400, 130}}));
     EXPECT_EQ(text->cursorPositonAtPoint(nearStart), 1);
-    EXPECT_EQ(text->cursorPositonAtPoint(nearStart, *path), TextOnPath::NSNotFound);
+    EXPECT_EQ(text->cursorPositonAtPoint(nearStart, *path), pw::NotFound);
     path.reset();
-    EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), TextOnPath::NSNotFound);
+    EXPECT_EQ(text->cursorPositonAtPoint(nearEnd), pw::NotFound);
 }
 
 // Qt's own shaping of `text` in DejaVu Sans: the glyphs of its one line in drawing order, and

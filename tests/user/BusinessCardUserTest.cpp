@@ -159,7 +159,7 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     showInspector();
     pick(*controls().blendMode, 1);
     const int group = database().selectedElements().front();
-    ASSERT_EQ(database().getElement(unsigned(group))->attribute()->blendMode(), 1) << "Multiply";
+    ASSERT_EQ(database().getElement(group)->attribute()->blendMode(), 1) << "Multiply";
 
     typeLine({116, 120}, QStringLiteral("Ada Lovelace"), serif, QStringLiteral("Bold"));
     typeLine({116, 168}, QStringLiteral("Analyst"), sans, QStringLiteral("Regular"));
@@ -248,7 +248,7 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
     ASSERT_EQ(selectedCount(), 1u);
     pick(*controls().blendMode, 1);
     for (const int element : liveElements())
-        ASSERT_EQ(database().getElement(unsigned(element))->attribute()->blendMode(), 1);
+        ASSERT_EQ(database().getElement(element)->attribute()->blendMode(), 1);
 
     // The backdrop, drawn last and sent behind both.
     drawWith("selectToolRect:", {100, 100}, {400, 240});

@@ -405,7 +405,7 @@ TEST_F(FileJourneys, SvgCopiedInAnotherProgramPastesAsItsElements) {
         EXPECT_EQ(elementCount(), before + 1) << "the pasted drawing is one group";
         ASSERT_FALSE(database().selectedElements().empty());
         const pf::Rect pasted =
-            database().getElement(unsigned(database().selectedElements().front()))->bounds();
+            database().getElement(database().selectedElements().front())->bounds();
         EXPECT_NEAR(pasted.size.width, 170.0, 2.0);
         EXPECT_NEAR(pasted.size.height, 70.0, 2.0);
     }
@@ -519,7 +519,7 @@ TEST_F(FileJourneys, ThePageChosenOfSeveralIsImportedWithOneRunOfTheImportProgra
     qunsetenv("PLOTWRIGHT_IMPORT_PROGRAM");
 
     ASSERT_EQ(database().count(), before + 1);
-    EXPECT_EQ(database().getElement(unsigned(before))->bounds(), pf::Rect(30, 20, 40, 60))
+    EXPECT_EQ(database().getElement(before)->bounds(), pf::Rect(30, 20, 40, 60))
         << "the second page";
     QFile log(runs);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -78,7 +78,7 @@ protected:
     QRgb pixelBelowCentreOf(int index) {
         type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // nothing selected
         pwtest::waitForSteadyView(canvas());
-        const pf::Rect bounds = database().getElement(unsigned(index))->bounds();
+        const pf::Rect bounds = database().getElement(index)->bounds();
         const QPointF at = viewPoint({pf::midX(bounds), pf::midY(bounds) + bounds.size.height / 4});
         return canvas().grab().toImage().pixel(at.toPoint());
     }

@@ -78,7 +78,7 @@ protected:
     int textBoxShowing(const QString& text) {
         for (int index : liveElements()) {
             const auto* shape =
-                dynamic_cast<const plDatabaseShape*>(database().getElement(unsigned(index)).get());
+                dynamic_cast<const plDatabaseShape*>(database().getElement(index).get());
             if (shape && shape->attribute()->hasFillText() &&
                 shape->attribute()->fillText().string() == text)
                 return index;
@@ -108,7 +108,7 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     QStringList labels;
     for (int index : liveElements()) {
         const plDatabaseShape* shape =
-            dynamic_cast<const plDatabaseShape*>(database().getElement(unsigned(index)).get());
+            dynamic_cast<const plDatabaseShape*>(database().getElement(index).get());
         if (!shape || !shape->attribute()->hasFillText())
             continue;
         labels << shape->attribute()->fillText().string();

@@ -66,7 +66,7 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
     EXPECT_EQ(c.elementHeight->text(), QStringLiteral("1.76cm"));
 
     pf::UndoManager& undo = frontDocument().undoManager();
-    auto element = [&] { return boundsOf(*database().getElement(unsigned(rectangle))); };
+    auto element = [&] { return boundsOf(*database().getElement(rectangle)); };
     typeInto(*c.elementX, QStringLiteral("5"));
     EXPECT_TRUE(pwtest::near(element().origin.x, 5 * PointsPerCentimetre, 0.01));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Transform"));
@@ -125,7 +125,7 @@ TEST_F(InspectorFieldsUserTest, ThePlaceFieldsFollowADragMoveByMoveAndItsUndo) {
     const int rectangle = database().selectedElements().front();
     showInspector();
     const plPropertyPanel::Controls& c = controls();
-    auto place = [&] { return boundsOf(*database().getElement(unsigned(rectangle))).origin; };
+    auto place = [&] { return boundsOf(*database().getElement(rectangle)).origin; };
     // The fields show the rectangle's place as it stands, in their own formatter's text.
     auto expectPlaceShown = [&](const std::string& when) {
         const pf::Point at = place();
@@ -283,9 +283,7 @@ TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguou
     inspector().setCurrentView(plPropertyPanel::GraphicTab);
     pick(*controls().unit, pw::LengthUnit::Points);
     plNumberTextField& strokeWidth = *controls().strokeWidth;
-    auto width = [&] {
-        return database().getElement(unsigned(rectangle))->attribute()->strokeWidth();
-    };
+    auto width = [&] { return database().getElement(rectangle)->attribute()->strokeWidth(); };
     const TypedCase cases[] = {
         {"de_DE", "0,5", 0.5f},   {"de_DE", "0.3", 0.3f},     {"de_DE", "2.25pt", 2.25f},
         {"de_DE", "1.250", {}},   {"de_DE", "1,250", 1.25f}, {"en_US", "0,5", 0.5f},

@@ -111,7 +111,7 @@ protected:
 
     float selectedStrokeWidth() {
         return database()
-            .getElement(unsigned(database().selectedElements().front()))
+            .getElement(database().selectedElements().front())
             ->attribute()
             ->strokeWidth();
     }

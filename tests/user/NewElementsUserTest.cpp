@@ -62,15 +62,15 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     choose("duplicate:");
     ASSERT_EQ(liveElements().size(), 3u);
     const int copy = liveElements().back();
-    EXPECT_EQ(database().getElement(unsigned(copy))->attribute()->layer(), current);
+    EXPECT_EQ(database().getElement(copy)->attribute()->layer(), current);
     EXPECT_EQ(database().getElement(0)->attribute()->layer(), bottom) << "the source stays";
     choose("delete:");
 
     choose("selectAll:");
     choose("group:"); // Arrange › Group
     ASSERT_EQ(liveElements().size(), 1u);
-    const auto& group = dynamic_cast<const plDatabaseGroup&>(
-        *database().getElement(unsigned(liveElements().front())));
+    const auto& group =
+        dynamic_cast<const plDatabaseGroup&>(*database().getElement(liveElements().front()));
     EXPECT_EQ(group.attribute()->layer(), current);
     ASSERT_EQ(group.elementsInGroup().size(), 2u);
     EXPECT_EQ(group.elementsInGroup()[0]->attribute()->layer(), bottom);

@@ -49,15 +49,15 @@ protected:
     QString undoName() { return frontDocument().undoManager().undoActionName(); }
     bool hasGroup() {
         for (int index = 0; index < database().nextIndex(); ++index)
-            if (dynamic_cast<const plDatabaseGroup*>(database().getElement(unsigned(index)).get()))
-                if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+            if (dynamic_cast<const plDatabaseGroup*>(database().getElement(index).get()))
+                if (!plDatabase::isDeletedSlot(*database().getElement(index)))
                     return true;
         return false;
     }
     float firstLeft() {
         for (int index = 0; index < database().nextIndex(); ++index)
-            if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
-                return database().getElement(unsigned(index))->bounds().origin.x;
+            if (!plDatabase::isDeletedSlot(*database().getElement(index)))
+                return database().getElement(index)->bounds().origin.x;
         return NAN;
     }
 

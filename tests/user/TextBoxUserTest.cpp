@@ -294,9 +294,9 @@ TEST_F(TextBoxUserTest, ConvertTextToPathLeavesNoInvisibleBox) {
     ASSERT_EQ(selectedCount(), 1u);
     choose("convertToOutline:");
     ASSERT_EQ(elementCount(), 1) << "the empty box stays beside the outlines";
-    EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(
-                  database().getElement(unsigned(liveElements().front())).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<const plDatabaseGroup*>(database().getElement(liveElements().front()).get()),
+        nullptr);
     EXPECT_EQ(database().selectedElements(), liveElements());
     choose("undo:");
     ASSERT_EQ(elementCount(), 1);

@@ -25,7 +25,7 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
     click(viewPoint({140, 100})); // on the outline, away from the handles
     ASSERT_NE(frontDocument().textOnPathEditor(), nullptr)
         << elementCount() << " " << canvas().statusBarText().string().toStdString();
-    const plDatabaseElement& shape = *database().getElement(unsigned(liveElements().front()));
+    const plDatabaseElement& shape = *database().getElement(liveElements().front());
     const auto* text = dynamic_cast<const pw::TextOnPath*>(shape.attribute()->textOnPath().get());
     ASSERT_NE(text, nullptr);
     const pf::Point marker = shape.transformation().transformPoint(text->originPoint());
@@ -63,10 +63,10 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
         pwtest::waitForSteadyView(canvas());
         auto text = [&] {
             return dynamic_cast<const pw::TextOnPath*>(
-                database().getElement(unsigned(shape))->attribute()->textOnPath().get());
+                database().getElement(shape)->attribute()->textOnPath().get());
         };
         ASSERT_NE(text(), nullptr);
-        const plDatabaseElement& before = *database().getElement(unsigned(shape));
+        const plDatabaseElement& before = *database().getElement(shape);
         const pf::Rect bounds = before.bounds();
         const float position = text()->position();
         const pf::Point marker = before.transformation().transformPoint(text()->originPoint());
@@ -78,7 +78,7 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
                                2.0f * pf::midY(bounds) - marker.y);
         drag(viewPoint(marker), viewPoint(across));
         pwtest::waitForSteadyView(canvas());
-        const plDatabaseElement& after = *database().getElement(unsigned(shape));
+        const plDatabaseElement& after = *database().getElement(shape);
         EXPECT_EQ(after.bounds(), bounds) << "the drag changed the shape";
         ASSERT_NE(text(), nullptr);
         EXPECT_NEAR(std::fabs(text()->position() - position), 0.5, 0.05);

@@ -20,13 +20,13 @@ plTextView* WindowUser::editor() {
 std::vector<int> WindowUser::liveElements() {
     std::vector<int> live;
     for (int index = 0; index < database().nextIndex(); ++index)
-        if (!plDatabase::isDeletedSlot(*database().getElement(unsigned(index))))
+        if (!plDatabase::isDeletedSlot(*database().getElement(index)))
             live.push_back(index);
     return live;
 }
 
 const plDatabaseShape& WindowUser::shapeAt(int index) {
-    return dynamic_cast<const plDatabaseShape&>(*database().getElement(unsigned(index)));
+    return dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
 }
 
 size_t WindowUser::selectedCount() {

@@ -91,6 +91,8 @@ MyDocument::~MyDocument() {
             _commandRouter->setResponder(place, nullptr);
     }
     setWindow(nullptr);
+    // Nothing asks the canvas for its scale while it goes.
+    _view = nullptr;
     delete window;
     _documentProperty->setDocument(nullptr);
     _database->setDocument(nullptr);

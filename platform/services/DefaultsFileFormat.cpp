@@ -391,6 +391,14 @@ QByteArray escapedValue(const QVariant& value) {
 
 // --- The file ---
 
+// A key as the log shows it: a damaged file's control characters become "?".
+QString printable(QString key) {
+    for (QChar& c : key)
+        if (!c.isPrint())
+            c = u'?';
+    return key;
+}
+
 bool readDefaults(QIODevice& device, QSettings::SettingsMap& map) {
     const auto* file = qobject_cast<const QFile*>(&device);
     QString section;
@@ -417,7 +425,7 @@ bool readDefaults(QIODevice& device, QSettings::SettingsMap& map) {
         else
             logMessage(QStringLiteral("The preferences file %1 holds a value of \"%2\" that cannot "
                                       "be read: the setting is left out.")
-                           .arg(file ? file->fileName() : QString(), key));
+                           .arg(file ? file->fileName() : QString(), printable(key)));
     }
     return true;
 }

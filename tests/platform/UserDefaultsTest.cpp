@@ -163,6 +163,8 @@ TEST_F(UserDefaultsTest, HostileSerialisedValuesAreLeftOutWithAWarning) {
         // A time in a zone named by a path: looked up in the system's zone files.
         "ZonedTime=\"@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x8e\\xcb\\x3\\xdc\\xc5\\0\\x3"
         "\\0\\0\\0\\x16\\0.\\0.\\0/\\0.\\0.\\0/\\0\\x65\\0t\\0\\x63\\0/\\0x)\"\n"
+        // A key that would clear the terminal the warning is read on.
+        "Clear%1B%5B2J=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n"
         "PrefPanelPositionX=120.5\n");
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
@@ -177,8 +179,9 @@ TEST_F(UserDefaultsTest, HostileSerialisedValuesAreLeftOutWithAWarning) {
         defaults.setBool(true, "UseImageCache");
     }
     qInstallMessageHandler(previous);
-    ASSERT_EQ(logged.size(), 5) << logged.join('\n').toStdString();
+    ASSERT_EQ(logged.size(), 6) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged[0].contains(path()) && logged[0].contains("DefaultUnit"));
+    EXPECT_TRUE(logged[5].contains("\"Clear?[2J\"")) << logged[5].toStdString();
     // Written back without what could not be read.
     const QByteArray text = fileText();
     EXPECT_TRUE(text.contains("TemplateName=A4\n") && text.contains("UseImageCache=true\n"));

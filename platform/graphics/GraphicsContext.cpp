@@ -107,6 +107,19 @@ bool isDrawableTransform(const AffineTransform& t) {
     return largest <= MaxScale && smallest >= MinScale;
 }
 
+// cairo samples a surface through pixman, whose transform from device pixels to the surface's
+// holds its entries in 16.16 fixed point: a surface shrunk past 32768 of its pixels a device pixel
+// (a sliver under a near-singular transform) cannot be sampled, and the failure sticks to the
+// context once anything paints it unclipped, as a shadow's mask does. Such a sliver shows nothing;
+// the largest image cairo holds still draws down to a single pixel.
+bool isSampleableSurfaceTransform(const AffineTransform& surfaceToDevice) {
+    constexpr double Limit = 32768.0;
+    const std::optional<AffineTransform> deviceToSurface = surfaceToDevice.inverted();
+    return deviceToSurface && std::fabs(deviceToSurface->m11) < Limit &&
+           std::fabs(deviceToSurface->m12) < Limit && std::fabs(deviceToSurface->m21) < Limit &&
+           std::fabs(deviceToSurface->m22) < Limit;
+}
+
 } // namespace
 
 thread_local GraphicsContext* GraphicsContext::_current = nullptr;
@@ -982,7 +995,8 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
     surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
     const auto userToSurface = surfaceToUser.inverted();
     const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
-    if (!userToSurface || !isDrawableTransform(surfaceToDevice))
+    if (!userToSurface || !isDrawableTransform(surfaceToDevice) ||
+        !isSampleableSurfaceTransform(surfaceToDevice))
         return nullptr;
     CairoPatternHandle source(cairo_pattern_create_for_surface(surface));
     cairo_pattern_t* pattern = source.get();

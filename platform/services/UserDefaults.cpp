@@ -1,6 +1,8 @@
 // User preferences: registered defaults in memory over one INI file of stored values.
 #include "platform/services/UserDefaults.h"
 
+#include "platform/services/DefaultsFileFormat.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -91,7 +93,7 @@ std::string componentText(uint16_t component) {
 } // namespace
 
 UserDefaults::UserDefaults(const QString& iniFilePath, QObject* parent)
-    : QObject(parent), _settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
+    : QObject(parent), _settings(std::make_unique<QSettings>(iniFilePath, defaultsFileFormat())) {}
 
 UserDefaults::~UserDefaults() = default;
 

@@ -17,7 +17,8 @@ namespace pf {
 
 // A value is looked up in the stored values first, then in the registered defaults; a key in
 // neither gives the getter's zero (false, 0, empty, none). Registered defaults live in memory
-// only and are registered at every start; stored values persist in one INI file (QSettings).
+// only and are registered at every start; stored values persist in one INI file (QSettings, as
+// defaultsFileFormat reads it: a value that cannot be read safely is left out with a warning).
 // Keys are plain names without "/".
 //
 // Typed getters coerce as the platform does, whatever form the value was stored in (the INI file

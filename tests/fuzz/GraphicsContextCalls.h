@@ -1,5 +1,7 @@
 // One call to a graphics context, chosen and given extreme arguments (NaN, infinities, 1e300,
 // 1e-300, ...) by a stream of choices: the suite's seeded smoke run and the fuzzer share it.
+// Choices are taken in statements of their own, never as two arguments of one call, whose order
+// each compiler picks: the suite (gcc) replays a finding of the fuzzer (clang) as it was made.
 #pragma once
 
 #include "platform/graphics/GradientStop.h"
@@ -13,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace pwtest {
 
@@ -60,15 +63,22 @@ inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& ne
     case 1:
         gc.restoreGState();
         break;
-    case 2:
-        gc.concatCTM(pf::AffineTransform(pick(), pick(), pick(), pick(), pick(), pick()));
+    case 2: {
+        const double m11 = pick(), m12 = pick(), m21 = pick(), m22 = pick();
+        const double tX = pick(), tY = pick();
+        gc.concatCTM(pf::AffineTransform(m11, m12, m21, m22, tX, tY));
         break;
-    case 3:
-        gc.translateCTM(pick(), pick());
+    }
+    case 3: {
+        const double x = pick(), y = pick();
+        gc.translateCTM(x, y);
         break;
-    case 4:
-        gc.scaleCTM(pick(), pick());
+    }
+    case 4: {
+        const double x = pick(), y = pick();
+        gc.scaleCTM(x, y);
         break;
+    }
     case 5:
         gc.rotateCTM(pick());
         break;
@@ -79,7 +89,8 @@ inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& ne
         path.lineTo(point());
         path.closePath();
         path.setLineWidth(pick());
-        path.setLineDash({pick(), pick()}, pick());
+        const std::vector<double> dash = {pick(), pick()};
+        path.setLineDash(dash, pick());
         flag() ? gc.fill(path) : gc.stroke(path);
         break;
     }
@@ -109,14 +120,16 @@ inline int makeGraphicsContextCall(pf::GraphicsContext& gc, const NextChoice& ne
     case 12: {
         const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}, {pick(), Color(0, 0, 1)}};
         const PointD a = point(), b = point();
-        gc.drawLinearGradient(stops, a, b, flag(), flag());
+        const bool extendStart = flag(), extendEnd = flag();
+        gc.drawLinearGradient(stops, a, b, extendStart, extendEnd);
         break;
     }
     case 13: {
         const pf::GradientStop stops[] = {{pick(), Color(1, 0, 0)}};
         const PointD a = point(), b = point();
         const double ra = pick(), rb = pick();
-        gc.drawRadialGradient(stops, a, ra, b, rb, flag(), flag());
+        const bool extendStart = flag(), extendEnd = flag();
+        gc.drawRadialGradient(stops, a, ra, b, rb, extendStart, extendEnd);
         break;
     }
     case 14:

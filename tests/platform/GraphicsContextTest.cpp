@@ -386,6 +386,18 @@ TEST(GraphicsContext, BadInputNeverBreaksLaterDrawing) {
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, NAN, 4, 4), pf::Image(2, 2)); }},
         {"image wider than cairo holds",
          [](GraphicsContext& gc) { gc.drawImage(Rect(0, 0, 4, 4), pf::Image(40000, 2)); }},
+        {"shadowed image squashed under a near-singular transform",
+         [](GraphicsContext& gc) {
+             // The fuzzer's 20-byte finding (its seed squashed_shadowed_image): a millionth of
+             // a pixel a row, which cairo's shadow mask could not sample.
+             gc.saveGState();
+             gc.scaleCTM(3, 100);
+             gc.scaleCTM(3, 100);
+             gc.scaleCTM(3, 1e-10);
+             gc.setShadow(pf::Size(0, 1), 2, Color::black());
+             gc.drawImage(Rect(0, 0, 1, 3), pf::Image(3, 3));
+             gc.restoreGState();
+         }},
         {"failed surface",
          [](GraphicsContext& gc) {
              const pf::CairoSurfaceHandle failed(
@@ -521,6 +533,9 @@ TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
                                "XvbJQQMDwwAD2ybPk+7SQWBRu9wD/lTCQE="),
         QByteArray::fromBase64("APn/////AQQMDQQMDQQMDwwADwUADQ0P//vz8vvz8voJAQGuDAF+hGflRtU+yOKhJ"
                                "XvbJQQMDwwAD2ybPk+7SQWBRu9wD/lTCQE="),
+        // A shadowed image squashed under a near-singular scale, on a bitmap: the calls differ
+        // unless the choices are taken in the fuzzer's order.
+        QByteArray::fromBase64("AQQMDQQMDQQM/wmIAXwGiIiIAXw="),
     };
     for (const QByteArray& finding : findings) {
         std::optional<BitmapSurface> bitmap;

@@ -95,24 +95,16 @@ protected:
     // File › Export… with `type` chosen and the name typed; the sheet starts on the whole drawing
     // whatever is selected.
     QString exportThroughSheet(const char* type, const QString& name) {
-        chooseMenuItem(document().documentWindow(), "exportImage:");
-        QPointer<QFileDialog> sheet =
-            pwuser::shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
-        EXPECT_TRUE(sheet);
-        if (!sheet)
-            return {};
-        QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
-        pwuser::chooseExportType(*options, type);
-        for (QRadioButton* row : options->findChildren<QRadioButton*>())
-            if (row->text() == QLatin1String("Whole drawing")) {
-                EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
-            }
         const QString file = _folder.filePath(name);
-        pwuser::pressReturn(pwuser::typeIntoNameField(*sheet, file));
-        EXPECT_TRUE(pwtest::waitFor(
-            [&] { return (!sheet || !sheet->isVisible()) && QFile::exists(file); }, 20000))
-            << name.toStdString();
-        return file;
+        const bool written = pwuser::exportThroughSheet(
+            document().documentWindow(), type, file, [](QWidget& options) {
+                for (QRadioButton* row : options.findChildren<QRadioButton*>())
+                    if (row->text() == QLatin1String("Whole drawing")) {
+                        EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
+                    }
+            });
+        EXPECT_TRUE(written) << name.toStdString();
+        return written ? file : QString();
     }
 
     // The PDF drawn by poppler at the size of the PNG export (the sheet's resolution), on white.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/window/plDocumentWindow.h"
+#include "tests/support/TestSupport.h"
 #include "tests/user/XServerInput.h"
 
 #include <QAbstractButton>
@@ -195,6 +196,25 @@ inline void chooseWholeDrawing(QWidget& options) {
     for (QRadioButton* row : options.findChildren<QRadioButton*>())
         if (row->text() == QLatin1String("Whole drawing"))
             QTest::mouseClick(row, Qt::LeftButton);
+}
+
+// File › Export… of `window`, `type` chosen in the sheet, `options` set on its options view,
+// `file` typed as the name and Return pressed; true once the sheet is gone and the file is there.
+inline bool exportThroughSheet(QMainWindow& window, const char* type, const QString& file,
+                               const std::function<void(QWidget& options)>& options = {}) {
+    chooseMenuItem(window, "exportImage:");
+    QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
+    if (!sheet) {
+        ADD_FAILURE() << "File › Export… showed no sheet";
+        return false;
+    }
+    QWidget* view = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
+    chooseExportType(*view, QString::fromLatin1(type));
+    if (options)
+        options(*view);
+    pressReturn(typeIntoNameField(*sheet, file));
+    return pwtest::waitFor([&] { return (!sheet || !sheet->isVisible()) && QFile::exists(file); },
+                           20000);
 }
 
 // The font panel's list that offers `entry` (its family, style and size lists).

@@ -11,7 +11,6 @@
 #include <QDoubleSpinBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -48,23 +47,16 @@ protected:
 
     // File › Export… as PNG at `resolution` dots per inch, the whole drawing over white.
     QImage exportPng(int resolution) {
-        pwuser::chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
-        QPointer<QFileDialog> sheet =
-            pwuser::shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
-        EXPECT_TRUE(sheet);
-        if (!sheet)
-            return {};
-        QWidget* options = sheet->findChild<QWidget*>(QStringLiteral("ImageExportView"));
-        pwuser::chooseExportType(*options, "public.png");
-        auto* field = options->findChild<QDoubleSpinBox*>();
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, QString::number(resolution));
-        QTest::keyClick(field, Qt::Key_Tab);
         const QString file = _folder.filePath(QStringLiteral("shadows-%1.png").arg(resolution));
-        pwuser::pressReturn(pwuser::typeIntoNameField(*sheet, file));
-        EXPECT_TRUE(pwtest::waitFor(
-            [&] { return (!sheet || !sheet->isVisible()) && QFile::exists(file); }, 20000));
+        const bool written = pwuser::exportThroughSheet(
+            frontDocument().documentWindow(), "public.png", file, [&](QWidget& options) {
+                auto* field = options.findChild<QDoubleSpinBox*>();
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::number(resolution));
+                QTest::keyClick(field, Qt::Key_Tab);
+            });
+        EXPECT_TRUE(written);
         QImage page(file);
         QImage flat(page.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);

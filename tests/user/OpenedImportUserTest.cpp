@@ -96,8 +96,10 @@ TEST_F(OpenedImport, TheImportErrorsWindowComesUpInFrontOfTheNewDrawing) {
     if (!pwtest::XServerInput::available())
         return; // the offscreen platform stacks no windows
     // What the window manager shows in the middle of the messages, once it has mapped both
-    // windows and had its time to stack them, is the messages' window.
+    // windows and had its time to stack them (longer on a slow build), is the messages' window,
+    // and it stays so.
     const QPoint middle = errors->mapToGlobal(errors->rect().center());
+    EXPECT_TRUE(pwtest::waitFor([&] { return QApplication::topLevelAt(middle) == errors; }, 5000));
     QTest::qWait(500);
     EXPECT_EQ(QApplication::topLevelAt(middle), errors);
 }

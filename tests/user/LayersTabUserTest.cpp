@@ -139,3 +139,38 @@ TEST_F(LayersTabUserTest, TabsSwitchQuietlyAndTheLayerColumnsHaveTitles) {
         EXPECT_FALSE(table->model()->headerData(column, Qt::Horizontal).toString().isEmpty())
             << "column " << column;
 }
+
+// As the X server delivers a user's double click on a layer's name: the editor opens with the
+// whole name selected and the keys, so the name typed replaces it, at the first rename and at the
+// next (no further click into the editor is needed, which would place the caret as any field's).
+TEST_F(LayersTabUserTest, ARealDoubleClickOnALayersNameLetsTheTypedNameReplaceIt) {
+    if (!pwtest::XServerInput::available())
+        GTEST_SKIP() << "the X server's own clicks";
+    if (!tabButton(QStringLiteral("Layers")))
+        choose("showHideInspector:");
+    QToolButton* layersTab = tabButton(QStringLiteral("Layers"));
+    ASSERT_NE(layersTab, nullptr);
+    QTest::mouseClick(layersTab, Qt::LeftButton);
+    ASSERT_TRUE(pwtest::waitFor([] { return layersTable() != nullptr; }));
+    QTableView* table = layersTable();
+    const QModelIndex name = table->model()->index(0, plPropertyPanelLayerProxy::NameColumn);
+    // Near the name's start: the name column runs past the panel's edge.
+    const QPoint onName =
+        table->viewport()->mapToGlobal(table->visualRect(name).topLeft() + QPoint(12, 8));
+    ASSERT_TRUE(pwtest::waitFor([&] { return QApplication::widgetAt(onName) != nullptr; }));
+
+    for (const QString& typed : {QStringLiteral("Top"), QStringLiteral("Back")}) {
+        pwtest::XServerInput::click(onName);
+        pwtest::XServerInput::click(onName);
+        ASSERT_TRUE(pwtest::waitFor([&] {
+            auto* field = table->findChild<QLineEdit*>();
+            return field && field->isVisible() && field->hasFocus();
+        })) << "no name editor took the keys before " << typed.toStdString();
+        pwtest::XServerInput::typeText(typed);
+        pwtest::XServerInput::typeKey(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(database().layers().front()->name(), typed);
+        // Apart from the next double click, as a user's next rename is.
+        pwtest::waitFor([] { return false; }, QApplication::doubleClickInterval() + 100);
+    }
+}

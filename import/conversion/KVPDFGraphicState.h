@@ -110,6 +110,10 @@ public:
     void setStrokeColorSpace(const pw::PdfColorSpace& space) { _strokeColorSpace = space; }
     const pw::PdfColor& strokeColor() const { return _strokeColor; }
     void setStrokeColor(const pw::PdfColor& color) { _strokeColor = color; }
+    // A Type 3 glyph begun by `d1` is a stencil: the text's colours paint it, and the colour
+    // operators of its procedure are ignored, as viewers ignore them.
+    bool coloursFixed() const { return _coloursFixed; }
+    void fixColours() { _coloursFixed = true; }
 
     // --- The current path, built in place by the path operators. ---
     pf::PlatformPath& bp() & { return _bp; }
@@ -239,6 +243,7 @@ private:
     bool _imageInterpolates = true;
     float _textLeading = 0.0f;
     int _textRenderMode = 0; // 0 to 7
+    bool _coloursFixed = false;
     std::shared_ptr<const pw::PdfSoftMask> _softMask; // shared, never changed
     pw::SharedOptional<pw::PdfGradient> _fillGradient;
     pw::SharedOptional<pw::PdfGradient> _strokeGradient;

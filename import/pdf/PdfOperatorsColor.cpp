@@ -155,21 +155,28 @@ void setStrokeDeviceColor(PdfScanner& scanner, KVPDFDatabase& store) {
     }
 }
 
+// A colour operator, ignored inside a stencil glyph.
+template <PdfOperatorTable::Callback setColour>
+void unlessColoursFixed(PdfScanner& scanner, KVPDFDatabase& store) {
+    if (!store.graphicState().coloursFixed())
+        setColour(scanner, store);
+}
+
 } // namespace
 
 void addColorOperators(PdfOperatorTable& table) {
-    table.setCallback("cs", setFillColorSpace);
-    table.setCallback("CS", setStrokeColorSpace);
-    table.setCallback("sc", setFillColor);
-    table.setCallback("scn", setFillColor);
-    table.setCallback("SC", setStrokeColor);
-    table.setCallback("SCN", setStrokeColor);
-    table.setCallback("g", setFillDeviceColor<popGray>);
-    table.setCallback("G", setStrokeDeviceColor<popGray>);
-    table.setCallback("rg", setFillDeviceColor<popRGB>);
-    table.setCallback("RG", setStrokeDeviceColor<popRGB>);
-    table.setCallback("k", setFillDeviceColor<popCMYK>);
-    table.setCallback("K", setStrokeDeviceColor<popCMYK>);
+    table.setCallback("cs", unlessColoursFixed<setFillColorSpace>);
+    table.setCallback("CS", unlessColoursFixed<setStrokeColorSpace>);
+    table.setCallback("sc", unlessColoursFixed<setFillColor>);
+    table.setCallback("scn", unlessColoursFixed<setFillColor>);
+    table.setCallback("SC", unlessColoursFixed<setStrokeColor>);
+    table.setCallback("SCN", unlessColoursFixed<setStrokeColor>);
+    table.setCallback("g", unlessColoursFixed<setFillDeviceColor<popGray>>);
+    table.setCallback("G", unlessColoursFixed<setStrokeDeviceColor<popGray>>);
+    table.setCallback("rg", unlessColoursFixed<setFillDeviceColor<popRGB>>);
+    table.setCallback("RG", unlessColoursFixed<setStrokeDeviceColor<popRGB>>);
+    table.setCallback("k", unlessColoursFixed<setFillDeviceColor<popCMYK>>);
+    table.setCallback("K", unlessColoursFixed<setStrokeDeviceColor<popCMYK>>);
     table.setCallback("sh", paintShading);
 }
 

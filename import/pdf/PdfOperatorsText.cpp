@@ -281,6 +281,7 @@ void beginUncolouredGlyph(PdfScanner&, KVPDFDatabase& store) {
     KVPDFGraphicState& state = store.graphicState();
     state.setStrokeColorSpace(state.colorSpace());
     state.setStrokeColor(state.color());
+    state.fixColours();
 }
 
 } // namespace

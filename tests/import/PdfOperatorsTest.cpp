@@ -229,12 +229,27 @@ TEST(PdfOperators, DeviceColours) {
     }
 }
 
-// A Type 3 glyph begun by `d1` has no colours of its own: its strokes paint in the fill colour.
-TEST(PdfOperators, AnUncolouredGlyphStrokesInTheFillColour) {
+// A Type 3 glyph begun by `d1` has no colours of its own: its strokes paint in the fill colour,
+// and the colours its procedure sets are ignored.
+TEST(PdfOperators, AnUncolouredGlyphPaintsInTheFillColour) {
     KVPDFDatabase store;
     ASSERT_TRUE(
         pwtest::scanContent(store, "1 0 0 rg 0 0 1 RG 1000 0 0 0 800 800 d1 0 0 m 500 500 l S"));
     EXPECT_EQ(last(store).strokeColor(), pw::PdfColor::rgb(1, 0, 0));
+
+    for (const char* colour : {"0 1 0 rg", "0.5 g", "0 0 0 1 k", "/DeviceRGB cs 0 1 0 sc",
+                               "0 1 0 RG", "/DeviceGray CS 0.5 SC"}) {
+        SCOPED_TRACE(colour);
+        KVPDFDatabase glyph;
+        ASSERT_TRUE(pwtest::scanContent(glyph, std::string("1 0 0 rg 1000 0 0 0 800 800 d1 ") +
+                                                   colour + " 0 0 m 500 500 l b"));
+        EXPECT_EQ(last(glyph).color(), pw::PdfColor::rgb(1, 0, 0));
+        EXPECT_EQ(last(glyph).strokeColor(), pw::PdfColor::rgb(1, 0, 0));
+    }
+    // A coloured glyph (`d0`) sets its own.
+    KVPDFDatabase coloured;
+    ASSERT_TRUE(pwtest::scanContent(coloured, "1 0 0 rg 1000 0 d0 0 1 0 rg 0 0 m 500 500 l f"));
+    EXPECT_EQ(last(coloured).color(), pw::PdfColor::rgb(0, 1, 0));
 }
 
 TEST(PdfOperators, ComponentsInTheCurrentSpace) {

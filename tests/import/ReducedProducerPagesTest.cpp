@@ -198,15 +198,16 @@ QByteArray formsInTextState() {
                         "BT 115 10 Td (state) Tj ET")});
 }
 
-// A Type 3 font's glyphs (a filled square, a stroked bar with its own line width, both without
-// colours of their own, and a square in its own colour) in each render mode: filled, stroked,
+// A Type 3 font's glyphs (a filled square whose procedure sets a colour, which a glyph without
+// colours of its own ignores, a stroked bar with its own line width, without colours too, and a
+// square in its own colour) in each render mode: filled, stroked,
 // both, hidden, then stroked and clipping a band, and only clipping another. Stroked or
 // clipping, a glyph is the outline of what it paints. (Filled, the square in its own colour is
 // left out: poppler's cairo output paints it in the text's colour, its other output and
 // ghostscript in its own, as the import does.)
 QByteArray type3RenderModes() {
     const std::vector<std::string> glyphs = {
-        "1000 0 0 0 800 800 d1 100 0 m 700 0 l 700 800 l 100 800 l h f",
+        "1000 0 0 0 800 800 d1 0 0 1 rg 100 0 m 700 0 l 700 800 l 100 800 l h f",
         "1000 0 0 0 800 800 d1 80 w 100 100 m 700 700 l S",
         "1000 0 d0 0 0.7 0 rg 100 0 m 700 0 l 700 800 l 100 800 l h f"};
     std::vector<std::string> objects = {

@@ -7,8 +7,9 @@
 #include "canvas/ExportError.h"
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
-#include "model/images/PictureProblems.h"
+#include "document/files/KeptFontsEntry.h"
 #include "model/database/plDatabase.h"
+#include "model/images/PictureProblems.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/archives/ArchiveError.h"
@@ -54,12 +55,15 @@ bool isPackageTypeName(const QString& typeName) {
 } // namespace
 
 // The preview is made again at every save (derived): a damaged one never keeps the drawing from
-// opening.
+// opening. The kept fonts are there only when the drawing's text uses one; a program that does
+// not read them opens the drawing with that text in other fonts.
 pf::PackageFormat MyDocument::packageFormat() {
-    return pf::PackageFormat{QString::fromLatin1(PackageExtension),
-                             QString::fromLatin1(ArchiveEntry),
-                             {{QString::fromLatin1(ArchiveEntry), MaxArchiveSize},
-                              {QString::fromLatin1(PreviewEntry), MaxPreviewSize, true}}};
+    return pf::PackageFormat{
+        QString::fromLatin1(PackageExtension),
+        QString::fromLatin1(ArchiveEntry),
+        {{QString::fromLatin1(ArchiveEntry), MaxArchiveSize},
+         {QString::fromLatin1(PreviewEntry), MaxPreviewSize, true},
+         {QString::fromLatin1(pw::KeptFontsEntry::Path), pw::KeptFontsEntry::MaxSize}}};
 }
 
 pf::DocumentType MyDocument::documentType() {
@@ -90,6 +94,12 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
                      .arg(QString::fromLatin1(ArchiveEntry));
         return false;
     }
+    // The text of the drawing lays out in its kept fonts from the start.
+    QStringList fontProblems;
+    if (const pf::FileWrapper* fonts =
+            wrapper.fileWrapperAtPath(QString::fromLatin1(pw::KeptFontsEntry::Path));
+        fonts && fonts->isRegularFile())
+        fontProblems = pw::KeptFontsEntry::keep(fonts->regularFileContents());
     std::shared_ptr<plDocumentProperty> settings;
     std::shared_ptr<plDatabase> database;
     const PictureProblems pictures;
@@ -125,6 +135,8 @@ bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QStri
     }
     if (!pictures.problems().isEmpty())
         pw::ImportAlerts::pictureProblemsAlert(pictures.problems());
+    if (!fontProblems.isEmpty())
+        pw::ImportAlerts::alert(pf::localizedString("Open Document"), fontProblems.join('\n'));
     return true;
 }
 
@@ -223,7 +235,11 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     if (preview.isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();
+    QByteArray fonts = pw::KeptFontsEntry::of(archive);
     package.addRegularFile(QString::fromLatin1(ArchiveEntry), std::move(archive));
     package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview));
+    if (!fonts.isEmpty())
+        package.addRegularFileAtPath(QString::fromLatin1(pw::KeptFontsEntry::Path),
+                                     std::move(fonts));
     return package;
 }

@@ -16,10 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,16 @@ public:
     // (currentPaintedFont) in place of text.
     void appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font, const QString& name);
     const pw::PdfPaintedFont* currentPaintedFont() const { return _currentFont.painted.get(); }
+    // The outlines of a text font under the resource name (appended before), which sets its
+    // one-byte codes of `settable` alone as text: a string with any other code, and any string
+    // stroked or clipping, is painted by `outlines`.
+    void appendOutlinesOfText(const QString& name,
+                              std::shared_ptr<const pw::PdfPaintedFont> outlines,
+                              std::bitset<256> settable);
+    // The font that paints the string `codes` in place of text: the painted current font, or
+    // the outlines of a text font that cannot set the string (appendOutlinesOfText); null for
+    // text.
+    const pw::PdfPaintedFont* paintedFontFor(std::string_view codes) const;
     // The advances the page gives the codes of the font under the resource name, kept until
     // the font is appended again.
     void appendFontWidths(const QString& name, pw::PdfGlyphWidths widths);
@@ -231,6 +243,11 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfToUnicodeMap>> _cmapsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfGlyphWidths>> _widthsDictionary;
     std::map<QString, std::shared_ptr<const pw::PdfPaintedFont>> _paintedFonts;
+    struct TextOutlines {
+        std::shared_ptr<const pw::PdfPaintedFont> outlines;
+        std::bitset<256> settable;
+    };
+    std::map<QString, std::shared_ptr<const TextOutlines>> _textOutlines;
     KVPDFGraphicState _currentGraphicState;
     std::vector<KVPDFGraphicState> _graphicStateArray; // at most MaxSavedStates
     struct TextSpacing {
@@ -252,6 +269,7 @@ private:
         std::shared_ptr<const pw::PdfToUnicodeMap> cmap;   // shared with _cmapsDictionary
         std::shared_ptr<const pw::PdfGlyphWidths> widths;  // shared with _widthsDictionary
         std::shared_ptr<const pw::PdfPaintedFont> painted; // shared with _paintedFonts
+        std::shared_ptr<const TextOutlines> textOutlines;  // shared with _textOutlines
     };
     CurrentFont _currentFont;
     std::vector<CurrentFont> _savedFonts;       // beside _graphicStateArray

@@ -50,6 +50,7 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
         _cmapsDictionary.erase(name);
     _widthsDictionary.erase(name);
     _paintedFonts.erase(name);
+    _textOutlines.erase(name);
     _encodingDictionary[name] = encoding;
     _fontDictionary[name] = fontName;
 }
@@ -57,6 +58,28 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
 void KVPDFDatabase::appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font,
                                     const QString& name) {
     _paintedFonts[name] = std::move(font);
+}
+
+void KVPDFDatabase::appendOutlinesOfText(const QString& name,
+                                         std::shared_ptr<const pw::PdfPaintedFont> outlines,
+                                         std::bitset<256> settable) {
+    _textOutlines[name] =
+        std::make_shared<const TextOutlines>(TextOutlines{std::move(outlines), settable});
+}
+
+const pw::PdfPaintedFont* KVPDFDatabase::paintedFontFor(std::string_view codes) const {
+    if (_currentFont.painted)
+        return _currentFont.painted.get();
+    const TextOutlines* textOutlines = _currentFont.textOutlines.get();
+    if (!textOutlines)
+        return nullptr;
+    // Text set as text is only filled (or invisible): the outlines stroke and clip.
+    if (_currentGraphicState.textIsStroked() || _currentGraphicState.textClips())
+        return textOutlines->outlines.get();
+    for (const char code : codes)
+        if (!textOutlines->settable.test(uint8_t(code)))
+            return textOutlines->outlines.get();
+    return nullptr;
 }
 
 void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {
@@ -78,6 +101,9 @@ void KVPDFDatabase::setFont(const QString& name, float size) {
     _currentFont.cmap = cmap != _cmapsDictionary.end() ? cmap->second : nullptr;
     const auto widths = _widthsDictionary.find(name);
     _currentFont.widths = widths != _widthsDictionary.end() ? widths->second : nullptr;
+    const auto textOutlines = _textOutlines.find(name);
+    _currentFont.textOutlines =
+        textOutlines != _textOutlines.end() ? textOutlines->second : nullptr;
     _currentGraphicState.setFontName(font->second);
     _currentGraphicState.setFontSize(size);
 }

@@ -5,7 +5,10 @@
 #include "platform/archives/ArchiveError.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/KeptFonts.h"
+#include "platform/services/Localization.h"
 
+#include <QSet>
 #include <QtEndian>
 
 namespace pw {
@@ -48,8 +51,47 @@ QStringList stringsOf(const pf::ArchiveValue& value) {
     return strings;
 }
 
+// The programs of the kept fonts the records' text is set in: the parent keeps them too before
+// it reads the records.
+pf::ArchiveValue::Array keptFontsOf(const std::vector<PdfOperationRecord>& operations) {
+    QSet<QString> families;
+    pf::ArchiveValue::Array programs;
+    for (const PdfOperationRecord& record : operations) {
+        const auto& text = record.graphicState.attributedString();
+        if (record.operation != PdfOperationKind::text || !text || !text->font())
+            continue;
+        const QString& family = text->font()->file().family;
+        if (families.contains(family))
+            continue;
+        families.insert(family);
+        if (std::optional<QByteArray> program = pf::KeptFonts::programOf(family))
+            programs.emplace_back(std::move(*program));
+    }
+    return programs;
+}
+
+// Keeps the reply's fonts; a font refused is one of the reply's errors.
+void keepFonts(const pf::ArchiveValue& value, QStringList* errors) {
+    if (value.isNull())
+        return;
+    const pf::ArchiveValue::Array* programs = value.get<pf::ArchiveValue::Array>();
+    if (!programs || programs->size() > size_t(pf::KeptFonts::MaxFonts))
+        throw pf::ArchiveError("keptFonts: not a list of fonts");
+    for (const pf::ArchiveValue& member : *programs) {
+        const QByteArray* program = member.get<QByteArray>();
+        if (!program)
+            throw pf::ArchiveError("keptFonts: a member is not data");
+        const pf::KeptFonts::Kept kept = pf::KeptFonts::keep(*program);
+        if (kept.family.isEmpty() && errors->size() < PdfImportReply::MaxErrors)
+            errors->append(pf::localizedString("A font the file embeds was refused, as %1: its "
+                                               "text is set in another font")
+                               .arg(kept.error));
+    }
+}
+
 // The reply's archive with `records`, its operations already coded.
-QByteArray archived(const PdfImportReply& reply, const QByteArray& records) {
+QByteArray archived(const PdfImportReply& reply, const QByteArray& records,
+                    pf::ArchiveValue::Array keptFonts) {
     pf::KeyedArchiver coder;
     coder.encodeInt32(PdfImportReply::Version, "version");
     coder.encodeBool(reply.facts.isProtected, "isProtected");
@@ -64,19 +106,22 @@ QByteArray archived(const PdfImportReply& reply, const QByteArray& records) {
         list.emplace_back(message);
     coder.encodeValue(pf::ArchiveValue(std::move(list)), "errors");
     coder.encodeBytes(records, "operations");
+    if (!keptFonts.empty())
+        coder.encodeValue(pf::ArchiveValue(std::move(keptFonts)), "keptFonts");
     return coder.encodedData();
 }
 
 } // namespace
 
 QByteArray PdfImportReply::encoded() const& {
-    return archived(*this, PdfRecordCoding::encoded(operations));
+    return archived(*this, PdfRecordCoding::encoded(operations), keptFontsOf(operations));
 }
 
 QByteArray PdfImportReply::encoded() && {
     const QByteArray records = PdfRecordCoding::encoded(operations);
+    pf::ArchiveValue::Array keptFonts = keptFontsOf(operations);
     std::vector<PdfOperationRecord>().swap(operations);
-    return archived(*this, records);
+    return archived(*this, records, std::move(keptFonts));
 }
 
 std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* error) {
@@ -105,6 +150,7 @@ std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* 
             reply.parsed = coder.decodeBoolForKey("parsed");
             reply.errors = stringsOf(coder.decodeValueForKey("errors"));
             records = coder.decodeBytesForKey("operations");
+            keepFonts(coder.decodeValueForKey("keptFonts"), &reply.errors);
         }
         // The archive goes before its records are decoded: a large page's reply is the largest
         // block the import holds, and its records' bytes are a copy of most of it.

@@ -16,7 +16,7 @@ namespace pw {
 // Travels as a keyed archive with a version; the records inside as PdfRecordCoding bytes.
 struct PdfImportReply {
     // Raised whenever the layout changes: a reply of another version is refused.
-    static constexpr int32_t Version = 2;
+    static constexpr int32_t Version = 3;
     static constexpr int MaxErrors = 1000;
 
     PdfFileFacts facts;

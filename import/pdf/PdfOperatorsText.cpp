@@ -168,7 +168,7 @@ void showString(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::string> bytes = scanner.popString();
     if (!bytes)
         return;
-    if (const PdfPaintedFont* painted = store.currentPaintedFont())
+    if (const PdfPaintedFont* painted = store.paintedFontFor(*bytes))
         painted->show(scanner, *bytes, store);
     else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});
@@ -194,6 +194,15 @@ void showPaintedStrings(PdfScanner& scanner, const std::vector<PdfOperand>& arra
     }
 }
 
+// The array's strings joined: the codes it shows.
+std::string stringsOf(const std::vector<PdfOperand>& array) {
+    std::string codes;
+    for (const PdfOperand& element : array)
+        if (element.type == PdfOperand::Type::String)
+            codes += element.bytes;
+    return codes;
+}
+
 // A shift between strings of an array that is slight kerning, not a gap: it moves the next
 // string on by less than the tenth of the font size past which readers (pdftotext among them)
 // see a break between words, or back by as little; a deeper pair kern (as "T" before "u")
@@ -211,7 +220,7 @@ void showStrings(PdfScanner& scanner, KVPDFDatabase& store) {
     const std::optional<std::vector<PdfOperand>> array = scanner.popArray();
     if (!array)
         return;
-    if (const PdfPaintedFont* painted = store.currentPaintedFont()) {
+    if (const PdfPaintedFont* painted = store.paintedFontFor(stringsOf(*array))) {
         showPaintedStrings(scanner, *array, *painted, store);
         return;
     }
@@ -269,7 +278,7 @@ void spacedNextLineShowString(PdfScanner& scanner, KVPDFDatabase& store) {
     store.setCharSpacing(*charSpacing);
     store.setWordSpacing(*wordSpacing);
     nextLine(scanner, store);
-    if (const PdfPaintedFont* painted = store.currentPaintedFont())
+    if (const PdfPaintedFont* painted = store.paintedFontFor(*bytes))
         painted->show(scanner, *bytes, store);
     else if (std::optional<QString> text = decodePDFString(*bytes, store))
         showRun(store, {{{*bytes, std::move(*text)}}});

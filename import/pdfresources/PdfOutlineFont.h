@@ -39,11 +39,12 @@ public:
 
     // Whether the file holds a glyph for the code.
     bool hasGlyph(unsigned code) const { return glyphOf(code) != 0; }
+    // The file's glyph number of the code; 0 for none.
+    unsigned glyphOf(unsigned code) const;
 
     struct Face;
 
 private:
-    unsigned glyphOf(unsigned code) const; // 0 for none
     // The glyph's outline in units of the font size; empty for a code without a glyph.
     const pf::PlatformPath& outlineOf(unsigned code) const;
     double advanceOf(unsigned code) const; // in units of the font size

@@ -9,6 +9,7 @@
 #include "import/pdfresources/PdfFontStandIn.h"
 #include "import/pdfresources/PdfFormBox.h"
 #include "import/pdfresources/PdfImageXObject.h"
+#include "import/pdfresources/PdfKeptFont.h"
 #include "import/pdfresources/PdfOutlineFont.h"
 #include "import/pdfresources/PdfType3Font.h"
 #include "import/pdfresources/PdfSimpleFontCodes.h"
@@ -193,9 +194,22 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
     std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
     if (std::shared_ptr<const PdfOutlineFont> outlines = PdfOutlineFont::read(font);
         outlines && !isDrawnAlikeAsText(font, *encoding, map, widths, *outlines)) {
-        store.addError(pf::localizedString("Font %1 is drawn by the file's own outlines: its text "
-                                           "came in as shapes")
-                           .arg(nameText(baseFont)));
+        QString refusal;
+        if (const std::optional<PdfKeptFont> kept = PdfKeptFont::of(
+                font, textsOfEmbeddedCodes(font, *encoding, map, *outlines), *outlines, &refusal)) {
+            store.appendFont(kept->family, key, *encoding, kept->texts, descriptorFlagsOf(font));
+            if (widths)
+                store.appendFontWidths(key, std::move(*widths));
+            store.appendOutlinesOfText(key, std::move(outlines), kept->settable);
+            return;
+        }
+        store.addError(refusal.isEmpty()
+                           ? pf::localizedString("Font %1 is drawn by the file's own outlines: "
+                                                 "its text came in as shapes")
+                                 .arg(nameText(baseFont))
+                           : pf::localizedString("Font %1 is drawn by the file's own outlines, "
+                                                 "as %2: its text came in as shapes")
+                                 .arg(nameText(baseFont), refusal));
         store.appendPaintedFont(std::move(outlines), key);
         return;
     }

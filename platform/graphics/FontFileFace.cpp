@@ -1,7 +1,10 @@
 // Finding the installed file behind a raw font, and its cairo face.
 #include "platform/graphics/FontFileFace.h"
 
+#include "platform/graphics/KeptFonts.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -193,6 +196,14 @@ cairo_font_face_t* fontFileFace(const QRawFont& font) {
     const std::lock_guard lock(guard);
     if (const auto found = byFont->constFind(font); found != byFont->constEnd())
         return found.value();
+    // A kept font's file is known: the only one of its family.
+    if (const QString kept = KeptFonts::filePathOf(font.familyName()); !kept.isEmpty()) {
+        cairo_font_face_t* face =
+            FileFace(reinterpret_cast<const FcChar8*>(QFile::encodeName(kept).constData()), 0)
+                .release();
+        byFont->insert(font, face);
+        return face;
+    }
     const FileIdentity identity = identityOf(font);
     const QByteArray key = keyOf(identity);
     auto found = byIdentity->constFind(key);

@@ -153,6 +153,9 @@ TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error));
     EXPECT_EQ(savedArchive(), saved);
     EXPECT_TRUE(QFileInfo(path + "/QuickLook/Preview.pdf").isFile());
+    // Its text is in installed fonts: no fonts are kept, and a program that knows no such
+    // entry may still save over the package.
+    EXPECT_FALSE(QFileInfo::exists(path + "/Fonts"));
 }
 
 TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsDrawnAgain) {
@@ -399,6 +402,17 @@ TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
     error.clear();
     EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // The kept fonts' entry is read under the same rules.
+    QDir(path).removeRecursively();
+    writePackage(source->archivedContents());
+    QDir().mkpath(path + "/Fonts");
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(),
+                        (path + "/Fonts/Kept").toLocal8Bit().constData()),
+              0);
+    error.clear();
+    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
+    EXPECT_TRUE(error.contains("Fonts/Kept")) << error.toStdString();
 }
 
 } // namespace

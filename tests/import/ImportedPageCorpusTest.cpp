@@ -294,15 +294,20 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         };
     };
     const CorpusFile files[] = {
-        // Computer Modern, which no installed font sets alike, drawn by the file's own outlines
-        // (the large delimiters came in as other glyphs of an installed "CMEX10" before): its
-        // words come in as shapes, each lost to the export's text. What differs is the glyphs'
-        // edges (3.5 %), which the original's drawing places on the pixel grid, and the export
-        // fills as outlines where they fall.
-        {"pdftex-maths", "texlive-latex-base", fixture("tex-maths.pdf"), 0.04, 29},
-        // As above, through dvips and ghostscript (compact fonts); TeX's rules, 1 x 1 masks
-        // there, are filled rectangles (as pictures thinner than a pixel they faded, 1 % of
-        // the page).
+        // Computer Modern, which no installed font sets alike, stays text in the Type 1 fonts
+        // the file embeds, kept with the drawing (the large delimiters came in as other glyphs
+        // of an installed "CMEX10" before). Four words differ: the large sum sign and the two
+        // halves of the large brackets, whose codes have no text their font sets (the original
+        // reads them as "P" and two control characters), are drawn by their outlines, and the
+        // original's "the" reads with a control character after it. The glyphs' edges differ
+        // (0.7 %; 3.5 % when all were filled outlines).
+        {"pdftex-maths", "texlive-latex-base", fixture("tex-maths.pdf"), 0.01, 4},
+        // Through dvips and ghostscript the fonts are compact ones, which are not kept: drawn
+        // by the file's own outlines, the words come in as shapes, each lost to the export's
+        // text, and the glyphs' edges differ (3.5 %), which the original's drawing places on
+        // the pixel grid and the export fills as outlines where they fall. TeX's rules, 1 x 1
+        // masks there, are filled rectangles (as pictures thinner than a pixel they faded, 1 %
+        // of the page).
         {"dvips-ps2pdf-maths", "texlive-latex-base", fixture("tex-maths-dvips.pdf"), 0.04, 29},
         // DejaVu Sans embedded as a TrueType subset, set alike by the installed DejaVu Sans: kept
         // as text. The hairline frame and diagonal differ (2.7 %): a pixel wide in the
@@ -350,10 +355,11 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // Justified body text, its word spaces widened by the word spacing.
         {"groff-mom-letter", "groff-base",
          installed("/usr/share/doc/groff-base/examples/mom/letter.pdf.gz"), 0.05},
-        // Text in embedded TeX fonts that no installed font sets alike, drawn by their own
-        // outlines: the glyphs' edges differ (0.8 %), and the page's words are shapes.
+        // Text in embedded TeX fonts that no installed font sets alike, kept with the drawing:
+        // every word stays text, and the glyphs' edges differ as little as set text does
+        // (0.01 %; 0.8 % when they were drawn by their outlines).
         {"texinfo-libtasn1", "libtasn1-doc", installed("/usr/share/doc/libtasn1-doc/libtasn1.pdf"),
-         0.01, 23},
+         0.01},
         // Embedded Nimbus fonts, set alike by the installed URW fonts: kept as text (0.1 %).
         {"debian-mime-spec", "shared-mime-info",
          installed("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 0.005},

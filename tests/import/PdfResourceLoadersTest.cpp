@@ -1,11 +1,13 @@
-// Resources loaded by name: fonts of every encoding form, parameter sets, colour spaces, and
-// forms nested, drawing themselves and spending the page's budget.
+// Resources loaded by name: fonts of every encoding form, embedded fonts kept, parameter sets,
+// colour spaces, and forms nested, drawing themselves and spending the page's budget.
 #include "import/pdfresources/PdfResourceLoaders.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "platform/graphics/KeptFonts.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,4 +197,59 @@ TEST(PdfResourceLoaders, FormsSpendThePageBudget) {
         EXPECT_EQ(store.operations().size(), 2000u);
         EXPECT_EQ(pwtest::strings(store.errors()), std::vector<std::string>{tooComplex});
     }
+}
+
+namespace {
+
+std::string installedType1Program() {
+    QFile file(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A simple font embedding `program`, named "ABCDEF+Embedded", whose widths (all 700) no
+// installed font has, and whose ToUnicode map reads "H" as "Z": the font sets "Z" as another
+// glyph than the one the file draws for that code.
+std::string embeddingFont(pwtest::PdfBuilder& builder, const std::string& program) {
+    std::string widths = "[";
+    for (int code = 32; code <= 126; ++code)
+        widths += " 700";
+    widths += " ]";
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Embedded /FirstChar 32 "
+           "/LastChar 126 /Widths " +
+           widths + " /ToUnicode " +
+           builder.stream("1 beginbfchar\n<48> <005A>\nendbfchar\n").unparse() +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 "
+           "/FontFile " +
+           builder.stream(program).unparse() + " >> >>";
+}
+
+} // namespace
+
+// A Type 1 font the file embeds, which no installed font sets alike, stays text in its own
+// program (kept as a font of its own); a string with a code whose text the font does not set as
+// that code's glyph is painted by its outlines, that string alone. A program that cannot be kept
+// paints all of its text, and the error list says why.
+TEST(PdfResourceLoaders, EmbeddedType1FontsAreKeptAsFontsOfTheirOwn) {
+    const std::string program = installedType1Program();
+    ASSERT_FALSE(program.empty()) << "fonts-urw-base35 is installed";
+    std::string unnamed = program;
+    unnamed.replace(unnamed.find("/FamilyName"), 11, "/OtherNames");
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources =
+        builder.object("<< /Font << /Kept " + embeddingFont(builder, program) + " /Unkept " +
+                       embeddingFont(builder, unnamed) + " >> >>");
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "BT /Kept 10 Tf (ii) Tj (Hi) Tj /Unkept 10 Tf (ii) Tj ET", resources));
+    EXPECT_EQ(shownTexts(store), std::vector<std::string>{"ii"});
+    const std::vector<pw::PdfOperationRecord>& records = store.operations();
+    ASSERT_EQ(records.size(), 3u);
+    const QString family = records[0].graphicState.attributedString()->font()->file().family;
+    EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
+    EXPECT_TRUE(pf::KeptFonts::programOf(family));
+    EXPECT_EQ(records[1].operation, Kind::fill);
+    EXPECT_EQ(records[2].operation, Kind::fill);
+    EXPECT_EQ(store.errors(),
+              QStringList{"Font ABCDEF+Embedded is drawn by the file's own outlines, as its "
+                          "program cannot be kept: its text came in as shapes"});
 }

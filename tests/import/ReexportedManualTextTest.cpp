@@ -1,6 +1,6 @@
 // Manuals typeset by TeX and groff, and a chart by gnuplot: the import reads their words, and
 // imported and exported again, their words stay text, in the installed fonts that set them
-// alike (Nimbus, Times-Roman), at their sizes.
+// alike (Nimbus, Times-Roman) or else in the fonts the file embeds, at their sizes.
 #include "canvas/DrawingExporter.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/pdf/KVPDFParser.h"
@@ -158,9 +158,9 @@ TEST(ReexportedManualText, TheImportReadsEveryWordOfThePage) {
         int page; // from 1
     } manuals[] = {
         {"groff-base", groffPage(), 1},
-        // (libtasn1's manual, in Computer Modern, is drawn by its embedded outlines: no installed
-        // font has their advances, so its words come in as shapes.)
         {"fig2dev", fileBytes("/usr/share/doc/fig2dev/manual.pdf"), 4},
+        // Computer Modern, set in the fonts the file embeds.
+        {"libtasn1", fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5},
     };
     QTemporaryDir folder;
     for (const auto& manual : manuals) {
@@ -198,10 +198,9 @@ TEST(ReexportedManualText, TheWordsOfTheImportedPageAreTextInTheExport) {
         double allowedLoss; // of the page's words, lost by the import itself, with the reason
     } manuals[] = {
         // pdfTeX, Computer Modern (CMR10, CMBX12, CMTT10) as Type 1, which no installed font
-        // sets alike: drawn by the file's own outlines, its words come in as shapes (none is
-        // text), and no box overflows.
+        // sets alike: set in the fonts the file embeds, kept with the drawing, every word kept.
         {"manual-tex-computer-modern", "libtasn1-doc",
-         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 1.0},
+         fileBytes("/usr/share/doc/libtasn1-doc/libtasn1.pdf"), 5, 0.0},
         // pdfTeX, Nimbus Roman and Nimbus Mono as Type 1: every word kept.
         {"manual-tex-nimbus", "shared-mime-info",
          fileBytes("/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"), 3, 0.0},

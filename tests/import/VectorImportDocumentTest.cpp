@@ -1,7 +1,8 @@
 // PDF, EPS, Illustrator and SVG files opened as drawings and brought in by the Import command,
-// and hostile ones that must end within their bounds.
+// the fonts such a drawing keeps, and hostile ones that must end within their bounds.
 #include "import/conversion/plPDFImport.h"
 
+#include "canvas/DrawingExporter.h"
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportCommand.h"
 #include "document/MyDocument.h"
@@ -16,11 +17,15 @@
 #include "model/settings/plDocumentProperty.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/graphics/KeptFonts.h"
+#include "platform/services/ProcessRunner.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/BuildSlowdown.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
+#include "text/TextServicesInstallation.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -29,6 +34,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -569,4 +577,169 @@ TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+namespace {
+
+// Names the package that VectorImportDocumentTest.ExportsAKeptFontsDrawing opens and exports
+// beside it, as a program of its own.
+const char* const KeptFontsPackageVariable = "PW_TEST_KEPT_FONTS_PACKAGE";
+
+// The kept fonts (a drawing's own, from the files it imported) the text of `elements` is set
+// in, through groups.
+QSet<QString> keptFamiliesOf(const plDatabaseGroup::Members& elements) {
+    QSet<QString> families;
+    for (const std::shared_ptr<plDatabaseElement>& element : elements) {
+        if (const auto* group = dynamic_cast<const plDatabaseGroup*>(element.get()))
+            families += keptFamiliesOf(group->elementsInGroup());
+        else if (element->attribute())
+            for (const pf::AttributedString::Run& run : element->attribute()->fillText().runs())
+                if (pf::KeptFonts::programOf(run.attributes.fontFamily))
+                    families.insert(run.attributes.fontFamily);
+    }
+    return families;
+}
+
+QSet<QString> keptFamiliesOf(const plDatabase& database) {
+    plDatabaseGroup::Members elements;
+    for (int index = 0; index < database.nextIndex(); ++index)
+        if (std::shared_ptr<plDatabaseElement> element = database.getElement(index))
+            elements.push_back(element);
+    return keptFamiliesOf(elements);
+}
+
+// The words of three letters or more pdftotext finds on the first page.
+QSet<QString> wordsOf(const QString& pdf) {
+    const QString text = QString::fromUtf8(
+        pwtest::programOutput("pdftotext", {"-l", "1", pdf, "-"}).value_or(QByteArray()));
+    QSet<QString> words;
+    static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+    for (const QRegularExpressionMatch& match : word.globalMatch(text))
+        words.insert(match.captured());
+    return words;
+}
+
+// The names of the fonts pdffonts lists embedded in the PDF.
+QStringList embeddedFontsOf(const QString& pdf) {
+    const QStringList lines =
+        QString::fromUtf8(pwtest::programOutput("pdffonts", {pdf}).value_or(QByteArray()))
+            .split('\n', Qt::SkipEmptyParts)
+            .mid(2);
+    QStringList names;
+    for (const QString& line : lines) {
+        const QStringList columns = line.split(' ', Qt::SkipEmptyParts);
+        if (columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"))
+            names << columns.front();
+    }
+    return names;
+}
+
+QString texPage() {
+    return QString::fromStdString(pwtest::dataPath("import/tex-maths.pdf"));
+}
+
+} // namespace
+
+// Run as a program of its own by the test below, where no font was kept before: opens the
+// package the variable names and exports its page beside it.
+TEST_F(VectorImportDocumentTest, ExportsAKeptFontsDrawing) {
+    const QString package = qEnvironmentVariable(KeptFontsPackageVariable);
+    if (package.isEmpty())
+        GTEST_SKIP() << "the program run by EmbeddedFontsStayWithTheDrawing";
+    pw::installTextServices();
+    MyDocument* document = open(package);
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_FALSE(keptFamiliesOf(document->database()).isEmpty());
+    QFile exported(package + ".pdf");
+    ASSERT_TRUE(exported.open(QIODevice::WriteOnly));
+    exported.write(
+        pw::DrawingExporter(document->database(), document->documentProperty()).pagePdfData());
+}
+
+// TeX's Computer Modern, which no installed font sets alike, comes in as text in the fonts the
+// file embeds, kept with the drawing: saved, opened again by a program that never saw the file
+// and exported, every word of the page reads as text, in those fonts, embedded.
+TEST_F(VectorImportDocumentTest, EmbeddedFontsStayWithTheDrawing) {
+    pw::installTextServices();
+    MyDocument* document = open(texPage());
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
+    const QSet<QString> families = keptFamiliesOf(document->database());
+    EXPECT_GE(families.size(), 2) << "roman and maths fonts";
+    const QString package = folder.filePath("Kept fonts.plotdoc");
+    QString error;
+    ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QFileInfo(package + "/Fonts/Kept").isFile());
+
+    QProcessEnvironment environment;
+    environment.insert(KeptFontsPackageVariable, package);
+    pf::ProcessLimits limits;
+    limits.timeoutMs = 300000;
+    const pf::ProcessResult run =
+        pf::ProcessRunner::run(QCoreApplication::applicationFilePath(),
+                               {"--gtest_filter=VectorImportDocumentTest.ExportsAKeptFontsDrawing"},
+                               {}, limits, environment);
+    ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
+
+    const QString exported = package + ".pdf";
+    QStringList lost = (wordsOf(texPage()) - wordsOf(exported)).values();
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
+    const QStringList embedded = embeddedFontsOf(exported);
+    for (const QString& family : families) {
+        const QString base = family.section(' ', 0, 0);
+        EXPECT_TRUE(embedded.indexOf(QRegularExpression(".*\\+" + base)) >= 0)
+            << base.toStdString() << " among " << embedded.join(' ').toStdString();
+    }
+}
+
+// A fonts entry that is not what this program keeps is refused with a word, and the drawing
+// opens, its text in other fonts.
+TEST_F(VectorImportDocumentTest, HostileKeptFontsAreRefusedWithAMessage) {
+    MyDocument* document = open(texPage());
+    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
+    const QString family = *keptFamiliesOf(document->database()).begin();
+    const QByteArray program = *pf::KeptFonts::programOf(family);
+    QByteArray tampered = program;
+    tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x20);
+    QFile installedFile(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
+    ASSERT_TRUE(installedFile.open(QIODevice::ReadOnly));
+    const QByteArray installed = installedFile.readAll();
+    const QByteArray unreadable = *pf::KeptFonts::named(
+        installed.left(installed.indexOf("eexec") + 6) + QByteArray(4000, '\x5a'), "Unreadable");
+    const auto entryOf = [](const QByteArray& program) {
+        pf::KeyedArchiver coder;
+        coder.encodeValue(pf::ArchiveValue(pf::ArchiveValue::Array{program}), "Fonts");
+        return coder.encodedData();
+    };
+    const struct {
+        const char* name;
+        QByteArray entry;
+        const char* message;
+    } cases[] = {
+        {"a kept font changed", entryOf(tampered), "it is not a font this program kept"},
+        {"an installed font as it is", entryOf(installed), "it is not a font this program kept"},
+        {"a well-named program FreeType cannot read", entryOf(unreadable),
+         "it is not a readable Type 1 font"},
+        {"no archive", QByteArray("not an archive"), "damaged"},
+    };
+    const QString package = folder.filePath("Hostile fonts.plotdoc");
+    QString error;
+    ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
+        << error.toStdString();
+    for (const auto& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        alerts.clear();
+        QFile entry(package + "/Fonts/Kept");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(hostile.entry);
+        entry.close();
+        MyDocument reopened;
+        ASSERT_TRUE(reopened.readFromFile(package, MyDocument::documentType(), &error))
+            << error.toStdString();
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts.front().contains(QLatin1String(hostile.message)))
+            << alerts.front().toStdString();
+        EXPECT_GT(reopened.database().nextIndex(), 0);
+    }
 }

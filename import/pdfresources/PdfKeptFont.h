@@ -1,0 +1,34 @@
+// PdfKeptFont: a font the file embeds, kept with the drawing so that its text stays text.
+#pragma once
+
+#include "import/pdfresources/PdfOutlineFont.h"
+#include "import/pdfresources/PdfToUnicodeMap.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QString>
+
+#include <bitset>
+#include <optional>
+
+namespace pw {
+
+// The embedded Type 1 program of a simple font, kept (pf::KeptFonts) under a family of its
+// own, with the text of each code that the kept font sets as the very glyph the file draws.
+struct PdfKeptFont {
+    QString family;
+    // The text of each code the family sets alike: the code's own text, or the ligature
+    // character the font gives that glyph ("fi" as U+FB01).
+    PdfToUnicodeMap texts;
+    // The codes in `texts`: a string with any other code is drawn by its outlines.
+    std::bitset<256> settable;
+
+    // The kept font of a simple font dictionary whose descriptor embeds a Type 1 program
+    // ("FontFile"), given the text the import reads for each code whose glyph `outlines` holds
+    // (empty where it knows none). Nothing, with the reason in *refusal, when the program is
+    // of another kind, cannot be kept, or sets none of the codes' texts as the file draws them.
+    static std::optional<PdfKeptFont> of(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
+                                         const PdfOutlineFont& outlines, QString* refusal);
+};
+
+} // namespace pw

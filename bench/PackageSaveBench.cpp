@@ -1,10 +1,12 @@
 // Saving and reopening a drawing of 10,000 elements as a package, phase by phase: the archive's
-// encoding, the preview's drawing, a save that draws the preview (every save did), a save of a
-// drawing unchanged since its preview was drawn or read, and the reopening.
+// encoding, the preview's drawing (and its recording and writing apart), a save that draws the
+// preview (every save did), a save of a drawing unchanged since its preview was drawn or read,
+// and the reopening.
 #include "bench/BenchApplication.h"
 #include "bench/GeneratedDrawing.h"
 #include "bench/PageFaults.h"
 
+#include "canvas/DrawingExporter.h"
 #include "document/MyDocument.h"
 #include "program/ProgramStart.h"
 #include "model/settings/plDocumentProperty.h"
@@ -55,7 +57,27 @@ void BM_DrawPreview(benchmark::State& state) {
         benchmark::DoNotOptimize(document->previewPdf(&error));
 }
 
+// The preview's two halves: recorded on the main thread, then written as PDF (on workers in a
+// save).
+void BM_RecordPreview(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            pw::DrawingExporter(document->database(), document->documentProperty())
+                .pagePdfRecording());
+}
+
+void BM_WriteRecordedPreview(benchmark::State& state) {
+    const std::unique_ptr<MyDocument> document = drawing();
+    const pf::RecordedPdf recorded =
+        pw::DrawingExporter(document->database(), document->documentProperty())
+            .pagePdfRecording();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recorded.pdfData());
+}
+
 // Each save follows a change, so the preview is drawn each time, while the archive is encoded.
+// Time is the whole save, CPU time the main thread's alone.
 void BM_SaveChanged(benchmark::State& state) {
     const std::unique_ptr<MyDocument> document = drawing();
     QTemporaryDir folder;
@@ -111,6 +133,8 @@ void BM_Open(benchmark::State& state) {
 
 BENCHMARK(BM_EncodeArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRecordedPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndSaveAs)->Unit(benchmark::kMillisecond);

@@ -178,6 +178,17 @@ QByteArray DrawingExporter::pagePdfData() {
     return *data;
 }
 
+pf::RecordedPdf DrawingExporter::pagePdfRecording() {
+    std::optional<pf::RecordedPdf> recorded;
+    {
+        const ExportModeScope exportMode(_database, false);
+        recorded = recordedPdfOfDrawing(_database, exportArea(false));
+    }
+    if (!recorded)
+        fail(SaveMessage);
+    return std::move(*recorded);
+}
+
 void DrawingExporter::exportEps(const QString& path, bool exportSelection) {
     const bool selection = exportSelection && hasSelection();
     std::optional<QByteArray> data;

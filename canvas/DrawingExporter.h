@@ -4,6 +4,7 @@
 
 #include "canvas/ExportOptions.h"
 
+#include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/Rect.h"
 
 #include <QByteArray>
@@ -69,6 +70,9 @@ public:
     // The whole page as a one-page PDF in memory, as exportPdf writes it (a document's preview).
     // Throws ExportError.
     QByteArray pagePdfData();
+    // The same page recorded, its PDF to be written later on any thread (pf::RecordedPdf says
+    // how). Throws ExportError.
+    pf::RecordedPdf pagePdfRecording();
 
     // The five-channel TIFF: the premultiplied sRGB image converted into the profile's CMYK
     // space with unassociated alpha (ExtraSamples 2), the profile embedded, `options`'

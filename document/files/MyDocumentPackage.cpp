@@ -16,6 +16,7 @@
 #include "platform/archives/EncodedArchive.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/PdfRecording.h"
 #include "platform/services/Localization.h"
 #include "platform/services/WorkerThreads.h"
 
@@ -46,6 +47,42 @@ pf::EncodedArchive encodedContents(const plDocumentProperty& settings, const plD
     coder.encodeObject(borrowed(settings), SettingsKey);
     coder.encodeObject(borrowed(database), DatabaseKey);
     return coder.finishEncoding();
+}
+
+// The preview's PDF written from its recording, or why it could not be: any thread.
+struct WrittenPreview {
+    QByteArray pdf;
+    std::string failure;
+};
+
+WrittenPreview writtenPreview(const pf::RecordedPdf& recorded) {
+    WrittenPreview written;
+    if (std::optional<QByteArray> pdf = recorded.pdfData(&written.failure))
+        written.pdf = std::move(*pdf);
+    return written;
+}
+
+QString previewFailure(const QString& reason) {
+    return pf::localizedString("The preview of the drawing could not be made: %1").arg(reason);
+}
+
+// The written preview's bytes; none, with the message in `error`, when it failed.
+QByteArray previewOrFailure(const WrittenPreview& written, QString* error) {
+    if (written.pdf.isEmpty())
+        *error = previewFailure(QString::fromStdString(written.failure));
+    return written.pdf;
+}
+
+// The page preview recorded, its PDF to be written; none with the reason in `error`.
+std::optional<pf::RecordedPdf> previewRecording(plDatabase& database,
+                                                const plDocumentProperty& settings,
+                                                QString* error) {
+    try {
+        return pw::DrawingExporter(database, settings).pagePdfRecording();
+    } catch (const pw::ExportError& failure) {
+        *error = previewFailure(failure.message());
+        return std::nullopt;
+    }
 }
 
 bool isPackageTypeName(const QString& typeName) {
@@ -168,13 +205,9 @@ QByteArray MyDocument::archivedContents() const {
 }
 
 QByteArray MyDocument::previewPdf(QString* error) {
-    try {
-        return pw::DrawingExporter(*_database, *_documentProperty).pagePdfData();
-    } catch (const pw::ExportError& failure) {
-        *error = pf::localizedString("The preview of the drawing could not be made: %1")
-                     .arg(failure.message());
-        return {};
-    }
+    const std::optional<pf::RecordedPdf> recorded =
+        previewRecording(*_database, *_documentProperty, error);
+    return recorded ? previewOrFailure(writtenPreview(*recorded), error) : QByteArray();
 }
 
 QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* error) {
@@ -191,19 +224,29 @@ bool MyDocument::previewMayBeKept() const {
     return !_lastPreview.preview.isEmpty() && !isDocumentEdited();
 }
 
-// The drawing is encoded here first, as only this thread reads it; the encoded values are then
-// written out on a worker while this thread draws the preview, which needs its fonts and cairo
-// state.
+// The drawing is encoded and its preview recorded here first, as only this thread reads the
+// drawing; then one worker writes the encoded values out while another writes the preview's PDF
+// from its recording. This thread waits for both: the recording shows the drawing's own pictures
+// and fonts, which nothing may change meanwhile, and it is let go here.
 std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
     const pf::WorkerResult<QByteArray> writing = pf::WorkerThreads::background().run(
         encodedContents(*_documentProperty, *_database),
         [](const pf::EncodedArchive& encoded) { return encoded.data(); });
     QString drawingError;
-    QByteArray drawn = previewPdf(&drawingError);
+    const std::optional<pf::RecordedPdf> recorded =
+        previewRecording(*_database, *_documentProperty, &drawingError);
+    // Declared after the recording: the handle waits for the worker before the recording goes.
+    pf::WorkerResult<WrittenPreview> previewing;
+    if (recorded)
+        previewing = pf::WorkerThreads::background().run(
+            &*recorded, [](const pf::RecordedPdf* pages) { return writtenPreview(*pages); });
     QByteArray archive = writing.get();
     const size_t hash = archiveHash(archive);
     if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
         return {std::move(archive), _lastPreview.preview};
+    QByteArray drawn;
+    if (previewing.valid())
+        drawn = previewOrFailure(previewing.get(), &drawingError);
     if (drawn.isEmpty())
         *error = drawingError;
     else

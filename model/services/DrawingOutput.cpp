@@ -9,6 +9,7 @@
 #include "platform/graphics/EpsSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfPageStacking.h"
+#include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/PdfSurface.h"
 
 #include <cmath>
@@ -50,7 +51,8 @@ std::function<void()> partBreaks(pf::EpsSurface&) {
     return {};
 }
 
-std::function<void()> partBreaks(pf::PdfSurface& surface) {
+template <class PagedSurface>
+std::function<void()> partBreaks(PagedSurface& surface) {
     return [&surface, drawn = 0]() mutable {
         if (++drawn % ElementsPerPart == 0)
             surface.showPage();
@@ -65,28 +67,35 @@ std::optional<QByteArray> finishedData(pf::PdfSurface& surface, std::string* err
     return pf::stackedPages(surface.bytes(), error);
 }
 
+bool checkedArea(pf::Rect area, QString* error) {
+    if (isDrawableArea(area))
+        return true;
+    if (error)
+        *error = QStringLiteral("The area to draw is empty");
+    return false;
+}
+
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
 // top edge and the area's origin lands on the page's top-left corner.
 template <class VectorSurface>
-std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area,
-                                              QString* error) {
-    if (!isDrawableArea(area)) {
-        if (error)
-            *error = QStringLiteral("The area to draw is empty");
-        return std::nullopt;
-    }
-    VectorSurface surface(area.size);
+void drawArea(plDatabase& database, pf::Rect area, VectorSurface& surface) {
     pf::GraphicsContext& context = surface.context();
     context.translateCTM(0.0, area.size.height);
     context.scaleCTM(1.0, -1.0);
     context.translateCTM(-area.origin.x, -area.origin.y);
-    {
-        RenderingInPDFScope renderingInPDF;
-        // Each element is drawn once: caching its outlines would only hold them all at once.
-        KVBezierPath::TransientDrawingScope transientPaths;
-        database.drawRectIsPrinting(context, area, true, pf::AffineTransform(),
-                                    partBreaks(surface));
-    }
+    RenderingInPDFScope renderingInPDF;
+    // Each element is drawn once: caching its outlines would only hold them all at once.
+    KVBezierPath::TransientDrawingScope transientPaths;
+    database.drawRectIsPrinting(context, area, true, pf::AffineTransform(), partBreaks(surface));
+}
+
+template <class VectorSurface>
+std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area,
+                                              QString* error) {
+    if (!checkedArea(area, error))
+        return std::nullopt;
+    VectorSurface surface(area.size);
+    drawArea(database, area, surface);
     std::string message;
     std::optional<QByteArray> data;
     if (surface.finish())
@@ -106,6 +115,18 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 
 std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {
     return vectorDataOfDrawing<pf::PdfSurface>(database, area, error);
+}
+
+std::optional<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area,
+                                                    QString* error) {
+    if (!checkedArea(area, error))
+        return std::nullopt;
+    pf::PdfRecorder recorder(area.size);
+    drawArea(database, area, recorder);
+    std::optional<pf::RecordedPdf> recorded = recorder.finish();
+    if (!recorded && error)
+        *error = QString::fromStdString(recorder.errorMessage());
+    return recorded;
 }
 
 std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {

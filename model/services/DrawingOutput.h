@@ -1,6 +1,7 @@
 // The drawing alone, for output that is not the screen: printing, PDF and EPS data of an area.
 #pragma once
 
+#include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/Rect.h"
 
 #include <QByteArray>
@@ -30,6 +31,11 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 // `error`, for an area that is empty or not finite, or a failure of the PDF writer.
 std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area,
                                            QString* error = nullptr);
+
+// The same page recorded, to be written as PDF later, on another thread if need be (see
+// pf::RecordedPdf); it renders as pdfDataOfDrawing's page does.
+std::optional<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area,
+                                                    QString* error = nullptr);
 
 // The same as Encapsulated PostScript, its bounding box the area's size.
 std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area,

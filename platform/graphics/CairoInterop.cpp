@@ -110,6 +110,23 @@ cairo_status_t appendToByteArray(void* bytes, const unsigned char* data, unsigne
     return CAIRO_STATUS_SUCCESS;
 }
 
+namespace {
+
+// Only its address matters.
+const cairo_user_data_key_t PdfPageKey{};
+
+} // namespace
+
+void markAsPdfPage(cairo_surface_t* recording) {
+    cairo_surface_set_user_data(recording, &PdfPageKey, recording, nullptr);
+}
+
+bool drawsIntoPdf(cairo_t* context) {
+    cairo_surface_t* target = cairo_get_target(context);
+    return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF ||
+           cairo_surface_get_user_data(target, &PdfPageKey) != nullptr;
+}
+
 cairo_surface_t* clearPixel() {
     static cairo_surface_t* const pixel = [] {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);

@@ -50,6 +50,12 @@ inline bool drawsShadowsAsPictures(cairo_t* context) {
     return cairo_surface_get_type(cairo_get_target(context)) == CAIRO_SURFACE_TYPE_PS;
 }
 
+// Marks a recording surface as the page of a PDF to be written from it later: drawing into it
+// takes the choices drawing into the PDF would (text kept as text, pictures placed edge to edge).
+void markAsPdfPage(cairo_surface_t* recording);
+// True when `context` draws into a PDF, or into a recording marked as a PDF's page.
+bool drawsIntoPdf(cairo_t* context);
+
 // A 1 x 1 pixel nothing shows through, shared by every PDF (the file holds it once). It is
 // marked as drawn into, so that cairo cannot tell it is clear and does not leave out what is
 // painted with it.

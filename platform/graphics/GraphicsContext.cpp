@@ -143,6 +143,18 @@ void GraphicsContext::unwind() {
         restoreGState();
 }
 
+void GraphicsContext::continueOnSurface(cairo_surface_t* target) {
+    unwind();
+    _heldPathId = 0;
+    CairoContextHandle next(cairo_create(target));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(_cr.get(), &matrix);
+    cairo_set_matrix(next.get(), &matrix);
+    cairo_set_antialias(next.get(), cairo_get_antialias(_cr.get()));
+    cairo_set_tolerance(next.get(), cairo_get_tolerance(_cr.get()));
+    _cr = std::move(next);
+}
+
 bool GraphicsContext::isValid() const {
     return cairo_status(_cr.get()) == CAIRO_STATUS_SUCCESS &&
            cairo_surface_status(cairo_get_target(_cr.get())) == CAIRO_STATUS_SUCCESS;
@@ -265,7 +277,7 @@ namespace {
 // which then shows plain. Painting a clear pixel in the normal mode within the clip makes it
 // write the mode again for the drawing that follows.
 void restatePdfBlendMode(cairo_t* cr) {
-    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_PDF)
+    if (!drawsIntoPdf(cr))
         return;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
@@ -1008,8 +1020,8 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent. A
     // PDF or PostScript page places the image itself, edge to edge on the rect, where cairo
     // would write a padded copy of each image instead.
-    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(_cr.get()));
-    if (target != CAIRO_SURFACE_TYPE_PDF && target != CAIRO_SURFACE_TYPE_PS)
+    if (!drawsIntoPdf(_cr.get()) &&
+        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_PS)
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
     // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that

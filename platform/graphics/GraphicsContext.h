@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QRawFont;
@@ -241,6 +242,11 @@ public:
     // Lets go of the pixel surfaces drawn into a vector target, which the context holds until
     // their page is written: cairo copies a drawn surface that goes away before that.
     void releaseDrawnPixels() { _drawnPixels.clear(); }
+    // The same, handed to whoever keeps the recording that shows them.
+    std::vector<CairoSurfaceHandle> takeDrawnPixels() { return std::exchange(_drawnPixels, {}); }
+    // Ends every layer and saved state (see unwind), then draws on into `target`, a surface of
+    // the same device space, with the transform the context has: the next page of a recording.
+    void continueOnSurface(cairo_surface_t* target);
 
 private:
     struct State {

@@ -19,8 +19,8 @@ namespace pf {
 namespace {
 
 bool keepsTextAsText(cairo_t* cr) {
-    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cr));
-    return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_PS;
+    return drawsIntoPdf(cr) ||
+           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PS;
 }
 
 // Gives `cr` the font `face` at `size`, with the outlines as designed.
@@ -70,8 +70,7 @@ WrittenText writtenText(const QString& text, int glyphCount) {
 // that missed the glyphs would have them left out too). PostScript, which cannot paint a clear
 // picture but as a picture of the page, leaves them out.
 bool showsClearTextAsText(cairo_t* cr, const Color& color) {
-    return !(color.alpha > 0.0f) &&
-           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
+    return !(color.alpha > 0.0f) && drawsIntoPdf(cr);
 }
 
 void setClearSource(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs) {

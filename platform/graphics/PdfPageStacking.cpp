@@ -10,6 +10,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <memory>
 #include <vector>
 
 namespace pf {
@@ -53,6 +54,12 @@ void stackPages(QPDF& pdf) {
         document.removePage(pages[i]);
 }
 
+// The forms the page paints itself draw inline, with no group of their own.
+void ungroupPageForms(QPDFPageObjectHelper& page) {
+    for (auto& [name, form] : page.getFormXObjects())
+        form.getDict().removeKey("/Group");
+}
+
 QByteArray written(QPDF& pdf) {
     QByteArray bytes;
     Pl_Function output("stacked page", nullptr, [&bytes](const unsigned char* data, size_t size) {
@@ -62,24 +69,25 @@ QByteArray written(QPDF& pdf) {
     writer.setOutputPipeline(&output);
     // The parts' streams are already compressed: copied, never decoded and encoded again.
     writer.setDecodeLevel(qpdf_dl_none);
+    // The same pages give the same file, not one told apart by the time it was written.
+    writer.setDeterministicID(true);
     writer.write();
     return bytes;
 }
 
-} // namespace
+// Reads `pdf` into `document`; throws when it has no page.
+void read(QPDF& document, const QByteArray& pdf) {
+    document.setSuppressWarnings(true);
+    document.processMemoryFile("drawing", pdf.constData(), size_t(pdf.size()));
+    if (QPDFPageDocumentHelper(document).getAllPages().empty())
+        throw std::runtime_error("the document has no page");
+}
 
-std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error) {
+// `make()`'s bytes, or none with qpdf's reason in *error.
+template <class Make>
+std::optional<QByteArray> reported(std::string* error, Make make) {
     try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("drawing", pdf.constData(), size_t(pdf.size()));
-        const int pageCount = int(QPDFPageDocumentHelper(document).getAllPages().size());
-        if (pageCount == 0)
-            throw std::runtime_error("the document has no page");
-        if (pageCount == 1)
-            return pdf;
-        stackPages(document);
-        return written(document);
+        return make();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& failure) {
@@ -87,6 +95,44 @@ std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error
             *error = failure.what();
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error) {
+    return reported(error, [&] {
+        QPDF document;
+        read(document, pdf);
+        if (QPDFPageDocumentHelper(document).getAllPages().size() == 1)
+            return pdf;
+        stackPages(document);
+        return written(document);
+    });
+}
+
+std::optional<QByteArray> stackedRecordedPages(const std::vector<QByteArray>& pdfs,
+                                               std::string* error) {
+    return reported(error, [&] {
+        if (pdfs.empty())
+            throw std::runtime_error("the document has no page");
+        // The later documents' pages are copied into the first, which reads from them until
+        // it is written.
+        std::vector<std::unique_ptr<QPDF>> documents;
+        for (const QByteArray& pdf : pdfs) {
+            documents.push_back(std::make_unique<QPDF>());
+            read(*documents.back(), pdf);
+        }
+        QPDFPageDocumentHelper first(*documents.front());
+        for (size_t i = 1; i < documents.size(); ++i)
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*documents[i]).getAllPages())
+                first.addPage(page, false);
+        std::vector<QPDFPageObjectHelper> pages = first.getAllPages();
+        for (QPDFPageObjectHelper& page : pages)
+            ungroupPageForms(page);
+        if (pages.size() > 1)
+            stackPages(*documents.front());
+        return written(*documents.front());
+    });
 }
 
 } // namespace pf

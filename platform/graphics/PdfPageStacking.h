@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -15,5 +16,12 @@ namespace pf {
 // is. None, with the reason in *error, when the bytes are no PDF with pages. Costs about the
 // size of the document once more in memory; streams are copied without being decoded.
 std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error = nullptr);
+
+// The same for the pages of several PDFs in order, each page painting a recording of a part of
+// the drawing as one form: the forms the pages paint lose their transparency group first, so
+// that the recorded marks composite with the page and the parts beneath as the drawing's own
+// did. A single page is written again without its group too.
+std::optional<QByteArray> stackedRecordedPages(const std::vector<QByteArray>& pdfs,
+                                               std::string* error = nullptr);
 
 } // namespace pf

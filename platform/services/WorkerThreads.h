@@ -4,8 +4,9 @@
 // futexes, which it cannot see).
 //
 // A piece works on an input of its own, moved in and not shared with the thread that started it
-// (a copy, an encoded archive, bytes), never on live model objects or their lazy caches, and
-// hands back a value or an error through a WorkerResult. Pools sized for one kind of work (the
+// (a copy, an encoded archive, bytes), or on one that thread lends and leaves alone until the
+// value has come back (a recorded drawing it waits for), never on live model objects or their
+// lazy caches, and hands back a value or an error through a WorkerResult. Pools sized for one kind of work (the
 // canvas's bands, parallel loops, pictures' TIFF forms) are instances of their own; one-off work
 // goes to background().
 #pragma once

@@ -11,6 +11,7 @@
 #include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
+#include "platform/services/AtomicFile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -72,6 +73,10 @@ QByteArray swatch() {
     });
 }
 
+pf::Rect cell(int row, int mode) {
+    return {float(mode) * Cell, float(row) * Cell, Cell, Cell};
+}
+
 class ExportedBlendTest : public pwtest::OutputTest {
 protected:
     void SetUp() override {
@@ -90,10 +95,6 @@ protected:
             for (int mode = 0; mode < Modes; ++mode)
                 addCell(Rows[row], mode, cell(row, mode));
         settle();
-    }
-
-    static pf::Rect cell(int row, int mode) {
-        return {float(mode) * Cell, float(row) * Cell, Cell, Cell};
     }
 
     static std::shared_ptr<plAttribute> plain() {
@@ -179,13 +180,8 @@ int differingPixels(const QImage& a, const QImage& b, QRect area, int tolerance)
     return count;
 }
 
-TEST_F(ExportedBlendTest, EveryBlendModeInThePdfLooksAsInTheBitmap) {
-    const QImage bitmap =
-        QImage(exported("public.png", "blend.png")).convertToFormat(QImage::Format_RGB32);
-    const QString pdf = exported("com.adobe.pdf", "blend.pdf");
-    const QImage poppler = popplerPage(pdf);
-    bitmap.save(QString::fromStdString(pwtest::outputPath("blend-table-png.png")));
-    poppler.save(QString::fromStdString(pwtest::outputPath("blend-table-pdf.png")));
+// Every cell of the PDF's page as poppler draws it looks as in the bitmap.
+void expectCellsAlike(const QImage& bitmap, const QImage& poppler) {
     ASSERT_EQ(bitmap.size(), poppler.size());
     ASSERT_EQ(bitmap.size(), QSize(int(Modes * Cell), int(RowCount * Cell)));
     // Edges are antialiased alike by both (poppler draws through cairo too): a few pixels of a
@@ -198,6 +194,42 @@ TEST_F(ExportedBlendTest, EveryBlendModeInThePdfLooksAsInTheBitmap) {
             const QRect area(int(box.origin.x), int(box.origin.y), int(Cell), int(Cell));
             EXPECT_LE(differingPixels(bitmap, poppler, area, Tolerance), EdgePixels);
         }
+}
+
+TEST_F(ExportedBlendTest, EveryBlendModeInThePdfLooksAsInTheBitmap) {
+    const QImage bitmap =
+        QImage(exported("public.png", "blend.png")).convertToFormat(QImage::Format_RGB32);
+    const QString pdf = exported("com.adobe.pdf", "blend.pdf");
+    const QImage poppler = popplerPage(pdf);
+    bitmap.save(QString::fromStdString(pwtest::outputPath("blend-table-png.png")));
+    poppler.save(QString::fromStdString(pwtest::outputPath("blend-table-pdf.png")));
+    expectCellsAlike(bitmap, poppler);
+}
+
+// The package's preview is recorded and written as PDF later, a large drawing in parts of its
+// own: shapes invisible to the eye put every blended cell in a later part than the photo, whose
+// colours they must still meet.
+TEST_F(ExportedBlendTest, EveryBlendModeInThePreviewOfALargeDrawingLooksAsInTheBitmap) {
+    plDatabase& database = document->database();
+    constexpr int Unseen = 999;
+    for (int i = 0; i < Unseen; ++i) {
+        std::shared_ptr<plAttribute> clear = plain();
+        clear->setFillColor({0, 0, 0, 0});
+        database.insertElement(plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
+                                                            {2, 2, 4, 4}, clear, nullptr),
+                               1);
+    }
+    settle();
+    const QImage bitmap =
+        QImage(exported("public.png", "blend.png")).convertToFormat(QImage::Format_RGB32);
+    QString error;
+    const QByteArray preview = document->previewPdf(&error);
+    ASSERT_FALSE(preview.isEmpty()) << error.toStdString();
+    const QString file = path(QStringLiteral("preview.pdf"));
+    ASSERT_TRUE(pf::writeFileAtomically(file, preview));
+    const QImage poppler = popplerPage(file);
+    poppler.save(QString::fromStdString(pwtest::outputPath("blend-table-preview.png")));
+    expectCellsAlike(bitmap, poppler);
 }
 
 } // namespace

@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,10 +96,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-        // The page as the preview draws it, in pixels.
+    // The page as the preview draws it, in pixels.
     static QImage pagePixels(MyDocument& document) {
         QString error;
-        auto pdf = pf::PdfDocument::fromData(document.previewPdf(&error));
+        return pagePixels(document.previewPdf(&error));
+    }
+
+    // The first page of `data` as poppler draws it at 72 dpi.
+    static QImage pagePixels(const QByteArray& data) {
+        auto pdf = pf::PdfDocument::fromData(data);
         if (!pdf)
             return {};
         const pf::Size size = *pdf->pageSize(0);
@@ -274,8 +278,9 @@ TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing)
     EXPECT_TRUE(corner == 0u || corner == 0xffffffffu) << "no desk, grid or guides";
 }
 
-// The preview a save writes is the page the exporter draws, byte for byte, whichever way the
-// save comes to it: drawn beside the archive's encoding after an edit, or kept from the last.
+// The preview a save writes shows the page the exporter draws, its picture as a picture,
+// whichever way the save comes to it: written on a worker beside the archive after
+// an edit, or kept from the last save, byte for byte the one drawn.
 TEST_F(MyDocumentPackageTest, ThePreviewSavedIsThePagePdfOfShapesTextAndAPicture) {
     MyDocument* document = drawing();
     pf::TextAttributes font;
@@ -295,24 +300,26 @@ TEST_F(MyDocumentPackageTest, ThePreviewSavedIsThePagePdfOfShapesTextAndAPicture
     document->database().getElement(1)->setAttribute(photo);
     QCoreApplication::processEvents();
 
-    // cairo dates each PDF to the second it was made: the date is the one difference allowed.
-    const auto undated = [](QByteArray pdf) {
-        static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]+Z\\)"));
-        return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()"));
-    };
-    const QString page = undated(
+    const QImage page = pagePixels(
         pw::DrawingExporter(document->database(), document->documentProperty()).pagePdfData());
-    ASSERT_TRUE(page.contains(QStringLiteral("/Subtype /Image")));
+    ASSERT_FALSE(page.isNull());
     const auto savedPreview = [&] {
         QFile file(path + "/QuickLook/Preview.pdf");
-        return undated(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QString error;
+    QByteArray edited;
     for (const char* save : {"edited", "unchanged"}) {
         SCOPED_TRACE(save);
         ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
             << error.toStdString();
-        EXPECT_EQ(savedPreview(), page);
+        const QByteArray preview = savedPreview();
+        EXPECT_TRUE(preview.contains("/Subtype /Image"));
+        EXPECT_EQ(pagePixels(preview), page);
+        if (edited.isEmpty())
+            edited = preview;
+        else
+            EXPECT_EQ(preview, edited);
     }
 }
 

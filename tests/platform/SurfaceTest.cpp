@@ -5,9 +5,11 @@
 #include "platform/graphics/EpsSurface.h"
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfPageStacking.h"
+#include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/RecordingSurface.h"
+#include "platform/services/WorkerThreads.h"
 
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
@@ -275,10 +277,12 @@ TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {
     EXPECT_FALSE(pf::PdfSurface(pf::Size(0, 10)).isValid());
 }
 
-TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
-    // Grey on the first page; on the second a red square multiplied half over the grey; on the
-    // third a blue square at half alpha over the red's free half.
-    pf::PdfSurface pdf(pf::Size(200, 100));
+namespace {
+
+// Grey on the first page; on the second a red square multiplied half over the grey; on the
+// third a blue square at half alpha over the red's free half.
+template <class PagedSurface>
+void drawThreeParts(PagedSurface& pdf) {
     pf::GraphicsContext& gc = pdf.context();
     gc.setFillColor(Color(0.5f, 0.5f, 0.5f));
     gc.fillRect(Rect(0, 0, 100, 100));
@@ -292,32 +296,72 @@ TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
     gc.setAlpha(0.5);
     gc.setFillColor(Color(0, 0, 1));
     gc.fillRect(Rect(125, 0, 75, 50));
-    ASSERT_TRUE(pdf.finish());
+}
 
-    std::string error;
-    const std::optional<QByteArray> stacked = pf::stackedPages(pdf.bytes(), &error);
-    ASSERT_TRUE(stacked) << error;
-    ReadBackPdf read(*stacked);
-    ASSERT_TRUE(read.document);
-    EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 1);
-    RenderedPdf page(*stacked, 200, 100);
+// The parts drawn as pages of a PDF, then stacked.
+std::optional<QByteArray> stackedPdfOfParts(std::string* error) {
+    pf::PdfSurface pdf(pf::Size(200, 100));
+    drawThreeParts(pdf);
+    if (!pdf.finish())
+        return std::nullopt;
+    return pf::stackedPages(pdf.bytes(), error);
+}
+
+// The parts recorded here, and written out on a worker.
+std::optional<QByteArray> recordedPdfOfParts(std::string* error) {
+    pf::PdfRecorder recorder(pf::Size(200, 100));
+    drawThreeParts(recorder);
+    const std::optional<pf::RecordedPdf> recorded = recorder.finish();
+    if (!recorded)
+        return std::nullopt;
+    return pf::WorkerThreads::background()
+        .run(&*recorded, [error](const pf::RecordedPdf* pages) { return pages->pdfData(error); })
+        .get();
+}
+
+} // namespace
+
+// Parts are what a large drawing becomes: on the page they must show as one drawing.
+TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
     const struct {
         const char* what;
-        int x, y;
-        pwtest::Rgba expected;
-    } probes[] = {
-        {"grey alone", 25, 75, {128, 128, 128, 255}},
-        {"red multiplied over the grey", 75, 25, {128, 0, 0, 255}},
-        {"red alone", 110, 25, {255, 0, 0, 255}},
-        {"half blue over the red", 140, 25, {128, 0, 128, 255}},
-        {"half blue over white", 175, 25, {128, 128, 255, 255}},
-        {"white above them", 150, 75, {255, 255, 255, 255}},
-    };
-    for (const auto& probe : probes) {
-        SCOPED_TRACE(probe.what);
-        EXPECT_TRUE(pwtest::near(page.at(probe.x, probe.y), probe.expected, 3))
-            << page.at(probe.x, probe.y);
+        std::optional<QByteArray> (*pdf)(std::string*);
+    } writers[] = {{"pages stacked", &stackedPdfOfParts},
+                   {"pages recorded and written on a worker", &recordedPdfOfParts}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        std::string error;
+        const std::optional<QByteArray> stacked = writer.pdf(&error);
+        ASSERT_TRUE(stacked) << error;
+        ReadBackPdf read(*stacked);
+        ASSERT_TRUE(read.document);
+        EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 1);
+        RenderedPdf page(*stacked, 200, 100);
+        const struct {
+            const char* what;
+            int x, y;
+            pwtest::Rgba expected;
+        } probes[] = {
+            {"grey alone", 25, 75, {128, 128, 128, 255}},
+            {"red multiplied over the grey", 75, 25, {128, 0, 0, 255}},
+            {"red alone", 110, 25, {255, 0, 0, 255}},
+            {"half blue over the red", 140, 25, {128, 0, 128, 255}},
+            {"half blue over white", 175, 25, {128, 128, 255, 255}},
+            {"white above them", 150, 75, {255, 255, 255, 255}},
+        };
+        for (const auto& probe : probes) {
+            SCOPED_TRACE(probe.what);
+            EXPECT_TRUE(pwtest::near(page.at(probe.x, probe.y), probe.expected, 3))
+                << page.at(probe.x, probe.y);
+        }
     }
+}
+
+TEST(PdfRecorder, RefusesAPageOfNoSize) {
+    pf::PdfRecorder recorder(pf::Size(0, 10));
+    recorder.context().fillRect(Rect(0, 0, 10, 10));
+    EXPECT_FALSE(recorder.finish());
+    EXPECT_FALSE(recorder.errorMessage().empty());
 }
 
 TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {

@@ -57,24 +57,20 @@ std::function<void()> partBreaks(pf::PdfSurface& surface) {
     };
 }
 
-std::optional<QByteArray> finishedData(pf::EpsSurface& surface, std::string*) {
+pf::Result<QByteArray> finishedData(pf::EpsSurface& surface) {
     return surface.bytes();
 }
 
-std::optional<QByteArray> finishedData(pf::PdfSurface& surface, std::string* error) {
-    return pf::stackedPages(surface.bytes(), error);
+pf::Result<QByteArray> finishedData(pf::PdfSurface& surface) {
+    return pf::stackedPages(surface.bytes());
 }
 
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
 // top edge and the area's origin lands on the page's top-left corner.
 template <class VectorSurface>
-std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area,
-                                              QString* error) {
-    if (!isDrawableArea(area)) {
-        if (error)
-            *error = QStringLiteral("The area to draw is empty");
-        return std::nullopt;
-    }
+pf::Result<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area) {
+    if (!isDrawableArea(area))
+        return pf::Failure{QStringLiteral("The area to draw is empty")};
     VectorSurface surface(area.size);
     pf::GraphicsContext& context = surface.context();
     context.translateCTM(0.0, area.size.height);
@@ -87,15 +83,9 @@ std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect are
         database.drawRectIsPrinting(context, area, true, pf::AffineTransform(),
                                     partBreaks(surface));
     }
-    std::string message;
-    std::optional<QByteArray> data;
-    if (surface.finish())
-        data = finishedData(surface, &message);
-    else
-        message = surface.errorMessage();
-    if (!data && error)
-        *error = QString::fromStdString(message);
-    return data;
+    if (!surface.finish())
+        return pf::Failure{QString::fromStdString(surface.errorMessage())};
+    return finishedData(surface);
 }
 
 } // namespace
@@ -104,12 +94,12 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
     database.drawRectIsPrinting(context, area, true, pf::AffineTransform());
 }
 
-std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {
-    return vectorDataOfDrawing<pf::PdfSurface>(database, area, error);
+pf::Result<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area) {
+    return vectorDataOfDrawing<pf::PdfSurface>(database, area);
 }
 
-std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {
-    return vectorDataOfDrawing<pf::EpsSurface>(database, area, error);
+pf::Result<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area) {
+    return vectorDataOfDrawing<pf::EpsSurface>(database, area);
 }
 
 } // namespace pw

@@ -68,7 +68,7 @@ QByteArray written(QPDF& pdf) {
 
 } // namespace
 
-std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error) {
+Result<QByteArray> stackedPages(const QByteArray& pdf) {
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -83,9 +83,7 @@ std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& failure) {
-        if (error)
-            *error = failure.what();
-        return std::nullopt;
+        return Failure{QString::fromStdString(failure.what())};
     }
 }
 

@@ -29,8 +29,13 @@ public:
     const T& value() const& { return *checkedValue(); }
     T& value() & { return *checkedValue(); }
     T&& value() && { return std::move(*checkedValue()); }
+    const T& operator*() const& { return *checkedValue(); }
+    T& operator*() & { return *checkedValue(); }
     const T* operator->() const { return checkedValue(); }
     T* operator->() { return checkedValue(); }
+    // The value, or `fallback` for a failure (whose message is then dropped).
+    T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
+    T valueOr(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
 
     const QString& error() const {
         assert(!ok());

@@ -100,7 +100,7 @@ protected:
         // The page as the preview draws it, in pixels.
     static QImage pagePixels(MyDocument& document) {
         QString error;
-        auto pdf = pf::PdfDocument::fromData(document.previewPdf(&error));
+        auto pdf = pf::PdfDocument::fromData(document.previewPdf(&error)).valueOr(nullptr);
         if (!pdf)
             return {};
         const pf::Size size = *pdf->pageSize(0);
@@ -182,7 +182,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     reopened->documentProperty().setDocumentWidth(400);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
     const QByteArray drawn = contents(copy + "/QuickLook/Preview.pdf");
-    auto pdf = pf::PdfDocument::fromData(drawn);
+    auto pdf = pf::PdfDocument::fromData(drawn).valueOr(nullptr);
     ASSERT_TRUE(pdf) << "a changed drawing is drawn again";
     EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
@@ -196,7 +196,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     reopened->documentProperty().setDocumentWidth(300);
     reopened->updateChangeCount(pf::Document::Change::Done);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
-    pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf"));
+    pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf")).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     EXPECT_NEAR(pdf->pageSize(0)->width, 300, 1);
     EXPECT_EQ(contents(copy + "/Plotwright"), reopened->archivedContents());
@@ -244,7 +244,7 @@ TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
         EXPECT_TRUE(QFileInfo(preview).isFile());
         QFile written(preview);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(pf::PdfDocument::fromData(written.readAll()));
+        EXPECT_TRUE(pf::PdfDocument::fromData(written.readAll()).valueOr(nullptr));
         reopened->close();
     }
 }
@@ -255,7 +255,7 @@ TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing)
     ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error));
     QFile file(path + "/QuickLook/Preview.pdf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    auto pdf = pf::PdfDocument::fromData(file.readAll());
+    auto pdf = pf::PdfDocument::fromData(file.readAll()).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->pageCount(), 1);
     ASSERT_TRUE(pdf->pageSize(0));

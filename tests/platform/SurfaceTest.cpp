@@ -294,13 +294,13 @@ TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
     gc.fillRect(Rect(125, 0, 75, 50));
     ASSERT_TRUE(pdf.finish());
 
-    std::string error;
-    const std::optional<QByteArray> stacked = pf::stackedPages(pdf.bytes(), &error);
-    ASSERT_TRUE(stacked) << error;
-    ReadBackPdf read(*stacked);
+    const pf::Result<QByteArray> result = pf::stackedPages(pdf.bytes());
+    ASSERT_TRUE(result) << result.error().toStdString();
+    const QByteArray& stacked = result.value();
+    ReadBackPdf read(stacked);
     ASSERT_TRUE(read.document);
     EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 1);
-    RenderedPdf page(*stacked, 200, 100);
+    RenderedPdf page(stacked, 200, 100);
     const struct {
         const char* what;
         int x, y;
@@ -324,12 +324,12 @@ TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
     pf::PdfSurface pdf(pf::Size(100, 50));
     pdf.context().fillRect(Rect(10, 10, 20, 20));
     ASSERT_TRUE(pdf.finish());
-    EXPECT_EQ(pf::stackedPages(pdf.bytes()), pdf.bytes());
+    EXPECT_EQ(pf::stackedPages(pdf.bytes()).valueOr({}), pdf.bytes());
 
     for (const QByteArray& bad : {QByteArray(), QByteArray("%PDF-1.5\nno objects at all")}) {
-        std::string error;
-        EXPECT_FALSE(pf::stackedPages(bad, &error));
-        EXPECT_FALSE(error.empty());
+        const pf::Result<QByteArray> stacked = pf::stackedPages(bad);
+        ASSERT_FALSE(stacked);
+        EXPECT_FALSE(stacked.error().isEmpty());
     }
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<KVImage> refusedPicture() {
     pf::PdfSurface page({PictureSide, PictureSide});
     page.context().fillRect({0, 0, 10, 10});
     page.finish();
-    return KVImage::imageWithData(page.bytes());
+    return KVImage::imageWithData(page.bytes()).valueOr(nullptr);
 }
 
 std::shared_ptr<plDatabaseShape> shapeOf(const std::shared_ptr<KVImage>& image, float x) {

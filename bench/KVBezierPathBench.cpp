@@ -73,7 +73,8 @@ void BM_KeyedArchiveRoundTrip(benchmark::State& state) {
     const auto path = std::make_shared<KVBezierPath>(curvePath(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         const QByteArray data = pf::KeyedArchiver::archivedDataWithRootObject(path);
-        benchmark::DoNotOptimize(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data));
+        benchmark::DoNotOptimize(
+            pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data).valueOr(nullptr));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -101,7 +101,7 @@ QByteArray ovalsPage() {
 // The page drawn at 300 dpi through the context, which records it and draws the recording
 // with the context's state.
 void BM_PdfPageThroughContext(benchmark::State& state) {
-    const auto document = pf::PdfDocument::fromData(ovalsPage());
+    const auto document = pf::PdfDocument::fromData(ovalsPage()).valueOr(nullptr);
     pf::BitmapSurface bitmap(2084, 2084, 300);
     for (auto _ : state)
         document->drawPage(0, bitmap.context());

@@ -151,51 +151,47 @@ pf::Rect DrawingExporter::exportArea(bool selection) const {
 
 void DrawingExporter::exportPdf(const QString& path, bool exportSelection) {
     const bool selection = exportSelection && hasSelection();
-    std::optional<QByteArray> data;
-    {
+    const pf::Result<QByteArray> data = [&] {
         const ExportModeScope exportMode(_database, selection);
-        data = pdfDataOfDrawing(_database, exportArea(selection));
-    }
+        return pdfDataOfDrawing(_database, exportArea(selection));
+    }();
     writeData(path, data);
 }
 
-void DrawingExporter::writeData(const QString& path, const std::optional<QByteArray>& data) {
+void DrawingExporter::writeData(const QString& path, const pf::Result<QByteArray>& data) {
     if (!data)
         failToSave(path, pf::localizedString("The drawing could not be rendered"));
-    QString reason;
-    if (!pf::writeFileAtomically(path, *data, &reason))
-        failToSave(path, reason);
+    const pf::Result<void> written = pf::writeFileAtomically(path, data.value());
+    if (!written)
+        failToSave(path, written.error());
 }
 
 QByteArray DrawingExporter::pagePdfData() {
-    std::optional<QByteArray> data;
-    {
+    const pf::Result<QByteArray> data = [&] {
         const ExportModeScope exportMode(_database, false);
-        data = pdfDataOfDrawing(_database, exportArea(false));
-    }
+        return pdfDataOfDrawing(_database, exportArea(false));
+    }();
     if (!data)
         fail(SaveMessage);
-    return *data;
+    return data.value();
 }
 
 pf::RecordedPdf DrawingExporter::pagePdfRecording() {
-    std::optional<pf::RecordedPdf> recorded;
-    {
+    pf::Result<pf::RecordedPdf> recorded = [&] {
         const ExportModeScope exportMode(_database, false);
-        recorded = recordedPdfOfDrawing(_database, exportArea(false));
-    }
+        return recordedPdfOfDrawing(_database, exportArea(false));
+    }();
     if (!recorded)
         fail(SaveMessage);
-    return std::move(*recorded);
+    return std::move(recorded).value();
 }
 
 void DrawingExporter::exportEps(const QString& path, bool exportSelection) {
     const bool selection = exportSelection && hasSelection();
-    std::optional<QByteArray> data;
-    {
+    const pf::Result<QByteArray> data = [&] {
         const ExportModeScope exportMode(_database, selection);
-        data = epsDataOfDrawing(_database, exportArea(selection));
-    }
+        return epsDataOfDrawing(_database, exportArea(selection));
+    }();
     writeData(path, data);
 }
 
@@ -363,8 +359,9 @@ void DrawingExporter::writeBitmap(const QString& path, const QString& type,
             properties.iccProfile = iccDataOfProfile(*profile);
         destination.addImage(image, std::move(properties));
     }
-    if (!destination.finalize())
-        failToSave(path, destination.errorMessage());
+    const pf::Result<void> written = destination.finalize();
+    if (!written)
+        failToSave(path, written.error());
 }
 
 void DrawingExporter::saveCMYKAImage(const pf::Image& image, const KVColorProfile& profile,
@@ -380,8 +377,9 @@ void DrawingExporter::saveCMYKAImage(const pf::Image& image, const KVColorProfil
     properties.iccProfile = iccDataOfProfile(profile);
     pf::ImageDestination destination(path, TIFFType);
     destination.addImage(std::move(*samples), std::move(properties));
-    if (!destination.finalize())
-        failToSave(path, destination.errorMessage());
+    const pf::Result<void> written = destination.finalize();
+    if (!written)
+        failToSave(path, written.error());
 }
 
 } // namespace pw

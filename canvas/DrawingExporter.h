@@ -6,6 +6,7 @@
 
 #include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/Rect.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -106,7 +107,7 @@ private:
     void writeBitmap(const QString& path, const QString& type, const pf::Image& image,
                      const KVColorProfile* profile, const ExportOptions& options);
     // Writes a vector export's data; throws the save message with the reason.
-    void writeData(const QString& path, const std::optional<QByteArray>& data);
+    void writeData(const QString& path, const pf::Result<QByteArray>& data);
     // The area a vector export covers.
     pf::Rect exportArea(bool selection) const;
     bool hasSelection() const;

@@ -14,7 +14,8 @@ plPdfRenderingView::plPdfRenderingView(QWidget* parent) : QWidget(parent) {}
 bool plPdfRenderingView::drawRect(pf::GraphicsContext& context) const {
     if (_pdfData.isEmpty())
         return false;
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(_pdfData);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(_pdfData).valueOr(nullptr);
     if (!document || document->pageCount() < 1)
         return false;
     return document->drawPage(0, context);

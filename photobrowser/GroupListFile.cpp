@@ -58,13 +58,12 @@ std::optional<std::vector<PhotoDictionary>> readGroupList(const QString& path) {
         pf::logMessage(QStringLiteral("Photo list %1 is too large").arg(path));
         return std::nullopt;
     }
-    QString error;
-    const pf::ArchiveValue root =
-        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll(), &error);
-    const auto* entries = root.get<pf::ArchiveValue::Array>();
+    const pf::Result<pf::ArchiveValue> root =
+        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll());
+    const auto* entries = root ? root->get<pf::ArchiveValue::Array>() : nullptr;
     if (!entries) {
         pf::logMessage(QStringLiteral("Photo list %1 is damaged: %2")
-                           .arg(path, error.isEmpty() ? QStringLiteral("not an array") : error));
+                           .arg(path, root ? QStringLiteral("not an array") : root.error()));
         return std::nullopt;
     }
     std::vector<PhotoDictionary> list;

@@ -180,14 +180,13 @@ std::vector<QString> KVCache::readIndexKeys() const {
         pf::logMessage(QStringLiteral("Cache index %1 is too large").arg(file.fileName()));
         return {};
     }
-    QString error;
-    const pf::ArchiveValue root =
-        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll(), &error);
-    const auto* entries = root.get<pf::ArchiveValue::Array>();
+    const pf::Result<pf::ArchiveValue> root =
+        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll());
+    const auto* entries = root ? root->get<pf::ArchiveValue::Array>() : nullptr;
     if (!entries) {
         pf::logMessage(
             QStringLiteral("Cache index %1 is damaged: %2")
-                .arg(file.fileName(), error.isEmpty() ? QStringLiteral("not an array") : error));
+                .arg(file.fileName(), root ? QStringLiteral("not an array") : root.error()));
         return {};
     }
     std::vector<QString> keys;

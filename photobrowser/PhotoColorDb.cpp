@@ -138,14 +138,12 @@ bool PhotoColorDb::readDatabase(const QString& path, Dictionary& dictionary) {
         pf::logMessage(QStringLiteral("Colour index %1 is too large").arg(path));
         return false;
     }
-    QString error;
-    const pf::ArchiveValue root =
-        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll(), &error);
-    const auto* entries = root.get<pf::ArchiveValue::Dictionary>();
+    const pf::Result<pf::ArchiveValue> root =
+        pf::SequentialUnarchiver::unarchiveRootValue(file.readAll());
+    const auto* entries = root ? root->get<pf::ArchiveValue::Dictionary>() : nullptr;
     if (!entries) {
-        pf::logMessage(
-            QStringLiteral("Colour index %1 is damaged: %2")
-                .arg(path, error.isEmpty() ? QStringLiteral("not a dictionary") : error));
+        pf::logMessage(QStringLiteral("Colour index %1 is damaged: %2")
+                           .arg(path, root ? QStringLiteral("not a dictionary") : root.error()));
         return false;
     }
     Dictionary read;

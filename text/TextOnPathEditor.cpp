@@ -348,7 +348,8 @@ void TextOnPathEditor::insertFromMimeData(const QMimeData* data, bool plainOnly)
         return;
     if (data->hasFormat(AttributedStringMimeType)) {
         const auto string = pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(
-            data->data(AttributedStringMimeType));
+                                data->data(AttributedStringMimeType))
+                                .valueOr(nullptr);
         if (string && plainOnly)
             insertText(string->string());
         else if (string)

@@ -437,7 +437,8 @@ void plTextView::insertFromMimeData(const QMimeData* source) {
         return;
     if (source->hasFormat(pw::TextOnPathEditor::AttributedStringMimeType)) {
         const auto string = pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(
-            source->data(pw::TextOnPathEditor::AttributedStringMimeType));
+                                source->data(pw::TextOnPathEditor::AttributedStringMimeType))
+                                .valueOr(nullptr);
         if (string) {
             QTextDocument scaled;
             string->toTextDocument(scaled, pw::ContainerTextLayout::layoutFontScale());

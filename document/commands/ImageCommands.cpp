@@ -204,7 +204,7 @@ pf::Size ImageCommands::pointSizeOfImage(const KVImage& image) {
 bool ImageCommands::insertImageFromFile(const QString& path) {
     const std::shared_ptr<KVImage> image =
         readPicture(_document.window(), pf::localizedString("Insert Image"), path,
-                    [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
+                    [&path] { return KVImage::imageWithContentsOfFile(path); });
     return insertImage(image);
 }
 

@@ -120,7 +120,7 @@ bool ImportCommand::parseFile(const QString& path) {
 bool ImportCommand::placeImage(const QString& path) {
     const std::shared_ptr<KVImage> image =
         readPicture(_document.window(), pf::localizedString("Import"), path,
-                    [&path](QString* error) { return KVImage::imageWithContentsOfFile(path, error); });
+                    [&path] { return KVImage::imageWithContentsOfFile(path); });
     if (!image)
         return false;
     return ImageCommands(_document).insertImage(image);

@@ -49,28 +49,18 @@ pf::EncodedArchive encodedContents(const plDocumentProperty& settings, const plD
     return coder.finishEncoding();
 }
 
-// The preview's PDF written from its recording, or why it could not be: any thread.
-struct WrittenPreview {
-    QByteArray pdf;
-    std::string failure;
-};
-
-WrittenPreview writtenPreview(const pf::RecordedPdf& recorded) {
-    WrittenPreview written;
-    if (std::optional<QByteArray> pdf = recorded.pdfData(&written.failure))
-        written.pdf = std::move(*pdf);
-    return written;
-}
-
 QString previewFailure(const QString& reason) {
     return pf::localizedString("The preview of the drawing could not be made: %1").arg(reason);
 }
 
-// The written preview's bytes; none, with the message in `error`, when it failed.
-QByteArray previewOrFailure(const WrittenPreview& written, QString* error) {
-    if (written.pdf.isEmpty())
-        *error = previewFailure(QString::fromStdString(written.failure));
-    return written.pdf;
+// The preview's PDF written from its recording (on any thread); none, with the message in
+// `error`, when it failed.
+QByteArray previewOrFailure(const pf::Result<QByteArray>& written, QString* error) {
+    if (!written) {
+        *error = previewFailure(written.error());
+        return {};
+    }
+    return written.value();
 }
 
 // The page preview recorded, its PDF to be written; none with the reason in `error`.
@@ -207,7 +197,7 @@ QByteArray MyDocument::archivedContents() const {
 QByteArray MyDocument::previewPdf(QString* error) {
     const std::optional<pf::RecordedPdf> recorded =
         previewRecording(*_database, *_documentProperty, error);
-    return recorded ? previewOrFailure(writtenPreview(*recorded), error) : QByteArray();
+    return recorded ? previewOrFailure(recorded->pdfData(), error) : QByteArray();
 }
 
 QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* error) {
@@ -236,10 +226,10 @@ std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString*
     const std::optional<pf::RecordedPdf> recorded =
         previewRecording(*_database, *_documentProperty, &drawingError);
     // Declared after the recording: the handle waits for the worker before the recording goes.
-    pf::WorkerResult<WrittenPreview> previewing;
+    pf::WorkerResult<pf::Result<QByteArray>> previewing;
     if (recorded)
         previewing = pf::WorkerThreads::background().run(
-            &*recorded, [](const pf::RecordedPdf* pages) { return writtenPreview(*pages); });
+            &*recorded, [](const pf::RecordedPdf* pages) { return pages->pdfData(); });
     QByteArray archive = writing.get();
     const size_t hash = archiveHash(archive);
     if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)

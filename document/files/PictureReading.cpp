@@ -7,19 +7,21 @@
 
 namespace pw {
 
-std::shared_ptr<KVImage> readPicture(QWidget* window, const QString& title, const QString& name,
-                                     const std::function<std::shared_ptr<KVImage>(QString* error)>& read) {
-    QString error;
-    std::shared_ptr<KVImage> image;
-    {
+std::shared_ptr<KVImage>
+readPicture(QWidget* window, const QString& title, const QString& name,
+            const std::function<pf::Result<std::shared_ptr<KVImage>>()>& read) {
+    const pf::Result<std::shared_ptr<KVImage>> image = [&] {
         const ImportProgress progress(window);
-        image = read(&error);
+        return read();
+    }();
+    if (!image) {
+        ImportAlerts::cannotOpenAlert(title, image.error());
+        return nullptr;
     }
-    if (!image)
-        ImportAlerts::cannotOpenAlert(title, error);
-    else if (!image->drawingProblem().isEmpty())
-        ImportAlerts::alert(title, ImportAlerts::pictureProblemMessage(name, image->drawingProblem()));
-    return image;
+    if (!image.value()->drawingProblem().isEmpty())
+        ImportAlerts::alert(
+            title, ImportAlerts::pictureProblemMessage(name, image.value()->drawingProblem()));
+    return image.value();
 }
 
 } // namespace pw

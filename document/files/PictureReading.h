@@ -2,6 +2,8 @@
 // Import places one.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,8 @@ namespace pw {
 // painting while ghostscript or the import program works and the dialog's Cancel stops them;
 // then tells the user, under `title`, why no picture came of it, or why the picture shows as a
 // crossed box (`name`: the file's path, or empty for data without one). The picture, or nullptr.
-std::shared_ptr<KVImage> readPicture(QWidget* window, const QString& title, const QString& name,
-                                     const std::function<std::shared_ptr<KVImage>(QString* error)>& read);
+std::shared_ptr<KVImage>
+readPicture(QWidget* window, const QString& title, const QString& name,
+            const std::function<pf::Result<std::shared_ptr<KVImage>>()>& read);
 
 } // namespace pw

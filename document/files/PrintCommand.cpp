@@ -81,12 +81,16 @@ bool PrintCommand::printDocument() {
         return false;
     QString error;
     if (!choice.outputFileName.isEmpty()) {
-        if (pf::writeFileAtomically(choice.outputFileName, pdf, &error))
+        const pf::Result<void> written = pf::writeFileAtomically(choice.outputFileName, pdf);
+        if (written)
             return true;
+        error = written.error();
     } else {
         const pf::PrintJob job{choice.printerName, _document.displayName(), pdf, choice.copies};
-        if (_submitter.submit(job, &error))
+        const pf::Result<int> submitted = _submitter.submit(job);
+        if (submitted)
             return true;
+        error = submitted.error();
     }
     report(error);
     return false;

@@ -46,14 +46,12 @@ QByteArray ElementPasteboard::archiveElements(
     return coder.encodedData();
 }
 
-std::optional<std::vector<std::shared_ptr<plDatabaseElement>>>
-ElementPasteboard::unarchiveElements(const QByteArray& data, QString* error) {
+pf::Result<std::vector<std::shared_ptr<plDatabaseElement>>>
+ElementPasteboard::unarchiveElements(const QByteArray& data) {
     try {
         pf::KeyedUnarchiver coder(data);
         return decodeElements(coder);
     } catch (const pf::ArchiveError& failure) {
-        if (error)
-            *error = QString::fromUtf8(failure.what());
-        return std::nullopt;
+        return pf::Failure{QString::fromUtf8(failure.what())};
     }
 }

@@ -2,6 +2,8 @@
 // by paste in this or another document.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,7 +29,7 @@ public:
 
     static QByteArray archiveElements(
         const std::vector<std::shared_ptr<const plDatabaseElement>>& elements);
-    // The elements, or nothing with the reason in *error.
-    static std::optional<std::vector<std::shared_ptr<plDatabaseElement>>>
-    unarchiveElements(const QByteArray& data, QString* error = nullptr);
+    // The elements, or the reason they cannot be read.
+    static pf::Result<std::vector<std::shared_ptr<plDatabaseElement>>>
+    unarchiveElements(const QByteArray& data);
 };

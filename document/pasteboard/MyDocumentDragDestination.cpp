@@ -105,9 +105,7 @@ bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
         return true;
     if (KVImage::canInitWithPasteboard(data)) {
         placeDroppedImage(pw::readPicture(window(), dropTitle(), {},
-                                          [&data](QString* error) {
-                                              return KVImage::imageWithPasteboard(data, error);
-                                          }),
+                                          [&data] { return KVImage::imageWithPasteboard(data); }),
                           point);
     } else if (offersPhoto(data)) {
         downloadDroppedPhoto(data, point);
@@ -116,11 +114,10 @@ bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
         if (files.isEmpty() || !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
             return true;
         const QUrl& file = files.front();
-        placeDroppedImage(pw::readPicture(window(), dropTitle(), file.toLocalFile(),
-                                          [&file](QString* error) {
-                                              return KVImage::imageWithContentsOfURL(file, error);
-                                          }),
-                          point);
+        placeDroppedImage(
+            pw::readPicture(window(), dropTitle(), file.toLocalFile(),
+                            [&file] { return KVImage::imageWithContentsOfURL(file); }),
+            point);
     } else if (data.hasColor()) {
         fillSelectionWithColor(qvariant_cast<QColor>(data.colorData()));
     }

@@ -55,7 +55,7 @@ std::optional<QByteArray> svgOf(const QMimeData& data) {
 }
 
 QByteArray pngOfPdf(const QByteArray& pdf) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdf);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdf).valueOr(nullptr);
     if (!image)
         return {};
     QByteArray png;
@@ -270,11 +270,11 @@ void MyDocument::pasteFromMimeData(const QMimeData& data) {
 
 // Nothing reaches the drawing unless the whole archive reads back as sound elements.
 bool MyDocument::pasteElements(const QByteArray& archive) {
-    QString error;
-    std::optional<std::vector<std::shared_ptr<plDatabaseElement>>> elements =
-        ElementPasteboard::unarchiveElements(archive, &error);
+    pf::Result<std::vector<std::shared_ptr<plDatabaseElement>>> elements =
+        ElementPasteboard::unarchiveElements(archive);
     if (!elements) {
-        qWarning("Nothing pasted: the copied elements cannot be read: %s", qPrintable(error));
+        qWarning("Nothing pasted: the copied elements cannot be read: %s",
+                 qPrintable(elements.error()));
         pf::beep();
         return false;
     }
@@ -312,9 +312,8 @@ bool MyDocument::pasteImageFromMimeData(const QMimeData& data) {
     if (!KVImage::canInitWithPasteboard(data))
         return false;
     const std::shared_ptr<KVImage> image =
-        pw::readPicture(window(), pf::localizedString("Paste"), {}, [&data](QString* error) {
-            return KVImage::imageWithPasteboard(data, error);
-        });
+        pw::readPicture(window(), pf::localizedString("Paste"), {},
+                        [&data] { return KVImage::imageWithPasteboard(data); });
     if (!image)
         return false;
     const pf::Size size = computePreferedImageSizeForDocument(

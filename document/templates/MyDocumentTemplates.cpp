@@ -47,10 +47,10 @@ bool MyDocument::initializeUntitled(QString*) {
     } else if (!url) {
         reason = QStringLiteral("Invalid Template URL");
     } else {
-        const pf::PackageReadResult package = pf::readPackage(*url, packageFormat());
-        if (!package.ok())
-            reason = package.error;
-        else if (!readFromFileWrapper(package.wrapper, QString::fromLatin1(TypeName), &reason) &&
+        const pf::Result<pf::FileWrapper> package = pf::readPackage(*url, packageFormat());
+        if (!package)
+            reason = package.error();
+        else if (!readFromFileWrapper(package.value(), QString::fromLatin1(TypeName), &reason) &&
                  reason.isEmpty())
             reason = QStringLiteral("No Plotwright file in wrapper");
     }

@@ -20,11 +20,9 @@ const std::vector<PaperTemplate>& predefinedTemplates() {
     return papers;
 }
 
-bool writePredefinedTemplates(const QString& folder, QString* error) {
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make %1").arg(folder);
-        return false;
-    }
+pf::Result<void> writePredefinedTemplates(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return pf::Failure{QStringLiteral("cannot make %1").arg(folder)};
     for (const PaperTemplate& paper : predefinedTemplates()) {
         MyDocument document;
         plDocumentProperty& settings = document.documentProperty();
@@ -39,10 +37,11 @@ bool writePredefinedTemplates(const QString& folder, QString* error) {
         settings.setBottomMargin(paper.margin);
         const QString path = folder + '/' + QString::fromUtf8(paper.name) + '.' +
                              QLatin1String(MyDocument::PackageExtension);
-        if (!document.writeToFile(path, MyDocument::documentType(), error))
-            return false;
+        QString error;
+        if (!document.writeToFile(path, MyDocument::documentType(), &error))
+            return pf::Failure{error};
     }
-    return true;
+    return {};
 }
 
 } // namespace pw

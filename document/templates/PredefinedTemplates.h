@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ struct PaperTemplate {
 const std::vector<PaperTemplate>& predefinedTemplates();
 
 // Writes each predefined template as a package (with its preview) into `folder`, made when
-// missing. Answers false with the message in `error` at the first failure.
-bool writePredefinedTemplates(const QString& folder, QString* error);
+// missing. The message of the first failure.
+pf::Result<void> writePredefinedTemplates(const QString& folder);
 
 } // namespace pw

@@ -95,12 +95,12 @@ bool TemplateChooser::isValidTemplateName(const QString& name) {
 }
 
 QImage TemplateChooser::previewOfPackage(const QString& url) {
-    QByteArray data;
-    QString error;
-    if (!pf::readRegularFile(url + '/' + QLatin1String(MyDocument::PreviewEntry), MaxPreviewBytes,
-                             &data, &error))
+    const pf::Result<QByteArray> data =
+        pf::readRegularFile(url + '/' + QLatin1String(MyDocument::PreviewEntry), MaxPreviewBytes);
+    if (!data)
         return {};
-    const std::unique_ptr<pf::PdfDocument> pdf = pf::PdfDocument::fromData(data);
+    const std::unique_ptr<pf::PdfDocument> pdf =
+        pf::PdfDocument::fromData(data.value()).valueOr(nullptr);
     const std::optional<pf::Size> size = pdf ? pdf->pageSize(0) : std::nullopt;
     if (!size)
         return {};

@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     pw::initialiseProcess();
     pw::installTextServices();
-    QString error;
-    if (!pw::writePredefinedTemplates(QString::fromLocal8Bit(argv[1]), &error)) {
-        std::fprintf(stderr, "plotwright-templates: %s\n", qPrintable(error));
+    const pf::Result<void> written = pw::writePredefinedTemplates(QString::fromLocal8Bit(argv[1]));
+    if (!written) {
+        std::fprintf(stderr, "plotwright-templates: %s\n", qPrintable(written.error()));
         return 1;
     }
     return 0;

@@ -18,7 +18,8 @@ namespace {
 void openPdfLibraryAhead() {
     static std::once_flag started;
     std::call_once(started, [] {
-        pf::WorkerThreads::background().start([] { pf::PdfDocument::openLibrary(); });
+        pf::WorkerThreads::background().start(
+            [] { static_cast<void>(pf::PdfDocument::openLibrary()); });
     });
 }
 

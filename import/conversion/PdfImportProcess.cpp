@@ -112,14 +112,15 @@ std::optional<QByteArray> PdfImportProcess::outputOf(const pf::ProcessResult& re
 }
 
 std::optional<PdfImportReply> PdfImportProcess::replyOf(QByteArray output, QString* message) {
-    QString problem;
-    std::optional<PdfImportReply> reply = PdfImportReply::decoded(std::move(output), &problem);
+    pf::Result<PdfImportReply> reply = PdfImportReply::decoded(std::move(output));
     if (!reply) {
-        pf::logMessage(QStringLiteral("Unreadable reply of %1: %2").arg(programPath(), problem));
+        pf::logMessage(
+            QStringLiteral("Unreadable reply of %1: %2").arg(programPath(), reply.error()));
         if (message)
             *message = pf::localizedString("The PDF import failed while reading the file.");
+        return std::nullopt;
     }
-    return reply;
+    return std::move(reply).value();
 }
 
 QByteArray PdfImportProcess::pageImageBytes(const QImage& image) {

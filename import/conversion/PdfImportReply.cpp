@@ -124,12 +124,7 @@ QByteArray PdfImportReply::encoded() && {
     return archived(*this, records, std::move(keptFonts));
 }
 
-std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* error) {
-    const auto failed = [error](const QString& reason) -> std::optional<PdfImportReply> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
+pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data) {
     try {
         PdfImportReply reply;
         QByteArray records;
@@ -137,11 +132,12 @@ std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* 
             pf::KeyedUnarchiver coder(data);
             const int32_t version = coder.decodeInt32ForKey("version");
             if (version != Version)
-                return failed(QStringLiteral("reply version %1, not %2").arg(version).arg(Version));
+                return pf::Failure{
+                    QStringLiteral("reply version %1, not %2").arg(version).arg(Version)};
             reply.facts.isProtected = coder.decodeBoolForKey("isProtected", true);
             reply.facts.pageCount = coder.decodeInt32ForKey("pageCount");
             if (reply.facts.pageCount < 0)
-                return failed(QStringLiteral("negative page count"));
+                return pf::Failure{QStringLiteral("negative page count")};
             reply.facts.pageSizes =
                 sizesFromBytes(coder.decodeBytesForKey("pageSizes"), reply.facts.pageCount);
             if (coder.containsValueForKey("metadata"))
@@ -155,15 +151,13 @@ std::optional<PdfImportReply> PdfImportReply::decoded(QByteArray data, QString* 
         // The archive goes before its records are decoded: a large page's reply is the largest
         // block the import holds, and its records' bytes are a copy of most of it.
         data = QByteArray();
-        QString problem;
-        std::optional<std::vector<PdfOperationRecord>> operations =
-            PdfRecordCoding::decoded(records, &problem);
+        pf::Result<std::vector<PdfOperationRecord>> operations = PdfRecordCoding::decoded(records);
         if (!operations)
-            return failed(QStringLiteral("operations: %1").arg(problem));
-        reply.operations = std::move(*operations);
+            return pf::Failure{QStringLiteral("operations: %1").arg(operations.error())};
+        reply.operations = std::move(operations).value();
         return reply;
     } catch (const pf::ArchiveError& damaged) {
-        return failed(QString::fromUtf8(damaged.what()));
+        return pf::Failure{QString::fromUtf8(damaged.what())};
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "import/pdf/PdfFileFacts.h"
 #include "import/pdf/PdfOperationRecord.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -29,10 +30,10 @@ struct PdfImportReply {
     // The same bytes, the records let go once they are coded and before the archive is made
     // around them: a large page's records, pictures and all, are not held beside its bytes.
     QByteArray encoded() &&;
-    // The reply; nothing, with the reason in *error, when the data is not a reply of this
-    // version or is damaged in any way.
-    // `data` is let go once the records' bytes are read out of it, before they are decoded.
-    static std::optional<PdfImportReply> decoded(QByteArray data, QString* error = nullptr);
+    // The reply, or the reason when the data is not a reply of this version or is damaged in
+    // any way. `data` is let go once the records' bytes are read out of it, before they are
+    // decoded.
+    static pf::Result<PdfImportReply> decoded(QByteArray data);
 };
 
 } // namespace pw

@@ -106,11 +106,10 @@ bool plPDFImport::setFileToParse(const QString& path) {
         });
         return pdf ? setSvgPdfData(*pdf) : failed(error);
     }
-    QByteArray data;
-    QString error;
-    if (!pf::readChosenFile(path, MaxDataBytes, &data, &error))
-        return failed(error);
-    return setData(data, type);
+    const pf::Result<QByteArray> data = pf::readChosenFile(path, MaxDataBytes);
+    if (!data)
+        return failed(data.error());
+    return setData(data.value(), type);
 }
 
 bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
@@ -123,12 +122,12 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
     if (type == QLatin1String("pdf"))
         return setPdfData(data);
     if (type == QLatin1String("eps")) {
-        QString error;
-        const std::optional<QByteArray> pdf = behindProgress(
-            _document, [&] { return pf::PostScriptConverter::convertToPdf(data, &error); });
+        const pf::Result<QByteArray> pdf =
+            behindProgress(_document, [&] { return pf::PostScriptConverter::convertToPdf(data); });
         if (!pdf)
-            return failed(pf::localizedString("The EPS file could not be converted: %1").arg(error));
-        return setPdfData(*pdf);
+            return failed(
+                pf::localizedString("The EPS file could not be converted: %1").arg(pdf.error()));
+        return setPdfData(pdf.value());
     }
     if (type == QLatin1String("ai")) {
         if (!setPdfData(data))

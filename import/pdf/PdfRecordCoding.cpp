@@ -658,8 +658,7 @@ int64_t PdfRecordCoding::Measure::imagePixels() const {
     return _tables->imagePixels();
 }
 
-std::optional<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes,
-                                                                        QString* error) {
+pf::Result<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes) {
     try {
         ByteReader in(bytes);
         DecodedTables tables;
@@ -678,9 +677,7 @@ std::optional<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QB
             throw DecodeError("bytes after the last record");
         return records;
     } catch (const DecodeError& problem) {
-        if (error)
-            *error = QString::fromUtf8(problem.what());
-        return std::nullopt;
+        return pf::Failure{QString::fromUtf8(problem.what())};
     }
 }
 

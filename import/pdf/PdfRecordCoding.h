@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/pdf/PdfOperationRecord.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,12 +42,11 @@ public:
         std::unique_ptr<SharedTables> _tables;
     };
 
-    // The records; nothing with the reason in *error when the bytes are not such records:
+    // The records, or the reason when the bytes are not such records:
     // short or trailing bytes, an index or count out of range, an unknown operation, element
     // or value kind, an image whose size does not match its pixels, a profile lcms2 refuses.
     // Counts are checked against the bytes left before anything is allocated.
-    static std::optional<std::vector<PdfOperationRecord>> decoded(const QByteArray& bytes,
-                                                                  QString* error = nullptr);
+    static pf::Result<std::vector<PdfOperationRecord>> decoded(const QByteArray& bytes);
 };
 
 } // namespace pw

@@ -15,7 +15,8 @@ namespace {
 
 PdfFileFacts redrawableFacts(const QByteArray& data) {
     PdfFileFacts facts;
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(data).valueOr(nullptr);
     if (!document)
         return facts;
     facts.isProtected = false;
@@ -27,7 +28,8 @@ PdfFileFacts redrawableFacts(const QByteArray& data) {
 
 std::optional<QByteArray> redrawnPage(const QByteArray& data, int index,
                                       const std::function<bool(pf::Size)>& mayDraw) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(data).valueOr(nullptr);
     if (!document)
         return std::nullopt;
     const std::optional<pf::Size> size = document->pageSize(index);
@@ -40,7 +42,8 @@ std::optional<QByteArray> redrawnPage(const QByteArray& data, int index,
 }
 
 QImage pageImage(const QByteArray& data, int index, int pixels) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(data);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(data).valueOr(nullptr);
     if (!document)
         return {};
     const std::optional<pf::Size> size = document->pageSize(index);

@@ -8,6 +8,6 @@ extern "C" __attribute__((visibility("default"))) const pw::ViewLibraryDrawing*
 plotwrightViewLibraryDrawing() {
     // The view library comes with the module: loaded ahead in the background, the first page
     // drawn finds both there.
-    pf::PdfDocument::openLibrary();
+    static_cast<void>(pf::PdfDocument::openLibrary());
     return &pw::linkedViewLibraryDrawing();
 }

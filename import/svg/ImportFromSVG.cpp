@@ -157,11 +157,12 @@ pf::Rect centredRect(float cx, float cy, float width, float height) {
 } // namespace
 
 std::optional<ImportFromSVG::Shapes> ImportFromSVG::parseSVGFile(const QString& path) {
-    QByteArray data;
-    QString error;
-    if (path.isEmpty() || !pf::readChosenFile(path, MaxFileBytes, &data, &error))
+    if (path.isEmpty())
         return std::nullopt;
-    return parseSVGData(data);
+    const pf::Result<QByteArray> data = pf::readChosenFile(path, MaxFileBytes);
+    if (!data)
+        return std::nullopt;
+    return parseSVGData(data.value());
 }
 
 std::optional<ImportFromSVG::Shapes> ImportFromSVG::parseSVGData(const QByteArray& data) {

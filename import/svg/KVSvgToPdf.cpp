@@ -53,15 +53,14 @@ std::optional<QByteArray> KVSvgToPdf::convertSVGURLtoPDF(const QUrl& url, int ma
     }
     // The folder is made absolute and canonical: librsvg takes references from it and below.
     const QFileInfo file(url.toLocalFile());
-    QByteArray svg;
-    QString error;
-    if (!pf::readChosenFile(file.absoluteFilePath(), MaxSvgBytes, &svg, &error)) {
+    const pf::Result<QByteArray> svg = pf::readChosenFile(file.absoluteFilePath(), MaxSvgBytes);
+    if (!svg) {
         if (message)
-            *message = file.exists() && file.size() > MaxSvgBytes ? tooLarge() : error;
+            *message = file.exists() && file.size() > MaxSvgBytes ? tooLarge() : svg.error();
         return std::nullopt;
     }
     const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return convert(svg, folder + '/' + file.fileName(), maxWindowSize, message);
+    return convert(svg.value(), folder + '/' + file.fileName(), maxWindowSize, message);
 }
 
 std::optional<QByteArray> KVSvgToPdf::convertSVGDataToPDF(const QByteArray& svg, int maxWindowSize,

@@ -74,14 +74,15 @@ bool kvImageView::performDragOperation(const QMimeData& data) {
     const std::optional<QUrl> file = oneImageFile(data);
     if (!file && !KVImage::canInitWithPasteboard(data))
         return false;
-    const std::shared_ptr<KVImage> image = pw::readPicture(
-        window(), pf::localizedString("Drop"), file ? file->toLocalFile() : QString(),
-        [&data, &file](QString* error) {
-            std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(data, error);
-            if (!image && file)
-                image = KVImage::imageWithContentsOfURL(*file, error);
-            return image;
-        });
+    const std::shared_ptr<KVImage> image =
+        pw::readPicture(window(), pf::localizedString("Drop"),
+                        file ? file->toLocalFile() : QString(), [&data, &file] {
+                            pf::Result<std::shared_ptr<KVImage>> image =
+                                KVImage::imageWithPasteboard(data);
+                            if (!image && file)
+                                image = KVImage::imageWithContentsOfURL(*file);
+                            return image;
+                        });
     if (!image)
         return false;
     takeImage(image, _binding);

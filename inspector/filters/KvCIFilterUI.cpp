@@ -456,12 +456,10 @@ void KvCIFilterUI::setImage(KvUiImage* item) {
     const QString path = _interaction.chooseImageFile(_view ? _view->window() : nullptr);
     if (!self || _retired || path.isEmpty())
         return;
-    QString reason;
-    std::shared_ptr<KVImage> image;
-    {
+    const pf::Result<std::shared_ptr<KVImage>> image = [&] {
         const pw::ImportProgress progress(_view ? _view->window() : nullptr);
-        image = KVImage::imageWithContentsOfFile(path, &reason);
-    }
+        return KVImage::imageWithContentsOfFile(path);
+    }();
     if (!self || _retired)
         return;
     if (!image) {
@@ -470,40 +468,42 @@ void KvCIFilterUI::setImage(KvUiImage* item) {
                 _view,
                 pf::localizedString("The file “%1” could not be used as an image.")
                     .arg(QFileInfo(path).fileName()),
-                reason);
+                image.error());
         return;
     }
-    showImage(*item, image->NSImage());
+    showImage(*item, image.value()->NSImage());
+}
+
+// The picture a drop or paste offers, or why none can be used.
+static pf::Result<std::shared_ptr<KVImage>> offeredImage(const QMimeData& data) {
+    if (data.hasUrls()) {
+        const QUrl url = data.urls().constFirst();
+        if (!url.isLocalFile())
+            return pf::Failure{pf::localizedString("Only files on this computer can be used.")};
+        return KVImage::imageWithContentsOfFile(url.toLocalFile());
+    }
+    pf::Result<std::shared_ptr<KVImage>> image = KVImage::imageWithPasteboard(data);
+    if (!image && image.error().isEmpty())
+        return pf::Failure{pf::localizedString("The data is not an image that can be read.")};
+    return image;
 }
 
 void KvCIFilterUI::imageOffered(KvUiImage& item, const QMimeData& data) {
-    QString reason;
-    std::shared_ptr<KVImage> image;
     // The item goes with this object, which a rebuilt view retires.
     QPointer<KvCIFilterUI> self(this);
-    {
+    const pf::Result<std::shared_ptr<KVImage>> image = [&] {
         const pw::ImportProgress progress(_view ? _view->window() : nullptr);
-        if (data.hasUrls()) {
-            const QUrl url = data.urls().constFirst();
-            if (url.isLocalFile())
-                image = KVImage::imageWithContentsOfFile(url.toLocalFile(), &reason);
-            else
-                reason = pf::localizedString("Only files on this computer can be used.");
-        } else {
-            image = KVImage::imageWithPasteboard(data, &reason);
-            if (!image && reason.isEmpty())
-                reason = pf::localizedString("The data is not an image that can be read.");
-        }
-    }
+        return offeredImage(data);
+    }();
     if (!self || _retired)
         return;
     if (!image) {
         if (_interaction.presentError)
             _interaction.presentError(_view, pf::localizedString("The image could not be used."),
-                                      reason);
+                                      image.error());
         return;
     }
-    showImage(item, image->NSImage());
+    showImage(item, image.value()->NSImage());
 }
 
 void KvCIFilterUI::showImage(KvUiImage& item, const pf::Image& image) {

@@ -511,19 +511,17 @@ void plPropertyPanel::selectFillImage() {
 void plPropertyPanel::choseFillImage(const QString& path) {
     if (!_document)
         return;
-    QString error;
-    std::shared_ptr<KVImage> image;
     const QPointer<plPropertyPanel> self(this);
-    {
+    const pf::Result<std::shared_ptr<KVImage>> image = [&] {
         const pw::ImportProgress progress(&_window);
-        image = KVImage::imageWithContentsOfFile(path, &error);
-    }
+        return KVImage::imageWithContentsOfFile(path);
+    }();
     if (!self || !_document)
         return;
     if (!image) {
         alert(pf::localizedString("The image could not be used."),
-                error.isEmpty() ? path : error);
+              image.error().isEmpty() ? path : image.error());
         return;
     }
-    _document->inspectorAttribute().setValueForKey(u"fillImage", pw::Value(image));
+    _document->inspectorAttribute().setValueForKey(u"fillImage", pw::Value(image.value()));
 }

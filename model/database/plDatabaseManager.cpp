@@ -480,11 +480,11 @@ void plDatabaseManager::appendElement(const ElementPointer& element) {
     update();
 }
 
-bool plDatabaseManager::setDatabaseFromRemote(const QByteArray& data, QString* error) {
-    const auto remote = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(data, "root", error);
+pf::Result<void> plDatabaseManager::setDatabaseFromRemote(const QByteArray& data) {
+    const auto remote = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(data);
     if (!remote)
-        return false;
-    db().initializeFromRemoteDatabaseArray(remote->databaseArray());
+        return pf::Failure{remote.error()};
+    db().initializeFromRemoteDatabaseArray(remote.value()->databaseArray());
     redisplay();
-    return true;
+    return {};
 }

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Rect.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -133,9 +134,9 @@ public:
     // Appends; the canvas updates its view bounds. Undo turns the slot into a deleted slot.
     void appendElement(const ElementPointer& element);
     // Replaces the element array by the one of a database read from `data` (the selection is
-    // cleared); redisplay; not undoable. Answers false, with the reason in *error and nothing
-    // changed, when the data is not a database archive.
-    bool setDatabaseFromRemote(const QByteArray& data, QString* error = nullptr);
+    // cleared); redisplay; not undoable. The reason, with nothing changed, when the data is not a
+    // database archive.
+    pf::Result<void> setDatabaseFromRemote(const QByteArray& data);
 
     // --- Layers, through the document's observed "layers" list. ---
     // Selection record; no refresh.

@@ -54,8 +54,11 @@ TiffFormJob::Form tiffForm(const QImage& bitmap) {
         options.iccProfile = bitmap.colorSpace().iccProfile();
     TiffFormJob::Form form;
     try {
-        if (!pf::TiffEncoder::encode(pf::Image(bitmap), options, form.bytes, form.error))
-            form.bytes.clear();
+        pf::Result<QByteArray> encoded = pf::TiffEncoder::encode(pf::Image(bitmap), options);
+        if (encoded)
+            form.bytes = std::move(encoded).value();
+        else
+            form.error = encoded.error();
     } catch (const std::bad_alloc&) {
         form = {{}, QStringLiteral("Not enough memory to encode the picture")};
     }
@@ -89,15 +92,16 @@ QVariantMap metadataOf(const QImage& decoded) {
     return metadata;
 }
 
-QImage decodedBitmap(const QByteArray& bytes, QString* error = nullptr) {
+// The bitmap (never null), or the image reader's reason.
+pf::Result<QImage> decodedBitmap(const QByteArray& bytes) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QImage decoded = reader.read();
-    if (decoded.isNull() && error)
-        *error = reader.errorString();
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return pf::Failure{reader.errorString()};
     return decoded;
 }
 
@@ -145,16 +149,16 @@ KVImage::KVImage(const KVImage& other)
 
 KVImage::KVImage(pf::KeyedUnarchiver& coder) {
     const QByteArray data = coder.decodeBytesForKey("image");
-    QString error;
-    if (!initWithData(data, &error))
-        keepUndecodable(data, error);
+    const pf::Result<void> read = initWithData(data);
+    if (!read)
+        keepUndecodable(data, read.error());
 }
 
 KVImage::KVImage(pf::SequentialUnarchiver& coder) {
     const QByteArray data = coder.decodeBytes();
-    QString error;
-    if (!initWithData(data, &error))
-        keepUndecodable(data, error);
+    const pf::Result<void> read = initWithData(data);
+    if (!read)
+        keepUndecodable(data, read.error());
 }
 
 void KVImage::keepUndecodable(const QByteArray& data, const QString& error) {
@@ -222,35 +226,27 @@ std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
     return job;
 }
 
-std::shared_ptr<KVImage> KVImage::imageWithData(const QByteArray& data, QString* error) {
+pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithData(const QByteArray& data) {
     auto image = std::make_shared<KVImage>();
-    if (!image->initWithData(data, error))
-        return nullptr;
+    const pf::Result<void> read = image->initWithData(data);
+    if (!read)
+        return pf::Failure{read.error()};
     return image;
 }
 
-std::shared_ptr<KVImage> KVImage::imageWithContentsOfURL(const QUrl& url, QString* error) {
-    if (!url.isLocalFile()) {
-        if (error)
-            *error = QStringLiteral("Only local files can be read: %1").arg(url.toString());
-        return nullptr;
-    }
-    return imageWithContentsOfFile(url.toLocalFile(), error);
+pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithContentsOfURL(const QUrl& url) {
+    if (!url.isLocalFile())
+        return pf::Failure{QStringLiteral("Only local files can be read: %1").arg(url.toString())};
+    return imageWithContentsOfFile(url.toLocalFile());
 }
 
-std::shared_ptr<KVImage> KVImage::imageWithContentsOfFile(const QString& path, QString* error) {
+pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithContentsOfFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return nullptr;
-    }
-    if (file.size() > MaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("%1 is too large to be an image").arg(path);
-        return nullptr;
-    }
-    return imageWithData(file.readAll(), error);
+    if (!file.open(QIODevice::ReadOnly))
+        return pf::Failure{QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+    if (file.size() > MaxFileBytes)
+        return pf::Failure{QStringLiteral("%1 is too large to be an image").arg(path)};
+    return imageWithData(file.readAll());
 }
 
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
@@ -285,18 +281,21 @@ bool KVImage::canInitWithPasteboard(const QMimeData& pasteboard) {
     return false;
 }
 
-std::shared_ptr<KVImage> KVImage::imageWithPasteboard(const QMimeData& pasteboard,
-                                                      QString* error) {
+pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithPasteboard(const QMimeData& pasteboard) {
     if (!canInitWithPasteboard(pasteboard))
-        return nullptr;
+        return pf::Failure{};
     if (pasteboard.hasFormat(PdfMimeType))
-        return imageWithData(pasteboard.data(PdfMimeType), error);
-    if (pasteboard.hasImage())
-        return imageWithNSImage(pf::Image(qvariant_cast<QImage>(pasteboard.imageData())));
+        return imageWithData(pasteboard.data(PdfMimeType));
+    if (pasteboard.hasImage()) {
+        auto image = imageWithNSImage(pf::Image(qvariant_cast<QImage>(pasteboard.imageData())));
+        if (!image)
+            return pf::Failure{};
+        return image;
+    }
     for (const QString& type : imagePasteboardTypes())
         if (pasteboard.hasFormat(type))
-            return imageWithData(pasteboard.data(type), error);
-    return nullptr;
+            return imageWithData(pasteboard.data(type));
+    return pf::Failure{};
 }
 
 void KVImage::cacheImages(bool cache) {
@@ -312,7 +311,7 @@ std::shared_ptr<KVImage> KVImage::copy() const {
     return twin;
 }
 
-bool KVImage::initWithData(const QByteArray& data, QString* error) {
+pf::Result<void> KVImage::initWithData(const QByteArray& data) {
     forgetTiffForm();
     _imageData.clear();
     _image = pf::Image();
@@ -324,18 +323,19 @@ bool KVImage::initWithData(const QByteArray& data, QString* error) {
     _drawingProblem.clear();
     QByteArray bytes = data;
     if (pf::PostScriptConverter::looksLikeEps(data)) {
-        const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data, error);
+        const pf::Result<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(data);
         if (!pdf)
-            return false;
-        bytes = *pdf;
+            return pf::Failure{pdf.error()};
+        bytes = pdf.value();
     }
     _imageData = bytes;
-    if (!originalImageFromData(error)) {
+    const pf::Result<void> decoded = originalImageFromData();
+    if (!decoded) {
         _imageData.clear();
         _isPdf = false;
         _pdfDocument.reset();
         _drawingProblem.clear();
-        return false;
+        return decoded;
     }
     scaleToSize(_originalSize, 72.0f);
     if (!_drawingProblem.isEmpty())
@@ -344,68 +344,58 @@ bool KVImage::initWithData(const QByteArray& data, QString* error) {
                 .arg(_originalSize.width)
                 .arg(_originalSize.height)
                 .arg(_drawingProblem));
-    return true;
+    return {};
 }
 
-bool KVImage::originalImageFromData(QString* error) {
-    const auto failed = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+pf::Result<void> KVImage::originalImageFromData() {
     if (pf::PdfDocument::looksLikePdf(_imageData)) {
         _isPdf = true;
-        return pdfPageFromData(error);
+        return pdfPageFromData();
     }
     _isPdf = false;
-    QString reason;
-    const QImage decoded = decodedBitmap(_imageData, &reason);
-    if (decoded.isNull())
-        return failed(QStringLiteral("The image data cannot be decoded: %1").arg(reason));
-    _image = pf::Image(decoded);
-    _originalSize = pf::Size(float(decoded.width()), float(decoded.height()));
-    _metadata = metadataOf(decoded);
-    return true;
+    const pf::Result<QImage> decoded = decodedBitmap(_imageData);
+    if (!decoded)
+        return pf::Failure{
+            QStringLiteral("The image data cannot be decoded: %1").arg(decoded.error())};
+    _image = pf::Image(decoded.value());
+    _originalSize = pf::Size(float(decoded->width()), float(decoded->height()));
+    _metadata = metadataOf(decoded.value());
+    return {};
 }
 
 // The page's size, and what it is drawn from. A page the flattener could measure but not draw
 // loads with its problem set; one it could not measure fails to load.
-bool KVImage::pdfPageFromData(QString* error) {
-    const auto failed = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+pf::Result<void> KVImage::pdfPageFromData() {
     std::optional<pf::Size> box;
     if (const pw::PdfPictureFlattener* flattener = pw::pdfPictureFlattener()) {
         const pw::FlattenedPdfPicture copy = flattener->flattened(_imageData);
         if (copy.cancelled)
-            return failed(copy.problem);
+            return pf::Failure{copy.problem};
         if (!copy.pageSize)
-            return failed(copy.problem.isEmpty()
-                              ? QStringLiteral("The PDF data has no page with a size")
-                              : copy.problem);
+            return pf::Failure{copy.problem.isEmpty()
+                                   ? QStringLiteral("The PDF data has no page with a size")
+                                   : copy.problem};
         box = copy.pageSize;
         if (!copy.pdf.isEmpty())
-            _pdfDocument = pf::PdfDocument::fromData(copy.pdf);
+            _pdfDocument = pf::PdfDocument::fromData(copy.pdf).valueOr(nullptr);
         if (!_pdfDocument)
             _drawingProblem = copy.problem.isEmpty()
                                   ? QStringLiteral("The PDF page cannot be drawn.")
                                   : copy.problem;
     } else {
-        _pdfDocument = pf::PdfDocument::fromData(_imageData);
+        _pdfDocument = pf::PdfDocument::fromData(_imageData).valueOr(nullptr);
         if (!_pdfDocument)
-            return failed(QStringLiteral("The PDF data cannot be read"));
+            return pf::Failure{QStringLiteral("The PDF data cannot be read")};
         box = _pdfDocument->pageSize(0);
         if (!box)
-            return failed(QStringLiteral("The PDF data has no page with a size"));
+            return pf::Failure{QStringLiteral("The PDF data has no page with a size")};
     }
     _originalSize = pf::Size(std::round(box->width), std::round(box->height));
     if (_originalSize.width < 1 || _originalSize.height < 1)
-        return failed(QStringLiteral("The PDF page is smaller than one point"));
+        return pf::Failure{QStringLiteral("The PDF page is smaller than one point")};
     _metadata = {{"PixelWidth", double(_originalSize.width)},
                  {"PixelHeight", double(_originalSize.height)}};
-    return true;
+    return {};
 }
 
 // The first page with its own y-up coordinates on (0, 0, originalSize), or the crossed box.

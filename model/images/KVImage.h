@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,17 +59,15 @@ public:
     explicit KVImage(pf::SequentialUnarchiver& coder);
     ~KVImage() override;
 
-    // An image of the bytes, or nullptr (with the reason in *error) when they do not decode, an
-    // EPS cannot be converted, or a PDF has no page with a size.
-    static std::shared_ptr<KVImage> imageWithData(const QByteArray& data, QString* error = nullptr);
+    // An image of the bytes (never null), or the reason when they do not decode, an EPS cannot
+    // be converted, or a PDF has no page with a size.
+    static pf::Result<std::shared_ptr<KVImage>> imageWithData(const QByteArray& data);
     // Largest file read as an image.
     static constexpr qint64 MaxFileBytes = qint64{1} << 30;
-    // The whole contents of a local file URL or file; nullptr when unreadable, larger than
+    // The whole contents of a local file URL or file; the reason when unreadable, larger than
     // MaxFileBytes or undecodable.
-    static std::shared_ptr<KVImage> imageWithContentsOfURL(const QUrl& url,
-                                                           QString* error = nullptr);
-    static std::shared_ptr<KVImage> imageWithContentsOfFile(const QString& path,
-                                                            QString* error = nullptr);
+    static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfURL(const QUrl& url);
+    static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfFile(const QString& path);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
     // draws from the bitmap itself at once and knows its metadata; the form is made on a worker
     // thread, and its bytes wait for it when first asked for.
@@ -78,10 +77,9 @@ public:
     // knows.
     static QStringList imagePasteboardTypes();
     static bool canInitWithPasteboard(const QMimeData& pasteboard);
-    // PDF data wins over any bitmap offered with it; nullptr when nothing usable is offered
-    // (with the reason in *error when what is offered cannot be read).
-    static std::shared_ptr<KVImage> imageWithPasteboard(const QMimeData& pasteboard,
-                                                        QString* error = nullptr);
+    // PDF data wins over any bitmap offered with it. A failure when nothing usable is offered
+    // (its message empty), or with the reason when what is offered cannot be read.
+    static pf::Result<std::shared_ptr<KVImage>> imageWithPasteboard(const QMimeData& pasteboard);
 
     // The process-wide decoding cache switch (on at start). Decoded rasters are always kept by
     // the image itself; the switch is recorded for the decoders that honour it.
@@ -142,9 +140,9 @@ private:
     KVImage(const KVImage& other);
     KVImage& operator=(const KVImage&) = delete;
 
-    bool initWithData(const QByteArray& data, QString* error);
-    bool originalImageFromData(QString* error);
-    bool pdfPageFromData(QString* error);
+    pf::Result<void> initWithData(const QByteArray& data);
+    pf::Result<void> originalImageFromData();
+    pf::Result<void> pdfPageFromData();
     void keepUndecodable(const QByteArray& data, const QString& error);
     void drawFirstPage(pf::GraphicsContext& context) const;
     void drawPlaceholderRaster();

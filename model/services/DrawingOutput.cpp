@@ -59,20 +59,12 @@ std::function<void()> partBreaks(PagedSurface& surface) {
     };
 }
 
-std::optional<QByteArray> finishedData(pf::EpsSurface& surface, std::string*) {
+pf::Result<QByteArray> finishedData(pf::EpsSurface& surface) {
     return surface.bytes();
 }
 
-std::optional<QByteArray> finishedData(pf::PdfSurface& surface, std::string* error) {
-    return pf::stackedPages(surface.bytes(), error);
-}
-
-bool checkedArea(pf::Rect area, QString* error) {
-    if (isDrawableArea(area))
-        return true;
-    if (error)
-        *error = QStringLiteral("The area to draw is empty");
-    return false;
+pf::Result<QByteArray> finishedData(pf::PdfSurface& surface) {
+    return pf::stackedPages(surface.bytes());
 }
 
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
@@ -89,22 +81,20 @@ void drawArea(plDatabase& database, pf::Rect area, VectorSurface& surface) {
     database.drawRectIsPrinting(context, area, true, pf::AffineTransform(), partBreaks(surface));
 }
 
+const QString& emptyAreaMessage() {
+    static const QString message = QStringLiteral("The area to draw is empty");
+    return message;
+}
+
 template <class VectorSurface>
-std::optional<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area,
-                                              QString* error) {
-    if (!checkedArea(area, error))
-        return std::nullopt;
+pf::Result<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area) {
+    if (!isDrawableArea(area))
+        return pf::Failure{emptyAreaMessage()};
     VectorSurface surface(area.size);
     drawArea(database, area, surface);
-    std::string message;
-    std::optional<QByteArray> data;
-    if (surface.finish())
-        data = finishedData(surface, &message);
-    else
-        message = surface.errorMessage();
-    if (!data && error)
-        *error = QString::fromStdString(message);
-    return data;
+    if (!surface.finish())
+        return pf::Failure{QString::fromStdString(surface.errorMessage())};
+    return finishedData(surface);
 }
 
 } // namespace
@@ -113,24 +103,23 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
     database.drawRectIsPrinting(context, area, true, pf::AffineTransform());
 }
 
-std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {
-    return vectorDataOfDrawing<pf::PdfSurface>(database, area, error);
+pf::Result<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area) {
+    return vectorDataOfDrawing<pf::PdfSurface>(database, area);
 }
 
-std::optional<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area,
-                                                    QString* error) {
-    if (!checkedArea(area, error))
-        return std::nullopt;
+pf::Result<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area) {
+    if (!isDrawableArea(area))
+        return pf::Failure{emptyAreaMessage()};
     pf::PdfRecorder recorder(area.size);
     drawArea(database, area, recorder);
     std::optional<pf::RecordedPdf> recorded = recorder.finish();
-    if (!recorded && error)
-        *error = QString::fromStdString(recorder.errorMessage());
-    return recorded;
+    if (!recorded)
+        return pf::Failure{QString::fromStdString(recorder.errorMessage())};
+    return std::move(*recorded);
 }
 
-std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area, QString* error) {
-    return vectorDataOfDrawing<pf::EpsSurface>(database, area, error);
+pf::Result<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area) {
+    return vectorDataOfDrawing<pf::EpsSurface>(database, area);
 }
 
 } // namespace pw

@@ -3,11 +3,10 @@
 
 #include "platform/graphics/PdfRecording.h"
 #include "platform/graphics/Rect.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class plDatabase;
 
@@ -27,18 +26,15 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 // page's top-left; elements are told they render into PDF while it is made (the flag is
 // cleared again, also when drawing throws). A large drawing is written in parts of a bounded
 // number of elements, stacked on the page as one drawing, so that the memory the PDF writer
-// holds grows with the file rather than with everything drawn. None, with the reason in
-// `error`, for an area that is empty or not finite, or a failure of the PDF writer.
-std::optional<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area,
-                                           QString* error = nullptr);
+// holds grows with the file rather than with everything drawn. The reason there is none for an
+// area that is empty or not finite, or a failure of the PDF writer.
+pf::Result<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area);
 
 // The same page recorded, to be written as PDF later, on another thread if need be (see
 // pf::RecordedPdf); it renders as pdfDataOfDrawing's page does.
-std::optional<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area,
-                                                    QString* error = nullptr);
+pf::Result<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area);
 
 // The same as Encapsulated PostScript, its bounding box the area's size.
-std::optional<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area,
-                                           QString* error = nullptr);
+pf::Result<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area);
 
 } // namespace pw

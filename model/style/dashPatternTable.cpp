@@ -40,49 +40,41 @@ std::optional<float> plistNumber(plist_t node) {
     }
 }
 
-std::optional<std::vector<DashPattern>> fail(QString* error, const QString& reason) {
-    if (error)
-        *error = reason;
-    return std::nullopt;
-}
-
 } // namespace
 
 const std::vector<DashPattern>& dashPatternTable() {
     return table();
 }
 
-std::optional<std::vector<DashPattern>> dashPatternsFromPropertyList(const QByteArray& data,
-                                                                     QString* error) {
+pf::Result<std::vector<DashPattern>> dashPatternsFromPropertyList(const QByteArray& data) {
     plist_t parsed = nullptr;
     if (!data.isEmpty())
         plist_from_memory(data.constData(), uint32_t(data.size()), &parsed);
     const PlistPointer root(parsed);
     if (!root)
-        return fail(error, QStringLiteral("the dash patterns are not a property list"));
+        return pf::Failure{QStringLiteral("the dash patterns are not a property list")};
     if (plist_get_node_type(root.get()) != PLIST_ARRAY)
-        return fail(error, QStringLiteral("the dash patterns are not an array"));
+        return pf::Failure{QStringLiteral("the dash patterns are not an array")};
 
     std::vector<DashPattern> patterns;
     const uint32_t count = plist_array_get_size(root.get());
     for (uint32_t i = 0; i < count; ++i) {
         plist_t entry = plist_array_get_item(root.get(), i);
         if (plist_get_node_type(entry) != PLIST_DICT)
-            return fail(error, QStringLiteral("dash pattern %1 is not a dictionary").arg(i));
+            return pf::Failure{QStringLiteral("dash pattern %1 is not a dictionary").arg(i)};
         DashPattern& pattern = patterns.emplace_back();
         plist_t segments = plist_dict_get_item(entry, "Segments");
         if (!segments)
             continue;
         if (plist_get_node_type(segments) != PLIST_ARRAY)
-            return fail(error,
-                        QStringLiteral("the segments of dash pattern %1 are not an array").arg(i));
+            return pf::Failure{
+                QStringLiteral("the segments of dash pattern %1 are not an array").arg(i)};
         const uint32_t lengths = plist_array_get_size(segments);
         for (uint32_t j = 0; j < lengths; ++j) {
             const std::optional<float> length = plistNumber(plist_array_get_item(segments, j));
             if (!length)
-                return fail(
-                    error,
-                    QStringLiteral("segment %1 of dash pattern %2 is not a number").arg(j).arg(i));
+                return pf::Failure{
+                    QStringLiteral("segment %1 of dash pattern %2 is not a number").arg(j).arg(i)};
             pattern.push_back(*length);
         }
     }
@@ -104,15 +96,13 @@ bool fillDashPatternTableFromResource() {
         pf::logMessage(QStringLiteral("Cannot read the dash patterns %1").arg(file.fileName()));
         return false;
     }
-    QString error;
-    std::optional<std::vector<DashPattern>> patterns =
-        dashPatternsFromPropertyList(file.readAll(), &error);
+    pf::Result<std::vector<DashPattern>> patterns = dashPatternsFromPropertyList(file.readAll());
     if (!patterns) {
-        pf::logMessage(
-            QStringLiteral("Cannot use the dash patterns %1: %2").arg(file.fileName(), error));
+        pf::logMessage(QStringLiteral("Cannot use the dash patterns %1: %2")
+                           .arg(file.fileName(), patterns.error()));
         return false;
     }
-    return fillDashPatternTable(std::move(*patterns));
+    return fillDashPatternTable(std::move(patterns).value());
 }
 
 bool isUsableDashPattern(std::span<const float> pattern) {

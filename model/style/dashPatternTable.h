@@ -1,6 +1,8 @@
 // dashPatternTable: the process-wide list of dash patterns that stroke dash styles refer to.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,9 +24,8 @@ inline constexpr const char* DashPatternResource = ":/resources/styles.plist";
 // The patterns of a "styles" property list: an array of dictionaries, each adding one pattern
 // made of the numbers of its "Segments" array as floats, in order; a dictionary without
 // "Segments" adds an empty pattern (which strokes solid), so pattern numbers stay those of the
-// file. Nothing (with the reason in *error) when the data is not a property list of that shape.
-std::optional<std::vector<DashPattern>> dashPatternsFromPropertyList(const QByteArray& data,
-                                                                     QString* error = nullptr);
+// file. The reason when the data is not a property list of that shape.
+pf::Result<std::vector<DashPattern>> dashPatternsFromPropertyList(const QByteArray& data);
 
 // Fills the table with `patterns` when it is empty; true when it did.
 bool fillDashPatternTable(std::vector<DashPattern> patterns);

@@ -42,12 +42,8 @@ std::vector<double> numbersOfLine(QStringView line) {
     return numbers;
 }
 
-std::unique_ptr<plHatchPat> refuse(const QString& path, const QString& reason, QString* error) {
-    const QString message =
-        QStringLiteral("Cannot read the hatch pattern %1: %2").arg(path, reason);
-    if (error)
-        *error = message;
-    return nullptr;
+pf::Failure refused(const QString& path, const QString& reason) {
+    return {QStringLiteral("Cannot read the hatch pattern %1: %2").arg(path, reason)};
 }
 
 // The dash lengths of a family that drawing uses, in drawing units.
@@ -90,18 +86,18 @@ bool plHatchPat::isDrawableFamily(const Family& family) {
     return family.size() == 5 || dashCycleLength(drawnDashes(family)) > 0.0;
 }
 
-std::unique_ptr<plHatchPat> plHatchPat::loadHatchFromPatFile(const QString& path, QString* error) {
+pf::Result<std::unique_ptr<plHatchPat>> plHatchPat::loadHatchFromPatFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(path, file.errorString(), error);
+        return refused(path, file.errorString());
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(file.readAll());
     if (decoder.hasError())
-        return refuse(path, QStringLiteral("the file is not UTF-8 text"), error);
+        return refused(path, QStringLiteral("the file is not UTF-8 text"));
 
     const QStringList lines = text.split(u'\n');
     if (lines.size() < 2)
-        return refuse(path, QStringLiteral("the file has no line after the name"), error);
+        return refused(path, QStringLiteral("the file has no line after the name"));
 
     const QString nameLine = lines.first().trimmed();
     const QString name = nameLine.left(nameLine.indexOf(u','));
@@ -114,14 +110,13 @@ std::unique_ptr<plHatchPat> plHatchPat::loadHatchFromPatFile(const QString& path
         // A family of four numbers has no spacing and is kept undrawn; from five numbers on,
         // a family that drawing could never finish is an error in the file.
         if (numbers.size() >= 5 && !isDrawableFamily(numbers))
-            return refuse(
+            return refused(
                 path,
-                QStringLiteral("line %1 has no positive spacing or no dash length").arg(i + 1),
-                error);
+                QStringLiteral("line %1 has no positive spacing or no dash length").arg(i + 1));
         families.push_back(std::move(numbers));
     }
     if (families.empty())
-        return refuse(path, QStringLiteral("the file has no line family"), error);
+        return refused(path, QStringLiteral("the file has no line family"));
     return std::make_unique<plHatchPat>(name, std::move(families));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/core/kvObject.h"
+#include "platform/services/Result.h"
 
 #include <QString>
 
@@ -39,11 +40,10 @@ public:
     plHatchPat() = default;
     plHatchPat(const QString& name, std::vector<Family> hatch);
 
-    // The pattern in a file, or nullptr (with the reason in *error) when the file cannot be
+    // The pattern in a file (never null), or the reason when the file cannot be
     // read, is not UTF-8 text, has no family, or has a family of five or more numbers that
     // isDrawableFamily refuses.
-    static std::unique_ptr<plHatchPat> loadHatchFromPatFile(const QString& path,
-                                                            QString* error = nullptr);
+    static pf::Result<std::unique_ptr<plHatchPat>> loadHatchFromPatFile(const QString& path);
 
     // A pattern with the same name and families.
     std::unique_ptr<kvObject> copyObject() const override;

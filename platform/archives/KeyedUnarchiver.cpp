@@ -22,19 +22,17 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
-std::shared_ptr<Coding> KeyedUnarchiver::unarchiveObject(const QByteArray& data,
-                                                         std::string_view key, QString* error) {
+Result<std::shared_ptr<Coding>> KeyedUnarchiver::unarchiveObject(const QByteArray& data,
+                                                                 std::string_view key) {
     try {
         KeyedUnarchiver coder(data);
         std::shared_ptr<Coding> object = coder.decodeObjectForKey(key);
-        if (!object && error)
-            *error = QStringLiteral("the archive has no object under \"%1\"")
-                         .arg(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        if (!object)
+            return Failure{QStringLiteral("the archive has no object under \"%1\"")
+                               .arg(QString::fromUtf8(key.data(), qsizetype(key.size())))};
         return object;
     } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return nullptr;
+        return Failure{QString::fromUtf8(e.what())};
     }
 }
 

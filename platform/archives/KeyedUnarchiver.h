@@ -7,6 +7,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,25 +45,24 @@ public:
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
 
-    // The object of class T (or a subclass) under key in the archive's root, or nullptr with the
-    // reason in *error when the data is damaged, the key is missing or holds something else.
+    // The object of class T (or a subclass) under key in the archive's root (never null), or
+    // the reason when the data is damaged, the key is missing or holds something else.
     template <class T>
-    static std::shared_ptr<T> unarchiveObjectOfClass(const QByteArray& data,
-                                                     std::string_view key = "root",
-                                                     QString* error = nullptr) {
-        std::shared_ptr<Coding> object = unarchiveObject(data, key, error);
+    static Result<std::shared_ptr<T>> unarchiveObjectOfClass(const QByteArray& data,
+                                                             std::string_view key = "root") {
+        const Result<std::shared_ptr<Coding>> object = unarchiveObject(data, key);
         if (!object)
-            return nullptr;
-        auto typed = std::dynamic_pointer_cast<T>(object);
-        if (!typed && error)
-            *error = QString::fromUtf8(rootClassMessage(key, object->archiveClassName()));
+            return Failure{object.error()};
+        auto typed = std::dynamic_pointer_cast<T>(object.value());
+        if (!typed)
+            return Failure{
+                QString::fromUtf8(rootClassMessage(key, object.value()->archiveClassName()))};
         return typed;
     }
 
-    // The object under key in the archive's root, or nullptr with the reason in *error.
-    static std::shared_ptr<Coding> unarchiveObject(const QByteArray& data,
-                                                   std::string_view key = "root",
-                                                   QString* error = nullptr);
+    // The object under key in the archive's root (never null), or the reason there is none.
+    static Result<std::shared_ptr<Coding>> unarchiveObject(const QByteArray& data,
+                                                           std::string_view key = "root");
 
     // Whether the object being decoded (or the root) has a value, null included, for key.
     bool containsValueForKey(std::string_view key) const;

@@ -30,14 +30,12 @@ SequentialUnarchiver::SequentialUnarchiver(const QByteArray& data)
 
 SequentialUnarchiver::~SequentialUnarchiver() = default;
 
-ArchiveValue SequentialUnarchiver::unarchiveRootValue(const QByteArray& data, QString* error) {
+Result<ArchiveValue> SequentialUnarchiver::unarchiveRootValue(const QByteArray& data) {
     try {
         SequentialUnarchiver coder(data);
         return coder.decodeValue();
     } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return {};
+        return Failure{QString::fromUtf8(e.what())};
     }
 }
 

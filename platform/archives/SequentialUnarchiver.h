@@ -7,6 +7,7 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,8 +34,8 @@ public:
     SequentialUnarchiver(const SequentialUnarchiver&) = delete;
     SequentialUnarchiver& operator=(const SequentialUnarchiver&) = delete;
 
-    // The first value of a sequential archive, or Null with the reason in *error.
-    static ArchiveValue unarchiveRootValue(const QByteArray& data, QString* error = nullptr);
+    // The first value of a sequential archive, or the reason it cannot be read.
+    static Result<ArchiveValue> unarchiveRootValue(const QByteArray& data);
 
     // True when the object being decoded (or the root) has no further values.
     bool atEnd() const;

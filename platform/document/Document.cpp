@@ -92,17 +92,20 @@ bool Document::readFromFile(const QString& path, const DocumentType& type, QStri
         removeLeftoverSaves(path, *type.package);
         // Taken first, so that a save by another program while this one reads counts as a change.
         takeDiskStamp(path, type);
-        PackageReadResult package = readPackage(path, *type.package);
-        if (!package.ok()) {
-            *error = package.error;
+        const Result<FileWrapper> package = readPackage(path, *type.package);
+        if (!package) {
+            *error = package.error();
             return false;
         }
-        return readFromFileWrapper(package.wrapper, type.name, error);
+        return readFromFileWrapper(package.value(), type.name, error);
     }
-    QByteArray contents;
-    if (!readChosenFile(path, type.maxFileSize, &contents, error))
+    Result<QByteArray> contents = readChosenFile(path, type.maxFileSize);
+    if (!contents) {
+        *error = contents.error();
         return false;
-    return readFromFileWrapper(FileWrapper::regularFile(std::move(contents)), type.name, error);
+    }
+    return readFromFileWrapper(FileWrapper::regularFile(std::move(contents).value()), type.name,
+                               error);
 }
 
 bool Document::writeToFile(const QString& path, const DocumentType& type, QString* error,
@@ -115,7 +118,10 @@ bool Document::writeToFile(const QString& path, const DocumentType& type, QStrin
     const std::optional<FileWrapper> package = fileWrapperOfType(type.name, error);
     if (!package)
         return false;
-    return writePackage(*package, path, *type.package, error, observer);
+    const Result<void> written = writePackage(*package, path, *type.package, observer);
+    if (!written)
+        *error = written.error();
+    return written.ok();
 }
 
 bool Document::saveToFile(const QString& path, const DocumentType& type, QString* error) {

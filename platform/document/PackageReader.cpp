@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,64 +56,46 @@ QString openFailure(int dirFd, const QByteArray& component, const QString& name,
 
 // Reads at most maxSize bytes of the open descriptor `fd` of `name`, refusing anything but a
 // regular file within the bound.
-bool readOpenFile(int fd, const QString& name, qint64 maxSize, QByteArray* contents,
-                  QString* error) {
+Result<QByteArray> readOpenFile(int fd, const QString& name, qint64 maxSize) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        *error = systemError(name, errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        *error = message("“%1” is a folder where a file belongs.", name);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = notRegularFile(name);
-        return false;
-    }
-    if (info.st_size > maxSize) {
-        *error = oversized(name, maxSize);
-        return false;
-    }
+    if (fstat(fd, &info) != 0)
+        return Failure{systemError(name, errno)};
+    if (S_ISDIR(info.st_mode))
+        return Failure{message("“%1” is a folder where a file belongs.", name)};
+    if (!S_ISREG(info.st_mode))
+        return Failure{notRegularFile(name)};
+    if (info.st_size > maxSize)
+        return Failure{oversized(name, maxSize)};
     // The file may grow while it is read: never take more than the bound.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     while (true) {
         if (filled == bytes.size()) {
-            if (filled > maxSize) {
-                *error = oversized(name, maxSize);
-                return false;
-            }
+            if (filled > maxSize)
+                return Failure{oversized(name, maxSize)};
             bytes.resize(std::min<qint64>(maxSize + 1, qint64(filled) * 2 + 4096));
         }
         const ssize_t count = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            *error = systemError(name, errno);
-            return false;
-        }
+        if (count < 0)
+            return Failure{systemError(name, errno)};
         if (count == 0)
             break;
         filled += count;
     }
-    if (filled > maxSize) {
-        *error = oversized(name, maxSize);
-        return false;
-    }
+    if (filled > maxSize)
+        return Failure{oversized(name, maxSize)};
     bytes.truncate(filled);
-    *contents = std::move(bytes);
-    return true;
+    return bytes;
 }
 
 constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-enum class EntryRead { Read, Absent, Failed };
-
-// Walks `entry` below the package folder one component at a time and reads it into `contents`.
-EntryRead readEntry(int packageFd, const PackageEntry& entry, QByteArray* contents,
-                    QString* error) {
+// Walks `entry` below the package folder one component at a time and reads it: its bytes, none
+// when it is absent, or why it cannot be read.
+Result<std::optional<QByteArray>> readEntry(int packageFd, const PackageEntry& entry) {
     const QStringList components = entry.path.split('/');
     FileDescriptor folder;
     int dirFd = packageFd;
@@ -120,11 +103,10 @@ EntryRead readEntry(int packageFd, const PackageEntry& entry, QByteArray* conten
         const QByteArray component = QFile::encodeName(components[i]);
         FileDescriptor next(openat(dirFd, component.constData(), folderFlags));
         if (!next.isValid() && errno == ENOENT)
-            return EntryRead::Absent;
+            return std::optional<QByteArray>();
         if (!next.isValid()) {
             const QString name = components.mid(0, i + 1).join('/');
-            *error = openFailure(dirFd, component, name, true, errno);
-            return EntryRead::Failed;
+            return Failure{openFailure(dirFd, component, name, true, errno)};
         }
         folder = std::move(next);
         dirFd = folder.get();
@@ -132,77 +114,64 @@ EntryRead readEntry(int packageFd, const PackageEntry& entry, QByteArray* conten
     const QByteArray component = QFile::encodeName(components.last());
     FileDescriptor file(openat(dirFd, component.constData(), fileFlags));
     if (!file.isValid() && errno == ENOENT)
-        return EntryRead::Absent;
-    if (!file.isValid()) {
-        *error = openFailure(dirFd, component, entry.path, false, errno);
-        return EntryRead::Failed;
-    }
-    if (!readOpenFile(file.get(), entry.path, entry.maxSize, contents, error))
-        return EntryRead::Failed;
-    return EntryRead::Read;
+        return std::optional<QByteArray>();
+    if (!file.isValid())
+        return Failure{openFailure(dirFd, component, entry.path, false, errno)};
+    Result<QByteArray> contents = readOpenFile(file.get(), entry.path, entry.maxSize);
+    if (!contents)
+        return Failure{contents.error()};
+    return std::optional<QByteArray>(std::move(contents).value());
 }
 
 } // namespace
 
-PackageReadResult readPackage(const QString& path, const PackageFormat& format) {
-    PackageReadResult result;
+Result<FileWrapper> readPackage(const QString& path, const PackageFormat& format) {
     const QString packageName = QFileInfo(path).fileName();
     FileDescriptor package(open(QFile::encodeName(path).constData(), folderFlags));
     if (!package.isValid()) {
         const int error = errno;
         if (error == ENOTDIR || error == ELOOP)
-            result.error = message("“%1” is not a document package.", packageName);
-        else
-            result.error = systemError(packageName, error);
-        return result;
+            return Failure{message("“%1” is not a document package.", packageName)};
+        return Failure{systemError(packageName, error)};
     }
+    FileWrapper wrapper = FileWrapper::directory();
     for (const PackageEntry& entry : format.entries) {
-        QByteArray contents;
-        switch (readEntry(package.get(), entry, &contents, &result.error)) {
-        case EntryRead::Read:
-            result.wrapper.addRegularFileAtPath(entry.path, std::move(contents));
-            break;
-        case EntryRead::Absent:
-            break;
-        case EntryRead::Failed:
-            if (entry.derived) {
-                // The next save makes it again; the drawing is all that matters here.
-                logMessage(QStringLiteral("%1: skipped: %2").arg(packageName, result.error));
-                result.error.clear();
-                break;
-            }
-            result.wrapper = FileWrapper::directory();
-            return result;
+        Result<std::optional<QByteArray>> contents = readEntry(package.get(), entry);
+        if (!contents) {
+            if (!entry.derived)
+                return Failure{contents.error()};
+            // The next save makes it again; the drawing is all that matters here.
+            logMessage(QStringLiteral("%1: skipped: %2").arg(packageName, contents.error()));
+        } else if (*contents) {
+            wrapper.addRegularFileAtPath(entry.path, std::move(**contents));
         }
     }
-    return result;
+    return wrapper;
 }
 
 namespace {
 
-bool readFileOpenedWith(int flags, const QString& path, qint64 maxSize, QByteArray* contents,
-                        QString* error) {
+Result<QByteArray> readFileOpenedWith(int flags, const QString& path, qint64 maxSize) {
     const QString name = QFileInfo(path).fileName();
     const QByteArray encoded = QFile::encodeName(path);
     FileDescriptor file(open(encoded.constData(), flags));
     if (!file.isValid()) {
         const int openError = errno;
         // A followed link that names nothing is as missing as the file it names.
-        *error = (flags & O_NOFOLLOW) ? openFailure(AT_FDCWD, encoded, name, false, openError)
-                                      : systemError(name, openError);
-        return false;
+        return Failure{(flags & O_NOFOLLOW) ? openFailure(AT_FDCWD, encoded, name, false, openError)
+                                            : systemError(name, openError)};
     }
-    return readOpenFile(file.get(), name, maxSize, contents, error);
+    return readOpenFile(file.get(), name, maxSize);
 }
 
 } // namespace
 
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error) {
-    return readFileOpenedWith(fileFlags, path, maxSize, contents, error);
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
+    return readFileOpenedWith(fileFlags, path, maxSize);
 }
 
-bool readChosenFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error) {
-    return readFileOpenedWith(fileFlags & ~O_NOFOLLOW, path, maxSize, contents, error);
+Result<QByteArray> readChosenFile(const QString& path, qint64 maxSize) {
+    return readFileOpenedWith(fileFlags & ~O_NOFOLLOW, path, maxSize);
 }
 
 } // namespace pf

@@ -3,16 +3,11 @@
 
 #include "platform/document/FileWrapper.h"
 #include "platform/document/PackageFormat.h"
+#include "platform/services/Result.h"
 
 #include <QString>
 
 namespace pf {
-
-struct PackageReadResult {
-    FileWrapper wrapper = FileWrapper::directory();
-    QString error; // localised; empty on success
-    bool ok() const { return error.isEmpty(); }
-};
 
 // Reads the entries `format` names from the folder at `path`, and nothing else. Entries that
 // are absent are simply missing from the result (the caller decides which it needs). Neither the
@@ -21,14 +16,14 @@ struct PackageReadResult {
 // belongs (or a file where a folder belongs) and an oversized entry make the whole read fail
 // with a message naming the entry; an entry the format marks derived is left out instead (and
 // logged). Opening never blocks on a FIFO.
-PackageReadResult readPackage(const QString& path, const PackageFormat& format);
+Result<FileWrapper> readPackage(const QString& path, const PackageFormat& format);
 
 // Reads one regular file under the same rules (no symlink, no FIFO, at most maxSize bytes).
-// Answers false with a localised message in `error`.
-bool readRegularFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error);
+// The contents, or a localised message.
+Result<QByteArray> readRegularFile(const QString& path, qint64 maxSize);
 
 // Reads a file the user chose (to open or import) under the same rules, except that a symbolic
 // link is followed to the file it names: links are refused only inside packages.
-bool readChosenFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* error);
+Result<QByteArray> readChosenFile(const QString& path, qint64 maxSize);
 
 } // namespace pf

@@ -261,16 +261,15 @@ void removeLeftoverSaves(const QString& path, const PackageFormat& format) {
         removeLeftovers(parent.get(), QFile::encodeName(info.fileName()), format);
 }
 
-bool writePackage(const FileWrapper& package, const QString& path, const PackageFormat& format,
-                  QString* error, const SaveStepObserver& observer) {
+Result<void> writePackage(const FileWrapper& package, const QString& path,
+                          const PackageFormat& format, const SaveStepObserver& observer) {
     if (!package.isDirectory())
         throw std::invalid_argument("a package is written from a folder wrapper");
     checkEntries(package, QString(), format);
     PackageSave save(path, format, observer);
     if (save.run(package))
-        return true;
-    *error = save.error();
-    return false;
+        return {};
+    return Failure{save.error()};
 }
 
 } // namespace pf

@@ -3,6 +3,7 @@
 
 #include "platform/document/FileWrapper.h"
 #include "platform/document/PackageFormat.h"
+#include "platform/services/Result.h"
 
 #include <QString>
 
@@ -32,10 +33,10 @@ using SaveStepObserver = std::function<void(SaveStep)>;
 // name (an imported drawing keeps its file's name without extension). Anything else there is
 // refused and left alone.
 //
-// Answers false with a localised message in `error`. A folder entry or file name outside
+// A failure comes back with a localised message. A folder entry or file name outside
 // `format` is a caller's error (std::invalid_argument). `observer` (tests) hears each step.
-bool writePackage(const FileWrapper& package, const QString& path, const PackageFormat& format,
-                  QString* error, const SaveStepObserver& observer = {});
+Result<void> writePackage(const FileWrapper& package, const QString& path,
+                          const PackageFormat& format, const SaveStepObserver& observer = {});
 
 // Removes what saves of the package at `path` left beside it when they were killed: hidden
 // sibling folders of their naming that hold nothing but entries of `format`. A save still

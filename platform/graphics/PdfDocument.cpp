@@ -23,8 +23,8 @@ struct Poppler {
     decltype(&poppler_page_render_for_printing) pageRenderForPrinting;
 };
 
-// Null, with the reason in *error, when the library cannot be opened.
-const Poppler* poppler(QString* error) {
+// The functions, or the reason the library cannot be opened.
+Result<const Poppler*> poppler() {
     static LibraryOnDemand library(PW_POPPLER_GLIB_SONAME);
     static const Poppler functions{PF_LIBRARY_FUNCTION(library, poppler_document_new_from_bytes),
                                    PF_LIBRARY_FUNCTION(library, poppler_document_get_n_pages),
@@ -33,9 +33,7 @@ const Poppler* poppler(QString* error) {
                                    PF_LIBRARY_FUNCTION(library, poppler_page_render_for_printing)};
     if (library.complete())
         return &functions;
-    if (error)
-        *error = library.unavailable(QStringLiteral("PDF"));
-    return nullptr;
+    return Failure{library.unavailable(QStringLiteral("PDF"))};
 }
 
 } // namespace
@@ -56,8 +54,11 @@ struct PdfDocument::Handle {
     }
 };
 
-bool PdfDocument::openLibrary(QString* error) {
-    return poppler(error) != nullptr;
+Result<void> PdfDocument::openLibrary() {
+    const Result<const Poppler*> calls = poppler();
+    if (!calls)
+        return Failure{calls.error()};
+    return {};
 }
 
 PdfDocument::PdfDocument(std::unique_ptr<Handle> handle) : _handle(std::move(handle)) {}
@@ -67,26 +68,24 @@ bool PdfDocument::looksLikePdf(const QByteArray& data) {
     return data.left(1024).contains("%PDF-");
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray& data, QString* error) {
-    if (!looksLikePdf(data)) {
-        if (error)
-            *error = QStringLiteral("The data is not a PDF document");
-        return nullptr;
-    }
-    const Poppler* calls = poppler(error);
-    if (!calls)
-        return nullptr;
+Result<std::unique_ptr<PdfDocument>> PdfDocument::fromData(const QByteArray& data) {
+    if (!looksLikePdf(data))
+        return Failure{QStringLiteral("The data is not a PDF document")};
+    const Result<const Poppler*> library = poppler();
+    if (!library)
+        return Failure{library.error()};
+    const Poppler* calls = library.value();
     auto handle = std::make_unique<Handle>(*calls);
     handle->bytes = g_bytes_new(data.constData(), static_cast<gsize>(data.size()));
     GError* failure = nullptr;
     handle->document = calls->documentNewFromBytes(handle->bytes, nullptr, &failure);
     if (!handle->document) {
-        if (error)
-            *error = QStringLiteral("The PDF document cannot be read: %1")
-                         .arg(QString::fromUtf8(failure ? failure->message : "unknown error"));
+        const QString message =
+            QStringLiteral("The PDF document cannot be read: %1")
+                .arg(QString::fromUtf8(failure ? failure->message : "unknown error"));
         if (failure)
             g_error_free(failure);
-        return nullptr;
+        return Failure{message};
     }
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(handle)));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,12 +24,12 @@ public:
 
     // True when the bytes start like a PDF file ("%PDF-" within the first 1024 bytes).
     static bool looksLikePdf(const QByteArray& data);
-    // The document, or nullptr with the reason in *error.
-    static std::unique_ptr<PdfDocument> fromData(const QByteArray& data, QString* error = nullptr);
-    // Opens the PDF library, which the first document opens otherwise; false (with the reason
-    // in *error) when it cannot be. A program may call it ahead, on any thread, so that its
+    // The document, or the reason there is none.
+    static Result<std::unique_ptr<PdfDocument>> fromData(const QByteArray& data);
+    // Opens the PDF library, which the first document opens otherwise; the reason when it
+    // cannot be. A program may call it ahead, on any thread, so that its
     // first document does not wait for the library.
-    static bool openLibrary(QString* error = nullptr);
+    static Result<void> openLibrary();
 
     int pageCount() const;
     // The page's media box size in points; nothing for a page that does not exist or whose box

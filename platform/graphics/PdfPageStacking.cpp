@@ -83,24 +83,22 @@ void read(QPDF& document, const QByteArray& pdf) {
         throw std::runtime_error("the document has no page");
 }
 
-// `make()`'s bytes, or none with qpdf's reason in *error.
+// `make()`'s bytes, or qpdf's reason there are none.
 template <class Make>
-std::optional<QByteArray> reported(std::string* error, Make make) {
+Result<QByteArray> reported(Make make) {
     try {
         return make();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& failure) {
-        if (error)
-            *error = failure.what();
-        return std::nullopt;
+        return Failure{QString::fromStdString(failure.what())};
     }
 }
 
 } // namespace
 
-std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error) {
-    return reported(error, [&] {
+Result<QByteArray> stackedPages(const QByteArray& pdf) {
+    return reported([&] {
         QPDF document;
         read(document, pdf);
         if (QPDFPageDocumentHelper(document).getAllPages().size() == 1)
@@ -110,9 +108,8 @@ std::optional<QByteArray> stackedPages(const QByteArray& pdf, std::string* error
     });
 }
 
-std::optional<QByteArray> stackedRecordedPages(const std::vector<QByteArray>& pdfs,
-                                               std::string* error) {
-    return reported(error, [&] {
+Result<QByteArray> stackedRecordedPages(const std::vector<QByteArray>& pdfs) {
+    return reported([&] {
         if (pdfs.empty())
             throw std::runtime_error("the document has no page");
         // The later documents' pages are copied into the first, which reads from them until

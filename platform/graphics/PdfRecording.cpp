@@ -23,8 +23,8 @@ CairoSurfaceHandle recordingOfPage(Size pageSize) {
 }
 
 // A one-page PDF of `page`, painted as a whole, which cairo writes as a form that is a
-// transparency group (the stacking takes the group away); none with cairo's reason in *error.
-std::optional<QByteArray> pdfOfPage(cairo_surface_t* page, Size pageSize, std::string* error) {
+// transparency group (the stacking takes the group away), or cairo's reason there is none.
+Result<QByteArray> pdfOfPage(cairo_surface_t* page, Size pageSize) {
     QByteArray bytes;
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     {
@@ -38,8 +38,7 @@ std::optional<QByteArray> pdfOfPage(cairo_surface_t* page, Size pageSize, std::s
     }
     if (status == CAIRO_STATUS_SUCCESS)
         return bytes;
-    *error = cairo_status_to_string(status);
-    return std::nullopt;
+    return Failure{QString::fromLatin1(cairo_status_to_string(status))};
 }
 
 // Writing a page is mostly cairo's PDF writer and its compression, far beyond what a hand-over
@@ -53,17 +52,19 @@ RecordedPdf::RecordedPdf(Size pageSize, std::vector<CairoSurfaceHandle> pages,
     : _pageSize(pageSize), _pages(std::move(pages)), _pixels(std::move(pixels)) {}
 
 // The pages are written side by side, each into a document of its own, then gathered.
-std::optional<QByteArray> RecordedPdf::pdfData(std::string* error) const {
+Result<QByteArray> RecordedPdf::pdfData() const {
     const int count = int(_pages.size());
     std::vector<QByteArray> written(static_cast<size_t>(count));
-    std::vector<std::string> failures(static_cast<size_t>(count));
+    std::vector<QString> failures(static_cast<size_t>(count));
     std::atomic<bool> outOfMemory = false;
     parallelFor(count, PageCost, [&](int begin, int end) {
         for (int i = begin; i < end; ++i)
             try {
-                std::optional<QByteArray> pdf = pdfOfPage(_pages[i].get(), _pageSize, &failures[i]);
+                Result<QByteArray> pdf = pdfOfPage(_pages[i].get(), _pageSize);
                 if (pdf)
-                    written[i] = std::move(*pdf);
+                    written[i] = std::move(pdf).value();
+                else
+                    failures[i] = pdf.error();
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             }
@@ -71,12 +72,9 @@ std::optional<QByteArray> RecordedPdf::pdfData(std::string* error) const {
     if (outOfMemory)
         throw std::bad_alloc();
     for (int i = 0; i < count; ++i)
-        if (written[i].isEmpty()) {
-            if (error)
-                *error = failures[i];
-            return std::nullopt;
-        }
-    return stackedRecordedPages(written, error);
+        if (written[i].isEmpty())
+            return Failure{failures[i]};
+    return stackedRecordedPages(written);
 }
 
 PdfRecorder::PdfRecorder(Size pageSize) : _pageSize(pageSize) {

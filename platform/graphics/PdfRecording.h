@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/graphics/Surface.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace pf {
@@ -25,9 +25,9 @@ public:
 
     // One page of the page size showing every recorded page drawn over the ones before, as if
     // they had been drawn on one page (see stackedRecordedPages); the recorded pages are written
-    // on several threads at once (parallelFor). None, with the reason in *error, when cairo or
-    // the stacking fails.
-    std::optional<QByteArray> pdfData(std::string* error = nullptr) const;
+    // on several threads at once (parallelFor). The reason there is none when cairo or the
+    // stacking fails.
+    Result<QByteArray> pdfData() const;
 
 private:
     Size _pageSize;

@@ -91,45 +91,39 @@ void ImageDestination::addImage(SampleBuffer samples, ImageProperties properties
     _properties = std::move(properties);
 }
 
-bool ImageDestination::finalize() {
-    if (!_type) {
-        _error = QStringLiteral("The image type is not one the program writes");
-        return false;
-    }
-    if (std::holds_alternative<std::monostate>(_image)) {
-        _error = QStringLiteral("No image to write");
-        return false;
-    }
-    if (!std::isfinite(_properties.resolution) || _properties.resolution <= 0.0) {
-        _error = QStringLiteral("The image resolution must be positive");
-        return false;
-    }
-    QByteArray bytes;
-    try {
-        const bool encoded = _type->identifier == QLatin1String(ImageTypeTable::TIFF)
-                                 ? encodeTiff(bytes)
-                                 : encodeWithQt(bytes);
-        if (!encoded)
-            return false;
-    } catch (const std::bad_alloc&) {
-        _error = QStringLiteral("Not enough memory to encode the image");
-        return false;
-    }
-    return writeFileAtomically(_path, bytes, &_error);
+Result<void> ImageDestination::finalize() {
+    if (!_type)
+        return Failure{QStringLiteral("The image type is not one the program writes")};
+    if (std::holds_alternative<std::monostate>(_image))
+        return Failure{QStringLiteral("No image to write")};
+    if (!std::isfinite(_properties.resolution) || _properties.resolution <= 0.0)
+        return Failure{QStringLiteral("The image resolution must be positive")};
+    const Result<QByteArray> bytes = encoded();
+    if (!bytes)
+        return Failure{bytes.error()};
+    return writeFileAtomically(_path, bytes.value());
 }
 
-bool ImageDestination::encodeTiff(QByteArray& bytes) {
+Result<QByteArray> ImageDestination::encoded() const {
+    try {
+        return _type->identifier == QLatin1String(ImageTypeTable::TIFF) ? encodeTiff()
+                                                                        : encodeWithQt();
+    } catch (const std::bad_alloc&) {
+        return Failure{QStringLiteral("Not enough memory to encode the image")};
+    }
+}
+
+Result<QByteArray> ImageDestination::encodeTiff() const {
     TiffOptions options;
     options.compression = _properties.tiffCompression;
     options.resolution = _properties.resolution;
     options.iccProfile = _properties.iccProfile;
     if (const Image* image = std::get_if<Image>(&_image))
-        return TiffEncoder::encode(samplesOfImage(*image, hasTransparency(*image)), options, bytes,
-                                   _error);
-    return TiffEncoder::encode(std::get<SampleBuffer>(_image), options, bytes, _error);
+        return TiffEncoder::encode(samplesOfImage(*image, hasTransparency(*image)), options);
+    return TiffEncoder::encode(std::get<SampleBuffer>(_image), options);
 }
 
-bool ImageDestination::encodeWithQt(QByteArray& bytes) {
+Result<QByteArray> ImageDestination::encodeWithQt() const {
     QImage image;
     if (const Image* premultiplied = std::get_if<Image>(&_image)) {
         // Opaque output drops the alpha channel; transparent output keeps it. Opaque pixels
@@ -144,10 +138,8 @@ bool ImageDestination::encodeWithQt(QByteArray& bytes) {
             image = premultiplied->qImage().convertToFormat(QImage::Format_RGB32);
     } else {
         std::optional<QImage> converted = qImageOfSamples(std::get<SampleBuffer>(_image));
-        if (!converted) {
-            _error = QStringLiteral("This image type cannot hold the image's colours");
-            return false;
-        }
+        if (!converted)
+            return Failure{QStringLiteral("This image type cannot hold the image's colours")};
         image = std::move(*converted);
     }
     const int dotsPerMetre = int(std::lround(_properties.resolution / MetresPerInch));
@@ -158,17 +150,17 @@ bool ImageDestination::encodeWithQt(QByteArray& bytes) {
         if (space.isValid())
             image.setColorSpace(space);
     }
+    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, _type->writerFormat);
     if (_type->lossy && _properties.lossyCompressionQuality)
         writer.setQuality(
             int(std::lround(std::clamp(*_properties.lossyCompressionQuality, 0.0f, 1.0f) * 100)));
-    if (!writer.write(image)) {
-        _error = writer.errorString();
-        return false;
-    }
-    return true;
+    if (!writer.write(image))
+        return Failure{writer.errorString()};
+    buffer.close();
+    return bytes;
 }
 
 } // namespace pf

@@ -4,6 +4,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/imageio/ImageTypeTable.h"
 #include "platform/imageio/SampleBuffer.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,20 +42,19 @@ public:
     void addImage(Image image, ImageProperties properties);
     void addImage(SampleBuffer samples, ImageProperties properties);
 
-    // Encodes and writes the file; false with errorMessage() when there was no image or type,
-    // encoding failed or the file could not be written.
-    bool finalize();
-    const QString& errorMessage() const { return _error; }
+    // Encodes and writes the file; the reason when there was no image or type, encoding failed
+    // or the file could not be written.
+    Result<void> finalize();
 
 private:
-    bool encodeTiff(QByteArray& bytes);
-    bool encodeWithQt(QByteArray& bytes);
+    Result<QByteArray> encoded() const;
+    Result<QByteArray> encodeTiff() const;
+    Result<QByteArray> encodeWithQt() const;
 
     QString _path;
     std::optional<ImageType> _type;
     std::variant<std::monostate, Image, SampleBuffer> _image;
     ImageProperties _properties;
-    QString _error;
 };
 
 } // namespace pf

@@ -202,15 +202,12 @@ Rows rowsOfSamples(const SampleBuffer& samples) {
             }};
 }
 
-bool encodeRows(const Rows& image, const TiffOptions& options, QByteArray& tiff, QString& error) {
-    if (!isWrittenCompression(options.compression)) {
-        error = QStringLiteral("TIFF compression %1 is not written").arg(options.compression);
-        return false;
-    }
-    if (!std::isfinite(options.resolution) || options.resolution <= 0.0) {
-        error = QStringLiteral("The TIFF resolution must be positive");
-        return false;
-    }
+Result<QByteArray> encodeRows(const Rows& image, const TiffOptions& options) {
+    if (!isWrittenCompression(options.compression))
+        return Failure{
+            QStringLiteral("TIFF compression %1 is not written").arg(options.compression)};
+    if (!std::isfinite(options.resolution) || options.resolution <= 0.0)
+        return Failure{QStringLiteral("The TIFF resolution must be positive")};
     MemoryFile file;
     std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> openOptions(
         TIFFOpenOptionsAlloc(), &TIFFOpenOptionsFree);
@@ -219,20 +216,16 @@ bool encodeRows(const Rows& image, const TiffOptions& options, QByteArray& tiff,
     TIFF* handle = TIFFClientOpenExt("memory", "w", &file, &readProc, &writeProc, &seekProc,
                                      &closeProc, &sizeProc, &mapProc, &unmapProc,
                                      openOptions.get());
-    if (!handle) {
-        error = file.error.isEmpty() ? QStringLiteral("libtiff could not start a file") : file.error;
-        return false;
-    }
+    if (!handle)
+        return Failure{file.error.isEmpty() ? QStringLiteral("libtiff could not start a file")
+                                            : file.error};
     const bool written = writeTags(handle, image, options) && writeRows(handle, image) &&
                          TIFFFlush(handle) == 1;
     TIFFClose(handle);
-    if (!written || !file.error.isEmpty()) {
-        error = file.error.isEmpty() ? QStringLiteral("libtiff could not write the image")
-                                     : file.error;
-        return false;
-    }
-    tiff = std::move(file.bytes);
-    return true;
+    if (!written || !file.error.isEmpty())
+        return Failure{file.error.isEmpty() ? QStringLiteral("libtiff could not write the image")
+                                            : file.error};
+    return std::move(file.bytes);
 }
 
 QString emptyImage() {
@@ -241,23 +234,17 @@ QString emptyImage() {
 
 } // namespace
 
-bool TiffEncoder::encode(const SampleBuffer& image, const TiffOptions& options, QByteArray& tiff,
-                         QString& error) {
+Result<QByteArray> TiffEncoder::encode(const SampleBuffer& image, const TiffOptions& options) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.samples.size() != image.bytesPerRow() * size_t(image.height)) {
-        error = emptyImage();
-        return false;
-    }
-    return encodeRows(rowsOfSamples(image), options, tiff, error);
+        image.samples.size() != image.bytesPerRow() * size_t(image.height))
+        return Failure{emptyImage()};
+    return encodeRows(rowsOfSamples(image), options);
 }
 
-bool TiffEncoder::encode(const Image& image, const TiffOptions& options, QByteArray& tiff,
-                         QString& error) {
-    if (image.isNull()) {
-        error = emptyImage();
-        return false;
-    }
-    return encodeRows(rowsOfImage(image), options, tiff, error);
+Result<QByteArray> TiffEncoder::encode(const Image& image, const TiffOptions& options) {
+    if (image.isNull())
+        return Failure{emptyImage()};
+    return encodeRows(rowsOfImage(image), options);
 }
 
 } // namespace pf

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/imageio/SampleBuffer.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,15 +29,13 @@ class TiffEncoder {
 public:
     // One image in one file's bytes: 8 bits per sample, contiguous samples, alpha (when the
     // layout has it) marked as unassociated (ExtraSamples 2), CMYK as separated with the CMYK
-    // ink set. False with a message in `error` for an empty buffer, a compression other than
+    // ink set. The file's bytes, or a message for an empty buffer, a compression other than
     // the three above, a resolution that is not finite and positive, or a libtiff failure.
-    static bool encode(const SampleBuffer& image, const TiffOptions& options, QByteArray& tiff,
-                       QString& error);
+    static Result<QByteArray> encode(const SampleBuffer& image, const TiffOptions& options);
     // A premultiplied bitmap exactly as it is held, so that reading the file back gives the
     // same pixels: RGB when every pixel is opaque, else RGBA with associated alpha
     // (ExtraSamples 1). Fails as the other form does.
-    static bool encode(const Image& image, const TiffOptions& options, QByteArray& tiff,
-                       QString& error);
+    static Result<QByteArray> encode(const Image& image, const TiffOptions& options);
 };
 
 } // namespace pf

@@ -35,29 +35,23 @@ bool PostScriptConverter::looksLikeEps(const QByteArray& data) {
     return firstLine.contains("EPSF");
 }
 
-std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& eps, QString* error,
-                                                            int timeoutMs, int64_t memoryBytes,
-                                                            int cpuSeconds) {
-    const auto failed = [error](const QString& message) -> std::optional<QByteArray> {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    };
+Result<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& eps, int timeoutMs,
+                                                     int64_t memoryBytes, int cpuSeconds) {
     QTemporaryDir folder;
     if (!folder.isValid())
-        return failed(QStringLiteral("No temporary folder for the EPS conversion"));
+        return Failure{QStringLiteral("No temporary folder for the EPS conversion")};
     const QString input = folder.filePath(QStringLiteral("input.eps"));
     const QString output = folder.filePath(QStringLiteral("output.pdf"));
     QFile file(input);
     if (!file.open(QIODevice::WriteOnly) || file.write(eps) != eps.size())
-        return failed(QStringLiteral("Cannot write the EPS data for conversion"));
+        return Failure{QStringLiteral("Cannot write the EPS data for conversion")};
     file.close();
     // SAFER still lets a program read and write the temporary folder ghostscript is given: an
     // empty folder of this conversion's own, removed with it, gives it nothing to read and
     // keeps what it writes from outliving it.
     const QString privateTemporary = folder.filePath(QStringLiteral("tmp"));
     if (!QDir().mkdir(privateTemporary))
-        return failed(QStringLiteral("No temporary folder for the EPS conversion"));
+        return Failure{QStringLiteral("No temporary folder for the EPS conversion")};
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("TMPDIR"), privateTemporary);
     environment.insert(QStringLiteral("TEMP"), privateTemporary);
@@ -79,42 +73,42 @@ std::optional<QByteArray> PostScriptConverter::convertToPdf(const QByteArray& ep
         {}, limits, environment);
     switch (gs.status) {
     case ProcessResult::Status::NotStarted:
-        return failed(QStringLiteral("ghostscript (gs) cannot be started"));
+        return Failure{QStringLiteral("ghostscript (gs) cannot be started")};
     case ProcessResult::Status::TimedOut:
-        return failed(
-            QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000));
+        return Failure{
+            QStringLiteral("The EPS conversion took longer than %1 s").arg(timeoutMs / 1000)};
     case ProcessResult::Status::Killed:
         if (gs.signal == SIGXCPU)
-            return failed(QStringLiteral("The EPS data is too complex: its conversion was stopped "
-                                         "after %1 s of work")
-                              .arg(cpuSeconds));
+            return Failure{QStringLiteral("The EPS data is too complex: its conversion was stopped "
+                                          "after %1 s of work")
+                               .arg(cpuSeconds)};
         if (gs.signal == SIGXFSZ)
-            return failed(QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
-                              .arg(MaxPdfBytes >> 20));
-        return failed(QStringLiteral("ghostscript was stopped (signal %1): %2")
-                          .arg(gs.signal)
-                          .arg(quoted(gs)));
+            return Failure{QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
+                               .arg(MaxPdfBytes >> 20)};
+        return Failure{QStringLiteral("ghostscript was stopped (signal %1): %2")
+                           .arg(gs.signal)
+                           .arg(quoted(gs))};
     case ProcessResult::Status::Cancelled:
-        return failed(QStringLiteral("The EPS conversion was cancelled"));
+        return Failure{QStringLiteral("The EPS conversion was cancelled")};
     case ProcessResult::Status::OverBudget:
-        return failed(QStringLiteral("The EPS data was not converted: the pictures read together "
-                                     "with it used up the work they share"));
+        return Failure{QStringLiteral("The EPS data was not converted: the pictures read together "
+                                      "with it used up the work they share")};
     case ProcessResult::Status::OutputTooLarge:
     case ProcessResult::Status::Finished:
         break;
     }
     if (gs.exitCode != 0)
-        return failed(
-            QStringLiteral("ghostscript could not convert the EPS data: %1").arg(quoted(gs)));
+        return Failure{
+            QStringLiteral("ghostscript could not convert the EPS data: %1").arg(quoted(gs))};
     QFile result(output);
     if (!result.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("ghostscript produced no PDF"));
+        return Failure{QStringLiteral("ghostscript produced no PDF")};
     if (result.size() > MaxPdfBytes)
-        return failed(QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
-                          .arg(MaxPdfBytes >> 20));
+        return Failure{QStringLiteral("The PDF made of the EPS data is larger than %1 MB")
+                           .arg(MaxPdfBytes >> 20)};
     const QByteArray pdf = result.readAll();
     if (!PdfDocument::looksLikePdf(pdf))
-        return failed(QStringLiteral("ghostscript produced no PDF"));
+        return Failure{QStringLiteral("ghostscript produced no PDF")};
     return pdf;
 }
 

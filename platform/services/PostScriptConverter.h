@@ -1,11 +1,12 @@
 // Converts EPS data to PDF with ghostscript, run as a child process under time and memory limits.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace pf {
 
@@ -26,15 +27,14 @@ public:
     // on the first line) or the binary DOS form (header C5 D0 D3 C6).
     static bool looksLikeEps(const QByteArray& data);
 
-    // The PDF made from the EPS data (one page cropped to its bounding box), or nothing with the
-    // reason in *error when ghostscript is missing, fails, produces no PDF (or one larger than
+    // The PDF made from the EPS data (one page cropped to its bounding box), or the reason there
+    // is none when ghostscript is missing, fails, produces no PDF (or one larger than
     // MaxPdfBytes), runs out of time, processor time (the data is "too complex") or memory.
     // ghostscript runs with -dSAFER and a temporary folder of its own, so the program cannot
     // touch files but that folder's, which holds nothing and goes with the conversion.
-    static std::optional<QByteArray> convertToPdf(const QByteArray& eps, QString* error = nullptr,
-                                                  int timeoutMs = DefaultTimeoutMs,
-                                                  int64_t memoryBytes = DefaultMemoryBytes,
-                                                  int cpuSeconds = DefaultCpuSeconds);
+    static Result<QByteArray> convertToPdf(const QByteArray& eps, int timeoutMs = DefaultTimeoutMs,
+                                           int64_t memoryBytes = DefaultMemoryBytes,
+                                           int cpuSeconds = DefaultCpuSeconds);
 };
 
 } // namespace pf

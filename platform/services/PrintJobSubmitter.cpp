@@ -26,8 +26,8 @@ struct Cups {
     decltype(&cupsCancelJob2) cancelJob2;
 };
 
-// Null, with the reason in `reason`, when the library cannot be opened.
-const Cups* cupsLibrary(QString& reason) {
+// The functions, or the reason the library cannot be opened.
+Result<const Cups*> cupsLibrary() {
     static LibraryOnDemand library(PW_CUPS_SONAME);
     static const Cups functions{PF_LIBRARY_FUNCTION(library, cupsLastErrorString),
                                 PF_LIBRARY_FUNCTION(library, cupsGetDests2),
@@ -42,13 +42,12 @@ const Cups* cupsLibrary(QString& reason) {
                                 PF_LIBRARY_FUNCTION(library, cupsCancelJob2)};
     if (library.complete())
         return &functions;
-    reason = library.unavailable(QStringLiteral("printing"));
-    return nullptr;
+    return Failure{library.unavailable(QStringLiteral("printing"))};
 }
 
 class CupsPrintJobSubmitter final : public PrintJobSubmitter {
 public:
-    std::optional<int> submit(const PrintJob& job, QString* error) override;
+    Result<int> submit(const PrintJob& job) override;
 };
 
 QString lastCupsError(const Cups& cups) {
@@ -67,20 +66,14 @@ QByteArray destinationName(const Cups& cups, const QString& printerName) {
     return name;
 }
 
-std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* error) {
-    const auto failed = [error](const QString& reason) -> std::optional<int> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
-    QString unloaded;
-    const Cups* library = cupsLibrary(unloaded);
+Result<int> CupsPrintJobSubmitter::submit(const PrintJob& job) {
+    const Result<const Cups*> library = cupsLibrary();
     if (!library)
-        return failed(unloaded);
-    const Cups& cups = *library;
+        return Failure{library.error()};
+    const Cups& cups = *library.value();
     const QByteArray printer = destinationName(cups, job.printerName);
     if (printer.isEmpty())
-        return failed(QStringLiteral("No printer is available"));
+        return Failure{QStringLiteral("No printer is available")};
     const QByteArray title = job.title.toUtf8();
     const QByteArray copies = QByteArray::number(std::clamp(job.copies, 1, 999));
     cups_option_t* options = nullptr;
@@ -89,7 +82,7 @@ std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* e
                                      optionCount, options);
     cups.freeOptions(optionCount, options);
     if (jobId <= 0)
-        return failed(lastCupsError(cups));
+        return Failure{lastCupsError(cups)};
     bool sent = cups.startDocument(CUPS_HTTP_DEFAULT, printer.constData(), jobId, title.constData(),
                                    CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     sent = sent && cups.writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(),
@@ -98,7 +91,7 @@ std::optional<int> CupsPrintJobSubmitter::submit(const PrintJob& job, QString* e
     if (!sent) {
         const QString reason = lastCupsError(cups);
         cups.cancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), jobId, 0);
-        return failed(reason);
+        return Failure{reason};
     }
     return jobId;
 }

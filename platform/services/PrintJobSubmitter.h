@@ -1,10 +1,10 @@
 // PrintJobSubmitter: hands a PDF to the printing system as one job.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 namespace pf {
 
@@ -21,8 +21,8 @@ class PrintJobSubmitter {
 public:
     virtual ~PrintJobSubmitter() = default;
 
-    // Submits the job; its identifier, or none with the reason in `error`.
-    virtual std::optional<int> submit(const PrintJob& job, QString* error) = 0;
+    // Submits the job; its identifier, or the reason there is none.
+    virtual Result<int> submit(const PrintJob& job) = 0;
 
     // The CUPS submitter: the PDF goes to the scheduler as one document of one job; a job
     // that fails after it was created is cancelled.

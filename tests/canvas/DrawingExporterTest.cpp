@@ -316,7 +316,7 @@ TEST_F(ExportTest, PictureFilledShapesCastTheShadowOfColourFilledOnesAtEveryReso
         auto shape = add(plDatabaseShape::ShapeRectangle, box, {0.5f, 0.5f, 0.5f, 1});
         plAttribute& style = *shape->attribute();
         if (box == pictured) {
-            style.setFillImage(KVImage::imageWithData(png));
+            style.setFillImage(KVImage::imageWithData(png).valueOr(nullptr));
             style.setFillMode(plAttribute::FillImage);
             style.setImageFillStyle(1);
         }

@@ -84,7 +84,9 @@ protected:
         curve.curveToPoint({90, 200}, {30, 150}, {70, 250});
         curve.lineToPoint({90, 260});
         curve.closePath();
-        const auto image = KVImage::imageWithData(fileContents(pwtest::dataPath("archives/pixels.png")));
+        const auto image =
+            KVImage::imageWithData(fileContents(pwtest::dataPath("archives/pixels.png")))
+                .valueOr(nullptr);
         ASSERT_TRUE(image);
         const auto two = [&](int variant) {
             return plDatabaseGroup::Members{shape(1, {300, 10, 40, 40}, variant),

@@ -84,7 +84,7 @@ protected:
 
     uint32_t pixelAt(pf::Point point) {
         QString error;
-        auto pdf = pf::PdfDocument::fromData(document->previewPdf(&error));
+        auto pdf = pf::PdfDocument::fromData(document->previewPdf(&error)).valueOr(nullptr);
         if (!pdf)
             return 0;
         const pf::Size size = *pdf->pageSize(0);

@@ -57,7 +57,7 @@ TEST_F(ExportCommandTest, EveryTypeIsWrittenAndReadsBack) {
         const QString written = exportAs(type.uti, "drawing");
         ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
         if (type.uti == "com.adobe.pdf") {
-            const auto pdf = pf::PdfDocument::fromData(contents(written));
+            const auto pdf = pf::PdfDocument::fromData(contents(written)).valueOr(nullptr);
             ASSERT_TRUE(pdf);
             EXPECT_EQ(pdf->pageCount(), 1);
             EXPECT_EQ(pdf->pageSize(0), pf::Size(200, 100));

@@ -87,10 +87,10 @@ protected:
         plDatabase& database = document->database();
         for (int i = int(database.count()) - 1; i >= 0; --i)
             database.deleteElementAndCompact(i);
-        _picture = KVImage::imageWithData(swatch());
+        _picture = KVImage::imageWithData(swatch()).valueOr(nullptr);
         const pf::Size page = settings.documentSize();
         database.appendDbElement(plDatabaseShape::shapeCreateWithImage(
-            KVImage::imageWithData(photo()), pf::ZeroPoint, page, plain()));
+            KVImage::imageWithData(photo()).valueOr(nullptr), pf::ZeroPoint, page, plain()));
         for (int row = 0; row < RowCount; ++row)
             for (int mode = 0; mode < Modes; ++mode)
                 addCell(Rows[row], mode, cell(row, mode));

@@ -261,11 +261,11 @@ protected:
         EXPECT_FALSE(preview.isEmpty()) << error.toStdString();
         QFile eps(exported("com.adobe.encapsulated-postscript", "page.eps"));
         EXPECT_TRUE(eps.open(QIODevice::ReadOnly));
-        const std::optional<QByteArray> epsAsPdf =
+        const pf::Result<QByteArray> epsAsPdf =
             pf::PostScriptConverter::convertToPdf(eps.readAll());
         EXPECT_TRUE(epsAsPdf);
         return {exported("com.adobe.pdf", "page.pdf"),
-                written("eps.pdf", epsAsPdf.value_or(QByteArray())),
+                written("eps.pdf", epsAsPdf.valueOr(QByteArray())),
                 written("preview.pdf", preview)};
     }
 

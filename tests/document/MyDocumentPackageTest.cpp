@@ -104,7 +104,7 @@ protected:
 
     // The first page of `data` as poppler draws it at 72 dpi.
     static QImage pagePixels(const QByteArray& data) {
-        auto pdf = pf::PdfDocument::fromData(data);
+        auto pdf = pf::PdfDocument::fromData(data).valueOr(nullptr);
         if (!pdf)
             return {};
         const pf::Size size = *pdf->pageSize(0);
@@ -189,7 +189,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     reopened->documentProperty().setDocumentWidth(400);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
     const QByteArray drawn = contents(copy + "/QuickLook/Preview.pdf");
-    auto pdf = pf::PdfDocument::fromData(drawn);
+    auto pdf = pf::PdfDocument::fromData(drawn).valueOr(nullptr);
     ASSERT_TRUE(pdf) << "a changed drawing is drawn again";
     EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
@@ -203,7 +203,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     reopened->documentProperty().setDocumentWidth(300);
     reopened->updateChangeCount(pf::Document::Change::Done);
     ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
-    pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf"));
+    pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf")).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     EXPECT_NEAR(pdf->pageSize(0)->width, 300, 1);
     EXPECT_EQ(contents(copy + "/Plotwright"), reopened->archivedContents());
@@ -251,7 +251,7 @@ TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
         EXPECT_TRUE(QFileInfo(preview).isFile());
         QFile written(preview);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(pf::PdfDocument::fromData(written.readAll()));
+        EXPECT_TRUE(pf::PdfDocument::fromData(written.readAll()).valueOr(nullptr));
         reopened->close();
     }
 }
@@ -262,7 +262,7 @@ TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing)
     ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error));
     QFile file(path + "/QuickLook/Preview.pdf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    auto pdf = pf::PdfDocument::fromData(file.readAll());
+    auto pdf = pf::PdfDocument::fromData(file.readAll()).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->pageCount(), 1);
     ASSERT_TRUE(pdf->pageSize(0));

@@ -45,7 +45,7 @@ std::shared_ptr<KVImage> smallImage() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return KVImage::imageWithData(png);
+    return KVImage::imageWithData(png).valueOr(nullptr);
 }
 
 // Counts the announcements of one key of an observable object.

@@ -239,7 +239,7 @@ TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
         EXPECT_EQ(count(), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
     }
-    EXPECT_TRUE(ElementPasteboard::unarchiveElements(archive(1, element)).has_value())
+    EXPECT_TRUE(ElementPasteboard::unarchiveElements(archive(1, element)).ok())
         << "the cases differ from a sound archive only by their fault";
 }
 
@@ -252,7 +252,7 @@ TEST_F(PasteboardCommandsTest, ACopyOffersThePdfAndBitmapOfTheSelectedElementsAl
     const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
     ASSERT_TRUE(copied);
 
-    const auto pdf = pf::PdfDocument::fromData(copied->data("application/pdf"));
+    const auto pdf = pf::PdfDocument::fromData(copied->data("application/pdf")).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->pageCount(), 1);
     EXPECT_EQ(pdf->pageSize(0), area.size);
@@ -273,7 +273,7 @@ TEST_F(PasteboardCommandsTest, TheCopiedBitmapIsMadeWhenFirstAskedFor) {
         explicit CountingFlattener(int& runs) : _runs(runs) {}
         pw::FlattenedPdfPicture flattened(const QByteArray& pdf) const override {
             ++_runs;
-            const auto page = pf::PdfDocument::fromData(pdf);
+            const auto page = pf::PdfDocument::fromData(pdf).valueOr(nullptr);
             return {page ? page->pageSize(0) : std::nullopt, pdf, {}};
         }
 
@@ -366,7 +366,7 @@ TEST_F(PasteboardCommandsTest, EveryKindOfElementCopiesIntoAnotherDocumentUnchan
     curve.curveToPoint({90, 200}, {30, 150}, {70, 250});
     curve.lineToPoint({90, 260});
     const QByteArray png = pngOfSize(16, 8);
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(png);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(png).valueOr(nullptr);
     ASSERT_TRUE(image);
     const auto two = [&] {
         return plDatabaseGroup::Members{
@@ -548,10 +548,10 @@ TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn
             const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
             if (!copied || !copied->hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
                 continue;
-            QString error;
-            EXPECT_TRUE(ElementPasteboard::unarchiveElements(
-                            copied->data(QString::fromLatin1(ElementPasteboard::MimeType)), &error))
-                << error.toStdString() << "\nseed " << seed << ":" << trace;
+            const auto elements = ElementPasteboard::unarchiveElements(
+                copied->data(QString::fromLatin1(ElementPasteboard::MimeType)));
+            EXPECT_TRUE(elements) << elements.error().toStdString() << "\nseed " << seed << ":"
+                                  << trace;
         }
     }
 }

@@ -18,7 +18,7 @@ using pwtest::OutputTest;
 
 class RecordingSubmitter : public pf::PrintJobSubmitter {
 public:
-    std::optional<int> submit(const pf::PrintJob& job, QString*) override {
+    pf::Result<int> submit(const pf::PrintJob& job) override {
         jobs.push_back(job);
         return int(jobs.size());
     }
@@ -63,7 +63,7 @@ TEST_F(PrintCommandTest, PrintToFileWritesOnePageOfTheDocumentWithoutHandles) {
     EXPECT_TRUE(submitter.jobs.empty());
 
     const QByteArray data = fileContents("printed.pdf");
-    const auto pdf = pf::PdfDocument::fromData(data);
+    const auto pdf = pf::PdfDocument::fromData(data).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->pageCount(), 1);
     EXPECT_EQ(pdf->pageSize(0), pf::Size(200, 100));

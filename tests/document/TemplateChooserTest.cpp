@@ -30,11 +30,10 @@ const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true
 const QString& predefinedFolder() {
     static QTemporaryDir folder;
     static const bool written = [] {
-        QString error;
-        const bool ok = pw::writePredefinedTemplates(folder.path(), &error);
-        if (!ok)
-            ADD_FAILURE() << error.toStdString();
-        return ok;
+        const pf::Result<void> written = pw::writePredefinedTemplates(folder.path());
+        if (!written)
+            ADD_FAILURE() << written.error().toStdString();
+        return written.ok();
     }();
     (void)written;
     static const QString path = folder.path();

@@ -59,7 +59,7 @@ protected:
         return found;
     }
     QImage pdfPage(const QByteArray& pdf) {
-        const auto page = pf::PdfDocument::fromData(pdf);
+        const auto page = pf::PdfDocument::fromData(pdf).valueOr(nullptr);
         pf::BitmapSurface surface(612, 792);
         if (page)
             page->drawPage(0, surface.context());

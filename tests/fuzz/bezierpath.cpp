@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 2: {
         const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-        if (auto path = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(bytes))
+        if (auto path =
+                pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(bytes).valueOr(nullptr))
             exercise(*path);
         break;
     }

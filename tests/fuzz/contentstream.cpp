@@ -8,6 +8,7 @@
 #include "import/pdf/PdfRecordCoding.h"
 
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/support/ResultValue.h"
 
 #include <qpdf/QPDF.hh>
 
@@ -91,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)KVPDFParser::createScannerAndScan(content, store); // the same store once more
 
     QString problem;
-    const std::optional<std::vector<pw::PdfOperationRecord>> decoded =
-        pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded(store.operations()), &problem);
+    const std::optional<std::vector<pw::PdfOperationRecord>> decoded = pwtest::valueOrNone(
+        pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded(store.operations())), &problem);
     if (!decoded || decoded->size() != store.operations().size())
         std::abort(); // records the scan made must survive the reply
     return 0;

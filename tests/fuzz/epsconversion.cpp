@@ -9,6 +9,7 @@
 
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/RefusingFlattener.h"
+#include "tests/support/ResultValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         leave(QStringLiteral("pdf"), pdf);
 
     QString error;
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(Eps, &error);
+    const std::shared_ptr<KVImage> image =
+        pwtest::objectOrNull(KVImage::imageWithData(Eps), &error);
     if (!image) {
         if (error.isEmpty())
             std::abort(); // a refusal says why

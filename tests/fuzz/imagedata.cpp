@@ -6,6 +6,7 @@
 
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/RefusingFlattener.h"
+#include "tests/support/ResultValue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pf::PostScriptConverter::looksLikeEps(bytes))
         return 0;
     QString error;
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(bytes, &error);
+    const std::shared_ptr<KVImage> image =
+        pwtest::objectOrNull(KVImage::imageWithData(bytes), &error);
     if (!image) {
         if (error.isEmpty())
             std::abort(); // a refusal says why

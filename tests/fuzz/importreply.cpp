@@ -6,6 +6,7 @@
 #include "import/conversion/PdfImportReply.h"
 
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/support/ResultValue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@ namespace {
 
 void checkReply(const QByteArray& output) {
     QString problem;
-    const std::optional<pw::PdfImportReply> reply = pw::PdfImportReply::decoded(output, &problem);
+    const std::optional<pw::PdfImportReply> reply =
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(output), &problem);
     if (!reply) {
         if (problem.isEmpty())
             std::abort(); // a refusal says why
@@ -24,7 +26,8 @@ void checkReply(const QByteArray& output) {
     if (reply->errors.size() > pw::PdfImportReply::MaxErrors ||
         reply->facts.pageSizes.size() > size_t(pw::PdfFileFacts::MaxPageSizes))
         std::abort();
-    const std::optional<pw::PdfImportReply> again = pw::PdfImportReply::decoded(reply->encoded());
+    const std::optional<pw::PdfImportReply> again =
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(reply->encoded()));
     if (!again || again->parsed != reply->parsed || again->errors != reply->errors ||
         again->operations.size() != reply->operations.size() ||
         again->facts.pageCount != reply->facts.pageCount ||

@@ -7,6 +7,7 @@
 #include "import/pdf/QpdfCryptography.h"
 
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/support/ResultValue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,8 @@ void checkReply(const QStringList& command, const QByteArray& pdf) {
         pw::PdfImportProcess::reply(command, pdf, kBudgets);
     if (!reply)
         std::abort(); // every command here is one the program understands
-    const std::optional<pw::PdfImportReply> read = pw::PdfImportReply::decoded(reply->encoded());
+    const std::optional<pw::PdfImportReply> read =
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(reply->encoded()));
     if (!read || read->parsed != reply->parsed || read->errors != reply->errors ||
         read->operations.size() != reply->operations.size() ||
         read->facts.pageCount != reply->facts.pageCount)

@@ -6,6 +6,7 @@
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <functional>
@@ -49,7 +50,8 @@ protected:
         const QByteArray data =
             pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVBezierPath>(path));
         QString error;
-        auto back = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data, "root", &error);
+        auto back = pwtest::objectOrNull(
+            pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data), &error);
         EXPECT_TRUE(back) << error.toStdString();
         return back ? *back : KVBezierPath();
     }
@@ -59,7 +61,8 @@ protected:
                                                     QString* error) {
         const QByteArray data = pf::KeyedArchiver::archivedDataWithRootObject(
             std::make_shared<ForgedPath>(std::move(write)));
-        return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data, "root", error);
+        return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data),
+                                    error);
     }
 };
 
@@ -104,7 +107,7 @@ TEST_F(KVBezierPathArchiving, StoredKeysAndKinds) {
         pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<KVBezierPath>(
             KVBezierPath::bezierPathFromStringPathDescrition("M 1 2 C 3 4 5 6 7.5 8")));
     pf::CodingRegistry::registerClass<PathKeys>("KVBezierPath");
-    const auto keys = pf::KeyedUnarchiver::unarchiveObjectOfClass<PathKeys>(data);
+    const auto keys = pf::KeyedUnarchiver::unarchiveObjectOfClass<PathKeys>(data).valueOr(nullptr);
     KVBezierPath::registerArchiveClass();
     ASSERT_TRUE(keys);
 
@@ -276,7 +279,8 @@ TEST_F(KVBezierPathArchiving, CorruptedBytesNeverCrash) {
         if (round % 7 == 0)
             data.truncate(static_cast<qsizetype>(random() % data.size()));
         QString error;
-        auto path = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data, "root", &error);
+        auto path = pwtest::objectOrNull(
+            pf::KeyedUnarchiver::unarchiveObjectOfClass<KVBezierPath>(data), &error);
         if (path) {
             EXPECT_LE(path->elementCount(), samplePath().elementCount());
             (void)path->stringPathDescription();

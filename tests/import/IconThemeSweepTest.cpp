@@ -72,7 +72,8 @@ QImage importedDrawing(const plDatabaseGroup::Members& elements, QSize size) {
     plDocumentProperty settings;
     settings.setPrintPaperSize(pf::Size(float(size.width()), float(size.height())));
     const QByteArray exported = pw::DrawingExporter(database, settings).pagePdfData();
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(exported);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(exported).valueOr(nullptr);
     if (!document)
         return {};
     pf::BitmapSurface surface(size.width(), size.height());

@@ -110,7 +110,7 @@ QByteArray ghostscriptPage() {
                            "150 20 moveto 280 120 lineto 200 180 lineto stroke\n"
                            "gsave 30 120 translate 30 rotate 0.5 setgray 0 0 60 30 rectfill grestore\n"
                            "showpage\n";
-    return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
+    return pf::PostScriptConverter::convertToPdf(eps).valueOr(QByteArray());
 }
 
 // A PostScript page with a Type 3 font (each glyph filled by its BuildChar) and a spot colour
@@ -130,7 +130,7 @@ QByteArray ghostscriptType3AndSpotPage() {
         "1 setcolor 20 20 120 60 rectfill 0.4 setcolor 160 20 120 60 rectfill\n"
         "0 0 1 setrgbcolor /Boxes findfont 40 scalefont setfont 20 120 moveto (ABBA) show\n"
         "showpage\n";
-    return pf::PostScriptConverter::convertToPdf(eps).value_or(QByteArray());
+    return pf::PostScriptConverter::convertToPdf(eps).valueOr(QByteArray());
 }
 
 // Four coloured pixels seen through a ring, a 160 x 160 stencil mask ("Mask") whose zeros
@@ -236,7 +236,8 @@ QSet<QString> wordsOf(const QByteArray& pdf, const QTemporaryDir& folder) {
 }
 
 std::optional<pf::Size> pageSizeOf(const QByteArray& pdf) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(pdf).valueOr(nullptr);
     return document ? document->pageSize(0) : std::nullopt;
 }
 
@@ -403,7 +404,7 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
             ASSERT_TRUE(source.open(QIODevice::ReadOnly));
             original = source.readAll();
             if (path.endsWith(".eps"))
-                original = pf::PostScriptConverter::convertToPdf(original).value_or(QByteArray());
+                original = pf::PostScriptConverter::convertToPdf(original).valueOr(QByteArray());
         }
         ASSERT_FALSE(original.isEmpty());
         const std::optional<OpenedPage> page = opened(path);

@@ -36,13 +36,15 @@ protected:
     }
 
     static std::optional<pf::Size> pageSize(const QByteArray& pdf) {
-        const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+        const std::unique_ptr<pf::PdfDocument> document =
+            pf::PdfDocument::fromData(pdf).valueOr(nullptr);
         return document ? document->pageSize(0) : std::nullopt;
     }
 
     // The page drawn at 72 dpi on white.
     static QImage rasterised(const QByteArray& pdf) {
-        const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+        const std::unique_ptr<pf::PdfDocument> document =
+            pf::PdfDocument::fromData(pdf).valueOr(nullptr);
         if (!document || !document->pageSize(0))
             return {};
         const pf::Size size = *document->pageSize(0);

@@ -25,7 +25,8 @@ namespace pwtest {
 namespace {
 
 QImage rasterised(const QByteArray& pdf) {
-    const std::unique_ptr<pf::PdfDocument> document = pf::PdfDocument::fromData(pdf);
+    const std::unique_ptr<pf::PdfDocument> document =
+        pf::PdfDocument::fromData(pdf).valueOr(nullptr);
     if (!document || !document->pageSize(0))
         return {};
     const pf::Size size = *document->pageSize(0);

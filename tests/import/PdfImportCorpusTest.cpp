@@ -122,11 +122,11 @@ TEST(PdfImportCorpus, GhostscriptDrawing) {
                            "newpath 160 100 moveto 260 100 lineto 260 180 lineto closepath clip\n"
                            "0 1 0 setrgbcolor 150 90 140 100 rectfill\n"
                            "showpage\n";
-    QString problem;
-    const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(eps, &problem);
-    ASSERT_TRUE(pdf) << problem.toStdString();
+    const pf::Result<QByteArray> converted = pf::PostScriptConverter::convertToPdf(eps);
+    ASSERT_TRUE(converted) << converted.error().toStdString();
+    const QByteArray& pdf = converted.value();
 
-    KVPDFParser parser(*pdf);
+    KVPDFParser parser(pdf);
     parser.setSizeHintsFromPDFData(0);
     EXPECT_EQ(parser.sizeHints(), pf::Size(300, 200));
     ASSERT_TRUE(parser.parsePage(0));

@@ -4,6 +4,7 @@
 #include "import/pdf/PdfRecordCoding.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "tests/import/PdfFixture.h"
+#include "tests/support/ResultValue.h"
 
 #include <QtEndian>
 
@@ -156,7 +157,7 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
 
     QString problem;
     const std::optional<pw::PdfImportReply> decoded =
-        pw::PdfImportReply::decoded(reply.encoded(), &problem);
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(reply.encoded()), &problem);
     ASSERT_TRUE(decoded) << problem.toStdString();
     EXPECT_EQ(decoded->facts, reply.facts);
     EXPECT_TRUE(decoded->parsed);
@@ -184,7 +185,7 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
     EXPECT_EQ(std::move(letGo).encoded(), reply.encoded());
     // A reply without metadata or records.
     const std::optional<pw::PdfImportReply> plain =
-        pw::PdfImportReply::decoded(pw::PdfImportReply().encoded());
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(pw::PdfImportReply().encoded()));
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->facts.metadata);
     EXPECT_TRUE(plain->operations.empty());
@@ -207,7 +208,7 @@ TEST(PdfImportReply, DamagedRepliesAreRefused) {
     pf::KeyedArchiver future;
     future.encodeInt32(pw::PdfImportReply::Version + 1, "version");
     QString problem;
-    EXPECT_FALSE(pw::PdfImportReply::decoded(future.encodedData(), &problem));
+    EXPECT_FALSE(pwtest::valueOrNone(pw::PdfImportReply::decoded(future.encodedData()), &problem));
     EXPECT_TRUE(problem.contains("version")) << problem.toStdString();
 }
 
@@ -223,7 +224,8 @@ TEST(PdfImportReply, DamagedRecordsAreRefused) {
     }
     // A count far beyond the data is refused before anything is made.
     QString problem;
-    EXPECT_FALSE(pw::PdfRecordCoding::decoded(QByteArray("\xff\xff\xff\xff", 4), &problem));
+    EXPECT_FALSE(pwtest::valueOrNone(
+        pw::PdfRecordCoding::decoded(QByteArray("\xff\xff\xff\xff", 4)), &problem));
     EXPECT_EQ(problem, "count beyond the end of the data");
     // Pair kerns follow units of their text, each after the one before.
     using Kerns = std::vector<pw::PdfAttributedString::PairKern>;
@@ -233,7 +235,8 @@ TEST(PdfImportReply, DamagedRecordsAreRefused) {
         pw::PdfOperationRecord record;
         record.operation = pw::PdfOperationKind::text;
         record.graphicState.setAttributedString(text);
-        EXPECT_FALSE(pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded({record}), &problem));
+        EXPECT_FALSE(pwtest::valueOrNone(
+            pw::PdfRecordCoding::decoded(pw::PdfRecordCoding::encoded({record})), &problem));
         EXPECT_EQ(problem, "pair kern out of order");
     }
 }
@@ -290,7 +293,7 @@ TEST(PdfImportReply, ImagePixelsAreInflatedOnlyWithinTheirSizeAndBudget) {
     for (const auto& reply : refused) {
         SCOPED_TRACE(reply.name);
         QString problem;
-        EXPECT_FALSE(pw::PdfRecordCoding::decoded(reply.bytes, &problem));
+        EXPECT_FALSE(pwtest::valueOrNone(pw::PdfRecordCoding::decoded(reply.bytes), &problem));
         EXPECT_EQ(problem, reply.problem);
     }
 }

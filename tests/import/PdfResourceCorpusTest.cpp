@@ -126,14 +126,14 @@ TEST(PdfResourceCorpus, GhostscriptStandardAndEmbeddedFonts) {
                            "/Courier-Bold findfont 14 scalefont setfont\n"
                            "80 150 moveto (Courier, bold: 0123456789 {}) show\n"
                            "showpage\n";
-    QString problem;
-    const std::optional<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(eps, &problem);
-    ASSERT_TRUE(pdf) << problem.toStdString();
+    const pf::Result<QByteArray> converted = pf::PostScriptConverter::convertToPdf(eps);
+    ASSERT_TRUE(converted) << converted.error().toStdString();
+    const QByteArray& pdf = converted.value();
     QTemporaryDir folder;
     const QString path = folder.filePath("ghostscript.pdf");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(*pdf);
+    file.write(pdf);
     file.close();
     // The standard fonts come without an "Encoding" entry; they are read all the same. (Lines
     // start at other x, so that ghostscript moves with `Td`, not with the `'` operator the

@@ -10,6 +10,7 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/model/ForgedArchive.h"
 #include "tests/platform/PixelProbe.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -60,7 +61,8 @@ pwtest::Rgba premultipliedRgba(const Color& c) {
 
 std::shared_ptr<CTGradient> decoded(const QByteArray& data, QString* error = nullptr) {
     pw::inspector::registerArchiveClasses();
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<CTGradient>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<CTGradient>(data),
+                                error);
 }
 
 QByteArray encoded(const CTGradient& gradient) {

@@ -116,7 +116,8 @@ TEST(kvImageViewDrawing, AnEmptyWellDrawsOnlyItsFrameAndAnImageFillsTheInside) {
     well.resize(116, 96);
     const QImage empty = well.grab().toImage();
     const QColor inside = empty.pixelColor(58, 48);
-    well.setKVImage(KVImage::imageWithData(encoded(picture(50, 10, Qt::red), "PNG")));
+    well.setKVImage(
+        KVImage::imageWithData(encoded(picture(50, 10, Qt::red), "PNG")).valueOr(nullptr));
     const QImage shown = well.grab().toImage();
     shown.save(QString::fromStdString(pwtest::outputPath("image-well.png")));
     EXPECT_EQ(shown.pixelColor(58, 48), QColor(Qt::red)) << "centre";

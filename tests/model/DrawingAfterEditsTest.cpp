@@ -57,7 +57,8 @@ protected:
         SCOPED_TRACE(step);
         const QByteArray archive = pf::KeyedArchiver::archivedDataWithRootObject(
             std::shared_ptr<const pf::Coding>(std::shared_ptr<void>(), &database()));
-        const auto fresh = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(archive);
+        const auto fresh =
+            pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(archive).valueOr(nullptr);
         ASSERT_TRUE(fresh);
         EXPECT_EQ(drawn(database()), drawn(*fresh));
     }

@@ -12,6 +12,7 @@
 
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ inline void registerElementClasses() {
 // The element read back from its own archive (or nullptr, with the reason in *error).
 template <class T = plDatabaseElement>
 std::shared_ptr<T> readBack(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<T>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<T>(data), error);
 }
 
 // Every point of the shape's outline mapped into the document, in element order.

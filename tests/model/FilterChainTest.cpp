@@ -5,10 +5,11 @@
 #include "model/images/kvFilterGenerator.h"
 
 #include "platform/archives/ArchiveError.h"
-#include "platform/graphics/ColorEncoding.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/InertFilter.h"
-#include "platform/archives/KeyedUnarchiver.h"
+#include "platform/graphics/ColorEncoding.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ QStringList namesOf(const kvFilterGenerator& chain) {
 
 std::shared_ptr<kvFilterGenerator> roundTrip(const kvFilterGenerator& chain,
                                              QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<kvFilterGenerator>(chain.packed(), "root",
-                                                                          error);
+    return pwtest::objectOrNull(
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<kvFilterGenerator>(chain.packed()), error);
 }
 
 struct Recorder : pw::Observer {
@@ -169,8 +170,10 @@ TEST(FilterChain, DamagedArchivesFailWithAMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_FALSE(pf::KeyedUnarchiver::unarchiveObjectOfClass<kvFilterGenerator>(
-            pwtest::forgedArchive("kvFilterGenerator", c.write), "root", &error));
+        EXPECT_FALSE(
+            pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<kvFilterGenerator>(
+                                     pwtest::forgedArchive("kvFilterGenerator", c.write)),
+                                 &error));
         EXPECT_FALSE(error.isEmpty());
     }
 }

@@ -10,6 +10,7 @@
 #include "tests/model/ForgedArchive.h"
 
 #include "tests/model/ProfileFixture.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::shared_ptr<KVColorProfile> unopenableProfile() {
 }
 
 std::shared_ptr<KVColor> readColor(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVColor>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVColor>(data), error);
 }
 
 QByteArray archived(const KVColor& color) {

@@ -7,14 +7,15 @@
 #include "model/images/PdfPictureFlattener.h"
 #include "model/images/PictureProblems.h"
 
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/archives/KeyedArchiver.h"
-#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/PostScriptConverter.h"
+#include "tests/support/ResultValue.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -61,8 +62,9 @@ const QByteArray epsBytes = "%!PS-Adobe-3.0 EPSF-3.0\n"
 
 std::shared_ptr<KVImage> roundTrip(const std::shared_ptr<KVImage>& image,
                                    QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
-        pf::KeyedArchiver::archivedDataWithRootObject(image), "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(
+                                    pf::KeyedArchiver::archivedDataWithRootObject(image)),
+                                error);
 }
 
 // The colour of the working-space pixel (x, y) of the image's filter form.
@@ -74,7 +76,7 @@ pf::Color colorAt(const KVImage& image, int x, int y) {
 
 TEST(KVImage, JpegBytesSurviveAnArchiveRoundTripExactly) {
     const QByteArray jpeg = jpegBytes();
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(jpeg);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(jpeg).valueOr(nullptr);
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->isPdf());
     EXPECT_EQ(image->originalSize(), pf::Size(8, 8));
@@ -87,7 +89,7 @@ TEST(KVImage, JpegBytesSurviveAnArchiveRoundTripExactly) {
 }
 
 TEST(KVImage, EpsIsStoredAsPdf) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(epsBytes);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithData(epsBytes).valueOr(nullptr);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->isPdf());
     EXPECT_TRUE(image->imageData().startsWith("%PDF-"));
@@ -98,8 +100,9 @@ TEST(KVImage, EpsIsStoredAsPdf) {
 }
 
 TEST(KVImage, VectorImagesRenderAtTheResolutionAskedBitmapsKeepTheirPixels) {
-    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({50, 30}));
-    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes());
+    const std::shared_ptr<KVImage> vector =
+        KVImage::imageWithData(pdfBytes({50, 30})).valueOr(nullptr);
+    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes()).valueOr(nullptr);
     ASSERT_TRUE(vector && bitmap);
     struct Case {
         std::shared_ptr<KVImage> image;
@@ -120,8 +123,9 @@ TEST(KVImage, VectorImagesRenderAtTheResolutionAskedBitmapsKeepTheirPixels) {
 
 TEST(KVImage, BothKindsComeOutTopDown) {
     // The red band is at the top of both pictures: in the filter form it must lie at low y.
-    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({40, 40}));
-    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes());
+    const std::shared_ptr<KVImage> vector =
+        KVImage::imageWithData(pdfBytes({40, 40})).valueOr(nullptr);
+    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithData(jpegBytes()).valueOr(nullptr);
     ASSERT_TRUE(vector && bitmap);
     EXPECT_GT(colorAt(*vector, 20, 2).red, 0.9f);
     EXPECT_GT(colorAt(*vector, 20, 37).blue, 0.9f);
@@ -133,7 +137,8 @@ TEST(KVImage, BothKindsComeOutTopDown) {
 TEST(KVImage, VectorImagesStaySharpAtHigherResolutions) {
     // The band's edge lies 7.5 points from the top: at 144 dpi exactly between two pixel rows,
     // which a page drawn at 72 dpi and enlarged would blur.
-    const std::shared_ptr<KVImage> vector = KVImage::imageWithData(pdfBytes({40, 30}));
+    const std::shared_ptr<KVImage> vector =
+        KVImage::imageWithData(pdfBytes({40, 30})).valueOr(nullptr);
     ASSERT_TRUE(vector);
     vector->scaleToSize(vector->originalSize(), 144);
     const pf::Color red = colorAt(*vector, 40, 14);
@@ -143,7 +148,8 @@ TEST(KVImage, VectorImagesStaySharpAtHigherResolutions) {
 }
 
 TEST(KVImage, CopiesShareBytesButNotMetadataAndStartAt72Dpi) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({20, 10}));
+    const std::shared_ptr<KVImage> image =
+        KVImage::imageWithData(pdfBytes({20, 10})).valueOr(nullptr);
     ASSERT_TRUE(image);
     image->scaleToSize({20, 10}, 300);
     const std::shared_ptr<KVImage> copy = image->copy();
@@ -163,12 +169,14 @@ TEST(KVImage, HostileSizesAreBoundedAndZeroSizesSkipped) {
     EXPECT_GT(side, 1000);
     EXPECT_LE(side * side, double(pf::OffscreenSurface::MaxPixelCount));
     // A page too wide for any bitmap is drawn through that bound, at a lower density.
-    const std::shared_ptr<KVImage> wide = KVImage::imageWithData(pdfBytes({40000, 10}));
+    const std::shared_ptr<KVImage> wide =
+        KVImage::imageWithData(pdfBytes({40000, 10})).valueOr(nullptr);
     ASSERT_TRUE(wide);
     wide->scaleToSize(wide->originalSize(), 72);
     EXPECT_EQ(wide->size(), pf::Size(pf::OffscreenSurface::MaxSide, 4));
 
-    const std::shared_ptr<KVImage> small = KVImage::imageWithData(pdfBytes({30, 20}));
+    const std::shared_ptr<KVImage> small =
+        KVImage::imageWithData(pdfBytes({30, 20})).valueOr(nullptr);
     small->scaleToSize({0, 20}, 72);
     EXPECT_EQ(small->size(), pf::Size(30, 20)); // the raster stays
 }
@@ -191,25 +199,31 @@ TEST(KVImage, DamagedDataFailsCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_FALSE(KVImage::imageWithData(c.data, &error));
+        EXPECT_FALSE(pwtest::objectOrNull(KVImage::imageWithData(c.data), &error));
         EXPECT_FALSE(error.isEmpty());
     }
-    EXPECT_FALSE(KVImage::imageWithContentsOfFile("/no/such/file.png"));
+    EXPECT_FALSE(KVImage::imageWithContentsOfFile("/no/such/file.png").valueOr(nullptr));
 }
 
 TEST(KVImage, EndlessPostScriptIsStoppedByTheTimeLimit) {
     QString error;
     const QByteArray endless = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
-    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(endless, &error, 1500));
+    pf::Result<QByteArray> endlessPdf = pf::PostScriptConverter::convertToPdf(endless, 1500);
+    ASSERT_FALSE(endlessPdf);
+    error = endlessPdf.error();
     EXPECT_TRUE(error.contains("longer")) << error.toStdString();
     // A program that prints in a loop is stopped the same way, its output read and dropped.
     const QByteArray chatty = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n"
                               "{(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx) print} loop\n";
-    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(chatty, &error, 1500));
+    pf::Result<QByteArray> chattyPdf = pf::PostScriptConverter::convertToPdf(chatty, 1500);
+    ASSERT_FALSE(chattyPdf);
+    error = chattyPdf.error();
     EXPECT_TRUE(error.contains("longer")) << error.toStdString();
     // A failing program's message is quoted, cut short.
     const QByteArray failing = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\nnosuchoperator\n";
-    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(failing, &error, 10000));
+    pf::Result<QByteArray> failingPdf = pf::PostScriptConverter::convertToPdf(failing, 10000);
+    ASSERT_FALSE(failingPdf);
+    error = failingPdf.error();
     EXPECT_TRUE(error.contains("could not convert")) << error.toStdString();
     EXPECT_LE(error.size(), 500);
 }
@@ -220,14 +234,16 @@ TEST(KVImage, DamagedArchivesFailOrKeepTheBytes) {
         pwtest::forgedArchive(KVImage::ClassName, [](pf::KeyedArchiver& coder) {
             coder.encodeString("not bytes", "image");
         });
-    EXPECT_FALSE(pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(wrongType, "root", &error));
+    EXPECT_FALSE(pwtest::objectOrNull(
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(wrongType), &error));
     EXPECT_TRUE(error.contains("image")) << error.toStdString();
 
     // Bytes that no longer decode are kept, so saving the document again loses nothing.
     const QByteArray noise(64, '\x13');
     const QByteArray undecodable = pwtest::forgedArchive(
         KVImage::ClassName, [&](pf::KeyedArchiver& coder) { coder.encodeBytes(noise, "image"); });
-    const auto kept = pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(undecodable);
+    const auto kept =
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<KVImage>(undecodable).valueOr(nullptr);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->hasRaster());
     EXPECT_EQ(kept->imageData(), noise);
@@ -239,13 +255,14 @@ TEST(KVImage, PdfOnThePasteboardWinsOverBitmaps) {
     both.setImageData(QImage(3, 3, QImage::Format_ARGB32_Premultiplied));
     both.setData("application/pdf", pdfBytes({12, 8}));
     ASSERT_TRUE(KVImage::canInitWithPasteboard(both));
-    const std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(both);
+    const std::shared_ptr<KVImage> image = KVImage::imageWithPasteboard(both).valueOr(nullptr);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->isPdf());
 
     QMimeData bitmapOnly;
     bitmapOnly.setImageData(QImage(3, 2, QImage::Format_ARGB32_Premultiplied));
-    const std::shared_ptr<KVImage> bitmap = KVImage::imageWithPasteboard(bitmapOnly);
+    const std::shared_ptr<KVImage> bitmap =
+        KVImage::imageWithPasteboard(bitmapOnly).valueOr(nullptr);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->originalSize(), pf::Size(3, 2));
     EXPECT_TRUE(bitmap->imageData().startsWith("II") || bitmap->imageData().startsWith("MM"));
@@ -254,7 +271,8 @@ TEST(KVImage, PdfOnThePasteboardWinsOverBitmaps) {
 }
 
 TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({40, 20}));
+    const std::shared_ptr<KVImage> image =
+        KVImage::imageWithData(pdfBytes({40, 20})).valueOr(nullptr);
     ASSERT_TRUE(image);
     pf::PdfSurface out(pf::Size(100, 100));
     image->drawInRect(out.context(), {10, 10, 80, 40});
@@ -265,7 +283,8 @@ TEST(KVImage, PdfDrawsAsVectorsIntoPdfOutput) {
 }
 
 TEST(KVImage, PdfDrawsWithTheContextsAlphaBlendModeAndShadow) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({40, 20}));
+    const std::shared_ptr<KVImage> image =
+        KVImage::imageWithData(pdfBytes({40, 20})).valueOr(nullptr);
     ASSERT_TRUE(image);
     pf::BitmapSurface out(100, 100);
     pf::GraphicsContext& context = out.context();
@@ -283,7 +302,8 @@ TEST(KVImage, PdfDrawsWithTheContextsAlphaBlendModeAndShadow) {
 }
 
 TEST(KVImage, SetNSImageReplacesEverythingWithLzwTiff) {
-    const std::shared_ptr<KVImage> image = KVImage::imageWithData(pdfBytes({30, 20}));
+    const std::shared_ptr<KVImage> image =
+        KVImage::imageWithData(pdfBytes({30, 20})).valueOr(nullptr);
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->setNSImage(pf::Image())); // a null bitmap changes nothing
     EXPECT_TRUE(image->isPdf());
@@ -319,7 +339,8 @@ TEST(KVImage, APictureOfABitmapIsWhatItsStoredFormReadsBackAs) {
         const std::shared_ptr<KVImage> made = KVImage::imageWithNSImage(pf::Image(c.bitmap));
         ASSERT_TRUE(made);
         const std::shared_ptr<KVImage> copy = made->copy();
-        const std::shared_ptr<KVImage> stored = KVImage::imageWithData(made->imageData());
+        const std::shared_ptr<KVImage> stored =
+            KVImage::imageWithData(made->imageData()).valueOr(nullptr);
         ASSERT_TRUE(stored);
         EXPECT_TRUE(pwtest::samePixels(made->NSImage(), pf::Image(c.bitmap)));
         EXPECT_TRUE(pwtest::samePixels(stored->NSImage(), pf::Image(c.bitmap)));
@@ -382,7 +403,8 @@ TEST(KVImage, PdfPicturesDrawFromTheFlattenedCopyOrAsACrossedBox) {
         pw::setPdfPictureFlattener(std::make_unique<CannedFlattener>(test.reply, runs));
         const PictureProblems problems;
         QString error;
-        const std::shared_ptr<KVImage> image = KVImage::imageWithData(original, &error);
+        const std::shared_ptr<KVImage> image =
+            pwtest::objectOrNull(KVImage::imageWithData(original), &error);
         EXPECT_EQ(runs, 1);
         ASSERT_EQ(image != nullptr, test.loads);
         if (!image) {
@@ -412,6 +434,8 @@ TEST(KVImage, PdfPicturesDrawFromTheFlattenedCopyOrAsACrossedBox) {
 TEST(KVImage, BusyPostScriptEndsAtItsWorkBound) {
     QString error;
     const QByteArray busy = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n{} loop\n";
-    EXPECT_FALSE(pf::PostScriptConverter::convertToPdf(busy, &error));
+    const pf::Result<QByteArray> pdf = pf::PostScriptConverter::convertToPdf(busy);
+    ASSERT_FALSE(pdf);
+    error = pdf.error();
     EXPECT_TRUE(error.contains("too complex")) << error.toStdString();
 }

@@ -88,7 +88,7 @@ TEST(KVLayer, LayerDrawnBackIntoPdfKeepsBlendAlphaAndShadow) {
     layer.drawAtPoint({30, 30}, gc);
     ASSERT_TRUE(pdf.finish());
 
-    const auto document = pf::PdfDocument::fromData(pdf.bytes());
+    const auto document = pf::PdfDocument::fromData(pdf.bytes()).valueOr(nullptr);
     ASSERT_TRUE(document);
     pf::BitmapSurface page(200, 100);
     page.context().setFillColor(pf::Color(1, 1, 1));

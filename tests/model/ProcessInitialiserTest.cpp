@@ -10,6 +10,7 @@
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/filters/FilterRegistry.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ TEST(ProcessInitialiser, AModelObjectHoldingAPathUnarchives) {
         KVBezierPath::bezierPathFromStringPathDescrition("M 1 2 L 3 4 C 5 6 7 8 9 10 Z"));
 
     QString error;
-    const auto back =
-        pf::KeyedUnarchiver::unarchiveObjectOfClass<PathHolder>(holder.packed(), "root", &error);
+    const auto back = pwtest::objectOrNull(
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<PathHolder>(holder.packed()), &error);
     ASSERT_TRUE(back) << error.toStdString();
     ASSERT_TRUE(back->path);
     EXPECT_EQ(*back->path, *holder.path);

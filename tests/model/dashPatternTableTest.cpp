@@ -19,9 +19,8 @@ QByteArray plist(const char* body) {
 TEST(dashPatternTable, ShippedResourceFillsTheTableOnce) {
     QFile resource(QString::fromLatin1(DashPatternResource));
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-    QString error;
-    const auto shipped = dashPatternsFromPropertyList(resource.readAll(), &error);
-    ASSERT_TRUE(shipped) << error.toStdString();
+    const auto shipped = dashPatternsFromPropertyList(resource.readAll());
+    ASSERT_TRUE(shipped) << shipped.error().toStdString();
     ASSERT_GE(shipped->size(), 4u);
     for (const DashPattern& pattern : *shipped)
         EXPECT_TRUE(isUsableDashPattern(pattern));
@@ -63,9 +62,9 @@ TEST(dashPatternTable, PropertyListForm) {
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE(dashPatternsFromPropertyList(c.data, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const auto patterns = dashPatternsFromPropertyList(c.data);
+        ASSERT_FALSE(patterns);
+        EXPECT_FALSE(patterns.error().isEmpty());
     }
 }
 

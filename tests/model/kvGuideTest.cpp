@@ -6,6 +6,7 @@
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/model/ForgedArchive.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCursor>
@@ -18,7 +19,7 @@
 namespace {
 
 std::shared_ptr<kvGuide> readGuide(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<kvGuide>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<kvGuide>(data), error);
 }
 
 QByteArray packed(const kvGuide& guide) {

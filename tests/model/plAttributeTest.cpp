@@ -17,6 +17,7 @@
 #include "platform/graphics/RecordingSurface.h"
 #include "tests/model/FakeTextOnPath.h"
 #include "tests/model/ForgedArchive.h"
+#include "tests/support/ResultValue.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -40,11 +41,12 @@ std::shared_ptr<KVImage> smallImage() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return KVImage::imageWithData(png);
+    return KVImage::imageWithData(png).valueOr(nullptr);
 }
 
 std::shared_ptr<plAttribute> readStyle(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(data),
+                                error);
 }
 
 QByteArray archived(const plAttribute& style) {

@@ -11,6 +11,7 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ std::shared_ptr<plLayer> layerWith(uint32_t identifier, const QString& name = {}
 }
 
 std::shared_ptr<plDatabase> readDatabase(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabase>(data),
+                                error);
 }
 
 QByteArray archived(const plDatabase& database) {
@@ -75,7 +77,8 @@ TEST_F(plDatabaseArchivingTest, DeletedSlotsAreNotWrittenAndIndexesCloseUp) {
     const QByteArray data = archived(database);
 
     pf::CodingRegistry::registerClass<ArchiveLayout>("plDatabase");
-    const auto layout = pf::KeyedUnarchiver::unarchiveObjectOfClass<ArchiveLayout>(data);
+    const auto layout =
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<ArchiveLayout>(data).valueOr(nullptr);
     pf::CodingRegistry::registerClass<plDatabase>("plDatabase");
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->count, 2);

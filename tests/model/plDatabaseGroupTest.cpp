@@ -188,7 +188,8 @@ TEST_F(plDatabaseGroupTest, StyleAndChainReachEveryMemberAsTheirOwnCopies) {
         EXPECT_EQ(member->attribute()->layer(), 0u);
     EXPECT_EQ(group->copy()->attribute()->layer(), 9u);
     const auto archived = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabaseGroup>(
-        pf::KeyedArchiver::archivedDataWithRootObject(group), "root");
+                              pf::KeyedArchiver::archivedDataWithRootObject(group), "root")
+                              .valueOr(nullptr);
     ASSERT_NE(archived, nullptr);
     EXPECT_EQ(archived->attribute()->layer(), 9u);
     EXPECT_EQ(archived->elementsInGroup().front()->attribute()->layer(), 0u);

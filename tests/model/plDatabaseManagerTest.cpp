@@ -580,9 +580,9 @@ TEST_F(plDatabaseManagerTest, TheLayerListHearsOneNoticePerLayerOperationBothWay
 }
 
 TEST_F(plDatabaseManagerTest, ARemoteDatabaseReplacesTheElementsOrIsRefused) {
-    QString error;
-    EXPECT_FALSE(manager->setDatabaseFromRemote("not an archive", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const pf::Result<void> refused = manager->setDatabaseFromRemote("not an archive");
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().isEmpty());
     EXPECT_EQ(database().count(), 4u);
 
     plDatabase remote;
@@ -590,7 +590,8 @@ TEST_F(plDatabaseManagerTest, ARemoteDatabaseReplacesTheElementsOrIsRefused) {
     const QByteArray data = pf::KeyedArchiver::archivedDataWithRootObject(
         std::shared_ptr<const pf::Coding>(&remote, [](auto*) {}));
     document->log.clear();
-    ASSERT_TRUE(manager->setDatabaseFromRemote(data, &error)) << error.toStdString();
+    const pf::Result<void> replaced = manager->setDatabaseFromRemote(data);
+    ASSERT_TRUE(replaced) << replaced.error().toStdString();
     EXPECT_EQ(database().count(), 1u);
     EXPECT_TRUE(database().selectedElements().empty());
     expectCalls(document->log, "display []");

@@ -9,6 +9,7 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "tests/model/ForgedArchive.h"
 #include "tests/model/SettingsFixture.h"
+#include "tests/support/ResultValue.h"
 
 #include <plist/plist.h>
 
@@ -24,7 +25,8 @@ const float Inf = std::numeric_limits<float>::infinity();
 class SettingsArchive : public pwtest::SettingsTest {
 protected:
     std::shared_ptr<plDocumentProperty> read(const QByteArray& data, QString* error = nullptr) {
-        return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data, "root", error);
+        return pwtest::objectOrNull(
+            pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data), error);
     }
     // The archive of new settings with `change` written over their keys.
     static QByteArray overwritten(std::function<void(pf::KeyedArchiver&)> change) {

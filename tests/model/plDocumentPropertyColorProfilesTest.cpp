@@ -56,7 +56,8 @@ protected:
     }
 
     std::shared_ptr<plDocumentProperty> read(const QByteArray& data) {
-        return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data);
+        return pf::KeyedUnarchiver::unarchiveObjectOfClass<plDocumentProperty>(data).valueOr(
+            nullptr);
     }
 
 private:

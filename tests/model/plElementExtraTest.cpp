@@ -3,6 +3,7 @@
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ const char* const ArchiveKeys[] = {"RoundRectRadius", "RoundRectMaxRadius", "Pol
                                    "StarSides", "StarInnerRadius"};
 
 std::shared_ptr<plElementExtra> readExtra(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<plElementExtra>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<plElementExtra>(data),
+                                error);
 }
 
 std::vector<float> values(const plElementExtra& e) {

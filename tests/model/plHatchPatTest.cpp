@@ -3,6 +3,7 @@
 
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/RecordingSurface.h"
+#include "tests/support/ResultValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ TEST(plHatchPat, ReadsPatternFiles) {
                                                   "  30, +1.5e0, x, 4 \n" // four: kept
                                                   "0, 0,0, 0,.5, 1,\n");  // trailing comma
     QString error;
-    const auto pattern = plHatchPat::loadHatchFromPatFile(path, &error);
+    const auto pattern = pwtest::objectOrNull(plHatchPat::loadHatchFromPatFile(path), &error);
     ASSERT_NE(pattern, nullptr) << error.toStdString();
     EXPECT_EQ(pattern->name(), "*BRICK");
     const std::vector<plHatchPat::Family> expected = {
@@ -94,12 +95,14 @@ TEST(plHatchPat, RefusesBadFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_EQ(plHatchPat::loadHatchFromPatFile(files.write("bad.pat", c.contents), &error),
+        EXPECT_EQ(pwtest::objectOrNull(
+                      plHatchPat::loadHatchFromPatFile(files.write("bad.pat", c.contents)), &error),
                   nullptr);
         EXPECT_FALSE(error.isEmpty());
     }
     QString error;
-    EXPECT_EQ(plHatchPat::loadHatchFromPatFile(QStringLiteral("/nowhere/none.pat"), &error),
+    EXPECT_EQ(pwtest::objectOrNull(
+                  plHatchPat::loadHatchFromPatFile(QStringLiteral("/nowhere/none.pat")), &error),
               nullptr);
     EXPECT_FALSE(error.isEmpty());
 }

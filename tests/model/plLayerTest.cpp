@@ -3,13 +3,14 @@
 
 #include "platform/archives/KeyedUnarchiver.h"
 #include "tests/model/ForgedArchive.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 std::shared_ptr<plLayer> readLayer(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<plLayer>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<plLayer>(data), error);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ int savedEntries(const QString& folder) {
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const auto root = pf::SequentialUnarchiver::unarchiveRootValue(file.readAll());
-    const auto* dictionary = root.get<pf::ArchiveValue::Dictionary>();
+    const auto* dictionary = root ? root->get<pf::ArchiveValue::Dictionary>() : nullptr;
     return dictionary ? int(dictionary->size()) : -1;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -125,7 +126,8 @@ protected:
     // Decoding the root must fail with an ArchiveError whose message contains `expected`.
     static void expectFailure(const QByteArray& data, const std::string& expected) {
         QString error;
-        EXPECT_EQ(KeyedUnarchiver::unarchiveObjectOfClass<Node>(data, "root", &error), nullptr);
+        EXPECT_EQ(pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Node>(data), &error),
+                  nullptr);
         EXPECT_NE(error.toStdString().find(expected), std::string::npos) << error.toStdString();
     }
 };
@@ -141,7 +143,8 @@ TEST_F(ArchiveDamageTest, SoundArchiveFromAnotherWriterReads) {
                                                        {"item.0", plist_new_real(0.5)},
                                                        {"int", plist_new_uint(70000)}}))));
     QString error;
-    const auto root = KeyedUnarchiver::unarchiveObjectOfClass<Node>(raw.data(), "root", &error);
+    const auto root =
+        pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Node>(raw.data()), &error);
     ASSERT_TRUE(root) << error.toStdString();
     EXPECT_EQ(root->child->point, (Point{1, 2}));
     ASSERT_EQ(root->members.size(), 2u);
@@ -155,11 +158,12 @@ TEST_F(ArchiveDamageTest, EveryTruncationFailsCleanly) {
     root->members = {root->child, std::make_shared<Node>()};
     root->count = 3;
     const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root);
-    ASSERT_TRUE(KeyedUnarchiver::unarchiveObjectOfClass<Node>(data));
+    ASSERT_TRUE(KeyedUnarchiver::unarchiveObjectOfClass<Node>(data).valueOr(nullptr));
     for (qsizetype length = 0; length < data.size(); ++length) {
         SCOPED_TRACE(length);
         QString error;
-        EXPECT_FALSE(KeyedUnarchiver::unarchiveObject(data.left(length), "root", &error));
+        EXPECT_FALSE(
+            pwtest::objectOrNull(KeyedUnarchiver::unarchiveObject(data.left(length)), &error));
         EXPECT_FALSE(error.isEmpty());
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -43,7 +44,8 @@ struct Forged : pf::Coding {
 };
 
 std::shared_ptr<pf::AttributedString> read(const QByteArray& data, QString* error = nullptr) {
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(data, "root", error);
+    return pwtest::objectOrNull(
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<pf::AttributedString>(data), error);
 }
 
 QByteArray archived(const pf::AttributedString& text) {

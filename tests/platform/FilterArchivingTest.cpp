@@ -2,11 +2,12 @@
 #include "FilterTestImages.h"
 
 #include "platform/archives/ArchiveError.h"
+#include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/FilterRegistry.h"
 #include "platform/filters/InertFilter.h"
-#include "platform/archives/KeyedArchiver.h"
-#include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 std::shared_ptr<Filter> roundTrip(const std::shared_ptr<Filter>& filter, QString* error = nullptr) {
     const QByteArray data = KeyedArchiver::archivedDataWithRootObject(filter);
-    return KeyedUnarchiver::unarchiveObjectOfClass<Filter>(data, "root", error);
+    return pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Filter>(data), error);
 }
 
 std::shared_ptr<Filter> named(const char* name) {

@@ -61,10 +61,9 @@ TEST(TiffEncoder, WritesEveryLayoutAndCompressionAsLibtiffReadsIt) {
             options.compression = compression;
             options.resolution = 200;
             options.iccProfile = QByteArray(300, 'p');
-            QByteArray bytes;
-            QString error;
-            ASSERT_TRUE(pf::TiffEncoder::encode(image, options, bytes, error))
-                << error.toStdString();
+            const pf::Result<QByteArray> encoded = pf::TiffEncoder::encode(image, options);
+            ASSERT_TRUE(encoded) << encoded.error().toStdString();
+            const QByteArray& bytes = encoded.value();
             const QString path = folder.filePath("t.tiff");
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -116,11 +115,9 @@ TEST(TiffEncoder, RefusesWhatItCannotWrite) {
         pf::TiffOptions options;
         options.compression = c.compression;
         options.resolution = c.resolution;
-        QByteArray bytes;
-        QString error;
-        EXPECT_FALSE(pf::TiffEncoder::encode(c.image, options, bytes, error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(bytes.isEmpty());
+        const pf::Result<QByteArray> encoded = pf::TiffEncoder::encode(c.image, options);
+        ASSERT_FALSE(encoded);
+        EXPECT_FALSE(encoded.error().isEmpty());
     }
 }
 
@@ -135,7 +132,8 @@ TEST(ImageDestination, WritesByTypeAndKeepsTheOldFileWhenItFails) {
     pf::ImageDestination png(path, "public.png");
     ASSERT_TRUE(png.isValid());
     png.addImage(pf::Image(pixels), properties);
-    ASSERT_TRUE(png.finalize()) << png.errorMessage().toStdString();
+    const pf::Result<void> finalized = png.finalize();
+    ASSERT_TRUE(finalized) << finalized.error().toStdString();
     const QImage back(path, "png");
     EXPECT_EQ(back.size(), QSize(4, 3));
     EXPECT_NEAR(back.dotsPerMeterX() * 0.0254, 300, 0.05);
@@ -147,12 +145,12 @@ TEST(ImageDestination, WritesByTypeAndKeepsTheOldFileWhenItFails) {
 
     pf::ImageDestination unknown(path, "public.unknown");
     EXPECT_FALSE(unknown.isValid());
-    EXPECT_FALSE(unknown.finalize());
+    EXPECT_FALSE(unknown.finalize().ok());
     pf::ImageDestination nothing(path, "public.tiff");
-    EXPECT_FALSE(nothing.finalize()) << "no image added";
+    EXPECT_FALSE(nothing.finalize().ok()) << "no image added";
     pf::ImageDestination cmykJpeg(path, "public.jpeg");
     cmykJpeg.addImage(ramp(Layout::CMYK), properties);
-    EXPECT_FALSE(cmykJpeg.finalize()) << "JPEG here holds no CMYK";
+    EXPECT_FALSE(cmykJpeg.finalize().ok()) << "JPEG here holds no CMYK";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), written);
 }

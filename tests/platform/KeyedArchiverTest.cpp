@@ -3,6 +3,7 @@
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/EncodedArchive.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -105,8 +106,9 @@ protected:
 
     static std::shared_ptr<Sample> roundTrip(const std::shared_ptr<Sample>& sample) {
         QString error;
-        auto result = KeyedUnarchiver::unarchiveObjectOfClass<Sample>(
-            KeyedArchiver::archivedDataWithRootObject(sample), "root", &error);
+        auto result = pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Sample>(
+                                               KeyedArchiver::archivedDataWithRootObject(sample)),
+                                           &error);
         EXPECT_TRUE(result) << error.toStdString();
         return result;
     }
@@ -290,7 +292,8 @@ TEST_F(KeyedArchiverTest, ObjectOfAnotherClassIsAnError) {
         "mixed");
     const QByteArray data = archiver.encodedData();
     QString error;
-    EXPECT_FALSE(KeyedUnarchiver::unarchiveObjectOfClass<Sample>(data, "root", &error));
+    EXPECT_FALSE(
+        pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Sample>(data), &error));
     EXPECT_TRUE(error.contains("Other")) << error.toStdString();
     KeyedUnarchiver coder(data);
     EXPECT_THROW(coder.decodeObjectOfClass<Sample>("root"), ArchiveError);
@@ -349,7 +352,8 @@ TEST_F(KeyedArchiverTest, AKeyEncodedTwiceIsStoredOnceWithTheLastValue) {
         const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root);
 
         QString error;
-        const auto decoded = KeyedUnarchiver::unarchiveObjectOfClass<Repeats>(data, "root", &error);
+        const auto decoded =
+            pwtest::objectOrNull(KeyedUnarchiver::unarchiveObjectOfClass<Repeats>(data), &error);
         ASSERT_TRUE(decoded && decoded->child) << error.toStdString();
         EXPECT_EQ(decoded->value, 7);
         EXPECT_EQ(decoded->child->value, 8);

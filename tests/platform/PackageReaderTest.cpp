@@ -31,9 +31,9 @@ TEST_F(PackageReaderTest, ReadsTheNamedEntriesAndLeavesOthersAlone) {
     stray.write("not read");
     stray.close();
 
-    const PackageReadResult result = readPackage(package(), sampleFormat());
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.wrapper, samplePackage(1));
+    const pf::Result<FileWrapper> result = readPackage(package(), sampleFormat());
+    ASSERT_TRUE(result) << result.error().toStdString();
+    EXPECT_EQ(result.value(), samplePackage(1));
 }
 
 TEST_F(PackageReaderTest, AnAbsentEntryIsMissingFromTheResult) {
@@ -42,9 +42,9 @@ TEST_F(PackageReaderTest, AnAbsentEntryIsMissingFromTheResult) {
     pwtest::writeTree(package(), withoutPreview);
     QDir().mkpath(package() + "/QuickLook"); // an empty folder on the way adds nothing
 
-    const PackageReadResult result = readPackage(package(), sampleFormat());
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(result.wrapper, withoutPreview);
+    const pf::Result<FileWrapper> result = readPackage(package(), sampleFormat());
+    ASSERT_TRUE(result) << result.error().toStdString();
+    EXPECT_EQ(result.value(), withoutPreview);
 }
 
 TEST_F(PackageReaderTest, RefusesHostileEntriesWithAMessage) {
@@ -111,10 +111,9 @@ TEST_F(PackageReaderTest, RefusesHostileEntriesWithAMessage) {
         pwtest::writeTree(package(), samplePackage(1));
         c.spoil(package());
 
-        const PackageReadResult result = readPackage(package(), sampleFormat());
-        EXPECT_FALSE(result.ok());
-        EXPECT_EQ(result.error.toStdString(), c.message);
-        EXPECT_TRUE(result.wrapper.fileWrappers().empty());
+        const pf::Result<FileWrapper> result = readPackage(package(), sampleFormat());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().toStdString(), c.message);
     }
 }
 
@@ -128,9 +127,10 @@ TEST_F(PackageReaderTest, ADamagedDerivedEntryIsLeftOut) {
         pwtest::writeTree(package(), samplePackage(1));
         damage.spoil(package());
 
-        const PackageReadResult result = readPackage(package(), pwtest::formatWithDerivedPreview());
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        EXPECT_EQ(result.wrapper, withoutPreview);
+        const pf::Result<FileWrapper> result =
+            readPackage(package(), pwtest::formatWithDerivedPreview());
+        ASSERT_TRUE(result) << result.error().toStdString();
+        EXPECT_EQ(result.value(), withoutPreview);
         EXPECT_FALSE(readPackage(package(), sampleFormat()).ok()) << "a needed entry is refused";
     }
 }
@@ -138,16 +138,18 @@ TEST_F(PackageReaderTest, ADamagedDerivedEntryIsLeftOut) {
 TEST_F(PackageReaderTest, ReadsOneRegularFileUnderTheSameRules) {
     const QString path = dir.filePath("Picture.pdf");
     pwtest::writeTree(path, FileWrapper::regularFile("%PDF"));
-    QByteArray contents;
-    QString error;
-    ASSERT_TRUE(readRegularFile(path, 4, &contents, &error)) << error.toStdString();
-    EXPECT_EQ(contents, "%PDF");
+    const pf::Result<QByteArray> contents = readRegularFile(path, 4);
+    ASSERT_TRUE(contents) << contents.error().toStdString();
+    EXPECT_EQ(contents.value(), "%PDF");
 
-    EXPECT_FALSE(readRegularFile(path, 3, &contents, &error));
-    EXPECT_EQ(error.toStdString(), "“Picture.pdf” is larger than the 3 bytes it may hold.");
+    const pf::Result<QByteArray> tooLong = readRegularFile(path, 3);
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error().toStdString(),
+              "“Picture.pdf” is larger than the 3 bytes it may hold.");
 
     const QString fifo = dir.filePath("pipe.pdf");
     mkfifo(QFile::encodeName(fifo).constData(), 0600);
-    EXPECT_FALSE(readRegularFile(fifo, 100, &contents, &error));
-    EXPECT_EQ(error.toStdString(), "“pipe.pdf” is not a regular file.");
+    const pf::Result<QByteArray> notRegular = readRegularFile(fifo, 100);
+    ASSERT_FALSE(notRegular);
+    EXPECT_EQ(notRegular.error().toStdString(), "“pipe.pdf” is not a regular file.");
 }

@@ -41,14 +41,14 @@ protected:
 } // namespace
 
 TEST_F(PackageWriterTest, WritesANewPackageAndReplacesAnOldOne) {
-    QString error;
-    ASSERT_TRUE(writePackage(samplePackage(1), package(), sampleFormat(), &error))
-        << error.toStdString();
-    EXPECT_EQ(readPackage(package(), sampleFormat()).wrapper, samplePackage(1));
+    const pf::Result<void> created = writePackage(samplePackage(1), package(), sampleFormat());
+    ASSERT_TRUE(created) << created.error().toStdString();
+    EXPECT_EQ(readPackage(package(), sampleFormat()).valueOr(FileWrapper::directory()),
+              samplePackage(1));
 
     chmod(QFile::encodeName(package()).constData(), 0750);
-    ASSERT_TRUE(writePackage(samplePackage(2), package(), sampleFormat(), &error))
-        << error.toStdString();
+    const pf::Result<void> replaced = writePackage(samplePackage(2), package(), sampleFormat());
+    ASSERT_TRUE(replaced) << replaced.error().toStdString();
     EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(2)));
     EXPECT_EQ(QFileInfo(package()).permissions() & QFile::ReadOther, 0) << "keeps its mode";
     EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
@@ -56,8 +56,8 @@ TEST_F(PackageWriterTest, WritesANewPackageAndReplacesAnOldOne) {
     // A package of ours whatever its name: an imported drawing is saved without extension.
     const QString imported = dir.filePath("Imported");
     pwtest::writeTree(imported, samplePackage(1));
-    ASSERT_TRUE(writePackage(samplePackage(2), imported, sampleFormat(), &error))
-        << error.toStdString();
+    const pf::Result<void> renamed = writePackage(samplePackage(2), imported, sampleFormat());
+    ASSERT_TRUE(renamed) << renamed.error().toStdString();
     EXPECT_EQ(snapshot(imported), snapshotOf(samplePackage(2)));
 }
 
@@ -99,11 +99,12 @@ TEST_F(PackageWriterTest, NeverReplacesWhatIsNotAPackage) {
         c.make(c.path);
         const auto before = snapshot(c.path);
 
-        QString error;
-        EXPECT_FALSE(writePackage(samplePackage(2), c.path, sampleFormat(), &error));
-        EXPECT_EQ(error, QString("“%1” already exists and is not a document package, so saving "
-                                 "does not replace it.")
-                             .arg(QFileInfo(c.path).fileName()));
+        const pf::Result<void> saved = writePackage(samplePackage(2), c.path, sampleFormat());
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error(),
+                  QString("“%1” already exists and is not a document package, so saving "
+                          "does not replace it.")
+                      .arg(QFileInfo(c.path).fileName()));
         EXPECT_EQ(snapshot(c.path), before);
         EXPECT_EQ(snapshot(elsewhere), snapshotOf(samplePackage(1)));
 
@@ -122,10 +123,9 @@ TEST_F(PackageWriterTest, ReplacesAPackageWhoseDerivedEntryIsDamaged) {
         pwtest::writeTree(package(), samplePackage(1));
         damage.spoil(package());
 
-        QString error;
-        ASSERT_TRUE(writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview(),
-                                 &error))
-            << error.toStdString();
+        const pf::Result<void> saved =
+            writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview());
+        ASSERT_TRUE(saved) << saved.error().toStdString();
         EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(2)));
         EXPECT_TRUE(siblings().isEmpty()) << siblings().join(", ").toStdString();
     }
@@ -136,17 +136,14 @@ TEST_F(PackageWriterTest, ReplacesAPackageWhoseDerivedEntryIsDamaged) {
     QDir().mkpath(package() + "/QuickLook/Preview.pdf");
     pwtest::writeTree(package() + "/QuickLook/Preview.pdf/mine", FileWrapper::regularFile("x"));
     const auto before = snapshot(package());
-    QString error;
-    EXPECT_FALSE(
-        writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview(), &error));
+    EXPECT_FALSE(writePackage(samplePackage(2), package(), pwtest::formatWithDerivedPreview()));
     EXPECT_EQ(snapshot(package()), before);
 }
 
 TEST_F(PackageWriterTest, AnEntryTheFormatDoesNotListIsACallersError) {
     FileWrapper package = samplePackage(1);
     package.addRegularFile("Other", "x");
-    QString error;
-    EXPECT_THROW(writePackage(package, this->package(), sampleFormat(), &error),
+    EXPECT_THROW(static_cast<void>(writePackage(package, this->package(), sampleFormat())),
                  std::invalid_argument);
     EXPECT_FALSE(QFileInfo::exists(this->package()));
 }
@@ -170,12 +167,11 @@ TEST_F(PackageWriterTest, AKilledSaveLeavesTheOldOrTheNewPackage) {
             ASSERT_GE(child, 0);
             if (child == 0) {
                 int steps = 0;
-                QString error;
-                const bool saved = writePackage(samplePackage(2), package(), sampleFormat(), &error,
-                                                [&](SaveStep) {
-                                                    if (steps++ == killAt)
-                                                        raise(SIGKILL);
-                                                });
+                const bool saved =
+                    writePackage(samplePackage(2), package(), sampleFormat(), [&](SaveStep) {
+                        if (steps++ == killAt)
+                            raise(SIGKILL);
+                    }).ok();
                 _exit(saved ? 0 : 1);
             }
             int status = 0;
@@ -215,9 +211,8 @@ TEST_F(PackageWriterTest, ASaveRemovesOnlyItsOwnDeadLeftovers) {
     ASSERT_GE(runningFd, 0);
     ASSERT_EQ(flock(runningFd, LOCK_EX), 0);
 
-    QString error;
-    ASSERT_TRUE(writePackage(samplePackage(2), package(), sampleFormat(), &error))
-        << error.toStdString();
+    const pf::Result<void> saved = writePackage(samplePackage(2), package(), sampleFormat());
+    ASSERT_TRUE(saved) << saved.error().toStdString();
     close(runningFd);
     EXPECT_EQ(siblings(),
               QStringList({".Drawing.plotdoc.saving-Mine", ".Drawing.plotdoc.saving-r4n",
@@ -227,13 +222,14 @@ TEST_F(PackageWriterTest, ASaveRemovesOnlyItsOwnDeadLeftovers) {
 TEST_F(PackageWriterTest, AReadOnlyFolderLeavesTheOldPackageAndSaysWhy) {
     pwtest::writeTree(package(), samplePackage(1));
     chmod(QFile::encodeName(dir.path()).constData(), 0555);
-    QString error;
-    {
+    const pf::Result<void> saved = [&] {
         pwtest::WithoutFileAccessOverride asAnyUser;
-        EXPECT_FALSE(writePackage(samplePackage(2), package(), sampleFormat(), &error));
-    }
+        return writePackage(samplePackage(2), package(), sampleFormat());
+    }();
     chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    EXPECT_EQ(error.toStdString(), "“Drawing.plotdoc” could not be saved: Permission denied.");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().toStdString(),
+              "“Drawing.plotdoc” could not be saved: Permission denied.");
     EXPECT_EQ(snapshot(package()), snapshotOf(samplePackage(1)));
     EXPECT_TRUE(siblings().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "platform/archives/CodingRegistry.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -22,7 +23,8 @@ const float Inf = std::numeric_limits<float>::infinity();
 
 std::shared_ptr<PrintInfo> read(const QByteArray& data, QString* error = nullptr) {
     pf::CodingRegistry::registerClass<PrintInfo>(PrintInfo::ClassName);
-    return pf::KeyedUnarchiver::unarchiveObjectOfClass<PrintInfo>(data, "root", error);
+    return pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<PrintInfo>(data),
+                                error);
 }
 
 // An archive of class "PrintInfo" holding whatever `write` puts in.

@@ -132,9 +132,9 @@ TEST_F(SequentialArchiverTest, ClassesWithoutASequentialFormCannotBeWrittenOrRea
     const QByteArray keyed =
         KeyedArchiver::archivedDataWithRootObject(std::make_shared<KeyedOnly>());
     EXPECT_THROW(SequentialUnarchiver{keyed}, ArchiveError);
-    QString error;
-    EXPECT_TRUE(SequentialUnarchiver::unarchiveRootValue(keyed, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
+    const pf::Result<pf::ArchiveValue> root = SequentialUnarchiver::unarchiveRootValue(keyed);
+    ASSERT_FALSE(root);
+    EXPECT_FALSE(root.error().isEmpty());
 }
 
 } // namespace

@@ -299,23 +299,23 @@ void drawThreeParts(PagedSurface& pdf) {
 }
 
 // The parts drawn as pages of a PDF, then stacked.
-std::optional<QByteArray> stackedPdfOfParts(std::string* error) {
+pf::Result<QByteArray> stackedPdfOfParts() {
     pf::PdfSurface pdf(pf::Size(200, 100));
     drawThreeParts(pdf);
     if (!pdf.finish())
-        return std::nullopt;
-    return pf::stackedPages(pdf.bytes(), error);
+        return pf::Failure{QString::fromStdString(pdf.errorMessage())};
+    return pf::stackedPages(pdf.bytes());
 }
 
 // The parts recorded here, and written out on a worker.
-std::optional<QByteArray> recordedPdfOfParts(std::string* error) {
+pf::Result<QByteArray> recordedPdfOfParts() {
     pf::PdfRecorder recorder(pf::Size(200, 100));
     drawThreeParts(recorder);
     const std::optional<pf::RecordedPdf> recorded = recorder.finish();
     if (!recorded)
-        return std::nullopt;
+        return pf::Failure{QString::fromStdString(recorder.errorMessage())};
     return pf::WorkerThreads::background()
-        .run(&*recorded, [error](const pf::RecordedPdf* pages) { return pages->pdfData(error); })
+        .run(&*recorded, [](const pf::RecordedPdf* pages) { return pages->pdfData(); })
         .get();
 }
 
@@ -325,14 +325,13 @@ std::optional<QByteArray> recordedPdfOfParts(std::string* error) {
 TEST(PdfPageStacking, DrawsLaterPagesOverEarlierOnesAsOneDrawing) {
     const struct {
         const char* what;
-        std::optional<QByteArray> (*pdf)(std::string*);
+        pf::Result<QByteArray> (*pdf)();
     } writers[] = {{"pages stacked", &stackedPdfOfParts},
                    {"pages recorded and written on a worker", &recordedPdfOfParts}};
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.what);
-        std::string error;
-        const std::optional<QByteArray> stacked = writer.pdf(&error);
-        ASSERT_TRUE(stacked) << error;
+        const pf::Result<QByteArray> stacked = writer.pdf();
+        ASSERT_TRUE(stacked) << stacked.error().toStdString();
         ReadBackPdf read(*stacked);
         ASSERT_TRUE(read.document);
         EXPECT_EQ(poppler_document_get_n_pages(read.document.get()), 1);
@@ -368,12 +367,12 @@ TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
     pf::PdfSurface pdf(pf::Size(100, 50));
     pdf.context().fillRect(Rect(10, 10, 20, 20));
     ASSERT_TRUE(pdf.finish());
-    EXPECT_EQ(pf::stackedPages(pdf.bytes()), pdf.bytes());
+    EXPECT_EQ(pf::stackedPages(pdf.bytes()).valueOr({}), pdf.bytes());
 
     for (const QByteArray& bad : {QByteArray(), QByteArray("%PDF-1.5\nno objects at all")}) {
-        std::string error;
-        EXPECT_FALSE(pf::stackedPages(bad, &error));
-        EXPECT_FALSE(error.empty());
+        const pf::Result<QByteArray> stacked = pf::stackedPages(bad);
+        ASSERT_FALSE(stacked);
+        EXPECT_FALSE(stacked.error().isEmpty());
     }
 }
 

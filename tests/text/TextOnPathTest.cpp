@@ -12,6 +12,7 @@
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
+#include "tests/support/ResultValue.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -159,9 +160,10 @@ TEST_F(TextOnPathTest, ArchiveKeepsTextAndSettingsButNotSelectionOrEditMode) {
     text->setSelectionRange({1, 2});
     text->setEditMode(true);
     QString error;
-    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
-        pf::KeyedArchiver::archivedDataWithRootObject(std::shared_ptr<TextOnPath>(std::move(text))),
-        "root", &error);
+    const auto read = pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
+                                               pf::KeyedArchiver::archivedDataWithRootObject(
+                                                   std::shared_ptr<TextOnPath>(std::move(text)))),
+                                           &error);
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(read->textStorage().string(), "Along");
     EXPECT_EQ(read->textStorage().attributesAtIndex(0).fontFamily, "DejaVu Sans");
@@ -191,8 +193,10 @@ struct HostileTextOnPath : pf::Coding {
 } // namespace
 
 TEST_F(TextOnPathTest, HostileArchiveReadsAndDrawsPromptly) {
-    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
-        pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<HostileTextOnPath>()));
+    const auto read =
+        pf::KeyedUnarchiver::unarchiveObjectOfClass<TextOnPath>(
+            pf::KeyedArchiver::archivedDataWithRootObject(std::make_shared<HostileTextOnPath>()))
+            .valueOr(nullptr);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->position(), 0.0f);
     EXPECT_EQ(read->kerning(), 0.0f);
@@ -508,8 +512,10 @@ TEST_F(TextOnPathTest, AStyleArchiveReadsBackTheInstalledClass) {
     auto style = std::make_shared<plAttribute>();
     style->setTextOnPath(std::shared_ptr<KVTextOnPath>(textOnPath("Styled", 0.75f)));
     QString error;
-    const auto read = pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(
-        pf::KeyedArchiver::archivedDataWithRootObject(style), "root", &error);
+    const auto read =
+        pwtest::objectOrNull(pf::KeyedUnarchiver::unarchiveObjectOfClass<plAttribute>(
+                                 pf::KeyedArchiver::archivedDataWithRootObject(style)),
+                             &error);
     ASSERT_TRUE(read) << error.toStdString();
     const auto* text = dynamic_cast<const TextOnPath*>(read->textOnPath().get());
     ASSERT_NE(text, nullptr);

@@ -216,7 +216,7 @@ protected:
 
 TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste) {
     const QByteArray png = translucentPng();
-    const std::shared_ptr<KVImage> picture = KVImage::imageWithData(png);
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithData(png).valueOr(nullptr);
     ASSERT_TRUE(picture);
     const pf::Color orange(0.95f, 0.55f, 0.1f, 1), teal(0.1f, 0.6f, 0.6f, 1);
 

@@ -63,7 +63,8 @@ protected:
         QList<QByteArray> pngs;
         for (int i = 0; i < Pictures; ++i) {
             pngs << distinctPng(i);
-            const std::shared_ptr<KVImage> picture = KVImage::imageWithData(pngs.last());
+            const std::shared_ptr<KVImage> picture =
+                KVImage::imageWithData(pngs.last()).valueOr(nullptr);
             EXPECT_TRUE(picture);
             const pf::Point at(float(20 + (i % 6) * 60), float(20 + (i / 6) * 60));
             drawing.appendElement(plDatabaseShape::shapeCreateWithImage(

@@ -543,6 +543,9 @@ TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
             "DwwADwUADQ0PAAAAAAAHAAAAAQAAAAkAAAwBEQAADQ0PDgkADQ0NDgkBAQwBEQAADwwADwUADQClTQBH"
             "3mNsDoBslerXQk0J//////+IiIiIiIiIiIiIiIiIiIiIiIiIiIgBfDgBfoRnW+VG1T7I4qEle9slBAwP"
             "fkbvcA8ADwU="),
+        // On a page, a layer casting a shadow holds a drawing in another blend mode made under
+        // a near-singular scale: the layer's rasterised shadow must not fail on it.
+        QByteArray::fromBase64("APn///8BBAwNBAwNDoMEDINn4gEB4gEBBAwP4gEB"),
     };
     for (const QByteArray& finding : findings) {
         std::optional<BitmapSurface> bitmap;

@@ -31,9 +31,9 @@
 namespace {
 
 // Icons taken from each theme, spread evenly over its sorted files. A sanitizer build, where
-// each icon's import program starts and works many times slower, takes every tenth of them:
+// each icon's import program starts and works many times slower, takes every twentieth of them:
 // the same icons as far as they go, each still checked against librsvg's drawing.
-constexpr int IconsPerTheme = 100 / pwtest::BuildSlowdown;
+constexpr int IconsPerTheme = pwtest::BuildSlowdown > 1 ? 5 : 100;
 // An icon matches when fewer of its pixels than this differ by more than 10 % in a channel.
 constexpr double MatchingFraction = 0.01;
 

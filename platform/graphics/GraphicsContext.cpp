@@ -275,7 +275,9 @@ namespace {
 // cairo's PDF writer takes a blend mode it set once for still in force after it restores the
 // page state to change the clip ("Q q"), and leaves it out of the next drawing of the same mode,
 // which then shows plain. Painting a clear pixel in the normal mode within the clip makes it
-// write the mode again for the drawing that follows.
+// write the mode again for the drawing that follows. The pixel is a device pixel whatever the
+// transform: under a near-singular one it would be a sliver that cannot be sampled once a
+// layer's shadow rasterises what the layer holds, and the page would fail.
 void restatePdfBlendMode(cairo_t* cr) {
     if (!drawsIntoPdf(cr))
         return;
@@ -283,9 +285,12 @@ void restatePdfBlendMode(cairo_t* cr) {
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     if (!(x1 > x0 && y1 > y0))
         return;
+    double x = (x0 + x1) / 2.0, y = (y0 + y1) / 2.0;
+    cairo_user_to_device(cr, &x, &y);
     cairo_save(cr);
+    cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_surface(cr, clearPixel(), (x0 + x1) / 2.0, (y0 + y1) / 2.0);
+    cairo_set_source_surface(cr, clearPixel(), x, y);
     cairo_paint(cr);
     cairo_restore(cr);
 }

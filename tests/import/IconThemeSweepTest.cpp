@@ -11,6 +11,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfDocument.h"
+#include "tests/support/BuildSlowdown.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
 
@@ -29,8 +30,10 @@
 
 namespace {
 
-// Icons taken from each theme, spread evenly over its sorted files.
-constexpr int IconsPerTheme = 100;
+// Icons taken from each theme, spread evenly over its sorted files. A sanitizer build, where
+// each icon's import program starts and works many times slower, takes every twentieth of them:
+// the same icons as far as they go, each still checked against librsvg's drawing.
+constexpr int IconsPerTheme = pwtest::BuildSlowdown > 1 ? 5 : 100;
 // An icon matches when fewer of its pixels than this differ by more than 10 % in a channel.
 constexpr double MatchingFraction = 0.01;
 
@@ -120,7 +123,8 @@ TEST(IconThemeSweep, IconsLookAsLibrsvgDrawsThem) {
     QStringList icons;
     for (const char* theme : {"Adwaita", "breeze", "Tango", "hicolor"})
         icons << sampledIcons(QStringLiteral("/usr/share/icons/") + QLatin1String(theme));
-    if (icons.size() < 50 || QStandardPaths::findExecutable("rsvg-convert").isEmpty())
+    if (icons.size() < IconsPerTheme / 2 ||
+        QStandardPaths::findExecutable("rsvg-convert").isEmpty())
         GTEST_SKIP() << "the icon themes or rsvg-convert are not installed";
     pw::installTextServices();
     QTemporaryDir folder;

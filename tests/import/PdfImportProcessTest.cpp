@@ -9,6 +9,7 @@
 #include "platform/graphics/PdfDocument.h"
 #include "tests/import/ChartFiles.h"
 #include "tests/import/PdfFixture.h"
+#include "tests/support/BuildSlowdown.h"
 
 #include "import/pdf/KVPDFParserPanels.h"
 #include "tests/support/TestSupport.h"
@@ -275,17 +276,20 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
 
 // A dense map as cairo writes it, its tiny triangles each a path and its shaded pictures each
 // an image (180 MB of pixels as the reply's images hold them, a few MB deflated): the import
-// program reads the page whole and the import makes an element of each.
+// program reads the page whole and the import makes an element of each. A sanitizer build,
+// whose checks of every byte handed over take minutes for such a page, imports a tenth of it.
 TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
     QTemporaryDir folder;
     const QString path = folder.filePath("map.pdf");
-    ASSERT_TRUE(pwtest::programOutput(PW_CAIRO_CORPUS_PROGRAM, {"map", path}));
+    ASSERT_TRUE(pwtest::programOutput(PW_CAIRO_CORPUS_PROGRAM,
+                                      {"map", path, QString::number(pwtest::BuildSlowdown)}));
     plPDFImport import;
     ASSERT_TRUE(import.setFileToParse(path));
     ASSERT_TRUE(import.parse());
     EXPECT_TRUE(import.parser()->errors().isEmpty())
         << import.parser()->errors().join('\n').toStdString();
-    EXPECT_EQ(import.databaseElements().size(), 20000u + 500u);
+    EXPECT_EQ(import.databaseElements().size(),
+              size_t(20000 / pwtest::BuildSlowdown + 500 / pwtest::BuildSlowdown));
 }
 
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {

@@ -536,6 +536,16 @@ TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
         // A shadowed image squashed under a near-singular scale, on a bitmap: the calls differ
         // unless the choices are taken in the fuzzer's order.
         QByteArray::fromBase64("AQQMDQQMDQQM/wmIAXwGiIiIAXw="),
+        // The same squashed image, found so among shadowed layers and gradients: it failed only
+        // in the fuzzer's build while the calls took their choices in each compiler's order.
+        QByteArray::fromBase64(
+            "AQQMDQQMDQQMDwz5////AIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiH8BAAAAAAAABWEADQ0PDgkMDQQM"
+            "DwwADwUADQ0PAAAAAAAHAAAAAQAAAAkAAAwBEQAADQ0PDgkADQ0NDgkBAQwBEQAADwwADwUADQClTQBH"
+            "3mNsDoBslerXQk0J//////+IiIiIiIiIiIiIiIiIiIiIiIiIiIgBfDgBfoRnW+VG1T7I4qEle9slBAwP"
+            "fkbvcA8ADwU="),
+        // On a page, a layer casting a shadow holds a drawing in another blend mode made under
+        // a near-singular scale: the layer's rasterised shadow must not fail on it.
+        QByteArray::fromBase64("APn///8BBAwNBAwNDoMEDINn4gEB4gEBBAwP4gEB"),
     };
     for (const QByteArray& finding : findings) {
         std::optional<BitmapSurface> bitmap;

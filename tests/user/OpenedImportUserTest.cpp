@@ -10,6 +10,7 @@
 #include "document/MyDocument.h"
 #include "import/conversion/PdfImportProcess.h"
 #include "model/database/plDatabase.h"
+#include "tests/support/BuildSlowdown.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -52,19 +53,25 @@ protected:
             << _messages.join('\n').toStdString();
     }
 
-    // An SVG, and the import program as it works on a large one: three seconds before it
-    // answers.
+    // An SVG, and the import program as it works on a large one: seconds before it answers.
     QString slowSvg() {
         const QString slow = write(
-            "slow-import.sh", QStringLiteral("#!/bin/sh\n[ \"$1\" = svg-pdf ] && sleep 3\n"
+            "slow-import.sh", QStringLiteral("#!/bin/sh\n[ \"$1\" = svg-pdf ] && sleep %2\n"
                                              "exec '%1' \"$@\"\n")
                                   .arg(pw::PdfImportProcess::programPath())
+                                  .arg(ConversionSeconds)
                                   .toUtf8());
         qputenv("PLOTWRIGHT_IMPORT_PROGRAM", slow.toUtf8());
         return write("large.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' "
                                   "height='100'><rect x='10' y='10' width='80' height='80' "
                                   "fill='blue'/></svg>");
     }
+
+    // How long the slow conversion takes, and the longest the window may go unanswered
+    // meanwhile: half of it. The sanitizers' checks make the window's own work of opening a
+    // drawing take a second or two, so there the conversion takes longer, to stand apart.
+    static constexpr int ConversionSeconds = pwtest::BuildSlowdown > 1 ? 10 : 3;
+    static constexpr qint64 AllowedGapMs = ConversionSeconds * 500;
 
     QTemporaryDir _folder;
     QTimer _messageReader;
@@ -111,7 +118,7 @@ TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswe
     open(svg);
     EXPECT_TRUE(progressShown);
     // The window answered throughout: never held for anything like the conversion's seconds.
-    EXPECT_LT(ticker.longestGapMs(), 1500);
+    EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
     EXPECT_EQ(database().count(), 1u);
 }
 
@@ -132,5 +139,5 @@ TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
     ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == before + 2; }));
     EXPECT_EQ(static_cast<MyDocument&>(*documents().documents()[before]).database().count(), 1u);
     EXPECT_EQ(frontDocument().database().count(), 0u);
-    EXPECT_LT(ticker.longestGapMs(), 1500);
+    EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
 }

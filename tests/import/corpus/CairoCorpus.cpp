@@ -5,8 +5,9 @@
 //   pdf-corpus-cairo pattern <file>  a rectangle filled with a repeating cell of a red square
 //   pdf-corpus-cairo mask <file>     blue painted through a soft disc (an alpha mask) and a
 //                                    picture whose alpha fades across it
-//   pdf-corpus-cairo map <file>      a dense map: 20,000 small filled paths and 500 small
-//                                    shaded pictures, each a picture of its own
+//   pdf-corpus-cairo map <file> [n]  a dense map: 20,000 small filled paths and 500 small
+//                                    shaded pictures, each a picture of its own (an n-th of
+//                                    each when n is given)
 //   pdf-corpus-cairo fading <file>   discs of radial gradients whose middle stop is
 //                                    see-through (cairo writes the alphas as a soft mask), some
 //                                    reaching past the page's edges
@@ -16,6 +17,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,9 +131,9 @@ void drawMasks(cairo_t* cr) {
 
 // A map as a mapping or charting program writes one: 20,000 small triangles in colours of
 // their own, then 500 pictures of 300 x 300 pixels (a shading each, as a program that draws its
-// gradients as pictures writes them), every picture different.
-void drawMap(cairo_t* cr) {
-    for (int i = 0; i < 20000; ++i) {
+// gradients as pictures writes them), every picture different; a `share`-th of them when asked.
+void drawMap(cairo_t* cr, int share) {
+    for (int i = 0; i < 20000 / share; ++i) {
         const double x = 10 + (i % 200) * 2.9, y = 10 + (i / 200) * 4.1;
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + 1, y);
@@ -140,7 +142,7 @@ void drawMap(cairo_t* cr) {
         cairo_set_source_rgb(cr, (i % 97) / 96.0, (i % 89) / 88.0, (i % 83) / 82.0);
         cairo_fill(cr);
     }
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 500 / share; ++i) {
         cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 300);
         cairo_t* pictureContext = cairo_create(picture);
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 300, 300);
@@ -188,10 +190,12 @@ void drawFadingDiscs(cairo_t* cr) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0 &&
-                      std::strcmp(argv[1], "mask") != 0 && std::strcmp(argv[1], "map") != 0 &&
-                      std::strcmp(argv[1], "fading") != 0)) {
-        std::fprintf(stderr, "usage: %s text|pattern|mask|map|fading <file>\n", argv[0]);
+    const bool map = argc > 1 && std::strcmp(argv[1], "map") == 0;
+    const int share = map && argc == 4 ? std::atoi(argv[3]) : 1;
+    if ((argc != 3 && !(map && argc == 4)) || share < 1 ||
+        (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "pattern") != 0 &&
+         std::strcmp(argv[1], "mask") != 0 && !map && std::strcmp(argv[1], "fading") != 0)) {
+        std::fprintf(stderr, "usage: %s text|pattern|mask|map|fading <file> (map: [n])\n", argv[0]);
         return 2;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[2], PageWidth, PageHeight);
@@ -200,8 +204,8 @@ int main(int argc, char** argv) {
         drawText(cr);
     else if (std::strcmp(argv[1], "mask") == 0)
         drawMasks(cr);
-    else if (std::strcmp(argv[1], "map") == 0)
-        drawMap(cr);
+    else if (map)
+        drawMap(cr, share);
     else if (std::strcmp(argv[1], "fading") == 0)
         drawFadingDiscs(cr);
     else

@@ -7,6 +7,7 @@
 #include "import/pdfresources/PdfGlyphNames.h"
 #include "import/pdfresources/PdfResourceLoaders.h"
 #include "import/pdfresources/PdfSimpleFontCodes.h"
+#include "platform/graphics/MemoryFontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -157,17 +158,9 @@ struct OutlineWalk {
 } // namespace
 
 struct PdfOutlineFont::Face {
-    std::string bytes; // FreeType reads them for the face's life
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    std::unique_ptr<pf::MemoryFontFace> opened;
+    FT_Face face = nullptr; // opened's
     double unitsPerEm = 1000.0;
-
-    ~Face() {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
 };
 
 PdfOutlineFont::~PdfOutlineFont() = default;
@@ -176,14 +169,11 @@ namespace {
 
 std::unique_ptr<PdfOutlineFont::Face> faceOf(QPDFObjectHandle file) {
     auto face = std::make_unique<PdfOutlineFont::Face>();
-    face->bytes = PdfStreamData::decoded(file, PdfOutlineFont::MaxFontFileBytes).bytes;
-    if (face->bytes.empty() || FT_Init_FreeType(&face->library) != 0)
+    face->opened = pf::MemoryFontFace::of(
+        PdfStreamData::decoded(file, PdfOutlineFont::MaxFontFileBytes).bytes);
+    if (!face->opened)
         return nullptr;
-    if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),
-                           FT_Long(face->bytes.size()), 0, &face->face) != 0) {
-        face->face = nullptr;
-        return nullptr;
-    }
+    face->face = face->opened->face();
     if (!FT_IS_SCALABLE(face->face))
         return nullptr;
     if (face->face->units_per_EM > 0)

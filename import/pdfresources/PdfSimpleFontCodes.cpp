@@ -4,6 +4,7 @@
 
 #include "import/pdf/PdfStreamData.h"
 #include "import/pdfresources/PdfGlyphNames.h"
+#include "platform/graphics/MemoryFontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -107,21 +108,9 @@ std::map<int, QString> builtInGlyphNames(QPDFObjectHandle font) {
     QPDFObjectHandle file = embeddedType1File(font.getKey("/FontDescriptor"));
     if (!file.isStream())
         return {};
-    const PdfStreamData data = PdfStreamData::decoded(file, MaxFontFileBytes);
-    if (data.bytes.empty())
-        return {};
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return {};
-    std::map<int, QString> names;
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.bytes.data()),
-                           FT_Long(data.bytes.size()), 0, &face) == 0) {
-        names = glyphNamesOfFace(face);
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return names;
+    const std::unique_ptr<pf::MemoryFontFace> opened =
+        pf::MemoryFontFace::of(PdfStreamData::decoded(file, MaxFontFileBytes).bytes);
+    return opened ? glyphNamesOfFace(opened->face()) : std::map<int, QString>();
 }
 
 std::optional<PdfToUnicodeMap> simpleFontCodeMap(QPDFObjectHandle font,

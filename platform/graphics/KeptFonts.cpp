@@ -1,6 +1,8 @@
 // Kept fonts: naming Type 1 programs by their content, checking them and registering them.
 #include "platform/graphics/KeptFonts.h"
 
+#include "platform/graphics/MemoryFontFace.h"
+
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Localization.h"
 
@@ -13,8 +15,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
 #include <memory>
@@ -85,16 +85,10 @@ QByteArray baseOf(const QString& name) {
 
 // Whether FreeType reads the program as one Type 1 face of `family`.
 bool isType1FaceOf(const QByteArray& program, const QByteArray& family) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
+    const std::unique_ptr<MemoryFontFace> opened = MemoryFontFace::of(program.toStdString());
+    if (!opened)
         return false;
-    const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libraryOwner(library,
-                                                                                 FT_Done_FreeType);
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.constData()),
-                           FT_Long(program.size()), 0, &face) != 0)
-        return false;
-    const std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)> faceOwner(face, FT_Done_Face);
+    const FT_Face face = opened->face();
     const char* format = FT_Get_Font_Format(face);
     return face->num_faces == 1 && face->num_glyphs > 0 && format &&
            qstrcmp(format, "Type 1") == 0 && face->family_name && family == face->family_name;

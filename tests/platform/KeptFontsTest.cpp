@@ -106,20 +106,31 @@ TEST(KeptFonts, ProgramsOfOneNameKeepFamiliesOfTheirOwn) {
 // sets the glyph the map gives (the file's glyph for that text), no other character sets any,
 // and no substitution or kerning changes the glyphs or their places.
 TEST(KeptFonts, SfntProgramsSetTheCharactersTheirMapGives) {
-    const QRawFont installed(trueTypeRegular(), 100);
-    const quint32 glyphOfB = installed.glyphIndexesForString("B").value(0);
-    ASSERT_NE(glyphOfB, 0u);
-    const std::optional<QByteArray> named =
-        pf::KeptFonts::named(trueTypeRegular(), "Mapped", pf::CharacterGlyphs{{u'A', glyphOfB}});
-    ASSERT_TRUE(named);
-    const pf::KeptFonts::Kept kept = pf::KeptFonts::keep(*named);
-    ASSERT_TRUE(kept.error.isEmpty()) << kept.error.toStdString();
-    const QRawFont mapped(pf::KeptFonts::filePathOf(kept.family), 100);
-    EXPECT_EQ(mapped.glyphIndexesForString("A"), QList<quint32>{glyphOfB});
-    EXPECT_EQ(mapped.glyphIndexesForString("B"), QList<quint32>{0});
-    for (const char* layout : {"GSUB", "GPOS", "kern"})
-        EXPECT_TRUE(mapped.fontTable(layout).isEmpty()) << layout;
-    EXPECT_EQ(mapped.styleName(), "Book") << "the program's own style";
+    const struct {
+        const char* name;
+        QByteArray program;
+        const char* style;
+    } programs[] = {
+        {"TrueType", trueTypeRegular(), "Book"},
+        {"OpenType CFF", openTypeBold(), "Bold"},
+    };
+    for (const auto& font : programs) {
+        SCOPED_TRACE(font.name);
+        const QRawFont installed(font.program, 100);
+        const quint32 glyphOfB = installed.glyphIndexesForString("B").value(0);
+        ASSERT_NE(glyphOfB, 0u);
+        const std::optional<QByteArray> named =
+            pf::KeptFonts::named(font.program, "Mapped", pf::CharacterGlyphs{{u'A', glyphOfB}});
+        ASSERT_TRUE(named);
+        const pf::KeptFonts::Kept kept = pf::KeptFonts::keep(*named);
+        ASSERT_TRUE(kept.error.isEmpty()) << kept.error.toStdString();
+        const QRawFont mapped(pf::KeptFonts::filePathOf(kept.family), 100);
+        EXPECT_EQ(mapped.glyphIndexesForString("A"), QList<quint32>{glyphOfB});
+        EXPECT_EQ(mapped.glyphIndexesForString("B"), QList<quint32>{0});
+        for (const char* layout : {"GSUB", "GPOS", "kern"})
+            EXPECT_TRUE(mapped.fontTable(layout).isEmpty()) << layout;
+        EXPECT_EQ(mapped.styleName(), font.style) << "the program's own style";
+    }
 }
 
 // Programs whose structure does not read soundly are not named, so their text keeps its

@@ -50,13 +50,21 @@ QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
     return QPDFObjectHandle::newNull();
 }
 
-// The character each code's text is set by (its one character, or the ligature character that
-// stands for its letters), in the glyph the file draws for the code; the first code of a
-// character keeps it. For a program whose own character map is replaced by this one, so that
-// each code's text sets the glyph the file draws whatever the program mapped.
-pf::CharacterGlyphs characterGlyphs(const PdfToUnicodeMap& codeTexts,
-                                    const PdfOutlineFont& outlines) {
+// What a TrueType or OpenType program is kept with: the character each code's text is set by
+// (its one character, or the ligature character that stands for its letters) in the glyph the
+// file draws for the code, the first code of a character keeping it; and that glyph's advance
+// as the file's widths give it. Its own character map is replaced by this one, so that each
+// code's text sets the glyph the file draws, as far apart as the file draws them, whatever
+// the program mapped and measured.
+struct SfntSetting {
     pf::CharacterGlyphs characters;
+    pf::GlyphAdvances advances;
+};
+
+SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
+                        const PdfOutlineFont& outlines) {
+    const std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
+    SfntSetting setting;
     for (const auto& [code, text] : codeTexts) {
         const unsigned glyph = outlines.glyphOf(code);
         if (code > 0xFF || glyph == 0 || glyph > 0xFFFF || text.isEmpty())
@@ -65,10 +73,14 @@ pf::CharacterGlyphs characterGlyphs(const PdfToUnicodeMap& codeTexts,
         for (char16_t ligature = 0xFB00; character.isNull() && ligature <= 0xFB06; ++ligature)
             if (QString(QChar{ligature}).normalized(QString::NormalizationForm_KC) == text)
                 character = QChar{ligature};
-        if (!character.isNull())
-            characters.emplace(character.unicode(), quint16(glyph));
+        if (character.isNull() || !setting.characters.emplace(character.unicode(), quint16(glyph)).second)
+            continue;
+        const std::optional<double> advance =
+            widths ? widths->advanceOf(std::string(1, char(code))) : std::nullopt;
+        if (advance)
+            setting.advances[quint16(glyph)] = *advance * 1000.0;
     }
-    return characters;
+    return setting;
 }
 
 bool isSfnt(const std::string& program) {
@@ -87,12 +99,15 @@ std::optional<PdfKeptFont> PdfKeptFont::of(QPDFObjectHandle font, const PdfToUni
     QPDFObjectHandle baseFont = font.getKey("/BaseFont");
     const QString name =
         baseFont.isName() ? QString::fromStdString(baseFont.getName().substr(1)) : QString();
-    const std::optional<pf::CharacterGlyphs> characters =
-        isSfnt(data.bytes) ? std::optional(characterGlyphs(codeTexts, outlines)) : std::nullopt;
+    const std::optional<SfntSetting> setting =
+        isSfnt(data.bytes) ? std::optional(sfntSetting(font, codeTexts, outlines)) : std::nullopt;
     const std::optional<QByteArray> program =
-        data.isComplete() ? pf::KeptFonts::named(QByteArray::fromStdString(data.bytes),
-                                                 name.mid(name.indexOf('+') + 1), characters)
-                          : std::nullopt;
+        data.isComplete()
+            ? pf::KeptFonts::named(
+                  QByteArray::fromStdString(data.bytes), name.mid(name.indexOf('+') + 1),
+                  setting ? std::optional(setting->characters) : std::nullopt,
+                  setting ? setting->advances : pf::GlyphAdvances())
+            : std::nullopt;
     if (!program) {
         *refusal = pf::localizedString("its program cannot be kept");
         return std::nullopt;

@@ -119,13 +119,16 @@ std::optional<std::pair<QByteArray, FamilySpan>> renamedInPlace(const QByteArray
 // the program so written.
 std::optional<QByteArray> namedByContent(const QByteArray& program, Kind kind,
                                          const QByteArray& base,
-                                         const std::optional<CharacterGlyphs>& characters) {
+                                         const std::optional<CharacterGlyphs>& characters,
+                                         const GlyphAdvances& advances) {
     const QByteArray zeroed = base + ' ' + zeroDigits();
     if (kind == Kind::Sfnt) {
-        const std::optional<QByteArray> written = withSfntFamily(program, zeroed, characters);
+        const std::optional<QByteArray> written =
+            withSfntFamily(program, zeroed, characters, advances);
         if (!written)
             return std::nullopt;
-        return withSfntFamily(program, base + ' ' + hashDigitsOf(*written), characters);
+        return withSfntFamily(program, base + ' ' + hashDigitsOf(*written), characters,
+                              advances);
     }
     std::optional<std::pair<QByteArray, FamilySpan>> renamed =
         renamedInPlace(program, kind, zeroed);
@@ -270,11 +273,12 @@ Registry& registry() {
 } // namespace
 
 std::optional<QByteArray> KeptFonts::named(const QByteArray& program, const QString& baseName,
-                                           const std::optional<CharacterGlyphs>& characters) {
+                                           const std::optional<CharacterGlyphs>& characters,
+                                           const GlyphAdvances& advances) {
     const std::optional<Kind> kind = kindOf(program);
     if (program.size() > MaxProgramBytes || !kind)
         return std::nullopt;
-    return namedByContent(program, *kind, baseOf(baseName), characters);
+    return namedByContent(program, *kind, baseOf(baseName), characters, advances);
 }
 
 KeptFonts::Kept KeptFonts::keep(const QByteArray& program) {

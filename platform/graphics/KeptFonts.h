@@ -33,11 +33,12 @@ public:
     // PostScript name; what is not a letter, digit or hyphen is left out): a Type 1 program
     // with a family name in its clear text, or a bare CFF one of one font (not CID-keyed), both
     // renamed in place; or a TrueType or OpenType program, written again as withSfntFamily
-    // writes it, with `characters` as its character map where given. Nothing for any other
-    // program.
+    // writes it, with `characters` as its character map where given and `advances` as those
+    // glyphs' advances. Nothing for any other program.
     static std::optional<QByteArray> named(
         const QByteArray& program, const QString& baseName,
-        const std::optional<CharacterGlyphs>& characters = std::nullopt);
+        const std::optional<CharacterGlyphs>& characters = std::nullopt,
+        const GlyphAdvances& advances = {});
 
     struct Kept {
         QString family; // empty when refused

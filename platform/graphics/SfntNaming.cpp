@@ -66,8 +66,9 @@ std::optional<Tables> tablesOf(const QByteArray& program) {
     const auto head = tables.find(tagOf("head"));
     const bool hasGlyphs = (tables.count(tagOf("glyf")) && tables.count(tagOf("loca"))) ||
                            tables.count(tagOf("CFF "));
-    if (head == tables.end() || head->second.size() < HeadSize || !tables.count(tagOf("maxp")) ||
-        !hasGlyphs)
+    const auto profile = tables.find(tagOf("maxp"));
+    if (head == tables.end() || head->second.size() < HeadSize || profile == tables.end() ||
+        profile->second.size() < 6 || !hasGlyphs)
         return std::nullopt;
     return tables;
 }
@@ -183,6 +184,42 @@ QByteArray characterMap(const CharacterGlyphs& characters) {
     return table + subtable;
 }
 
+// The horizontal metrics written with an advance for every glyph (a table may give the last
+// advance once for the glyphs after it), `advances` in place of the glyphs' own, and the
+// header's count and largest advance to match. Left as they are when they do not read soundly.
+void setAdvances(Tables& tables, const GlyphAdvances& advances) {
+    const auto header = tables.find(tagOf("hhea"));
+    const auto metrics = tables.find(tagOf("hmtx"));
+    const auto profile = tables.find(tagOf("maxp"));
+    if (header == tables.end() || metrics == tables.end() || header->second.size() < 36)
+        return;
+    const int glyphs = u16At(profile->second, 4);
+    const int longMetrics = u16At(header->second, 34);
+    const QByteArray& old = metrics->second;
+    if (longMetrics < 1 || longMetrics > glyphs ||
+        old.size() < 4 * qsizetype(longMetrics) + 2 * qsizetype(glyphs - longMetrics))
+        return;
+    const double unitsPerEm = u16At(tables[tagOf("head")], 18);
+    QByteArray written;
+    quint16 widest = 0;
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+        quint16 advance = u16At(old, 4 * qsizetype(std::min(glyph, longMetrics - 1)));
+        const quint16 bearing = glyph < longMetrics
+                                    ? u16At(old, 4 * qsizetype(glyph) + 2)
+                                    : u16At(old, 4 * qsizetype(longMetrics) +
+                                                     2 * qsizetype(glyph - longMetrics));
+        if (const auto given = advances.find(quint16(glyph)); given != advances.end())
+            advance = quint16(std::clamp(std::lround(given->second * unitsPerEm / 1000.0), 0L,
+                                         0xFFFFL));
+        widest = std::max(widest, advance);
+        appendU16(written, advance);
+        appendU16(written, bearing);
+    }
+    metrics->second = written;
+    qToBigEndian<quint16>(widest, header->second.data() + 10);
+    qToBigEndian<quint16>(quint16(glyphs), header->second.data() + 34);
+}
+
 quint32 checksumOf(const QByteArray& bytes) {
     quint32 sum = 0;
     for (qsizetype at = 0; at < bytes.size(); at += 4) {
@@ -237,7 +274,8 @@ std::optional<QByteArray> sfntFamilyOf(const QByteArray& program) {
 }
 
 std::optional<QByteArray> withSfntFamily(const QByteArray& program, const QByteArray& family,
-                                         const std::optional<CharacterGlyphs>& characters) {
+                                         const std::optional<CharacterGlyphs>& characters,
+                                         const GlyphAdvances& advances) {
     std::optional<Tables> tables = tablesOf(program);
     if (!tables)
         return std::nullopt;
@@ -248,6 +286,7 @@ std::optional<QByteArray> withSfntFamily(const QByteArray& program, const QByteA
     (*tables)[tagOf("name")] = namingTable(family, style);
     if (characters)
         (*tables)[tagOf("cmap")] = characterMap(*characters);
+    setAdvances(*tables, advances);
     QByteArray& head = (*tables)[tagOf("head")];
     qToBigEndian<quint32>(0, head.data() + ChecksumAdjustmentAt);
     return programOf(u32At(program, 0), *tables);

@@ -321,10 +321,11 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         {"reportlab", "python3-reportlab", fixture("reportlab.pdf"), 0.005},
         // STIX, which no installed font sets alike, embedded as TrueType subsets: kept with the
         // drawing, every word stays text (all were lost, and 3.5 % of the page differed, when
-        // they came in as outlines). The subsets' own advances of some accented letters are
-        // wider than the file's widths, which the export spreads over the line's letters:
-        // glyphs a pixel apart (2.2 %).
-        {"reportlab-truetype", "python3-reportlab", fixture("reportlab-truetype.pdf"), 0.03},
+        // they came in as outlines). The kept fonts advance each glyph by the file's widths
+        // (ReportLab's subsets give their last glyph, an accented letter or a ligature, another
+        // glyph's advance; drawn so, the bold line ended a point short, 2.2 % differed), yet
+        // the italic line still lays out up to 0.4 pt short: glyphs a pixel apart (1.8 %).
+        {"reportlab-truetype", "python3-reportlab", fixture("reportlab-truetype.pdf"), 0.025},
         // The grid's dotted lines come in as their dots (solid, before, 2 % of the page
         // differed); the labels' edges, 0.01 %.
         {"gnuplot-pdfcairo", "gnuplot-nox",

@@ -102,9 +102,10 @@ TEST(KeptFonts, ProgramsOfOneNameKeepFamiliesOfTheirOwn) {
     }
 }
 
-// A TrueType or OpenType program is kept with the character map it is given: each character
-// sets the glyph the map gives (the file's glyph for that text), no other character sets any,
-// and no substitution or kerning changes the glyphs or their places.
+// A TrueType or OpenType program is kept with the character map and advances it is given: each
+// character sets the glyph the map gives (the file's glyph for that text) as wide as the file
+// draws it, no other character sets any, and no substitution or kerning changes the glyphs or
+// their places.
 TEST(KeptFonts, SfntProgramsSetTheCharactersTheirMapGives) {
     const struct {
         const char* name;
@@ -119,14 +120,20 @@ TEST(KeptFonts, SfntProgramsSetTheCharactersTheirMapGives) {
         const QRawFont installed(font.program, 100);
         const quint32 glyphOfB = installed.glyphIndexesForString("B").value(0);
         ASSERT_NE(glyphOfB, 0u);
-        const std::optional<QByteArray> named =
-            pf::KeptFonts::named(font.program, "Mapped", pf::CharacterGlyphs{{u'A', glyphOfB}});
+        const std::optional<QByteArray> named = pf::KeptFonts::named(
+            font.program, "Mapped", pf::CharacterGlyphs{{u'A', quint16(glyphOfB)}},
+            pf::GlyphAdvances{{quint16(glyphOfB), 900.0}});
         ASSERT_TRUE(named);
         const pf::KeptFonts::Kept kept = pf::KeptFonts::keep(*named);
         ASSERT_TRUE(kept.error.isEmpty()) << kept.error.toStdString();
         const QRawFont mapped(pf::KeptFonts::filePathOf(kept.family), 100);
         EXPECT_EQ(mapped.glyphIndexesForString("A"), QList<quint32>{glyphOfB});
         EXPECT_EQ(mapped.glyphIndexesForString("B"), QList<quint32>{0});
+        EXPECT_NEAR(mapped.advancesForGlyphIndexes({glyphOfB}, QRawFont::UseDesignMetrics)
+                        .value(0)
+                        .x(),
+                    90.0, 0.1)
+            << "the advance given, in thousandths of the em";
         for (const char* layout : {"GSUB", "GPOS", "kern"})
             EXPECT_TRUE(mapped.fontTable(layout).isEmpty()) << layout;
         EXPECT_EQ(mapped.styleName(), font.style) << "the program's own style";
@@ -201,11 +208,12 @@ TEST(KeptFonts, ProgramsNotNamedByTheirContentAreRefused) {
     reordered.replace(sfnt.size(), 0,
                       sfnt.mid(qFromBigEndian<quint32>(sfnt.constData() + post + 8),
                                qFromBigEndian<quint32>(sfnt.constData() + post + 12)));
-    // FreeType reads no face from a program whose profile table is cut to two bytes, which
-    // nothing before it looks into.
-    QByteArray cutProfile = trueTypeRegular();
-    qToBigEndian<quint32>(2, cutProfile.data() + tableRecord(cutProfile, "maxp") + 12);
-    const QByteArray unreadable = pf::KeptFonts::named(cutProfile, "Cut").value_or(QByteArray());
+    // FreeType reads no face from a program whose em has no units, which nothing before it
+    // looks into.
+    QByteArray noUnits = trueTypeRegular();
+    const qsizetype head = qFromBigEndian<quint32>(noUnits.constData() + tableRecord(noUnits, "head") + 8);
+    qToBigEndian<quint16>(0, noUnits.data() + head + 18);
+    const QByteArray unreadable = pf::KeptFonts::named(noUnits, "NoUnits").value_or(QByteArray());
     const struct {
         const char* name;
         QByteArray program;

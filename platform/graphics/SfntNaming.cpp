@@ -41,6 +41,19 @@ void appendU32(QByteArray& bytes, quint32 value) {
     appendU16(bytes, value & 0xFFFF);
 }
 
+// The fields that let a reader search `count` entries of `size` bytes in halves: the range of
+// the largest power of two entries, its exponent, and the entries past it.
+void appendSearchFields(QByteArray& bytes, quint32 count, quint32 size) {
+    quint32 power = 1;
+    int exponent = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++exponent;
+    }
+    for (const quint32 field : {size * power, quint32(exponent), size * (count - power)})
+        appendU16(bytes, field);
+}
+
 // The tables of a program, by tag.
 using Tables = std::map<quint32, QByteArray>;
 
@@ -158,16 +171,10 @@ QByteArray characterMap(const CharacterGlyphs& characters) {
     }
     segments.push_back({0xFFFF, 0xFFFF, 0});
     const quint32 count = quint32(segments.size());
-    quint32 power = 1;
-    int log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
     QByteArray subtable;
-    for (const quint32 field : {4u, 16 + 8 * count, 0u, 2 * count, 2 * power, quint32(log),
-                                2 * count - 2 * power})
+    for (const quint32 field : {4u, 16 + 8 * count, 0u, 2 * count})
         appendU16(subtable, field);
+    appendSearchFields(subtable, count, 2);
     for (const Segment& segment : segments)
         appendU16(subtable, segment.last);
     appendU16(subtable, 0);
@@ -233,16 +240,10 @@ quint32 checksumOf(const QByteArray& bytes) {
 
 QByteArray programOf(quint32 version, const Tables& tables) {
     const quint32 count = quint32(tables.size());
-    quint32 power = 1;
-    int log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
     QByteArray program;
     appendU32(program, version);
-    for (const quint32 field : {count, 16 * power, quint32(log), 16 * count - 16 * power})
-        appendU16(program, field);
+    appendU16(program, count);
+    appendSearchFields(program, count, 16);
     QByteArray data;
     qsizetype headAt = 0;
     for (const auto& [tag, table] : tables) {

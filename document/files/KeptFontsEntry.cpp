@@ -22,7 +22,7 @@ bool namesFamily(const QByteArray& archive, const QString& family) {
 
 } // namespace
 
-QByteArray KeptFontsEntry::of(const QByteArray& archive) {
+QByteArray KeptFontsEntry::of(const QByteArray& archive, QStringList* leftOut) {
     pf::ArchiveValue::Array programs;
     qint64 size = 0;
     QStringList families = pf::KeptFonts::families();
@@ -31,9 +31,12 @@ QByteArray KeptFontsEntry::of(const QByteArray& archive) {
         if (!namesFamily(archive, family))
             continue;
         QByteArray program = pf::KeptFonts::programOf(family).value_or(QByteArray());
+        // A megabyte is left for the archive's own structure.
+        if (size + program.size() > MaxSize - (qint64(1) << 20)) {
+            *leftOut << family;
+            continue;
+        }
         size += program.size();
-        if (size > MaxSize - (qint64(1) << 20))
-            break;
         programs.emplace_back(std::move(program));
     }
     if (programs.empty())

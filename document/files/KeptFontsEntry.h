@@ -13,9 +13,11 @@ public:
     static constexpr qint64 MaxSize = qint64(64) << 20;
 
     // The entry for a drawing archived as `archive`: a keyed archive whose "Fonts" are the
-    // programs of the kept fonts (pf::KeptFonts) whose family the archive names, no larger than
-    // MaxSize in all; empty when it names none, and the package then has no such entry.
-    static QByteArray of(const QByteArray& archive);
+    // programs of the kept fonts (pf::KeptFonts) whose family the archive names, in the order
+    // of their families, each that still fits the entry's MaxSize; empty when it holds none,
+    // and the package then has no such entry. The families that did not fit are added to
+    // *leftOut: their text opens in other fonts, which the user must be told.
+    static QByteArray of(const QByteArray& archive, QStringList* leftOut);
 
     // Keeps the entry's fonts for this process, before the drawing that uses them is read.
     // Gives what the user should hear of the fonts that were refused (one message each) or of

@@ -268,7 +268,16 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     if (preview.isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();
-    QByteArray fonts = pw::KeptFontsEntry::of(archive);
+    QStringList fontsLeftOut;
+    QByteArray fonts = pw::KeptFontsEntry::of(archive, &fontsLeftOut);
+    if (!fontsLeftOut.isEmpty())
+        pw::ImportAlerts::alert(
+            pf::localizedString("Save Document"),
+            pf::localizedString("The fonts the drawing keeps from the files it imported pass "
+                                "the %1 MB a document holds. These were left out of the saved "
+                                "document, and their text will open in other fonts: %2.")
+                .arg((pw::KeptFontsEntry::MaxSize >> 20) - 1)
+                .arg(fontsLeftOut.join(QStringLiteral(", "))));
     package.addRegularFile(QString::fromLatin1(ArchiveEntry), std::move(archive));
     package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview));
     if (!fonts.isEmpty())

@@ -28,28 +28,86 @@ QString settingText(const QRawFont& font, const QString& text, unsigned glyph) {
     return {};
 }
 
-QPDFObjectHandle type1Program(QPDFObjectHandle font) {
+// The program the font's descriptor embeds, where it is of a kind kept: a simple Type 1
+// font's Type 1 or bare CFF program, a simple TrueType font's TrueType program, or either's
+// OpenType program; a null object for any other.
+QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
     QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
     if (!descriptor.isDictionary())
         return QPDFObjectHandle::newNull();
-    return descriptor.getKey("/FontFile");
+    const bool type1 = font.getKey("/Subtype").isNameAndEquals("/Type1");
+    const bool trueType = font.getKey("/Subtype").isNameAndEquals("/TrueType");
+    QPDFObjectHandle compact = descriptor.getKey("/FontFile3");
+    QPDFObjectHandle compactKind =
+        compact.isStream() ? compact.getDict().getKey("/Subtype") : QPDFObjectHandle::newNull();
+    if (type1 && descriptor.getKey("/FontFile").isStream())
+        return descriptor.getKey("/FontFile");
+    if (trueType && descriptor.getKey("/FontFile2").isStream())
+        return descriptor.getKey("/FontFile2");
+    if ((type1 && compactKind.isNameAndEquals("/Type1C")) ||
+        ((type1 || trueType) && compactKind.isNameAndEquals("/OpenType")))
+        return compact;
+    return QPDFObjectHandle::newNull();
+}
+
+// What a TrueType or OpenType program is kept with: the character each code's text is set by
+// (its one character, or the ligature character that stands for its letters) in the glyph the
+// file draws for the code, the first code of a character keeping it; and that glyph's advance
+// as the file's widths give it. Its own character map is replaced by this one, so that each
+// code's text sets the glyph the file draws, as far apart as the file draws them, whatever
+// the program mapped and measured.
+struct SfntSetting {
+    pf::CharacterGlyphs characters;
+    pf::GlyphAdvances advances;
+};
+
+SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
+                        const PdfOutlineFont& outlines) {
+    const std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
+    SfntSetting setting;
+    for (const auto& [code, text] : codeTexts) {
+        const unsigned glyph = outlines.glyphOf(code);
+        if (code > 0xFF || glyph == 0 || glyph > 0xFFFF || text.isEmpty())
+            continue;
+        QChar character = text.size() == 1 && !text[0].isSurrogate() ? text[0] : QChar();
+        for (char16_t ligature = 0xFB00; character.isNull() && ligature <= 0xFB06; ++ligature)
+            if (QString(QChar{ligature}).normalized(QString::NormalizationForm_KC) == text)
+                character = QChar{ligature};
+        if (character.isNull() || !setting.characters.emplace(character.unicode(), quint16(glyph)).second)
+            continue;
+        const std::optional<double> advance =
+            widths ? widths->advanceOf(std::string(1, char(code))) : std::nullopt;
+        if (advance)
+            setting.advances[quint16(glyph)] = *advance * 1000.0;
+    }
+    return setting;
+}
+
+bool isSfnt(const std::string& program) {
+    return program.starts_with(std::string("\0\1\0\0", 4)) || program.starts_with("true") ||
+           program.starts_with("OTTO");
 }
 
 } // namespace
 
 std::optional<PdfKeptFont> PdfKeptFont::of(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
                                            const PdfOutlineFont& outlines, QString* refusal) {
-    QPDFObjectHandle stream = type1Program(font);
-    if (!font.getKey("/Subtype").isNameAndEquals("/Type1") || !stream.isStream())
+    QPDFObjectHandle stream = keptKindProgram(font);
+    if (!stream.isStream())
         return std::nullopt;
     const PdfStreamData data = PdfStreamData::decoded(stream, pf::KeptFonts::MaxProgramBytes);
     QPDFObjectHandle baseFont = font.getKey("/BaseFont");
     const QString name =
         baseFont.isName() ? QString::fromStdString(baseFont.getName().substr(1)) : QString();
+    const std::optional<SfntSetting> setting =
+        isSfnt(data.bytes) ? std::optional(sfntSetting(font, codeTexts, outlines)) : std::nullopt;
     const std::optional<QByteArray> program =
-        data.isComplete() ? pf::KeptFonts::named(QByteArray::fromStdString(data.bytes),
-                                                 name.mid(name.indexOf('+') + 1))
-                          : std::nullopt;
+        data.isComplete()
+            ? pf::KeptFonts::named(
+                  QByteArray::fromStdString(data.bytes), name.mid(name.indexOf('+') + 1),
+                  setting ? std::optional(setting->characters) : std::nullopt,
+                  setting ? setting->advances : pf::GlyphAdvances())
+            : std::nullopt;
     if (!program) {
         *refusal = pf::localizedString("its program cannot be kept");
         return std::nullopt;

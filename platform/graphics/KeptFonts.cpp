@@ -1,6 +1,7 @@
-// Kept fonts: naming Type 1 programs by their content, checking them and registering them.
+// Kept fonts: naming font programs by their content, checking them and registering them.
 #include "platform/graphics/KeptFonts.h"
 
+#include "platform/graphics/CompactFontNaming.h"
 #include "platform/graphics/MemoryFontFace.h"
 
 #include "platform/services/AtomicFile.h"
@@ -29,14 +30,9 @@ constexpr int MaxBaseLength = 40;
 // Longest family text read from a program's clear text.
 constexpr int MaxFamilyText = 128;
 
-// Where the family name's text lies in a program's clear text (before "eexec"): from just
-// after "(" to the ")" that ends it. A text with escapes or nested brackets is not read.
-struct FamilyText {
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
-
-std::optional<FamilyText> familyTextOf(const QByteArray& program) {
+// Where the family name's text lies in a Type 1 program's clear text (before "eexec"): from
+// just after "(" to the ")" that ends it. A text with escapes or nested brackets is not read.
+std::optional<FamilySpan> familyTextOf(const QByteArray& program) {
     if (!program.startsWith("%!"))
         return std::nullopt;
     const qsizetype clearEnd = program.indexOf("eexec");
@@ -51,14 +47,14 @@ std::optional<FamilyText> familyTextOf(const QByteArray& program) {
     for (qsizetype i = open + 1; i < clearEnd && i <= open + MaxFamilyText; ++i) {
         const char c = program[i];
         if (c == ')')
-            return FamilyText{open + 1, i};
+            return FamilySpan{open + 1, i};
         if (c == '(' || c == '\\' || c == '\r' || c == '\n')
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-QByteArray withFamily(const QByteArray& program, FamilyText text, const QByteArray& family) {
+QByteArray withFamily(const QByteArray& program, FamilySpan text, const QByteArray& family) {
     return program.left(text.start) + family + program.mid(text.end);
 }
 
@@ -66,12 +62,9 @@ QByteArray hashDigitsOf(const QByteArray& program) {
     return QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().left(HashDigits);
 }
 
-// The family the program is named by its content with `base`: the base and the hash of the
-// program whose family is the base and zero digits.
-QByteArray familyNamedByContent(const QByteArray& program, FamilyText text,
-                                const QByteArray& base) {
-    const QByteArray zeroed = base + ' ' + QByteArray(HashDigits, '0');
-    return base + ' ' + hashDigitsOf(withFamily(program, text, zeroed));
+const QByteArray& zeroDigits() {
+    static const QByteArray zeros(HashDigits, '0');
+    return zeros;
 }
 
 QByteArray baseOf(const QString& name) {
@@ -83,15 +76,115 @@ QByteArray baseOf(const QString& name) {
     return base.isEmpty() ? QByteArray("Embedded") : base;
 }
 
-// Whether FreeType reads the program as one Type 1 face of `family`.
-bool isType1FaceOf(const QByteArray& program, const QByteArray& family) {
+// The kinds of program kept: a Type 1 program names its family in its clear text, a bare CFF
+// one in its strings, and both are renamed in place; an sfnt one (TrueType or OpenType) in its
+// naming table, and is written again whole.
+enum class Kind { Type1, Compact, Sfnt };
+
+std::optional<Kind> kindOf(const QByteArray& program) {
+    if (program.startsWith("%!"))
+        return Kind::Type1;
+    if (program.startsWith(QByteArray("\0\1\0\0", 4)) || program.startsWith("true") ||
+        program.startsWith("OTTO"))
+        return Kind::Sfnt;
+    if (program.size() >= 4 && program[0] == 1)
+        return Kind::Compact;
+    return std::nullopt;
+}
+
+// Where a program renamed in place holds its family.
+std::optional<FamilySpan> familySpanOf(const QByteArray& program, Kind kind) {
+    return kind == Kind::Type1 ? familyTextOf(program) : compactFamilyOf(program);
+}
+
+// The program of a kind renamed in place with `family`, and where it now holds it.
+std::optional<std::pair<QByteArray, FamilySpan>> renamedInPlace(const QByteArray& program,
+                                                                Kind kind,
+                                                                const QByteArray& family) {
+    if (kind == Kind::Type1) {
+        const std::optional<FamilySpan> text = familyTextOf(program);
+        if (!text)
+            return std::nullopt;
+        return std::pair(withFamily(program, *text, family),
+                         FamilySpan{text->start, text->start + family.size()});
+    }
+    std::optional<QByteArray> renamed = withCompactFamily(program, family);
+    const std::optional<FamilySpan> span = renamed ? compactFamilyOf(*renamed) : std::nullopt;
+    if (!span)
+        return std::nullopt;
+    return std::pair(std::move(*renamed), *span);
+}
+
+// The family written as `base` and zero digits, and those digits then replaced by the hash of
+// the program so written.
+std::optional<QByteArray> namedByContent(const QByteArray& program, Kind kind,
+                                         const QByteArray& base,
+                                         const std::optional<CharacterGlyphs>& characters,
+                                         const GlyphAdvances& advances) {
+    const QByteArray zeroed = base + ' ' + zeroDigits();
+    if (kind == Kind::Sfnt) {
+        const std::optional<QByteArray> written =
+            withSfntFamily(program, zeroed, characters, advances);
+        if (!written)
+            return std::nullopt;
+        return withSfntFamily(program, base + ' ' + hashDigitsOf(*written), characters,
+                              advances);
+    }
+    std::optional<std::pair<QByteArray, FamilySpan>> renamed =
+        renamedInPlace(program, kind, zeroed);
+    if (!renamed)
+        return std::nullopt;
+    QByteArray& named = renamed->first;
+    named.replace(renamed->second.end - HashDigits, HashDigits, hashDigitsOf(named));
+    return std::move(named);
+}
+
+// The format FreeType gives each kind's face.
+bool isFormatOf(Kind kind, const char* format) {
+    switch (kind) {
+    case Kind::Type1:
+        return qstrcmp(format, "Type 1") == 0;
+    case Kind::Compact:
+        return qstrcmp(format, "CFF") == 0;
+    case Kind::Sfnt:
+        return qstrcmp(format, "TrueType") == 0 || qstrcmp(format, "CFF") == 0;
+    }
+    return false;
+}
+
+QString unreadableError(Kind kind) {
+    switch (kind) {
+    case Kind::Type1:
+        return pf::localizedString("it is not a readable Type 1 font");
+    case Kind::Compact:
+        return pf::localizedString("it is not a readable CFF font");
+    case Kind::Sfnt:
+        break;
+    }
+    return pf::localizedString("it is not a readable TrueType or OpenType font");
+}
+
+QString extensionOf(const QByteArray& program) {
+    switch (*kindOf(program)) {
+    case Kind::Type1:
+        return QStringLiteral(".pfa");
+    case Kind::Compact:
+        return QStringLiteral(".cff");
+    case Kind::Sfnt:
+        break;
+    }
+    return program.startsWith("OTTO") ? QStringLiteral(".otf") : QStringLiteral(".ttf");
+}
+
+// Whether FreeType reads the program as one scalable face of its kind and of `family`.
+bool isFaceOf(const QByteArray& program, Kind kind, const QByteArray& family) {
     const std::unique_ptr<MemoryFontFace> opened = MemoryFontFace::of(program.toStdString());
     if (!opened)
         return false;
     const FT_Face face = opened->face();
     const char* format = FT_Get_Font_Format(face);
-    return face->num_faces == 1 && face->num_glyphs > 0 && format &&
-           qstrcmp(format, "Type 1") == 0 && face->family_name && family == face->family_name;
+    return face->num_faces == 1 && face->num_glyphs > 0 && FT_IS_SCALABLE(face) && format &&
+           isFormatOf(kind, format) && face->family_name && family == face->family_name;
 }
 
 // The folder the programs are written into, one file each named by its whole hash, so that
@@ -108,7 +201,7 @@ QString writtenFile(const QByteArray& program) {
     const QString path =
         folder + '/' +
         QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex()) +
-        QStringLiteral(".pfa");
+        extensionOf(program);
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.size() == program.size() &&
         existing.readAll() == program)
@@ -119,18 +212,32 @@ QString writtenFile(const QByteArray& program) {
     return path;
 }
 
-// The family of a program whose content names it (see the class).
-std::optional<QString> familyOf(const QByteArray& program) {
+// The family of a program whose content names it (see the class): an sfnt program must also
+// be in the form it is written in, which its family does not vouch for.
+std::optional<QString> familyOf(const QByteArray& program, Kind kind) {
     static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9-]{1,40}) [0-9a-f]{12}$"));
-    const std::optional<FamilyText> text = familyTextOf(program);
-    if (!text)
+    const std::optional<FamilySpan> span =
+        kind == Kind::Sfnt ? std::nullopt : familySpanOf(program, kind);
+    const std::optional<QByteArray> family =
+        kind == Kind::Sfnt ? sfntFamilyOf(program)
+        : span             ? std::optional(program.mid(span->start, span->end - span->start))
+                           : std::nullopt;
+    if (!family)
         return std::nullopt;
-    const QByteArray family = program.mid(text->start, text->end - text->start);
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(family));
-    if (!match.hasMatch() ||
-        familyNamedByContent(program, *text, match.captured(1).toLatin1()) != family)
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(*family));
+    if (!match.hasMatch())
         return std::nullopt;
-    return QString::fromLatin1(family);
+    const QByteArray digits = family->right(HashDigits);
+    const QByteArray zeroed = match.captured(1).toLatin1() + ' ' + zeroDigits();
+    if (kind == Kind::Sfnt) {
+        const std::optional<QByteArray> written = withSfntFamily(program, zeroed, std::nullopt);
+        if (!written || hashDigitsOf(*written) != digits ||
+            withSfntFamily(program, *family, std::nullopt) != program)
+            return std::nullopt;
+    } else if (hashDigitsOf(withFamily(program, *span, zeroed)) != digits) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(*family);
 }
 
 // The program written out and registered with Qt (and so with fontconfig) as `family`; the
@@ -165,26 +272,27 @@ Registry& registry() {
 
 } // namespace
 
-std::optional<QByteArray> KeptFonts::named(const QByteArray& program, const QString& baseName) {
-    if (program.size() > MaxProgramBytes)
+std::optional<QByteArray> KeptFonts::named(const QByteArray& program, const QString& baseName,
+                                           const std::optional<CharacterGlyphs>& characters,
+                                           const GlyphAdvances& advances) {
+    const std::optional<Kind> kind = kindOf(program);
+    if (program.size() > MaxProgramBytes || !kind)
         return std::nullopt;
-    const std::optional<FamilyText> text = familyTextOf(program);
-    if (!text)
-        return std::nullopt;
-    return withFamily(program, *text, familyNamedByContent(program, *text, baseOf(baseName)));
+    return namedByContent(program, *kind, baseOf(baseName), characters, advances);
 }
 
 KeptFonts::Kept KeptFonts::keep(const QByteArray& program) {
     if (program.size() > MaxProgramBytes)
         return {{}, pf::localizedString("it is larger than 16 MB")};
-    const std::optional<QString> family = familyOf(program);
+    const std::optional<Kind> kind = kindOf(program);
+    const std::optional<QString> family = kind ? familyOf(program, *kind) : std::nullopt;
     if (!family)
         return {{}, pf::localizedString("it is not a font this program kept")};
     Registry& kept = registry();
     if (std::lock_guard lock(kept.guard); kept.fonts.contains(*family))
         return {*family, {}};
-    if (!isType1FaceOf(program, family->toLatin1()))
-        return {{}, pf::localizedString("it is not a readable Type 1 font")};
+    if (!isFaceOf(program, *kind, family->toLatin1()))
+        return {{}, unreadableError(*kind)};
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {{}, pf::localizedString("no font can be added now")};
     if (std::lock_guard lock(kept.guard);

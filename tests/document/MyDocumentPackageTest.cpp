@@ -1,5 +1,7 @@
 // The drawing's package: saved, closed and reopened equal; damaged packages refused whole.
 #include "document/MyDocument.h"
+#include "document/files/ImportAlerts.h"
+#include "document/files/KeptFontsEntry.h"
 #include "document/window/plApplicationController.h"
 
 #include "canvas/DrawingExporter.h"
@@ -12,10 +14,12 @@
 #include "model/images/KVImage.h"
 #include "model/images/TiffFormJob.h"
 #include "platform/archives/KeyedArchiver.h"
+#include "platform/archives/KeyedUnarchiver.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
 #include "platform/document/PackageReader.h"
 #include "platform/graphics/BitmapSurface.h"
+#include "platform/graphics/KeptFonts.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
@@ -502,4 +506,46 @@ TEST_F(MyDocumentPackageTest, APictureThatCannotBeStoredFailsTheSaveWithItsReaso
     EXPECT_TRUE(error.contains("could not be saved")) << error.toStdString();
     EXPECT_TRUE(error.contains("out of memory")) << error.toStdString();
     EXPECT_EQ(savedArchive(), saved);
+}
+
+// A drawing that keeps more fonts than its package's fonts entry holds is saved with those that
+// fit, and the user is told which were left out, as their text will open in other fonts.
+TEST_F(MyDocumentPackageTest, KeptFontsPastWhatThePackageHoldsAreLeftOutWithAWord) {
+    QFile installed(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << "fonts-urw-base35 is installed";
+    QByteArray padded = installed.readAll();
+    // A comment of 13 MB: four such fonts fit the entry, a fifth does not.
+    padded.insert(padded.indexOf('\n') + 1, '%' + QByteArray(13 << 20, 'x') + '\n');
+    MyDocument* document = drawing();
+    QStringList families;
+    for (const char* base : {"PaddedA", "PaddedB", "PaddedC", "PaddedD", "PaddedE"}) {
+        const pf::KeptFonts::Kept kept =
+            pf::KeptFonts::keep(pf::KeptFonts::named(padded, base).value_or(QByteArray()));
+        ASSERT_FALSE(kept.family.isEmpty()) << kept.error.toStdString();
+        families << kept.family;
+        pf::TextAttributes attributes;
+        attributes.fontFamily = kept.family;
+        auto style = std::make_shared<plAttribute>();
+        style->setHasFillText(true);
+        style->setFillText(pf::AttributedString(QStringLiteral("Kept"), attributes));
+        document->database().appendDbElement(plDatabaseShape::shapeCreate(
+            plDatabaseShape::ShapeRectangle, {10, 10, 100, 40}, style, nullptr));
+    }
+    QStringList told;
+    pw::ImportAlerts::setAlert([&told](const QString&, const QString& message) { told << message; });
+    QString error;
+    const bool saved = document->saveToFile(path, MyDocument::documentType(), &error);
+    pw::ImportAlerts::setAlert({});
+    ASSERT_TRUE(saved) << error.toStdString();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    families.sort();
+    EXPECT_TRUE(told.front().contains(families.back())) << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains("63 MB")) << told.front().toStdString();
+    QFile entry(path + "/Fonts/Kept");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_LE(entry.size(), pw::KeptFontsEntry::MaxSize);
+    pf::KeyedUnarchiver coder(entry.readAll());
+    const pf::ArchiveValue fonts = coder.decodeValueForKey("Fonts");
+    ASSERT_TRUE(fonts.get<pf::ArchiveValue::Array>());
+    EXPECT_EQ(fonts.get<pf::ArchiveValue::Array>()->size(), 4u);
 }

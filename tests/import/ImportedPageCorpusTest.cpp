@@ -303,13 +303,14 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // original's "the" reads with a control character after it. The glyphs' edges differ
         // (0.7 %; 3.5 % when all were filled outlines).
         {"pdftex-maths", "texlive-latex-base", fixture("tex-maths.pdf"), 0.01, 4},
-        // Through dvips and ghostscript the fonts are compact ones, which are not kept: drawn
-        // by the file's own outlines, the words come in as shapes, each lost to the export's
-        // text, and the glyphs' edges differ (3.5 %), which the original's drawing places on
-        // the pixel grid and the export fills as outlines where they fall. TeX's rules, 1 x 1
-        // masks there, are filled rectangles (as pictures thinner than a pixel they faded, 1 %
-        // of the page).
-        {"dvips-ps2pdf-maths", "texlive-latex-base", fixture("tex-maths-dvips.pdf"), 0.04, 29},
+        // Through dvips and ghostscript the fonts are compact (CFF) ones, kept with the drawing
+        // as well: 29 words were lost to the export's text and 3.4 % of the page differed when
+        // they came in as outlines. Three words differ, as above: the two halves of the large
+        // brackets, which the original reads as control characters, are drawn by their
+        // outlines, and the original's "the" reads with a control character after it. The
+        // glyphs' edges and TeX's rules, 1 x 1 masks there drawn as filled rectangles, differ
+        // by a pixel (0.5 %).
+        {"dvips-ps2pdf-maths", "texlive-latex-base", fixture("tex-maths-dvips.pdf"), 0.01, 3},
         // DejaVu Sans embedded as a TrueType subset, set alike by the installed DejaVu Sans: kept
         // as text. The hairline frame and diagonal differ (2.7 %): a pixel wide in the
         // original, a quarter point in the export, which this comparison (unlike a viewer) draws
@@ -318,6 +319,13 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // A spot colour, half-transparent fills, a dash, standard and embedded TrueType text kept
         // as text: the glyphs' edges (0.4 %).
         {"reportlab", "python3-reportlab", fixture("reportlab.pdf"), 0.005},
+        // STIX, which no installed font sets alike, embedded as TrueType subsets: kept with the
+        // drawing, every word stays text (all were lost, and 3.5 % of the page differed, when
+        // they came in as outlines). The kept fonts advance each glyph by the file's widths
+        // (ReportLab's subsets give their last glyph, an accented letter or a ligature, another
+        // glyph's advance; drawn so, the bold line ended a point short, 2.2 % differed), yet
+        // the italic line still lays out up to 0.4 pt short: glyphs a pixel apart (1.8 %).
+        {"reportlab-truetype", "python3-reportlab", fixture("reportlab-truetype.pdf"), 0.025},
         // The grid's dotted lines come in as their dots (solid, before, 2 % of the page
         // differed); the labels' edges, 0.01 %.
         {"gnuplot-pdfcairo", "gnuplot-nox",

@@ -206,21 +206,52 @@ std::string installedType1Program() {
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+// How a font dictionary embeds its program: its subtype, the descriptor's key for the program
+// and the program stream's own subtype (none for "FontFile" and "FontFile2"); and the font's
+// encoding, where it names one.
+struct Embedding {
+    const char* fontSubtype = "/Type1";
+    const char* fileKey = "/FontFile";
+    const char* fileSubtype = nullptr;
+    const char* encoding = nullptr;
+};
+
 // A simple font embedding `program`, named "ABCDEF+Embedded", whose widths (all 700) no
-// installed font has, and whose ToUnicode map reads "H" as "Z": the font sets "Z" as another
-// glyph than the one the file draws for that code.
-std::string embeddingFont(pwtest::PdfBuilder& builder, const std::string& program) {
+// installed font has, and whose ToUnicode map reads "H" as "Z": a Type 1 or CFF program sets
+// "Z" as another glyph than the one the file draws for that code.
+std::string embeddingFont(pwtest::PdfBuilder& builder, const std::string& program,
+                          Embedding embedding = {}) {
     std::string widths = "[";
     for (int code = 32; code <= 126; ++code)
         widths += " 700";
     widths += " ]";
-    return "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Embedded /FirstChar 32 "
-           "/LastChar 126 /Widths " +
-           widths + " /ToUnicode " +
-           builder.stream("1 beginbfchar\n<48> <005A>\nendbfchar\n").unparse() +
-           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 "
-           "/FontFile " +
-           builder.stream(program).unparse() + " >> >>";
+    const std::string fileDictionary =
+        embedding.fileSubtype ? std::string("<< /Subtype ") + embedding.fileSubtype + " >>"
+                              : std::string("<< >>");
+    return "<< /Type /Font /Subtype " + std::string(embedding.fontSubtype) +
+           " /BaseFont /ABCDEF+Embedded /FirstChar 32 /LastChar 126 /Widths " + widths +
+           (embedding.encoding ? std::string(" /Encoding ") + embedding.encoding : std::string()) +
+           " /ToUnicode " + builder.stream("1 beginbfchar\n<48> <005A>\nendbfchar\n").unparse() +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 " +
+           embedding.fileKey + " " + builder.stream(program, fileDictionary).unparse() + " >> >>";
+}
+
+std::string fileContents(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// The bare CFF program of an OpenType font with CFF outlines (its "CFF " table).
+std::string compactTableOf(const std::string& openType) {
+    const auto u32 = [&openType](size_t at) {
+        return uint32_t(uint8_t(openType[at])) << 24 | uint32_t(uint8_t(openType[at + 1])) << 16 |
+               uint32_t(uint8_t(openType[at + 2])) << 8 | uint8_t(openType[at + 3]);
+    };
+    const int tables = uint8_t(openType[4]) << 8 | uint8_t(openType[5]);
+    for (int i = 0; i < tables; ++i)
+        if (openType.compare(12 + 16 * i, 4, "CFF ") == 0)
+            return openType.substr(u32(12 + 16 * i + 8), u32(12 + 16 * i + 12));
+    return {};
 }
 
 } // namespace
@@ -252,4 +283,63 @@ TEST(PdfResourceLoaders, EmbeddedType1FontsAreKeptAsFontsOfTheirOwn) {
     EXPECT_EQ(store.errors(),
               QStringList{"Font ABCDEF+Embedded is drawn by the file's own outlines, as its "
                           "program cannot be kept: its text came in as shapes"});
+}
+
+// Compact, TrueType and OpenType programs are kept as Type 1 ones are. A TrueType or OpenType
+// one is kept with a character map of the file's texts, so "Z" sets the glyph the file draws
+// for "H" and that string stays text too; a bare CFF program sets "Z" as its own glyph, and
+// that string is painted by its outlines. A TrueType program whose tables do not read soundly
+// is painted by its outlines, and the error list says why.
+TEST(PdfResourceLoaders, EmbeddedCompactAndTrueTypeFontsAreKept) {
+    const std::string openType =
+        fileContents("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    const std::string trueType = fileContents("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(openType.empty() || trueType.empty())
+        << "fonts-urw-base35 and fonts-dejavu-core are installed";
+    // The directory's "post" record renamed "name": two naming tables.
+    std::string tableTwice = trueType;
+    for (size_t record = 12; record < 12 + 16 * size_t(uint8_t(trueType[5])); record += 16)
+        if (tableTwice.compare(record, 4, "post") == 0)
+            tableTwice.replace(record, 4, "name");
+    const struct {
+        const char* name;
+        std::string program;
+        Embedding embedding;
+        std::vector<std::string> texts;
+        const char* error;
+    } cases[] = {
+        {"bare CFF", compactTableOf(openType), {"/Type1", "/FontFile3", "/Type1C"}, {"ii"}, ""},
+        {"OpenType CFF",
+         openType,
+         {"/Type1", "/FontFile3", "/OpenType", "/WinAnsiEncoding"},
+         {"ii", "Zi"},
+         ""},
+        {"TrueType", trueType, {"/TrueType", "/FontFile2", nullptr, "/WinAnsiEncoding"},
+         {"ii", "Zi"}, ""},
+        {"TrueType with a table given twice",
+         tableTwice,
+         {"/TrueType", "/FontFile2", nullptr, "/WinAnsiEncoding"},
+         {},
+         "Font ABCDEF+Embedded is drawn by the file's own outlines, as its program cannot be "
+         "kept: its text came in as shapes"},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " + embeddingFont(builder, font.program, font.embedding) + " >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf (ii) Tj (Hi) Tj ET", resources));
+        EXPECT_EQ(store.errors().join('\n').toStdString(), font.error);
+        ASSERT_EQ(shownTexts(store), font.texts);
+        const std::vector<pw::PdfOperationRecord>& records = store.operations();
+        ASSERT_EQ(records.size(), 2u);
+        if (!font.texts.empty()) {
+            const QString family = records[0].graphicState.attributedString()->font()->file().family;
+            EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
+            EXPECT_TRUE(pf::KeptFonts::programOf(family));
+        }
+        if (font.texts.size() < 2)
+            EXPECT_EQ(records[1].operation, Kind::fill);
+    }
 }

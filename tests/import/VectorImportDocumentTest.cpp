@@ -608,10 +608,13 @@ QSet<QString> keptFamiliesOf(const plDatabase& database) {
     return keptFamiliesOf(elements);
 }
 
-// The words of three letters or more pdftotext finds on the first page.
+// The words of three letters or more pdftotext finds on the first page, in compatibility form
+// (a ligature as its letters).
 QSet<QString> wordsOf(const QString& pdf) {
-    const QString text = QString::fromUtf8(
-        pwtest::programOutput("pdftotext", {"-l", "1", pdf, "-"}).value_or(QByteArray()));
+    const QString text =
+        QString::fromUtf8(
+            pwtest::programOutput("pdftotext", {"-l", "1", pdf, "-"}).value_or(QByteArray()))
+            .normalized(QString::NormalizationForm_KC);
     QSet<QString> words;
     static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
     for (const QRegularExpressionMatch& match : word.globalMatch(text))
@@ -657,39 +660,55 @@ TEST_F(VectorImportDocumentTest, ExportsAKeptFontsDrawing) {
         pw::DrawingExporter(document->database(), document->documentProperty()).pagePdfData());
 }
 
-// TeX's Computer Modern, which no installed font sets alike, comes in as text in the fonts the
-// file embeds, kept with the drawing: saved, opened again by a program that never saw the file
-// and exported, every word of the page reads as text, in those fonts, embedded.
+// Fonts that no installed font sets alike come in as text in the fonts the file embeds, kept
+// with the drawing: saved, opened again by a program that never saw the file and exported,
+// every word of the page reads as text, in those fonts, embedded. TeX's Computer Modern as
+// pdfTeX embeds it (Type 1) and as ghostscript does (compact CFF), and STIX as ReportLab embeds
+// it (TrueType subsets).
 TEST_F(VectorImportDocumentTest, EmbeddedFontsStayWithTheDrawing) {
     pw::installTextServices();
-    MyDocument* document = open(texPage());
-    ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
-    const QSet<QString> families = keptFamiliesOf(document->database());
-    EXPECT_GE(families.size(), 2) << "roman and maths fonts";
-    const QString package = folder.filePath("Kept fonts.plotdoc");
-    QString error;
-    ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
-        << error.toStdString();
-    ASSERT_TRUE(QFileInfo(package + "/Fonts/Kept").isFile());
+    const struct {
+        const char* file;
+        int families;
+    } pages[] = {
+        {"import/tex-maths.pdf", 2},
+        {"import/tex-maths-dvips.pdf", 2},
+        {"import/reportlab-truetype.pdf", 3},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.file);
+        const QString path = QString::fromStdString(pwtest::dataPath(page.file));
+        MyDocument* document = open(path);
+        ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
+        const QSet<QString> families = keptFamiliesOf(document->database());
+        EXPECT_GE(families.size(), page.families) << QStringList(families.values()).join(", ").toStdString();
+        const QString package = folder.filePath(QFileInfo(path).completeBaseName() + ".plotdoc");
+        QString error;
+        ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
+            << error.toStdString();
+        ASSERT_TRUE(QFileInfo(package + "/Fonts/Kept").isFile());
 
-    QProcessEnvironment environment;
-    environment.insert(KeptFontsPackageVariable, package);
-    pf::ProcessLimits limits;
-    limits.timeoutMs = 300000;
-    const pf::ProcessResult run =
-        pf::ProcessRunner::run(QCoreApplication::applicationFilePath(),
-                               {"--gtest_filter=VectorImportDocumentTest.ExportsAKeptFontsDrawing"},
-                               {}, limits, environment);
-    ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
+        QProcessEnvironment environment;
+        environment.insert(KeptFontsPackageVariable, package);
+        pf::ProcessLimits limits;
+        limits.timeoutMs = 300000;
+        const pf::ProcessResult run = pf::ProcessRunner::run(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=VectorImportDocumentTest.ExportsAKeptFontsDrawing"}, {}, limits,
+            environment);
+        ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
 
-    const QString exported = package + ".pdf";
-    QStringList lost = (wordsOf(texPage()) - wordsOf(exported)).values();
-    EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
-    const QStringList embedded = embeddedFontsOf(exported);
-    for (const QString& family : families) {
-        const QString base = family.section(' ', 0, 0);
-        EXPECT_TRUE(embedded.indexOf(QRegularExpression(".*\\+" + base)) >= 0)
-            << base.toStdString() << " among " << embedded.join(' ').toStdString();
+        const QString exported = package + ".pdf";
+        QStringList lost = (wordsOf(path) - wordsOf(exported)).values();
+        EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
+        const QStringList embedded = embeddedFontsOf(exported);
+        for (const QString& family : families) {
+            const QString base = family.section(' ', 0, 0);
+            const QRegularExpression subset(".*\\+" + QRegularExpression::escape(base) +
+                                            "(-[0-9a-f]{12})?");
+            EXPECT_TRUE(embedded.indexOf(subset) >= 0)
+                << base.toStdString() << " among " << embedded.join(' ').toStdString();
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Makes the import corpus's fixtures from the sources beside this script (run it here):
 # tex-maths.pdf by pdfTeX, tex-maths-dvips.pdf by latex, dvips and ps2pdf, libreoffice-draw.pdf by
-# LibreOffice's Draw from libreoffice-draw.fodg, reportlab.pdf by reportlab-page.py.
-# Needs texlive-latex-base, ghostscript, libreoffice-draw and python3-reportlab.
+# LibreOffice's Draw from libreoffice-draw.fodg, reportlab.pdf by reportlab-page.py,
+# reportlab-truetype.pdf by reportlab-truetype.py.
+# Needs texlive-latex-base, ghostscript, libreoffice-draw, python3-reportlab and
+# python3-matplotlib (for its copy of the STIX fonts).
 set -e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,3 +16,4 @@ cp "$work/tex-maths.pdf" "$work/tex-maths-dvips.pdf" .
 soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work" libreoffice-draw.fodg >/dev/null
 cp "$work/libreoffice-draw.pdf" .
 /usr/bin/python3 reportlab-page.py reportlab.pdf
+/usr/bin/python3 reportlab-truetype.py reportlab-truetype.pdf

@@ -7,6 +7,7 @@
 
 #include "model/color/KVColorProfile.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
 #include "model/database/plDatabase.h"

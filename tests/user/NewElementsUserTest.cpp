@@ -5,6 +5,7 @@
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "text/TextOnPath.h"
 #include "text/plTextSystem.h"
 
+#include "model/services/FillTextSystem.h"
 #include "model/services/TextServices.h"
-#include "model/database/plDatabase.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -41,10 +41,10 @@ void installTextServices() {
     TextServices::setDefaultTextMaker(&plTextSystem::defaultText);
     TextServices::setTextBoxDrawer(&drawTextInBox);
     TextServices::setTextBoxFitter(&growingTextBoxSize);
-    plDatabase::setSharedTextSystem(std::make_unique<plTextSystem>());
+    pw::setSharedTextSystem(std::make_unique<plTextSystem>());
     // Let the system go while the application, whose font caches its layouts hold, still
     // exists: later, at the end of the process, it could only be abandoned.
-    qAddPostRoutine([] { plDatabase::setSharedTextSystem(nullptr); });
+    qAddPostRoutine([] { pw::setSharedTextSystem(nullptr); });
     TextOnPath::registerArchiveClass();
 }
 

@@ -7,7 +7,7 @@
 #include "text/TextOnPathEditor.h"
 #include "text/plTextSystem.h"
 
-#include "model/database/plDatabase.h"
+#include "model/elements/SelectionColor.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseText.h"
@@ -329,7 +329,7 @@ void plTextView::drawOverflowMark(pf::GraphicsContext& context) {
     context.setLineWidth(0.0);
     context.setShouldAntialias(false);
     context.setFillColor(pf::Color::white());
-    context.setStrokeColor(plDatabase::alternateSelectedControlColor());
+    context.setStrokeColor(pw::alternateSelectedControlColor());
     const pf::Rect mark(float(p.x) - half, float(p.y) - half, 2.0f * half, 2.0f * half);
     context.fillRect(mark);
     context.strokeRect(mark);

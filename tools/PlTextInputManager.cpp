@@ -15,6 +15,7 @@
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
+#include "model/elements/SelectionColor.h"
 #include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"
@@ -105,7 +106,7 @@ void PlTextInputManager::drawRectOverlay(pf::GraphicsContext& context, pf::Rect 
     context.saveGState();
     context.concatCTM(view.viewport().viewportTransform());
     context.setLineWidth(1.0);
-    context.setStrokeColor(plDatabase::alternateSelectedControlColor());
+    context.setStrokeColor(pw::alternateSelectedControlColor());
     context.strokeRect(dragged);
     context.restoreGState();
 }

@@ -7,6 +7,7 @@
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
@@ -137,7 +138,7 @@ void MyDocument::registerArrangeCommands() {
 
 bool MyDocument::isLiveElement(int index) const {
     return index >= 0 && index < _database->count() &&
-           !plDatabase::isDeletedSlot(*_database->getElement(index));
+           !pw::isDeletedSlot(*_database->getElement(index));
 }
 
 std::vector<int> MyDocument::liveSelection() const {

@@ -10,6 +10,7 @@
 #include "model/database/plDatabaseManager.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/database/plLayer.h"
+#include "model/elements/DeletedSlot.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
@@ -114,7 +115,7 @@ void MyDocument::selectAll() {
             continue;
         for (int index = 0; index < count; ++index) {
             const plDatabaseElement& element = *_database->getElement(index);
-            if (plDatabase::isDeletedSlot(element) || !element.attribute() ||
+            if (pw::isDeletedSlot(element) || !element.attribute() ||
                 element.attribute()->layer() != (*layer)->identifier())
                 continue;
             selection.push_back(index);

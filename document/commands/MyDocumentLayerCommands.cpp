@@ -8,6 +8,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/database/plLayer.h"
+#include "model/elements/DeletedSlot.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/Localization.h"
@@ -62,7 +63,7 @@ void MyDocument::removeLayerId(uint32_t identifier) {
     const int count = _database->count();
     for (int index = 0; index < count; ++index) {
         const plDatabaseElement& element = *_database->getElement(index);
-        if (!plDatabase::isDeletedSlot(element) && element.attribute() &&
+        if (!pw::isDeletedSlot(element) && element.attribute() &&
             element.attribute()->layer() == identifier)
             _databaseManager->deleteElement(index);
     }

@@ -1,7 +1,7 @@
 #include "document/pasteboard/ElementPasteboard.h"
 
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/DrawableElement.h"
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include "platform/archives/KeyedArchiver.h"
@@ -25,7 +25,7 @@ std::vector<std::shared_ptr<plDatabaseElement>> decodeElements(pf::KeyedUnarchiv
             coder.decodeObjectOfClass<plDatabaseElement>(key);
         if (!element)
             coder.failWithError(key, "the element is missing");
-        if (plDatabase::isDeletedSlot(*element))
+        if (pw::isDeletedSlot(*element))
             coder.failWithError(key, "an empty slot is not an element");
         if (!pw::isDrawable(*element))
             coder.failWithError(key, "a group without members or with an empty slot");

@@ -10,7 +10,6 @@
 #include "import/conversion/PdfElementConversion.h"
 #include "import/conversion/PdfImportSession.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/document/PackageReader.h"

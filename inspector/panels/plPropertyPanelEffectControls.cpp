@@ -12,7 +12,6 @@
 
 #include "document/MyDocument.h"
 
-#include "model/style/plAttribute.h"
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"

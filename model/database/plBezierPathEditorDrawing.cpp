@@ -2,6 +2,7 @@
 #include "model/database/plBezierPathEditor.h"
 
 #include "model/database/plDatabase.h"
+#include "model/elements/SelectionColor.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PlatformPath.h"
@@ -35,7 +36,7 @@ void plBezierPathEditor::drawBezierPathEditorPoints() const {
     pf::GraphicsContext* context = pf::GraphicsContext::current();
     if (!context || !_element || _points.empty())
         return;
-    const pf::Color accent = plDatabase::alternateSelectedControlColor();
+    const pf::Color accent = pw::alternateSelectedControlColor();
     const float s = _database.viewScale();
     const float radius = 3.0f / s;
     context->saveGState();

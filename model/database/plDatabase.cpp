@@ -6,6 +6,8 @@
 #include "model/database/PreparedDrawing.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plLayer.h"
+#include "model/elements/DeletedSlot.h"
+#include "model/elements/SelectionColor.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/services/DocumentServices.h"
 #include "model/services/FillTextSystem.h"
@@ -13,8 +15,6 @@
 
 #include "platform/services/Localization.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QSet>
 
 #include <algorithm>
@@ -23,11 +23,6 @@
 #include <typeinfo>
 
 namespace {
-
-std::unique_ptr<pw::FillTextSystem>& installedTextSystem() {
-    static std::unique_ptr<pw::FillTextSystem> system;
-    return system;
-}
 
 bool isPositiveFinite(float value) {
     return std::isfinite(value) && value > 0.0f;
@@ -149,11 +144,7 @@ void plDatabase::changeColorprofile(std::shared_ptr<KVColorProfile> profile) {
 }
 
 pf::Color plDatabase::alternateSelectedControlColor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const QColor c = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
-        return pf::Color(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f);
-    }
-    return pf::Color(0.0f, 0.36f, 0.85f, 1.0f);
+    return pw::alternateSelectedControlColor();
 }
 
 // --- Exclusions. ---
@@ -254,7 +245,7 @@ void plDatabase::activateTextOnPathEditor(int index, plTextOnPathEditor::Charact
 // --- The element array. ---
 
 bool plDatabase::isDeletedSlot(const plDatabaseElement& element) {
-    return typeid(element) == typeid(plDatabaseElement);
+    return pw::isDeletedSlot(element);
 }
 
 const plDatabase::ElementPointer& plDatabase::getElement(int index) const& {
@@ -321,12 +312,9 @@ QString plDatabase::description() const {
 }
 
 pw::FillTextSystem& plDatabase::sharedTextSystem() {
-    std::unique_ptr<pw::FillTextSystem>& system = installedTextSystem();
-    if (!system)
-        system = pw::FillTextSystem::standIn();
-    return *system;
+    return pw::sharedTextSystem();
 }
 
 void plDatabase::setSharedTextSystem(std::unique_ptr<pw::FillTextSystem> textSystem) {
-    installedTextSystem() = std::move(textSystem);
+    pw::setSharedTextSystem(std::move(textSystem));
 }

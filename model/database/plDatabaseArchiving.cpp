@@ -4,7 +4,6 @@
 #include "model/elements/DrawableElement.h"
 #include "model/color/KVColorProfile.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plElementExtra.h"

@@ -9,6 +9,7 @@
 #include "model/services/EditDocumentServices.h"
 #include "model/color/KVColorProfile.h"
 #include "model/core/Value.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
@@ -161,7 +162,7 @@ bool plDatabaseManager::continuesCopyRun() {
 }
 
 bool plDatabaseManager::restoresByValue(const plDatabaseElement& element) {
-    return plDatabase::isDeletedSlot(element) ||
+    return pw::isDeletedSlot(element) ||
            dynamic_cast<const plDatabaseShape*>(&element) != nullptr ||
            dynamic_cast<const plDatabaseText*>(&element) != nullptr;
 }
@@ -314,7 +315,7 @@ void plDatabaseManager::flipVertically(int index) {
 
 void plDatabaseManager::flip(int index, bool vertically) {
     const plDatabaseElement& element = elementAt(index);
-    if (plDatabase::isDeletedSlot(element))
+    if (pw::isDeletedSlot(element))
         return;
     registerElementCopy(index);
     if (ElementPointer plain = plainShapeOf(element))
@@ -440,7 +441,7 @@ void plDatabaseManager::setDatabaseArray(const std::vector<ElementPointer>& elem
 }
 
 void plDatabaseManager::deleteElement(int index) {
-    if (nothingToDo(plDatabase::isDeletedSlot(elementAt(index))))
+    if (nothingToDo(pw::isDeletedSlot(elementAt(index))))
         return;
     // A copy: the element itself may come back elsewhere (bring to front appends it again) and
     // change there; this record must put back the element as it is now.
@@ -459,7 +460,7 @@ void plDatabaseManager::setElement(const ElementPointer& element, int index) {
     ElementPointer old = db().getElement(index);
     if (nothingToDo(old == element))
         return;
-    if (plDatabase::isDeletedSlot(*old))
+    if (pw::isDeletedSlot(*old))
         registerUndo([index](plDatabaseManager& manager) { manager.deleteElement(index); });
     else
         registerUndo([index, old = copied(*old)](plDatabaseManager& manager) {

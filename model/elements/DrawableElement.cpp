@@ -1,7 +1,7 @@
 // Drawable elements: the soundness check paste and opening share, and the repair opening makes.
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/DrawableElement.h"
 
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 
@@ -11,7 +11,7 @@ namespace pw {
 
 // An empty slot draws nothing, nor does a group without members.
 bool isDrawable(const plDatabaseElement& element) {
-    if (plDatabase::isDeletedSlot(element))
+    if (pw::isDeletedSlot(element))
         return false;
     const auto* group = dynamic_cast<const plDatabaseGroup*>(&element);
     if (!group)

@@ -1,7 +1,6 @@
 // The compound group: its members' outlines as one even-odd shape.
 #include "model/elements/plDatabaseCompoundGroup.h"
 
-#include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseShape.h"
 
 #include "platform/graphics/GraphicsContext.h"

@@ -1,9 +1,10 @@
 // The group element: members, keys and archive, style forwarding, geometry and hit tests.
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseGroup.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseCompoundGroup.h"
+#include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseMaskGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseShapePolygon.h"
@@ -231,7 +232,7 @@ void plDatabaseGroup::rotateAroundPoint(pf::Point point, double radians) {
 pf::Rect plDatabaseGroup::bounds() const {
     std::optional<pf::Rect> united;
     for (const auto& member : _groupElements) {
-        if (plDatabase::isDeletedSlot(*member))
+        if (pw::isDeletedSlot(*member))
             continue;
         pf::Rect b = member->bounds();
         if (b.size.width == 0.0f)

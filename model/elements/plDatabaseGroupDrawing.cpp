@@ -1,8 +1,9 @@
 // Group drawing: the members in order, and the selection handles.
+#include "model/elements/DeletedSlot.h"
+#include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 
 #include "geometry/RectGeometry.h"
 
@@ -35,7 +36,7 @@ void plDatabaseGroup::drawRect(pf::Rect rect, pf::GraphicsContext& context, bool
 pf::Rect plDatabaseGroup::inkBounds() const {
     pf::Rect united = plDatabaseElement::inkBounds();
     for (const auto& member : _groupElements) {
-        if (plDatabase::isDeletedSlot(*member))
+        if (pw::isDeletedSlot(*member))
             continue;
         united = pf::unionRect(united, mappedRectBounds(transformation(), member->inkBounds()));
     }

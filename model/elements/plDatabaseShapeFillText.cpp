@@ -5,7 +5,6 @@
 #include "model/services/TextServices.h"
 #include "model/color/KVColor.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -99,7 +98,7 @@ plDatabaseShape::placeFillText(pw::FillTextSystem& textSystem) const {
 // A singular contents transformation gives the text no place: nothing is drawn.
 void plDatabaseShape::drawFillText(pf::GraphicsContext& context,
                                    const std::shared_ptr<KVColorProfile>& profile) {
-    pw::FillTextSystem& textSystem = plDatabase::sharedTextSystem();
+    pw::FillTextSystem& textSystem = pw::sharedTextSystem();
     const std::optional<pf::AffineTransform> toOwn = placeFillText(textSystem);
     if (!toOwn)
         return;

@@ -1,8 +1,8 @@
 // Shape drawing: the selection decoration.
+#include "model/elements/SelectionColor.h"
 #include "model/elements/plDatabaseShape.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 #include "model/services/KVTextOnPath.h"
 
 #include "geometry/RectGeometry.h"
@@ -66,7 +66,7 @@ void plDatabaseShape::drawOverflowMarks(float viewScale) const {
     context->setLineWidth(0.0);
     context->setShouldAntialias(false);
     context->setFillColor(pf::Color::white());
-    context->setStrokeColor(plDatabase::alternateSelectedControlColor());
+    context->setStrokeColor(pw::alternateSelectedControlColor());
     const pf::Rect box(p.x - half, p.y - half, 2.0f * half, 2.0f * half);
     context->fillRect(box);
     context->strokeRect(box);

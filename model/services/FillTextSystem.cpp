@@ -68,4 +68,24 @@ std::unique_ptr<FillTextSystem> FillTextSystem::standIn() {
     return std::make_unique<StandInFillTextSystem>();
 }
 
+namespace {
+
+std::unique_ptr<FillTextSystem>& installedTextSystem() {
+    static std::unique_ptr<FillTextSystem> system;
+    return system;
+}
+
+} // namespace
+
+FillTextSystem& sharedTextSystem() {
+    std::unique_ptr<FillTextSystem>& system = installedTextSystem();
+    if (!system)
+        system = FillTextSystem::standIn();
+    return *system;
+}
+
+void setSharedTextSystem(std::unique_ptr<FillTextSystem> textSystem) {
+    installedTextSystem() = std::move(textSystem);
+}
+
 } // namespace pw

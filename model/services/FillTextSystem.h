@@ -15,7 +15,7 @@ namespace pw {
 
 // The text subsystem, above the model, lays a shape's fill text out inside the shape's outline
 // with one shaped text container; a shape prepares that container before each layout. The
-// drawing keeps one process-wide system (plDatabase::sharedTextSystem); until the text subsystem
+// drawing keeps one process-wide system (sharedTextSystem below); until the text subsystem
 // installs its own, that is the stand-in below.
 class FillTextSystem {
 public:
@@ -37,5 +37,10 @@ public:
     // main() installs the real system before it opens any document or window.
     static std::unique_ptr<FillTextSystem> standIn();
 };
+
+// The process-wide fill text system: the one installed, else a stand-in made on first use.
+FillTextSystem& sharedTextSystem();
+// Installs the text subsystem's fill text system (nullptr: back to the stand-in).
+void setSharedTextSystem(std::unique_ptr<FillTextSystem> textSystem);
 
 } // namespace pw

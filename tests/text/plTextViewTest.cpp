@@ -11,9 +11,9 @@
 #include "text/plTextView.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
+#include "model/services/FillTextSystem.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -111,7 +111,7 @@ const pw::ContainerTextLayout& drawnLines(plDatabaseShape& shape) {
     pw::installTextServices();
     pwtest::DocumentCanvas canvas(400, 400);
     shape.drawRect(shape.rectangle(), canvas.context(), false, nullptr, 72.0f);
-    auto& drawing = static_cast<plTextSystem&>(plDatabase::sharedTextSystem());
+    auto& drawing = static_cast<plTextSystem&>(pw::sharedTextSystem());
     return *static_cast<pw::ContainerTextLayout*>(
         drawing.layoutManager().document().documentLayout());
 }

@@ -2,7 +2,6 @@
 #include "tests/user/WindowUser.h"
 
 #include "geometry/PathClipping.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QMimeData>
@@ -258,10 +257,10 @@ TEST_F(BooleansUserTest, ASubtractionThatLeavesNothingSaysWhy) {
     drag({120, 120}, {420, 420});
     choose("selectAll:");
     ASSERT_EQ(database().selectedElements().size(), 2u);
-    const QString undoBefore = frontDocument().undoManager().undoActionName();
+    const QString undoBefore = undoManager().undoActionName();
     choose("subtract:");
     EXPECT_EQ(liveElements().size(), 2u);
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(), undoBefore) << "no step";
+    EXPECT_EQ(undoManager().undoActionName(), undoBefore) << "no step";
     QTextDocument shown;
     shown.setHtml(canvas().statusBar()->text());
     EXPECT_TRUE(shown.toPlainText().startsWith(QStringLiteral("Subtract made nothing: the first "

@@ -7,9 +7,9 @@
 
 #include "model/color/KVColorProfile.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QFontDatabase>
@@ -58,8 +58,6 @@ QImage overWhite(const QImage& image) {
 
 class BusinessCardUserTest : public InspectorUser {
 protected:
-    MyDocument& document() { return frontDocument(); }
-
     void drawWith(const char* tool, pf::Point from, pf::Point to) {
         choose(tool);
         drag(viewPoint(from), viewPoint(to));
@@ -97,7 +95,7 @@ protected:
     QString exportThroughSheet(const char* type, const QString& name) {
         const QString file = _folder.filePath(name);
         const bool written = pwuser::exportThroughSheet(
-            document().documentWindow(), type, file, [](QWidget& options) {
+            documentWindow(), type, file, [](QWidget& options) {
                 for (QRadioButton* row : options.findChildren<QRadioButton*>())
                     if (row->text() == QLatin1String("Whole drawing")) {
                         EXPECT_TRUE(row->isChecked()) << "the sheet chose the selection by itself";
@@ -128,8 +126,8 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     if (serif.isEmpty() || sans.isEmpty())
         GTEST_SKIP() << "the URW families are not installed with their foundry names";
     choose("zoomActualSize:");
-    document().documentProperty().setSmartSnap(false);
-    document().documentProperty().setSnapToGrid(false);
+    documentProperty().setSmartSnap(false);
+    documentProperty().setSnapToGrid(false);
     showInspector();
 
     // The card, filled, with a hole punched in its corner.
@@ -179,7 +177,7 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     // Where the bars cross, cyan times magenta is a dark blue (a plain group shows the magenta
     // bar); the hole shows the page.
     const double scale =
-        exported.width() / double(document().documentProperty().documentSize().width);
+        exported.width() / double(documentProperty().documentSize().width);
     const auto at = [&](double x, double y) {
         return poppler.pixelColor(int(x * scale), int(y * scale));
     };
@@ -190,7 +188,7 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     EXPECT_NE(at(300, 128), QColor(Qt::white));
 
     // The CMYK TIFF: four inks and the chosen profile's name.
-    document().documentProperty().setColorSpace(plDocumentProperty::ColorSpaceCMYK);
+    documentProperty().setColorSpace(plDocumentProperty::ColorSpaceCMYK);
     const QString tiffFile = exportThroughSheet("public.tiff", QStringLiteral("card.tiff"));
     ASSERT_FALSE(tiffFile.isEmpty());
     std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(QFile::encodeName(tiffFile), "r"),
@@ -204,7 +202,7 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     ASSERT_TRUE(TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile));
     // The profile is described by the name the document's pop-up offered it under.
     const QByteArray embedded(static_cast<const char*>(profile), qsizetype(profileSize));
-    const QString chosen = document().documentProperty().currentColorProfile()->name();
+    const QString chosen = documentProperty().currentColorProfile()->name();
     EXPECT_TRUE(embedded.contains(chosen.toLatin1())) << chosen.toStdString();
     EXPECT_TRUE(window().isVisible()) << "the program goes on after the exports";
 }
@@ -213,8 +211,8 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
 // set to Multiply over a pale backdrop: the PDF draws every member multiplied, as the PNG does.
 TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInThePdf) {
     choose("zoomActualSize:");
-    document().documentProperty().setSmartSnap(false);
-    document().documentProperty().setSnapToGrid(false);
+    documentProperty().setSmartSnap(false);
+    documentProperty().setSnapToGrid(false);
     showInspector();
     const QColor cyan(0, 200, 255);
 
@@ -260,7 +258,7 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
     poppler.save(QString::fromStdString(pwtest::outputPath("multiply-groups-poppler.png")));
     exported.save(QString::fromStdString(pwtest::outputPath("multiply-groups-png.png")));
     const double scale =
-        exported.width() / double(document().documentProperty().documentSize().width);
+        exported.width() / double(documentProperty().documentSize().width);
     const QRect backdrop(QPoint(int(100 * scale), int(100 * scale)),
                          QPoint(int(400 * scale), int(240 * scale)));
     EXPECT_LT(differingShare(poppler.copy(backdrop), exported.copy(backdrop)), 0.005);

@@ -152,7 +152,7 @@ protected:
 
     // The front drawing's page as the program draws it at 72 dpi over white.
     QImage page(const std::string& keptAs) {
-        pw::DrawingExporter exporter(database(), frontDocument().documentProperty(),
+        pw::DrawingExporter exporter(database(), documentProperty(),
                                      [](const QString&, const QString&) {});
         pw::ExportOptions options;
         options.resolution = 72;
@@ -174,7 +174,7 @@ protected:
                 pressReturn(typeIntoNameField(sheet, file));
             },
             QStringLiteral("ExportSheet"));
-        chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
+        chooseMenuItem(documentWindow(), "exportImage:");
         ASSERT_TRUE(pwtest::waitFor([&] { return QFile::exists(file); }, 20000));
     }
 
@@ -185,20 +185,20 @@ protected:
             typeIntoNameField(dialog, file);
             pwuser::clickAcceptButton(dialog);
         });
-        chooseMenuItem(frontDocument().documentWindow(), "openDocument:");
+        chooseMenuItem(documentWindow(), "openDocument:");
         ASSERT_EQ(documents().documents().size(), before + 1);
         showFront();
     }
 
     // File › New, then the PDF on the clipboard as another program puts it and Edit › Paste.
     void pasteIntoNewDrawing(const QByteArray& pdf) {
-        chooseMenuItem(frontDocument().documentWindow(), "newDocument:");
+        chooseMenuItem(documentWindow(), "newDocument:");
         showFront();
         auto* data = new QMimeData;
         data->setData(QStringLiteral("application/pdf"), pdf);
         QGuiApplication::clipboard()->setMimeData(data);
         settle();
-        chooseMenuItem(frontDocument().documentWindow(), "paste:");
+        chooseMenuItem(documentWindow(), "paste:");
         settle();
     }
 
@@ -443,7 +443,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
     EXPECT_GT(importedMembers(), cases.size()) << "elements, not a picture of the page";
     const QImage opened = page("roundtrip-opened.png");
     pasteIntoNewDrawing(pdf);
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(), "Vector Graphics Import");
+    EXPECT_EQ(undoManager().undoActionName(), "Vector Graphics Import");
     EXPECT_GT(importedMembers(), cases.size());
     const QImage pasted = page("roundtrip-pasted.png");
 

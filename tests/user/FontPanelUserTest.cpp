@@ -6,7 +6,6 @@
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QFontDialog>
@@ -50,7 +49,7 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     EXPECT_EQ(changed.attributesAtIndex(0).fontFace, typed.fontFace);
     EXPECT_EQ(shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize, typed.fontSize)
         << "only the selection changes";
-    pf::UndoManager& undo = frontDocument().undoManager();
+    pf::UndoManager& undo = undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Font"));
     ASSERT_TRUE(undo.undo());
     EXPECT_EQ(shapeAt(1).attribute()->fillText().attributesAtIndex(0).fontFamily,
@@ -111,7 +110,7 @@ TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheK
         if (std::string(c.name) != "leaving the field") {
             EXPECT_TRUE(size->hasFocus()) << "the keys stay in the field";
         }
-        pf::UndoManager& undo = frontDocument().undoManager();
+        pf::UndoManager& undo = undoManager();
         ASSERT_TRUE(undo.undo());
         EXPECT_NE(typedSize(), c.size) << "one step for the typed size";
         ASSERT_TRUE(undo.redo());

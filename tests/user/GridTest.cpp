@@ -3,7 +3,6 @@
 #include "tests/user/WindowUser.h"
 
 #include "model/settings/plDocumentProperty.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QImage>
@@ -31,11 +30,11 @@ TEST_F(GridTest, SnapToGridIsAViewMenuSwitchKeptWithTheDrawingAndUndoable) {
     choose("snapToGrid:");
     Q_EMIT menuOf(item)->aboutToShow();
     EXPECT_TRUE(item->isChecked());
-    ASSERT_TRUE(frontDocument().documentProperty().snapToGrid());
+    ASSERT_TRUE(documentProperty().snapToGrid());
 
     drawRectangle({103, 98}, {171, 207});
     ASSERT_EQ(elementCount(), 1);
-    const plDocumentProperty& settings = frontDocument().documentProperty();
+    const plDocumentProperty& settings = documentProperty();
     const float step = settings.gridSize() / std::trunc(settings.steps());
     const float originX = settings.gridOrigin().x * settings.documentWidth();
     const float originY = settings.gridOrigin().y * settings.documentHeight();
@@ -47,18 +46,18 @@ TEST_F(GridTest, SnapToGridIsAViewMenuSwitchKeptWithTheDrawingAndUndoable) {
     canvas().grab().save(QString::fromStdString(pwtest::outputPath("snap-to-grid.png")));
 
     saveCloseAndReopen(folder.filePath(QStringLiteral("Snapping.plotdoc")));
-    EXPECT_TRUE(frontDocument().documentProperty().snapToGrid());
+    EXPECT_TRUE(documentProperty().snapToGrid());
     item = menuItem("snapToGrid:");
     Q_EMIT menuOf(item)->aboutToShow();
     EXPECT_TRUE(item->isChecked());
 
     choose("snapToGrid:");
-    EXPECT_FALSE(frontDocument().documentProperty().snapToGrid());
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(), QStringLiteral("Snap to Grid"));
+    EXPECT_FALSE(documentProperty().snapToGrid());
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Snap to Grid"));
     type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(frontDocument().documentProperty().snapToGrid());
+    EXPECT_TRUE(documentProperty().snapToGrid());
     type(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(frontDocument().documentProperty().snapToGrid());
+    EXPECT_FALSE(documentProperty().snapToGrid());
 }
 
 // Columns of one row of the canvas darker than the page's white, between two x.
@@ -73,7 +72,7 @@ int darkColumns(const QImage& image, int y, int fromX, int toX) {
 // A page of 200 inches with a grid of 25 points in ten steps: the whole page would hold more
 // lines than the grid draws, the visible part a few hundred.
 TEST_F(GridTest, TheSubGridOfALargePageShowsWhenZoomedIn) {
-    plDocumentProperty& settings = frontDocument().documentProperty();
+    plDocumentProperty& settings = documentProperty();
     settings.setCustomDocumentSize(true);
     settings.setDocumentWidth(14400);
     settings.setDocumentHeight(14400);

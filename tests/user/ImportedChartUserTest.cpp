@@ -6,7 +6,6 @@
 #include "tests/support/TestSupport.h"
 
 #include "model/style/plAttribute.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QFile>
@@ -132,7 +131,7 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     // with ".pdf": a PDF is written.
     type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(database().selectedElements().empty());
-    chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
+    chooseMenuItem(documentWindow(), "exportImage:");
     QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
     ASSERT_TRUE(sheet);
     pwuser::chooseExportType(*sheet->findChild<QWidget*>(QStringLiteral("ImageExportView")),

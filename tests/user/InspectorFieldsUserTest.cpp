@@ -57,7 +57,7 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
     const int rectangle = database().selectedElements().front();
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     pick(*controls().unit, pw::LengthUnit::Centimetres);
-    ASSERT_EQ(frontDocument().documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
+    ASSERT_EQ(documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
     inspector().setCurrentView(plPropertyPanel::GraphicTab);
     const plPropertyPanel::Controls& c = controls();
     ASSERT_TRUE(c.elementX->isEnabled());
@@ -65,7 +65,7 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
     EXPECT_EQ(c.elementWidth->text(), QStringLiteral("3.53cm"));
     EXPECT_EQ(c.elementHeight->text(), QStringLiteral("1.76cm"));
 
-    pf::UndoManager& undo = frontDocument().undoManager();
+    pf::UndoManager& undo = undoManager();
     auto element = [&] { return boundsOf(*database().getElement(rectangle)); };
     typeInto(*c.elementX, QStringLiteral("5"));
     EXPECT_TRUE(pwtest::near(element().origin.x, 5 * PointsPerCentimetre, 0.01));
@@ -197,7 +197,7 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk
     drawRectangle({100, 100}, {300, 200});
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     const plPropertyPanel::Controls& c = controls();
-    const plDocumentProperty& settings = frontDocument().documentProperty();
+    const plDocumentProperty& settings = documentProperty();
     pick(*c.colorSpace, plDocumentProperty::ColorSpaceCMYK);
     ASSERT_EQ(settings.colorSpace(), plDocumentProperty::ColorSpaceCMYK);
     const QStringList profiles = settings.availableColorSpaces();
@@ -220,7 +220,7 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceMakesTheTiffExportCmyk
             pwuser::pressReturn(pwuser::typeIntoNameField(sheet, file));
         },
         QStringLiteral("ExportSheet"));
-    pwuser::chooseMenuItem(frontDocument().documentWindow(), "exportImage:");
+    pwuser::chooseMenuItem(documentWindow(), "exportImage:");
     ASSERT_TRUE(pwtest::waitFor([&] { return QFile::exists(file); }, 20000));
     const QString report = tiffinfo(file);
     EXPECT_TRUE(report.contains(QStringLiteral("Photometric Interpretation: separated")))
@@ -258,12 +258,12 @@ TEST_F(InspectorFieldsUserTest, TheDocumentTabsColourSpaceIsFollowedAtOnceByTheE
     };
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceCMYK);
-    ASSERT_EQ(frontDocument().documentProperty().colorSpace(),
+    ASSERT_EQ(documentProperty().colorSpace(),
               plDocumentProperty::ColorSpaceCMYK);
     EXPECT_NE(exportedColour("com.adobe.pdf", "cmyk.pdf"), QStringLiteral("#ff0000"))
         << "red as the CMYK profile can print it";
     pick(*controls().colorSpace, plDocumentProperty::ColorSpaceRGB);
-    ASSERT_EQ(frontDocument().documentProperty().colorSpace(), plDocumentProperty::ColorSpaceRGB);
+    ASSERT_EQ(documentProperty().colorSpace(), plDocumentProperty::ColorSpaceRGB);
 
     EXPECT_EQ(exportedColour("com.adobe.pdf", "rgb.pdf"), QStringLiteral("#ff0000"))
         << "red in the PDF as the CMYK profile proofed it";
@@ -382,7 +382,7 @@ TEST_F(InspectorFieldsUserTest, TheGuideSheetCountsInTheDrawingsUnit) {
         typeInto(*y, QString::fromLatin1(c.typed));
         ASSERT_TRUE(pwtest::waitFor([&] { return !sheet->isVisible(); }))
             << sheet->message().toStdString();
-        const auto& guides = frontDocument().documentProperty().guideDatabase();
+        const auto& guides = documentProperty().guideDatabase();
         ASSERT_FALSE(guides.empty());
         EXPECT_TRUE(pwtest::near(guides.back()->line().origin().y(), c.points, 0.01));
     }

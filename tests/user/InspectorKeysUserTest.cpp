@@ -1,7 +1,6 @@
 // The inspector and the keyboard: the drawing's command keys work right after a change made in
 // the inspector, while a text field being edited there keeps its own editing keys.
 #include "tests/user/InspectorUser.h"
-#include "document/MyDocument.h"
 
 #include <QFontDialog>
 
@@ -16,7 +15,7 @@ TEST_F(InspectorKeysUserTest, TheDrawingsKeysWorkRightAfterAPopUpChange) {
     showInspector();
     const int fillBefore = controls().fillMode->currentIndex();
     changeFillPopup();
-    ASSERT_EQ(frontDocument().undoManager().canUndo(), true);
+    ASSERT_EQ(undoManager().canUndo(), true);
 
     type(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(controls().fillMode->currentIndex(), fillBefore) << "Ctrl+Z undid nothing";
@@ -48,7 +47,7 @@ TEST_F(InspectorKeysUserTest, TheDrawingsKeysWorkRightAfterAColourIsChosen) {
     drawRectangle({100, 100}, {200, 200});
     showInspector();
     chooseFillColor(QColor(200, 30, 30));
-    ASSERT_EQ(frontDocument().undoManager().canUndo(), true);
+    ASSERT_EQ(undoManager().canUndo(), true);
     type(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(elementCount(), 2) << "Ctrl+D duplicated nothing";
 }

@@ -12,8 +12,6 @@
 #include "inspector/panels/plMultiPropertyPanel.h"
 #include "inspector/panels/plPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -109,10 +107,6 @@ protected:
         settle();
     }
 
-    float selectedStrokeWidth() {
-        return database()
-            .getElement(database().selectedElements().front())
-            ->attribute()
-            ->strokeWidth();
-    }
+    // The stroke width of the first selected element's style.
+    float selectedStrokeWidth();
 };

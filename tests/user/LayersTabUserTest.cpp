@@ -3,7 +3,6 @@
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 #include "model/database/plLayer.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QHeaderView>
@@ -93,7 +92,7 @@ TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
     EXPECT_EQ(database().layers().front()->name(), QStringLiteral("Sketches"));
     EXPECT_EQ(table->model()->data(name).toString(), QStringLiteral("Sketches"));
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(u'\n').toStdString();
-    EXPECT_EQ(frontDocument().undoManager().undoActionName().isEmpty(), false);
+    EXPECT_EQ(undoManager().undoActionName().isEmpty(), false);
 }
 
 // The keys typed into a layer's name editor are the editor's, from the double click that opens

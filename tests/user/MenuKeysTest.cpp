@@ -4,7 +4,6 @@
 
 #include "model/elements/plDatabaseGroup.h"
 #include "platform/commands/Mnemonics.h"
-#include "document/MyDocument.h"
 
 #include <QMainWindow>
 
@@ -88,7 +87,7 @@ TEST_F(MenuKeysTest, AMenuItemIsChosenByItsMnemonicsAndF10OpensTheMenuBar) {
     type(mnemonicKey(*group));
     ASSERT_TRUE(pwtest::waitFor([&] { return !arrange->isVisible(); }));
     EXPECT_EQ(elementCount(), 1);
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(), QStringLiteral("Group"));
+    EXPECT_EQ(undoManager().undoActionName(), QStringLiteral("Group"));
 
     type(Qt::Key_F10);
     QMenu* first = bar.actions().constFirst()->menu();

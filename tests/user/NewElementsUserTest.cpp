@@ -4,8 +4,8 @@
 
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseGroup.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
+#include "model/style/plAttribute.h"
 
 namespace {
 
@@ -82,9 +82,9 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
 TEST_F(NewElementsUserTest, ResettingNeutralImageControlsIsAStepOfItsOwn) {
     drawRectangle({100, 100}, {200, 200});
     ASSERT_EQ(database().getElement(0)->attribute()->exposure(), 0);
-    const auto before = frontDocument().undoManager().changeCount();
+    const auto before = undoManager().changeCount();
     choose("resetImageControls:");
-    EXPECT_EQ(frontDocument().undoManager().changeCount(), before + 1);
-    EXPECT_EQ(frontDocument().undoManager().undoActionName(),
+    EXPECT_EQ(undoManager().changeCount(), before + 1);
+    EXPECT_EQ(undoManager().undoActionName(),
               QStringLiteral("Reset Image Controls"));
 }

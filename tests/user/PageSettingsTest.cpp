@@ -41,13 +41,13 @@ TEST_F(PageSettingsTest, AWidthTypedInTheInspectorComesBackWithItsUnit) {
     controls.unit->setFocus();
     QTest::keyClick(controls.unit, Qt::Key_End);
     settle();
-    ASSERT_EQ(frontDocument().documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
+    ASSERT_EQ(documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
     typeInto(*controls.documentWidth, QStringLiteral("15"));
-    ASSERT_NEAR(frontDocument().documentProperty().documentWidth(), 15 * PointsPerCentimetre,
+    ASSERT_NEAR(documentProperty().documentWidth(), 15 * PointsPerCentimetre,
                 0.01);
 
     saveCloseAndReopen(folder.filePath(QStringLiteral("Page.plotdoc")));
-    const plDocumentProperty& settings = frontDocument().documentProperty();
+    const plDocumentProperty& settings = documentProperty();
     EXPECT_NEAR(settings.documentWidth(), 15 * PointsPerCentimetre, 0.01);
     EXPECT_EQ(settings.currentUnit(), pw::LengthUnit::Centimetres);
     ASSERT_TRUE(pwtest::waitFor([&] { return inspectors.document() == &frontDocument(); }));

@@ -9,7 +9,6 @@
 #include "tests/user/WindowUser.h"
 
 #include "document/window/plDocumentWindow.h"
-#include "document/MyDocument.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -131,7 +130,7 @@ protected:
     void drop(const QString& path) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        plDocumentWindow& window = frontDocument().documentWindow();
+        plDocumentWindow& window = documentWindow();
         const QPoint at = canvas().mapTo(&window, canvas().rect().center());
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&window, &enter);

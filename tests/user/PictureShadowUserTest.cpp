@@ -3,7 +3,6 @@
 // shows: as wide and dark as the shadow of a colour-filled shape of the same outline.
 #include "tests/user/InspectorUser.h"
 
-#include "document/MyDocument.h"
 #include "model/settings/plDocumentProperty.h"
 #include "tests/support/TestSupport.h"
 
@@ -49,7 +48,7 @@ protected:
     QImage exportPng(int resolution) {
         const QString file = _folder.filePath(QStringLiteral("shadows-%1.png").arg(resolution));
         const bool written = pwuser::exportThroughSheet(
-            frontDocument().documentWindow(), "public.png", file, [&](QWidget& options) {
+            documentWindow(), "public.png", file, [&](QWidget& options) {
                 auto* field = options.findChild<QDoubleSpinBox*>();
                 field->setFocus();
                 field->selectAll();
@@ -90,8 +89,8 @@ TEST_F(PictureShadowUserTest, APhotosShadowLeavesThePngAsTheScreenShowsIt) {
     const QString photoFile = _folder.filePath(QStringLiteral("photo.png"));
     ASSERT_TRUE(photo.save(photoFile));
     choose("zoomActualSize:");
-    frontDocument().documentProperty().setSmartSnap(false);
-    frontDocument().documentProperty().setSnapToGrid(false);
+    documentProperty().setSmartSnap(false);
+    documentProperty().setSnapToGrid(false);
     showInspector();
 
     const pf::Rect coloured({100, 300}, {100, 60}), pictured({300, 300}, {100, 60});
@@ -110,7 +109,7 @@ TEST_F(PictureShadowUserTest, APhotosShadowLeavesThePngAsTheScreenShowsIt) {
         const QImage page = exportPng(resolution);
         ASSERT_FALSE(page.isNull());
         const double scale =
-            page.width() / double(frontDocument().documentProperty().documentSize().width);
+            page.width() / double(documentProperty().documentSize().width);
         const double reference = shadowInk(page, coloured, scale);
         EXPECT_GT(reference, 1000.0) << "the colour-filled shape casts no shadow";
         EXPECT_NEAR(shadowInk(page, pictured, scale), reference, reference * 0.05);

@@ -8,6 +8,14 @@ MyDocument& ProgramSession::frontDocument() {
     return static_cast<MyDocument&>(*documents().documents().back());
 }
 
+plDocumentProperty& ProgramSession::documentProperty() {
+    return frontDocument().documentProperty();
+}
+
+plDocumentWindow& ProgramSession::documentWindow() {
+    return frontDocument().documentWindow();
+}
+
 QWidget& ProgramSession::window() {
     return *frontDocument().window();
 }

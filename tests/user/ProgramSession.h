@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 class MyDocument;
+class plDocumentProperty;
+class plDocumentWindow;
 
 class ProgramSession : public ::testing::Test {
 protected:
@@ -51,5 +53,10 @@ protected:
     }
 
     MyDocument& frontDocument();
+    // The front drawing's parts, for the tests that need no more of it.
+    pf::Document& frontPlatformDocument() { return *documents().documents().back(); }
+    pf::UndoManager& undoManager() { return frontPlatformDocument().undoManager(); }
+    plDocumentProperty& documentProperty();
+    plDocumentWindow& documentWindow();
     QWidget& window();
 };

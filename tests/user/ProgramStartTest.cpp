@@ -3,7 +3,6 @@
 
 #include "inspector/panels/plMultiPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"
-#include "document/MyDocument.h"
 
 #include <QScreen>
 #include <QTest>
@@ -15,7 +14,7 @@ using ProgramStartTest = ProgramSession;
 TEST_F(ProgramStartTest, StartsWithOneUntitledWindowShown) {
     ASSERT_EQ(documents().documents().size(), 1u);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(frontDocument().displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(frontPlatformDocument().displayName(), QStringLiteral("Untitled"));
 }
 
 // The drawing's window opens whole on the screen, its title bar included, so that it can be moved.

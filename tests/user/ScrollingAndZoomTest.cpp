@@ -4,7 +4,6 @@
 #include "canvas/CanvasScroller.h"
 #include "canvas/plZoomButton.h"
 #include "model/settings/plDocumentProperty.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QRegularExpression>
@@ -69,7 +68,7 @@ TEST_F(ScrollingAndZoomTest, TheScrollBarsReachAnElementBesideThePage) {
 
     type(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(elementCount(), 0);
-    EXPECT_EQ(canvas().viewport().bounds(), frontDocument().documentProperty().documentRect());
+    EXPECT_EQ(canvas().viewport().bounds(), documentProperty().documentRect());
     type(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(pf::containsRect(canvas().viewport().bounds(), database().getElement(0)->bounds()));
 }

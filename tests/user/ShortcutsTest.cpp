@@ -7,7 +7,6 @@
 #include "canvas/KVToolbarItemButtonMenu.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "platform/toolbar/Toolbar.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 #include <QClipboard>
@@ -46,7 +45,7 @@ protected:
     // canvas, has validated every item for that empty selection.
     void clickEmptyCanvas() { click(canvas(), viewPoint({-40, -40})); }
 
-    QString undoName() { return frontDocument().undoManager().undoActionName(); }
+    QString undoName() { return undoManager().undoActionName(); }
     bool hasGroup() {
         for (int index = 0; index < database().nextIndex(); ++index)
             if (dynamic_cast<const plDatabaseGroup*>(database().getElement(index).get()))

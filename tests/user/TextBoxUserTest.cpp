@@ -116,7 +116,7 @@ TEST_F(TextBoxUserTest, ANewTextBoxWhoseTypingIsAllUndoneLeavesNothing) {
     click({900, 650});
     EXPECT_EQ(editor(), nullptr);
     EXPECT_TRUE(liveElements().empty()) << "no empty box is left behind";
-    EXPECT_FALSE(frontDocument().undoManager().canUndo());
+    EXPECT_FALSE(undoManager().canUndo());
 
     choose("selectToolText:");
     click({300, 300});
@@ -182,7 +182,7 @@ TEST_F(TextBoxUserTest, AClickMadeBoxFollowsItsTextThroughStyleAndEdits) {
     EXPECT_GT(shapeAt(box).bounds().size.width, raised.size.width);
 
     // Undone, the box and its text go back together.
-    ASSERT_TRUE(frontDocument().undoManager().undo());
+    ASSERT_TRUE(undoManager().undo());
     EXPECT_EQ(shapeAt(box).bounds(), raised);
     EXPECT_TRUE(showsAllItsText());
 }
@@ -255,7 +255,7 @@ TEST_F(TextBoxUserTest, ACommandChosenWhileTypingIsUndoneApartFromTheTyping) {
     const int box = typeClickMadeBox(QStringLiteral("Hello"));
     ASSERT_GE(box, 0);
     auto text = [&] { return shapeAt(box).attribute()->fillText().string(); };
-    pf::UndoManager& undo = frontDocument().undoManager();
+    pf::UndoManager& undo = undoManager();
     for (const char* command : {"rotateClockwise:", "flipHorizontally:", "addNewLayer:"}) {
         SCOPED_TRACE(command);
         const QString before = text();

@@ -85,7 +85,7 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
         const pf::Point moved = after.transformation().transformPoint(text()->originPoint());
         EXPECT_NEAR(moved.x, across.x, 2.0);
         EXPECT_NEAR(moved.y, across.y, 2.0);
-        EXPECT_EQ(frontDocument().undoManager().undoActionName(),
+        EXPECT_EQ(undoManager().undoActionName(),
                   QStringLiteral("Edit Text On Path"));
         choose("undo:");
         ASSERT_NE(text(), nullptr);

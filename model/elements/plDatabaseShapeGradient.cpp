@@ -72,10 +72,13 @@ void plDatabaseShape::drawGradientFill(pf::GraphicsContext& context, bool drawin
     };
     context.saveGState();
     _shapePath.addClip(context);
-    // A PDF or PostScript page keeps the shading itself: drawn at the output resolution it gives
-    // the pixels the bitmap below would hold (the same device colours, blended linearly), without
-    // a copy of them in the file, and it stays smooth when zoomed in.
-    if (drawingToScreen || context.drawsIntoVectorPage()) {
+    // A PDF or PostScript page keeps an opaque shading itself: drawn at the output resolution it
+    // gives the pixels the bitmap below would hold (the same device colours, blended linearly),
+    // without a copy of them in the file, and it stays smooth when zoomed in. See-through colours
+    // keep the bitmap: cairo writes their alphas as a soft mask, which poppler draws paler along
+    // thin outlines than the bitmap.
+    const bool opaque = c1.alpha >= 1.0f && c2.alpha >= 1.0f;
+    if (drawingToScreen || (opaque && context.drawsIntoVectorPage())) {
         shade(context);
         context.restoreGState();
         return;

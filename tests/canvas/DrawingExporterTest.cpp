@@ -353,9 +353,10 @@ TEST_F(ExportTest, PictureFilledShapesCastTheShadowOfColourFilledOnesAtEveryReso
     }
 }
 
-// A PDF or EPS page keeps each gradient as a shading, not a picture of it, and drawn at the
-// export resolution shows what the bitmap export of the same drawing shows: linear, radial and
-// eased gradients, see-through colours, opacity and a turned shape.
+// A PDF or EPS page keeps each opaque gradient as a shading, not a picture of it, and drawn at
+// the export resolution shows what the bitmap export of the same drawing shows: linear, radial
+// and eased gradients, opacity and a turned shape; a gradient of see-through colours stays a
+// picture.
 TEST_F(ExportTest, VectorPagesKeepGradientsAsShadingsThatDrawAsTheBitmapDoes) {
     for (int i = int(_database.count()) - 1; i >= 0; --i)
         _database.deleteElementAndCompact(i);
@@ -397,7 +398,7 @@ TEST_F(ExportTest, VectorPagesKeepGradientsAsShadingsThatDrawAsTheBitmapDoes) {
     keep(eps, "export-gradients.eps");
     keep(png, "export-gradients.png");
     const QStringList images = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2) << "no image, the header of the list only";
+    EXPECT_EQ(images.size(), 4) << "the header, the see-through gradient and its alphas";
     QFile epsFile(eps);
     ASSERT_TRUE(epsFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(epsFile.readAll().contains("/ShadingType"));

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 std::shared_ptr<KVColorProfile> profileOfType(int type) {
@@ -47,22 +50,36 @@ BENCHMARK(BM_SoftproofCube32)
     ->Arg(KVColorProfile::TypeGenericCMYK)
     ->Unit(benchmark::kMillisecond);
 
+// Arg 0: every pixel a colour of its own (a photograph at worst); arg 1: a radial gradient
+// that fades out, as the import makes pictures of gradients the model cannot hold.
 void BM_ColorProofedImage(benchmark::State& state) {
     const auto profile = profileOfType(KVColorProfile::TypeGenericCMYK);
     if (!profile) {
         state.SkipWithError("profile not installed");
         return;
     }
-    const int side = int(state.range(0));
-    pf::Image image(side, side);
+    constexpr int Side = 512;
+    const bool gradient = state.range(0) == 1;
+    pf::Image image(Side, Side);
     auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
-    for (int i = 0; i < side * side; ++i)
-        pixels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+    for (int i = 0; i < Side * Side; ++i) {
+        if (!gradient) {
+            pixels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+            continue;
+        }
+        const double t = std::min(1.0, std::hypot(i % Side - 200, i / Side - 200) / 300.0);
+        const auto alpha = uint32_t(255 * (1 - 0.2 * t));
+        const auto channel = [&](double from, double to) {
+            return uint32_t((from + (to - from) * t) * alpha);
+        };
+        pixels[i] = alpha << 24 | channel(0.9, 0.1) << 16 | channel(0.3, 0.6) << 8 |
+                    channel(0.2, 0.8);
+    }
     profile->filterToColorProofImages();
     for (auto _ : state)
         benchmark::DoNotOptimize(profile->colorProofedImage(image));
-    state.SetItemsProcessed(state.iterations() * side * side);
+    state.SetItemsProcessed(state.iterations() * Side * Side);
 }
-BENCHMARK(BM_ColorProofedImage)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorProofedImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -89,7 +89,7 @@ void paintRecord(pf::GraphicsContext& gc, const PdfOperationRecord& record,
 struct BoxSurface {
     pf::BitmapSurface surface;
     BoxSurface(const PdfSoftMask& mask)
-        : surface(mask.coverage.width(), mask.coverage.height(), 72.0 * mask.pixelsPerUnit) {
+        : surface(mask.pixelsWide, mask.pixelsHigh, 72.0 * mask.pixelsPerUnit) {
         surface.context().concatCTM(
             pf::AffineTransform::translation(-mask.box.origin.x, -mask.box.origin.y));
     }
@@ -113,9 +113,8 @@ std::optional<PdfSoftMask> emptyMask(const pf::PlatformPath& groupBox) {
     mask.box = pf::Rect(float((*bounds)[0]), float((*bounds)[1]), float(wide / mask.pixelsPerUnit),
                         float(high / mask.pixelsPerUnit));
     mask.groupBox = pf::Rect(float((*bounds)[0]), float((*bounds)[1]), float(width), float(height));
-    mask.coverage = QImage(wide, high, QImage::Format_Grayscale8);
-    if (mask.coverage.isNull())
-        return std::nullopt;
+    mask.pixelsWide = wide;
+    mask.pixelsHigh = high;
     return mask;
 }
 
@@ -212,30 +211,43 @@ std::shared_ptr<const PdfSoftMask> drawnSoftMask(PdfScanner& scanner, QPDFObject
     std::optional<PdfSoftMask> mask = emptyMask(box->transformed(live));
     if (!mask)
         return nullptr;
-    const bool luminosity = softMask.getKey("/S").isNameAndEquals("/Luminosity");
-    BoxSurface drawing(*mask);
-    pf::GraphicsContext& gc = drawing.surface.context();
-    if (luminosity) {
-        gc.setFillColor(backdropOf(softMask));
-        gc.fillRect(mask->box);
-    }
-    paintRecords(gc, groupStore->operations(), live);
-    const QImage drawn = drawing.surface.image().qImage();
-    for (int y = 0; y < mask->coverage.height(); ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        uchar* coverage = mask->coverage.scanLine(y);
-        for (int x = 0; x < mask->coverage.width(); ++x)
-            coverage[x] = luminosity ? uchar(std::lround(0.30 * qRed(pixels[x]) +
-                                                        0.59 * qGreen(pixels[x]) +
-                                                        0.11 * qBlue(pixels[x])))
-                                     : uchar(qAlpha(pixels[x]));
-    }
-    if (luminosity)
+    mask->luminosity = softMask.getKey("/S").isNameAndEquals("/Luminosity");
+    if (mask->luminosity) {
+        mask->backdrop = backdropOf(softMask);
         mask->fade = fadeOf(*groupStore, live, *mask);
+    }
+    mask->live = live;
+    mask->group = groupStore->takeOperations();
     return std::make_shared<const PdfSoftMask>(std::move(*mask));
 }
 
 } // namespace
+
+const QImage& PdfSoftMask::coverage() const {
+    if (_coverage)
+        return *_coverage;
+    _coverage.emplace(pixelsWide, pixelsHigh, QImage::Format_Grayscale8);
+    if (_coverage->isNull())
+        return *_coverage;
+    BoxSurface drawing(*this);
+    pf::GraphicsContext& gc = drawing.surface.context();
+    if (luminosity) {
+        gc.setFillColor(backdrop);
+        gc.fillRect(box);
+    }
+    paintRecords(gc, group, live);
+    const QImage drawn = drawing.surface.image().qImage();
+    for (int y = 0; y < pixelsHigh; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        uchar* row = _coverage->scanLine(y);
+        for (int x = 0; x < pixelsWide; ++x)
+            row[x] = luminosity ? uchar(std::lround(0.30 * qRed(pixels[x]) +
+                                                   0.59 * qGreen(pixels[x]) +
+                                                   0.11 * qBlue(pixels[x])))
+                                : uchar(qAlpha(pixels[x]));
+    }
+    return *_coverage;
+}
 
 void applySoftMaskOf(PdfScanner& scanner, const std::string& name, KVPDFDatabase& store) {
     QPDFObjectHandle parameters = scanner.contentStream().resource("ExtGState", name);
@@ -269,6 +281,9 @@ PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftM
             if (inside(record.graphicState, mask) || cutToGroupBox(fading.graphicState, mask))
                 return fading;
         }
+    const QImage& coverage = mask.coverage();
+    if (coverage.isNull())
+        return record;
     // Drawn without its clips: they stay the record's, as masks of the element it becomes.
     PdfOperationRecord unclipped = record;
     unclipped.graphicState.setClippingPathArray({});
@@ -278,9 +293,9 @@ PdfOperationRecord maskedRecord(const PdfOperationRecord& record, const PdfSoftM
         QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < painted.height(); ++y) {
         auto* pixels = reinterpret_cast<QRgb*>(painted.scanLine(y));
-        const uchar* coverage = mask.coverage.constScanLine(y);
+        const uchar* covered = coverage.constScanLine(y);
         for (int x = 0; x < painted.width(); ++x) {
-            const int c = coverage[x];
+            const int c = covered[x];
             const QRgb p = pixels[x];
             pixels[x] = qRgba(qRed(p) * c / 255, qGreen(p) * c / 255, qBlue(p) * c / 255,
                               qAlpha(p) * c / 255);

@@ -30,13 +30,28 @@ struct PdfSoftMask {
     // Pixels to a unit for a box small enough.
     static constexpr double FinestPixelsPerUnit = 2.0;
 
-    QImage coverage;          // Format_Grayscale8, the first row at the box's top
+    // Format_Grayscale8, the first row at the box's top; drawn when first asked for, since a
+    // mask that fades a gradient along its own lines is never drawn out. Null when the pixels
+    // cannot be had.
+    const QImage& coverage() const;
+
+    int pixelsWide = 1, pixelsHigh = 1; // of the coverage
     pf::Rect box;             // in the store's page space, y up
     pf::Rect groupBox;        // the group's own box, which `box` widens to whole pixels
     double pixelsPerUnit = 1; // coverage pixels to a unit of `box`
     // A luminosity mask whose group lays one grey gradient over the whole box (as the fading
     // stops of a gradient are written): that gradient, in the store's page space.
     std::optional<PdfGradient> fade;
+
+    // What the coverage is drawn from: the group's records in the space they were drawn in
+    // (`live` maps it to the store's page space), on its backdrop when it is a luminosity mask.
+    std::vector<PdfOperationRecord> group;
+    pf::AffineTransform live;
+    bool luminosity = false;
+    pf::Color backdrop;
+
+private:
+    mutable std::optional<QImage> _coverage;
 };
 
 // After `gs` with the named parameter set: a set whose "SMask" is a mask dictionary ("S"

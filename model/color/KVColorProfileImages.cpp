@@ -32,9 +32,42 @@ std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r,
 
 namespace {
 
-// Proofs one row of premultiplied pixels from `in` into `out`, which may be the same row.
-void proofRow(const std::vector<float>& cube, const uint32_t* in, uint32_t* out, int width) {
+// The proofed sRGB codes (0xRRGGBB) of an unpremultiplied sRGB colour (0xRRGGBB).
+uint32_t proofedColour(const std::vector<float>& cube, uint32_t rgb) {
     const unsigned n = KVColorProfile::SoftproofCubeSize;
+    const auto channel = [rgb](int shift) { return pf::srgbByteToLinear(uint8_t(rgb >> shift)); };
+    const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
+    uint32_t word = 0;
+    for (int c = 0; c < 3; ++c)
+        word |= uint32_t(pf::linearToSrgbByte(proofed[std::size_t(c)])) << (16 - 8 * c);
+    return word;
+}
+
+// Proofed colours of one picture by their colour: pictures repeat colours (a gradient's rings,
+// flat areas, the same colour under different alphas), and a probe here costs a small part of
+// the cube's trilinear lookup, which took most of a picture-heavy PDF export's time.
+class ProofedColours {
+public:
+    explicit ProofedColours(const std::vector<float>& cube) : _cube(cube) { _keys.fill(Empty); }
+    uint32_t operator[](uint32_t rgb) {
+        const std::size_t slot = (rgb * 2654435761u) >> (32 - SlotBits);
+        if (_keys[slot] != rgb) {
+            _keys[slot] = rgb;
+            _values[slot] = proofedColour(_cube, rgb);
+        }
+        return _values[slot];
+    }
+
+private:
+    static constexpr int SlotBits = 12;
+    static constexpr uint32_t Empty = 0xffffffffu; // no colour has bits above 0xffffff
+    const std::vector<float>& _cube;
+    std::array<uint32_t, std::size_t{1} << SlotBits> _keys;
+    std::array<uint32_t, std::size_t{1} << SlotBits> _values;
+};
+
+// Proofs one row of premultiplied pixels from `in` into `out`, which may be the same row.
+void proofRow(ProofedColours& proofed, const uint32_t* in, uint32_t* out, int width) {
     for (int x = 0; x < width; ++x) {
         const uint32_t pixel = in[x];
         const uint32_t alpha = pixel >> 24;
@@ -42,18 +75,16 @@ void proofRow(const std::vector<float>& cube, const uint32_t* in, uint32_t* out,
             out[x] = 0;
             continue;
         }
-        // Unpremultiply, proof in linear light, premultiply again.
-        auto channel = [&](int shift) {
+        // Unpremultiply, proof (in linear light), premultiply again.
+        uint32_t rgb = 0;
+        for (const int shift : {16, 8, 0}) {
             const uint32_t v = (pixel >> shift) & 0xff;
-            return pf::srgbByteToLinear(
-                uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha)));
-        };
-        const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
-        uint32_t word = alpha << 24;
-        for (int c = 0; c < 3; ++c) {
-            const uint32_t encoded = pf::linearToSrgbByte(proofed[std::size_t(c)]);
-            word |= ((encoded * alpha + 127) / 255) << (16 - 8 * c);
+            rgb |= std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha) << shift;
         }
+        const uint32_t encoded = proofed[rgb];
+        uint32_t word = alpha << 24;
+        for (const int shift : {16, 8, 0})
+            word |= ((((encoded >> shift) & 0xff) * alpha + 127) / 255) << shift;
         out[x] = word;
     }
 }
@@ -74,8 +105,9 @@ pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
     pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
     if (result.isNull())
         return image;
+    ProofedColours proofed(cube);
     for (int y = 0; y < image.pixelsHigh(); ++y)
-        proofRow(cube,
+        proofRow(proofed,
                  reinterpret_cast<const uint32_t*>(image.constBits() +
                                                    std::ptrdiff_t(y) * image.bytesPerRow()),
                  reinterpret_cast<uint32_t*>(result.bits() +
@@ -92,9 +124,10 @@ pf::Image KVColorProfile::colorProofedImage(pf::Image&& image) const {
         return std::move(image);
     // Writing detaches the pixels from any other holder first.
     uint8_t* bits = image.bits();
+    ProofedColours proofed(cube);
     for (int y = 0; y < image.pixelsHigh(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(bits + std::ptrdiff_t(y) * image.bytesPerRow());
-        proofRow(cube, row, row, image.pixelsWide());
+        proofRow(proofed, row, row, image.pixelsWide());
     }
     return std::move(image);
 }

@@ -353,6 +353,94 @@ TEST_F(ExportTest, PictureFilledShapesCastTheShadowOfColourFilledOnesAtEveryReso
     }
 }
 
+// A PDF or EPS page keeps each opaque gradient as a shading, not a picture of it, and drawn at
+// the export resolution shows what the bitmap export of the same drawing shows: linear, radial
+// and eased gradients, opacity and a turned shape; a gradient of see-through colours stays a
+// picture.
+TEST_F(ExportTest, VectorPagesKeepGradientsAsShadingsThatDrawAsTheBitmapDoes) {
+    for (int i = int(_database.count()) - 1; i >= 0; --i)
+        _database.deleteElementAndCompact(i);
+    struct Gradient {
+        int type;
+        pf::Rect box;
+        pf::Color c1, c2;
+        float opacity;
+        float angle;
+    };
+    const Gradient gradients[] = {
+        {0, {40, 40, 200, 120}, {1, 0.8f, 0, 1}, {0, 0.2f, 0.9f, 1}, 1, 0},
+        {1, {300, 40, 160, 200}, {0.9f, 0.1f, 0.3f, 1}, {0.1f, 0.6f, 0.2f, 0.5f}, 1, 0},
+        {2, {40, 260, 220, 160}, {0, 0, 0, 1}, {1, 1, 1, 1}, 0.6f, 0},
+        {0, {300, 300, 180, 120}, {0.2f, 0.9f, 0.9f, 1}, {0.5f, 0, 0.5f, 1}, 1, 20},
+    };
+    for (const Gradient& g : gradients) {
+        auto shape = add(plDatabaseShape::ShapeOval, g.box, {0, 0, 0, 1});
+        plAttribute& style = *shape->attribute();
+        style.setFillMode(plAttribute::FillGradient);
+        style.setGradientType(g.type);
+        style.setGradientColor1(g.c1);
+        style.setGradientColor2(g.c2);
+        style.setGradientStartPoint({0.2f, 0.3f});
+        style.setGradientEndPoint({0.9f, 0.7f});
+        style.setOpacity(g.opacity);
+        shape->rotateAngle(g.angle);
+        shape->setPathAttribute();
+    }
+    constexpr int Resolution = 100;
+    const QString png = file("gradients.png");
+    exportOk(png, "public.png", opaqueAt(Resolution));
+    const QImage bitmap(png);
+    const QString pdf = file("gradients.pdf");
+    const QString eps = file("gradients.eps");
+    exportOk(pdf, pw::DrawingExporter::PDFType, opaqueAt(Resolution));
+    exportOk(eps, pw::DrawingExporter::EPSType, opaqueAt(Resolution));
+    keep(pdf, "export-gradients.pdf");
+    keep(eps, "export-gradients.eps");
+    keep(png, "export-gradients.png");
+    const QStringList images = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 4) << "the header, the see-through gradient and its alphas";
+    QFile epsFile(eps);
+    ASSERT_TRUE(epsFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(epsFile.readAll().contains("/ShadingType"));
+
+    const QString epsPng = file("gradients-eps.png");
+    run("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=png16m",
+               "-dGraphicsAlphaBits=4", "-r" + QString::number(Resolution),
+               "-sOutputFile=" + epsPng, eps});
+    // Outlines are antialiased by different rasterisers: a pixel is off only when a channel of
+    // it lies outside that channel's range over the bitmap's pixels next to it.
+    const auto offPixels = [&bitmap](const QImage& page) {
+        constexpr int Tolerance = 4;
+        int off = 0;
+        for (int y = 1; y + 1 < page.height(); ++y)
+            for (int x = 1; x + 1 < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                for (const int shift : {16, 8, 0}) {
+                    const auto channel = [shift](QRgb c) { return int(c >> shift & 0xff); };
+                    int low = 255, high = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int c = channel(bitmap.pixel(x + dx, y + dy));
+                            low = std::min(low, c);
+                            high = std::max(high, c);
+                        }
+                    if (channel(p) < low - Tolerance || channel(p) > high + Tolerance) {
+                        ++off;
+                        break;
+                    }
+                }
+            }
+        return off;
+    };
+    const std::pair<const char*, QImage> pages[] = {{"pdf", pdfPage(pdf, Resolution)},
+                                                    {"eps", QImage(epsPng)}};
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(page.size(), bitmap.size());
+        EXPECT_EQ(offPixels(page), 0);
+    }
+}
+
 TEST_F(ExportTest, UnwritablePathsGiveTheAlertsText) {
     const QString missing = file("no-such-folder/out");
     pw::ExportOptions cmyk = opaqueAt(72);

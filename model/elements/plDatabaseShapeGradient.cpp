@@ -1,5 +1,4 @@
-// Shape drawing: the gradient fill, drawn directly on screen and into vector pages, through a
-// bitmap into other bitmaps.
+// Shape drawing: the gradient fill, drawn directly on screen and through a bitmap elsewhere.
 #include "model/elements/plDatabaseShape.h"
 
 #include "model/color/KVColorProfile.h"
@@ -72,20 +71,14 @@ void plDatabaseShape::drawGradientFill(pf::GraphicsContext& context, bool drawin
     };
     context.saveGState();
     _shapePath.addClip(context);
-    // A PDF or PostScript page keeps an opaque shading itself: drawn at the output resolution it
-    // gives the pixels the bitmap below would hold (the same device colours, blended linearly),
-    // without a copy of them in the file, and it stays smooth when zoomed in. See-through colours
-    // keep the bitmap: cairo writes their alphas as a soft mask, which poppler draws paler along
-    // thin outlines than the bitmap.
-    const bool opaque = c1.alpha >= 1.0f && c2.alpha >= 1.0f;
-    if (drawingToScreen || (opaque && context.drawsIntoVectorPage())) {
+    if (drawingToScreen) {
         shade(context);
         context.restoreGState();
         return;
     }
-    // Bitmaps render the gradient at the output resolution, one pixel beyond the box in each
-    // direction, and draw it back as an image inside the outline: clipped in the bitmap, the
-    // outline's antialiased edge would be resampled where the box falls between pixels.
+    // Elsewhere the gradient is rendered at the output resolution, one pixel beyond the box
+    // in each direction, and drawn back as an image inside the outline: clipped in the bitmap,
+    // the outline's antialiased edge would be resampled where the box falls between pixels.
     KVLayer bitmap(pf::Size(_shapeSize.width + 1.0f / s, _shapeSize.height + 1.0f / s),
                    KVColorProfile::profileGenericRGB(), false, nullptr, resolution);
     if (pf::GraphicsContext* target = bitmap.context()) {

@@ -155,11 +155,6 @@ void GraphicsContext::continueOnSurface(cairo_surface_t* target) {
     _cr = std::move(next);
 }
 
-bool GraphicsContext::drawsIntoVectorPage() const {
-    return drawsIntoPdf(_cr.get()) ||
-           cairo_surface_get_type(cairo_get_target(_cr.get())) == CAIRO_SURFACE_TYPE_PS;
-}
-
 bool GraphicsContext::isValid() const {
     return cairo_status(_cr.get()) == CAIRO_STATUS_SUCCESS &&
            cairo_surface_status(cairo_get_target(_cr.get())) == CAIRO_STATUS_SUCCESS;
@@ -1030,7 +1025,8 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent. A
     // PDF or PostScript page places the image itself, edge to edge on the rect, where cairo
     // would write a padded copy of each image instead.
-    if (!drawsIntoVectorPage())
+    if (!drawsIntoPdf(_cr.get()) &&
+        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_PS)
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
     // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that

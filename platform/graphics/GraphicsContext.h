@@ -57,9 +57,6 @@ public:
     // Screen drawing may show editing aids; printing and export must not.
     bool isDrawingToScreen() const { return _drawingToScreen; }
     void setDrawingToScreen(bool toScreen) { _drawingToScreen = toScreen; }
-    // True when the target is a document page that keeps vectors: a PDF (or a recording marked
-    // as a PDF's page) or PostScript. Pixels appear only where the page is shown or printed.
-    bool drawsIntoVectorPage() const;
 
     // --- Graphics state: transform, clip, line settings, colours, alpha, blend, shadow. ---
     void saveGState();

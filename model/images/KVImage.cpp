@@ -293,10 +293,9 @@ pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithContentsOfFile(const QStr
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
-    // Premultiplied 32-bit pixels, which the form holds exactly: the cache keeps the caller's
-    // for drawing at once, and once it gives them up drawing decodes them from the form.
+    // Premultiplied 32-bit pixels, which the form holds exactly: drawing decodes them from it.
     auto picture = std::make_shared<KVImage>();
-    picture->startBitmap(image);
+    picture->startBitmap(pf::Image());
     picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
     picture->_metadata = formMetadata(image.qImage());
     std::shared_ptr<TiffFormJob> form = makeTiffFormAhead(image.qImage());

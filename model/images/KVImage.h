@@ -71,9 +71,9 @@ public:
     static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfFile(const QString& path);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
     // knows its size and metadata at once; the form is made on a worker thread, and its bytes
-    // wait for it when first asked for. The image holds none of the bitmap's pixels: the
-    // PictureCache keeps them for drawing at once, and once it gives them up they are decoded
-    // from the form (or kept as they were, should the form fail).
+    // and the image's pixels wait for it when first asked for. The image holds none of the
+    // bitmap's pixels: they are decoded from the form when drawn (or kept as they were, should
+    // the form fail).
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
     // The same for pixels kept deflated (as an import brings them): the image keeps them so
     // until drawn, and its TIFF form is made of them on a worker. nullptr for an empty form.

@@ -378,9 +378,8 @@ TiffFormJob::Form failedForm(const QImage&) {
 
 } // namespace
 
-// A picture made of pixels holds none of them itself: making it and storing it decode nothing
-// (pixels given whole wait in the shared cache, deflated ones stay so); drawing decodes them
-// once into that cache, from which a second drawing reads.
+// A picture made of pixels holds none of them decoded: making it and storing it decode
+// nothing; drawing decodes them once into the shared cache, from which a second drawing reads.
 TEST(KVImage, APictureOfPixelsIsDecodedOnlyWhenDrawn) {
     const pf::Image bitmap = pwtest::variedBitmap(9, 6);
     pw::PictureCache& cache = pw::PictureCache::shared();
@@ -389,7 +388,7 @@ TEST(KVImage, APictureOfPixelsIsDecodedOnlyWhenDrawn) {
         cache.clear();
         const std::shared_ptr<KVImage> picture = maker.make(bitmap);
         ASSERT_TRUE(picture);
-        cache.clear(); // what a picture given whole pixels keeps for drawing at once
+        EXPECT_EQ(cache.heldBytes(), 0u) << "kept when made";
         EXPECT_EQ(picture->size(), pf::Size(9, 6));
         const std::shared_ptr<KVImage> stored =
             KVImage::imageWithData(picture->imageData()).valueOr(nullptr);

@@ -1,6 +1,7 @@
 // A photograph-sized picture filling a shape, drawn for PDF as an export draws it (at the print
 // resolution, placed afresh): the time of drawing it again, as every export and preview after
-// the first does, and the memory one drawing takes above what the picture itself holds.
+// the first does, and the memory one drawing takes above what the picture itself holds. And a
+// page of many pictures written to PDF, proofed: the process's peak while they are written.
 #include "bench/BenchApplication.h"
 #include "bench/PeakMemory.h"
 
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -71,5 +73,52 @@ void BM_PeakMemoryOfAPictureDrawnForPdf(benchmark::State& state) {
     plDatabaseElement::setRenderingInPDF(false);
 }
 BENCHMARK(BM_PeakMemoryOfAPictureDrawnForPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Smooth pictures, as an import brings them (soft shadows and blurs drawn into pixels).
+std::shared_ptr<plDatabaseShape> smoothPictureShape(int index, int wide, int high) {
+    pf::Image bitmap(wide, high);
+    for (int y = 0; y < high; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bitmap.bits() + size_t(y) * bitmap.bytesPerRow());
+        for (int x = 0; x < wide; ++x) {
+            const uint32_t a = uint32_t(128 + 127 * x / wide);
+            row[x] = a << 24 | uint32_t(x * a / wide) << 16 | uint32_t(y * a / high) << 8 |
+                     uint32_t(index * 5) % a;
+        }
+    }
+    return plDatabaseShape::shapeCreateWithImage(
+        KVImage::imageWithNSImage(bitmap), {float(index % 8) * 100, float(index / 8) * 80},
+        pf::Size(90, 70), std::make_shared<plAttribute>());
+}
+
+// 48 pictures of 1000 x 750 pixels (137 MiB decoded) on one page, made and stored first (their
+// stored forms taken in), then written to PDF: the peak is the process's, in MiB, and what the
+// writing added to it.
+void BM_PeakMemoryOfAPageOfPicturesWrittenToPdf(benchmark::State& state) {
+    pwbench::ensureApplication();
+    constexpr int Pictures = 48;
+    const std::shared_ptr<KVColorProfile> profile = KVColorProfile::profileGenericRGB();
+    plDatabaseElement::setRenderingInPDF(true);
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<plDatabaseShape>> shapes;
+        for (int index = 0; index < Pictures; ++index) {
+            shapes.push_back(smoothPictureShape(index, 1000, 750));
+            (void)shapes.back()->attribute()->fillImage()->imageData();
+        }
+        const std::optional<double> start = pwbench::startPeakKiB(state);
+        if (!start)
+            return;
+        pf::PdfSurface pdf({800, 480});
+        for (const auto& shape : shapes)
+            shape->drawRect({0, 0, 800, 480}, pdf.context(), false, profile, 300.0f);
+        pdf.finish();
+        benchmark::DoNotOptimize(pdf.bytes().size());
+        const double peak = pwbench::statusKiB("VmHWM");
+        state.counters["peak MiB"] = peak / 1024.0;
+        state.counters["written MiB"] = (peak - *start) / 1024.0;
+        state.counters["before writing MiB"] = *start / 1024.0;
+    }
+    plDatabaseElement::setRenderingInPDF(false);
+}
+BENCHMARK(BM_PeakMemoryOfAPageOfPicturesWrittenToPdf)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -197,18 +197,22 @@ int importPdf(const QString& path, bool choosePage, const QString& drawn) {
     if (choosePage) // answered as soon as the chooser waits for the user
         QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
     MyDocument document;
-    plPDFImport import(document);
-    if (!import.setFileToParse(path))
-        return failed(import.problem());
-    if (!import.parse())
-        return failed(import.parser()->errors().join(QLatin1Char(' ')));
-    const plDatabaseGroup::Members elements = import.databaseElements();
-    std::printf("%zu elements\n", elements.size());
-    if (drawn.isEmpty())
-        return 0;
-    for (const auto& element : elements)
-        document.database().appendDbElement(element);
-    document.documentProperty().setPrintPaperSize(import.documentBounds().size);
+    {
+        // The import ends before the drawing is exported, as in the program, letting go of
+        // what it read.
+        plPDFImport import(document);
+        if (!import.setFileToParse(path))
+            return failed(import.problem());
+        if (!import.parse())
+            return failed(import.parser()->errors().join(QLatin1Char(' ')));
+        const plDatabaseGroup::Members elements = import.databaseElements();
+        std::printf("%zu elements\n", elements.size());
+        if (drawn.isEmpty())
+            return 0;
+        for (const auto& element : elements)
+            document.database().appendDbElement(element);
+        document.documentProperty().setPrintPaperSize(import.documentBounds().size);
+    }
     exporterOf(document).exportImage(drawn, pw::DrawingExporter::PDFType, {}, false);
     return QFile::exists(drawn) ? 0 : failed(drawn);
 }

@@ -10,6 +10,7 @@
 #include "import/pdf/PdfParameterDictionary.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/BlendMode.h"
+#include "platform/graphics/DeflatedImage.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PlatformPath.h"
 #include "platform/graphics/Size.h"
@@ -192,8 +193,20 @@ public:
     static bool isBezierPath(const pf::PlatformPath& path, const pf::PlatformPath& sameAs);
 
     // --- The image of the last image XObject painted. ---
-    const pf::Image& image() const { return _image; }
-    void setImage(const pf::Image& image) { _image = image; }
+    // Its pixels: a reply carries them deflated, inflated here at each call.
+    pf::Image image() const {
+        return _image.isNull() && _deflatedImage ? _deflatedImage->inflated() : _image;
+    }
+    void setImage(const pf::Image& image) {
+        _image = image;
+        _deflatedImage.reset();
+    }
+    // The deflated form a reply carries, shared by the records that paint it; null otherwise.
+    const std::shared_ptr<const pf::DeflatedImage>& deflatedImage() const { return _deflatedImage; }
+    void setDeflatedImage(std::shared_ptr<const pf::DeflatedImage> image) {
+        _image = pf::Image();
+        _deflatedImage = std::move(image);
+    }
     // Whether the image is smoothed where it is enlarged: an image of the page only when it
     // asks for it (/Interpolate true), a picture the import draws itself always.
     bool imageInterpolates() const { return _imageInterpolates; }
@@ -240,6 +253,7 @@ private:
     ClippingPaths _clippingPath;
     pf::Size _sizeHint;
     pf::Image _image;
+    std::shared_ptr<const pf::DeflatedImage> _deflatedImage;
     bool _imageInterpolates = true;
     float _textLeading = 0.0f;
     int _textRenderMode = 0; // 0 to 7

@@ -243,8 +243,13 @@ PdfElementConversion::strokeElement(const KVPDFGraphicState& state) const {
 // picture about the page's axis instead of its own.
 std::shared_ptr<plDatabaseElement>
 PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
-    const pf::Image& image = state.image();
-    if (image.isNull() || image.pixelsWide() <= 0 || image.pixelsHigh() <= 0)
+    // A picture the drawing smooths as the page does keeps the deflated form it came in.
+    const std::shared_ptr<const pf::DeflatedImage>& deflated = state.deflatedImage();
+    const bool keepsForm = deflated && state.imageInterpolates();
+    const pf::Image image = keepsForm ? pf::Image() : state.image();
+    const double w = keepsForm ? deflated->width() : image.pixelsWide();
+    const double h = keepsForm ? deflated->height() : image.pixelsHigh();
+    if (!(w > 0) || !(h > 0))
         return nullptr;
     // The drawing smooths every picture it enlarges: one the page draws without smoothing
     // comes in with its pixels repeated into blocks, which stay sharp squares.
@@ -254,11 +259,11 @@ PdfElementConversion::imageElement(const KVPDFGraphicState& state) const {
                                 std::min(_sharpPixelsLeft, ImageSharpPixels));
     if (sharp)
         _sharpPixelsLeft -= double(sharp->pixelsWide()) * sharp->pixelsHigh();
-    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(sharp.value_or(image));
+    const std::shared_ptr<KVImage> picture =
+        keepsForm ? KVImage::imageWithDeflatedBitmap(deflated)
+                  : KVImage::imageWithNSImage(sharp.value_or(image));
     if (!picture)
         return nullptr;
-    const double w = image.pixelsWide();
-    const double h = image.pixelsHigh();
     std::shared_ptr<plAttribute> style = defaultAttribute(state);
     style->setFillMode(plAttribute::FillImage);
     style->setImageFillStyle(ImageFillStretch);

@@ -177,6 +177,12 @@ pf::PlatformPath readPath(ByteReader& in) {
 
 // What the records of one reply share, gathered while they are written.
 class Tables {
+    // An image as a state holds it: pixels, or deflated as a reply brought them.
+    struct ImageEntry {
+        pf::Image pixels;
+        std::shared_ptr<const pf::DeflatedImage> deflated;
+    };
+
 public:
     uint32_t space(const PdfColorSpace& space) {
         const QByteArray profile = space.iccProfileData();
@@ -189,13 +195,20 @@ public:
     uint32_t parameters(const PdfParameterDictionary& dictionary) {
         return indexOf(_parameterIndex, &dictionary, _parameters, &dictionary);
     }
-    uint32_t image(const pf::Image& image) {
-        if (image.isNull())
+    // The state's image, in the form it holds: pixels, or pixels deflated as a reply brought
+    // them, which are neither inflated nor deflated again.
+    uint32_t image(const KVPDFGraphicState& state) {
+        const std::shared_ptr<const pf::DeflatedImage>& deflated = state.deflatedImage();
+        const ImageEntry entry{deflated ? pf::Image() : state.image(), deflated};
+        const void* key = deflated ? static_cast<const void*>(deflated.get())
+                                   : static_cast<const void*>(entry.pixels.constBits());
+        if (!key)
             return NoIndex;
         const size_t before = _images.size();
-        const uint32_t index = indexOf(_imageIndex, image.constBits(), _images, image);
+        const uint32_t index = indexOf(_imageIndex, key, _images, entry);
         if (_images.size() > before)
-            _imagePixels += int64_t(image.pixelsWide()) * image.pixelsHigh();
+            _imagePixels += deflated ? int64_t(deflated->width()) * deflated->height()
+                                     : int64_t(entry.pixels.pixelsWide()) * entry.pixels.pixelsHigh();
         return index;
     }
     int64_t imagePixels() const { return _imagePixels; }
@@ -276,18 +289,18 @@ private:
     // The pixels go deflated: the images of a page of drawn shapes (gradients, soft edges)
     // are smooth and shrink tens of times, and a page of thousands of them stays within the
     // reply budget.
-    static void writeImage(ByteWriter& out, const pf::Image& image) {
-        out.value(int32_t(image.pixelsWide()));
-        out.value(int32_t(image.pixelsHigh()));
-        out.value(image.resolution());
-        const qsizetype rowBytes = qsizetype(image.pixelsWide()) * 4;
-        QByteArray pixels;
-        pixels.reserve(rowBytes * image.pixelsHigh());
-        for (int y = 0; y < image.pixelsHigh(); ++y)
-            pixels.append(reinterpret_cast<const char*>(image.constBits()) +
-                              qsizetype(y) * image.bytesPerRow(),
-                          rowBytes);
-        out.bytes(qCompress(pixels, ImageCompression));
+    static void writeImage(ByteWriter& out, const ImageEntry& image) {
+        if (image.deflated) {
+            out.value(int32_t(image.deflated->width()));
+            out.value(int32_t(image.deflated->height()));
+            out.value(image.deflated->resolution());
+            out.bytes(image.deflated->deflatedRows());
+            return;
+        }
+        out.value(int32_t(image.pixels.pixelsWide()));
+        out.value(int32_t(image.pixels.pixelsHigh()));
+        out.value(image.pixels.resolution());
+        out.bytes(pf::DeflatedImage::of(image.pixels, ImageCompression).deflatedRows());
     }
 
     std::map<std::pair<int, const char*>, uint32_t> _spaceIndex;
@@ -296,8 +309,8 @@ private:
     std::vector<const pf::PlatformPath*> _clips;
     std::map<const PdfParameterDictionary*, uint32_t> _parameterIndex;
     std::vector<const PdfParameterDictionary*> _parameters;
-    std::map<const uint8_t*, uint32_t> _imageIndex;
-    std::vector<pf::Image> _images;
+    std::map<const void*, uint32_t> _imageIndex;
+    std::vector<ImageEntry> _images;
     int64_t _imagePixels = 0;
     std::map<QString, uint32_t> _stringIndex;
     std::vector<QString> _strings;
@@ -308,7 +321,7 @@ struct DecodedTables {
     std::vector<PdfColorSpace> spaces;
     KVPDFGraphicState::ClippingPaths clips;
     std::vector<PdfParameterDictionary> parameters;
-    std::vector<pf::Image> images;
+    std::vector<std::shared_ptr<const pf::DeflatedImage>> images;
     std::vector<QString> strings;
 
     void read(ByteReader& in) {
@@ -366,20 +379,11 @@ private:
         return dictionary;
     }
 
-    // The deflated pixels of an image of `size` bytes, whose stated length is checked before
-    // anything is inflated.
-    static QByteArray inflatedPixels(const QByteArray& deflated, qsizetype size) {
-        if (deflated.size() < 4 || qFromBigEndian<quint32>(deflated.constData()) != quint64(size))
-            throw DecodeError("image pixels do not match its size");
-        QByteArray pixels = qUncompress(deflated);
-        if (pixels.size() != size)
-            throw DecodeError("image pixels do not match its size");
-        return pixels;
-    }
-
     // `pixelsRead`: the pixels of the images read before, which with this one's stay within
-    // MaxImagePixels.
-    static pf::Image readImage(ByteReader& in, int64_t& pixelsRead) {
+    // MaxImagePixels. The pixels stay deflated, as they came, until a picture is made of them;
+    // that they inflate to the image's size is checked here.
+    static std::shared_ptr<const pf::DeflatedImage> readImage(ByteReader& in,
+                                                              int64_t& pixelsRead) {
         const int32_t wide = in.value<int32_t>();
         const int32_t high = in.value<int32_t>();
         const double resolution = in.value<double>();
@@ -388,14 +392,13 @@ private:
         pixelsRead += int64_t(wide) * high;
         if (pixelsRead > PdfRecordCoding::MaxImagePixels)
             throw DecodeError("images beyond the pixels a reply may carry");
-        const QByteArray pixels = inflatedPixels(in.bytes(), qsizetype(wide) * high * 4);
-        pf::Image image(wide, high, resolution);
-        if (image.isNull())
-            throw DecodeError("image size out of range");
-        for (int y = 0; y < high; ++y)
-            std::memcpy(image.bits() + qsizetype(y) * image.bytesPerRow(),
-                        pixels.constData() + qsizetype(y) * wide * 4, size_t(wide) * 4);
-        return image;
+        pf::DeflatedImage image = pf::DeflatedImage::fromDeflated(wide, high, resolution, in.bytes());
+        // Rows cut short or damaged are refused now, not when first drawn; what they inflate
+        // to is let go at once.
+        if (image.isEmpty() ||
+            qUncompress(image.deflatedRows()).size() != qsizetype(wide) * high * 4)
+            throw DecodeError("image pixels do not match its size");
+        return std::make_shared<const pf::DeflatedImage>(std::move(image));
     }
 };
 
@@ -559,7 +562,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
         out.u32(tables.clip(clip));
     out.value(state.sizeHints().width);
     out.value(state.sizeHints().height);
-    out.u32(tables.image(state.image()));
+    out.u32(tables.image(state));
     out.u8(state.imageInterpolates() ? 1 : 0);
     out.value(state.textLeading());
     out.u8(uint8_t(state.textRenderMode()));
@@ -604,7 +607,7 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
     if (image != NoIndex) {
         if (image >= tables.images.size())
             throw DecodeError("index out of range");
-        state.setImage(tables.images[image]);
+        state.setDeflatedImage(tables.images[image]);
     }
     state.setImageInterpolates(in.u8() != 0);
     state.setTextLeading(in.value<float>());

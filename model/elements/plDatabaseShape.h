@@ -285,6 +285,10 @@ private:
     // The fill picture after its composition, image controls and proofing, over `region`.
     pf::FilterImage preparedPicture(const std::shared_ptr<KVColorProfile>& colorProfile,
                                     const pf::FilterRect& region) const;
+    // True when the fill goes through a composition of the composition panel.
+    bool composedFill() const;
+    // True when the fill picture is made only as `context` writes its page.
+    bool drawsWhenWritten(const pf::GraphicsContext& context) const;
     void drawFillText(pf::GraphicsContext& context, const std::shared_ptr<KVColorProfile>& profile);
     void drawFilteredElement(pf::Rect rect, pf::GraphicsContext& context, bool drawingToScreen,
                              const std::shared_ptr<KVColorProfile>& colorProfile, float resolution);
@@ -304,11 +308,6 @@ private:
     // drawing.
     pf::Rect _imageRect;
     bool _extraText = false;
-    // The fill picture after composition, image controls and proofing, kept between drawings
-    // (plDatabaseShapeImageFill.cpp): valid for the image, its raster, the controls and the
-    // profile it was made from.
-    struct PreparedPicture;
-    mutable std::shared_ptr<const PreparedPicture> _preparedPicture;
     // The last on-screen result of the effect chain, proofed (plDatabaseShapeFiltered.cpp): valid
     // for the unfiltered pixels, the chain, the resolution and the profile it was made from.
     struct FilteredDrawing;

@@ -5,6 +5,7 @@
 #include "model/services/CompositionServices.h"
 #include "model/color/KVColorProfile.h"
 #include "model/images/KVImage.h"
+#include "model/images/PictureCache.h"
 #include "model/style/plAttribute.h"
 
 #include "geometry/RectGeometry.h"
@@ -38,46 +39,64 @@ pf::FilterImage filtered(const char* name,
 }
 
 // `image` as the profile's device shows it, over the pixels of `region`.
-pf::FilterImage proofed(const pf::FilterImage& image, const pf::FilterRect& region,
-                        const KVColorProfile& profile) {
+std::optional<pf::Image> proofed(const pf::FilterImage& image, const pf::FilterRect& region,
+                                 const KVColorProfile& profile) {
     const std::optional<pf::Image> pixels = pf::FilterContext::createImage(image, region);
     if (!pixels)
-        return {};
-    return pf::FilterImage::fromImage(profile.colorProofedImage(std::move(*pixels)));
+        return std::nullopt;
+    return profile.colorProofedImage(std::move(*pixels));
 }
 
-// What a prepared picture was made from. Holding the image and the profile keeps their
-// addresses from being reused by others while the picture is kept.
-struct PictureSource {
+// A fill picture after its image controls and proofing, by value, so that an export can make it
+// when its page is written. Its pixels are made once per raster, controls and profile, and kept
+// in the PictureCache for the screen; an export makes those the cache lacks without keeping
+// them, so that it holds one picture's at a time.
+struct PreparedFill {
     std::shared_ptr<KVImage> image;
     qint64 raster = 0;
-    pf::Size pixels;
-    std::array<float, 7> controls{};
+    pw::ImageControls controls;
     std::shared_ptr<KVColorProfile> profile;
 
-    static PictureSource of(const plAttribute& style,
-                            const std::shared_ptr<KVColorProfile>& profile) {
+    static PreparedFill of(const plAttribute& style,
+                           const std::shared_ptr<KVColorProfile>& profile) {
         const std::shared_ptr<KVImage>& image = style.fillImage();
-        return {image,
-                image->rasterKey(),
-                image->size(),
-                {style.exposure(), style.gamma(), style.saturation(), style.contrast(),
-                 style.brightness(), style.sharpness(), style.sepia()},
-                profile};
+        return {image, image->rasterKey(), style.imageControls(), profile};
     }
-    friend bool operator==(const PictureSource&, const PictureSource&) = default;
+
+    pw::PictureCache::Key key() const {
+        const pw::ImageControls& c = controls;
+        return {raster,
+                {c.exposure, c.gamma, c.saturation, c.contrast, c.brightness, c.sharpness, c.sepia},
+                profile.get()};
+    }
+
+    // The prepared pixels over `region` (the raster's own pixels), as a filter image.
+    pf::FilterImage picture(const pf::FilterRect& region, bool keep) const {
+        pw::PictureCache& cache = pw::PictureCache::shared();
+        if (std::optional<pf::Image> kept = cache.find(key()))
+            return pf::FilterImage::fromImage(*kept);
+        const pf::FilterImage raster =
+            image->isPdf() ? image->CIImage() : bitmapPicture(image->bitmapPixels(keep));
+        const std::optional<pf::Image> pixels =
+            proofed(plAttribute::imageControlFilterImage(controls, raster), region, *profile);
+        if (!pixels)
+            return {};
+        if (keep)
+            cache.insert(key(), *pixels, profile);
+        return pf::FilterImage::fromImage(*pixels);
+    }
+
+    // A bitmap's pixels top down, as KVImage::CIImage gives them.
+    pf::FilterImage bitmapPicture(const pf::Image& pixels) const {
+        const pf::FilterImage bitmap = pf::FilterImage::fromImage(pixels);
+        if (bitmap.isEmpty())
+            return bitmap;
+        return bitmap.transformed(
+            pf::AffineTransform(1, 0, 0, -1, 0, image->originalSize().height));
+    }
 };
 
 } // namespace
-
-// Proofing the controlled picture is most of an image fill's cost, so the result is kept between
-// drawings (measured: 100 fills of 64 x 48 pixels drew in 95 ms proofed each time, in 25 ms
-// kept), and through placing the image again: exports place it at every drawing, and a bitmap's
-// raster stays as it was.
-struct plDatabaseShape::PreparedPicture {
-    PictureSource source;
-    pf::FilterImage picture;
-};
 
 void plDatabaseShape::rebuildImageCache(float resolution) {
     plAttribute& style = *attribute();
@@ -140,6 +159,15 @@ void plDatabaseShape::drawImageFill(pf::GraphicsContext& context,
         const pf::Size pixels = image->size();
         pf::FilterRect source(0.0, 0.0, pixels.width, pixels.height);
         pf::Rect destination = _imageRect;
+        if (drawsWhenWritten(context)) {
+            // The picture's pixels are made while the page is written, one picture at a time.
+            const PreparedFill fill = PreparedFill::of(style, colorProfile);
+            pf::FilterContext::drawImageWhenWritten(
+                context, [fill, source] { return fill.picture(source, false); }, destination,
+                source);
+            context.restoreGState();
+            return;
+        }
         pf::FilterImage picture = preparedPicture(colorProfile, source);
         if (style.fillMode() == plAttribute::FillTintedImage)
             picture = filtered("CIColorMonochrome", {{"inputImage", picture},
@@ -180,17 +208,24 @@ pf::FilterImage
 plDatabaseShape::preparedPicture(const std::shared_ptr<KVColorProfile>& colorProfile,
                                  const pf::FilterRect& region) const {
     const plAttribute& style = *attribute();
-    const bool composed =
-        !style.composition().isEmpty() && pw::CompositionServices::hasCompositionPanel();
-    PictureSource source = PictureSource::of(style, colorProfile);
-    if (!composed && _preparedPicture && _preparedPicture->source == source)
-        return _preparedPicture->picture;
-    pf::FilterImage picture = style.fillImage()->CIImage();
-    if (composed)
-        picture = pw::CompositionServices::applyComposition(style.composition(), picture);
-    picture = proofed(style.imageControlFilterImage(picture), region, *colorProfile);
-    if (!composed)
-        _preparedPicture =
-            std::make_shared<const PreparedPicture>(PreparedPicture{std::move(source), picture});
-    return picture;
+    if (!composedFill())
+        return PreparedFill::of(style, colorProfile).picture(region, true);
+    pf::FilterImage picture = pw::CompositionServices::applyComposition(
+        style.composition(), style.fillImage()->CIImage());
+    const std::optional<pf::Image> pixels =
+        proofed(style.imageControlFilterImage(picture), region, *colorProfile);
+    return pixels ? pf::FilterImage::fromImage(*pixels) : pf::FilterImage();
+}
+
+bool plDatabaseShape::composedFill() const {
+    const plAttribute& style = *attribute();
+    return !style.composition().isEmpty() && pw::CompositionServices::hasCompositionPanel();
+}
+
+// A bitmap fill that is neither composed, tinted nor tiled, drawn into a PDF or PostScript page.
+bool plDatabaseShape::drawsWhenWritten(const pf::GraphicsContext& context) const {
+    const plAttribute& style = *attribute();
+    return context.drawsIntoVectors() && !style.fillImage()->isPdf() && !composedFill() &&
+           style.fillMode() != plAttribute::FillTintedImage &&
+           style.imageFillStyle() != TileStyle;
 }

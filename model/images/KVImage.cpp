@@ -2,6 +2,7 @@
 #include "model/images/KVImage.h"
 
 #include "model/images/PdfPictureFlattener.h"
+#include "model/images/PictureCache.h"
 #include "model/images/PictureProblems.h"
 #include "model/images/TiffFormJob.h"
 
@@ -28,11 +29,22 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
 bool imageCacheSwitch = true;
+
+// Bitmap keys count down from -1, clear of the raster keys of PDF pages.
+qint64 newBitmapKey() {
+    static std::atomic<qint64> last{0};
+    return last.fetch_sub(1, std::memory_order_relaxed) - 1;
+}
+
+pw::PictureCache::Key decodedKey(qint64 bitmapKey) {
+    return {bitmapKey, {}, nullptr};
+}
 
 const QString PdfMimeType = QStringLiteral("application/pdf");
 
@@ -60,7 +72,7 @@ TiffFormJob::Form tiffForm(const QImage& bitmap) {
         else
             form.error = encoded.error();
     } catch (const std::bad_alloc&) {
-        form = {{}, QStringLiteral("Not enough memory to encode the picture")};
+        form = {{}, QStringLiteral("Not enough memory to encode the picture"), {}};
     }
     // The bytes grew in steps; the picture keeps them for as long as it lives.
     form.bytes.squeeze();
@@ -71,13 +83,14 @@ TiffFormJob::Form tiffForm(const QImage& bitmap) {
 
 // What reading a bitmap's TIFF form back tells, known without reading it: its pixel size and its
 // resolution as the image reader rounds it to whole dots per metre.
-QVariantMap formMetadata(const QImage& bitmap) {
-    const float stored = float(formResolution(bitmap));
+QVariantMap formMetadata(int width, int height, double resolution) {
+    const float stored = float(resolution);
     const double dpi = qRound(stored * (100 / 2.54)) * MetresPerInch;
-    return {{"PixelWidth", bitmap.width()},
-            {"PixelHeight", bitmap.height()},
-            {"DPIWidth", dpi},
-            {"DPIHeight", dpi}};
+    return {{"PixelWidth", width}, {"PixelHeight", height}, {"DPIWidth", dpi}, {"DPIHeight", dpi}};
+}
+
+QVariantMap formMetadata(const QImage& bitmap) {
+    return formMetadata(bitmap.width(), bitmap.height(), formResolution(bitmap));
 }
 
 // What the image reader tells of a decoded bitmap.
@@ -139,24 +152,27 @@ KVImage::~KVImage() = default;
 
 // A copy shares the form still being made, without waiting for it; it keeps no metadata.
 KVImage::KVImage(const KVImage& other)
-    : _image(other._image), _originalSize(other._originalSize), _isPdf(other._isPdf),
-      _pdfDocument(other._pdfDocument), _drawingProblem(other._drawingProblem) {
+    : _bitmapKey(other._bitmapKey), _deflated(other._deflated), _image(other._image), _originalSize(other._originalSize),
+      _isPdf(other._isPdf), _pdfDocument(other._pdfDocument),
+      _drawingProblem(other._drawingProblem) {
     const std::lock_guard<std::mutex> lock(other._tiffFormLock);
     _imageData = other._imageData;
     _tiffForm = other._tiffForm;
     _storingProblem = other._storingProblem;
+    _unstoredBitmap = other._unstoredBitmap;
 }
 
+// A stored picture is decoded to learn that it can be, and drawn when shown.
 KVImage::KVImage(pf::KeyedUnarchiver& coder) {
     const QByteArray data = coder.decodeBytesForKey("image");
-    const pf::Result<void> read = initWithData(data);
+    const pf::Result<void> read = initWithData(data, false);
     if (!read)
         keepUndecodable(data, read.error());
 }
 
 KVImage::KVImage(pf::SequentialUnarchiver& coder) {
     const QByteArray data = coder.decodeBytes();
-    const pf::Result<void> read = initWithData(data);
+    const pf::Result<void> read = initWithData(data, false);
     if (!read)
         keepUndecodable(data, read.error());
 }
@@ -205,6 +221,7 @@ void KVImage::takeTiffForm() const {
     TiffFormJob::Form form = _tiffForm->form();
     _imageData = std::move(form.bytes);
     _storingProblem = std::move(form.error);
+    _unstoredBitmap = std::move(form.unstored);
     _tiffForm.reset();
 }
 
@@ -212,23 +229,47 @@ void KVImage::forgetTiffForm() {
     const std::lock_guard<std::mutex> lock(_tiffFormLock);
     _tiffForm.reset();
     _storingProblem.clear();
+    _unstoredBitmap = QImage();
 }
 
 std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
     // A copy of the pixels the worker alone holds: Qt counts the owners of shared pixels in a
     // way the thread sanitizer cannot see, so the last owner's release would look like a race.
     auto job = std::make_shared<TiffFormJob>(bitmap.copy(), TiffFormJob::makerOr(tiffForm));
+    startTiffForm(job);
+    return job;
+}
+
+void KVImage::startTiffForm(const std::shared_ptr<TiffFormJob>& job) {
     // Without an application nothing would wait for the workers at exit.
     if (QCoreApplication::instance())
         tiffFormWorkers().start([job] { job->make(); });
     else
         job->make();
-    return job;
 }
 
+std::shared_ptr<KVImage>
+KVImage::imageWithDeflatedBitmap(std::shared_ptr<const pf::DeflatedImage> deflated) {
+    if (!deflated || deflated->isEmpty())
+        return nullptr;
+    auto picture = std::make_shared<KVImage>();
+    picture->_bitmapKey = newBitmapKey();
+    picture->_originalSize = pf::Size(float(deflated->width()), float(deflated->height()));
+    // Inflated, the pixels are a new image's, at its resolution.
+    picture->_metadata = formMetadata(deflated->width(), deflated->height(),
+                                      formResolution(QImage(1, 1, QImage::Format_ARGB32)));
+    picture->_deflated = deflated;
+    auto job = std::make_shared<TiffFormJob>(std::move(deflated), TiffFormJob::makerOr(tiffForm));
+    startTiffForm(job);
+    const std::lock_guard<std::mutex> lock(picture->_tiffFormLock);
+    picture->_tiffForm = std::move(job);
+    return picture;
+}
+
+// A picture placed by the user is drawn at once: its decoded pixels go to the cache.
 pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithData(const QByteArray& data) {
     auto image = std::make_shared<KVImage>();
-    const pf::Result<void> read = image->initWithData(data);
+    const pf::Result<void> read = image->initWithData(data, true);
     if (!read)
         return pf::Failure{read.error()};
     return image;
@@ -252,10 +293,9 @@ pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithContentsOfFile(const QStr
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
-    // Premultiplied 32-bit pixels, which the form holds exactly: the raster shares the caller's,
-    // at the resolution the form would decode to (the one its dots per metre give).
+    // Premultiplied 32-bit pixels, which the form holds exactly: drawing decodes them from it.
     auto picture = std::make_shared<KVImage>();
-    picture->_image = pf::Image(image.qImage());
+    picture->startBitmap(pf::Image());
     picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
     picture->_metadata = formMetadata(image.qImage());
     std::shared_ptr<TiffFormJob> form = makeTiffFormAhead(image.qImage());
@@ -311,9 +351,11 @@ std::shared_ptr<KVImage> KVImage::copy() const {
     return twin;
 }
 
-pf::Result<void> KVImage::initWithData(const QByteArray& data) {
+pf::Result<void> KVImage::initWithData(const QByteArray& data, bool cacheDecoded) {
     forgetTiffForm();
     _imageData.clear();
+    _bitmapKey = 0;
+    _deflated.reset();
     _image = pf::Image();
     _dpi = 72.0f;
     _originalSize = pf::Size();
@@ -329,7 +371,7 @@ pf::Result<void> KVImage::initWithData(const QByteArray& data) {
         bytes = pdf.value();
     }
     _imageData = bytes;
-    const pf::Result<void> decoded = originalImageFromData();
+    const pf::Result<void> decoded = originalImageFromData(cacheDecoded);
     if (!decoded) {
         _imageData.clear();
         _isPdf = false;
@@ -347,7 +389,7 @@ pf::Result<void> KVImage::initWithData(const QByteArray& data) {
     return {};
 }
 
-pf::Result<void> KVImage::originalImageFromData() {
+pf::Result<void> KVImage::originalImageFromData(bool cacheDecoded) {
     if (pf::PdfDocument::looksLikePdf(_imageData)) {
         _isPdf = true;
         return pdfPageFromData();
@@ -357,7 +399,7 @@ pf::Result<void> KVImage::originalImageFromData() {
     if (!decoded)
         return pf::Failure{
             QStringLiteral("The image data cannot be decoded: %1").arg(decoded.error())};
-    _image = pf::Image(decoded.value());
+    startBitmap(cacheDecoded ? pf::Image(decoded.value()) : pf::Image());
     _originalSize = pf::Size(float(decoded->width()), float(decoded->height()));
     _metadata = metadataOf(decoded.value());
     return {};
@@ -406,8 +448,55 @@ void KVImage::drawFirstPage(pf::GraphicsContext& context) const {
         drawPlaceholder(context, pf::Rect(pf::ZeroPoint, _originalSize));
 }
 
+void KVImage::startBitmap(const pf::Image& decoded) {
+    _bitmapKey = newBitmapKey();
+    if (!decoded.isNull())
+        pw::PictureCache::shared().insert(decodedKey(_bitmapKey), decoded);
+}
+
 pf::Size KVImage::size() const {
+    if (!_isPdf)
+        return _bitmapKey != 0 ? _originalSize : pf::Size();
     return pf::Size(float(_image.pixelsWide()), float(_image.pixelsHigh()));
+}
+
+qint64 KVImage::rasterKey() const {
+    return _isPdf ? _image.qImage().cacheKey() : _bitmapKey;
+}
+
+pf::Image KVImage::bitmapPixels(bool cache) const {
+    if (_isPdf || _bitmapKey == 0)
+        return {};
+    const qint64 key = _bitmapKey;
+    if (std::optional<pf::Image> kept = pw::PictureCache::shared().find(decodedKey(key)))
+        return *std::move(kept);
+    if (_deflated) {
+        pf::Image pixels = _deflated->inflated();
+        if (cache)
+            pw::PictureCache::shared().insert(decodedKey(key), pixels);
+        return pixels;
+    }
+    QByteArray bytes;
+    {
+        const std::lock_guard<std::mutex> lock(_tiffFormLock);
+        takeTiffForm();
+        if (!_unstoredBitmap.isNull())
+            return pf::Image(_unstoredBitmap);
+        bytes = _imageData;
+    }
+    const pf::Result<QImage> decoded = decodedBitmap(bytes);
+    if (!decoded) {
+        pf::logMessage(QStringLiteral("A picture's bytes no longer decode: %1").arg(decoded.error()));
+        return {};
+    }
+    pf::Image pixels(decoded.value());
+    if (cache)
+        pw::PictureCache::shared().insert(decodedKey(key), pixels);
+    return pixels;
+}
+
+pf::Image KVImage::raster() const {
+    return _isPdf ? _image : bitmapPixels(true);
 }
 
 void KVImage::scaleToSize(pf::Size size, float dpi) {
@@ -460,9 +549,12 @@ bool KVImage::setNSImage(const pf::Image& image) {
         const std::lock_guard<std::mutex> lock(_tiffFormLock);
         _tiffForm.reset();
         _storingProblem.clear();
+        _unstoredBitmap = QImage();
         _imageData = std::move(form.bytes);
     }
-    _image = pf::Image(image.qImage());
+    _image = pf::Image();
+    _deflated.reset();
+    startBitmap(pf::Image(image.qImage()));
     _dpi = 72.0f;
     _originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
     _metadata = formMetadata(image.qImage());
@@ -474,6 +566,14 @@ bool KVImage::setNSImage(const pf::Image& image) {
 
 pf::Image KVImage::NSImage() const {
     if (!_isPdf) {
+        if (_deflated)
+            return _deflated->inflated();
+        {
+            const std::lock_guard<std::mutex> lock(_tiffFormLock);
+            takeTiffForm();
+            if (!_unstoredBitmap.isNull())
+                return pf::Image(_unstoredBitmap);
+        }
         QImage decoded = QImage::fromData(imageData());
         return decoded.isNull() ? pf::Image() : pf::Image(decoded);
     }
@@ -485,7 +585,7 @@ pf::Image KVImage::NSImage() const {
 }
 
 pf::FilterImage KVImage::CIImage() const {
-    const pf::FilterImage image = pf::FilterImage::fromImage(_image);
+    const pf::FilterImage image = pf::FilterImage::fromImage(raster());
     if (_isPdf || image.isEmpty())
         return image;
     return image.transformed(pf::AffineTransform(1, 0, 0, -1, 0, _originalSize.height));
@@ -499,7 +599,7 @@ void KVImage::drawInRect(pf::GraphicsContext& context, const pf::Rect& rect) con
         return;
     }
     if (!_isPdf) {
-        context.drawImage(rect, _image);
+        context.drawImage(rect, raster());
         return;
     }
     const pf::PdfDocument* document = _pdfDocument.get();

@@ -4,6 +4,7 @@
 
 #include "platform/archives/Coding.h"
 #include "platform/filters/FilterImage.h"
+#include "platform/graphics/DeflatedImage.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
@@ -30,8 +31,8 @@ class SequentialUnarchiver;
 
 // The image fill of a shape, and every picture placed from files, the pasteboard or drops. Its
 // bytes are what documents store, exactly as they came (for EPS: the PDF ghostscript made of it).
-// Bitmaps are decoded once and scaled when drawn; PDF pages are drawn again by scaleToSize at
-// the size and resolution asked for. Raster sizes are bounded: a size that would need more
+// Bitmaps are decoded when drawn, and their pixels kept in the shared PictureCache, not by the
+// picture; PDF pages are drawn again by scaleToSize at the size and resolution asked for. Raster sizes are bounded: a size that would need more
 // pixels than an offscreen surface may hold is drawn at a lower resolution, and one that comes
 // to no pixel at all leaves the raster as it was.
 //
@@ -41,9 +42,9 @@ class SequentialUnarchiver;
 // box at no cost and say why in drawingProblem().
 //
 // Rasters of PDF pages are stored top down (the page's top in the last row), as CIImage() wants
-// them; bitmaps are stored as decoded and flipped by CIImage(). Main thread only, but for
-// imageData(), storingProblem() and archiving, which a save does on another thread while this
-// one draws.
+// them; bitmaps are decoded as stored and flipped by CIImage(). Main thread only, but for
+// imageData(), storingProblem(), bitmapPixels() and archiving, which a save or the writing of a
+// PDF page does on another thread while this one draws.
 class KVImage : public pf::Coding {
 public:
     static constexpr const char* ClassName = "KVImage";
@@ -69,9 +70,15 @@ public:
     static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfURL(const QUrl& url);
     static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfFile(const QString& path);
     // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
-    // draws from the bitmap itself at once and knows its metadata; the form is made on a worker
-    // thread, and its bytes wait for it when first asked for.
+    // knows its size and metadata at once; the form is made on a worker thread, and its bytes
+    // and the image's pixels wait for it when first asked for. The image holds none of the
+    // bitmap's pixels: they are decoded from the form when drawn (or kept as they were, should
+    // the form fail).
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
+    // The same for pixels kept deflated (as an import brings them): the image keeps them so
+    // until drawn, and its TIFF form is made of them on a worker. nullptr for an empty form.
+    static std::shared_ptr<KVImage> imageWithDeflatedBitmap(
+        std::shared_ptr<const pf::DeflatedImage> deflated);
 
     // The MIME types an image is read from: PDF first, then every bitmap type the image reader
     // knows.
@@ -81,8 +88,8 @@ public:
     // (its message empty), or with the reason when what is offered cannot be read.
     static pf::Result<std::shared_ptr<KVImage>> imageWithPasteboard(const QMimeData& pasteboard);
 
-    // The process-wide decoding cache switch (on at start). Decoded rasters are always kept by
-    // the image itself; the switch is recorded for the decoders that honour it.
+    // The process-wide decoding cache switch (on at start). Decoded rasters are always kept in
+    // the PictureCache; the switch is recorded for the decoders that honour it.
     static void cacheImages(bool cache);
     static bool cachesImages();
 
@@ -106,11 +113,16 @@ public:
     pf::Size originalSize() const { return _originalSize; }
     // The current raster's pixel size.
     pf::Size size() const;
-    // Tells rasters apart: another value whenever the raster is made again or replaced.
-    qint64 rasterKey() const { return _image.qImage().cacheKey(); }
+    // Tells rasters apart: another value whenever the raster is made again or replaced. Copies
+    // share their bitmap's.
+    qint64 rasterKey() const;
     bool isPdf() const { return _isPdf; }
     // True when the image has a raster (false only for undecodable bytes read from an archive).
-    bool hasRaster() const { return !_image.isNull(); }
+    bool hasRaster() const { return _isPdf ? !_image.isNull() : _bitmapKey != 0; }
+    // A bitmap's pixels as stored (rows top down): the PictureCache's, or decoded from the bytes
+    // (waiting for a TIFF form still being made) and, when `cache`, kept there. Null for a PDF and
+    // for an image without a raster. Safe from any thread.
+    pf::Image bitmapPixels(bool cache) const;
     // Why the picture draws as a crossed box; empty when it draws itself.
     const QString& drawingProblem() const { return _drawingProblem; }
     // The bytes documents store; empty when the TIFF form of a picture made from a bitmap
@@ -140,8 +152,9 @@ private:
     KVImage(const KVImage& other);
     KVImage& operator=(const KVImage&) = delete;
 
-    pf::Result<void> initWithData(const QByteArray& data);
-    pf::Result<void> originalImageFromData();
+    // `cacheDecoded`: a bitmap's decoded pixels go to the PictureCache, to be drawn at once.
+    pf::Result<void> initWithData(const QByteArray& data, bool cacheDecoded);
+    pf::Result<void> originalImageFromData(bool cacheDecoded);
     pf::Result<void> pdfPageFromData();
     void keepUndecodable(const QByteArray& data, const QString& error);
     void drawFirstPage(pf::GraphicsContext& context) const;
@@ -149,19 +162,33 @@ private:
 
     // A bitmap's TIFF form, begun on a worker thread.
     static std::shared_ptr<TiffFormJob> makeTiffFormAhead(const QImage& bitmap);
+    static void startTiffForm(const std::shared_ptr<TiffFormJob>& job);
     // Takes in the TIFF form a worker made, waiting for it, when there is one. The caller holds
     // _tiffFormLock.
     void takeTiffForm() const;
     void forgetTiffForm();
     // imageData(), or pf::ArchiveError when the picture cannot be stored.
     QByteArray storedData() const;
+    // The pixels a drawing reads: a bitmap's through the PictureCache, a PDF's raster.
+    pf::Image raster() const;
+    // Gives the bitmap a new key, its pixels `decoded` kept in the cache when not null.
+    void startBitmap(const pf::Image& decoded);
 
-    // Guards the three members below once the picture is shared: a worker's form sets them when
+    // Guards the four members below once the picture is shared: a worker's form sets them when
     // taken in, on whichever thread asks first.
     mutable std::mutex _tiffFormLock;
     mutable QByteArray _imageData;
     mutable std::shared_ptr<TiffFormJob> _tiffForm; // until taken in
     mutable QString _storingProblem;
+    // The bitmap a TIFF form could not be made of, kept so that its pixels are not lost.
+    mutable QImage _unstoredBitmap;
+    // A bitmap's key in the PictureCache (negative, unique to its bytes); 0 for a PDF and for an
+    // image without a raster.
+    qint64 _bitmapKey = 0;
+    // The pixels as an import brought them, deflated: what the bitmap is drawn from, and its
+    // TIFF form made of. Never changed in place.
+    std::shared_ptr<const pf::DeflatedImage> _deflated;
+    // A PDF page's raster.
     pf::Image _image;
     float _dpi = 72.0f;
     pf::Size _originalSize;

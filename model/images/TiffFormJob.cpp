@@ -11,6 +11,9 @@ TiffFormJob::Maker replacingMaker = nullptr;
 
 TiffFormJob::TiffFormJob(const QImage& bitmap, Maker maker) : _bitmap(bitmap), _maker(maker) {}
 
+TiffFormJob::TiffFormJob(std::shared_ptr<const pf::DeflatedImage> deflated, Maker maker)
+    : _deflated(std::move(deflated)), _maker(maker) {}
+
 void TiffFormJob::replaceMaker(Maker maker) {
     replacingMaker = maker;
 }
@@ -21,16 +24,22 @@ TiffFormJob::Maker TiffFormJob::makerOr(Maker own) {
 
 void TiffFormJob::make() {
     QImage bitmap;
+    std::shared_ptr<const pf::DeflatedImage> deflated;
     {
         const std::lock_guard lock(_lock);
         bitmap = std::move(_bitmap);
+        deflated = std::move(_deflated);
     }
+    if (deflated)
+        bitmap = deflated->inflated().qImage();
     Form made;
     try {
         made = _maker(bitmap);
     } catch (const std::exception& failure) {
-        made = {{}, QString::fromUtf8(failure.what())};
+        made = {{}, QString::fromUtf8(failure.what()), {}};
     }
+    if (!made.error.isEmpty())
+        made.unstored = std::move(bitmap);
     {
         const std::lock_guard lock(_lock);
         _form = std::move(made);

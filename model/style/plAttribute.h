@@ -251,9 +251,13 @@ public:
     // inputBrightness), "CISharpenLuminance" (inputSharpness = sharpness), "CISepiaTone"
     // (inputIntensity = sepia).
     std::shared_ptr<kvFilterGenerator> imageControlFilterChain() const;
+    static std::shared_ptr<kvFilterGenerator> imageControlFilterChain(const pw::ImageControls& controls);
     // `image` run through that chain, also at identity values. When the chain fails the failure
     // is logged and the answer is `image`.
     pf::FilterImage imageControlFilterImage(const pf::FilterImage& image) const;
+    static pf::FilterImage imageControlFilterImage(const pw::ImageControls& controls,
+                                                   const pf::FilterImage& image);
+    const pw::ImageControls& imageControls() const { return _imageControls; }
 
 private:
     // Sets a new colour into an owned colour object, announcing `key`.

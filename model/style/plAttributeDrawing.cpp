@@ -87,19 +87,29 @@ std::optional<pf::Color> plAttribute::CGSetShadow(pf::GraphicsContext& context, 
 }
 
 std::shared_ptr<kvFilterGenerator> plAttribute::imageControlFilterChain() const {
+    return imageControlFilterChain(_imageControls);
+}
+
+std::shared_ptr<kvFilterGenerator>
+plAttribute::imageControlFilterChain(const pw::ImageControls& controls) {
     auto chain = kvFilterGenerator::filterGenerator();
-    chain->addObject(imageControl("CIExposureAdjust", {{"inputEV", _imageControls.exposure}}));
-    chain->addObject(imageControl("CIGammaAdjust", {{"inputPower", _imageControls.gamma}}));
-    chain->addObject(imageControl("CIColorControls", {{"inputSaturation", _imageControls.saturation},
-                                                      {"inputContrast", _imageControls.contrast},
-                                                      {"inputBrightness", _imageControls.brightness}}));
-    chain->addObject(imageControl("CISharpenLuminance", {{"inputSharpness", _imageControls.sharpness}}));
-    chain->addObject(imageControl("CISepiaTone", {{"inputIntensity", _imageControls.sepia}}));
+    chain->addObject(imageControl("CIExposureAdjust", {{"inputEV", controls.exposure}}));
+    chain->addObject(imageControl("CIGammaAdjust", {{"inputPower", controls.gamma}}));
+    chain->addObject(imageControl("CIColorControls", {{"inputSaturation", controls.saturation},
+                                                      {"inputContrast", controls.contrast},
+                                                      {"inputBrightness", controls.brightness}}));
+    chain->addObject(imageControl("CISharpenLuminance", {{"inputSharpness", controls.sharpness}}));
+    chain->addObject(imageControl("CISepiaTone", {{"inputIntensity", controls.sepia}}));
     return chain;
 }
 
 pf::FilterImage plAttribute::imageControlFilterImage(const pf::FilterImage& image) const {
-    std::shared_ptr<kvFilterGenerator> chain = imageControlFilterChain();
+    return imageControlFilterImage(_imageControls, image);
+}
+
+pf::FilterImage plAttribute::imageControlFilterImage(const pw::ImageControls& controls,
+                                                     const pf::FilterImage& image) {
+    std::shared_ptr<kvFilterGenerator> chain = imageControlFilterChain(controls);
     chain->setInputImage(image);
     // At 72 dpi the chain works on the image's own pixels, unscaled.
     return chain->outputImageAtDpi(72.0f);

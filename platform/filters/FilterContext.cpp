@@ -45,6 +45,20 @@ std::optional<Image> FilterContext::createImage(const FilterImage& image,
     }
 }
 
+namespace {
+
+// Where the bitmap of `region`, the whole pixels around fromRect, goes so that fromRect lands on
+// inRect.
+Rect placedRegion(const PixelRegion& region, const Rect& inRect, const FilterRect& fromRect) {
+    const double sx = inRect.size.width / fromRect.width;
+    const double sy = inRect.size.height / fromRect.height;
+    return Rect(static_cast<float>(inRect.origin.x + (region.x - fromRect.x) * sx),
+                static_cast<float>(inRect.origin.y + (region.y - fromRect.y) * sy),
+                static_cast<float>(region.width * sx), static_cast<float>(region.height * sy));
+}
+
+} // namespace
+
 bool FilterContext::drawImage(GraphicsContext& context, const FilterImage& image,
                               const Rect& inRect, const FilterRect& fromRect) {
     if (isEmpty(inRect) || fromRect.isEmpty() || fromRect.isInfinite())
@@ -53,18 +67,30 @@ bool FilterContext::drawImage(GraphicsContext& context, const FilterImage& image
     const std::optional<Image> bitmap = createImage(image, region.toRect());
     if (!bitmap)
         return false;
-    // The bitmap covers whole pixels around fromRect: place it so that fromRect lands on inRect.
-    const double sx = inRect.size.width / fromRect.width;
-    const double sy = inRect.size.height / fromRect.height;
-    const Rect placed(static_cast<float>(inRect.origin.x + (region.x - fromRect.x) * sx),
-                      static_cast<float>(inRect.origin.y + (region.y - fromRect.y) * sy),
-                      static_cast<float>(region.width * sx),
-                      static_cast<float>(region.height * sy));
     context.saveGState();
     context.clipToRect(inRect);
-    context.drawImage(placed, *bitmap);
+    context.drawImage(placedRegion(region, inRect, fromRect), *bitmap);
     context.restoreGState();
     return true;
+}
+
+void FilterContext::drawImageWhenWritten(GraphicsContext& context,
+                                         const std::function<FilterImage()>& make,
+                                         const Rect& inRect, const FilterRect& fromRect) {
+    if (isEmpty(inRect) || fromRect.isEmpty() || fromRect.isInfinite())
+        return;
+    const PixelRegion region = coveringRegion(fromRect);
+    if (region.isEmpty())
+        return;
+    context.saveGState();
+    context.clipToRect(inRect);
+    context.drawImageWhenWritten(placedRegion(region, inRect, fromRect), region.width,
+                                 region.height, [make, region] {
+                                     const std::optional<Image> bitmap =
+                                         createImage(make(), region.toRect());
+                                     return bitmap ? *bitmap : Image();
+                                 });
+    context.restoreGState();
 }
 
 } // namespace pf

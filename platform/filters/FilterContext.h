@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
+#include <functional>
 #include <optional>
 
 namespace pf {
@@ -24,6 +25,11 @@ public:
     // drawing nothing, when nothing could be rendered.
     static bool drawImage(GraphicsContext& context, const FilterImage& image, const Rect& inRect,
                           const FilterRect& fromRect);
+    // The same with the image that `make` gives, made only when a PDF or PostScript target
+    // writes its page (GraphicsContext::drawImageWhenWritten).
+    static void drawImageWhenWritten(GraphicsContext& context,
+                                     const std::function<FilterImage()>& make,
+                                     const Rect& inRect, const FilterRect& fromRect);
 };
 
 } // namespace pf

@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 #include "platform/graphics/CairoInterop.h"
+#include "platform/graphics/DeferredImagePattern.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PlatformPath.h"
 
@@ -959,16 +960,44 @@ void GraphicsContext::drawImage(const Rect& rect, const Image& image) {
     drawSurface(rect, surface.get(), image.pixelsWide(), image.pixelsHigh());
 }
 
-void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, double width,
-                                  double height) {
-    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || isEmpty(rect) ||
-        !finite(rect.origin.x) || !finite(rect.origin.y) || !finite(rect.size.width) ||
-        !finite(rect.size.height) || !finite(width) || !finite(height) || width <= 0.0 ||
-        height <= 0.0)
+void GraphicsContext::drawImageWhenWritten(const Rect& rect, int width, int height,
+                                           const std::function<Image()>& make) {
+    // A shadow is drawn from the pixels at once.
+    if (!drawsIntoVectors() || shadowActive()) {
+        drawImage(rect, make());
         return;
+    }
+    if (!drawableImageRect(rect, width, height))
+        return;
+    const CairoPatternHandle source = deferredImagePattern(width, height, make);
+    if (!source || !placePattern(source.get(), rect, width, height, true))
+        return;
+    noteInk(userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect)));
+    saveGState();
+    clipToRect(rect);
+    paintSource(source.get());
+    restoreGState();
+}
+
+bool GraphicsContext::drawsIntoVectors() const {
+    return drawsIntoPdf(_cr.get()) ||
+           cairo_surface_get_type(cairo_get_target(_cr.get())) == CAIRO_SURFACE_TYPE_PS;
+}
+
+bool GraphicsContext::drawableImageRect(const Rect& rect, double width, double height) const {
+    if (isEmpty(rect) || !finite(rect.origin.x) || !finite(rect.origin.y) ||
+        !finite(rect.size.width) || !finite(rect.size.height) || !finite(width) ||
+        !finite(height) || width <= 0.0 || height <= 0.0)
+        return false;
     // Nothing shows through an empty clip, and cairo may fail computing a pattern for it.
     const DeviceBox clip = clipDeviceBox();
-    if (!(clip.x1 > clip.x0 && clip.y1 > clip.y0))
+    return clip.x1 > clip.x0 && clip.y1 > clip.y0;
+}
+
+void GraphicsContext::drawSurface(const Rect& rect, cairo_surface_t* surface, double width,
+                                  double height) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        !drawableImageRect(rect, width, height))
         return;
     const CairoPatternHandle surfaceSource = surfacePattern(rect, surface, width, height);
     if (!surfaceSource)
@@ -1007,6 +1036,13 @@ void GraphicsContext::keepDrawnPixels(cairo_surface_t* surface) {
 
 CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surface_t* surface,
                                                    double width, double height) const {
+    CairoPatternHandle source(cairo_pattern_create_for_surface(surface));
+    const bool pixels = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+    return placePattern(source.get(), rect, width, height, pixels) ? std::move(source) : nullptr;
+}
+
+bool GraphicsContext::placePattern(cairo_pattern_t* pattern, const Rect& rect, double width,
+                                   double height, bool pixels) const {
     // Surface space: rows from the top, mapped onto the rect with the top row at max y.
     AffineTransform surfaceToUser = AffineTransform::translation(rect.origin.x, maxY(rect));
     surfaceToUser.scale(rect.size.width / width, -rect.size.height / height);
@@ -1014,14 +1050,12 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
     const AffineTransform surfaceToDevice = concatenated(surfaceToUser, getCTM());
     if (!userToSurface || !isDrawableTransform(surfaceToDevice) ||
         !isSampleableSurfaceTransform(surfaceToDevice))
-        return nullptr;
-    CairoPatternHandle source(cairo_pattern_create_for_surface(surface));
-    cairo_pattern_t* pattern = source.get();
+        return false;
     const cairo_matrix_t matrix = toCairoMatrix(*userToSurface);
     cairo_pattern_set_matrix(pattern, &matrix);
     // Vectors keep cairo's default, no extend, so that they are replayed rather than rasterised.
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
-        return source;
+    if (!pixels)
+        return true;
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent. A
     // PDF or PostScript page places the image itself, edge to edge on the rect, where cairo
     // would write a padded copy of each image instead.
@@ -1035,7 +1069,7 @@ CairoPatternHandle GraphicsContext::surfacePattern(const Rect& rect, cairo_surfa
                                        std::hypot(surfaceToDevice.m21, surfaceToDevice.m22));
     cairo_pattern_set_filter(pattern,
                              pixelScale >= 1.0 / 64.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-    return source;
+    return true;
 }
 
 } // namespace pf

@@ -56,6 +56,9 @@ public:
 
     // Screen drawing may show editing aids; printing and export must not.
     bool isDrawingToScreen() const { return _drawingToScreen; }
+    // True when the context draws into a PDF or PostScript page, or a recording of a PDF page:
+    // pictures drawn there are written with the page.
+    bool drawsIntoVectors() const;
     void setDrawingToScreen(bool toScreen) { _drawingToScreen = toScreen; }
 
     // --- Graphics state: transform, clip, line settings, colours, alpha, blend, shadow. ---
@@ -239,6 +242,12 @@ public:
     // PDF or PostScript target) stays vectors in such a target. A null or failed surface, an
     // extent that is not positive and finite, or a non-finite rect draws nothing.
     void drawSurface(const Rect& rect, cairo_surface_t* surface, double width, double height);
+    // Draws the `width` x `height` image that `make` gives as drawImage does. A PDF or PostScript
+    // target calls `make` only when it writes the page, on the thread that writes it, and holds
+    // none of its pixels between pictures; `make` must then read nothing that may change or go
+    // before the page is written. Every other target, and a shadow, calls it at once.
+    void drawImageWhenWritten(const Rect& rect, int width, int height,
+                              const std::function<Image()>& make);
     // Lets go of the pixel surfaces drawn into a vector target, which the context holds until
     // their page is written: cairo copies a drawn surface that goes away before that.
     void releaseDrawnPixels() { _drawnPixels.clear(); }
@@ -318,6 +327,12 @@ private:
     // mapping is beyond what cairo can draw.
     CairoPatternHandle surfacePattern(const Rect& rect, cairo_surface_t* surface, double width,
                                       double height) const;
+    // Maps `pattern` (width x height, rows top down) onto `rect`, smoothed and, when it holds
+    // `pixels`, padded as this target wants; false when the mapping is beyond what cairo can draw.
+    bool placePattern(cairo_pattern_t* pattern, const Rect& rect, double width, double height,
+                      bool pixels) const;
+    // False when an image of width x height pixels drawn into `rect` would show nothing.
+    bool drawableImageRect(const Rect& rect, double width, double height) const;
     // True when `user` lies within 1e9 device pixels of the origin (as a point), or, when not
     // `asPoint`, when its x as a length in user space is under 1e9 device pixels.
     bool withinDevice(PointD user, bool asPoint = true) const;

@@ -476,7 +476,7 @@ namespace {
 
 // What an encoder out of memory gives.
 TiffFormJob::Form failedForm(const QImage&) {
-    return {{}, QStringLiteral("The picture's TIFF form could not be made: out of memory")};
+    return {{}, QStringLiteral("The picture's TIFF form could not be made: out of memory"), {}};
 }
 
 } // namespace

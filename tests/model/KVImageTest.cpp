@@ -5,12 +5,15 @@
 
 #include "model/images/KVImage.h"
 #include "model/images/PdfPictureFlattener.h"
+#include "model/images/PictureCache.h"
 #include "model/images/PictureProblems.h"
+#include "model/images/TiffFormJob.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/ColorEncoding.h"
+#include "platform/graphics/DeflatedImage.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfSurface.h"
@@ -349,6 +352,74 @@ TEST(KVImage, APictureOfABitmapIsWhatItsStoredFormReadsBackAs) {
         EXPECT_EQ(made->metadata(), stored->metadata());
         EXPECT_EQ(copy->imageData(), made->imageData());
         EXPECT_TRUE(copy->metadata().isEmpty());
+    }
+}
+
+namespace {
+
+// The two ways a picture is made of pixels: given them, or given them deflated as an import
+// brings them.
+struct PixelsMaker {
+    const char* name;
+    std::shared_ptr<KVImage> (*make)(const pf::Image&);
+};
+const PixelsMaker pixelsMakers[] = {
+    {"pixels", [](const pf::Image& bitmap) { return KVImage::imageWithNSImage(bitmap); }},
+    {"deflated",
+     [](const pf::Image& bitmap) {
+         return KVImage::imageWithDeflatedBitmap(
+             std::make_shared<const pf::DeflatedImage>(pf::DeflatedImage::of(bitmap)));
+     }},
+};
+
+TiffFormJob::Form failedForm(const QImage&) {
+    return {{}, QStringLiteral("out of memory"), {}};
+}
+
+} // namespace
+
+// A picture made of pixels holds none of them decoded: making it and storing it decode
+// nothing; drawing decodes them once into the shared cache, from which a second drawing reads.
+TEST(KVImage, APictureOfPixelsIsDecodedOnlyWhenDrawn) {
+    const pf::Image bitmap = pwtest::variedBitmap(9, 6);
+    pw::PictureCache& cache = pw::PictureCache::shared();
+    for (const PixelsMaker& maker : pixelsMakers) {
+        SCOPED_TRACE(maker.name);
+        cache.clear();
+        const std::shared_ptr<KVImage> picture = maker.make(bitmap);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(cache.heldBytes(), 0u) << "kept when made";
+        EXPECT_EQ(picture->size(), pf::Size(9, 6));
+        const std::shared_ptr<KVImage> stored =
+            KVImage::imageWithData(picture->imageData()).valueOr(nullptr);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(picture->metadata(), stored->metadata());
+        cache.clear(); // what the stored copy decoded
+        EXPECT_TRUE(picture->hasRaster());
+        EXPECT_EQ(cache.heldBytes(), 0u) << "decoded before drawn";
+
+        EXPECT_EQ(colorAt(*picture, 2, 3), colorAt(*stored, 2, 3));
+        const size_t decoded = cache.heldBytes();
+        EXPECT_GE(decoded, size_t(9 * 6 * 4));
+        EXPECT_TRUE(pwtest::samePixels(picture->bitmapPixels(true), bitmap));
+        EXPECT_EQ(cache.heldBytes(), decoded) << "decoded again";
+    }
+}
+
+// Pixels whose stored form could not be made are not lost: the picture still draws them, and
+// only storing it fails.
+TEST(KVImage, APictureWhoseStoredFormFailedStillDrawsItsPixels) {
+    const pf::Image bitmap = pwtest::variedBitmap(7, 5);
+    for (const PixelsMaker& maker : pixelsMakers) {
+        SCOPED_TRACE(maker.name);
+        TiffFormJob::replaceMaker(&failedForm);
+        const std::shared_ptr<KVImage> picture = maker.make(bitmap);
+        TiffFormJob::replaceMaker(nullptr);
+        ASSERT_TRUE(picture);
+        pw::PictureCache::shared().clear();
+        EXPECT_TRUE(picture->storingProblem().contains("out of memory"));
+        EXPECT_TRUE(pwtest::samePixels(picture->bitmapPixels(true), bitmap));
+        EXPECT_TRUE(pwtest::samePixels(picture->copy()->NSImage(), bitmap));
     }
 }
 

@@ -10,6 +10,10 @@
 #include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/images/KVImage.h"
+#include "model/images/PictureCache.h"
+
+#include "platform/graphics/PdfDocument.h"
+#include "platform/graphics/PdfSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +328,46 @@ TEST_F(ShapeDrawingTest, AKeptFillPictureFollowsEveryChange) {
     Page replaced(40, 20);
     replaced.draw(database);
     EXPECT_TRUE(similar(replaced.at(30, 5), pwtest::White)) << replaced.at(30, 5);
+}
+
+// A PDF page makes a fill picture, controlled and proofed, only as the page is written and
+// keeps none of its pixels afterwards; the page shows what the screen shows.
+TEST_F(ShapeDrawingTest, AnImageFillWrittenToPdfShowsWhatTheScreenShowsAndIsNotKept) {
+    KVColorProfile::setSources(KVColorProfile::systemSources());
+    const std::shared_ptr<KVColorProfile> cmyk = KVColorProfile::profileGenericCMYK();
+    plDatabase database;
+    database.changeColorprofile(cmyk ? cmyk : KVColorProfile::profileGenericRGB());
+    auto shape = pwtest::rectangleShape({0, 0, 80, 40});
+    plAttribute& style = *shape->attribute();
+    style.setFillMode(plAttribute::FillImage);
+    style.setImageFillStyle(2);
+    style.setFillImage(pwtest::testPicture());
+    style.setSepia(0.5f);
+    database.appendDbElement(shape);
+
+    pw::PictureCache::shared().clear();
+    pf::PdfSurface pdf({80, 40});
+    pdf.context().translateCTM(0, 40);
+    pdf.context().scaleCTM(1, -1);
+    plDatabaseElement::setRenderingInPDF(true);
+    database.drawRectIsPrinting(pdf.context(), {0, 0, 80, 40}, true, {});
+    plDatabaseElement::setRenderingInPDF(false);
+    ASSERT_TRUE(pdf.finish());
+    EXPECT_EQ(pw::PictureCache::shared().heldBytes(), 0u);
+
+    const auto document = pf::PdfDocument::fromData(pdf.bytes()).valueOr(nullptr);
+    ASSERT_TRUE(document);
+    Page written(80, 40);
+    written.context().translateCTM(0, 40);
+    written.context().scaleCTM(1, -1);
+    ASSERT_TRUE(document->drawPage(0, written.context()));
+    Page screen(80, 40);
+    screen.draw(database);
+    for (const auto& [x, y] : {std::pair{10, 10}, {30, 10}, {50, 30}, {70, 30}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_TRUE(similar(written.at(x, y), screen.at(x, y), 6))
+            << written.at(x, y) << " on screen " << screen.at(x, y);
+    }
 }
 
 TEST_F(ShapeDrawingTest, ARadialGradientOfRadiusZeroShowsColourTwo) {

@@ -11,6 +11,7 @@
 #include "platform/graphics/RecordingSurface.h"
 #include "platform/services/WorkerThreads.h"
 
+#include "tests/platform/FilterTestImages.h"
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using pf::BitmapSurface;
@@ -254,6 +256,81 @@ TEST(PdfSurface, PixelsShowAsDrawnWhateverChangesThemBeforeTheirPageIsWritten) {
         SCOPED_TRACE(x);
         EXPECT_TRUE(pwtest::near(page.at(x, 50), {255, 0, 0, 255}, 2)) << page.at(x, 50);
     }
+}
+
+namespace {
+
+// A page with one picture drawn turned, see-through, into a PDF, rendered back.
+QByteArray pageWithPicture(const std::function<void(pf::GraphicsContext&, const Rect&)>& draw) {
+    pf::PdfSurface pdf(pf::Size(200, 100));
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(Color(0.2f, 0.6f, 0.9f));
+    gc.fillRect(Rect(0, 0, 200, 100));
+    gc.translateCTM(100, 10);
+    gc.rotateCTM(0.3);
+    gc.setAlpha(0.7f);
+    draw(gc, Rect(0, 0, 80, 60));
+    EXPECT_TRUE(pdf.finish());
+    return pdf.bytes();
+}
+
+bool sameRendering(const QByteArray& a, const QByteArray& b) {
+    RenderedPdf first(a, 200, 100);
+    RenderedPdf second(b, 200, 100);
+    return first.bitmap.image().qImage() == second.bitmap.image().qImage();
+}
+
+} // namespace
+
+// A PDF page reads a picture three times as it is written; the picture made for it is made
+// once, only then, and written as the same picture would be. One it cannot use (none, or of
+// another size) leaves its place clear and the page whole.
+TEST(PdfSurface, APictureMadeWhenItsPageIsWrittenIsMadeOnceAndDrawsAsDrawnAtOnce) {
+    const pf::Image picture = pwtest::variedBitmap(16, 12);
+    const QByteArray atOnce =
+        pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) { gc.drawImage(rect, picture); });
+    const QByteArray nothing = pageWithPicture([](pf::GraphicsContext&, const Rect&) {});
+    ASSERT_FALSE(sameRendering(atOnce, nothing));
+    const struct {
+        const char* name;
+        pf::Image made;
+        const QByteArray& expected;
+    } cases[] = {
+        {"the picture", picture, atOnce},
+        {"no picture", pf::Image(), nothing},
+        {"another size", pwtest::variedBitmap(15, 12), nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        const QByteArray later = pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) {
+            gc.drawImageWhenWritten(rect, 16, 12, [&] {
+                ++made;
+                return c.made;
+            });
+            EXPECT_EQ(made, 0) << "made before the page is written";
+        });
+        if (c.made.pixelsWide() == 16)
+            EXPECT_EQ(made, 1);
+        else
+            EXPECT_GE(made, 1); // asked for again at each read
+        EXPECT_TRUE(sameRendering(later, c.expected));
+    }
+}
+
+// A bitmap has no page to write: the picture is made at once and drawn as drawImage draws it.
+TEST(BitmapSurface, APictureMadeWhenWrittenIsMadeAtOnce) {
+    const pf::Image picture = pwtest::variedBitmap(16, 12);
+    BitmapSurface direct(40, 30, 72);
+    direct.context().drawImage(Rect(2, 3, 32, 24), picture);
+    BitmapSurface deferred(40, 30, 72);
+    int made = 0;
+    deferred.context().drawImageWhenWritten(Rect(2, 3, 32, 24), 16, 12, [&] {
+        ++made;
+        return picture;
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(deferred.image().qImage(), direct.image().qImage());
 }
 
 TEST(PdfSurface, WritesFilesAndReportsUnwritablePaths) {

@@ -1,0 +1,112 @@
+// A raster-source pattern that makes its pixels when first read and keeps them deflated.
+#include "platform/graphics/DeferredImagePattern.h"
+
+#include "platform/graphics/CairoInterop.h"
+#include "platform/graphics/DeflatedImage.h"
+#include "platform/services/Logging.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+namespace pf {
+
+namespace {
+
+// Deflating at the fastest level: the pixels are read back twice within one page.
+constexpr int KeptCompression = 1;
+
+// What every copy of one pattern shares: cairo copies a pattern into the recording of the page
+// and again when it replays it, and each copy is finished on its own.
+class DeferredPixels {
+public:
+    DeferredPixels(int width, int height, std::function<Image()> make)
+        : _width(width), _height(height), _make(std::move(make)) {}
+
+    void share() { _owners.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (_owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    // The pixels, made or read back, always of the pattern's size.
+    Image pixels() {
+        const std::lock_guard<std::mutex> lock(_lock);
+        if (!_kept.isEmpty()) {
+            Image back = _kept.inflated();
+            return back.isNull() ? Image(_width, _height) : back;
+        }
+        Image made = madeOrNone();
+        if (made.isNull() || made.pixelsWide() != _width || made.pixelsHigh() != _height)
+            return Image(_width, _height);
+        _kept = DeflatedImage::of(made, KeptCompression);
+        // Pixels too many for one deflated block are made again at each read.
+        if (!_kept.isEmpty())
+            _make = nullptr; // lets go of what making them needed
+        return made;
+    }
+
+private:
+    // cairo cannot take an exception through its callbacks: a picture that fails is not drawn.
+    Image madeOrNone() const {
+        if (!_make)
+            return {};
+        try {
+            return _make();
+        } catch (const std::exception& failure) {
+            logMessage(QStringLiteral("A picture could not be made for its page: %1")
+                           .arg(QString::fromUtf8(failure.what())));
+            return {};
+        }
+    }
+
+    std::atomic<int> _owners{1};
+    const int _width;
+    const int _height;
+    std::mutex _lock;
+    std::function<Image()> _make;
+    DeflatedImage _kept;
+};
+
+DeferredPixels* pixelsOf(void* data) {
+    return static_cast<DeferredPixels*>(data);
+}
+
+cairo_surface_t* acquire(cairo_pattern_t*, void* data, cairo_surface_t*,
+                         const cairo_rectangle_int_t*) {
+    CairoSurfaceHandle surface = cairoSurfaceFromImage(pixelsOf(data)->pixels());
+    return surface ? surface.release() : nullptr;
+}
+
+void release(cairo_pattern_t*, void*, cairo_surface_t* surface) {
+    cairo_surface_destroy(surface);
+}
+
+cairo_status_t share(cairo_pattern_t*, void* data, const cairo_pattern_t*) {
+    pixelsOf(data)->share();
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void finish(cairo_pattern_t*, void* data) {
+    pixelsOf(data)->release();
+}
+
+} // namespace
+
+CairoPatternHandle deferredImagePattern(int width, int height, std::function<Image()> make) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto* pixels = new DeferredPixels(width, height, std::move(make));
+    CairoPatternHandle pattern(
+        cairo_pattern_create_raster_source(pixels, CAIRO_CONTENT_COLOR_ALPHA, width, height));
+    if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) {
+        pixels->release();
+        return nullptr;
+    }
+    cairo_raster_source_pattern_set_acquire(pattern.get(), acquire, release);
+    cairo_raster_source_pattern_set_copy(pattern.get(), share);
+    cairo_raster_source_pattern_set_finish(pattern.get(), finish);
+    return pattern;
+}
+
+} // namespace pf

@@ -73,6 +73,17 @@ bool showsClearTextAsText(cairo_t* cr, const Color& color) {
     return !(color.alpha > 0.0f) && drawsIntoPdf(cr);
 }
 
+// FreeType scales a face to at most 65535 pixels an em and fails beyond, and cairo's error then
+// sticks to the whole page: a larger run is left to the caller's outlines, with half the range
+// kept as margin. The bound takes the transform's largest stretch from above.
+bool fitsFontScaler(cairo_t* cr, double size) {
+    constexpr double LargestDeviceSize = 32768.0;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double stretch = std::sqrt(m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy);
+    return size * stretch <= LargestDeviceSize;
+}
+
 void setClearSource(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs) {
     cairo_text_extents_t ink;
     cairo_glyph_extents(cr, glyphs.data(), int(glyphs.size()), &ink);
@@ -97,7 +108,7 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
         !font.isValid())
         return false;
     const double size = font.pixelSize();
-    if (!std::isfinite(size) || size <= 0.0)
+    if (!std::isfinite(size) || size <= 0.0 || !fitsFontScaler(cr, size))
         return false;
     std::vector<cairo_glyph_t> placed;
     placed.reserve(glyphs.size());

@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
+#include <QRawFont>
 
 #include <cmath>
 #include <functional>
@@ -564,6 +565,56 @@ TEST(GraphicsContext, FuzzerFindingsLeaveTheContextUsable) {
             ASSERT_TRUE(gc.isValid()) << "step " << step << ", call " << call;
         }
         gc.unwind();
+        EXPECT_TRUE(gc.isValid());
+    }
+}
+
+// A glyph run is written into a page as text under any transform the page accepts, or refused
+// (the caller fills its outlines) where the font cannot be scaled so: clear words under a
+// near-singular scale, whose source of their own must not fail the page, and runs too large for
+// the font scaler, in a layer whose shadow is rasterised or not. What is drawn after them still
+// reaches the page.
+TEST(GraphicsContext, GlyphRunsUnderExtremeScalesLeaveThePageUsable) {
+    const QRawFont font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 12);
+    if (!font.isValid())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("ok"));
+    const std::vector<QPointF> positions = {{1, 12}, {8, 12}};
+    struct Case {
+        const char* name;
+        double scaleX, scaleY;
+        bool shadowedLayer;
+        pf::Color color;
+        bool shownAsText;
+    };
+    const pf::Color clear = pf::Color::clear(), black = pf::Color::black();
+    const Case cases[] = {
+        {"clear, squashed", 9, 1e-10, false, clear, true},
+        {"clear, squashed in a shadowed layer", 9, 1e-10, true, clear, true},
+        {"clear, squashed across", 1e-10, 9, true, clear, true},
+        {"clear, squashed both ways", 1e-7, 1e-7, true, clear, true},
+        {"large", 1500, 1500, false, black, true},
+        {"too large for the scaler", 1e4, 1e4, false, black, false},
+        {"clear, too large for the scaler", 1e6, 1e6, false, clear, false},
+        {"too large in a shadowed layer", 1e6, 1e6, true, black, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::PdfSurface pdf(pf::Size(16, 16));
+        GraphicsContext& gc = pdf.context();
+        if (c.shadowedLayer) {
+            gc.setShadow(pf::Size(2, 2), 1, pf::Color(0, 0, 0, 1));
+            gc.beginTransparencyLayer();
+        }
+        gc.saveGState();
+        gc.scaleCTM(c.scaleX, c.scaleY);
+        gc.setFillColor(c.color);
+        EXPECT_EQ(gc.showGlyphs(font, glyphs, positions, QStringLiteral("ok")), c.shownAsText);
+        gc.restoreGState();
+        if (c.shadowedLayer)
+            gc.endTransparencyLayer();
+        ASSERT_TRUE(gc.isValid());
+        gc.fillRect(pf::Rect(0, 0, 4, 4));
         EXPECT_TRUE(gc.isValid());
     }
 }

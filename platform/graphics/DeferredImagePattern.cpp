@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <vector>
 
 namespace pf {
 
@@ -27,6 +28,14 @@ public:
     void release() {
         if (_owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
+    }
+
+    // Lets go of the pixels and what making them needs: the surface the pattern was drawn on is
+    // gone, so nothing will read them again. A copy cairo never finishes keeps only this shell.
+    void drop() {
+        const std::lock_guard<std::mutex> lock(_lock);
+        _make = nullptr;
+        _kept = DeflatedImage();
     }
 
     // The pixels, made or read back, always of the pattern's size.
@@ -72,6 +81,39 @@ DeferredPixels* pixelsOf(void* data) {
     return static_cast<DeferredPixels*>(data);
 }
 
+// cairo 1.16's PDF surface never finishes one of the copies it makes of a raster-source
+// pattern, so the shared count never falls to zero: the surface drawn on holds the patterns'
+// pixels too, and drops them when it is destroyed, after every read of its pages.
+class SurfacePictures {
+public:
+    ~SurfacePictures() {
+        for (DeferredPixels* pixels : _held) {
+            pixels->drop();
+            pixels->release();
+        }
+    }
+    // `surface` holds `pixels` until it is destroyed; where cairo cannot attach them (out of
+    // memory), the patterns' own count is all that lets them go.
+    static void hold(cairo_surface_t* surface, DeferredPixels* pixels) {
+        static const cairo_user_data_key_t key{};
+        auto* held = static_cast<SurfacePictures*>(cairo_surface_get_user_data(surface, &key));
+        if (!held) {
+            held = new SurfacePictures;
+            if (cairo_surface_set_user_data(surface, &key, held, [](void* data) {
+                    delete static_cast<SurfacePictures*>(data);
+                }) != CAIRO_STATUS_SUCCESS) {
+                delete held;
+                return;
+            }
+        }
+        pixels->share();
+        held->_held.push_back(pixels);
+    }
+
+private:
+    std::vector<DeferredPixels*> _held;
+};
+
 cairo_surface_t* acquire(cairo_pattern_t*, void* data, cairo_surface_t*,
                          const cairo_rectangle_int_t*) {
     CairoSurfaceHandle surface = cairoSurfaceFromImage(pixelsOf(data)->pixels());
@@ -93,8 +135,9 @@ void finish(cairo_pattern_t*, void* data) {
 
 } // namespace
 
-CairoPatternHandle deferredImagePattern(int width, int height, std::function<Image()> make) {
-    if (width <= 0 || height <= 0)
+CairoPatternHandle deferredImagePattern(cairo_surface_t* target, int width, int height,
+                                        std::function<Image()> make) {
+    if (!target || width <= 0 || height <= 0)
         return nullptr;
     auto* pixels = new DeferredPixels(width, height, std::move(make));
     CairoPatternHandle pattern(
@@ -106,6 +149,7 @@ CairoPatternHandle deferredImagePattern(int width, int height, std::function<Ima
     cairo_raster_source_pattern_set_acquire(pattern.get(), acquire, release);
     cairo_raster_source_pattern_set_copy(pattern.get(), share);
     cairo_raster_source_pattern_set_finish(pattern.get(), finish);
+    SurfacePictures::hold(target, pixels);
     return pattern;
 }
 

@@ -15,7 +15,9 @@ namespace pf {
 // picture and to write it): `make` runs at the first read, on the thread that writes the page,
 // and its pixels are kept deflated between reads, so that a page holds one picture's pixels at a
 // time. An image `make` gives that is null or of another size reads as transparent pixels.
+// The pixels are let go when `target`, the surface the pattern is drawn on, is destroyed.
 // Null when cairo cannot make the pattern.
-CairoPatternHandle deferredImagePattern(int width, int height, std::function<Image()> make);
+CairoPatternHandle deferredImagePattern(cairo_surface_t* target, int width, int height,
+                                        std::function<Image()> make);
 
 } // namespace pf

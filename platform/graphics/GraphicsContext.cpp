@@ -969,7 +969,8 @@ void GraphicsContext::drawImageWhenWritten(const Rect& rect, int width, int heig
     }
     if (!drawableImageRect(rect, width, height))
         return;
-    const CairoPatternHandle source = deferredImagePattern(width, height, make);
+    const CairoPatternHandle source =
+        deferredImagePattern(cairo_get_target(_cr.get()), width, height, make);
     if (!source || !placePattern(source.get(), rect, width, height, true))
         return;
     noteInk(userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect)));

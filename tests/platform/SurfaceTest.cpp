@@ -284,7 +284,8 @@ bool sameRendering(const QByteArray& a, const QByteArray& b) {
 
 // A PDF page reads a picture three times as it is written; the picture made for it is made
 // once, only then, and written as the same picture would be. One it cannot use (none, or of
-// another size) leaves its place clear and the page whole.
+// another size) leaves its place clear and the page whole. What making it needs is let go with
+// the page, though cairo never frees one of its copies of the pattern.
 TEST(PdfSurface, APictureMadeWhenItsPageIsWrittenIsMadeOnceAndDrawsAsDrawnAtOnce) {
     const pf::Image picture = pwtest::variedBitmap(16, 12);
     const QByteArray atOnce =
@@ -303,13 +304,17 @@ TEST(PdfSurface, APictureMadeWhenItsPageIsWrittenIsMadeOnceAndDrawsAsDrawnAtOnce
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int made = 0;
+        std::weak_ptr<int> needed;
         const QByteArray later = pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) {
-            gc.drawImageWhenWritten(rect, 16, 12, [&] {
+            const auto held = std::make_shared<int>(0);
+            needed = held;
+            gc.drawImageWhenWritten(rect, 16, 12, [&made, &c, held] {
                 ++made;
                 return c.made;
             });
             EXPECT_EQ(made, 0) << "made before the page is written";
         });
+        EXPECT_TRUE(needed.expired()) << "kept after the page is gone";
         if (c.made.pixelsWide() == 16)
             EXPECT_EQ(made, 1);
         else

@@ -1060,8 +1060,7 @@ bool GraphicsContext::placePattern(cairo_pattern_t* pattern, const Rect& rect, d
     // Padding keeps the edge pixels crisp up to the rect instead of fading to transparent. A
     // PDF or PostScript page places the image itself, edge to edge on the rect, where cairo
     // would write a padded copy of each image instead.
-    if (!drawsIntoPdf(_cr.get()) &&
-        cairo_surface_get_type(cairo_get_target(_cr.get())) != CAIRO_SURFACE_TYPE_PS)
+    if (!drawsIntoVectors())
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     // cairo's good filter averages every source pixel under a device pixel, with a kernel as
     // wide as the reduction: beyond a reduction of 64 (a picture shrunk to a few pixels) that

@@ -56,10 +56,10 @@ public:
 
     // Screen drawing may show editing aids; printing and export must not.
     bool isDrawingToScreen() const { return _drawingToScreen; }
-    // True when the context draws into a PDF or PostScript page, or a recording of a PDF page:
-    // pictures drawn there are written with the page.
-    bool drawsIntoVectors() const;
     void setDrawingToScreen(bool toScreen) { _drawingToScreen = toScreen; }
+    // True when the context draws into a PDF or PostScript page, or a recording of a PDF page:
+    // text stays text there, and pictures are written with the page.
+    bool drawsIntoVectors() const;
 
     // --- Graphics state: transform, clip, line settings, colours, alpha, blend, shadow. ---
     void saveGState();

@@ -18,11 +18,6 @@ namespace pf {
 
 namespace {
 
-bool keepsTextAsText(cairo_t* cr) {
-    return drawsIntoPdf(cr) ||
-           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PS;
-}
-
 // Gives `cr` the font `face` at `size`, with the outlines as designed.
 void setFont(cairo_t* cr, cairo_font_face_t* face, double size) {
     cairo_set_font_face(cr, face);
@@ -104,7 +99,7 @@ bool GraphicsContext::showGlyphs(const QRawFont& font, std::span<const quint32> 
                                  std::span<const QPointF> positions, const QString& text,
                                  bool rightToLeft) {
     cairo_t* cr = _cr.get();
-    if (!isValid() || !keepsTextAsText(cr) || glyphs.size() != positions.size() || glyphs.empty() ||
+    if (!isValid() || !drawsIntoVectors() || glyphs.size() != positions.size() || glyphs.empty() ||
         !font.isValid())
         return false;
     const double size = font.pixelSize();

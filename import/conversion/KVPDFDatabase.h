@@ -210,6 +210,10 @@ public:
     // A record made by another scan of this page (the reply of the import process), kept as it
     // is, within the page's budget.
     void appendRecordedOperation(pw::PdfOperationRecord record);
+    // A record counted against the budgets already: one of a reply taken whole.
+    void appendCountedOperation(pw::PdfOperationRecord record) {
+        _operations.push_back(std::move(record));
+    }
 
     const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
     // The records, moved out: the store is left without any.

@@ -69,13 +69,20 @@ PdfElementConversion::PdfElementConversion(pf::Size pageSize,
 
 plDatabaseGroup::Members
 PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) const {
+    return elements([&records](const RecordVisitor& visit) {
+        for (const PdfOperationRecord& record : records)
+            visit(record);
+    });
+}
+
+plDatabaseGroup::Members PdfElementConversion::elements(const RecordSource& records) const {
     plDatabaseGroup::Members made;
     _gradientPixelShare = gradientPixelShare(records);
     _sharpPixelsLeft = PageSharpPixels;
-    for (const PdfOperationRecord& record : records) {
+    records([&](const PdfOperationRecord& record) {
         std::shared_ptr<plDatabaseElement> converted = element(record);
         if (!converted)
-            continue;
+            return;
         std::shared_ptr<plDatabaseElement> outlines =
             record.operation == PdfOperationKind::text && record.graphicState.textIsStroked()
                 ? glyphStrokeElement(*converted, record.graphicState)
@@ -83,7 +90,7 @@ PdfElementConversion::elements(const std::vector<PdfOperationRecord>& records) c
         made.push_back(clipped(std::move(converted), record.graphicState));
         if (outlines)
             made.push_back(clipped(std::move(outlines), record.graphicState));
-    }
+    });
     return made;
 }
 
@@ -205,11 +212,12 @@ PdfElementConversion::gradientPictureBounds(const PdfOperationRecord& record) co
 }
 
 double
-PdfElementConversion::gradientPixelShare(const std::vector<PdfOperationRecord>& records) const {
+PdfElementConversion::gradientPixelShare(const RecordSource& records) const {
     double finest = 0;
-    for (const PdfOperationRecord& record : records)
+    records([&finest, this](const PdfOperationRecord& record) {
         if (const std::optional<std::array<double, 4>> bounds = gradientPictureBounds(record))
             finest += finestGradientPixels(*record.graphicState.fillGradient(), *bounds);
+    });
     return finest > PageGradientPixels ? PageGradientPixels / finest : 1.0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/Size.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     PdfElementConversion(pf::Size pageSize, std::shared_ptr<const plAttribute> baseStyle);
 
     plDatabaseGroup::Members elements(const std::vector<PdfOperationRecord>& records) const;
+    // The same from records handed over one at a time, in order, as often as asked (twice):
+    // the caller need not hold them all.
+    using RecordVisitor = std::function<void(const PdfOperationRecord&)>;
+    using RecordSource = std::function<void(const RecordVisitor&)>;
+    plDatabaseGroup::Members elements(const RecordSource& records) const;
 
     // F for the page height.
     static pf::AffineTransform pageFlip(float pageHeight);
@@ -80,7 +86,7 @@ private:
     std::optional<std::array<double, 4>> gradientPictureBounds(const PdfOperationRecord& record) const;
     // The share of their finest pixels the gradient pictures of `records` get: 1 where all fit
     // in PageGradientPixels.
-    double gradientPixelShare(const std::vector<PdfOperationRecord>& records) const;
+    double gradientPixelShare(const RecordSource& records) const;
 
     pf::AffineTransform _flip;
     std::shared_ptr<const plAttribute> _baseStyle;

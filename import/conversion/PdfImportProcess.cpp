@@ -26,10 +26,11 @@ std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArra
         limits, message);
 }
 
-std::optional<PdfImportReply> run(const QStringList& arguments, const QByteArray& data,
-                                  const pf::ProcessLimits& limits, QString* message) {
+std::optional<PdfImportReply>
+run(const QStringList& arguments, const QByteArray& data, const pf::ProcessLimits& limits,
+    QString* message, PdfImportReply::RecordForm form = PdfImportReply::RecordForm::Decoded) {
     std::optional<QByteArray> output = runChild(arguments, data, limits, message);
-    return output ? PdfImportProcess::replyOf(std::move(*output), message) : std::nullopt;
+    return output ? PdfImportProcess::replyOf(std::move(*output), message, form) : std::nullopt;
 }
 
 std::optional<unsigned> unsignedArgument(const QString& text) {
@@ -111,8 +112,9 @@ std::optional<QByteArray> PdfImportProcess::outputOf(const pf::ProcessResult& re
     return result.output;
 }
 
-std::optional<PdfImportReply> PdfImportProcess::replyOf(QByteArray output, QString* message) {
-    pf::Result<PdfImportReply> reply = PdfImportReply::decoded(std::move(output));
+std::optional<PdfImportReply> PdfImportProcess::replyOf(QByteArray output, QString* message,
+                                                        PdfImportReply::RecordForm form) {
+    pf::Result<PdfImportReply> reply = PdfImportReply::decoded(std::move(output), form);
     if (!reply) {
         pf::logMessage(
             QStringLiteral("Unreadable reply of %1: %2").arg(programPath(), reply.error()));
@@ -171,8 +173,9 @@ std::optional<PdfImportReply> PdfImportProcess::describe(const QByteArray& data,
 std::optional<PdfImportReply> PdfImportProcess::parse(const QByteArray& data, unsigned index,
                                                       pf::Size sizeHint,
                                                       const pf::ProcessLimits& limits,
-                                                      QString* message) {
-    return run(parseCommand(index, sizeHint), data, limits, message);
+                                                      QString* message,
+                                                      PdfImportReply::RecordForm form) {
+    return run(parseCommand(index, sizeHint), data, limits, message, form);
 }
 
 QStringList PdfImportProcess::parseCommand(unsigned index, pf::Size sizeHint) {

@@ -50,9 +50,10 @@ public:
     // user-visible reason in *message (stopped at a limit, failed, or an unreadable reply).
     static std::optional<PdfImportReply>
     describe(const QByteArray& data, const pf::ProcessLimits& limits, QString* message);
-    static std::optional<PdfImportReply> parse(const QByteArray& data, unsigned index,
-                                               pf::Size sizeHint, const pf::ProcessLimits& limits,
-                                               QString* message);
+    static std::optional<PdfImportReply>
+    parse(const QByteArray& data, unsigned index, pf::Size sizeHint,
+          const pf::ProcessLimits& limits, QString* message,
+          PdfImportReply::RecordForm form = PdfImportReply::RecordForm::Decoded);
 
     // The arguments of `parse`.
     static QStringList parseCommand(unsigned index, pf::Size sizeHint);
@@ -79,7 +80,9 @@ public:
     // The child's output read as a reply (let go once its records are read out of it: a caller
     // that moves its only copy in has it freed before the records are decoded), or as a page
     // image.
-    static std::optional<PdfImportReply> replyOf(QByteArray output, QString* message);
+    static std::optional<PdfImportReply>
+    replyOf(QByteArray output, QString* message,
+            PdfImportReply::RecordForm form = PdfImportReply::RecordForm::Decoded);
     static std::optional<QImage> pageImageOf(const QByteArray& pixels, QString* message);
     // The pixels of a page image as the child writes them: "<width> <height>\n", then its
     // rows of premultiplied ARGB words. Raw rather than PNG: neither end then loads Qt's image

@@ -124,7 +124,7 @@ QByteArray PdfImportReply::encoded() && {
     return archived(*this, records, std::move(keptFonts));
 }
 
-pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data) {
+pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data, RecordForm form) {
     try {
         PdfImportReply reply;
         QByteArray records;
@@ -151,6 +151,14 @@ pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data) {
         // The archive goes before its records are decoded: a large page's reply is the largest
         // block the import holds, and its records' bytes are a copy of most of it.
         data = QByteArray();
+        if (form == RecordForm::Coded) {
+            pf::Result<PdfRecordCoding::CodedRecords> coded =
+                PdfRecordCoding::CodedRecords::checked(std::move(records));
+            if (!coded)
+                return pf::Failure{QStringLiteral("operations: %1").arg(coded.error())};
+            reply.codedOperations = std::move(coded).value();
+            return reply;
+        }
         pf::Result<std::vector<PdfOperationRecord>> operations = PdfRecordCoding::decoded(records);
         if (!operations)
             return pf::Failure{QStringLiteral("operations: %1").arg(operations.error())};

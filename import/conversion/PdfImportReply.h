@@ -4,6 +4,7 @@
 
 #include "import/pdf/PdfFileFacts.h"
 #include "import/pdf/PdfOperationRecord.h"
+#include "import/pdf/PdfRecordCoding.h"
 #include "platform/services/Result.h"
 
 #include <QByteArray>
@@ -25,6 +26,11 @@ struct PdfImportReply {
     bool parsed = false;
     QStringList errors;
     std::vector<PdfOperationRecord> operations;
+    // The records, when they were asked to stay coded (RecordForm::Coded); `operations` is then
+    // empty.
+    PdfRecordCoding::CodedRecords codedOperations;
+
+    enum class RecordForm { Decoded, Coded };
 
     QByteArray encoded() const&;
     // The same bytes, the records let go once they are coded and before the archive is made
@@ -32,8 +38,9 @@ struct PdfImportReply {
     QByteArray encoded() &&;
     // The reply, or the reason when the data is not a reply of this version or is damaged in
     // any way. `data` is let go once the records' bytes are read out of it, before they are
-    // decoded.
-    static pf::Result<PdfImportReply> decoded(QByteArray data);
+    // decoded (or checked, kept coded).
+    static pf::Result<PdfImportReply> decoded(QByteArray data,
+                                              RecordForm form = RecordForm::Decoded);
 };
 
 } // namespace pw

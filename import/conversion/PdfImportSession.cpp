@@ -28,9 +28,10 @@ std::optional<PdfImportReply> PdfImportSession::describe(QString* message) {
 }
 
 std::optional<PdfImportReply> PdfImportSession::parse(unsigned index, pf::Size sizeHint,
-                                                      QString* message) {
+                                                      QString* message,
+                                                      PdfImportReply::RecordForm form) {
     std::optional<QByteArray> output = ask(PdfImportProcess::parseCommand(index, sizeHint), message);
-    return output ? PdfImportProcess::replyOf(std::move(*output), message) : std::nullopt;
+    return output ? PdfImportProcess::replyOf(std::move(*output), message, form) : std::nullopt;
 }
 
 std::optional<QImage> PdfImportSession::pageImage(unsigned index, int pixels, QString* message) {

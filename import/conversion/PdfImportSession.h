@@ -29,7 +29,9 @@ public:
     void start() { _process.start(); }
 
     std::optional<PdfImportReply> describe(QString* message);
-    std::optional<PdfImportReply> parse(unsigned index, pf::Size sizeHint, QString* message);
+    std::optional<PdfImportReply>
+    parse(unsigned index, pf::Size sizeHint, QString* message,
+          PdfImportReply::RecordForm form = PdfImportReply::RecordForm::Decoded);
     std::optional<QImage> pageImage(unsigned index, int pixels, QString* message);
 
     // No question follows: the child is stopped now and ends while the caller goes on.

@@ -194,7 +194,10 @@ plDatabaseGroup::Members plPDFImport::databaseElements() {
     if (!_parser)
         return {};
     const pw::PdfElementConversion conversion(_parser->sizeHints(), baseStyle());
-    plDatabaseGroup::Members elements = conversion.elements(_parser->parsedPDF());
+    plDatabaseGroup::Members elements = conversion.elements(
+        [this](const pw::PdfElementConversion::RecordVisitor& visit) {
+            _parser->visitRecords(visit);
+        });
     return _isSvg ? cutAtPage(std::move(elements), _parser->sizeHints()) : elements;
 }
 

@@ -108,21 +108,21 @@ void KVPDFParser::setSizeHintsFromPDFData(unsigned index) {
 
 pf::Rect KVPDFParser::bounds() const {
     std::optional<std::array<double, 4>> united;
-    for (const pw::PdfOperationRecord& record : parsedPDF()) {
+    visitRecords([&united](const pw::PdfOperationRecord& record) {
         if (record.operation != pw::PdfOperationKind::fill &&
             record.operation != pw::PdfOperationKind::stroke)
-            continue;
+            return;
         const KVPDFGraphicState& state = record.graphicState;
         const auto box = state.bp().transformed(state.currentMatrix()).boundsD();
         if (!box)
-            continue;
+            return;
         if (!united)
             united = box;
         else
             united = std::array<double, 4>{
                 std::min((*united)[0], (*box)[0]), std::min((*united)[1], (*box)[1]),
                 std::max((*united)[2], (*box)[2]), std::max((*united)[3], (*box)[3])};
-    }
+    });
     if (!united)
         return {};
     const auto [x0, y0, x1, y1] = *united;
@@ -138,9 +138,11 @@ bool KVPDFParser::parsePage(unsigned index) {
 
 bool KVPDFParser::parsePageInChild(unsigned index) {
     QString message;
+    constexpr auto Coded = pw::PdfImportReply::RecordForm::Coded;
     std::optional<pw::PdfImportReply> reply =
-        _session ? _session->parse(index, sizeHints(), &message)
-                 : pw::PdfImportProcess::parse(_pdfData, index, sizeHints(), _limits, &message);
+        _session ? _session->parse(index, sizeHints(), &message, Coded)
+                 : pw::PdfImportProcess::parse(_pdfData, index, sizeHints(), _limits, &message,
+                                               Coded);
     // The scan is the last question: the program ends while the records are taken in.
     if (_session) {
         _session->finish();
@@ -152,9 +154,35 @@ bool KVPDFParser::parsePageInChild(unsigned index) {
     }
     for (const QString& error : reply->errors)
         _pageScan->addError(error);
-    for (pw::PdfOperationRecord& record : reply->operations)
-        _database->appendRecordedOperation(std::move(record));
+    pw::PdfRecordCoding::CodedRecords& records = reply->codedOperations;
+    if (_database->operations().empty() && _codedRecords.empty() &&
+        _pageScan->takeCodedRecords(int64_t(records.size()), records.byteCount()))
+        _codedRecords = std::move(records);
+    else // each as the budgets let it in
+        records.forEach([this](pw::PdfOperationRecord&& record) {
+            _database->appendRecordedOperation(std::move(record));
+        });
     return reply->parsed;
+}
+
+const KVPDFDatabase& KVPDFParser::decodedDatabase() const {
+    if (!_codedRecords.empty()) {
+        std::vector<pw::PdfOperationRecord> records = _codedRecords.decodedAll();
+        _codedRecords = {};
+        for (pw::PdfOperationRecord& record : records)
+            _database->appendCountedOperation(std::move(record));
+    }
+    return *_database;
+}
+
+void KVPDFParser::visitRecords(
+    const std::function<void(const pw::PdfOperationRecord&)>& visit) const {
+    if (!_codedRecords.empty()) {
+        _codedRecords.forEach([&visit](pw::PdfOperationRecord&& record) { visit(record); });
+        return;
+    }
+    for (const pw::PdfOperationRecord& record : _database->operations())
+        visit(record);
 }
 
 bool KVPDFParser::parsePageHere(unsigned index) {

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,7 +67,15 @@ public:
     // debug log line for a structural failure (no document, no such page), with a line in the
     // error list when the child program failed or was stopped.
     bool parsePage(unsigned index);
-    const std::vector<pw::PdfOperationRecord>& parsedPDF() const { return _database->operations(); }
+    // The page's records, in the store. The child's reply stays coded until the records are
+    // first asked for here or through database().
+    const std::vector<pw::PdfOperationRecord>& parsedPDF() const {
+        return decodedDatabase().operations();
+    }
+    // Hands the page's records to `visit` in order. A reply still coded is decoded one record
+    // at a time, each let go after its visit: a large page's records are never all held
+    // decoded beside what is made of them.
+    void visitRecords(const std::function<void(const pw::PdfOperationRecord&)>& visit) const;
     // YES when the XMP packet's Dublin Core format is "application/pdf", ignoring case.
     bool isValidAdobeIllustratorFile();
     // YES when the data is encrypted (a user or an owner password), or no document can be made
@@ -89,17 +98,21 @@ public:
     const QStringList& errors() const { return _pageScan->errors(); }
 
     const QByteArray& pdfData() const { return _pdfData; }
-    KVPDFDatabase& database() { return *_database; }
-    const KVPDFDatabase& database() const { return *_database; }
+    KVPDFDatabase& database() { return const_cast<KVPDFDatabase&>(decodedDatabase()); }
+    const KVPDFDatabase& database() const { return decodedDatabase(); }
 
 private:
     const pw::PdfFileFacts& facts();
     bool parsePageHere(unsigned index);
     bool parsePageInChild(unsigned index);
+    // The store, with the records of a reply kept coded decoded into it first.
+    const KVPDFDatabase& decodedDatabase() const;
 
     QByteArray _pdfData;
     std::shared_ptr<pw::PdfPageScan> _pageScan; // never null
     std::unique_ptr<KVPDFDatabase> _database;   // never null; shares _pageScan
+    // The child's records, counted by _pageScan, not yet in the store.
+    mutable pw::PdfRecordCoding::CodedRecords _codedRecords;
     Isolation _isolation;
     pf::ProcessLimits _limits;
     std::optional<pw::PdfFileFacts> _facts; // read once

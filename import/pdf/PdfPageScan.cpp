@@ -4,6 +4,7 @@
 #include "platform/services/Localization.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace pw {
@@ -26,6 +27,17 @@ bool PdfPageScan::takeOperation(const KVPDFGraphicState& snapshot) {
     _replyBytesLeft -= bytes;
     _replyBytes += bytes;
     ++_operationCount;
+    return true;
+}
+
+bool PdfPageScan::takeCodedRecords(int64_t count, int64_t bytes) {
+    // The reply's images were held to PdfRecordCoding::MaxImagePixels as it was read.
+    if (_recordingStopped || bytes > _replyBytesLeft ||
+        _imagePixels < PdfRecordCoding::MaxImagePixels || count > INT_MAX - _operationCount)
+        return false;
+    _replyBytesLeft -= bytes;
+    _replyBytes += bytes;
+    _operationCount += int(count);
     return true;
 }
 

@@ -83,6 +83,9 @@ public:
     // Counts one more record of that state; false, with the too-complex message, once the
     // budget of reply bytes or of image pixels cannot hold it or recording has stopped.
     bool takeOperation(const KVPDFGraphicState& snapshot);
+    // Counts `count` records whose reply took `bytes`, kept coded; false, counting nothing,
+    // when the budgets might not hold them all: they are then taken one at a time.
+    bool takeCodedRecords(int64_t count, int64_t bytes);
     int operationCount() const { return _operationCount; }
     // The bytes the records taken take in the reply.
     int64_t replyBytes() const { return _replyBytes; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <type_traits>
@@ -58,8 +59,8 @@ private:
 
 class ByteReader {
 public:
-    explicit ByteReader(const QByteArray& in)
-        : _p(in.constData()), _end(in.constData() + in.size()) {}
+    explicit ByteReader(const QByteArray& in, qsizetype from = 0)
+        : _p(in.constData() + from), _end(in.constData() + in.size()) {}
 
     template <class T> T value() {
         need(sizeof(T));
@@ -96,6 +97,8 @@ public:
         return pf::AffineTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     }
     bool atEnd() const { return _p == _end; }
+    // Where the reader is in `in`, the bytes it was made with.
+    qsizetype position(const QByteArray& in) const { return _p - in.constData(); }
 
 private:
     size_t left() const { return static_cast<size_t>(_end - _p); }
@@ -616,6 +619,25 @@ KVPDFGraphicState readState(ByteReader& in, const DecodedTables& tables) {
     return state;
 }
 
+// The `count` records that follow the tables, each handed to `visit` as it is read; the bytes
+// must end with the last.
+void readRecords(ByteReader& in, uint32_t count, const DecodedTables& tables,
+                 const PdfRecordCoding::CodedRecords::RecordVisitor& visit) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t operation = in.u8();
+        if (operation > uint8_t(PdfOperationKind::restoreGraphicState))
+            throw DecodeError("unknown operation");
+        visit({static_cast<PdfOperationKind>(operation), readState(in, tables)});
+    }
+    if (!in.atEnd())
+        throw DecodeError("bytes after the last record");
+}
+
+// A record takes far more than 64 bytes: the count cannot run past the data.
+uint32_t recordCount(ByteReader& in) {
+    return in.count(64);
+}
+
 } // namespace
 
 // Two passes, the first only gathering the tables and counting, so that the bytes are written
@@ -661,23 +683,54 @@ int64_t PdfRecordCoding::Measure::imagePixels() const {
     return _tables->imagePixels();
 }
 
+struct PdfRecordCoding::CodedRecords::Tables {
+    DecodedTables decoded;
+};
+
+PdfRecordCoding::CodedRecords::CodedRecords() = default;
+
+pf::Result<PdfRecordCoding::CodedRecords> PdfRecordCoding::CodedRecords::checked(QByteArray bytes) {
+    try {
+        CodedRecords records;
+        auto tables = std::make_shared<Tables>();
+        ByteReader in(bytes);
+        tables->decoded.read(in);
+        records._count = recordCount(in);
+        records._start = in.position(bytes);
+        readRecords(in, records._count, tables->decoded, [](PdfOperationRecord&&) {});
+        records._tables = std::move(tables);
+        records._bytes = std::move(bytes);
+        return records;
+    } catch (const DecodeError& problem) {
+        return pf::Failure{QString::fromUtf8(problem.what())};
+    }
+}
+
+// checked() read the same bytes through: nothing here throws.
+void PdfRecordCoding::CodedRecords::forEach(const RecordVisitor& visit) const {
+    if (!_tables)
+        return;
+    ByteReader in(_bytes, _start);
+    readRecords(in, _count, _tables->decoded, visit);
+}
+
+std::vector<PdfOperationRecord> PdfRecordCoding::CodedRecords::decodedAll() const {
+    std::vector<PdfOperationRecord> records;
+    records.reserve(_count);
+    forEach([&records](PdfOperationRecord&& record) { records.push_back(std::move(record)); });
+    return records;
+}
+
 pf::Result<std::vector<PdfOperationRecord>> PdfRecordCoding::decoded(const QByteArray& bytes) {
     try {
         ByteReader in(bytes);
         DecodedTables tables;
         tables.read(in);
-        // A record takes far more than 64 bytes: the count cannot run past the data.
-        const uint32_t count = in.count(64);
+        const uint32_t count = recordCount(in);
         std::vector<PdfOperationRecord> records;
         records.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t operation = in.u8();
-            if (operation > uint8_t(PdfOperationKind::restoreGraphicState))
-                throw DecodeError("unknown operation");
-            records.push_back({static_cast<PdfOperationKind>(operation), readState(in, tables)});
-        }
-        if (!in.atEnd())
-            throw DecodeError("bytes after the last record");
+        readRecords(in, count, tables,
+                    [&records](PdfOperationRecord&& record) { records.push_back(std::move(record)); });
         return records;
     } catch (const DecodeError& problem) {
         return pf::Failure{QString::fromUtf8(problem.what())};

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,33 @@ public:
     // or value kind, an image whose size does not match its pixels, a profile lcms2 refuses.
     // Counts are checked against the bytes left before anything is allocated.
     static pf::Result<std::vector<PdfOperationRecord>> decoded(const QByteArray& bytes);
+
+    // Records kept as their bytes and decoded one at a time whenever they are read: a large
+    // page's records decoded take some three times their bytes, and the elements made of them
+    // as much again. The bytes are checked whole when taken in, as decoded() checks them.
+    class CodedRecords {
+    public:
+        using RecordVisitor = std::function<void(PdfOperationRecord&&)>;
+
+        CodedRecords(); // no records
+        // The records, or the reason the bytes are not records (as decoded() gives it).
+        static pf::Result<CodedRecords> checked(QByteArray bytes);
+
+        size_t size() const { return _count; }
+        bool empty() const { return _count == 0; }
+        qsizetype byteCount() const { return _bytes.size(); }
+        // Hands each record in turn to `visit`, decoded anew: what it does not keep goes
+        // before the next is decoded.
+        void forEach(const RecordVisitor& visit) const;
+        std::vector<PdfOperationRecord> decodedAll() const;
+
+    private:
+        struct Tables; // the shared tables, decoded once
+        std::shared_ptr<const Tables> _tables;
+        QByteArray _bytes;
+        qsizetype _start = 0; // of the first record
+        uint32_t _count = 0;
+    };
 };
 
 } // namespace pw

@@ -292,6 +292,34 @@ TEST(PdfImportProcess, ADenseMapOfPathsAndPicturesImportsWhole) {
               size_t(20000 / pwtest::BuildSlowdown + 500 / pwtest::BuildSlowdown));
 }
 
+// The child's records stay coded until asked for: visited one at a time they are the records
+// later decoded into the store, and the page converts to the same elements either way.
+TEST(PdfImportProcess, RecordsKeptCodedAreTheRecordsDecoded) {
+    const QByteArray data = pwtest::pdfWithContent(
+        "q 10 10 200 200 re W n 1 0 0 rg 20 20 50 60 re f 0 0 1 RG 4 w [3 2] 0 d "
+        "30 30 m 150 90 l S Q q 0.5 g 300 300 40 40 re f Q");
+    plPDFImport import;
+    ASSERT_TRUE(import.setData(data, QStringLiteral("pdf")));
+    ASSERT_TRUE(import.parse());
+    const KVPDFParser& parser = *import.parser();
+    std::vector<std::pair<Kind, pf::Rect>> visited;
+    parser.visitRecords([&](const pw::PdfOperationRecord& record) {
+        visited.emplace_back(record.operation, record.graphicState.bp().bounds());
+    });
+    const pf::Rect bounds = parser.bounds();
+    const size_t streamed = import.databaseElements().size();
+
+    std::vector<std::pair<Kind, pf::Rect>> decoded;
+    for (const pw::PdfOperationRecord& record : parser.parsedPDF())
+        decoded.emplace_back(record.operation, record.graphicState.bp().bounds());
+    EXPECT_EQ(visited, decoded);
+    EXPECT_EQ(visited.size(), 8u);
+    EXPECT_EQ(parser.bounds(), bounds);
+    EXPECT_EQ(bounds, pf::Rect(20, 20, 320, 320));
+    EXPECT_EQ(streamed, 3u);
+    EXPECT_EQ(import.databaseElements().size(), streamed);
+}
+
 TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
     for (const QStringList& arguments :
          {QStringList{}, QStringList{"parse", "0"}, QStringList{"parse", "x", "1", "1"},

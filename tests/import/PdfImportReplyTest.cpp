@@ -180,6 +180,25 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
     EXPECT_EQ(gradient->stops.size(), 3u);
     EXPECT_FALSE(gradient->extendStart);
     EXPECT_EQ(first[0].get(), last[0].get());
+    // Kept coded, the records are the same each time they are read, and the reply holds no
+    // decoded ones.
+    const std::optional<pw::PdfImportReply> coded = pwtest::valueOrNone(pw::PdfImportReply::decoded(
+        reply.encoded(), pw::PdfImportReply::RecordForm::Coded));
+    ASSERT_TRUE(coded);
+    EXPECT_TRUE(coded->operations.empty());
+    ASSERT_EQ(coded->codedOperations.size(), reply.operations.size());
+    for (int reading = 0; reading < 2; ++reading) {
+        size_t i = 0;
+        coded->codedOperations.forEach([&](pw::PdfOperationRecord&& record) {
+            ASSERT_LT(i, reply.operations.size());
+            EXPECT_EQ(record.operation, reply.operations[i].operation) << i;
+            EXPECT_EQ(stateText(record.graphicState), stateText(reply.operations[i].graphicState))
+                << i;
+            ++i;
+        });
+        EXPECT_EQ(i, reply.operations.size());
+    }
+    EXPECT_EQ(coded->codedOperations.decodedAll().size(), reply.operations.size());
     // Coded while its records are let go, the reply is the same bytes.
     pw::PdfImportReply letGo = reply;
     EXPECT_EQ(std::move(letGo).encoded(), reply.encoded());
@@ -213,14 +232,24 @@ TEST(PdfImportReply, DamagedRepliesAreRefused) {
 }
 
 TEST(PdfImportReply, DamagedRecordsAreRefused) {
+    using Coded = pw::PdfRecordCoding::CodedRecords;
     const QByteArray records = pw::PdfRecordCoding::encoded(richRecords());
-    for (qsizetype size = 0; size < records.size(); size += 7)
+    for (qsizetype size = 0; size < records.size(); size += 7) {
         EXPECT_FALSE(pw::PdfRecordCoding::decoded(records.left(size))) << size;
+        EXPECT_FALSE(Coded::checked(records.left(size))) << size;
+    }
     EXPECT_FALSE(pw::PdfRecordCoding::decoded(records + "x"));
+    EXPECT_FALSE(Coded::checked(records + "x"));
+    // Changed anywhere, records kept coded are let in exactly when they decode, and then read
+    // again alike.
     for (qsizetype at = 0; at < records.size(); at += 7) {
         QByteArray changed = records;
         changed[at] = char(changed[at] ^ 0xff);
-        (void)pw::PdfRecordCoding::decoded(changed);
+        const auto decoded = pw::PdfRecordCoding::decoded(changed);
+        const auto coded = Coded::checked(changed);
+        ASSERT_EQ(bool(coded), bool(decoded)) << at;
+        if (coded)
+            EXPECT_EQ(coded->decodedAll().size(), decoded->size()) << at;
     }
     // A count far beyond the data is refused before anything is made.
     QString problem;

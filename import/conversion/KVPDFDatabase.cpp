@@ -34,8 +34,10 @@ KVPDFDatabase::KVPDFDatabase(std::shared_ptr<pw::PdfPageScan> pageScan)
 QString KVPDFDatabase::description() const {
     QStringList images;
     for (const auto& [name, image] : _imageDictionary)
-        images
-            << QStringLiteral("%1 %2x%3").arg(name).arg(image.pixelsWide()).arg(image.pixelsHigh());
+        images << QStringLiteral("%1 %2x%3")
+                      .arg(name)
+                      .arg(image.deflated ? image.deflated->width() : image.pixels.pixelsWide())
+                      .arg(image.deflated ? image.deflated->height() : image.pixels.pixelsHigh());
     QStringList spaces;
     for (const auto& [name, space] : _colorSpaceDictionary)
         spaces << QStringLiteral("%1 (%2 components)").arg(name).arg(space.numberOfComponents());
@@ -48,7 +50,14 @@ QString KVPDFDatabase::description() const {
 }
 
 void KVPDFDatabase::appendImage(const pf::Image& image, const QString& name) {
-    _imageDictionary[name] = image;
+    // At the level the reply deflates pictures with, so that it carries these as they are.
+    constexpr int ReplyCompression = 1;
+    pf::DeflatedImage deflated = pf::DeflatedImage::of(image, ReplyCompression);
+    if (deflated.isEmpty())
+        _imageDictionary[name] = {image, nullptr};
+    else
+        _imageDictionary[name] = {pf::Image(),
+                                  std::make_shared<const pf::DeflatedImage>(std::move(deflated))};
 }
 
 void KVPDFDatabase::appendColorSpace(const pw::PdfColorSpace& space, const QString& name,
@@ -137,7 +146,12 @@ void KVPDFDatabase::setStrokeColorSpace(const QString& name) {
 
 void KVPDFDatabase::setImage(const QString& name) {
     const auto found = _imageDictionary.find(name);
-    _currentGraphicState.setImage(found != _imageDictionary.end() ? found->second : pf::Image());
+    if (found == _imageDictionary.end())
+        _currentGraphicState.setImage(pf::Image());
+    else if (found->second.deflated)
+        _currentGraphicState.setDeflatedImage(found->second.deflated);
+    else
+        _currentGraphicState.setImage(found->second.pixels);
 }
 
 // A parameter set changes only the parameters it names: "CA" alone leaves the fill alpha "ca"

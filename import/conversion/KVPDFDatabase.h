@@ -240,7 +240,14 @@ private:
     std::map<QString, pw::PdfParameterDictionary> _extGStateDictionary;
     std::map<QString, QString> _fontDictionary;
     std::map<QString, QString> _encodingDictionary;
-    std::map<QString, pf::Image> _imageDictionary;
+    // Each image deflated once as it is loaded (kept as pixels when it cannot be): the records
+    // drawing it share it, and the reply carries it as it is, so that a page's pictures are
+    // not all held as pixels until the reply is made.
+    struct LoadedImage {
+        pf::Image pixels;
+        std::shared_ptr<const pf::DeflatedImage> deflated;
+    };
+    std::map<QString, LoadedImage> _imageDictionary;
     std::map<QString, pw::PdfColorSpace> _colorSpaceDictionary;
     std::set<QString> _patternSpaceNames;
     std::map<QString, int64_t> _colorSpaceRereadBytes; // only names whose use costs bytes

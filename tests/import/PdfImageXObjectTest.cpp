@@ -290,6 +290,26 @@ TEST(PdfImageXObject, SoftMasksOfEqualAndOtherSize) {
     }
 }
 
+// An image is deflated once as it loads: every record drawing it shares that form, which the
+// reply carries as it is, and it inflates to the pixels the samples give.
+TEST(PdfImageXObject, ALoadedImageIsKeptDeflatedForEveryRecordDrawingIt) {
+    pwtest::PdfBuilder builder;
+    const std::string rows("\xFF\x00\x00\x00\x00\xFF", 6); // red, blue
+    QPDFObjectHandle image = builder.stream(rows, imageDictionary(2, 1, "/DeviceRGB", 8));
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(
+        store, "/Im0 Do 2 0 0 2 0 0 cm /Im0 Do",
+        builder.object("<< /XObject << /Im0 " + image.unparse() + " >> >>")));
+    ASSERT_EQ(store.operations().size(), 2u);
+    const KVPDFGraphicState& first = store.operations()[0].graphicState;
+    ASSERT_TRUE(first.deflatedImage());
+    EXPECT_EQ(first.deflatedImage(), store.operations()[1].graphicState.deflatedImage());
+    const pf::Image pixels = first.image();
+    ASSERT_EQ(pixels.pixelsWide(), 2);
+    EXPECT_EQ(pixel(pixels, 0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(pixels, 1, 0), 0x0000FFu);
+}
+
 // A stencil mask stream as "Mask": its painting samples show the image, the others hide it,
 // with hard edges at the finer of the two sizes; a soft mask beside it wins.
 TEST(PdfImageXObject, StencilMasks) {

@@ -118,6 +118,36 @@ void BM_PeakMemoryOfALargeSvgImport(benchmark::State& state) {
     // The import program: librsvg's page, then the page's scan.
     state.counters["childPeakMiB"] = peakMiB(RUSAGE_CHILDREN);
 }
+// The about screen Debian's inkscape package installs (1.1 MB: 341 filters, 2,500 gradients),
+// where it is installed: its filters come out of librsvg as 54 pictures under soft masks, which
+// the import program reads and sends back.
+void BM_PeakMemoryOfTheAboutScreenImport(benchmark::State& state) {
+    pwbench::ensureApplication<QApplication>();
+    const QString path = QStringLiteral("/usr/share/inkscape/screens/about.svg");
+    if (!QFile::exists(path)) {
+        state.SkipWithError("no /usr/share/inkscape/screens/about.svg (apt-get install inkscape)");
+        return;
+    }
+    const double before = peakMiB(RUSAGE_SELF);
+    size_t elements = 0;
+    for (auto _ : state) {
+        plPDFImport import;
+        if (!import.setFileToParse(path) || !import.parse()) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        elements = import.databaseElements().size();
+    }
+    state.counters["elements"] = double(elements);
+    state.counters["peakAboveStartMiB"] = peakMiB(RUSAGE_SELF) - before;
+    // The larger of the import program's two runs: librsvg's page, then the page's scan.
+    state.counters["childPeakMiB"] = peakMiB(RUSAGE_CHILDREN);
+}
+BENCHMARK(BM_PeakMemoryOfTheAboutScreenImport)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_PeakMemoryOfALargeSvgImport)
     ->Arg(0)
     ->Arg(1)

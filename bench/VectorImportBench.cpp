@@ -6,6 +6,8 @@
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParserPanels.h"
 
+#include "bench/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cairo-pdf.h>
@@ -15,7 +17,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include <optional>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -87,6 +92,35 @@ void BM_ImportLargePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ImportLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The peak resident size of the import of a page of `paths` triangles, above what the process
+// held before it, and the import program's peak: the reply's records held beside the elements
+// made of them, and the program's pictures.
+void BM_PeakMemoryOfALargePageImport(benchmark::State& state) {
+    const QByteArray pdf = largePage(int(state.range(0)));
+    const std::optional<double> start = pwbench::startPeakKiB(state);
+    if (!start)
+        return;
+    size_t elements = 0;
+    for (auto _ : state) {
+        plPDFImport import;
+        if (!import.setData(pdf, QStringLiteral("pdf")) || !import.parse()) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        elements = import.databaseElements().size();
+    }
+    state.counters["elements"] = double(elements);
+    state.counters["peakAboveStartMiB"] = (pwbench::statusKiB("VmHWM") - *start) / 1024.0;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["childPeakMiB"] = double(children.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_PeakMemoryOfALargePageImport)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // 100,000 filled and stroked triangles: 200,550 records, past what a count of 200,000 records
 // once let in.
 BENCHMARK(BM_ImportLargePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -23,6 +23,9 @@ DeflatedImage DeflatedImage::of(const Image& image, int level) {
     packed._height = image.pixelsHigh();
     packed._resolution = image.resolution();
     packed._rows = qCompress(rows, level);
+    // qCompress leaves room for rows that do not deflate at all: a picture kept deflated would
+    // hold nearly its pixels' size.
+    packed._rows.squeeze();
     return packed;
 }
 

@@ -51,6 +51,30 @@ public:
     int rebuilds = 0;
 };
 
+// The database's page of `size` written to PDF as an export writes it.
+QByteArray writtenToPdf(plDatabase& database, pf::Size size) {
+    pf::PdfSurface pdf(size);
+    pdf.context().translateCTM(0, size.height);
+    pdf.context().scaleCTM(1, -1);
+    plDatabaseElement::setRenderingInPDF(true);
+    database.drawRectIsPrinting(pdf.context(), pf::Rect(pf::ZeroPoint, size), true, {});
+    plDatabaseElement::setRenderingInPDF(false);
+    EXPECT_TRUE(pdf.finish());
+    return pdf.bytes();
+}
+
+// The first page of `pdf`, `height` units high, as poppler draws it onto `page`.
+::testing::AssertionResult drawnByPoppler(const QByteArray& pdf, Page& page, float height) {
+    const auto document = pf::PdfDocument::fromData(pdf).valueOr(nullptr);
+    if (!document)
+        return ::testing::AssertionFailure() << "poppler cannot read the PDF";
+    page.context().translateCTM(0, height);
+    page.context().scaleCTM(1, -1);
+    if (!document->drawPage(0, page.context()))
+        return ::testing::AssertionFailure() << "poppler cannot draw the page";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST_F(ShapeDrawingTest, FillAndStrokeShareATransparencyLayerUnlessTheFillIsAPlainColour) {
@@ -346,21 +370,11 @@ TEST_F(ShapeDrawingTest, AnImageFillWrittenToPdfShowsWhatTheScreenShowsAndIsNotK
     database.appendDbElement(shape);
 
     pw::PictureCache::shared().clear();
-    pf::PdfSurface pdf({80, 40});
-    pdf.context().translateCTM(0, 40);
-    pdf.context().scaleCTM(1, -1);
-    plDatabaseElement::setRenderingInPDF(true);
-    database.drawRectIsPrinting(pdf.context(), {0, 0, 80, 40}, true, {});
-    plDatabaseElement::setRenderingInPDF(false);
-    ASSERT_TRUE(pdf.finish());
+    const QByteArray pdf = writtenToPdf(database, {80, 40});
     EXPECT_EQ(pw::PictureCache::shared().heldBytes(), 0u);
 
-    const auto document = pf::PdfDocument::fromData(pdf.bytes()).valueOr(nullptr);
-    ASSERT_TRUE(document);
     Page written(80, 40);
-    written.context().translateCTM(0, 40);
-    written.context().scaleCTM(1, -1);
-    ASSERT_TRUE(document->drawPage(0, written.context()));
+    ASSERT_TRUE(drawnByPoppler(pdf, written, 40));
     Page screen(80, 40);
     screen.draw(database);
     for (const auto& [x, y] : {std::pair{10, 10}, {30, 10}, {50, 30}, {70, 30}}) {
@@ -443,19 +457,8 @@ TEST_F(ShapeDrawingTest, ALinearGradientWrittenToPdfShowsWhatTheScreenShows) {
         database.appendDbElement(shape);
         database.setOffscreenRenderingResolution(144);
 
-        pf::PdfSurface pdf({80, 60});
-        pdf.context().translateCTM(0, 60);
-        pdf.context().scaleCTM(1, -1);
-        plDatabaseElement::setRenderingInPDF(true);
-        database.drawRectIsPrinting(pdf.context(), {0, 0, 80, 60}, true, {});
-        plDatabaseElement::setRenderingInPDF(false);
-        ASSERT_TRUE(pdf.finish());
-        const auto document = pf::PdfDocument::fromData(pdf.bytes()).valueOr(nullptr);
-        ASSERT_TRUE(document);
         Page written(80, 60, 144), screen(80, 60, 144);
-        written.context().translateCTM(0, 60);
-        written.context().scaleCTM(1, -1);
-        ASSERT_TRUE(document->drawPage(0, written.context()));
+        ASSERT_TRUE(drawnByPoppler(writtenToPdf(database, {80, 60}), written, 60));
         screen.draw(database);
         int differing = 0;
         for (double y = 0.25; y < 60; y += 0.5)

@@ -1,7 +1,8 @@
 // A photograph-sized picture filling a shape, drawn for PDF as an export draws it (at the print
 // resolution, placed afresh): the time of drawing it again, as every export and preview after
 // the first does, and the memory one drawing takes above what the picture itself holds. And a
-// page of many pictures written to PDF, proofed: the process's peak while they are written.
+// page of many pictures written to PDF, proofed: the process's peak while they are written, and
+// the time of a page of many small ones.
 #include "bench/BenchApplication.h"
 #include "bench/PeakMemory.h"
 
@@ -120,5 +121,29 @@ void BM_PeakMemoryOfAPageOfPicturesWrittenToPdf(benchmark::State& state) {
     plDatabaseElement::setRenderingInPDF(false);
 }
 BENCHMARK(BM_PeakMemoryOfAPageOfPicturesWrittenToPdf)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A page of 1,000 small pictures of 80 x 80 pixels, as an illustration's gradients come in,
+// made and stored first, then written to PDF: the time of writing the page.
+void BM_PageOfSmallPicturesWrittenToPdf(benchmark::State& state) {
+    pwbench::ensureApplication();
+    constexpr int Pictures = 1000;
+    const std::shared_ptr<KVColorProfile> profile = KVColorProfile::profileGenericRGB();
+    std::vector<std::shared_ptr<plDatabaseShape>> shapes;
+    for (int index = 0; index < Pictures; ++index) {
+        shapes.push_back(smoothPictureShape(index, 80, 80));
+        (void)shapes.back()->attribute()->fillImage()->imageData();
+    }
+    plDatabaseElement::setRenderingInPDF(true);
+    for (auto _ : state) {
+        pf::PdfSurface pdf({800, 480});
+        for (const auto& shape : shapes)
+            shape->drawRect({0, 0, 800, 480}, pdf.context(), false, profile, 300.0f);
+        pdf.finish();
+        benchmark::DoNotOptimize(pdf.bytes().size());
+    }
+    plDatabaseElement::setRenderingInPDF(false);
+    state.SetItemsProcessed(state.iterations() * Pictures);
+}
+BENCHMARK(BM_PageOfSmallPicturesWrittenToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

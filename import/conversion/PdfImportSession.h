@@ -27,6 +27,12 @@ public:
 
     // Starts the child before the first question, so that it gets ready meanwhile.
     void start() { _process.start(); }
+    // The data the first question sends, for a session started before they were made; later
+    // calls change nothing.
+    void setData(QByteArray data) {
+        if (!_dataSent)
+            _data = std::move(data);
+    }
 
     std::optional<PdfImportReply> describe(QString* message);
     std::optional<PdfImportReply>

@@ -72,6 +72,14 @@ QString tooLarge() {
         .arg(plPDFImport::MaxDataBytes >> 20);
 }
 
+// The import program, started so that it gets ready while the data are brought to PDF.
+std::shared_ptr<pw::PdfImportSession> startedSession() {
+    auto session =
+        std::make_shared<pw::PdfImportSession>(QByteArray(), KVPDFParser::defaultProcessLimits());
+    session->start();
+    return session;
+}
+
 } // namespace
 
 plPDFImport::~plPDFImport() = default;
@@ -99,11 +107,12 @@ bool plPDFImport::failed(const QString& problem) {
 bool plPDFImport::setFileToParse(const QString& path) {
     const QString type = QFileInfo(path).suffix().toLower();
     if (type == QLatin1String("svg")) {
+        std::shared_ptr<pw::PdfImportSession> session = startedSession();
         QString error;
         const std::optional<QByteArray> pdf = behindProgress(_document, [&] {
             return KVSvgToPdf::convertSVGFiletoPDF(path, svgImportMaxSize(), &error);
         });
-        return pdf ? setSvgPdfData(*pdf) : failed(error);
+        return pdf ? setSvgPdfData(*pdf, std::move(session)) : failed(error);
     }
     const pf::Result<QByteArray> data = pf::readChosenFile(path, MaxDataBytes);
     if (!data)
@@ -121,12 +130,13 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
     if (type == QLatin1String("pdf"))
         return setPdfData(data);
     if (type == QLatin1String("eps")) {
+        std::shared_ptr<pw::PdfImportSession> session = startedSession();
         const pf::Result<QByteArray> pdf =
             behindProgress(_document, [&] { return pf::PostScriptConverter::convertToPdf(data); });
         if (!pdf)
             return failed(
                 pf::localizedString("The EPS file could not be converted: %1").arg(pdf.error()));
-        return setPdfData(pdf.value());
+        return setPdfData(pdf.value(), std::move(session));
     }
     if (type == QLatin1String("ai")) {
         if (!setPdfData(data))
@@ -135,27 +145,32 @@ bool plPDFImport::setData(const QByteArray& data, const QString& typeName) {
         return true;
     }
     if (type == QLatin1String("svg")) {
+        std::shared_ptr<pw::PdfImportSession> session = startedSession();
         QString error;
         const std::optional<QByteArray> pdf = behindProgress(_document, [&] {
             return KVSvgToPdf::convertSVGDataToPDF(data, svgImportMaxSize(), &error);
         });
-        return pdf ? setSvgPdfData(*pdf) : failed(error);
+        return pdf ? setSvgPdfData(*pdf, std::move(session)) : failed(error);
     }
     return failed(pf::localizedString("Files of the kind “%1” cannot be imported.").arg(typeName));
 }
 
 // The page is the document's own size (KVSvgToPdf); elements are cut at it.
-bool plPDFImport::setSvgPdfData(const QByteArray& pdf) {
+bool plPDFImport::setSvgPdfData(const QByteArray& pdf,
+                                std::shared_ptr<pw::PdfImportSession> started) {
     _isSvg = true;
-    return setPdfData(pdf);
+    return setPdfData(pdf, std::move(started));
 }
 
 // An encrypted file is taken without a page choice: the callers' protection check refuses it.
-bool plPDFImport::setPdfData(const QByteArray& data) {
+bool plPDFImport::setPdfData(const QByteArray& data,
+                             std::shared_ptr<pw::PdfImportSession> started) {
     // One run of the import program describes the data, draws the pages to choose from and
     // scans the chosen page.
-    const auto session =
-        std::make_shared<pw::PdfImportSession>(data, KVPDFParser::defaultProcessLimits());
+    const std::shared_ptr<pw::PdfImportSession> session =
+        started ? std::move(started)
+                : std::make_shared<pw::PdfImportSession>(data, KVPDFParser::defaultProcessLimits());
+    session->setData(data);
     // The page chooser is made while the program starts.
     session->start();
     KVPDFParserPanels::sharedParserPanels();

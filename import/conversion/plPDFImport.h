@@ -9,6 +9,9 @@
 
 class MyDocument;
 class plAttribute;
+namespace pw {
+class PdfImportSession;
+}
 
 // Brings the data to PDF (EPS through ghostscript, SVG through librsvg), lets the user choose a
 // page of a file with several, has the parser scan that page in the import process, and turns
@@ -52,8 +55,10 @@ public:
     static void install();
 
 private:
-    bool setPdfData(const QByteArray& data);
-    bool setSvgPdfData(const QByteArray& pdf);
+    // `started`, when given, is the import program started while the data were converted.
+    bool setPdfData(const QByteArray& data,
+                    std::shared_ptr<pw::PdfImportSession> started = nullptr);
+    bool setSvgPdfData(const QByteArray& pdf, std::shared_ptr<pw::PdfImportSession> started);
     std::shared_ptr<plAttribute> baseStyle() const;
     bool failed(const QString& problem);
 

@@ -10,18 +10,41 @@
 
 namespace {
 
-// Trilinear lookup of linear (r, g, b) in an n-point cube of RGBA floats, red fastest.
-std::array<float, 3> lookUp(const std::vector<float>& cube, unsigned n, float r, float g, float b) {
-    const float scale = float(n - 1);
-    const float x = r * scale, y = g * scale, z = b * scale;
-    const unsigned x0 = std::min(unsigned(x), n - 2), y0 = std::min(unsigned(y), n - 2),
-                   z0 = std::min(unsigned(z), n - 2);
-    const float fx = x - float(x0), fy = y - float(y0), fz = z - float(z0);
+// Where an sRGB code falls in an n-point cube of linear light: the cell and the fraction in it.
+struct CubeStep {
+    unsigned cell = 0;
+    float fraction = 0;
+};
+
+// The steps of every code in a cube of KVColorProfile::SoftproofCubeSize points.
+const std::array<CubeStep, 256>& cubeSteps() {
+    static const std::array<CubeStep, 256> steps = [] {
+        constexpr unsigned n = KVColorProfile::SoftproofCubeSize;
+        std::array<CubeStep, 256> made{};
+        for (unsigned code = 0; code < 256; ++code) {
+            const float at = pf::srgbByteToLinear(uint8_t(code)) * float(n - 1);
+            made[code].cell = std::min(unsigned(at), n - 2);
+            made[code].fraction = at - float(made[code].cell);
+        }
+        return made;
+    }();
+    return steps;
+}
+
+// Trilinear lookup of sRGB codes (r, g, b), in linear light, in the cube of RGBA floats of
+// KVColorProfile::SoftproofCubeSize points, red fastest.
+std::array<float, 3> lookUp(const std::vector<float>& cube, uint8_t r, uint8_t g, uint8_t b) {
+    constexpr unsigned n = KVColorProfile::SoftproofCubeSize;
+    const std::array<CubeStep, 256>& steps = cubeSteps();
+    const CubeStep x = steps[r], y = steps[g], z = steps[b];
     std::array<float, 3> out{};
     for (unsigned corner = 0; corner < 8; ++corner) {
         const unsigned dx = corner & 1, dy = (corner >> 1) & 1, dz = (corner >> 2) & 1;
-        const float weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
-        const std::size_t at = ((std::size_t(z0 + dz) * n + (y0 + dy)) * n + (x0 + dx)) * 4;
+        const float weight = (dx ? x.fraction : 1 - x.fraction) *
+                             (dy ? y.fraction : 1 - y.fraction) *
+                             (dz ? z.fraction : 1 - z.fraction);
+        const std::size_t at =
+            ((std::size_t(z.cell + dz) * n + (y.cell + dy)) * n + (x.cell + dx)) * 4;
         for (int c = 0; c < 3; ++c)
             out[std::size_t(c)] += weight * cube[at + std::size_t(c)];
     }
@@ -34,9 +57,7 @@ namespace {
 
 // The proofed sRGB codes (0xRRGGBB) of an unpremultiplied sRGB colour (0xRRGGBB).
 uint32_t proofedColour(const std::vector<float>& cube, uint32_t rgb) {
-    const unsigned n = KVColorProfile::SoftproofCubeSize;
-    const auto channel = [rgb](int shift) { return pf::srgbByteToLinear(uint8_t(rgb >> shift)); };
-    const auto proofed = lookUp(cube, n, channel(16), channel(8), channel(0));
+    const auto proofed = lookUp(cube, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
     uint32_t word = 0;
     for (int c = 0; c < 3; ++c)
         word |= uint32_t(pf::linearToSrgbByte(proofed[std::size_t(c)])) << (16 - 8 * c);
@@ -66,8 +87,28 @@ private:
     std::array<uint32_t, std::size_t{1} << SlotBits> _values;
 };
 
+// Premultiplied channels taken to their unpremultiplied values and back, exactly as dividing by
+// the alpha and by 255 rounds them, looked up instead of divided: by [alpha][channel].
+struct AlphaTables {
+    std::array<std::array<uint8_t, 256>, 256> unpremultiplied{};
+    std::array<std::array<uint8_t, 256>, 256> premultiplied{};
+    AlphaTables() {
+        for (uint32_t alpha = 1; alpha < 256; ++alpha)
+            for (uint32_t v = 0; v < 256; ++v) {
+                unpremultiplied[alpha][v] = uint8_t(std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha));
+                premultiplied[alpha][v] = uint8_t((v * alpha + 127) / 255);
+            }
+    }
+};
+
+const AlphaTables& alphaTables() {
+    static const AlphaTables tables;
+    return tables;
+}
+
 // Proofs one row of premultiplied pixels from `in` into `out`, which may be the same row.
 void proofRow(ProofedColours& proofed, const uint32_t* in, uint32_t* out, int width) {
+    const AlphaTables& tables = alphaTables();
     for (int x = 0; x < width; ++x) {
         const uint32_t pixel = in[x];
         const uint32_t alpha = pixel >> 24;
@@ -75,16 +116,20 @@ void proofRow(ProofedColours& proofed, const uint32_t* in, uint32_t* out, int wi
             out[x] = 0;
             continue;
         }
-        // Unpremultiply, proof (in linear light), premultiply again.
-        uint32_t rgb = 0;
-        for (const int shift : {16, 8, 0}) {
-            const uint32_t v = (pixel >> shift) & 0xff;
-            rgb |= std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha) << shift;
+        if (alpha == 255) {
+            out[x] = 0xff000000u | proofed[pixel & 0xffffffu];
+            continue;
         }
+        // Unpremultiply, proof (in linear light), premultiply again.
+        const auto& unpremultiplied = tables.unpremultiplied[alpha];
+        uint32_t rgb = 0;
+        for (const int shift : {16, 8, 0})
+            rgb |= uint32_t(unpremultiplied[(pixel >> shift) & 0xff]) << shift;
         const uint32_t encoded = proofed[rgb];
+        const auto& premultiplied = tables.premultiplied[alpha];
         uint32_t word = alpha << 24;
         for (const int shift : {16, 8, 0})
-            word |= ((((encoded >> shift) & 0xff) * alpha + 127) / 255) << shift;
+            word |= uint32_t(premultiplied[(encoded >> shift) & 0xff]) << shift;
         out[x] = word;
     }
 }

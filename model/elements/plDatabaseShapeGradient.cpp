@@ -5,10 +5,14 @@
 #include "model/images/KVLayer.h"
 #include "model/style/plAttribute.h"
 
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +40,50 @@ std::vector<pf::GradientStop> gradientStops(const pf::Color& c1, const pf::Color
         stops.push_back({t, gradientColor(c1, c2, eased)});
     }
     return stops;
+}
+
+// The extent of `box` along the unit vector `direction` from `origin`: (least, greatest).
+std::pair<double, double> extentAlong(const pf::Rect& box, pf::PointD origin, pf::PointD direction) {
+    double least = INFINITY, greatest = -INFINITY;
+    for (const double x : {double(box.origin.x), double(pf::maxX(box))})
+        for (const double y : {double(box.origin.y), double(pf::maxY(box))}) {
+            const double along = (x - origin.x) * direction.x + (y - origin.y) * direction.y;
+            least = std::min(least, along);
+            greatest = std::max(greatest, along);
+        }
+    return {least, greatest};
+}
+
+// A linear gradient varies along its axis only, so for output it is rendered as pixels along the
+// axis at scale `s` (pixels per unit), one pixel beyond the box at each end, and drawn back
+// stretched across the box: the same pixels along the axis as a bitmap of the whole box, in a
+// fraction of the bytes. Three equal rows, the middle one across the box, keep a smoothed
+// drawing of the stretched rows from fading towards their edges inside the box.
+void drawLinearGradientRows(pf::GraphicsContext& context, std::span<const pf::GradientStop> stops,
+                            pf::PointD start, pf::PointD end, const pf::Rect& box, double s) {
+    const double length = std::hypot(end.x - start.x, end.y - start.y);
+    const pf::PointD along((end.x - start.x) / length, (end.y - start.y) / length);
+    const pf::PointD across(-along.y, along.x);
+    auto [first, last] = extentAlong(box, start, along);
+    first -= 1.0 / s;
+    last += 1.0 / s;
+    const auto [low, high] = extentAlong(box, start, across);
+    const double breadth = std::max(high - low, 1.0 / s);
+    const double pixels = std::ceil((last - first) * s);
+    if (!(pixels <= double(pf::BitmapSurface::MaxPixelCount / 3)))
+        return;
+    pf::BitmapSurface rows(std::max(1, int(pixels)), 3);
+    if (!rows.isValid())
+        return;
+    rows.context().concatCTM(pf::AffineTransform::scaling(s, 1.0));
+    rows.context().concatCTM(pf::AffineTransform::translation(-first, 0.0));
+    rows.context().drawLinearGradient(stops, {0.0, 0.0}, {length, 0.0}, true, true);
+    context.saveGState();
+    context.concatCTM(pf::AffineTransform(along.x, along.y, across.x, across.y, start.x, start.y));
+    context.drawImage(pf::Rect(float(first), float(low - breadth), float(rows.pixelsWide() / s),
+                               float(3 * breadth)),
+                      rows.image());
+    context.restoreGState();
 }
 
 } // namespace
@@ -79,6 +127,11 @@ void plDatabaseShape::drawGradientFill(pf::GraphicsContext& context, bool drawin
     // Elsewhere the gradient is rendered at the output resolution, one pixel beyond the box
     // in each direction, and drawn back as an image inside the outline: clipped in the bitmap,
     // the outline's antialiased edge would be resampled where the box falls between pixels.
+    if (radius > 0.0 && style.gradientType() == 0) {
+        drawLinearGradientRows(context, stops, start, end, rectangle(), s);
+        context.restoreGState();
+        return;
+    }
     KVLayer bitmap(pf::Size(_shapeSize.width + 1.0f / s, _shapeSize.height + 1.0f / s),
                    KVColorProfile::profileGenericRGB(), false, nullptr, resolution);
     if (pf::GraphicsContext* target = bitmap.context()) {

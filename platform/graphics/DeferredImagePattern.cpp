@@ -17,12 +17,36 @@ namespace {
 // Deflating at the fastest level: the pixels are read back twice within one page.
 constexpr int KeptCompression = 1;
 
+// Pixels kept as made between reads, over every pattern at once: a page of small pictures is
+// read back without deflating and inflating each. Beyond it pictures are kept deflated, so that
+// a page of large ones still holds about one picture's pixels at a time.
+constexpr qsizetype PlainKeptBytes = qsizetype(32) << 20;
+
+// The bytes of pixels kept as made, and the reservations against PlainKeptBytes.
+class PlainKept {
+public:
+    static bool reserve(qsizetype bytes) {
+        qsizetype held = _held.load(std::memory_order_relaxed);
+        do {
+            if (bytes > PlainKeptBytes - held)
+                return false;
+        } while (!_held.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+        return true;
+    }
+    static void free(qsizetype bytes) { _held.fetch_sub(bytes, std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<qsizetype> _held{0};
+};
+
 // What every copy of one pattern shares: cairo copies a pattern into the recording of the page
 // and again when it replays it, and each copy is finished on its own.
 class DeferredPixels {
 public:
     DeferredPixels(int width, int height, std::function<Image()> make)
         : _width(width), _height(height), _make(std::move(make)) {}
+
+    ~DeferredPixels() { keepNothing(); }
 
     void share() { _owners.fetch_add(1, std::memory_order_relaxed); }
     void release() {
@@ -35,12 +59,14 @@ public:
     void drop() {
         const std::lock_guard<std::mutex> lock(_lock);
         _make = nullptr;
-        _kept = DeflatedImage();
+        keepNothing();
     }
 
     // The pixels, made or read back, always of the pattern's size.
     Image pixels() {
         const std::lock_guard<std::mutex> lock(_lock);
+        if (!_plain.isNull())
+            return _plain;
         if (!_kept.isEmpty()) {
             Image back = _kept.inflated();
             return back.isNull() ? Image(_width, _height) : back;
@@ -48,6 +74,11 @@ public:
         Image made = madeOrNone();
         if (made.isNull() || made.pixelsWide() != _width || made.pixelsHigh() != _height)
             return Image(_width, _height);
+        if (PlainKept::reserve(made.qImage().sizeInBytes())) {
+            _plain = made;
+            _make = nullptr;
+            return made;
+        }
         _kept = DeflatedImage::of(made, KeptCompression);
         // Pixels too many for one deflated block are made again at each read.
         if (!_kept.isEmpty())
@@ -56,6 +87,13 @@ public:
     }
 
 private:
+    void keepNothing() {
+        if (!_plain.isNull())
+            PlainKept::free(_plain.qImage().sizeInBytes());
+        _plain = Image();
+        _kept = DeflatedImage();
+    }
+
     // cairo cannot take an exception through its callbacks: a picture that fails is not drawn.
     Image madeOrNone() const {
         if (!_make)
@@ -74,6 +112,7 @@ private:
     const int _height;
     std::mutex _lock;
     std::function<Image()> _make;
+    Image _plain;
     DeflatedImage _kept;
 };
 

@@ -51,6 +51,30 @@ public:
     int rebuilds = 0;
 };
 
+// The database's page of `size` written to PDF as an export writes it.
+QByteArray writtenToPdf(plDatabase& database, pf::Size size) {
+    pf::PdfSurface pdf(size);
+    pdf.context().translateCTM(0, size.height);
+    pdf.context().scaleCTM(1, -1);
+    plDatabaseElement::setRenderingInPDF(true);
+    database.drawRectIsPrinting(pdf.context(), pf::Rect(pf::ZeroPoint, size), true, {});
+    plDatabaseElement::setRenderingInPDF(false);
+    EXPECT_TRUE(pdf.finish());
+    return pdf.bytes();
+}
+
+// The first page of `pdf`, `height` units high, as poppler draws it onto `page`.
+::testing::AssertionResult drawnByPoppler(const QByteArray& pdf, Page& page, float height) {
+    const auto document = pf::PdfDocument::fromData(pdf).valueOr(nullptr);
+    if (!document)
+        return ::testing::AssertionFailure() << "poppler cannot read the PDF";
+    page.context().translateCTM(0, height);
+    page.context().scaleCTM(1, -1);
+    if (!document->drawPage(0, page.context()))
+        return ::testing::AssertionFailure() << "poppler cannot draw the page";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST_F(ShapeDrawingTest, FillAndStrokeShareATransparencyLayerUnlessTheFillIsAPlainColour) {
@@ -346,21 +370,11 @@ TEST_F(ShapeDrawingTest, AnImageFillWrittenToPdfShowsWhatTheScreenShowsAndIsNotK
     database.appendDbElement(shape);
 
     pw::PictureCache::shared().clear();
-    pf::PdfSurface pdf({80, 40});
-    pdf.context().translateCTM(0, 40);
-    pdf.context().scaleCTM(1, -1);
-    plDatabaseElement::setRenderingInPDF(true);
-    database.drawRectIsPrinting(pdf.context(), {0, 0, 80, 40}, true, {});
-    plDatabaseElement::setRenderingInPDF(false);
-    ASSERT_TRUE(pdf.finish());
+    const QByteArray pdf = writtenToPdf(database, {80, 40});
     EXPECT_EQ(pw::PictureCache::shared().heldBytes(), 0u);
 
-    const auto document = pf::PdfDocument::fromData(pdf.bytes()).valueOr(nullptr);
-    ASSERT_TRUE(document);
     Page written(80, 40);
-    written.context().translateCTM(0, 40);
-    written.context().scaleCTM(1, -1);
-    ASSERT_TRUE(document->drawPage(0, written.context()));
+    ASSERT_TRUE(drawnByPoppler(pdf, written, 40));
     Page screen(80, 40);
     screen.draw(database);
     for (const auto& [x, y] : {std::pair{10, 10}, {30, 10}, {50, 30}, {70, 30}}) {
@@ -412,6 +426,46 @@ TEST_F(ShapeDrawingTest, AGradientDrawnForOutputMatchesTheScreen) {
     EXPECT_TRUE(similar(output.at(71, 30), pwtest::White));
     EXPECT_TRUE(similar(output.at(40, 8), pwtest::White));
     EXPECT_TRUE(similar(output.at(40, 51), pwtest::White));
+}
+
+// A linear gradient written to PDF and drawn by poppler shows what the screen shows, over the
+// whole box: along its axis and across it, up to the corners farthest from the axis, where
+// pixels stretched across the box would fade first. Edges are antialiased alike by both
+// (poppler draws through cairo), so only rounding may differ.
+TEST_F(ShapeDrawingTest, ALinearGradientWrittenToPdfShowsWhatTheScreenShows) {
+    struct Case {
+        const char* name;
+        pf::Point start, end;
+        pf::Rect box;
+    };
+    const Case cases[] = {
+        {"along x", {0, 0.5f}, {1, 0.5f}, {10, 10, 60, 40}},
+        {"along the diagonal of a wide box", {0, 0}, {1, 1}, {6, 12, 70, 28}},
+        {"steep, backwards, ends inside the box", {0.8f, 0.9f}, {0.3f, 0.1f}, {20, 4, 40, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plDatabase database;
+        auto shape = pwtest::rectangleShape(c.box);
+        plAttribute& style = *shape->attribute();
+        style.setLineDashStyle(plAttribute::DashNone);
+        style.setFillMode(plAttribute::FillGradient);
+        style.setGradientColor1({0.9f, 0.2f, 0.1f, 1});
+        style.setGradientColor2({0.1f, 0.3f, 0.9f, 0.6f});
+        style.setGradientStartPoint(c.start);
+        style.setGradientEndPoint(c.end);
+        database.appendDbElement(shape);
+        database.setOffscreenRenderingResolution(144);
+
+        Page written(80, 60, 144), screen(80, 60, 144);
+        ASSERT_TRUE(drawnByPoppler(writtenToPdf(database, {80, 60}), written, 60));
+        screen.draw(database);
+        int differing = 0;
+        for (double y = 0.25; y < 60; y += 0.5)
+            for (double x = 0.25; x < 80; x += 0.5)
+                differing += !similar(written.at(x, y), screen.at(x, y), 4);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 // The outline of a thin gradient stroke, its box between pixels: for output the outline clips

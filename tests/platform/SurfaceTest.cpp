@@ -323,6 +323,28 @@ TEST(PdfSurface, APictureMadeWhenItsPageIsWrittenIsMadeOnceAndDrawsAsDrawnAtOnce
     }
 }
 
+// Pictures are kept as made between the page's reads only up to a bound over all of them; a
+// larger one is kept deflated between reads and is still made once and written whole.
+TEST(PdfSurface, APictureTooLargeToKeepAsMadeIsMadeOnceAndDrawsAsDrawnAtOnce) {
+    pf::Image picture(3200, 3000); // 37 MiB, in bands that deflate quickly
+    for (int y = 0; y < picture.pixelsHigh(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture.bits() + y * picture.bytesPerRow());
+        for (int x = 0; x < picture.pixelsWide(); ++x)
+            row[x] = 0xff000000u | uint32_t(x / 200 * 16) << 16 | uint32_t(y / 300 * 25);
+    }
+    const QByteArray atOnce =
+        pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) { gc.drawImage(rect, picture); });
+    int made = 0;
+    const QByteArray later = pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) {
+        gc.drawImageWhenWritten(rect, 3200, 3000, [&] {
+            ++made;
+            return picture;
+        });
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(sameRendering(later, atOnce));
+}
+
 // A bitmap has no page to write: the picture is made at once and drawn as drawImage draws it.
 TEST(BitmapSurface, APictureMadeWhenWrittenIsMadeAtOnce) {
     const pf::Image picture = pwtest::variedBitmap(16, 12);

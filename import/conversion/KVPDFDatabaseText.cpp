@@ -62,9 +62,9 @@ void KVPDFDatabase::appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> 
 
 void KVPDFDatabase::appendOutlinesOfText(const QString& name,
                                          std::shared_ptr<const pw::PdfPaintedFont> outlines,
-                                         std::bitset<256> settable) {
-    _textOutlines[name] =
-        std::make_shared<const TextOutlines>(TextOutlines{std::move(outlines), settable});
+                                         pw::PdfCodeSet settable) {
+    _textOutlines[name] = std::make_shared<const TextOutlines>(
+        TextOutlines{std::move(outlines), std::move(settable)});
 }
 
 const pw::PdfPaintedFont* KVPDFDatabase::paintedFontFor(std::string_view codes) const {
@@ -76,10 +76,7 @@ const pw::PdfPaintedFont* KVPDFDatabase::paintedFontFor(std::string_view codes) 
     // Text set as text is only filled (or invisible): the outlines stroke and clip.
     if (_currentGraphicState.textIsStroked() || _currentGraphicState.textClips())
         return textOutlines->outlines.get();
-    for (const char code : codes)
-        if (!textOutlines->settable.test(uint8_t(code)))
-            return textOutlines->outlines.get();
-    return nullptr;
+    return textOutlines->settable.containsAll(codes) ? nullptr : textOutlines->outlines.get();
 }
 
 void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {

@@ -1,4 +1,4 @@
-// Keeping an embedded Type 1 program and finding the codes whose text it sets as the file draws.
+// Keeping an embedded font program and finding the codes whose text it sets as the file draws.
 #include "import/pdfresources/PdfKeptFont.h"
 
 #include "import/pdf/PdfStreamData.h"
@@ -28,15 +28,31 @@ QString settingText(const QRawFont& font, const QString& text, unsigned glyph) {
     return {};
 }
 
+// The font whose descriptor describes the glyphs: a composite font's descendant, a simple
+// font itself; a null object for a composite font without a descendant.
+QPDFObjectHandle describedFont(QPDFObjectHandle font) {
+    if (!font.getKey("/Subtype").isNameAndEquals("/Type0"))
+        return font;
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    return descendants.isArray() && descendants.getArrayNItems() > 0
+               ? descendants.getArrayItem(0)
+               : QPDFObjectHandle::newNull();
+}
+
 // The program the font's descriptor embeds, where it is of a kind kept: a simple Type 1
-// font's Type 1 or bare CFF program, a simple TrueType font's TrueType program, or either's
-// OpenType program; a null object for any other.
+// font's Type 1 or bare CFF program, a TrueType font's (simple, or a composite font's
+// CIDFontType2 descendant) TrueType program, or any of these fonts' OpenType program; a null
+// object for any other.
 QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
-    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    QPDFObjectHandle described = describedFont(font);
+    QPDFObjectHandle descriptor =
+        described.isDictionary() ? described.getKey("/FontDescriptor") : QPDFObjectHandle::newNull();
     if (!descriptor.isDictionary())
         return QPDFObjectHandle::newNull();
-    const bool type1 = font.getKey("/Subtype").isNameAndEquals("/Type1");
-    const bool trueType = font.getKey("/Subtype").isNameAndEquals("/TrueType");
+    QPDFObjectHandle subtype = described.getKey("/Subtype");
+    const bool type1 = subtype.isNameAndEquals("/Type1");
+    const bool trueType =
+        subtype.isNameAndEquals("/TrueType") || subtype.isNameAndEquals("/CIDFontType2");
     QPDFObjectHandle compact = descriptor.getKey("/FontFile3");
     QPDFObjectHandle compactKind =
         compact.isStream() ? compact.getDict().getKey("/Subtype") : QPDFObjectHandle::newNull();
@@ -45,9 +61,24 @@ QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
     if (trueType && descriptor.getKey("/FontFile2").isStream())
         return descriptor.getKey("/FontFile2");
     if ((type1 && compactKind.isNameAndEquals("/Type1C")) ||
-        ((type1 || trueType) && compactKind.isNameAndEquals("/OpenType")))
+        ((type1 || trueType || subtype.isNameAndEquals("/CIDFontType0")) &&
+         compactKind.isNameAndEquals("/OpenType")))
         return compact;
     return QPDFObjectHandle::newNull();
+}
+
+// How many bytes each code of the font takes: two for a composite font, one for a simple one.
+int bytesPerCodeOf(QPDFObjectHandle font) {
+    return font.getKey("/Subtype").isNameAndEquals("/Type0") ? 2 : 1;
+}
+
+// The bytes of a code as a string shows it.
+std::string codeBytes(uint32_t code, int bytesPerCode) {
+    std::string bytes;
+    if (bytesPerCode == 2)
+        bytes += char(code >> 8);
+    bytes += char(code & 0xFF);
+    return bytes;
 }
 
 // What a TrueType or OpenType program is kept with: the character each code's text is set by
@@ -64,10 +95,11 @@ struct SfntSetting {
 SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
                         const PdfOutlineFont& outlines) {
     const std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
+    const PdfCodeSet codes(bytesPerCodeOf(font));
     SfntSetting setting;
     for (const auto& [code, text] : codeTexts) {
         const unsigned glyph = outlines.glyphOf(code);
-        if (code > 0xFF || glyph == 0 || glyph > 0xFFFF || text.isEmpty())
+        if (!codes.isCode(code) || glyph == 0 || glyph > 0xFFFF || text.isEmpty())
             continue;
         QChar character = text.size() == 1 && !text[0].isSurrogate() ? text[0] : QChar();
         for (char16_t ligature = 0xFB00; character.isNull() && ligature <= 0xFB06; ++ligature)
@@ -76,7 +108,7 @@ SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
         if (character.isNull() || !setting.characters.emplace(character.unicode(), quint16(glyph)).second)
             continue;
         const std::optional<double> advance =
-            widths ? widths->advanceOf(std::string(1, char(code))) : std::nullopt;
+            widths ? widths->advanceOf(codeBytes(code, codes.bytesPerCode())) : std::nullopt;
         if (advance)
             setting.advances[quint16(glyph)] = *advance * 1000.0;
     }
@@ -118,18 +150,17 @@ std::optional<PdfKeptFont> PdfKeptFont::of(QPDFObjectHandle font, const PdfToUni
         return std::nullopt;
     }
     const QRawFont raw(*program, 1000.0, QFont::PreferNoHinting);
-    PdfKeptFont result;
-    result.family = kept.family;
+    PdfKeptFont result{kept.family, {}, PdfCodeSet(bytesPerCodeOf(font))};
     for (const auto& [code, text] : codeTexts) {
-        if (code > 0xFF || !raw.isValid())
+        if (!result.settable.isCode(code) || !raw.isValid())
             continue;
         const QString setting = settingText(raw, text, outlines.glyphOf(code));
         if (setting.isEmpty())
             continue;
         result.texts[code] = setting;
-        result.settable.set(code);
+        result.settable.insert(code);
     }
-    if (result.settable.none()) {
+    if (result.settable.empty()) {
         *refusal = pf::localizedString("it sets none of its text as the file draws it");
         return std::nullopt;
     }

@@ -8,7 +8,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRawFont>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -341,5 +345,96 @@ TEST(PdfResourceLoaders, EmbeddedCompactAndTrueTypeFontsAreKept) {
         }
         if (font.texts.size() < 2)
             EXPECT_EQ(records[1].operation, Kind::fill);
+    }
+}
+
+namespace {
+
+// Four bytes of hexadecimal for a PDF string or map: a two-byte code or glyph number.
+std::string hex16(unsigned value) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+
+// A composite font (two-byte identity codes, named "ABCDEF+Embedded") whose descendant embeds a
+// TrueType `program`; CIDs 1 to 4 map to `glyphs` through a CIDToGIDMap stream, `toUnicode`
+// gives the text of the codes it names, and `widths` is the descendant's "W".
+std::string compositeTrueTypeFont(pwtest::PdfBuilder& builder, const std::string& program,
+                                  const std::vector<unsigned>& glyphs,
+                                  const std::map<unsigned, std::string>& toUnicode,
+                                  const std::string& widths = "[1 [600 500 550 700]]") {
+    std::string map(2, '\0');
+    for (const unsigned glyph : glyphs)
+        map += std::string{char(glyph >> 8), char(glyph & 0xFF)};
+    std::string cmap = std::to_string(toUnicode.size()) + " beginbfchar\n";
+    for (const auto& [code, text] : toUnicode)
+        cmap += "<" + hex16(code) + "> <" + text + ">\n";
+    cmap += "endbfchar\n";
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Embedded /Encoding /Identity-H "
+           "/ToUnicode " + builder.stream(cmap).unparse() +
+           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Embedded "
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W " +
+           widths + " /CIDToGIDMap " + builder.stream(map).unparse() +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 "
+           "/FontFile2 " + builder.stream(program).unparse() + " >> >>] >>";
+}
+
+} // namespace
+
+// A composite TrueType font (as matplotlib and LibreOffice embed them) stays text in its own
+// program, its codes' glyphs found through the CIDToGIDMap: a string of codes whose text sets
+// their glyphs is text, one with a code that has no text or whose text another code already
+// sets in another glyph is painted by its outlines. A font whose map leads every code outside
+// its program, or whose widths cannot be read, is painted by its outlines or set at the file's
+// default width, with a word where it cannot be kept.
+TEST(PdfResourceLoaders, CompositeTrueTypeFontsAreKept) {
+    const std::string program = fileContents("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(program.empty()) << "fonts-dejavu-core is installed";
+    const QRawFont raw(QByteArray::fromStdString(program), 10.0);
+    const QList<quint32> glyphs = raw.glyphIndexesForString("Hiox");
+    ASSERT_EQ(glyphs.size(), 4);
+    const std::vector<unsigned> own(glyphs.begin(), glyphs.end());
+    // Codes 1 and 2 read "H" and "i"; code 3 draws "o" but reads "i" too; code 4 has no text.
+    const std::map<unsigned, std::string> texts = {{1, "0048"}, {2, "0069"}, {3, "0069"}};
+    const std::string shown = "BT /F 10 Tf <00010002> Tj <00010003> Tj <0004> Tj ET";
+    const std::string refused = "Font ABCDEF+Embedded is drawn by the file's own outlines, as it "
+                                "sets none of its text as the file draws it: its text came in as "
+                                "shapes";
+    const struct {
+        const char* name;
+        std::vector<unsigned> glyphs;
+        std::string widths;
+        std::vector<std::string> texts;
+        double advanceOfH; // in the kept program, in thousandths of an em
+        std::string error;
+    } cases[] = {
+        {"glyphs of the program", own, "[1 [600 500 550 700]]", {"Hi"}, 600, ""},
+        {"widths of CIDs beyond any font and of no number", own,
+         "[1 4294967296 500 2 [/Name 3]]", {"Hi"}, 1000, ""},
+        {"glyphs beyond the program", {60000, 60001, 60002, 60003}, "[1 [600]]", {}, 0, refused},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " +
+            compositeTrueTypeFont(builder, program, font.glyphs, texts, font.widths) + " >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, shown, resources));
+        EXPECT_EQ(store.errors().join('\n').toStdString(), font.error);
+        EXPECT_EQ(shownTexts(store), font.texts);
+        for (const pw::PdfOperationRecord& record : store.operations()) {
+            if (record.operation != Kind::text)
+                continue;
+            const QString family = record.graphicState.attributedString()->font()->file().family;
+            EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
+            const QRawFont kept(*pf::KeptFonts::programOf(family), 1000.0);
+            EXPECT_EQ(kept.glyphIndexesForString("Hi"), glyphs.mid(0, 2));
+            EXPECT_NEAR(kept.advancesForGlyphIndexes({glyphs[0]}, QRawFont::UseDesignMetrics)
+                            .value(0)
+                            .x(),
+                        font.advanceOfH, 1.0);
+        }
     }
 }

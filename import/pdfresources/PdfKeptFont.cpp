@@ -2,6 +2,7 @@
 #include "import/pdfresources/PdfKeptFont.h"
 
 #include "import/pdf/PdfStreamData.h"
+#include "platform/graphics/CompactFontWrapping.h"
 #include "platform/graphics/KeptFonts.h"
 #include "platform/services/Localization.h"
 
@@ -41,8 +42,8 @@ QPDFObjectHandle describedFont(QPDFObjectHandle font) {
 
 // The program the font's descriptor embeds, where it is of a kind kept: a simple Type 1
 // font's Type 1 or bare CFF program, a TrueType font's (simple, or a composite font's
-// CIDFontType2 descendant) TrueType program, or any of these fonts' OpenType program; a null
-// object for any other.
+// CIDFontType2 descendant) TrueType program, a composite font's CIDFontType0 descendant's bare
+// CFF program, or any of these fonts' OpenType program; a null object for any other.
 QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
     QPDFObjectHandle described = describedFont(font);
     QPDFObjectHandle descriptor =
@@ -60,9 +61,10 @@ QPDFObjectHandle keptKindProgram(QPDFObjectHandle font) {
         return descriptor.getKey("/FontFile");
     if (trueType && descriptor.getKey("/FontFile2").isStream())
         return descriptor.getKey("/FontFile2");
+    const bool cidCompact = subtype.isNameAndEquals("/CIDFontType0");
     if ((type1 && compactKind.isNameAndEquals("/Type1C")) ||
-        ((type1 || trueType || subtype.isNameAndEquals("/CIDFontType0")) &&
-         compactKind.isNameAndEquals("/OpenType")))
+        (cidCompact && compactKind.isNameAndEquals("/CIDFontType0C")) ||
+        ((type1 || trueType || cidCompact) && compactKind.isNameAndEquals("/OpenType")))
         return compact;
     return QPDFObjectHandle::newNull();
 }
@@ -81,6 +83,23 @@ std::string codeBytes(uint32_t code, int bytesPerCode) {
     return bytes;
 }
 
+// A program as it is kept: the file's own, or a composite font's bare CFF program wrapped as
+// an OpenType one; and the glyph each code sets in it.
+struct ProgramToKeep {
+    QByteArray bytes;
+    const PdfOutlineFont* outlines = nullptr;
+    // A wrapped program's glyph of each CID; none for a program kept as the file holds it.
+    std::optional<std::map<unsigned, quint16>> glyphOfCid;
+
+    unsigned glyphOf(uint32_t code) const {
+        const unsigned glyph = outlines->glyphOf(code);
+        if (!glyphOfCid)
+            return glyph;
+        const auto found = glyphOfCid->find(glyph);
+        return found != glyphOfCid->end() ? found->second : 0;
+    }
+};
+
 // What a TrueType or OpenType program is kept with: the character each code's text is set by
 // (its one character, or the ligature character that stands for its letters) in the glyph the
 // file draws for the code, the first code of a character keeping it; and that glyph's advance
@@ -93,12 +112,12 @@ struct SfntSetting {
 };
 
 SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
-                        const PdfOutlineFont& outlines) {
+                        const ProgramToKeep& program) {
     const std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
     const PdfCodeSet codes(bytesPerCodeOf(font));
     SfntSetting setting;
     for (const auto& [code, text] : codeTexts) {
-        const unsigned glyph = outlines.glyphOf(code);
+        const unsigned glyph = program.glyphOf(code);
         if (!codes.isCode(code) || glyph == 0 || glyph > 0xFFFF || text.isEmpty())
             continue;
         QChar character = text.size() == 1 && !text[0].isSurrogate() ? text[0] : QChar();
@@ -115,9 +134,31 @@ SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
     return setting;
 }
 
-bool isSfnt(const std::string& program) {
-    return program.starts_with(std::string("\0\1\0\0", 4)) || program.starts_with("true") ||
-           program.starts_with("OTTO");
+bool isSfnt(const QByteArray& program) {
+    return program.startsWith(QByteArray("\0\1\0\0", 4)) || program.startsWith("true") ||
+           program.startsWith("OTTO");
+}
+
+// The program of the stream as it is kept; nothing, with the reason in *refusal, for one read
+// only in part or a composite font's bare CFF program that cannot be wrapped.
+std::optional<ProgramToKeep> programToKeep(QPDFObjectHandle font, QPDFObjectHandle stream,
+                                           const PdfOutlineFont& outlines, QString* refusal) {
+    const PdfStreamData data = PdfStreamData::decoded(stream, pf::KeptFonts::MaxProgramBytes);
+    if (!data.isComplete()) {
+        *refusal = pf::localizedString("its program cannot be kept");
+        return std::nullopt;
+    }
+    ProgramToKeep program{QByteArray::fromStdString(data.bytes), &outlines, std::nullopt};
+    if (bytesPerCodeOf(font) == 1 || isSfnt(program.bytes))
+        return program;
+    std::optional<pf::WrappedCompactFont> wrapped = pf::openTypeOfCompact(program.bytes);
+    if (!wrapped) {
+        *refusal = pf::localizedString("its CFF program cannot be read");
+        return std::nullopt;
+    }
+    program.bytes = std::move(wrapped->program);
+    program.glyphOfCid = std::move(wrapped->glyphOfCid);
+    return program;
 }
 
 } // namespace
@@ -127,19 +168,18 @@ std::optional<PdfKeptFont> PdfKeptFont::of(QPDFObjectHandle font, const PdfToUni
     QPDFObjectHandle stream = keptKindProgram(font);
     if (!stream.isStream())
         return std::nullopt;
-    const PdfStreamData data = PdfStreamData::decoded(stream, pf::KeptFonts::MaxProgramBytes);
+    const std::optional<ProgramToKeep> toKeep = programToKeep(font, stream, outlines, refusal);
+    if (!toKeep)
+        return std::nullopt;
     QPDFObjectHandle baseFont = font.getKey("/BaseFont");
     const QString name =
         baseFont.isName() ? QString::fromStdString(baseFont.getName().substr(1)) : QString();
     const std::optional<SfntSetting> setting =
-        isSfnt(data.bytes) ? std::optional(sfntSetting(font, codeTexts, outlines)) : std::nullopt;
-    const std::optional<QByteArray> program =
-        data.isComplete()
-            ? pf::KeptFonts::named(
-                  QByteArray::fromStdString(data.bytes), name.mid(name.indexOf('+') + 1),
-                  setting ? std::optional(setting->characters) : std::nullopt,
-                  setting ? setting->advances : pf::GlyphAdvances())
-            : std::nullopt;
+        isSfnt(toKeep->bytes) ? std::optional(sfntSetting(font, codeTexts, *toKeep)) : std::nullopt;
+    const std::optional<QByteArray> program = pf::KeptFonts::named(
+        toKeep->bytes, name.mid(name.indexOf('+') + 1),
+        setting ? std::optional(setting->characters) : std::nullopt,
+        setting ? setting->advances : pf::GlyphAdvances());
     if (!program) {
         *refusal = pf::localizedString("its program cannot be kept");
         return std::nullopt;
@@ -154,7 +194,7 @@ std::optional<PdfKeptFont> PdfKeptFont::of(QPDFObjectHandle font, const PdfToUni
     for (const auto& [code, text] : codeTexts) {
         if (!result.settable.isCode(code) || !raw.isValid())
             continue;
-        const QString setting = settingText(raw, text, outlines.glyphOf(code));
+        const QString setting = settingText(raw, text, toKeep->glyphOf(code));
         if (setting.isEmpty())
             continue;
         result.texts[code] = setting;

@@ -3,15 +3,19 @@
 #include "import/pdfresources/PdfResourceLoaders.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfStreamData.h"
 #include "platform/graphics/KeptFonts.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QRawFont>
+#include <qpdf/QPDF.hh>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -357,13 +361,21 @@ std::string hex16(unsigned value) {
     return text;
 }
 
-// A composite font (two-byte identity codes, named "ABCDEF+Embedded") whose descendant embeds a
-// TrueType `program`; CIDs 1 to 4 map to `glyphs` through a CIDToGIDMap stream, `toUnicode`
-// gives the text of the codes it names, and `widths` is the descendant's "W".
-std::string compositeTrueTypeFont(pwtest::PdfBuilder& builder, const std::string& program,
-                                  const std::vector<unsigned>& glyphs,
-                                  const std::map<unsigned, std::string>& toUnicode,
-                                  const std::string& widths = "[1 [600 500 550 700]]") {
+// How a composite font's descendant embeds its program: its subtype, the descriptor's key and
+// the program stream's own subtype.
+struct CompositeEmbedding {
+    const char* descendant = "/CIDFontType2";
+    const char* fileKey = "/FontFile2";
+    const char* fileSubtype = nullptr;
+};
+
+// A composite font (two-byte identity codes, named "ABCDEF+Embedded") whose descendant embeds
+// `program`; where `glyphs` are given, CIDs 1, 2, ... map to them through a CIDToGIDMap stream.
+// `toUnicode` gives the text of the codes it names, and `widths` is the descendant's "W".
+std::string compositeFont(pwtest::PdfBuilder& builder, const std::string& program,
+                          const std::vector<unsigned>& glyphs,
+                          const std::map<unsigned, std::string>& toUnicode,
+                          const std::string& widths, CompositeEmbedding embedding = {}) {
     std::string map(2, '\0');
     for (const unsigned glyph : glyphs)
         map += std::string{char(glyph >> 8), char(glyph & 0xFF)};
@@ -371,13 +383,26 @@ std::string compositeTrueTypeFont(pwtest::PdfBuilder& builder, const std::string
     for (const auto& [code, text] : toUnicode)
         cmap += "<" + hex16(code) + "> <" + text + ">\n";
     cmap += "endbfchar\n";
+    const std::string fileDictionary =
+        embedding.fileSubtype ? std::string("<< /Subtype ") + embedding.fileSubtype + " >>"
+                              : std::string("<< >>");
     return "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Embedded /Encoding /Identity-H "
            "/ToUnicode " + builder.stream(cmap).unparse() +
-           " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Embedded "
+           " /DescendantFonts [<< /Type /Font /Subtype " + embedding.descendant +
+           " /BaseFont /ABCDEF+Embedded "
            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W " +
-           widths + " /CIDToGIDMap " + builder.stream(map).unparse() +
-           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 "
-           "/FontFile2 " + builder.stream(program).unparse() + " >> >>] >>";
+           widths +
+           (glyphs.empty() ? std::string() : " /CIDToGIDMap " + builder.stream(map).unparse()) +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 " +
+           embedding.fileKey + " " + builder.stream(program, fileDictionary).unparse() +
+           " >> >>] >>";
+}
+
+// The text record's font, kept: its program.
+QByteArray keptProgramOf(const pw::PdfOperationRecord& record) {
+    const QString family = record.graphicState.attributedString()->font()->file().family;
+    EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
+    return pf::KeptFonts::programOf(family).value_or(QByteArray());
 }
 
 } // namespace
@@ -418,8 +443,8 @@ TEST(PdfResourceLoaders, CompositeTrueTypeFontsAreKept) {
         SCOPED_TRACE(font.name);
         pwtest::PdfBuilder builder;
         QPDFObjectHandle resources = builder.object(
-            "<< /Font << /F " +
-            compositeTrueTypeFont(builder, program, font.glyphs, texts, font.widths) + " >> >>");
+            "<< /Font << /F " + compositeFont(builder, program, font.glyphs, texts, font.widths) +
+            " >> >>");
         KVPDFDatabase store;
         ASSERT_TRUE(pwtest::scanContent(store, shown, resources));
         EXPECT_EQ(store.errors().join('\n').toStdString(), font.error);
@@ -427,14 +452,99 @@ TEST(PdfResourceLoaders, CompositeTrueTypeFontsAreKept) {
         for (const pw::PdfOperationRecord& record : store.operations()) {
             if (record.operation != Kind::text)
                 continue;
-            const QString family = record.graphicState.attributedString()->font()->file().family;
-            EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
-            const QRawFont kept(*pf::KeptFonts::programOf(family), 1000.0);
+            const QRawFont kept(keptProgramOf(record), 1000.0);
             EXPECT_EQ(kept.glyphIndexesForString("Hi"), glyphs.mid(0, 2));
             EXPECT_NEAR(kept.advancesForGlyphIndexes({glyphs[0]}, QRawFont::UseDesignMetrics)
                             .value(0)
                             .x(),
                         font.advanceOfH, 1.0);
+        }
+    }
+}
+
+namespace {
+
+// The bare CID-keyed CFF program cairo embeds for Greek text in an installed OpenType font with
+// CFF outlines, as librsvg draws it into a PDF: CIDs 1, 2 and 3 are "αβγ". Empty where
+// librsvg's converter is missing or writes no such program.
+std::string cairoCidKeyedProgram() {
+    const std::optional<QByteArray> pdf = pwtest::programOutput(
+        "rsvg-convert", {"-f", "pdf"}, {},
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='40'><text x='5' y='30' "
+        "font-family='C059' font-size='20'>\u03b1\u03b2\u03b3</text></svg>");
+    if (!pdf)
+        return {};
+    QPDF file;
+    file.processMemoryFile("drawn", pdf->constData(), size_t(pdf->size()));
+    for (QPDFObjectHandle object : file.getAllObjects())
+        if (object.isStream() &&
+            object.getDict().getKey("/Subtype").isNameAndEquals("/CIDFontType0C"))
+            return pw::PdfStreamData::decoded(object, int64_t{1} << 20).bytes;
+    return {};
+}
+
+} // namespace
+
+// A composite font with bare CFF outlines (as cairo and LibreOffice embed OpenType fonts) is
+// kept wrapped as an OpenType program of its own: a CID-keyed program's glyphs are found by
+// their CIDs, a plain one's by their numbers, and the text each code reads sets the glyph the
+// file draws, advanced by the file's widths.
+TEST(PdfResourceLoaders, CompositeCompactFontsAreKept) {
+    const std::string openType =
+        fileContents("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    ASSERT_FALSE(openType.empty()) << "fonts-urw-base35 is installed";
+    const QList<quint32> plainGlyphs =
+        QRawFont(QByteArray::fromStdString(openType), 10.0).glyphIndexesForString("Hi");
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<unsigned> codes;
+        std::map<unsigned, std::string> texts;
+        QString shown;
+    } cases[] = {
+        {"plain CFF",
+         compactTableOf(openType),
+         {plainGlyphs.value(0), plainGlyphs.value(1)},
+         {{plainGlyphs.value(0), "0048"}, {plainGlyphs.value(1), "0069"}},
+         "Hi"},
+        {"CID-keyed CFF", cairoCidKeyedProgram(), {1, 2, 3},
+         {{1, "03B1"}, {2, "03B2"}, {3, "03B3"}}, QString::fromUtf8("\u03b1\u03b2\u03b3")},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        if (font.program.empty()) {
+            std::cout << font.name << " left out: rsvg-convert (librsvg2-bin) writes none\n";
+            continue;
+        }
+        pwtest::PdfBuilder builder;
+        std::string widths = "[0 [";
+        for (unsigned cid = 0; cid <= 600; ++cid)
+            widths += " 700";
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " +
+            compositeFont(builder, font.program, {}, font.texts, widths + "]]",
+                          {"/CIDFontType0", "/FontFile3", "/CIDFontType0C"}) +
+            " >> >>");
+        std::string codes;
+        for (const unsigned code : font.codes)
+            codes += hex16(code);
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf <" + codes + "> Tj ET", resources));
+        EXPECT_TRUE(store.errors().isEmpty()) << store.errors().join('\n').toStdString();
+        ASSERT_EQ(shownTexts(store), std::vector<std::string>{font.shown.toStdString()});
+        const QRawFont kept(keptProgramOf(store.operations()[0]), 1000.0);
+        // A bare program's glyphs, as FreeType reads them, by the codes the file shows.
+        const QRawFont file(QByteArray::fromStdString(font.program), 1000.0);
+        const QList<quint32> glyphs = kept.glyphIndexesForString(font.shown);
+        ASSERT_EQ(glyphs.size(), qsizetype(font.codes.size()));
+        for (size_t i = 0; i < font.codes.size(); ++i) {
+            const quint32 glyph = glyphs[qsizetype(i)];
+            EXPECT_FALSE(kept.pathForGlyph(glyph).isEmpty());
+            EXPECT_EQ(kept.pathForGlyph(glyph), file.pathForGlyph(font.codes[i]));
+            EXPECT_NEAR(kept.advancesForGlyphIndexes({glyph}, QRawFont::UseDesignMetrics)
+                            .value(0)
+                            .x(),
+                        700.0, 1.0);
         }
     }
 }

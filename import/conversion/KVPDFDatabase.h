@@ -73,8 +73,8 @@ public:
     // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
     // with its encoding name and code map (the text of its codes). A font the platform lacks is
     // listed as substituted and the standard font of its kind stored instead (by its name and
-    // descriptor flags, FontLocator::standardFontStandingFor); an "Identity-H" font without a
-    // map is listed as unsupported.
+    // descriptor flags, FontLocator::standardFontStandingFor); an "Identity-H" or "Identity-V"
+    // font without a map is listed as unsupported.
     void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
                     std::optional<pw::PdfToUnicodeMap> cmap, int descriptorFlags = 0);
     // A font painted as shapes under the resource name (a Type 3 font's glyph procedures, an

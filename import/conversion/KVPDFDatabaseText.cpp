@@ -18,7 +18,8 @@ QString withoutSubsetTag(const QString& baseFontName) {
 int encodingNumberOf(const QString& encoding) {
     if (encoding == QLatin1String("WinAnsiEncoding"))
         return KVPDFDatabase::EncodingWindowsLatin1;
-    if (encoding == QLatin1String("Identity-H"))
+    // Two-byte codes read through the map, whichever way the text runs.
+    if (encoding == QLatin1String("Identity-H") || encoding == QLatin1String("Identity-V"))
         return KVPDFDatabase::EncodingToUnicodeMap;
     return KVPDFDatabase::EncodingMacRoman;
 }
@@ -33,7 +34,7 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
                                const QString& encoding, std::optional<pw::PdfToUnicodeMap> cmap,
                                int descriptorFlags) {
     QString fontName = withoutSubsetTag(baseFontName);
-    if (encoding == QLatin1String("Identity-H") && !cmap)
+    if (encodingNumberOf(encoding) == EncodingToUnicodeMap && !cmap)
         addError(pf::localizedString("Unsupported %1 font subset without ToUnicode table")
                      .arg(fontName));
     if (!pw::PdfFont::fontWithName(fontName, 1.0)) {

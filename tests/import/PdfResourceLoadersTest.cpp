@@ -367,6 +367,7 @@ struct CompositeEmbedding {
     const char* descendant = "/CIDFontType2";
     const char* fileKey = "/FontFile2";
     const char* fileSubtype = nullptr;
+    const char* encoding = "/Identity-H";
 };
 
 // A composite font (two-byte identity codes, named "ABCDEF+Embedded") whose descendant embeds
@@ -386,8 +387,8 @@ std::string compositeFont(pwtest::PdfBuilder& builder, const std::string& progra
     const std::string fileDictionary =
         embedding.fileSubtype ? std::string("<< /Subtype ") + embedding.fileSubtype + " >>"
                               : std::string("<< >>");
-    return "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Embedded /Encoding /Identity-H "
-           "/ToUnicode " + builder.stream(cmap).unparse() +
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Embedded /Encoding " +
+           std::string(embedding.encoding) + " /ToUnicode " + builder.stream(cmap).unparse() +
            " /DescendantFonts [<< /Type /Font /Subtype " + embedding.descendant +
            " /BaseFont /ABCDEF+Embedded "
            "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W " +
@@ -547,4 +548,57 @@ TEST(PdfResourceLoaders, CompositeCompactFontsAreKept) {
                         700.0, 1.0);
         }
     }
+}
+
+// A composite font written top to bottom ("Identity-V") is painted by its outlines, each glyph
+// centred under the text's point and the text moving down by the vertical advances (the
+// default ones here, and those "W2" gives), with a word that its text came in as shapes; without
+// an embedded program, its codes still read through its map.
+TEST(PdfResourceLoaders, CompositeFontsWrittenTopToBottom) {
+    const std::string program = fileContents("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(program.empty()) << "fonts-dejavu-core is installed";
+    const QList<quint32> glyphs =
+        QRawFont(QByteArray::fromStdString(program), 10.0).glyphIndexesForString("Hi");
+    const std::map<unsigned, std::string> texts = {{1, "0048"}, {2, "0069"}};
+    const CompositeEmbedding vertical{"/CIDFontType2", "/FontFile2", nullptr, "/Identity-V"};
+    const struct {
+        const char* name;
+        std::string widths; // "W", and "W2" where given
+        double lowest;      // the glyphs' lowest y
+    } cases[] = {
+        // "H" from 91.2 down to its baseline, "i" one em (10) lower.
+        {"default vertical metrics", "[1 [600 500]]", 81.2},
+        // "H" moves the text 20 down, and "i" lies half a point further below its point.
+        {"vertical metrics of the file", "[1 [600 500]] /W2 [1 1 -2000 300 880 2 [-1000 250 930]]",
+         70.7},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " +
+            compositeFont(builder, program, {glyphs.value(0), glyphs.value(1)}, texts,
+                          font.widths, vertical) +
+            " >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf 100 100 Td <00010002> Tj ET", resources));
+        EXPECT_EQ(store.errors(), QStringList{"Font ABCDEF+Embedded is written top to bottom: its "
+                                              "text came in as shapes"});
+        ASSERT_EQ(store.operations().size(), 1u);
+        EXPECT_EQ(store.operations()[0].operation, Kind::fill);
+        const pf::Rect bounds = store.operations()[0].graphicState.bp().bounds();
+        EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 100.0, 1.5);
+        EXPECT_LT(bounds.size.width, 7.0);
+        EXPECT_NEAR(bounds.origin.y, font.lowest, 0.5);
+        EXPECT_NEAR(bounds.origin.y + bounds.size.height, 98.5, 0.5);
+    }
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources = builder.object(
+        "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-V "
+        "/ToUnicode " + builder.stream("2 beginbfchar\n<0001> <0048>\n<0002> <0069>\nendbfchar\n")
+                            .unparse() +
+        " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Embedded >>] >> >> >>");
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf <00010002> Tj ET", resources));
+    EXPECT_EQ(shownTexts(store), std::vector<std::string>{"Hi"});
 }

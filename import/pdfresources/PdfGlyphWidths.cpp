@@ -140,6 +140,14 @@ PdfGlyphWidths::Vertical PdfGlyphWidths::verticalOf(unsigned cid) const {
     return metric;
 }
 
+std::optional<double> PdfGlyphWidths::advanceOfCode(uint32_t code) const {
+    std::string bytes;
+    if (bytesPerCode == 2)
+        bytes += char(code >> 8);
+    bytes += char(code & 0xFF);
+    return advanceOf(bytes);
+}
+
 std::optional<double> PdfGlyphWidths::advanceOf(const std::string& codes) const {
     double thousandths = 0.0;
     if (bytesPerCode == 2) {

@@ -38,6 +38,8 @@ struct PdfGlyphWidths {
     static std::optional<PdfGlyphWidths> of(QPDFObjectHandle font);
     // The advance of the codes, in units of the font size; nothing when a code has no width.
     std::optional<double> advanceOf(const std::string& codes) const;
+    // The advance of one code, of the font's length.
+    std::optional<double> advanceOfCode(uint32_t code) const;
     // The CID's metrics written top to bottom, in thousandths of the font size, its x given.
     Vertical verticalOf(unsigned cid) const;
 };

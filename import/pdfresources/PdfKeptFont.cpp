@@ -74,15 +74,6 @@ int bytesPerCodeOf(QPDFObjectHandle font) {
     return font.getKey("/Subtype").isNameAndEquals("/Type0") ? 2 : 1;
 }
 
-// The bytes of a code as a string shows it.
-std::string codeBytes(uint32_t code, int bytesPerCode) {
-    std::string bytes;
-    if (bytesPerCode == 2)
-        bytes += char(code >> 8);
-    bytes += char(code & 0xFF);
-    return bytes;
-}
-
 // A program as it is kept: the file's own, or a composite font's bare CFF program wrapped as
 // an OpenType one; and the glyph each code sets in it.
 struct ProgramToKeep {
@@ -127,7 +118,7 @@ SfntSetting sfntSetting(QPDFObjectHandle font, const PdfToUnicodeMap& codeTexts,
         if (character.isNull() || !setting.characters.emplace(character.unicode(), quint16(glyph)).second)
             continue;
         const std::optional<double> advance =
-            widths ? widths->advanceOf(codeBytes(code, codes.bytesPerCode())) : std::nullopt;
+            widths ? widths->advanceOfCode(code) : std::nullopt;
         if (advance)
             setting.advances[quint16(glyph)] = *advance * 1000.0;
     }

@@ -288,14 +288,9 @@ const pf::PlatformPath& PdfOutlineFont::outlineOf(unsigned code) const {
 }
 
 double PdfOutlineFont::advanceOf(unsigned code) const {
-    if (_widths) {
-        std::string bytes;
-        if (_bytesPerCode == 2)
-            bytes += char(code >> 8);
-        bytes += char(code & 0xFF);
-        if (const std::optional<double> advance = _widths->advanceOf(bytes))
+    if (_widths)
+        if (const std::optional<double> advance = _widths->advanceOfCode(code))
             return *advance;
-    }
     FT_Fixed advance = 0;
     if (FT_Get_Advance(_face->face, glyphOf(code), FT_LOAD_NO_SCALE, &advance) != 0)
         return 0.0;

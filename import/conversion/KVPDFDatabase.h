@@ -6,6 +6,7 @@
 #include "import/pdf/PdfOperationRecord.h"
 #include "import/pdf/PdfPageScan.h"
 #include "import/pdf/PdfParameterDictionary.h"
+#include "import/pdfresources/PdfCodeSet.h"
 #include "import/pdfresources/PdfColorSpace.h"
 #include "import/pdfresources/PdfGlyphWidths.h"
 #include "import/pdfresources/PdfToUnicodeMap.h"
@@ -16,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,8 +73,8 @@ public:
     // The font named `baseFontName` (a subset tag "ABCDEF+" dropped) under the resource name,
     // with its encoding name and code map (the text of its codes). A font the platform lacks is
     // listed as substituted and the standard font of its kind stored instead (by its name and
-    // descriptor flags, FontLocator::standardFontStandingFor); an "Identity-H" font without a
-    // map is listed as unsupported.
+    // descriptor flags, FontLocator::standardFontStandingFor); an "Identity-H" or "Identity-V"
+    // font without a map is listed as unsupported.
     void appendFont(const QString& baseFontName, const QString& name, const QString& encoding,
                     std::optional<pw::PdfToUnicodeMap> cmap, int descriptorFlags = 0);
     // A font painted as shapes under the resource name (a Type 3 font's glyph procedures, an
@@ -83,11 +83,11 @@ public:
     void appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> font, const QString& name);
     const pw::PdfPaintedFont* currentPaintedFont() const { return _currentFont.painted.get(); }
     // The outlines of a text font under the resource name (appended before), which sets its
-    // one-byte codes of `settable` alone as text: a string with any other code, and any string
-    // stroked or clipping, is painted by `outlines`.
+    // codes of `settable` alone as text: a string with any other code, and any string stroked
+    // or clipping, is painted by `outlines`.
     void appendOutlinesOfText(const QString& name,
                               std::shared_ptr<const pw::PdfPaintedFont> outlines,
-                              std::bitset<256> settable);
+                              pw::PdfCodeSet settable);
     // The font that paints the string `codes` in place of text: the painted current font, or
     // the outlines of a text font that cannot set the string (appendOutlinesOfText); null for
     // text.
@@ -256,7 +256,7 @@ private:
     std::map<QString, std::shared_ptr<const pw::PdfPaintedFont>> _paintedFonts;
     struct TextOutlines {
         std::shared_ptr<const pw::PdfPaintedFont> outlines;
-        std::bitset<256> settable;
+        pw::PdfCodeSet settable;
     };
     std::map<QString, std::shared_ptr<const TextOutlines>> _textOutlines;
     KVPDFGraphicState _currentGraphicState;

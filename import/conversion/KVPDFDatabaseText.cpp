@@ -18,7 +18,8 @@ QString withoutSubsetTag(const QString& baseFontName) {
 int encodingNumberOf(const QString& encoding) {
     if (encoding == QLatin1String("WinAnsiEncoding"))
         return KVPDFDatabase::EncodingWindowsLatin1;
-    if (encoding == QLatin1String("Identity-H"))
+    // Two-byte codes read through the map, whichever way the text runs.
+    if (encoding == QLatin1String("Identity-H") || encoding == QLatin1String("Identity-V"))
         return KVPDFDatabase::EncodingToUnicodeMap;
     return KVPDFDatabase::EncodingMacRoman;
 }
@@ -33,7 +34,7 @@ void KVPDFDatabase::appendFont(const QString& baseFontName, const QString& name,
                                const QString& encoding, std::optional<pw::PdfToUnicodeMap> cmap,
                                int descriptorFlags) {
     QString fontName = withoutSubsetTag(baseFontName);
-    if (encoding == QLatin1String("Identity-H") && !cmap)
+    if (encodingNumberOf(encoding) == EncodingToUnicodeMap && !cmap)
         addError(pf::localizedString("Unsupported %1 font subset without ToUnicode table")
                      .arg(fontName));
     if (!pw::PdfFont::fontWithName(fontName, 1.0)) {
@@ -62,9 +63,9 @@ void KVPDFDatabase::appendPaintedFont(std::shared_ptr<const pw::PdfPaintedFont> 
 
 void KVPDFDatabase::appendOutlinesOfText(const QString& name,
                                          std::shared_ptr<const pw::PdfPaintedFont> outlines,
-                                         std::bitset<256> settable) {
-    _textOutlines[name] =
-        std::make_shared<const TextOutlines>(TextOutlines{std::move(outlines), settable});
+                                         pw::PdfCodeSet settable) {
+    _textOutlines[name] = std::make_shared<const TextOutlines>(
+        TextOutlines{std::move(outlines), std::move(settable)});
 }
 
 const pw::PdfPaintedFont* KVPDFDatabase::paintedFontFor(std::string_view codes) const {
@@ -76,10 +77,7 @@ const pw::PdfPaintedFont* KVPDFDatabase::paintedFontFor(std::string_view codes) 
     // Text set as text is only filled (or invisible): the outlines stroke and clip.
     if (_currentGraphicState.textIsStroked() || _currentGraphicState.textClips())
         return textOutlines->outlines.get();
-    for (const char code : codes)
-        if (!textOutlines->settable.test(uint8_t(code)))
-            return textOutlines->outlines.get();
-    return nullptr;
+    return textOutlines->settable.containsAll(codes) ? nullptr : textOutlines->outlines.get();
 }
 
 void KVPDFDatabase::appendFontWidths(const QString& name, pw::PdfGlyphWidths widths) {

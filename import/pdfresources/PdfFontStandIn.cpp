@@ -10,14 +10,6 @@ namespace {
 // Enough codes to tell a stand-in from another font; a composite font may map thousands.
 constexpr int MaxComparedCodes = 1024;
 
-std::string bytesOfCode(uint32_t code, int bytesPerCode) {
-    std::string bytes;
-    if (bytesPerCode == 2)
-        bytes += char(code >> 8);
-    bytes += char(code & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 bool standInKeepsAdvances(const PdfFont& standIn, const PdfGlyphWidths& widths,
@@ -31,7 +23,7 @@ bool standInKeepsAdvances(const PdfFont& standIn, const PdfGlyphWidths& widths,
             return false;
         if (text.size() != 1 || !text[0].isPrint())
             continue;
-        const std::optional<double> width = widths.advanceOf(bytesOfCode(code, widths.bytesPerCode));
+        const std::optional<double> width = widths.advanceOfCode(code);
         if (!width || *width <= 0.0)
             continue;
         ++compared;

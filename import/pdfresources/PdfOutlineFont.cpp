@@ -209,10 +209,11 @@ std::shared_ptr<const PdfOutlineFont> PdfOutlineFont::read(QPDFObjectHandle font
         !subtype.isNameAndEquals("/TrueType"))
         return nullptr;
     QPDFObjectHandle described = font;
+    const bool vertical = font.getKey("/Encoding").isNameAndEquals("/Identity-V");
     if (composite) {
         QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-        if (!font.getKey("/Encoding").isNameAndEquals("/Identity-H") || !descendants.isArray() ||
-            descendants.getArrayNItems() < 1)
+        if (!(vertical || font.getKey("/Encoding").isNameAndEquals("/Identity-H")) ||
+            !descendants.isArray() || descendants.getArrayNItems() < 1)
             return nullptr;
         described = descendants.getArrayItem(0);
         if (!described.isDictionary())
@@ -227,6 +228,7 @@ std::shared_ptr<const PdfOutlineFont> PdfOutlineFont::read(QPDFObjectHandle font
     outlines->_widths = PdfGlyphWidths::of(font);
     if (composite) {
         outlines->_bytesPerCode = 2;
+        outlines->_vertical = vertical;
         outlines->_cidToGid = cidToGidOf(described);
         return outlines;
     }
@@ -286,14 +288,9 @@ const pf::PlatformPath& PdfOutlineFont::outlineOf(unsigned code) const {
 }
 
 double PdfOutlineFont::advanceOf(unsigned code) const {
-    if (_widths) {
-        std::string bytes;
-        if (_bytesPerCode == 2)
-            bytes += char(code >> 8);
-        bytes += char(code & 0xFF);
-        if (const std::optional<double> advance = _widths->advanceOf(bytes))
+    if (_widths)
+        if (const std::optional<double> advance = _widths->advanceOfCode(code))
             return *advance;
-    }
     FT_Fixed advance = 0;
     if (FT_Get_Advance(_face->face, glyphOf(code), FT_LOAD_NO_SCALE, &advance) != 0)
         return 0.0;
@@ -314,17 +311,41 @@ void PdfOutlineFont::show(PdfScanner& scanner, const std::string& codes, KVPDFDa
             code = code << 8 | uint8_t(codes[i + 1]);
         const pf::PlatformPath& outline = outlineOf(code);
         if (!outline.isEmpty() && painted++ < MaxGlyphsPerString) {
-            pf::AffineTransform place(size * stretch, 0, 0, size, 0, store.textRise());
+            pf::AffineTransform place = placeOf(code, size, stretch, store.textRise());
             place.append(*live.textMatrix());
             shape.appendPath(outline.transformed(place));
         }
         const double spacing =
             store.charSpacing() + (_bytesPerCode == 1 && code == 32 ? store.wordSpacing() : 0.0f);
-        const double advance = (advanceOf(code) * size + spacing) * stretch;
-        if (std::isfinite(advance))
-            live.translateTextMatrix(advance, 0.0);
+        const pf::PointD move = moveOf(code, size, spacing, stretch);
+        if (std::isfinite(move.x) && std::isfinite(move.y))
+            live.translateTextMatrix(move.x, move.y);
     }
     paintGlyphShape(scanner, store, shape);
+}
+
+// Written top to bottom, the glyph's own origin lies the vertical metrics' vector up and left
+// of the text's point, and the horizontal scaling does not apply.
+pf::AffineTransform PdfOutlineFont::placeOf(unsigned code, double size, double stretch,
+                                            double rise) const {
+    if (!_vertical)
+        return pf::AffineTransform(size * stretch, 0, 0, size, 0, rise);
+    const PdfGlyphWidths::Vertical metric = verticalOf(code);
+    return pf::AffineTransform(size, 0, 0, size, -*metric.x / 1000.0 * size,
+                               -metric.y / 1000.0 * size + rise);
+}
+
+pf::PointD PdfOutlineFont::moveOf(unsigned code, double size, double spacing,
+                                  double stretch) const {
+    if (!_vertical)
+        return {(advanceOf(code) * size + spacing) * stretch, 0.0};
+    return {0.0, verticalOf(code).advance / 1000.0 * size + spacing};
+}
+
+PdfGlyphWidths::Vertical PdfOutlineFont::verticalOf(unsigned code) const {
+    if (_widths)
+        return _widths->verticalOf(code);
+    return {-1000.0, advanceOf(code) * 500.0, 880.0};
 }
 
 } // namespace pw

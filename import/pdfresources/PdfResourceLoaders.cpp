@@ -192,8 +192,17 @@ void loadFontResource(PdfScanner& scanner, const std::string& name, KVPDFDatabas
         return;
     std::optional<PdfToUnicodeMap> map = simpleFontCodeMap(font, toUnicodeMapOf(font));
     std::optional<PdfGlyphWidths> widths = PdfGlyphWidths::of(font);
-    if (std::shared_ptr<const PdfOutlineFont> outlines = PdfOutlineFont::read(font);
-        outlines && !isDrawnAlikeAsText(font, *encoding, map, widths, *outlines)) {
+    std::shared_ptr<const PdfOutlineFont> outlines = PdfOutlineFont::read(font);
+    // Text set as text runs along its line: a font written top to bottom keeps its look only
+    // as its outlines.
+    if (outlines && *encoding == QLatin1String("Identity-V")) {
+        store.addError(pf::localizedString("Font %1 is written top to bottom: its text came in "
+                                           "as shapes")
+                           .arg(nameText(baseFont)));
+        store.appendPaintedFont(std::move(outlines), key);
+        return;
+    }
+    if (outlines && !isDrawnAlikeAsText(font, *encoding, map, widths, *outlines)) {
         QString refusal;
         if (const std::optional<PdfKeptFont> kept = PdfKeptFont::of(
                 font, textsOfEmbeddedCodes(font, *encoding, map, *outlines), *outlines, &refusal)) {

@@ -54,8 +54,7 @@ void appendSearchFields(QByteArray& bytes, quint32 count, quint32 size) {
         appendU16(bytes, field);
 }
 
-// The tables of a program, by tag.
-using Tables = std::map<quint32, QByteArray>;
+using Tables = SfntTables;
 
 std::optional<Tables> tablesOf(const QByteArray& program) {
     if (program.size() < 12)
@@ -238,7 +237,9 @@ quint32 checksumOf(const QByteArray& bytes) {
     return sum;
 }
 
-QByteArray programOf(quint32 version, const Tables& tables) {
+} // namespace
+
+QByteArray sfntProgramOf(quint32 version, const SfntTables& tables) {
     const quint32 count = quint32(tables.size());
     QByteArray program;
     appendU32(program, version);
@@ -262,8 +263,6 @@ QByteArray programOf(quint32 version, const Tables& tables) {
     qToBigEndian<quint32>(adjustment, program.data() + headAt + ChecksumAdjustmentAt);
     return program;
 }
-
-} // namespace
 
 std::optional<QByteArray> sfntFamilyOf(const QByteArray& program) {
     const std::optional<Tables> tables = tablesOf(program);
@@ -290,7 +289,7 @@ std::optional<QByteArray> withSfntFamily(const QByteArray& program, const QByteA
     setAdvances(*tables, advances);
     QByteArray& head = (*tables)[tagOf("head")];
     qToBigEndian<quint32>(0, head.data() + ChecksumAdjustmentAt);
-    return programOf(u32At(program, 0), *tables);
+    return sfntProgramOf(u32At(program, 0), *tables);
 }
 
 } // namespace pf

@@ -8,6 +8,13 @@
 
 namespace pf {
 
+// An sfnt program's tables by tag ("head" as 0x68656164).
+using SfntTables = std::map<quint32, QByteArray>;
+
+// The program of `tables` under `version` (0x00010000, "true" or "OTTO"), in order of their
+// tags, each aligned, with its checksum and, in the "head" table it must hold, the whole file's.
+QByteArray sfntProgramOf(quint32 version, const SfntTables& tables);
+
 // Characters of the Basic Multilingual Plane and the glyph each is set in.
 using CharacterGlyphs = std::map<char16_t, quint16>;
 // Glyphs and their advances, in thousandths of an em.

@@ -1,7 +1,10 @@
 // libFuzzer target: arbitrary bytes as a font program a PDF embeds, renamed to be kept with the
 // drawing. Renaming must end without a crash or an out-of-bounds read; a program it renames
 // names the new family, and renaming that program again under the same family changes nothing.
+// A bare CFF program that can be wrapped as an OpenType one (as a composite font's is kept)
+// gives a program that renaming reads.
 #include "platform/graphics/CompactFontNaming.h"
+#include "platform/graphics/CompactFontWrapping.h"
 #include "platform/graphics/KeptFonts.h"
 #include "platform/graphics/SfntNaming.h"
 
@@ -48,12 +51,26 @@ void checkSfntFixedPoint(const QByteArray& renamed) {
         std::abort();
 }
 
+void checkWrapping(const Input& input) {
+    const std::optional<pf::WrappedCompactFont> wrapped = pf::openTypeOfCompact(input.program);
+    if (!wrapped)
+        return;
+    const std::optional<QByteArray> renamed = pf::KeptFonts::named(
+        wrapped->program, QStringLiteral("Fuzz"), input.characters, input.advances);
+    if (!renamed && wrapped->program.size() <= pf::KeptFonts::MaxProgramBytes)
+        std::abort();
+    if (renamed)
+        checkSfntFixedPoint(*renamed);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Input input = inputOf(data, size);
     (void)pf::compactFamilyOf(input.program);
     (void)pf::sfntFamilyOf(input.program);
+    if (!isSfnt(input.program))
+        checkWrapping(input);
     const std::optional<QByteArray> renamed =
         pf::KeptFonts::named(input.program, QStringLiteral("Fuzz"), input.characters,
                              input.advances);

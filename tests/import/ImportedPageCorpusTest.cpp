@@ -326,6 +326,16 @@ TEST(ImportedPageCorpus, FilesOfOtherProgramsKeepTheirWordsAndLooks) {
         // glyph's advance; drawn so, the bold line ended a point short, 2.2 % differed), yet
         // the italic line still lays out up to 0.4 pt short: glyphs a pixel apart (1.8 %).
         {"reportlab-truetype", "python3-reportlab", fixture("reportlab-truetype.pdf"), 0.025},
+        // STIX embedded by matplotlib as composite TrueType subsets (Type 0, two-byte identity
+        // codes through a ToUnicode map), which no installed font sets alike: kept with the
+        // drawing, every word stays text (all 21 were lost, and 2.7 % of the page differed, when
+        // they came in as outlines). The glyphs' edges and the dashed line's ends differ (0.6 %).
+        {"matplotlib-truetype42", "python3-matplotlib", fixture("matplotlib-truetype42.pdf"), 0.01},
+        // An OpenType font with CFF outlines under a name no installed font has, as cairo embeds
+        // it: Latin words in a simple compact subset, Greek ones in a composite CID-keyed one,
+        // both kept with the drawing (the six Greek words were lost to the export's text, and
+        // 3.6 % of the page differed, when they came in as outlines). The glyphs' edges (0.4 %).
+        {"cairo-composite-cff", "librsvg2-bin", fixture("cairo-composite-cff.pdf"), 0.01},
         // The grid's dotted lines come in as their dots (solid, before, 2 % of the page
         // differed); the labels' edges, 0.01 %.
         {"gnuplot-pdfcairo", "gnuplot-nox",

@@ -3,12 +3,20 @@
 #include "import/pdfresources/PdfResourceLoaders.h"
 
 #include "import/conversion/KVPDFDatabase.h"
+#include "import/pdf/PdfStreamData.h"
 #include "platform/graphics/KeptFonts.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QPainterPath>
+#include <QRawFont>
+#include <qpdf/QPDF.hh>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
 
 namespace {
 
@@ -342,4 +350,255 @@ TEST(PdfResourceLoaders, EmbeddedCompactAndTrueTypeFontsAreKept) {
         if (font.texts.size() < 2)
             EXPECT_EQ(records[1].operation, Kind::fill);
     }
+}
+
+namespace {
+
+// Four bytes of hexadecimal for a PDF string or map: a two-byte code or glyph number.
+std::string hex16(unsigned value) {
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+
+// How a composite font's descendant embeds its program: its subtype, the descriptor's key and
+// the program stream's own subtype.
+struct CompositeEmbedding {
+    const char* descendant = "/CIDFontType2";
+    const char* fileKey = "/FontFile2";
+    const char* fileSubtype = nullptr;
+    const char* encoding = "/Identity-H";
+};
+
+// A composite font (two-byte identity codes, named "ABCDEF+Embedded") whose descendant embeds
+// `program`; where `glyphs` are given, CIDs 1, 2, ... map to them through a CIDToGIDMap stream.
+// `toUnicode` gives the text of the codes it names, and `widths` is the descendant's "W".
+std::string compositeFont(pwtest::PdfBuilder& builder, const std::string& program,
+                          const std::vector<unsigned>& glyphs,
+                          const std::map<unsigned, std::string>& toUnicode,
+                          const std::string& widths, CompositeEmbedding embedding = {}) {
+    std::string map(2, '\0');
+    for (const unsigned glyph : glyphs)
+        map += std::string{char(glyph >> 8), char(glyph & 0xFF)};
+    std::string cmap = std::to_string(toUnicode.size()) + " beginbfchar\n";
+    for (const auto& [code, text] : toUnicode)
+        cmap += "<" + hex16(code) + "> <" + text + ">\n";
+    cmap += "endbfchar\n";
+    const std::string fileDictionary =
+        embedding.fileSubtype ? std::string("<< /Subtype ") + embedding.fileSubtype + " >>"
+                              : std::string("<< >>");
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Embedded /Encoding " +
+           std::string(embedding.encoding) + " /ToUnicode " + builder.stream(cmap).unparse() +
+           " /DescendantFonts [<< /Type /Font /Subtype " + embedding.descendant +
+           " /BaseFont /ABCDEF+Embedded "
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W " +
+           widths +
+           (glyphs.empty() ? std::string() : " /CIDToGIDMap " + builder.stream(map).unparse()) +
+           " /FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Embedded /Flags 32 " +
+           embedding.fileKey + " " + builder.stream(program, fileDictionary).unparse() +
+           " >> >>] >>";
+}
+
+// The text record's font, kept: its program.
+QByteArray keptProgramOf(const pw::PdfOperationRecord& record) {
+    const QString family = record.graphicState.attributedString()->font()->file().family;
+    EXPECT_TRUE(family.startsWith("Embedded ")) << family.toStdString();
+    return pf::KeptFonts::programOf(family).value_or(QByteArray());
+}
+
+} // namespace
+
+// A composite TrueType font (as matplotlib and LibreOffice embed them) stays text in its own
+// program, its codes' glyphs found through the CIDToGIDMap: a string of codes whose text sets
+// their glyphs is text, one with a code that has no text or whose text another code already
+// sets in another glyph is painted by its outlines. A font whose map leads every code outside
+// its program, or whose widths cannot be read, is painted by its outlines or set at the file's
+// default width, with a word where it cannot be kept.
+TEST(PdfResourceLoaders, CompositeTrueTypeFontsAreKept) {
+    const std::string program = fileContents("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(program.empty()) << "fonts-dejavu-core is installed";
+    const QRawFont raw(QByteArray::fromStdString(program), 10.0);
+    const QList<quint32> glyphs = raw.glyphIndexesForString("Hiox");
+    ASSERT_EQ(glyphs.size(), 4);
+    const std::vector<unsigned> own(glyphs.begin(), glyphs.end());
+    // Codes 1 and 2 read "H" and "i"; code 3 draws "o" but reads "i" too; code 4 has no text.
+    const std::map<unsigned, std::string> texts = {{1, "0048"}, {2, "0069"}, {3, "0069"}};
+    const std::string shown = "BT /F 10 Tf <00010002> Tj <00010003> Tj <0004> Tj ET";
+    const std::string refused = "Font ABCDEF+Embedded is drawn by the file's own outlines, as it "
+                                "sets none of its text as the file draws it: its text came in as "
+                                "shapes";
+    const struct {
+        const char* name;
+        std::vector<unsigned> glyphs;
+        std::string widths;
+        std::vector<std::string> texts;
+        double advanceOfH; // in the kept program, in thousandths of an em
+        std::string error;
+    } cases[] = {
+        {"glyphs of the program", own, "[1 [600 500 550 700]]", {"Hi"}, 600, ""},
+        {"widths of CIDs beyond any font and of no number", own,
+         "[1 4294967296 500 2 [/Name 3]]", {"Hi"}, 1000, ""},
+        {"glyphs beyond the program", {60000, 60001, 60002, 60003}, "[1 [600]]", {}, 0, refused},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " + compositeFont(builder, program, font.glyphs, texts, font.widths) +
+            " >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, shown, resources));
+        EXPECT_EQ(store.errors().join('\n').toStdString(), font.error);
+        EXPECT_EQ(shownTexts(store), font.texts);
+        for (const pw::PdfOperationRecord& record : store.operations()) {
+            if (record.operation != Kind::text)
+                continue;
+            const QRawFont kept(keptProgramOf(record), 1000.0);
+            EXPECT_EQ(kept.glyphIndexesForString("Hi"), glyphs.mid(0, 2));
+            EXPECT_NEAR(kept.advancesForGlyphIndexes({glyphs[0]}, QRawFont::UseDesignMetrics)
+                            .value(0)
+                            .x(),
+                        font.advanceOfH, 1.0);
+        }
+    }
+}
+
+namespace {
+
+// The bare CID-keyed CFF program cairo embeds for Greek text in an installed OpenType font with
+// CFF outlines, as librsvg draws it into a PDF: CIDs 1, 2 and 3 are "αβγ". Empty where
+// librsvg's converter is missing or writes no such program.
+std::string cairoCidKeyedProgram() {
+    const std::optional<QByteArray> pdf = pwtest::programOutput(
+        "rsvg-convert", {"-f", "pdf"}, {},
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='40'><text x='5' y='30' "
+        "font-family='C059' font-size='20'>\u03b1\u03b2\u03b3</text></svg>");
+    if (!pdf)
+        return {};
+    QPDF file;
+    file.processMemoryFile("drawn", pdf->constData(), size_t(pdf->size()));
+    for (QPDFObjectHandle object : file.getAllObjects())
+        if (object.isStream() &&
+            object.getDict().getKey("/Subtype").isNameAndEquals("/CIDFontType0C"))
+            return pw::PdfStreamData::decoded(object, int64_t{1} << 20).bytes;
+    return {};
+}
+
+} // namespace
+
+// A composite font with bare CFF outlines (as cairo and LibreOffice embed OpenType fonts) is
+// kept wrapped as an OpenType program of its own: a CID-keyed program's glyphs are found by
+// their CIDs, a plain one's by their numbers, and the text each code reads sets the glyph the
+// file draws, advanced by the file's widths.
+TEST(PdfResourceLoaders, CompositeCompactFontsAreKept) {
+    const std::string openType =
+        fileContents("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    ASSERT_FALSE(openType.empty()) << "fonts-urw-base35 is installed";
+    const QList<quint32> plainGlyphs =
+        QRawFont(QByteArray::fromStdString(openType), 10.0).glyphIndexesForString("Hi");
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<unsigned> codes;
+        std::map<unsigned, std::string> texts;
+        QString shown;
+    } cases[] = {
+        {"plain CFF",
+         compactTableOf(openType),
+         {plainGlyphs.value(0), plainGlyphs.value(1)},
+         {{plainGlyphs.value(0), "0048"}, {plainGlyphs.value(1), "0069"}},
+         "Hi"},
+        {"CID-keyed CFF", cairoCidKeyedProgram(), {1, 2, 3},
+         {{1, "03B1"}, {2, "03B2"}, {3, "03B3"}}, QString::fromUtf8("\u03b1\u03b2\u03b3")},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        if (font.program.empty()) {
+            std::cout << font.name << " left out: rsvg-convert (librsvg2-bin) writes none\n";
+            continue;
+        }
+        pwtest::PdfBuilder builder;
+        std::string widths = "[0 [";
+        for (unsigned cid = 0; cid <= 600; ++cid)
+            widths += " 700";
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " +
+            compositeFont(builder, font.program, {}, font.texts, widths + "]]",
+                          {"/CIDFontType0", "/FontFile3", "/CIDFontType0C"}) +
+            " >> >>");
+        std::string codes;
+        for (const unsigned code : font.codes)
+            codes += hex16(code);
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf <" + codes + "> Tj ET", resources));
+        EXPECT_TRUE(store.errors().isEmpty()) << store.errors().join('\n').toStdString();
+        ASSERT_EQ(shownTexts(store), std::vector<std::string>{font.shown.toStdString()});
+        const QRawFont kept(keptProgramOf(store.operations()[0]), 1000.0);
+        // A bare program's glyphs, as FreeType reads them, by the codes the file shows.
+        const QRawFont file(QByteArray::fromStdString(font.program), 1000.0);
+        const QList<quint32> glyphs = kept.glyphIndexesForString(font.shown);
+        ASSERT_EQ(glyphs.size(), qsizetype(font.codes.size()));
+        for (size_t i = 0; i < font.codes.size(); ++i) {
+            const quint32 glyph = glyphs[qsizetype(i)];
+            EXPECT_FALSE(kept.pathForGlyph(glyph).isEmpty());
+            EXPECT_EQ(kept.pathForGlyph(glyph), file.pathForGlyph(font.codes[i]));
+            EXPECT_NEAR(kept.advancesForGlyphIndexes({glyph}, QRawFont::UseDesignMetrics)
+                            .value(0)
+                            .x(),
+                        700.0, 1.0);
+        }
+    }
+}
+
+// A composite font written top to bottom ("Identity-V") is painted by its outlines, each glyph
+// centred under the text's point and the text moving down by the vertical advances (the
+// default ones here, and those "W2" gives), with a word that its text came in as shapes; without
+// an embedded program, its codes still read through its map.
+TEST(PdfResourceLoaders, CompositeFontsWrittenTopToBottom) {
+    const std::string program = fileContents("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(program.empty()) << "fonts-dejavu-core is installed";
+    const QList<quint32> glyphs =
+        QRawFont(QByteArray::fromStdString(program), 10.0).glyphIndexesForString("Hi");
+    const std::map<unsigned, std::string> texts = {{1, "0048"}, {2, "0069"}};
+    const CompositeEmbedding vertical{"/CIDFontType2", "/FontFile2", nullptr, "/Identity-V"};
+    const struct {
+        const char* name;
+        std::string widths; // "W", and "W2" where given
+        double lowest;      // the glyphs' lowest y
+    } cases[] = {
+        // "H" from 91.2 down to its baseline, "i" one em (10) lower.
+        {"default vertical metrics", "[1 [600 500]]", 81.2},
+        // "H" moves the text 20 down, and "i" lies half a point further below its point.
+        {"vertical metrics of the file", "[1 [600 500]] /W2 [1 1 -2000 300 880 2 [-1000 250 930]]",
+         70.7},
+    };
+    for (const auto& font : cases) {
+        SCOPED_TRACE(font.name);
+        pwtest::PdfBuilder builder;
+        QPDFObjectHandle resources = builder.object(
+            "<< /Font << /F " +
+            compositeFont(builder, program, {glyphs.value(0), glyphs.value(1)}, texts,
+                          font.widths, vertical) +
+            " >> >>");
+        KVPDFDatabase store;
+        ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf 100 100 Td <00010002> Tj ET", resources));
+        EXPECT_EQ(store.errors(), QStringList{"Font ABCDEF+Embedded is written top to bottom: its "
+                                              "text came in as shapes"});
+        ASSERT_EQ(store.operations().size(), 1u);
+        EXPECT_EQ(store.operations()[0].operation, Kind::fill);
+        const pf::Rect bounds = store.operations()[0].graphicState.bp().bounds();
+        EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 100.0, 1.5);
+        EXPECT_LT(bounds.size.width, 7.0);
+        EXPECT_NEAR(bounds.origin.y, font.lowest, 0.5);
+        EXPECT_NEAR(bounds.origin.y + bounds.size.height, 98.5, 0.5);
+    }
+    pwtest::PdfBuilder builder;
+    QPDFObjectHandle resources = builder.object(
+        "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-V "
+        "/ToUnicode " + builder.stream("2 beginbfchar\n<0001> <0048>\n<0002> <0069>\nendbfchar\n")
+                            .unparse() +
+        " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Embedded >>] >> >> >>");
+    KVPDFDatabase store;
+    ASSERT_TRUE(pwtest::scanContent(store, "BT /F 10 Tf <00010002> Tj ET", resources));
+    EXPECT_EQ(shownTexts(store), std::vector<std::string>{"Hi"});
 }

@@ -664,7 +664,8 @@ TEST_F(VectorImportDocumentTest, ExportsAKeptFontsDrawing) {
 // with the drawing: saved, opened again by a program that never saw the file and exported,
 // every word of the page reads as text, in those fonts, embedded. TeX's Computer Modern as
 // pdfTeX embeds it (Type 1) and as ghostscript does (compact CFF), and STIX as ReportLab embeds
-// it (TrueType subsets).
+// it (TrueType subsets) and as matplotlib does (composite TrueType subsets), and URW's C059
+// under another name as cairo embeds it (compact subsets, simple and composite CID-keyed ones).
 TEST_F(VectorImportDocumentTest, EmbeddedFontsStayWithTheDrawing) {
     pw::installTextServices();
     const struct {
@@ -674,6 +675,8 @@ TEST_F(VectorImportDocumentTest, EmbeddedFontsStayWithTheDrawing) {
         {"import/tex-maths.pdf", 2},
         {"import/tex-maths-dvips.pdf", 2},
         {"import/reportlab-truetype.pdf", 3},
+        {"import/matplotlib-truetype42.pdf", 2},
+        {"import/cairo-composite-cff.pdf", 2},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.file);

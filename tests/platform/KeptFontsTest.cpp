@@ -1,10 +1,12 @@
 // Kept fonts: named by their content, so that subsets of one name never meet, and refused when
 // their name is not their own.
+#include "platform/graphics/CompactFontWrapping.h"
 #include "platform/graphics/KeptFonts.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <QRawFont>
 #include <gtest/gtest.h>
 
@@ -246,4 +248,38 @@ TEST(KeptFonts, ProgramsNotNamedByTheirContentAreRefused) {
         EXPECT_TRUE(kept.family.isEmpty());
         EXPECT_EQ(kept.error, QLatin1String(hostile.error));
     }
+}
+
+// A bare CFF program wrapped as an OpenType one reads as the same glyphs, by their numbers, with
+// their own advances, and renaming reads it as any OpenType program; what is not a bare CFF
+// program is not wrapped.
+TEST(KeptFonts, BareCompactProgramsAreWrappedAsOpenTypeOnes) {
+    const QByteArray openType = openTypeRegular();
+    const QByteArray compact = tableOf(openType, "CFF ");
+    ASSERT_FALSE(compact.isEmpty()) << "fonts-urw-base35 is installed";
+    const std::optional<pf::WrappedCompactFont> wrapped = pf::openTypeOfCompact(compact);
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(tableOf(wrapped->program, "CFF "), compact);
+    const QRawFont original(openType, 1000.0), made(wrapped->program, 1000.0);
+    ASSERT_TRUE(made.isValid());
+    const QList<quint32> glyphs = original.glyphIndexesForString("Wrap");
+    EXPECT_EQ(made.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics),
+              original.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics));
+    for (const quint32 glyph : glyphs) {
+        EXPECT_EQ(made.pathForGlyph(glyph), original.pathForGlyph(glyph));
+        EXPECT_EQ(wrapped->glyphOfCid.at(glyph), glyph); // not CID-keyed: a glyph is its number
+    }
+    EXPECT_TRUE(pf::KeptFonts::named(wrapped->program, "Wrapped", pf::CharacterGlyphs{{u'W', 1}}));
+    const struct {
+        const char* name;
+        QByteArray program;
+    } refused[] = {
+        {"nothing", {}},
+        {"an OpenType program", openType},
+        {"a Type 1 program", regular()},
+        {"a TrueType program", trueTypeRegular()},
+        {"a CFF program cut short", compact.left(compact.size() / 3)},
+    };
+    for (const auto& program : refused)
+        EXPECT_FALSE(pf::openTypeOfCompact(program.program)) << program.name;
 }

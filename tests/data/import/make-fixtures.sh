@@ -2,9 +2,10 @@
 # Makes the import corpus's fixtures from the sources beside this script (run it here):
 # tex-maths.pdf by pdfTeX, tex-maths-dvips.pdf by latex, dvips and ps2pdf, libreoffice-draw.pdf by
 # LibreOffice's Draw from libreoffice-draw.fodg, reportlab.pdf by reportlab-page.py,
-# reportlab-truetype.pdf by reportlab-truetype.py.
+# reportlab-truetype.pdf by reportlab-truetype.py, matplotlib-truetype42.pdf by
+# matplotlib-truetype42.py, cairo-composite-cff.pdf by cairo-composite-cff.py.
 # Needs texlive-latex-base, ghostscript, libreoffice-draw, python3-reportlab and
-# python3-matplotlib (for its copy of the STIX fonts).
+# python3-matplotlib (for its copy of the STIX fonts), python3-fonttools and librsvg2-bin.
 set -e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,3 +18,5 @@ soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf
 cp "$work/libreoffice-draw.pdf" .
 /usr/bin/python3 reportlab-page.py reportlab.pdf
 /usr/bin/python3 reportlab-truetype.py reportlab-truetype.pdf
+/usr/bin/python3 matplotlib-truetype42.py matplotlib-truetype42.pdf
+/usr/bin/python3 cairo-composite-cff.py cairo-composite-cff.pdf

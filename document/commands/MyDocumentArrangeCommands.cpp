@@ -1,7 +1,7 @@
 // The document's Arrange commands: alignment against the first selected element, the page or its
 // margins; even distribution; stacking order; flips; quarter turns; stepping the selection.
 #include "document/MyDocument.h"
-#include "document/commands/LiveElements.h"
+#include "document/commands/SelectedElements.h"
 
 #include "canvas/plView.h"
 

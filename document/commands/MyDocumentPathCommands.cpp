@@ -2,7 +2,7 @@
 // node editor opened and closed, arrow heads swapped.
 #include "document/MyDocument.h"
 #include "document/commands/PathCommands.h"
-#include "document/commands/SelectedStyles.h"
+#include "document/commands/SelectedElements.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 

@@ -1,7 +1,7 @@
 #include "document/commands/PathCommands.h"
 
 #include "document/MyDocument.h"
-#include "document/commands/SelectedStyles.h"
+#include "document/commands/SelectedElements.h"
 
 #include "canvas/plView.h"
 

@@ -1,7 +1,7 @@
 #include "document/commands/TextOnPathCommands.h"
 
 #include "document/MyDocument.h"
-#include "document/commands/SelectedStyles.h"
+#include "document/commands/SelectedElements.h"
 
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"

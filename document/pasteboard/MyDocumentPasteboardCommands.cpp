@@ -2,8 +2,6 @@
 #include "document/MyDocument.h"
 #include "document/pasteboard/PasteboardCommands.h"
 
-#include "model/database/plDatabase.h"
-
 #include "platform/commands/UserInterfaceItem.h"
 
 #include <QMimeData>
@@ -20,7 +18,7 @@ void MyDocument::registerPasteboardCommands() {
 }
 
 bool MyDocument::selectedElementSuitableForPasteboard() const {
-    return !_database->selectedElements().empty();
+    return pw::PasteboardCommands::selectedElementSuitableForPasteboard(*_database);
 }
 
 bool MyDocument::pasteboardHasImage() const {

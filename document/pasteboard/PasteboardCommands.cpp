@@ -1,7 +1,7 @@
 #include "document/pasteboard/PasteboardCommands.h"
 
 #include "document/MyDocument.h"
-#include "document/commands/LiveElements.h"
+#include "document/commands/SelectedElements.h"
 
 #include "document/commands/CommandUndoStep.h"
 #include "document/commands/ImageCommands.h"
@@ -138,6 +138,10 @@ namespace pw {
 
 // --- Queries ---
 
+bool PasteboardCommands::selectedElementSuitableForPasteboard(const plDatabase& database) {
+    return !database.selectedElements().empty();
+}
+
 bool PasteboardCommands::pasteboardHasImage() {
     const QClipboard* board = clipboard();
     const QMimeData* data = board ? board->mimeData() : nullptr;
@@ -215,7 +219,7 @@ void PasteboardCommands::copy() {
 }
 
 void PasteboardCommands::cut() {
-    if (!_document.selectedElementSuitableForPasteboard() || !copiedOrAlerted(*this))
+    if (!selectedElementSuitableForPasteboard(_document.database()) || !copiedOrAlerted(*this))
         return;
     const pw::CommandUndoStep step(_document.undoManager(), pf::localizedString("Cut"));
     // From a copy: each deletion takes its index out of the selection.

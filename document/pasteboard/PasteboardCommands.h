@@ -8,6 +8,7 @@
 
 class MyDocument;
 class QMimeData;
+class plDatabase;
 
 namespace pw {
 
@@ -17,6 +18,8 @@ class PasteboardCommands {
 public:
     explicit PasteboardCommands(MyDocument& document) : _document(document) {}
 
+    // Whether the database has a selection to copy or cut.
+    static bool selectedElementSuitableForPasteboard(const plDatabase& database);
     // The clipboard offers an image or elements.
     static bool pasteboardHasImage();
     // The clipboard offers an image (what Paste as Image places).

@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasDocument.h"
 #include "canvas/kvRuler.h"
+#include "document/files/DrawingPackage.h"
 #include "document/panels/FilterChainDocument.h"
 #include "document/panels/ShapeParameterEditing.h"
 
@@ -36,10 +37,8 @@ class GuideSheet;
 class plAttribute;
 class plDatabase;
 class plDatabaseElement;
-class plDatabaseShape;
 class QColorDialog;
 class QFontDialog;
-class KVBezierPath;
 class plDatabaseManager;
 class plDocumentProperty;
 class plDocumentWindow;
@@ -146,14 +145,13 @@ public:
     // in the image's proportions, but never larger than the image itself. A degenerate image
     // size is returned as it is.
     pf::Size computePreferedImageSizeForDocument(pf::Size imageSize) const;
-    // --- The package (MyDocumentPackage.cpp) ---
-    // A folder with the extension "plotdoc": the regular file "Plotwright", a keyed archive of
-    // the settings under "DocumentProperty" and the database under "Database", and the
-    // drawing's page as a one-page PDF in "QuickLook/Preview.pdf".
-    static constexpr const char* TypeName = "PlotwrightDocument";
-    static constexpr const char* PackageExtension = "plotdoc";
-    static constexpr const char* ArchiveEntry = "Plotwright";
-    static constexpr const char* PreviewEntry = "QuickLook/Preview.pdf";
+    // --- The package (MyDocumentPackage.cpp), named as DrawingPackage says ---
+    // Its archive holds the settings under "DocumentProperty" and the database under
+    // "Database".
+    static constexpr const char* TypeName = pw::DrawingPackage::TypeName;
+    static constexpr const char* PackageExtension = pw::DrawingPackage::Extension;
+    static constexpr const char* ArchiveEntry = pw::DrawingPackage::ArchiveEntry;
+    static constexpr const char* PreviewEntry = pw::DrawingPackage::PreviewEntry;
     static pf::PackageFormat packageFormat();
     // Decodes both root objects into new ones and checks them; only when both are sound do
     // they replace the document's, so a damaged package leaves the document as it was and
@@ -313,37 +311,31 @@ public:
     // node editor it deletes the editor's active point instead (or beeps without one).
     void delete_();
 
-    // --- Path commands (MyDocumentPathCommands.cpp) ---
-    // Each rebuilds every selected shape (groups and text boxes are skipped) as a new plain
-    // shape on top of the stacking order, in one step, and selects the rebuilt shapes.
+    // --- Path commands: forwards to pw::PathCommands (MyDocumentPathCommands.cpp) ---
     void convertStrokeToFill();
     void convertToBezierPath();
     void smoothLess();
     void smoothMore();
     void sharpenPath();
     void smoothPath();
-    // Text on a path (else fill text) of each selected element becomes a group of glyph shapes
-    // above it; the element keeps its shape without that text. Text without glyphs adds nothing.
     void convertToOutline();
-    // Opens the node editor on the first selected element (a parametric shape made editable
-    // first), or closes it when it is already open there.
     void editCurrentElementPath();
     void flipArrowEnds();
     // An arrow key while the node editor is open moves its active node (or beeps); answers
     // whether the editor took the key.
     bool nudgeActivePathPoint(pf::Point offset) override;
 
-    // --- Text commands (MyDocumentTextCommands.cpp) ---
+    // --- Text commands (MyDocumentTextCommands.cpp); those of text on a path forward to
+    // pw::TextOnPathCommands ---
     void addTextOnPath();
     void removeTextOnPath();
     void moveTextPosition(float position);
     void reverseTextOnPath(bool reverse);
-    // Magnitudes below 1 become 0; answers the value stored, for the sender to show.
     float changeBaselineTextOnPath(float offset);
     float changeKernigTextOnPath(float kerning);
+    void setTextOnPathForElement(const pf::AttributedString& text, int index);
     // 0 left, 1 right, 2 centre, 3 justified: the fill text, else the text on path.
     void changeAlignment(int alignment);
-    void setTextOnPathForElement(const pf::AttributedString& text, int index);
     // The text-on-path editor while it edits in this document, else nullptr.
     pw::TextOnPathEditor* textOnPathEditor() const;
     // The open editor's selected range (all of it with only a caret; the text-on-path editor's
@@ -393,8 +385,7 @@ public:
     void viewportChanged() override;
 
     // --- Camera and composition commands (MyDocumentMediaCommands.cpp) ---
-    // A camera snapshot: into every selected element as fill image, else a new element centred
-    // on the page; one undo step.
+    // A camera snapshot (pw::ImageCommands::capturedImage).
     void capturedImage(const pf::Image& image);
     // Gives the selection's styles the composition (an identifier, "" for none).
     void setComposition(const QString& identifier);
@@ -455,25 +446,17 @@ public:
     void setSnapToGrid(bool snaps);
     void showPageMargin();
     void changeUnitFromRulerMenu(int unit);
-    // --- Pasteboard commands (MyDocumentPasteboardCommands.cpp) ---
+    // --- Pasteboard commands: forwards to pw::PasteboardCommands
+    // (MyDocumentPasteboardCommands.cpp) ---
     bool selectedElementSuitableForPasteboard() const;
-    // The clipboard offers an image or elements.
     bool pasteboardHasImage() const;
-    // The clipboard offers an image (what Paste as Image places).
     bool clipboardOffersImage() const;
-    // The selected elements alone, within the union of their bounds with stroke and shadow;
-    // empty without a selection or a canvas.
     QByteArray currentSelectionAsPDF();
-    // The selection as elements (in index order), its PDF and a PNG of that PDF; nullptr
-    // without a selection.
     std::unique_ptr<QMimeData> selectionMimeData();
     void copy();
-    // Copies, then deletes the selection in one "Cut" step.
     void cut();
     void paste();
     void pasteAsImage();
-    // Elements win over everything else, then a PDF made into elements (with "ParsePastePDF"
-    // and an importer), then an image at the page's origin; each in one undo step.
     void pasteFromMimeData(const QMimeData& data);
     bool pasteElements(const QByteArray& archive);
     bool pastePdfAsElements(const QByteArray& pdf);
@@ -566,10 +549,6 @@ private:
     // The font at the open editor's selection, else at the start of the first selected text.
     std::optional<pf::TextAttributes> selectionFont() const;
     void followColorPanel(QColorDialog& panel);
-    // The rebuild commands: `path` makes the new outline from a shape's own path.
-    using OutlineMaker = std::function<std::optional<KVBezierPath>(const plDatabaseShape&)>;
-    void rebuildSelectedShapes(const QString& actionName, const OutlineMaker& path,
-                               bool strokeToFill);
     // Runs `change` on a copy of each selected element's style; a true answer applies it.
     void changeSelectedStyles(const QString& actionName,
                               const std::function<bool(plAttribute&)>& change);

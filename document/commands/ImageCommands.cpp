@@ -15,6 +15,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/services/Localization.h"
 #include "platform/services/QtEntryGuard.h"
 
@@ -219,6 +220,19 @@ bool ImageCommands::insertImage(const std::shared_ptr<KVImage>& image) {
     _document.appendElement(
         plDatabaseShape::shapeCreateWithImage(image, origin, size, _document.defaultAttribute()));
     return true;
+}
+
+void ImageCommands::capturedImage(const pf::Image& image) {
+    const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(image);
+    if (!picture)
+        return;
+    const pf::Size page = _document.documentProperty().documentSize();
+    const pf::Size size = _document.computePreferedImageSizeForDocument(pointSizeOfImage(*picture));
+    // Named "Insert" or "Set Image" by what it does.
+    const CommandUndoStep step(_document.undoManager());
+    _document.appendElementImageOrSetImageToSelectedElement(
+        picture,
+        pf::Point(page.width / 2.0f - size.width / 2.0f, page.height / 2.0f - size.height / 2.0f));
 }
 
 QFileDialog* ImageCommands::chooseImage() {

@@ -15,6 +15,10 @@ class MyDocument;
 class plDatabaseElement;
 class QFileDialog;
 
+namespace pf {
+class Image;
+}
+
 namespace pw {
 
 class ImageTracer;
@@ -54,6 +58,9 @@ public:
     // As insertImageFromFile with the picture already read (and its problems told): a picture
     // that draws as a crossed box is placed all the same. False for no picture.
     bool insertImage(const std::shared_ptr<KVImage>& image);
+    // A camera snapshot: into every selected element as fill image, else a new element of its
+    // preferred size centred on the page; one undo step, named by what it did.
+    void capturedImage(const pf::Image& image);
 
     // The open sheet for image files (several may be chosen), in the user's home folder.
     // Returns the open sheet (deleted when it closes).

@@ -1,13 +1,13 @@
 // The document's Arrange commands: alignment against the first selected element, the page or its
 // margins; even distribution; stacking order; flips; quarter turns; stepping the selection.
 #include "document/MyDocument.h"
+#include "document/commands/SelectedElements.h"
 
 #include "canvas/plView.h"
 
 #include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
-#include "model/elements/DeletedSlot.h"
+#include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
@@ -137,16 +137,11 @@ void MyDocument::registerArrangeCommands() {
 // --- Align and distribute ---
 
 bool MyDocument::isLiveElement(int index) const {
-    return index >= 0 && index < _database->count() &&
-           !pw::isDeletedSlot(*_database->getElement(index));
+    return pw::isLiveElement(*_database, index);
 }
 
 std::vector<int> MyDocument::liveSelection() const {
-    std::vector<int> live;
-    for (int index : _database->selectedElements())
-        if (isLiveElement(index))
-            live.push_back(index);
-    return live;
+    return pw::liveSelection(*_database);
 }
 
 void MyDocument::shapeAlign(const QString& key) {

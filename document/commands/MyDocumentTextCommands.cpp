@@ -1,6 +1,7 @@
 // The document's text commands: text on a path added, removed and adjusted; alignment, colour
 // and font of the text selected elements hold.
 #include "document/MyDocument.h"
+#include "document/commands/TextOnPathCommands.h"
 #include "document/text/FontPanelChoice.h"
 #include "document/text/FontPanelSizeTyping.h"
 #include "document/text/TextOnPathDocumentLink.h"
@@ -15,10 +16,8 @@
 #include "platform/services/Localization.h"
 
 #include "text/AttributedStringEditing.h"
-#include "text/DefaultTextOnPath.h"
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
-#include "text/TextOnPathStyleChange.h"
 #include "text/plTextView.h"
 
 #include <QColorDialog>
@@ -27,7 +26,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -59,10 +57,6 @@ const pf::AttributedString* heldText(const plAttribute& style) {
     if (auto* textOnPath = dynamic_cast<const pw::TextOnPath*>(style.textOnPath().get()))
         return &textOnPath->textStorage();
     return nullptr;
-}
-
-float zeroBelowOne(float value) {
-    return std::fabs(value) < 1.0f ? 0.0f : value;
 }
 
 } // namespace
@@ -100,76 +94,25 @@ pw::TextOnPathEditor* MyDocument::textOnPathEditor() const {
 // --- Text on a path ---
 
 void MyDocument::addTextOnPath() {
-    const std::vector<int> selection = _database->selectedElements();
-    const pf::AttributedString text = pw::defaultTextOnPathString();
-    changeSelectedStyles(pf::localizedString("Add Text On Path"), [&text](plAttribute& style) {
-        style.setTextOnPath(pw::TextOnPath::textOnPathWithString(text, 0.0f));
-        return true;
-    });
-    setSelectedElements(selection);
+    pw::TextOnPathCommands(*this).addTextOnPath();
 }
-
 void MyDocument::removeTextOnPath() {
-    const std::vector<int> selection = _database->selectedElements();
-    changeSelectedStyles(pf::localizedString("Remove Text On Path"), [](plAttribute& style) {
-        if (!style.textOnPath())
-            return false;
-        style.setTextOnPath(nullptr);
-        return true;
-    });
-    setSelectedElements(selection);
+    pw::TextOnPathCommands(*this).removeTextOnPath();
 }
-
-namespace {
-
-// A change of the text on path of a style that has one.
-std::function<bool(plAttribute&)> onTextOnPath(const std::function<void(pw::TextOnPath&)>& change) {
-    return [change](plAttribute& style) {
-        std::shared_ptr<plAttribute> changed = pw::styleWithChangedTextOnPath(style, change);
-        if (!changed)
-            return false;
-        style.setTextOnPath(changed->textOnPath());
-        return true;
-    };
-}
-
-} // namespace
-
 void MyDocument::moveTextPosition(float position) {
-    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
-                         onTextOnPath([position](pw::TextOnPath& t) { t.setPosition(position); }));
+    pw::TextOnPathCommands(*this).moveTextPosition(position);
 }
-
 void MyDocument::reverseTextOnPath(bool reverse) {
-    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
-                         onTextOnPath([reverse](pw::TextOnPath& t) { t.setReverse(reverse); }));
+    pw::TextOnPathCommands(*this).reverseTextOnPath(reverse);
 }
-
 float MyDocument::changeBaselineTextOnPath(float offset) {
-    offset = zeroBelowOne(offset);
-    changeSelectedStyles(
-        pf::localizedString("Edit Text On Path"),
-        onTextOnPath([offset](pw::TextOnPath& t) { t.setBaselineOffset(offset); }));
-    return offset;
+    return pw::TextOnPathCommands(*this).changeBaselineTextOnPath(offset);
 }
-
 float MyDocument::changeKernigTextOnPath(float kerning) {
-    kerning = zeroBelowOne(kerning);
-    changeSelectedStyles(pf::localizedString("Edit Text On Path"),
-                         onTextOnPath([kerning](pw::TextOnPath& t) { t.setKerning(kerning); }));
-    return kerning;
+    return pw::TextOnPathCommands(*this).changeKernigTextOnPath(kerning);
 }
-
 void MyDocument::setTextOnPathForElement(const pf::AttributedString& text, int index) {
-    if (index < 0 || index >= _database->count())
-        return;
-    std::shared_ptr<plAttribute> changed =
-        pw::styleWithChangedTextOnPath(*_database->getElement(index)->attribute(),
-                                       [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
-    if (!changed)
-        return;
-    _databaseManager->setUndoActionName(pf::localizedString("Edit Text On Path"));
-    _databaseManager->changeAttribute(index, changed);
+    pw::TextOnPathCommands(*this).setTextOnPathForElement(text, index);
 }
 
 // --- Alignment, colour and font ---

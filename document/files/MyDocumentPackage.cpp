@@ -107,6 +107,10 @@ pf::DocumentType MyDocument::documentType() {
     return type;
 }
 
+pf::DocumentType pw::DrawingPackage::documentType() {
+    return MyDocument::documentType();
+}
+
 bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QString& typeName,
                                      QString* error) {
     if (isImportTypeName(typeName))

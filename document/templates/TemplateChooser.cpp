@@ -1,7 +1,7 @@
 // Where templates live and which ones there are.
 #include "document/templates/TemplateChooser.h"
 
-#include "document/MyDocument.h"
+#include "document/files/DrawingPackage.h"
 
 #include "platform/document/PackageReader.h"
 #include "platform/graphics/BitmapSurface.h"
@@ -30,7 +30,7 @@ QString& userFolderOverride() {
 }
 
 QString packageName(const QString& name) {
-    return name + '.' + QLatin1String(MyDocument::PackageExtension);
+    return name + '.' + QLatin1String(pw::DrawingPackage::Extension);
 }
 
 // A package folder itself, not a link to one.
@@ -95,8 +95,8 @@ bool TemplateChooser::isValidTemplateName(const QString& name) {
 }
 
 QImage TemplateChooser::previewOfPackage(const QString& url) {
-    const pf::Result<QByteArray> data =
-        pf::readRegularFile(url + '/' + QLatin1String(MyDocument::PreviewEntry), MaxPreviewBytes);
+    const pf::Result<QByteArray> data = pf::readRegularFile(
+        url + '/' + QLatin1String(pw::DrawingPackage::PreviewEntry), MaxPreviewBytes);
     if (!data)
         return {};
     const std::unique_ptr<pf::PdfDocument> pdf =
@@ -118,9 +118,9 @@ QImage TemplateChooser::previewOfPackage(const QString& url) {
 void TemplateChooser::loadTemplatesFromPath(const QString& folder,
                                             std::vector<Template>& templates) {
     const QDir directory(folder);
-    const QStringList entries = directory.entryList(
-        {QStringLiteral("*.") + QLatin1String(MyDocument::PackageExtension)},
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    const QStringList entries =
+        directory.entryList({QStringLiteral("*.") + QLatin1String(pw::DrawingPackage::Extension)},
+                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString& entry : entries) {
         const QString url = directory.filePath(entry);
         QImage image = previewOfPackage(url);

@@ -1,9 +1,10 @@
 // The chooser's commands: new documents from templates, and the template of new documents.
 #include "document/templates/TemplateChooser.h"
 
-#include "document/MyDocument.h"
+#include "document/files/DrawingPackage.h"
 #include "document/templates/TemplateChooserPanel.h"
 
+#include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
 #include "platform/services/Localization.h"
@@ -13,7 +14,8 @@
 
 pf::Document* TemplateChooser::newDocumentFromTemplate(pf::DocumentController& controller,
                                                        const QString& url) {
-    const pf::DocumentType* type = controller.documentType(QString::fromLatin1(MyDocument::TypeName));
+    const pf::DocumentType* type =
+        controller.documentType(QString::fromLatin1(pw::DrawingPackage::TypeName));
     if (!type || !type->makeDocument)
         return nullptr;
     std::unique_ptr<pf::Document> document = type->makeDocument();

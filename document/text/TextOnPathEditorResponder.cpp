@@ -1,15 +1,14 @@
 // The commands the open text-on-path editor takes from the menus and key bindings.
 #include "document/text/TextOnPathEditorResponder.h"
 
-#include "document/MyDocument.h"
-
 #include "text/TextOnPathEditor.h"
 
 #include "platform/commands/UserInterfaceItem.h"
 
 namespace pw {
 
-TextOnPathEditorResponder::TextOnPathEditorResponder(MyDocument& document, TextOnPathEditor& editor)
+TextOnPathEditorResponder::TextOnPathEditorResponder(pf::CommandResponder& document,
+                                                     TextOnPathEditor& editor)
     : _document(document), _editor(editor) {
     const std::pair<const char*, void (TextOnPathEditor::*)()> commands[] = {
         {"undo:", &TextOnPathEditor::undo},

@@ -3,8 +3,6 @@
 
 #include "platform/commands/CommandResponder.h"
 
-class MyDocument;
-
 namespace pw {
 
 class TextOnPathEditor;
@@ -15,12 +13,13 @@ class TextOnPathEditor;
 // Undo and Redo are validated (and titled) by the document, whose undo stack they use.
 class TextOnPathEditorResponder final : public pf::CommandResponder {
 public:
-    TextOnPathEditorResponder(MyDocument& document, TextOnPathEditor& editor);
+    // `document`: the drawing the editor edits, which validates Undo and Redo.
+    TextOnPathEditorResponder(pf::CommandResponder& document, TextOnPathEditor& editor);
 
     bool validateUserInterfaceItem(pf::UserInterfaceItem& item) override;
 
 private:
-    MyDocument& _document;
+    pf::CommandResponder& _document;
     TextOnPathEditor& _editor;
 };
 

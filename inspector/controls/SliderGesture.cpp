@@ -2,7 +2,7 @@
 #include "inspector/controls/SliderGesture.h"
 
 #include "canvas/GestureUndoGroup.h"
-#include "document/MyDocument.h"
+#include "platform/services/UndoManager.h"
 
 #include <QSlider>
 
@@ -10,18 +10,18 @@
 
 namespace pw {
 
-void groupSliderDrags(QSlider& slider, std::function<MyDocument*()> document) {
+void groupSliderDrags(QSlider& slider, std::function<pf::UndoManager*()> undoManager) {
     auto drag = std::make_shared<std::unique_ptr<GestureUndoGroup>>();
     const auto commit = [drag] {
         if (*drag)
             (*drag)->commit();
         drag->reset();
     };
-    QObject::connect(&slider, &QSlider::sliderPressed, &slider, [drag, document] {
+    QObject::connect(&slider, &QSlider::sliderPressed, &slider, [drag, undoManager] {
         // A press whose release never came is a lost gesture: it is rolled back.
         drag->reset();
-        if (MyDocument* pressed = document())
-            *drag = std::make_unique<GestureUndoGroup>(pressed->undoManager());
+        if (pf::UndoManager* pressed = undoManager())
+            *drag = std::make_unique<GestureUndoGroup>(*pressed);
     });
     QObject::connect(&slider, &QSlider::sliderReleased, &slider, commit);
     // A slider that goes away in the middle of a drag keeps what the drag did.

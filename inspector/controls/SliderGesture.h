@@ -3,15 +3,19 @@
 
 #include <functional>
 
-class MyDocument;
 class QSlider;
+
+namespace pf {
+class UndoManager;
+}
 
 namespace pw {
 
 // From the press to the release, every value the slider announces lands in one undo group of
-// the document `document` answers at the press (none when it answers null): the release commits
-// it, a second press without a release first rolls the lost drag back, and the slider's
-// destruction commits it. A document gone meanwhile is left alone.
-void groupSliderDrags(QSlider& slider, std::function<MyDocument*()> document);
+// the undo manager `undoManager` answers at the press (none when it answers null): the release
+// commits it, a second press without a release first rolls the lost drag back, and the
+// slider's destruction commits it. An undo manager gone meanwhile (its document closed) is left
+// alone.
+void groupSliderDrags(QSlider& slider, std::function<pf::UndoManager*()> undoManager);
 
 } // namespace pw

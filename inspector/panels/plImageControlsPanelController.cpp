@@ -53,7 +53,8 @@ plImageControlsPanelController::plImageControlsPanelController()
                 _document->inspectorAttribute().setValueForKey(QString::fromLatin1(key),
                                                                pw::Value(float(value)));
         });
-        pw::groupSliderDrags(*slider, [this] { return _document.data(); });
+        pw::groupSliderDrags(*slider,
+                             [this] { return _document ? &_document->undoManager() : nullptr; });
         form->addRow(pf::localizedString(Ranges[i].title), slider);
         _sliders[i] = slider;
     }

@@ -206,7 +206,8 @@ QWidget* plPropertyPanel::buildGraphicTab() {
     pw::setLineJoinImages(*_controls.lineJoin);
     _controls.opacity = new pw::NumberSlider;
     _controls.opacity->setNumberRange(0.0, 1.0);
-    pw::groupSliderDrags(*_controls.opacity, [this] { return _document.data(); });
+    pw::groupSliderDrags(*_controls.opacity,
+                         [this] { return _document ? &_document->undoManager() : nullptr; });
     form->addRow(pf::localizedString("Fill"), _controls.fillMode);
     form->addRow(pf::localizedString("Fill Color"), _controls.fillColor);
     form->addRow(pf::localizedString("Stroke Color"), _controls.strokeColor);
@@ -356,7 +357,8 @@ void plPropertyPanel::setDocument(MyDocument* document) {
         connect(_document, &pf::Document::closed, this, [this] { setDocument(nullptr); });
     }
     _layerProxy->setDocument(document);
-    setFilterTabDocument(document);
+    // The document is the lifetime too: one deleted without closing is not called again.
+    setFilterTabDocument(document, document);
     _controls.gradient->setDocument(document);
     bindFillImageWell();
     _shapePropertyView->setEnabled(_document != nullptr);

@@ -29,6 +29,7 @@ class plNumberTextField;
 
 namespace pw {
 class ColorWell;
+class FilterChainDocument;
 class NumberSlider;
 class Stepper;
 } // namespace pw
@@ -148,7 +149,8 @@ private:
     QWidget* buildDocumentTab();
     QWidget* buildLayersTab();
     QWidget* buildFilterTab(); // plPropertyPanelFilterTab.cpp
-    void setFilterTabDocument(MyDocument* document);
+    // Calls on `document` end when `lifetime` is deleted.
+    void setFilterTabDocument(pw::FilterChainDocument* document, QObject* lifetime);
     void loadGraphicTab();
     // The control showing the style's `key`, if any.
     void loadStyleControl(QStringView key);

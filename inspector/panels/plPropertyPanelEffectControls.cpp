@@ -86,7 +86,8 @@ void plPropertyPanel::addShadowRows(QFormLayout& form) {
     _controls.shadowBlur = new plNumberTextField;
     _controls.shadowOpacity = new pw::NumberSlider;
     _controls.shadowOpacity->setNumberRange(0.0, 1.0);
-    pw::groupSliderDrags(*_controls.shadowOpacity, [this] { return _document.data(); });
+    pw::groupSliderDrags(*_controls.shadowOpacity,
+                         [this] { return _document ? &_document->undoManager() : nullptr; });
     _controls.shadowAngle->setToolTip(pf::localizedString("Angle"));
     _controls.shadowOffset->setToolTip(pf::localizedString("Offset"));
     _controls.shadowBlur->setToolTip(pf::localizedString("Blur"));

@@ -4,7 +4,6 @@
 #include "inspector/filters/KVViewListView.h"
 #include "inspector/filters/plFilterViewManager.h"
 #include "model/settings/plDocumentProperty.h"
-#include "document/MyDocument.h"
 
 #include <QScrollArea>
 #include <QStyle>
@@ -34,7 +33,6 @@ QWidget* plPropertyPanel::buildFilterTab() {
     return page;
 }
 
-void plPropertyPanel::setFilterTabDocument(MyDocument* document) {
-    // The document is the lifetime too: one deleted without closing is not called again.
-    _filterViewManager->setDocument(document, document);
+void plPropertyPanel::setFilterTabDocument(pw::FilterChainDocument* document, QObject* lifetime) {
+    _filterViewManager->setDocument(document, lifetime);
 }

@@ -1,6 +1,7 @@
 // The archive a package stores, byte for byte: a drawing with every element kind and style
 // feature gives exactly the bytes kept under tests/data, so a faster encoder writes what
 // earlier versions wrote and read.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -135,8 +136,8 @@ TEST_F(ArchiveBytesTest, EveryKindIsArchivedToTheKeptBytes) {
     QString error;
     pf::FileWrapper package = pf::FileWrapper::directory();
     package.addRegularFile(QString::fromLatin1(MyDocument::ArchiveEntry), kept);
-    ASSERT_TRUE(document->readFromFileWrapper(package, QString::fromLatin1(MyDocument::TypeName),
-                                              &error))
+    ASSERT_TRUE(document->myDocument().readFromFileWrapper(
+        package, QString::fromLatin1(MyDocument::TypeName), &error))
         << error.toStdString();
     EXPECT_TRUE(document->archivedContents() == kept);
 }

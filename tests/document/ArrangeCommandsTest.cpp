@@ -1,5 +1,6 @@
 // The Arrange and Structure commands and the guide commands: each edit is one named undo step
 // that undoes to the archive it started from and redoes to the one it made.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "canvas/plView.h"
@@ -109,7 +110,7 @@ TEST_F(ArrangeCommandsTest, AlignmentAndDistributionMoveByExactTranslations) {
         select(f, {0, 1});
     };
     auto align = [](const char* key) {
-        return [key](auto& f) { f.document->shapeAlign(QString::fromLatin1(key)); };
+        return [key](auto& f) { f.document->myDocument().shapeAlign(QString::fromLatin1(key)); };
     };
     auto expectSecondAt = [](pf::Point origin) {
         return [origin](auto& f) {
@@ -123,60 +124,57 @@ TEST_F(ArrangeCommandsTest, AlignmentAndDistributionMoveByExactTranslations) {
         f.addRectangle({50, 40, 10, 6});
         select(f, {0});
     };
-    runCases(*this,
-             {
-                 {"left", twoSelected, align("LEFT"), expectSecondAt({10, 40}), "Align Object"},
-                 {"center", twoSelected, align("CENTER"), expectSecondAt({15, 40}), "Align Object"},
-                 {"right", twoSelected, align("RIGHT"), expectSecondAt({20, 40}), "Align Object"},
-                 {"top is the smaller y", twoSelected, align("TOP"), expectSecondAt({50, 10}),
-                  "Align Object"},
-                 {"middle", twoSelected, align("MIDDLE"), expectSecondAt({50, 17}), "Align Object"},
-                 {"bottom", twoSelected, align("BOTTOM"), expectSecondAt({50, 24}), "Align Object"},
-                 {"left of page, one element", onPage, align("LEFTPAGE"),
-                  [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(0, 40)); },
-                  "Align Object"},
-                 {"bottom of page", onPage, align("BOTTOMPAGE"),
-                  [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(50, 94)); },
-                  "Align Object"},
-                 {"right margin",
-                  [&](auto& f) {
-                      onPage(f);
-                      f.document->documentProperty().setRightMargin(15);
-                  },
-                  align("RIGHTMARGIN"),
-                  [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(175, 40)); },
-                  "Align Object"},
-                 {"distribute centres 0, 10, 50 to 0, 25, 50",
-                  [](auto& f) {
-                      f.addRectangle({45, 0, 10, 10});
-                      f.addRectangle({-5, 0, 10, 10});
-                      f.addRectangle({5, 0, 10, 10});
-                      select(f, {0, 1, 2});
-                  },
-                  [](auto& f) { f.document->distribute(0); },
-                  [](auto& f) {
-                      EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 0)), 50);
-                      EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 1)), 0);
-                      EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 2)), 25);
-                  },
-                  "Distribute Horizontally"},
-                 {"overlapping elements end abutting, the last moving too",
-                  [](auto& f) {
-                      f.addRectangle({0, 0, 10, 20});
-                      f.addRectangle({0, 2, 10, 20});
-                      f.addRectangle({0, 4, 10, 20});
-                      select(f, {2, 1, 0});
-                  },
-                  [](auto& f) { f.document->distribute(1); },
-                  [](auto& f) {
-                      const float first = pf::maxY(f.database().getElement(0)->boundsWithExtra());
-                      EXPECT_FLOAT_EQ(f.database().getElement(1)->boundsWithExtra().origin.y,
-                                      first);
-                      EXPECT_FLOAT_EQ(f.database().getElement(2)->boundsWithExtra().origin.y,
-                                      pf::maxY(f.database().getElement(1)->boundsWithExtra()));
-                  },
-                  "Distribute Vertically"},
-             });
+    runCases(
+        *this,
+        {
+            {"left", twoSelected, align("LEFT"), expectSecondAt({10, 40}), "Align Object"},
+            {"center", twoSelected, align("CENTER"), expectSecondAt({15, 40}), "Align Object"},
+            {"right", twoSelected, align("RIGHT"), expectSecondAt({20, 40}), "Align Object"},
+            {"top is the smaller y", twoSelected, align("TOP"), expectSecondAt({50, 10}),
+             "Align Object"},
+            {"middle", twoSelected, align("MIDDLE"), expectSecondAt({50, 17}), "Align Object"},
+            {"bottom", twoSelected, align("BOTTOM"), expectSecondAt({50, 24}), "Align Object"},
+            {"left of page, one element", onPage, align("LEFTPAGE"),
+             [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(0, 40)); }, "Align Object"},
+            {"bottom of page", onPage, align("BOTTOMPAGE"),
+             [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(50, 94)); }, "Align Object"},
+            {"right margin",
+             [&](auto& f) {
+                 onPage(f);
+                 f.document->documentProperty().setRightMargin(15);
+             },
+             align("RIGHTMARGIN"),
+             [](auto& f) { EXPECT_EQ(boundsAt(f, 0).origin, pf::Point(175, 40)); }, "Align Object"},
+            {"distribute centres 0, 10, 50 to 0, 25, 50",
+             [](auto& f) {
+                 f.addRectangle({45, 0, 10, 10});
+                 f.addRectangle({-5, 0, 10, 10});
+                 f.addRectangle({5, 0, 10, 10});
+                 select(f, {0, 1, 2});
+             },
+             [](auto& f) { f.document->myDocument().distribute(0); },
+             [](auto& f) {
+                 EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 0)), 50);
+                 EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 1)), 0);
+                 EXPECT_FLOAT_EQ(pf::midX(boundsAt(f, 2)), 25);
+             },
+             "Distribute Horizontally"},
+            {"overlapping elements end abutting, the last moving too",
+             [](auto& f) {
+                 f.addRectangle({0, 0, 10, 20});
+                 f.addRectangle({0, 2, 10, 20});
+                 f.addRectangle({0, 4, 10, 20});
+                 select(f, {2, 1, 0});
+             },
+             [](auto& f) { f.document->myDocument().distribute(1); },
+             [](auto& f) {
+                 const float first = pf::maxY(f.database().getElement(0)->boundsWithExtra());
+                 EXPECT_FLOAT_EQ(f.database().getElement(1)->boundsWithExtra().origin.y, first);
+                 EXPECT_FLOAT_EQ(f.database().getElement(2)->boundsWithExtra().origin.y,
+                                 pf::maxY(f.database().getElement(1)->boundsWithExtra()));
+             },
+             "Distribute Vertically"},
+        });
 }
 
 TEST_F(ArrangeCommandsTest, AlignmentWithoutAReferenceAndDistributionOfTwoRecordNothing) {
@@ -185,9 +183,9 @@ TEST_F(ArrangeCommandsTest, AlignmentWithoutAReferenceAndDistributionOfTwoRecord
     select(*this, {0});
     startClean();
     const QByteArray before = document->archivedContents();
-    document->shapeAlign(QStringLiteral("LEFT"));
+    document->myDocument().shapeAlign(QStringLiteral("LEFT"));
     select(*this, {0, 1});
-    document->distribute(0);
+    document->myDocument().distribute(0);
     settle();
     EXPECT_EQ(document->archivedContents(), before);
     EXPECT_FALSE(document->undoManager().canUndo());
@@ -225,28 +223,31 @@ TEST_F(ArrangeCommandsTest, StackingFlipsAndTurnsAreOneStepEach) {
     runCases(
         *this,
         {
-            {"send backward 0 and 3", squares(5, {0, 3}), [](auto& f) { f.document->sendBackward(); },
+            {"send backward 0 and 3", squares(5, {0, 3}),
+             [](auto& f) { f.document->myDocument().sendBackward(); },
              expectOrder({0, 1, 3, 2, 4}, {2}), "Send Backward"},
             {"send backward a block", squares(6, {4, 5}),
-             [](auto& f) { f.document->sendBackward(); }, expectOrder({0, 1, 2, 4, 5, 3}, {3, 4}),
-             "Send Backward"},
-            {"bring forward", squares(4, {1, 3}), [](auto& f) { f.document->bringForward(); },
+             [](auto& f) { f.document->myDocument().sendBackward(); },
+             expectOrder({0, 1, 2, 4, 5, 3}, {3, 4}), "Send Backward"},
+            {"bring forward", squares(4, {1, 3}),
+             [](auto& f) { f.document->myDocument().bringForward(); },
              expectOrder({0, 2, 1, 3}, {2}), "Bring Forward"},
-            {"send to back 3 and 7", squares(8, {3, 7}), [](auto& f) { f.document->sendToBack(); },
+            {"send to back 3 and 7", squares(8, {3, 7}),
+             [](auto& f) { f.document->myDocument().sendToBack(); },
              expectOrder({7, 3, 0, 1, 2, -1, 4, 5, 6, -1}, {0, 1}), "Send To Back"},
             {"bring to front 2 and 5", squares(6, {2, 5}),
-             [](auto& f) { f.document->bringToFront(); },
+             [](auto& f) { f.document->myDocument().bringToFront(); },
              expectOrder({0, 1, -1, 3, 4, -1, 5, 2}, {6, 7}), "Bring To Front"},
-            {"flip horizontally", triangle, [](auto& f) { f.document->flip(false); },
+            {"flip horizontally", triangle, [](auto& f) { f.document->myDocument().flip(false); },
              expectCorner({20, 10}), "Flip Horizontally"},
-            {"flip vertically", triangle, [](auto& f) { f.document->flip(true); },
+            {"flip vertically", triangle, [](auto& f) { f.document->myDocument().flip(true); },
              expectCorner({20, 10}), "Flip Vertically"},
             {"quarter turn clockwise about the centre",
              [](auto& f) {
                  f.addRectangle({0, 0, 20, 10});
                  select(f, {0});
              },
-             [](auto& f) { f.document->rotateQuarter(true); },
+             [](auto& f) { f.document->myDocument().rotateQuarter(true); },
              [](auto& f) {
                  const pf::Rect b = boundsAt(f, 0);
                  EXPECT_NEAR(b.origin.x, 5, 1e-4);
@@ -255,8 +256,8 @@ TEST_F(ArrangeCommandsTest, StackingFlipsAndTurnsAreOneStepEach) {
                  EXPECT_NEAR(b.size.height, 20, 1e-4);
              },
              "Rotate Clockwise"},
-            {"quarter turn counterclockwise of a triangle",
-             triangle, [](auto& f) { f.document->rotateQuarter(false); },
+            {"quarter turn counterclockwise of a triangle", triangle,
+             [](auto& f) { f.document->myDocument().rotateQuarter(false); },
              // About (10, 5): (20, 0) goes to (5, -5) counter-clockwise on the y-down page.
              expectCorner({5, -5}), "Rotate Counterclockwise"},
         });
@@ -266,18 +267,18 @@ TEST_F(ArrangeCommandsTest, SelectionSteppingSelectsTheNeighbourWithoutAnUndoSte
     rowOfSquares(*this, 3);
     startClean();
     select(*this, {0});
-    document->nextObjectBelow();
+    document->myDocument().nextObjectBelow();
     EXPECT_EQ(database().selectedElements(), std::vector<int>{0}) << "nothing below 0";
-    document->nextObjectAbove();
+    document->myDocument().nextObjectAbove();
     EXPECT_EQ(database().selectedElements(), std::vector<int>{1});
     select(*this, {2, 1});
-    document->nextObjectBelow();
+    document->myDocument().nextObjectBelow();
     EXPECT_EQ(database().selectedElements(), std::vector<int>{1}) << "below the highest";
     select(*this, {2});
-    document->nextObjectAbove();
+    document->myDocument().nextObjectAbove();
     EXPECT_EQ(database().selectedElements(), std::vector<int>{2}) << "nothing above the last";
     select(*this, {});
-    document->nextObjectAbove();
+    document->myDocument().nextObjectAbove();
     EXPECT_TRUE(database().selectedElements().empty());
     settle();
     EXPECT_FALSE(document->undoManager().canUndo());
@@ -313,7 +314,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
         select(f, {0, 1});
     };
     auto booleanOf = [](int operation) {
-        return [operation](auto& f) { f.document->boolean(operation); };
+        return [operation](auto& f) { f.document->myDocument().boolean(operation); };
     };
     // The result alone, where the sources were; styled like the first.
     auto expectResult = [red](pf::Rect expected) {
@@ -333,11 +334,11 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
     runCases(
         *this,
         {
-            {"group", twoLayers, [](auto& f) { f.document->makeGroup(0); },
+            {"group", twoLayers, [](auto& f) { f.document->myDocument().makeGroup(0); },
              expectGroupOf(typeid(plDatabaseGroup)), "Group"},
-            {"mask group", twoLayers, [](auto& f) { f.document->makeGroup(1); },
+            {"mask group", twoLayers, [](auto& f) { f.document->myDocument().makeGroup(1); },
              expectGroupOf(typeid(plDatabaseMaskGroup)), "Group"},
-            {"compound group", twoLayers, [](auto& f) { f.document->makeGroup(2); },
+            {"compound group", twoLayers, [](auto& f) { f.document->myDocument().makeGroup(2); },
              expectGroupOf(typeid(plDatabaseCompoundGroup)), "Group"},
             {"ungroup a group and a shape",
              [](auto& f) {
@@ -345,10 +346,10 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
                  f.addRectangle({20, 0, 10, 10});
                  f.addRectangle({40, 0, 10, 10});
                  select(f, {0, 1});
-                 f.document->makeGroup(0);
+                 f.document->myDocument().makeGroup(0);
                  select(f, {3, 2});
              },
-             [](auto& f) { f.document->ungroup(); },
+             [](auto& f) { f.document->myDocument().ungroup(); },
              [](auto& f) {
                  EXPECT_TRUE(plDatabase::isDeletedSlot(*f.database().getElement(3)));
                  EXPECT_EQ(f.database().selectedElements(), (std::vector<int>{4, 5}));
@@ -385,16 +386,16 @@ TEST_F(ArrangeCommandsTest, IntersectOfAGroupGivesOneShapePerOverlappingMember) 
     addShape(*this, 1, {100, 0, 20, 20}, green);
     addShape(*this, 1, {10, 10, 20, 20}, blue);
     select(*this, {0, 1});
-    document->makeGroup(0);
+    document->myDocument().makeGroup(0);
     select(*this, {3, 2});
     startClean();
-    document->boolean(2);
+    document->myDocument().boolean(2);
     settle();
     EXPECT_EQ(last(*this).attribute()->fillColor(), red) << "only the overlapping member";
     EXPECT_EQ(typeid(last(*this)), typeid(plDatabaseShape));
 
     select(*this, {4});
-    document->boolean(2);
+    document->myDocument().boolean(2);
     EXPECT_EQ(database().nextIndex(), 5) << "one element: no target, nothing changes";
 }
 
@@ -406,9 +407,9 @@ TEST_F(ArrangeCommandsTest, AGroupTargetCoversItsMembersOverlap) {
     addShape(*this, 1, {10, 10, 40, 20}, blue);
     addShape(*this, 1, {30, 10, 40, 20}, blue);
     select(*this, {1, 2});
-    document->makeGroup(0);
+    document->myDocument().makeGroup(0);
     select(*this, {0, 3});
-    document->boolean(1);
+    document->myDocument().boolean(1);
     const plDatabaseElement& made = last(*this);
     for (const pf::Point inOverlap : {pf::Point{40, 20}, pf::Point{35, 15}, pf::Point{45, 25}})
         EXPECT_FALSE(made.containsPoint(inOverlap)) << inOverlap.x << ", " << inOverlap.y;
@@ -425,15 +426,16 @@ TEST_F(ArrangeCommandsTest, BooleanResultsPicture) {
         const int circle = addShape(*this, 2, {x, 10, 40, 40}, red);
         const int square = addShape(*this, 1, {x + 20, 30, 40, 40}, blue);
         select(*this, {circle, square});
-        document->boolean(operation);
+        document->myDocument().boolean(operation);
     }
     const int donut = addDonut(*this, {10, 100}, red);
     const int square = addShape(*this, 1, {50, 110, 40, 40}, blue);
     select(*this, {donut, square});
-    document->boolean(0);
+    document->myDocument().boolean(0);
     settle();
     pwtest::DocumentCanvas canvas(340, 180);
-    document->drawDatabase(canvas.context(), {0, 0, 340, 180}, false, pf::AffineTransform());
+    document->myDocument().drawDatabase(canvas.context(), {0, 0, 340, 180}, false,
+                                        pf::AffineTransform());
     canvas.image().save(QString::fromStdString(pwtest::outputPath("boolean-results.png")));
     EXPECT_NE(canvas.pixel(15, 30), 0xffffffffu) << "unite keeps the circle";
     EXPECT_EQ(canvas.pixel(45 + 80, 45), 0xffffffffu) << "subtract takes the square away";
@@ -451,7 +453,7 @@ TEST_F(ArrangeCommandsTest, GuideCommandsAreOneStepEach) {
     };
     auto sheetEnds = [](QVariantMap content, int index) {
         return [content, index](auto& f) {
-            EXPECT_TRUE(f.document->newGuidePanelDidEnd(1, content, index));
+            EXPECT_TRUE(f.document->myDocument().newGuidePanelDidEnd(1, content, index));
         };
     };
     auto validGuides = [](DocumentCommandsFixture& f) {
@@ -461,38 +463,37 @@ TEST_F(ArrangeCommandsTest, GuideCommandsAreOneStepEach) {
                 valid.push_back(guide);
         return valid;
     };
-    runCases(
-        *this,
-        {
-            {"edit a horizontal guide to y = 150", oneGuide,
-             sheetEnds({{"type", 0}, {"angle", 0}, {"xposition", 0}, {"yposition", 150}}, 0),
-             [validGuides](auto& f) {
-                 const auto valid = validGuides(f);
-                 ASSERT_EQ(valid.size(), 1u);
-                 EXPECT_EQ(valid[0]->line().origin()._x, 40) << "keeps its x";
-                 EXPECT_EQ(valid[0]->line().origin()._y, 150);
-             },
-             "Edit Guide"},
-            {"a new angled guide passes through the page centre", [](auto&) {},
-             sheetEnds({{"type", 2}, {"angle", 30}, {"xposition", 7}, {"yposition", 9}},
-                       pw::NotFound),
-             [validGuides](auto& f) {
-                 const auto valid = validGuides(f);
-                 ASSERT_EQ(valid.size(), 1u);
-                 const pf::Size page = f.document->documentProperty().documentSize();
-                 EXPECT_NEAR(valid[0]->line().origin()._x, page.width / 2, 1e-4);
-                 EXPECT_NEAR(valid[0]->line().origin()._y, page.height / 2, 1e-4);
-                 EXPECT_EQ(valid[0]->orientation(), kvGuide::Oblique);
-             },
-             "New Guide"},
-            {"clear guides, locked ones too",
-             [oneGuide](auto& f) {
-                 oneGuide(f);
-                 f.document->documentProperty().setLockGuide(true);
-             },
-             [](auto& f) { f.document->clearAllGuides(); },
-             [validGuides](auto& f) { EXPECT_TRUE(validGuides(f).empty()); }, "Clear Guides"},
-        });
+    runCases(*this,
+             {
+                 {"edit a horizontal guide to y = 150", oneGuide,
+                  sheetEnds({{"type", 0}, {"angle", 0}, {"xposition", 0}, {"yposition", 150}}, 0),
+                  [validGuides](auto& f) {
+                      const auto valid = validGuides(f);
+                      ASSERT_EQ(valid.size(), 1u);
+                      EXPECT_EQ(valid[0]->line().origin()._x, 40) << "keeps its x";
+                      EXPECT_EQ(valid[0]->line().origin()._y, 150);
+                  },
+                  "Edit Guide"},
+                 {"a new angled guide passes through the page centre", [](auto&) {},
+                  sheetEnds({{"type", 2}, {"angle", 30}, {"xposition", 7}, {"yposition", 9}},
+                            pw::NotFound),
+                  [validGuides](auto& f) {
+                      const auto valid = validGuides(f);
+                      ASSERT_EQ(valid.size(), 1u);
+                      const pf::Size page = f.document->documentProperty().documentSize();
+                      EXPECT_NEAR(valid[0]->line().origin()._x, page.width / 2, 1e-4);
+                      EXPECT_NEAR(valid[0]->line().origin()._y, page.height / 2, 1e-4);
+                      EXPECT_EQ(valid[0]->orientation(), kvGuide::Oblique);
+                  },
+                  "New Guide"},
+                 {"clear guides, locked ones too",
+                  [oneGuide](auto& f) {
+                      oneGuide(f);
+                      f.document->documentProperty().setLockGuide(true);
+                  },
+                  [](auto& f) { f.document->myDocument().clearAllGuides(); },
+                  [validGuides](auto& f) { EXPECT_TRUE(validGuides(f).empty()); }, "Clear Guides"},
+             });
 }
 
 TEST_F(ArrangeCommandsTest, AGuideShownInTheSheetIsMadeAgainUnchanged) {
@@ -502,7 +503,8 @@ TEST_F(ArrangeCommandsTest, AGuideShownInTheSheetIsMadeAgainUnchanged) {
         document->documentProperty().mutableGuideDatabase().append(
             kvGuide::guideFromPoint({50, 60}, angle));
         const EULine2d before = document->documentProperty().guideDatabase()[0]->line();
-        ASSERT_TRUE(document->newGuidePanelDidEnd(1, document->editGuideContent(0), 0));
+        ASSERT_TRUE(document->myDocument().newGuidePanelDidEnd(
+            1, document->myDocument().editGuideContent(0), 0));
         const EULine2d after = document->documentProperty().guideDatabase()[1]->line();
         // The same line: parallel directions and the old origin on it.
         EXPECT_NEAR(before.versor()._x * after.versor()._y - before.versor()._y * after.versor()._x,
@@ -518,9 +520,10 @@ TEST_F(ArrangeCommandsTest, TheGuideSheetRefusesWhatIsNotAFiniteNumberAndCancelC
         for (double bad : {std::nan(""), HUGE_VAL}) {
             QVariantMap content = base;
             content[key] = bad;
-            EXPECT_FALSE(document->newGuidePanelDidEnd(1, content, pw::NotFound)) << key;
+            EXPECT_FALSE(document->myDocument().newGuidePanelDidEnd(1, content, pw::NotFound))
+                << key;
         }
-    EXPECT_FALSE(document->newGuidePanelDidEnd(0, base, pw::NotFound)) << "cancelled";
+    EXPECT_FALSE(document->myDocument().newGuidePanelDidEnd(0, base, pw::NotFound)) << "cancelled";
     settle();
     EXPECT_TRUE(document->documentProperty().guideDatabase().empty());
     EXPECT_FALSE(document->undoManager().canUndo());

@@ -1,5 +1,6 @@
 // A camera snapshot handed to the document: a new picture centred on the page, or the fill of
 // the selection, one undo step either way.
+#include "document/commands/ImageCommands.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "model/images/KVImage.h"
@@ -24,7 +25,7 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
     using Row = CommandRow<DocumentCommandsFixture>;
     const Row rows[] = {
         {"nothing selected: a new picture centred on the page", [](auto&) {},
-         [](auto& f) { f.document->capturedImage(snapshot()); },
+         [](auto& f) { pw::ImageCommands(f.document->myDocument()).capturedImage(snapshot()); },
          [](auto& f) {
              ASSERT_EQ(f.database().count(), 1u);
              const plDatabaseElement& element = *f.database().getElement(0);
@@ -43,7 +44,7 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
              f.addRectangle({200, 10, 50, 50});
              f.document->setSelectedElements({0, 2});
          },
-         [](auto& f) { f.document->capturedImage(snapshot()); },
+         [](auto& f) { pw::ImageCommands(f.document->myDocument()).capturedImage(snapshot()); },
          [](auto& f) {
              ASSERT_EQ(f.database().count(), 3u);
              for (unsigned index : {0u, 2u}) {

@@ -1,6 +1,8 @@
 // A document command's undo step: one when it records, none when it records nothing, and nothing
 // at all, in the document or on the undo stack, when it fails halfway.
 #include "document/commands/CommandUndoStep.h"
+#include "canvas/CanvasDocument.h"
+#include "document/pasteboard/PasteboardCommands.h"
 
 #include "tests/document/DocumentCommandsFixture.h"
 
@@ -157,7 +159,7 @@ public:
         startClean();
         original = document->archivedContents();
         document->setSelectedElements({0});
-        document->duplicate();
+        document->canvasDocument().duplicate();
         settle();
         database().setSelectedElementsInDatabase({1, 7});
     }
@@ -194,7 +196,7 @@ public:
     QString problem() const override { return {}; }
 
 private:
-    MyDocument& _document;
+    pwtest::DocumentAccess _document;
 };
 
 class HalfwayImporter : public pw::VectorImporter {
@@ -212,16 +214,20 @@ TEST_F(FailingCommandTest, ACommandFailingHalfwayLeavesTheDocumentAndTheStepsAsT
         std::function<void(FailingCommandTest&)> command;
     } cases[] = {
         {"camera snapshot into a selection that names a lost element",
-         [](FailingCommandTest& f) { f.document->capturedImage(snapshot()); }},
+         [](FailingCommandTest& f) {
+             pw::ImageCommands(f.document->myDocument()).capturedImage(snapshot());
+         }},
         {"rasterize a selection that names a lost element",
-         [](FailingCommandTest& f) { pw::ImageCommands(*f.document).convertVectorToRaster(); }},
+         [](FailingCommandTest& f) {
+             pw::ImageCommands(f.document->myDocument()).convertVectorToRaster();
+         }},
         {"paste of a PDF whose import fails after an element",
          [](FailingCommandTest& f) {
              pw::setVectorImporter(std::make_unique<HalfwayImporter>());
              pw::preferenceCache().parsePastePDF = true;
              QMimeData data;
              data.setData(QStringLiteral("application/pdf"), "%PDF-1.4");
-             f.document->pasteFromMimeData(data);
+             pw::PasteboardCommands(f.document->myDocument()).pasteFromMimeData(data);
          }},
     };
     for (const auto& test : cases) {

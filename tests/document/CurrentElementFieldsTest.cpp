@@ -1,4 +1,5 @@
 // The inspector's current-element fields, and style and filter changes of the whole selection.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "model/images/KvFilter.h"
@@ -73,9 +74,9 @@ TEST_F(CurrentElementFieldsTest, FieldsResizeMoveAndTurnTheFirstSelectedElement)
         addRectangle(test.shape);
         addRectangle({300, 300, 10, 10});
         document->setSelectedElements({0, 1});
-        document->setCurrentElementConstrainProportions(test.constrained);
+        document->myDocument().setCurrentElementConstrainProportions(test.constrained);
         startClean();
-        test.edit(*document);
+        test.edit(document->myDocument());
         settle();
         expectNear(database().getElement(1)->bounds(), {300, 300, 10, 10});
         if (!test.expected) {
@@ -85,7 +86,8 @@ TEST_F(CurrentElementFieldsTest, FieldsResizeMoveAndTurnTheFirstSelectedElement)
         }
         expectNear(database().getElement(0)->bounds(), *test.expected);
         EXPECT_EQ(document->undoManager().undoActionName(), test.undoName);
-        EXPECT_EQ(document->currentElementAngle(), 0.0f) << "the angle field is relative";
+        EXPECT_EQ(document->myDocument().currentElementAngle(), 0.0f)
+            << "the angle field is relative";
         document->undoManager().undo();
         expectNear(database().getElement(0)->bounds(), test.shape);
     }
@@ -109,8 +111,9 @@ TEST_F(CurrentElementFieldsTest, SizeValidationRaisesSmallValuesAndRefusesBadOne
         for (bool width : {true, false}) {
             pw::Value value = test.in;
             QString error;
-            const bool accepted = width ? document->validateCurrentElementWidth(value, &error)
-                                        : document->validateCurrentElementHeight(value, &error);
+            const bool accepted =
+                width ? document->myDocument().validateCurrentElementWidth(value, &error)
+                      : document->myDocument().validateCurrentElementHeight(value, &error);
             EXPECT_EQ(accepted, test.accepted);
             EXPECT_EQ(error.isEmpty(), test.accepted);
             if (accepted) {
@@ -129,9 +132,10 @@ TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneSte
     document->setSelectedElements({2, 0, 1});
     startClean();
     const QByteArray before = document->archivedContents();
-    document->updatedCurrentAttributeForKeyPath(u"strokeWidth", 12.0f);
-    document->updatedCurrentAttributeForKeyPath(u"fillColor", pw::Value(pf::Color(1, 0, 0, 1)));
-    document->updatedCurrentAttributeForKeyPath(u"fillMode", 2);
+    document->myDocument().updatedCurrentAttributeForKeyPath(u"strokeWidth", 12.0f);
+    document->myDocument().updatedCurrentAttributeForKeyPath(u"fillColor",
+                                                             pw::Value(pf::Color(1, 0, 0, 1)));
+    document->myDocument().updatedCurrentAttributeForKeyPath(u"fillMode", 2);
     settle();
     for (unsigned index : {0u, 1u, 2u}) {
         const plAttribute& style = *database().getElement(index)->attribute();
@@ -150,7 +154,7 @@ TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneSte
 
     document->setSelectedElements({});
     startClean();
-    document->updatedCurrentAttributeForKeyPath(u"strokeWidth", 20.0f);
+    document->myDocument().updatedCurrentAttributeForKeyPath(u"strokeWidth", 20.0f);
     settle();
     EXPECT_FALSE(document->undoManager().canUndo()) << "nothing selected, nothing recorded";
 }
@@ -161,7 +165,7 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
     document->setSelectedElements({0, 1});
     startClean();
     const QByteArray before = document->archivedContents();
-    document->addFilter(QStringLiteral("CISepiaTone"));
+    document->myDocument().addFilter(QStringLiteral("CISepiaTone"));
     settle();
     const auto& first = database().getElement(0)->filterGenerator();
     const auto& second = database().getElement(1)->filterGenerator();
@@ -171,19 +175,19 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
     EXPECT_NE(first->filterChain().front(), second->filterChain().front()) << "copies";
     EXPECT_EQ(document->undoManager().undoActionName(), "Filter Change");
 
-    document->addFilter(QStringLiteral("NoSuchFilter"));
+    document->myDocument().addFilter(QStringLiteral("NoSuchFilter"));
     settle();
     EXPECT_EQ(database().getElement(0)->filterGenerator()->filterChain().size(), 1u);
 
-    document->addFilter(QStringLiteral("CIExposureAdjust"));
+    document->myDocument().addFilter(QStringLiteral("CIExposureAdjust"));
     settle();
-    document->kvListViewDragMove(1u, 0u);
+    document->myDocument().kvListViewDragMove(1u, 0u);
     settle();
     const auto& moved = database().getElement(1)->filterGenerator()->filterChain();
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[0]->filterName(), "CIExposureAdjust");
 
-    document->kvListViewCloseView(*document->filterGenerator()->filterChain().front());
+    document->myDocument().kvListViewCloseView(*document->filterGenerator()->filterChain().front());
     settle();
     EXPECT_EQ(database().getElement(1)->filterGenerator()->filterChain().size(), 1u);
     for (int step = 0; step < 4; ++step)

@@ -1,12 +1,13 @@
 // A document with its window and a few shapes on given layers, for the command tests.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
+#include "tests/document/TestDocument.h"
 
 #include "platform/graphics/Rect.h"
 #include "platform/services/SystemBeep.h"
+#include "platform/services/UndoManager.h"
 #include "platform/services/UserDefaults.h"
 
 #include <QByteArray>
@@ -34,7 +35,7 @@ public:
 
     void newDocument() {
         document.reset();
-        document = std::make_unique<MyDocument>();
+        document = std::make_unique<pwtest::TestDocument>();
         document->makeWindowControllers();
         beeps = 0;
     }
@@ -58,7 +59,7 @@ public:
     // One event ends: queued refreshes run and the event's undo group closes.
     void settle() { QCoreApplication::processEvents(); }
 
-    std::unique_ptr<MyDocument> document;
+    std::unique_ptr<pwtest::TestDocument> document;
     int beeps = 0;
 
 private:

@@ -1,5 +1,6 @@
 // The document's layer, selection, delete, tool and zoom commands: each edit is one named undo
 // step that undoes to the archive it started from and redoes to the one it made.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "canvas/plView.h"
@@ -34,7 +35,7 @@ using DocumentCommandsTest = DocumentCommandsFixture;
 TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     // Layer identifiers of the set-ups: the first layer is 0, added ones count up from 1.
     const CommandCase cases[] = {
-        {"new layer", [](auto&) {}, [](auto& f) { f.document->addNewLayer(); },
+        {"new layer", [](auto&) {}, [](auto& f) { f.document->myDocument().addNewLayer(); },
          [](auto& f) {
              const plDatabase& db = f.document->database();
              ASSERT_EQ(db.layers().size(), 2u);
@@ -53,7 +54,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
              f.database().setCurrentLayer(layer);
              f.document->setSelectedElements({1, 2});
          },
-         [](auto& f) { f.document->removeLayerId(1); },
+         [](auto& f) { f.document->myDocument().removeLayerId(1); },
          [](auto& f) {
              plDatabase& db = f.database();
              EXPECT_EQ(layerIdentifiers(db), std::vector<uint32_t>{0});
@@ -69,7 +70,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
              f.addLayer();
              f.addLayer(); // the list is now 2, 1, 0
          },
-         [](auto& f) { f.document->dragLayerPosition(2, 0); },
+         [](auto& f) { f.document->myDocument().dragLayerPosition(2, 0); },
          [](auto& f) {
              EXPECT_EQ(layerIdentifiers(f.database()), (std::vector<uint32_t>{0, 2, 1}));
          },
@@ -79,7 +80,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
              f.addLayer();
              f.database().layers().front()->setVisible(false);
          },
-         [](auto& f) { f.document->changeCurrentLayer(1); },
+         [](auto& f) { f.document->myDocument().changeCurrentLayer(1); },
          [](auto& f) {
              EXPECT_EQ(f.database().currentLayer(), 1u);
              EXPECT_TRUE(f.database().layerFromId(1)->visible());
@@ -93,7 +94,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
          [](auto& f) {
              std::shared_ptr<plLayer> locked = f.database().layers().front()->copy();
              locked->setLocked(true);
-             f.document->changeLayer(0, locked);
+             f.document->myDocument().changeLayer(0, locked);
          },
          [](auto& f) {
              EXPECT_TRUE(f.database().layers().front()->locked());
@@ -106,7 +107,7 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
                  f.addRectangle({10.0f * i, 10, 5, 5});
              f.document->setSelectedElements({2, 7, 4});
          },
-         [](auto& f) { f.document->delete_(); },
+         [](auto& f) { f.document->myDocument().delete_(); },
          [](auto& f) {
              for (unsigned index = 0; index < 8; ++index)
                  EXPECT_EQ(isDeleted(f.database(), index), index == 2 || index == 4 || index == 7)
@@ -120,12 +121,12 @@ TEST_F(DocumentCommandsTest, EachEditIsOneNamedStepThatUndoesAndRedoesExactly) {
 
 TEST_F(DocumentCommandsTest, TheLastLayerStaysAndAnUnknownLayerChangesNothing) {
     startClean();
-    document->removeLayerId(0);
+    document->myDocument().removeLayerId(0);
     EXPECT_EQ(beeps, 1);
-    document->addNewLayer();
+    document->myDocument().addNewLayer();
     settle();
     document->undoManager().removeAllActions();
-    document->removeLayerId(77);
+    document->myDocument().removeLayerId(77);
     settle();
     EXPECT_EQ(beeps, 1) << "no beep for an identifier no layer has";
     EXPECT_EQ(database().layers().size(), 2u);
@@ -154,12 +155,12 @@ TEST_F(DocumentCommandsTest, DeleteGoesFromTheHighestIndexDown) {
     auto recorder = std::make_unique<DeletionRecorder>();
     recorder->makeWindowControllers();
     DeletionRecorder& deleting = *recorder;
-    document = std::move(recorder);
+    document = std::make_unique<pwtest::TestDocument>(std::move(recorder));
     for (int i = 0; i < 8; ++i)
         addRectangle({10.0f * i, 10, 5, 5});
     document->setSelectedElements({2, 7, 4});
     startClean();
-    document->delete_();
+    document->myDocument().delete_();
     EXPECT_EQ(deleting.order, (std::vector<int>{7, 4, 2}));
 }
 
@@ -169,7 +170,7 @@ TEST_F(DocumentCommandsTest, DeleteWhileAPathIsEditedBeepsAndKeepsTheShape) {
     database().setEditableBezierPathElement(0);
     ASSERT_EQ(database().bezierPathElement(), 0);
     startClean();
-    document->delete_();
+    document->myDocument().delete_();
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(isDeleted(database(), 0));
     EXPECT_FALSE(document->undoManager().canUndo());
@@ -187,11 +188,11 @@ TEST_F(DocumentCommandsTest, SelectAllGoesFromTheBottomLayerUpSkippingLockedLaye
     database().deleteElement(4);
     database().layers().front()->setLocked(true);
     startClean();
-    document->selectAll();
+    document->myDocument().selectAll();
     EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 3, 1, 5}));
     EXPECT_FALSE(document->undoManager().canUndo()) << "selecting is no edit";
 
-    document->deselectAll();
+    document->myDocument().deselectAll();
     EXPECT_TRUE(database().selectedElements().empty());
 }
 
@@ -199,16 +200,16 @@ TEST_F(DocumentCommandsTest, ZoomStepsStopAtTheEndsAndTheFieldShowsThePercentage
     plView& view = document->view();
     plZoomButton* field = document->documentWindow().findChild<plZoomButton*>();
     ASSERT_NE(field, nullptr);
-    document->zoomActualSize();
+    document->myDocument().zoomActualSize();
     for (int i = 0; i < 4; ++i)
-        document->zoomIn();
+        document->myDocument().zoomIn();
     EXPECT_EQ(view.viewport().scale(), 1.5f);
     EXPECT_EQ(field->text(), "150%");
     view.zoom(10.0f);
-    document->zoomIn();
+    document->myDocument().zoomIn();
     EXPECT_EQ(view.viewport().scale(), 10.0f);
     view.zoom(0.25f);
-    document->zoomOut();
+    document->myDocument().zoomOut();
     EXPECT_EQ(view.viewport().scale(), 0.25f);
 }
 
@@ -218,18 +219,18 @@ TEST_F(DocumentCommandsTest, ZoomToFitFramesTheDrawingGrownByOnePercentOfItsWidt
     addRectangle({100, 200, 400, 100});
     addRectangle({300, 250, 100, 250});
     settle();
-    document->zoomToFit();
+    document->myDocument().zoomToFit();
     // The area 100..500 × 200..500 grows by 4 on every side: 408 × 308, fitted by its height.
     EXPECT_NEAR(view.viewport().scale(), 600.0 / 308.0, 1e-5);
     EXPECT_EQ(view.viewport().centerPoint(), pf::Point(300, 350));
 
     for (int i = 0; i < 2; ++i)
         database().deleteElement(i);
-    document->zoomToFit();
+    document->myDocument().zoomToFit();
     const float emptyScale = view.viewport().scale();
     const pf::Point emptyCentre = view.viewport().centerPoint();
-    document->zoomActualSize();
-    document->zoomToFitPage();
+    document->myDocument().zoomActualSize();
+    document->myDocument().zoomToFitPage();
     EXPECT_EQ(view.viewport().scale(), emptyScale) << "an empty drawing fits the page";
     EXPECT_EQ(view.viewport().centerPoint(), emptyCentre);
     const pf::Size page = document->documentProperty().documentSize();
@@ -248,7 +249,7 @@ TEST_F(DocumentCommandsTest, ToolCommandsPickTheirTool) {
                               {"selectTool:", "Select"}};
     for (const ToolCase& test : cases) {
         SCOPED_TRACE(test.action);
-        document->performAction(pf::UserInterfaceItem(test.action));
+        document->myDocument().performAction(pf::UserInterfaceItem(test.action));
         EXPECT_EQ(document->view().selectedToolbarItemIdentifier(), test.toolbarItem);
     }
 }

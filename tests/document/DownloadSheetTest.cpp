@@ -1,7 +1,7 @@
 // The full-size download sheet of the Snapgrove library over a drawing window, for a person to
 // look at: mid-download and finished.
-#include "document/MyDocument.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/document/TestDocument.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "tests/support/LoopbackServer.h"
@@ -72,7 +72,7 @@ TEST(DownloadSheet, OverADrawingWindowMidDownloadAndFinished) {
     configuration.imageHost = server.baseUrl();
     Snapgrove::setConfiguration(configuration);
 
-    MyDocument document;
+    pwtest::TestDocument document;
     document.makeWindowControllers();
     plDocumentWindow& window = document.documentWindow();
     window.resize(820, 700);

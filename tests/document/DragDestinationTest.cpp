@@ -1,5 +1,6 @@
 // Drops on the drawing's window: images on shapes and on empty canvas, colours, files and
 // photos of the browser.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -201,10 +202,10 @@ TEST_F(DragDestinationTest, FilesOtherThanOneImageFileAndElementsAreRefused) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(document->draggingEntered(*test.data), test.expected);
-        EXPECT_EQ(document->draggingUpdated(*test.data, {500, 500}), test.expected);
+        EXPECT_EQ(document->myDocument().draggingEntered(*test.data), test.expected);
+        EXPECT_EQ(document->myDocument().draggingUpdated(*test.data, {500, 500}), test.expected);
     }
-    EXPECT_EQ(document->draggingEntered(elements), Qt::IgnoreAction);
+    EXPECT_EQ(document->myDocument().draggingEntered(elements), Qt::IgnoreAction);
 }
 
 TEST_F(DragDestinationTest, ADroppedImageFileIsPlaced) {
@@ -215,7 +216,7 @@ TEST_F(DragDestinationTest, ADroppedImageFileIsPlaced) {
     ASSERT_TRUE(image.save(path));
     startClean();
 
-    document->performDragOperation(*fileDrag({path}), {100, 100});
+    document->myDocument().performDragOperation(*fileDrag({path}), {100, 100});
 
     ASSERT_EQ(database().nextIndex(), 1);
     EXPECT_TRUE(styleOf(0).fillImage());
@@ -233,8 +234,8 @@ TEST_F(DragDestinationTest, APhotoOutsideTheConfiguredServiceIsRefused) {
         SCOPED_TRACE(url);
         const std::unique_ptr<QMimeData> data = pw::photoMimeData(photo, QUrl(url));
         data->removeFormat("text/uri-list");
-        EXPECT_EQ(document->draggingEntered(*data), Qt::CopyAction);
-        EXPECT_TRUE(document->performDragOperation(*data, {100, 100}));
+        EXPECT_EQ(document->myDocument().draggingEntered(*data), Qt::CopyAction);
+        EXPECT_TRUE(document->myDocument().performDragOperation(*data, {100, 100}));
         settle();
         EXPECT_EQ(database().nextIndex(), 0);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no download sheet";
@@ -337,7 +338,7 @@ TEST_F(PhotoDropTest, ADownloadedPhotoOnEmptyCanvasIsInsertedCentredOnTheDropPoi
     settle();
 
     ASSERT_EQ(database().nextIndex(), 1);
-    const pf::Size size = document->computePreferedImageSizeForDocument({1000, 500});
+    const pf::Size size = document->myDocument().computePreferedImageSizeForDocument({1000, 500});
     ASSERT_LT(size.width, 1000);
     const pf::Rect bounds = database().getElement(0)->bounds();
     EXPECT_NEAR(bounds.size.width, size.width, 0.01);
@@ -399,7 +400,7 @@ TEST_F(PhotoDropTest, APhotoOutlivingItsDocumentPlacesNothing) {
     } cases[] = {
         {"before the sheet opens",
          [&photo](PhotoDropTest& f) {
-             f.document->performDragOperation(*photo, {300, 200});
+             f.document->myDocument().performDragOperation(*photo, {300, 200});
          }},
         {"while downloading",
          [](PhotoDropTest& f) {
@@ -420,10 +421,12 @@ TEST_F(PhotoDropTest, APhotoOutlivingItsDocumentPlacesNothing) {
             newDocument();
             test.beforeClosing(*this);
             QPointer<QDialog> sheet = openSheet();
-            QPointer<MyDocument> gone = document.get();
+            QPointer<MyDocument> gone = &document->myDocument();
             if (closeWindowFirst) {
-                document->close();
-                document.release()->deleteLater();
+                document->myDocument().close();
+                MyDocument* closing = document->release();
+                document.reset();
+                closing->deleteLater();
             } else {
                 document.reset();
             }

@@ -1,5 +1,8 @@
 // Opening a drawing that holds empty groups or empty slots: they are dropped (and logged), the rest
 // opens, and the opened drawing selects, ungroups, draws and saves only what it shows.
+#include "document/files/DrawingPackage.h"
+#include "platform/document/Document.h"
+#include "platform/document/DocumentType.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "model/elements/DrawableElement.h"
@@ -51,7 +54,7 @@ class EmptyGroupOpeningTest : public DocumentCommandsFixture {
 protected:
     // The document's archive of a drawing holding `elements`, written by the archiver.
     static QByteArray archiveOf(const Members& elements) {
-        MyDocument source;
+        pwtest::TestDocument source;
         for (const auto& element : elements)
             source.database().appendDbElement(element);
         return source.archivedContents();
@@ -65,8 +68,8 @@ protected:
         logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureLog);
         QString error;
-        const bool read =
-            document->readFromFileWrapper(wrapper, MyDocument::documentType().name, &error);
+        const bool read = document->platformDocument().readFromFileWrapper(
+            wrapper, pw::DrawingPackage::documentType().name, &error);
         qInstallMessageHandler(previous);
         EXPECT_TRUE(read) << error.toStdString();
         settle();
@@ -127,7 +130,7 @@ TEST_F(EmptyGroupOpeningTest, EmptyGroupsAndSlotsAreDroppedAtAnyDepthAndTheRestO
         for (int i = 0; i < database().count(); ++i)
             EXPECT_TRUE(pw::isDrawable(*database().getElement(i))) << "element " << i;
         EXPECT_EQ(log.join('\n').toStdString(), item.log);
-        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->platformDocument().isDocumentEdited());
         EXPECT_FALSE(document->undoManager().canUndo());
     }
 }
@@ -141,12 +144,12 @@ TEST_F(EmptyGroupOpeningTest, TheOpenedDrawingSelectsUngroupsDrawsAndSavesOnlyWh
     EXPECT_EQ(pixelAt({125, 125}), 0xffff0000u);
     EXPECT_EQ(pixelAt({330, 420}), 0xffff0000u);
 
-    document->performAction(pf::UserInterfaceItem("selectAll:"));
+    document->platformDocument().performAction(pf::UserInterfaceItem("selectAll:"));
     settle();
     EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
 
     document->setSelectedElements({1});
-    document->performAction(pf::UserInterfaceItem("ungroup:"));
+    document->platformDocument().performAction(pf::UserInterfaceItem("ungroup:"));
     settle();
     const std::vector<int> loose = database().selectedElements();
     ASSERT_EQ(loose.size(), 1u) << "the group's one shape, no empty slot";

@@ -32,7 +32,7 @@ using pwtest::OutputTest;
 class ExportCommandTest : public OutputTest {
 protected:
     pw::ExportCommand command() {
-        pw::ExportCommand command(*document, options.get());
+        pw::ExportCommand command(document->myDocument(), options.get());
         command.setAlert([this](const QString&, const QString& message) { alerts << message; });
         return command;
     }
@@ -190,7 +190,7 @@ TEST_F(ExportCommandTest, TheOptionsAreKeptAndTheNextSheetOpensWithThem) {
     defaults->synchronize();
     pf::UserDefaults relaunched(path("defaults.ini"));
     ImageExportView next(relaunched);
-    pw::ExportCommand sheetCommand(*document, &next);
+    pw::ExportCommand sheetCommand(document->myDocument(), &next);
     QFileDialog* sheet = sheetCommand.exportFile();
     auto* view = sheet->findChild<QWidget*>("ImageExportView");
     ASSERT_TRUE(view);

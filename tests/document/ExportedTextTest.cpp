@@ -1,5 +1,6 @@
 // Text in every way a drawing holds it stays text in the PDF, the EPS and the package's preview:
 // the PDF tools find its words, and the pages still look as the drawing does.
+#include "document/commands/TextOnPathCommands.h"
 #include "tests/document/OutputFixture.h"
 
 #include "canvas/DrawingExporter.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using Build = std::function<void(MyDocument&)>;
+using Build = std::function<void(pwtest::DocumentAccess&)>;
 
 // One way of holding text, with the words it holds.
 struct TextCase {
@@ -54,7 +55,7 @@ std::shared_ptr<plDatabaseShape> textBox(const QString& text, pf::Rect box) {
     return shape;
 }
 
-int append(MyDocument& document, std::shared_ptr<plDatabaseElement> element) {
+int append(pwtest::DocumentAccess& document, std::shared_ptr<plDatabaseElement> element) {
     return document.database().appendDbElement(std::move(element));
 }
 
@@ -66,7 +67,7 @@ void shadowed(plDatabaseShape& shape) {
 }
 
 // An oval with `text` laid on its outline by the Text menu's command.
-void textOnOval(MyDocument& document, const QString& text, pf::Rect box, bool shadow) {
+void textOnOval(pwtest::DocumentAccess& document, const QString& text, pf::Rect box, bool shadow) {
     auto style = std::make_shared<plAttribute>();
     style->setFillMode(plAttribute::FillNone);
     style->setLineDashStyle(plAttribute::DashSolid);
@@ -75,8 +76,9 @@ void textOnOval(MyDocument& document, const QString& text, pf::Rect box, bool sh
         shadowed(*oval);
     const int index = append(document, std::move(oval));
     document.setSelectedElements({index});
-    document.addTextOnPath();
-    document.setTextOnPathForElement(dejaVu(text), index);
+    pw::TextOnPathCommands textOnPath(document.myDocument());
+    textOnPath.addTextOnPath();
+    textOnPath.setTextOnPathForElement(dejaVu(text), index);
     document.setSelectedElements({});
 }
 
@@ -86,13 +88,13 @@ constexpr pf::Rect UnseenBox{230, 440, 140, 30};
 const TextCase Cases[] = {
     {"plain",
      {"Plainly"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          append(d, textBox("Plainly", {20, 20, 150, 30}));
      }},
     // "fi" is one glyph in DejaVu Sans, which PostScript knows only by its glyph's name.
     {"with a ligature",
      {"fitted"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          append(d, textBox("fitted", {20, 50, 150, 30}));
      },
      false},
@@ -100,36 +102,36 @@ const TextCase Cases[] = {
     // each is one glyph, read back as its letters (not in PostScript, as above).
     {"with ligature characters",
      {"offer", "file", "flat", "office", "baffle"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          append(d, textBox(QString::fromUtf8("o\uFB00er \uFB01le \uFB02at o\uFB03ce ba\uFB04e"),
                            {240, 380, 300, 30}));
      },
      false},
     {"wrapping",
      {"Wrapping", "words", "narrow", "column"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          append(d, textBox("Wrapping words in a narrow column", {200, 20, 80, 90}));
      }},
     {"on a path",
      {"Pathway"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          textOnOval(d, "Pathway", {320, 20, 200, 120}, false);
      }},
     // A ligature laid on a path, shaped ("fi") and as an import reads it (U+FB02).
     {"on a path with ligatures",
      {"figure", "flow"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          textOnOval(d, QString::fromUtf8("figure \uFB02ow"), {380, 290, 170, 85}, false);
      },
      false},
     {"on a path with a shadow",
      {"Shadowpath"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          textOnOval(d, "Shadowpath", {20, 360, 200, 120}, true);
      }},
     {"with a shadow",
      {"Shadowed"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          auto box = textBox("Shadowed", {20, 160, 150, 30});
          shadowed(*box);
          append(d, box);
@@ -137,7 +139,7 @@ const TextCase Cases[] = {
     // A filled and stroked shape casts its shadow through a layer holding all it draws.
     {"with a shadow over a filled box",
      {"Layered"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          auto box = textBox("Layered", {200, 160, 150, 30});
          box->attribute()->setFillMode(plAttribute::FillColor);
          box->attribute()->setFillColor({1, 1, 0.6f, 1});
@@ -147,7 +149,7 @@ const TextCase Cases[] = {
      }},
     {"rotated",
      {"Rotated"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          auto box = textBox("Rotated", {0, 0, 150, 30});
          pf::AffineTransform turn = pf::AffineTransform::rotationByDegrees(30);
          turn.append(pf::AffineTransform::translation(400, 180));
@@ -157,7 +159,7 @@ const TextCase Cases[] = {
     // Sizes that are no whole number of points, as imports bring them, beside a whole one.
     {"at fractional sizes",
      {"minimum", "numbers", "summer"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          const double sizes[] = {6.667, 10.5, 12};
          const char* words[] = {"minimum", "numbers", "summer"};
          for (int i = 0; i < 3; ++i) {
@@ -171,7 +173,7 @@ const TextCase Cases[] = {
     // written painting nothing; PostScript has no such text.
     {"in a colour that paints nothing",
      {"Unseen"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          auto box = textBox("Unseen", UnseenBox);
          const pf::AttributedString shown = dejaVu("Unseen");
          pf::TextAttributes clear = shown.attributesAtIndex(0);
@@ -183,14 +185,14 @@ const TextCase Cases[] = {
      false},
     {"in a group",
      {"Grouped", "Together"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          append(d, plDatabaseGroup::groupCreateFromElements(
                        {textBox("Grouped", {20, 280, 150, 30}),
                         textBox("Together", {20, 310, 150, 30})}));
      }},
     {"in a mask",
      {"Masked"},
-     [](MyDocument& d) {
+     [](pwtest::DocumentAccess& d) {
          auto mask = std::make_shared<plAttribute>();
          mask->setFillColor({0.8f, 0.9f, 1, 1});
          mask->setLineDashStyle(plAttribute::DashNone);

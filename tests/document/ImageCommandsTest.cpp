@@ -21,7 +21,7 @@ using pwtest::OutputTest;
 class ImageCommandsTest : public OutputTest {
 protected:
     pw::ImageCommands commands() {
-        pw::ImageCommands commands(*document);
+        pw::ImageCommands commands(document->myDocument());
         commands.setAlert([this](const QString&, const QString& message) { alerts << message; });
         return commands;
     }

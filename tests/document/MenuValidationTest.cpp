@@ -1,7 +1,8 @@
 // The document window's menus: every item is routed and has its row in the validation table,
 // which enables it and writes its title.
-#include "tests/document/DocumentCommandsFixture.h"
+#include "document/MyDocument.h"
 #include "platform/commands/Mnemonics.h"
+#include "tests/document/DocumentCommandsFixture.h"
 
 #include "document/window/MediaPanels.h"
 
@@ -211,7 +212,7 @@ TEST_F(MenuValidationTest, ArrangeItemsFollowTheSelection) {
     EXPECT_TRUE(validate("maskGroup:"));
     document->setSelectedElements({1, 2});
     database().setCurrentLayer(top);
-    document->makeGroup(0); // index 3, on the current layer, the top one
+    document->myDocument().makeGroup(0); // index 3, on the current layer, the top one
     document->setSelectedElements({0, 3});
     EXPECT_FALSE(validate("maskGroup:")) << "the group is on top";
     EXPECT_TRUE(validate("ungroup:"));
@@ -221,7 +222,7 @@ TEST_F(MenuValidationTest, ViewSwitchesFlipTheirSettingRedrawAndRecordNothing) {
     plDocumentProperty& settings = document->documentProperty();
     document->documentWindow().resize(500, 400);
     settings.mutableGuideDatabase().append(kvGuide::guideFromPoint({100, 100}, 45));
-    document->zoomToFitPage();
+    document->myDocument().zoomToFitPage();
     startClean();
     const QImage before = document->view().grab().toImage();
     struct Switch {
@@ -286,16 +287,16 @@ TEST_F(MenuValidationTest, TheCanvasMenuEditsAndRemovesTheGuideUnderIt) {
 
     settings.setLockGuide(true);
     startClean();
-    document->editGuide();
-    document->removeGuide();
+    document->myDocument().editGuide();
+    document->myDocument().removeGuide();
     EXPECT_TRUE(settings.guideDatabase()[0]->isValid()) << "locked";
     settings.setLockGuide(false);
 
-    document->editGuide();
-    EXPECT_TRUE(document->guideSheet().isVisible());
-    EXPECT_EQ(document->guideSheet().context(), 0);
-    EXPECT_EQ(document->guideSheet().content()->value("yposition").toFloat(), 100.0f);
-    document->guideSheet().reject();
+    document->myDocument().editGuide();
+    EXPECT_TRUE(document->myDocument().guideSheet().isVisible());
+    EXPECT_EQ(document->myDocument().guideSheet().context(), 0);
+    EXPECT_EQ(document->myDocument().guideSheet().content()->value("yposition").toFloat(), 100.0f);
+    document->myDocument().guideSheet().reject();
 
     remove->trigger();
     settle();
@@ -310,12 +311,12 @@ TEST_F(MenuValidationTest, NewGuideFromARulerOpensTheSheetAlongIt) {
         SCOPED_TRACE(vertical);
         ASSERT_NE(menus[vertical], nullptr);
         menus[vertical]->findChild<QAction*>("newGuide:")->trigger();
-        EXPECT_EQ(document->guideSheet().content()->value("type").toInt(), vertical);
-        document->guideSheet().reject();
-        document->newGuide(vertical ? *document->verticalRulerView()
-                                    : *document->horizontalRulerView());
-        EXPECT_EQ(document->guideSheet().content()->value("type").toInt(), vertical);
-        document->guideSheet().reject();
+        EXPECT_EQ(document->myDocument().guideSheet().content()->value("type").toInt(), vertical);
+        document->myDocument().guideSheet().reject();
+        document->myDocument().newGuide(vertical ? *document->verticalRulerView()
+                                                 : *document->horizontalRulerView());
+        EXPECT_EQ(document->myDocument().guideSheet().content()->value("type").toInt(), vertical);
+        document->myDocument().guideSheet().reject();
     }
     settle();
     EXPECT_FALSE(document->undoManager().canUndo()) << "cancelled sheets change nothing";

@@ -10,6 +10,8 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 
+#include "platform/services/UndoManager.h"
+
 namespace pwtest {
 
 void OutputTest::SetUp() {
@@ -21,7 +23,7 @@ void OutputTest::SetUp() {
     pw::preferenceCache().keepToolActive = false;
     defaults = std::make_unique<pf::UserDefaults>(path("defaults.ini"));
     options = std::make_unique<ImageExportView>(*defaults);
-    document = std::make_unique<MyDocument>();
+    document = std::make_unique<TestDocument>();
     document->makeWindowControllers();
     plDocumentProperty& settings = document->documentProperty();
     settings.setCustomDocumentSize(true);

@@ -4,8 +4,8 @@
 
 #include "canvas/DrawingExporter.h"
 #include "document/files/ImageExportView.h"
-#include "document/MyDocument.h"
 #include "model/elements/plDatabaseShape.h"
+#include "tests/document/TestDocument.h"
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Rect.h"
@@ -55,7 +55,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<pf::UserDefaults> defaults;
     std::unique_ptr<ImageExportView> options;
-    std::unique_ptr<MyDocument> document;
+    std::unique_ptr<pwtest::TestDocument> document;
 };
 
 } // namespace pwtest

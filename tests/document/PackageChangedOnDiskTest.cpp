@@ -1,11 +1,13 @@
 // Two programs saving one package: the later save asks before it replaces the other's version.
-#include "document/MyDocument.h"
+#include "document/files/DrawingPackage.h"
 #include "document/window/plApplicationController.h"
+#include "tests/document/TestDocument.h"
 
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/style/plAttribute.h"
+#include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
 #include "platform/services/UserDefaults.h"
@@ -48,16 +50,14 @@ public:
 struct Program {
     ChangedFileInteraction* answers = new ChangedFileInteraction;
     pf::DocumentController controller{std::unique_ptr<pf::DocumentInteraction>(answers)};
-    Program() { controller.registerDocumentType(MyDocument::documentType()); }
+    Program() { controller.registerDocumentType(pw::DrawingPackage::documentType()); }
 
-    MyDocument* open(const QString& path) {
-        return static_cast<MyDocument*>(controller.openDocument(path));
-    }
+    pf::Document* open(const QString& path) { return controller.openDocument(path); }
 };
 
 // A shape added, and the document marked edited.
-void addShape(MyDocument& document, float x) {
-    document.database().appendDbElement(plDatabaseShape::shapeCreate(
+void addShape(pf::Document& document, float x) {
+    pwtest::DocumentAccess::of(document).database().appendDbElement(plDatabaseShape::shapeCreate(
         plDatabaseShape::ShapeRectangle, {x, 100, 50, 50}, std::make_shared<plAttribute>(),
         std::make_shared<plElementExtra>()));
     document.updateChangeCount(pf::Document::Change::Done);
@@ -71,10 +71,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath("Shared.plotdoc");
         Program maker;
-        auto* document = static_cast<MyDocument*>(maker.controller.openUntitledDocument());
+        pf::Document* document = maker.controller.openUntitledDocument();
         addShape(*document, 0);
         QString error;
-        ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+        ASSERT_TRUE(document->saveToFile(path, pw::DrawingPackage::documentType(), &error))
             << error.toStdString();
         document->close();
     }
@@ -90,8 +90,8 @@ protected:
 
 TEST_F(PackageChangedOnDiskTest, ASaveOverAnotherProgramsSaveAsksAndDeclinedKeepsItsVersion) {
     Program first, second;
-    MyDocument* mine = first.open(path);
-    MyDocument* theirs = second.open(path);
+    pf::Document* mine = first.open(path);
+    pf::Document* theirs = second.open(path);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
 
@@ -99,7 +99,7 @@ TEST_F(PackageChangedOnDiskTest, ASaveOverAnotherProgramsSaveAsksAndDeclinedKeep
     ASSERT_TRUE(theirs->saveDocument());
     EXPECT_EQ(second.answers->asked, 0) << "opened by another program is not a change";
     const QByteArray theirVersion = archiveOnDisk();
-    ASSERT_EQ(theirVersion, theirs->archivedContents());
+    ASSERT_EQ(theirVersion, pwtest::DocumentAccess::of(*theirs).archivedContents());
 
     addShape(*mine, 300);
     EXPECT_FALSE(mine->saveDocument());
@@ -113,7 +113,7 @@ TEST_F(PackageChangedOnDiskTest, ASaveOverAnotherProgramsSaveAsksAndDeclinedKeep
     first.answers->saveOverChange = true;
     ASSERT_TRUE(mine->saveDocument());
     EXPECT_EQ(first.answers->asked, 3);
-    EXPECT_EQ(archiveOnDisk(), mine->archivedContents());
+    EXPECT_EQ(archiveOnDisk(), pwtest::DocumentAccess::of(*mine).archivedContents());
     EXPECT_FALSE(mine->isDocumentEdited());
 
     // Its own save is no change to it; it is one to the other program.
@@ -123,14 +123,14 @@ TEST_F(PackageChangedOnDiskTest, ASaveOverAnotherProgramsSaveAsksAndDeclinedKeep
     addShape(*theirs, 500);
     EXPECT_FALSE(theirs->saveDocument());
     EXPECT_EQ(second.answers->asked, 1);
-    EXPECT_EQ(archiveOnDisk(), mine->archivedContents());
+    EXPECT_EQ(archiveOnDisk(), pwtest::DocumentAccess::of(*mine).archivedContents());
     EXPECT_TRUE(first.answers->errors.isEmpty()) << first.answers->errors.join('\n').toStdString();
 }
 
 // An entry rewritten in place (a folder's own stamp stays) is a change as well.
 TEST_F(PackageChangedOnDiskTest, AnEntryRewrittenInPlaceCountsAsAChange) {
     Program program;
-    MyDocument* document = program.open(path);
+    pf::Document* document = program.open(path);
     ASSERT_NE(document, nullptr);
     const QByteArray before = archiveOnDisk();
     QThread::msleep(20); // past the file system clock's tick

@@ -1,5 +1,7 @@
 // Copy, cut, paste, paste as image and duplicate, through the clipboard and from data that
 // other programs put there.
+#include "document/pasteboard/PasteboardCommands.h"
+#include "canvas/CanvasDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,6 +104,8 @@ QByteArray archiveOfElement(const plDatabaseElement& element) {
 
 class PasteboardCommandsTest : public DocumentCommandsFixture {
 public:
+    pw::PasteboardCommands pasteboard() { return pw::PasteboardCommands(document->myDocument()); }
+
     void SetUp() override {
         DocumentCommandsFixture::SetUp();
         pw::preferenceCache().parsePastePDF = false;
@@ -130,8 +134,8 @@ TEST_F(PasteboardCommandsTest, CopyThenPasteKeepsPositionsOnTheCurrentLayerInOne
     document->setSelectedElements({1, 0});
     startClean();
 
-    document->copy();
-    document->paste();
+    pasteboard().copy();
+    pasteboard().paste();
 
     ASSERT_EQ(count(), 4);
     EXPECT_EQ(database().selectedElements(), (std::vector<int>{2, 3}));
@@ -152,7 +156,7 @@ TEST_F(PasteboardCommandsTest, CutEmptiesTheSelectionAndUndoRestoresElementsAndS
     document->setSelectedElements({0, 1});
     startClean();
 
-    document->cut();
+    pasteboard().cut();
     EXPECT_TRUE(database().selectedElements().empty());
     EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(0)));
     EXPECT_EQ(lastStep(), "Cut");
@@ -162,7 +166,7 @@ TEST_F(PasteboardCommandsTest, CutEmptiesTheSelectionAndUndoRestoresElementsAndS
     EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
     EXPECT_FALSE(document->undoManager().canUndo());
 
-    document->paste();
+    pasteboard().paste();
     EXPECT_EQ(count(), 4) << "the cut elements stay on the clipboard";
 }
 
@@ -172,7 +176,7 @@ TEST_F(PasteboardCommandsTest, DuplicateSelectsTheCopiesLyingOverTheirSources) {
     document->setSelectedElements({0, 1, 2});
     startClean();
 
-    document->duplicate();
+    document->canvasDocument().duplicate();
 
     EXPECT_EQ(database().selectedElements(), (std::vector<int>{3, 4, 5}));
     for (int i = 0; i < 3; ++i)
@@ -183,12 +187,12 @@ TEST_F(PasteboardCommandsTest, DuplicateSelectsTheCopiesLyingOverTheirSources) {
 TEST_F(PasteboardCommandsTest, BetweenTwoDocumentsTheElementsWinOverThePdf) {
     addFilled({10, 10, 20, 20}, Red);
     document->setSelectedElements({0});
-    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    const std::unique_ptr<QMimeData> copied = pasteboard().selectionMimeData();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->hasFormat("application/pdf"));
 
     newDocument();
-    document->pasteFromMimeData(*copied);
+    pasteboard().pasteFromMimeData(*copied);
 
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(boundsOf(0), pf::Rect(10, 10, 20, 20));
@@ -234,7 +238,7 @@ TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
         saveSeed(std::string("hostile ") + test.name, test.data);
         startClean();
         beeps = 0;
-        document->pasteFromMimeData(
+        pasteboard().pasteFromMimeData(
             *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, test.data)));
         EXPECT_EQ(count(), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
@@ -249,7 +253,7 @@ TEST_F(PasteboardCommandsTest, ACopyOffersThePdfAndBitmapOfTheSelectedElementsAl
     document->setSelectedElements({0});
     const pf::Rect area = database().getElement(0)->boundsWithExtra();
 
-    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    const std::unique_ptr<QMimeData> copied = pasteboard().selectionMimeData();
     ASSERT_TRUE(copied);
 
     const auto pdf = pf::PdfDocument::fromData(copied->data("application/pdf")).valueOr(nullptr);
@@ -289,7 +293,7 @@ TEST_F(PasteboardCommandsTest, TheCopiedBitmapIsMadeWhenFirstAskedFor) {
     document->setSelectedElements({0});
     const pf::Rect area = database().getElement(0)->boundsWithExtra();
 
-    document->cut();
+    pasteboard().cut();
 
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(copied);
@@ -308,7 +312,7 @@ TEST_F(PasteboardCommandsTest, TheCopiedBitmapIsMadeWhenFirstAskedFor) {
 TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferredSize) {
     addFilled({10, 10, 40, 20}, Red);
     document->setSelectedElements({0});
-    const QByteArray pdf = document->selectionMimeData()->data("application/pdf");
+    const QByteArray pdf = pasteboard().selectionMimeData()->data("application/pdf");
     const struct {
         const char* name;
         const char* type;
@@ -327,9 +331,9 @@ TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferre
         startClean();
         const std::unique_ptr<QMimeData> data(mimeData(test.type, test.data));
         if (test.asImage)
-            document->pasteImageFromMimeData(*data);
+            pasteboard().pasteImageFromMimeData(*data);
         else
-            document->pasteFromMimeData(*data);
+            pasteboard().pasteFromMimeData(*data);
         ASSERT_EQ(count(), 1);
         const plDatabaseElement& placed = *database().getElement(0);
         ASSERT_TRUE(placed.attribute()->fillImage());
@@ -346,10 +350,10 @@ TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferre
 TEST_F(PasteboardCommandsTest, PasteAsImageOfCopiedElementsPlacesTheirPdf) {
     addFilled({10, 10, 40, 20}, Red);
     document->setSelectedElements({0});
-    const std::unique_ptr<QMimeData> copied = document->selectionMimeData();
+    const std::unique_ptr<QMimeData> copied = pasteboard().selectionMimeData();
     startClean();
 
-    document->pasteImageFromMimeData(*copied);
+    pasteboard().pasteImageFromMimeData(*copied);
 
     ASSERT_EQ(count(), 2);
     const auto& image = database().getElement(1)->attribute()->fillImage();
@@ -421,7 +425,7 @@ TEST_F(PasteboardCommandsTest, EveryKindOfElementCopiesIntoAnotherDocumentUnchan
         saveSeed(test.name, copied);
         newDocument();
         startClean();
-        document->pasteFromMimeData(
+        pasteboard().pasteFromMimeData(
             *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, copied)));
         ASSERT_EQ(count(), 1);
         EXPECT_EQ(archiveOfElement(*database().getElement(0)), archiveOfElement(*element));
@@ -438,7 +442,7 @@ TEST_F(PasteboardCommandsTest, PdfOfAnotherProgramPastesAsElementsWithParsePaste
     const Row rows[] = {
         {"a page of two shapes", [](PasteboardCommandsTest&) {},
          [](PasteboardCommandsTest& f) {
-             f.document->pasteFromMimeData(
+             f.pasteboard().pasteFromMimeData(
                  *std::unique_ptr<QMimeData>(mimeData("application/pdf", pdfOfAnotherProgram())));
          },
          [](PasteboardCommandsTest& f) {
@@ -462,7 +466,7 @@ TEST_F(PasteboardCommandsTest, PdfOfAnotherProgramPastesAsElementsWithParsePaste
     // PDF the importer cannot read places nothing: no picture of it either.
     newDocument();
     startClean();
-    document->pasteFromMimeData(
+    pasteboard().pasteFromMimeData(
         *std::unique_ptr<QMimeData>(mimeData("application/pdf", "%PDF-1.4\ngarbage")));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(beeps, 1);
@@ -482,7 +486,7 @@ TEST_F(PasteboardCommandsTest, AnElementNamedTwiceInTheArchivePastesAsTwoOfTheir
     saveSeed("one element named twice", archive);
     startClean();
 
-    document->pasteFromMimeData(
+    pasteboard().pasteFromMimeData(
         *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, archive)));
 
     ASSERT_EQ(count(), 2);
@@ -506,8 +510,8 @@ TEST_F(PasteboardCommandsTest, ARedoneDeletionLeavesNothingSelectedToCopy) {
     EXPECT_TRUE(database().selectedElements().empty());
 
     document->setSelectedElements({0, 1}); // as a stale list of indexes would
-    document->copy();
-    document->paste();
+    pasteboard().copy();
+    pasteboard().paste();
     EXPECT_EQ(beeps, 0) << "the copy pastes";
     ASSERT_EQ(count(), 3) << "the live element alone";
     EXPECT_EQ(boundsOf(2), boundsOf(1));

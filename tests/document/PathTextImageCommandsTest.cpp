@@ -1,5 +1,6 @@
 // The path, text and image-placement commands: each one step, undone to the same archive and
 // redone; the edge cases that decide their results.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "canvas/plView.h"
@@ -102,7 +103,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
     };
     const CommandCase cases[] = {
         {"stroke to outline", [&](auto& f) { f.addStrokedRectangle(), selectFirst(f); },
-         [](auto& f) { f.document->convertStrokeToFill(); },
+         [](auto& f) { f.document->myDocument().convertStrokeToFill(); },
          [](auto& f) {
              EXPECT_TRUE(plDatabase::isDeletedSlot(f.element(0)));
              const plAttribute& style = *f.element(1).attribute();
@@ -121,7 +122,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              f.setStyle(0, style);
              selectFirst(f);
          },
-         [](auto& f) { f.document->convertStrokeToFill(); },
+         [](auto& f) { f.document->myDocument().convertStrokeToFill(); },
          [](auto& f) {
              const auto* shape = dynamic_cast<const plDatabaseShape*>(&f.element(1));
              ASSERT_TRUE(shape);
@@ -136,7 +137,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              f.addRectangle({60, 0, 10, 10});
              selectFirst(f);
          },
-         [](auto& f) { f.document->convertToBezierPath(); },
+         [](auto& f) { f.document->myDocument().convertToBezierPath(); },
          [](auto& f) {
              EXPECT_EQ(std::string(f.element(2).className()), "plDatabaseShape");
              EXPECT_FALSE(dynamic_cast<const plDatabaseShapeStar*>(&f.element(2)));
@@ -144,17 +145,21 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          "Make Editable"},
         {"smooth more", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothMore(); },
-         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingMore); }, "Smooth More"},
+         [](auto& f) { f.document->myDocument().smoothMore(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingMore); },
+         "Smooth More"},
         {"smooth less", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothLess(); },
-         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingLess); }, "Smooth Less"},
+         [](auto& f) { f.document->myDocument().smoothLess(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingLess); },
+         "Smooth Less"},
         {"smooth path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->smoothPath(); },
-         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingPath); }, "Smooth Path"},
+         [](auto& f) { f.document->myDocument().smoothPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySmoothingPath); },
+         "Smooth Path"},
         {"sharpen path", [&](auto& f) { f.addOval(), selectFirst(f); },
-         [](auto& f) { f.document->sharpenPath(); },
-         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySharpeningPath); }, "Sharpen Path"},
+         [](auto& f) { f.document->myDocument().sharpenPath(); },
+         [](auto& f) { f.expectRebuiltOval(&KVBezierPath::bezierPathBySharpeningPath); },
+         "Sharpen Path"},
         {"text to outlines",
          [&](auto& f) {
              f.addText(QStringLiteral("A B"));
@@ -163,7 +168,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              f.setStyle(0, style);
              selectFirst(f);
          },
-         [](auto& f) { f.document->convertToOutline(); },
+         [](auto& f) { f.document->myDocument().convertToOutline(); },
          [](auto& f) {
              EXPECT_FALSE(f.element(0).attribute()->hasFillText());
              const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
@@ -183,7 +188,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              f.setStyle(0, style);
              selectFirst(f);
          },
-         [](auto& f) { f.document->flipArrowEnds(); },
+         [](auto& f) { f.document->myDocument().flipArrowEnds(); },
          [](auto& f) {
              const plAttribute& style = *f.element(0).attribute();
              EXPECT_EQ(style.startArrow(), 0);
@@ -200,7 +205,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
                  {f.element(0).copy(), f.element(1).copy()}));
              f.document->setSelectedElements({2});
          },
-         [](auto& f) { f.document->addTextOnPath(); },
+         [](auto& f) { f.document->myDocument().addTextOnPath(); },
          [](auto& f) {
              ASSERT_TRUE(f.textOnPath(2));
              EXPECT_EQ(f.textOnPath(2)->textStorage().string(), QStringLiteral("Lorem Ipsum"));
@@ -213,7 +218,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
                  pf::AttributedString(QStringLiteral("Boxed")), {10, 10, 80, 30}, nullptr));
              selectFirst(f);
          },
-         [](auto& f) { f.document->addTextOnPath(); },
+         [](auto& f) { f.document->myDocument().addTextOnPath(); },
          [](auto& f) {
              ASSERT_TRUE(f.textOnPath(0));
              const pf::AttributedString& text = f.textOnPath(0)->textStorage();
@@ -226,7 +231,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          "Add Text On Path"},
         {"text on path to outlines keeps the fill text",
          [&](auto& f) { f.addText(QStringLiteral("A B")), selectFirst(f); },
-         [](auto& f) { f.document->convertToOutline(); },
+         [](auto& f) { f.document->myDocument().convertToOutline(); },
          [](auto& f) {
              EXPECT_FALSE(f.element(0).attribute()->textOnPath());
              EXPECT_TRUE(f.element(0).attribute()->hasFillText());
@@ -238,31 +243,32 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          "Convert Text To Path"},
         {"remove text on path", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { f.document->removeTextOnPath(); },
+         [](auto& f) { f.document->myDocument().removeTextOnPath(); },
          [](auto& f) { EXPECT_FALSE(f.element(0).attribute()->textOnPath()); },
          "Remove Text On Path"},
         {"kerning below 1 becomes 0", [&](auto& f) { f.addText("AB", 5), selectFirst(f); },
-         [](auto& f) { EXPECT_EQ(f.document->changeKernigTextOnPath(0.6f), 0); },
+         [](auto& f) { EXPECT_EQ(f.document->myDocument().changeKernigTextOnPath(0.6f), 0); },
          [](auto& f) { EXPECT_EQ(f.textOnPath(0)->kerning(), 0); }, "Edit Text On Path"},
         {"position", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { f.document->moveTextPosition(0.5f); },
+         [](auto& f) { f.document->myDocument().moveTextPosition(0.5f); },
          [](auto& f) { EXPECT_EQ(f.textOnPath(0)->position(), 0.5f); }, "Edit Text On Path"},
         {"reverse", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { f.document->reverseTextOnPath(true); },
+         [](auto& f) { f.document->myDocument().reverseTextOnPath(true); },
          [](auto& f) { EXPECT_TRUE(f.textOnPath(0)->reverse()); }, "Edit Text On Path"},
         {"baseline -1 is kept", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { EXPECT_EQ(f.document->changeBaselineTextOnPath(-1), -1); },
+         [](auto& f) { EXPECT_EQ(f.document->myDocument().changeBaselineTextOnPath(-1), -1); },
          [](auto& f) { EXPECT_EQ(f.textOnPath(0)->baselineOffset(), -1); }, "Edit Text On Path"},
         {"text from the text-on-path editor", [&](auto& f) { f.addText("AB"); },
          [](auto& f) {
-             f.document->setTextOnPathForElement(pf::AttributedString(QStringLiteral("Typed")), 0);
+             f.document->myDocument().setTextOnPathForElement(
+                 pf::AttributedString(QStringLiteral("Typed")), 0);
          },
          [](auto& f) {
              EXPECT_EQ(f.textOnPath(0)->textStorage().string(), QStringLiteral("Typed"));
          },
          "Edit Text On Path"},
         {"alignment changes only the fill text", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { f.document->changeAlignment(2); },
+         [](auto& f) { f.document->myDocument().changeAlignment(2); },
          [](auto& f) {
              EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(0).alignment,
                        pf::TextAlignment::Center);
@@ -271,7 +277,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          "Change Alignment"},
         {"colour without an editor", [&](auto& f) { f.addText("AB"), selectFirst(f); },
-         [](auto& f) { f.document->setCurrentTextColor(Qt::red); },
+         [](auto& f) { f.document->myDocument().setCurrentTextColor(Qt::red); },
          [](auto& f) {
              EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(1).color,
                        pf::Color(1, 0, 0, 1));
@@ -279,7 +285,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          "Change Text Color"},
         {"font", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) {
-             f.document->changeFont([](pf::TextAttributes a) {
+             f.document->myDocument().changeFont([](pf::TextAttributes a) {
                  a.fontFamily = QStringLiteral("DejaVu Serif");
                  a.fontSize = 30;
                  return a;
@@ -339,7 +345,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addImageFilled({200, 100}), selectFirst(f);
          },
-         [](auto& f) { f.document->scaleToImageSize(); },
+         [](auto& f) { f.document->myDocument().scaleToImageSize(); },
          [](auto& f) {
              EXPECT_EQ(f.element(0).bounds(), pf::Rect(10, 20, 200, 100));
              EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity());
@@ -349,14 +355,14 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addImageFilled({20, 10}), selectFirst(f);
          },
-         [](auto& f) { f.document->resetImageControls(); },
+         [](auto& f) { f.document->myDocument().resetImageControls(); },
          [](auto& f) { EXPECT_EQ(f.element(0).attribute()->exposure(), 0); },
          "Reset Image Controls"},
         {"reset contents transformation",
          [&](auto& f) {
              f.addImageFilled({20, 10}), selectFirst(f);
          },
-         [](auto& f) { f.document->resetContentsTransformation(); },
+         [](auto& f) { f.document->myDocument().resetContentsTransformation(); },
          [](auto& f) { EXPECT_TRUE(f.element(0).contentsTransformation().isIdentity()); },
          "Reset Contents Transformation"},
     };
@@ -395,7 +401,7 @@ TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
         document->setSelectedElements({1, 2});
         startClean();
         const QByteArray before = document->archivedContents();
-        c.command(*document);
+        c.command(document->myDocument());
         settle();
         EXPECT_FALSE(document->undoManager().canUndo());
         EXPECT_EQ(document->archivedContents(), before);
@@ -411,10 +417,10 @@ TEST_F(PathTextImageCommandsTest, EditPathTwiceOpensThenClosesTheEditor) {
     addRectangle({60, 0, 10, 10});
     document->setSelectedElements({0, 1});
     startClean();
-    document->editCurrentElementPath();
+    document->myDocument().editCurrentElementPath();
     EXPECT_EQ(database().selectedElements(), std::vector<int>{2});
     EXPECT_EQ(database().bezierPathElement(), 2);
-    document->editCurrentElementPath();
+    document->myDocument().editCurrentElementPath();
     EXPECT_EQ(database().bezierPathElement(), pw::NotFound);
 }
 
@@ -423,10 +429,10 @@ TEST_F(PathTextImageCommandsTest, EditPathTwiceOpensThenClosesTheEditor) {
 TEST_F(PathTextImageCommandsTest, DeleteAndArrowKeysActOnTheActiveNode) {
     addRectangle({0, 0, 40, 40});
     document->setSelectedElements({0});
-    document->editCurrentElementPath();
+    document->myDocument().editCurrentElementPath();
     startClean();
     const QByteArray before = document->archivedContents();
-    document->delete_();
+    document->myDocument().delete_();
     document->view().moveRight();
     settle();
     EXPECT_EQ(beeps, 2);
@@ -440,7 +446,7 @@ TEST_F(PathTextImageCommandsTest, DeleteAndArrowKeysActOnTheActiveNode) {
     EXPECT_EQ(document->undoManager().undoActionName(), "Edit Path");
     EXPECT_GT(database().bezierPathEditor().pointAtIndex(1).x, from.x);
     EXPECT_FALSE(plDatabase::isDeletedSlot(element(0))) << "the node moved, not the element";
-    document->delete_();
+    document->myDocument().delete_();
     settle();
     EXPECT_EQ(document->undoManager().undoActionName(), "Delete Path Point");
 }

@@ -1,5 +1,6 @@
 // Pictures of the text commands: outlines drawn like the text they came from, text laid on a
 // path, and image controls put back.
+#include "document/MyDocument.h"
 #include "tests/document/OutputFixture.h"
 
 #include "canvas/DrawingExporter.h"
@@ -83,7 +84,7 @@ TEST_F(PathTextPicturesTest, TextConvertedToOutlinesDrawsLikeTheText) {
             [](plAttribute& style) { giveFillText(style, QStringLiteral("Ag"), 14); });
     const QImage asText = page("text-drawn-as-text");
     document->setSelectedElements({GreenRectangle});
-    document->convertToOutline();
+    document->myDocument().convertToOutline();
     settle();
     const QImage asOutlines = page("text-as-outlines");
     ASSERT_EQ(asText.size(), asOutlines.size());
@@ -112,7 +113,7 @@ TEST_F(PathTextPicturesTest, OutlinesOfTransformedContentsDrawLikeTheText) {
         const std::string name = std::string("text-") + c.what;
         const QImage asText = page((name + "-drawn-as-text").c_str(), 144);
         document->setSelectedElements({GreenRectangle});
-        document->convertToOutline();
+        document->myDocument().convertToOutline();
         settle();
         const QImage asOutlines = page((name + "-as-outlines").c_str(), 144);
         ASSERT_EQ(asText.size(), asOutlines.size());
@@ -146,7 +147,7 @@ TEST_F(PathTextPicturesTest, OutlinesOfTextInAnOvalAreCutAtItsEdge) {
     };
     const QImage asText = page("oval-text-drawn-as-text", 144);
     document->setSelectedElements({BlueOval});
-    document->convertToOutline();
+    document->myDocument().convertToOutline();
     settle();
     const QImage asOutlines = page("oval-text-as-outlines", 144);
     ASSERT_EQ(asText.size(), asOutlines.size());
@@ -184,7 +185,7 @@ TEST_F(PathTextPicturesTest, AlignmentCommandsMoveTheDrawnFillText) {
     std::vector<double> middles;
     for (const auto& [alignment, keptAs] :
          {std::pair{0, "fill-text-left"}, {2, "fill-text-centred"}, {1, "fill-text-right"}}) {
-        document->changeAlignment(alignment);
+        document->myDocument().changeAlignment(alignment);
         settle();
         middles.push_back(inkMiddle(keptAs));
     }
@@ -195,14 +196,14 @@ TEST_F(PathTextPicturesTest, AlignmentCommandsMoveTheDrawnFillText) {
 TEST_F(PathTextPicturesTest, TextOnPathDrawsAlongTheOvalAndGoesAgain) {
     const QImage before = page("oval-without-text");
     document->setSelectedElements({BlueOval});
-    document->addTextOnPath();
+    document->myDocument().addTextOnPath();
     settle();
     const QImage with = page("oval-with-text-on-path");
     EXPECT_GT(differingPixels(before, with, 48), 50);
-    document->moveTextPosition(0.5f);
+    document->myDocument().moveTextPosition(0.5f);
     settle();
     EXPECT_GT(differingPixels(with, page("oval-text-moved"), 48), 50) << "position moves it";
-    document->removeTextOnPath();
+    document->myDocument().removeTextOnPath();
     settle();
     EXPECT_EQ(differingPixels(before, page("oval-text-removed"), 0), 0);
 }
@@ -219,7 +220,7 @@ TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStart
         pf::AttributedString(QStringLiteral("Box")), {160, 80, 30, 15}, nullptr));
     const QImage before = page("text-on-path-none", 144);
     document->setSelectedElements({RedSquare, BlueOval, group, textBox});
-    document->addTextOnPath();
+    document->myDocument().addTextOnPath();
     settle();
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Add Text On Path"));
     const QImage with = page("text-on-path-added", 144);
@@ -249,7 +250,7 @@ TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStart
         EXPECT_LT(std::hypot(pf::midX(first) - start.x, pf::midY(first) - start.y), 24)
             << "the L sits at the path's start";
     }
-    document->removeTextOnPath();
+    document->myDocument().removeTextOnPath();
     settle();
     EXPECT_EQ(differingPixels(before, page("text-on-path-removed", 144), 0), 0);
 }
@@ -258,12 +259,12 @@ TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStart
 // was again.
 TEST_F(PathTextPicturesTest, PositionReverseAndBaselineRedrawTheTextOneStepEach) {
     document->setSelectedElements({BlueOval});
-    document->addTextOnPath();
+    document->myDocument().addTextOnPath();
     settle();
     const std::pair<const char*, std::function<void()>> settings[] = {
-        {"position", [this] { document->moveTextPosition(0.25f); }},
-        {"reverse", [this] { document->reverseTextOnPath(true); }},
-        {"baseline", [this] { document->changeBaselineTextOnPath(8); }},
+        {"position", [this] { document->myDocument().moveTextPosition(0.25f); }},
+        {"reverse", [this] { document->myDocument().reverseTextOnPath(true); }},
+        {"baseline", [this] { document->myDocument().changeBaselineTextOnPath(8); }},
     };
     for (const auto& [name, change] : settings) {
         SCOPED_TRACE(name);
@@ -295,7 +296,7 @@ TEST_F(PathTextPicturesTest, TextColourWithoutAnEditorColoursTheWholeFillText) {
         style.setFillColor(pf::Color::white());
     });
     document->setSelectedElements({GreenRectangle});
-    document->setCurrentTextColor(Qt::red);
+    document->myDocument().setCurrentTextColor(Qt::red);
     settle();
     const pf::AttributedString& text = element(GreenRectangle).attribute()->fillText();
     for (int i = 0; i < text.length(); ++i)
@@ -326,7 +327,7 @@ TEST_F(PathTextPicturesTest, ResetImageControlsDrawsThePlainImageAgain) {
     restyle(RedSquare, [](plAttribute& style) { style.setExposure(2); });
     EXPECT_NE(page("image-exposed").pixel(probe), plain);
     document->setSelectedElements({RedSquare});
-    document->resetImageControls();
+    document->myDocument().resetImageControls();
     settle();
     EXPECT_EQ(page("image-reset").pixel(probe), plain);
 }
@@ -349,7 +350,7 @@ TEST_F(PathTextPicturesTest, ResetContentsTransformationPutsAMovedImageFillBack)
         ->setContentsTransformation(pf::AffineTransform::rotationByDegrees(90));
     EXPECT_GT(differingPixels(plain, page("image-fill-moved"), 48), 100);
     document->setSelectedElements({RedSquare});
-    document->resetContentsTransformation();
+    document->myDocument().resetContentsTransformation();
     settle();
     EXPECT_EQ(differingPixels(plain, page("image-fill-put-back"), 0), 0);
 }

@@ -1,7 +1,7 @@
 // The Window menu's photo-browser item: routed through the window's command router, its title
 // following the shared browser.
-#include "document/MyDocument.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/document/TestDocument.h"
 
 #include "photobrowser/Snapgrove.h"
 #include "platform/commands/CommandRouter.h"
@@ -24,7 +24,7 @@ QAction* menuItem(plDocumentWindow& window, const char* action) {
 
 TEST(PhotoBrowserCommands, TheWindowMenuShowsAndHidesTheSharedBrowser) {
     QStandardPaths::setTestModeEnabled(true); // the browser's files stay off the user's folders
-    MyDocument document;
+    pwtest::TestDocument document;
     document.makeWindowControllers();
     QAction* item = menuItem(document.documentWindow(), "showHideFlickr:");
     ASSERT_NE(item, nullptr);

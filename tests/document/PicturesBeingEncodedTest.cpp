@@ -1,6 +1,10 @@
 // Pictures whose TIFF forms the workers are still making, taken through the clipboard, undo and
 // a save, and a program that ends meanwhile. The ThreadSanitizer build (make tsan) checks every
 // hand-over between the workers and the main thread on the way.
+#include "document/files/DrawingPackage.h"
+#include "document/pasteboard/PasteboardCommands.h"
+#include "platform/document/Document.h"
+#include "platform/document/DocumentType.h"
 #include "tests/document/DocumentCommandsFixture.h"
 
 #include "model/images/KVImage.h"
@@ -26,7 +30,7 @@ QImage bitmapOfHue(int hue) {
 }
 
 // The colour of each live picture's stored bytes, in index order.
-QStringList pictureColours(MyDocument& document) {
+QStringList pictureColours(pwtest::DocumentAccess& document) {
     QStringList colours;
     plDatabase& database = document.database();
     for (int index = 0; index < database.count(); ++index) {
@@ -42,12 +46,13 @@ QStringList pictureColours(MyDocument& document) {
 
 // Pastes a picture of each hue, copies and pastes it again, and undoes that on every other
 // round, without waiting for any picture's form.
-void pasteCopyAndUndo(MyDocument& document, int rounds) {
+void pasteCopyAndUndo(pwtest::DocumentAccess& document, int rounds) {
+    pw::PasteboardCommands pasteboard(document.myDocument());
     for (int round = 0; round < rounds; ++round) {
         QGuiApplication::clipboard()->setImage(bitmapOfHue(round * 360 / rounds));
-        document.paste();
-        document.copy();
-        document.paste();
+        pasteboard.paste();
+        pasteboard.copy();
+        pasteboard.paste();
         if (round % 2 == 1)
             document.undoManager().undo();
     }
@@ -70,12 +75,14 @@ TEST_F(PicturesBeingEncodedTest, PasteCopyUndoAndSaveKeepEachPicturesOwnBitmap) 
     QTemporaryDir folder;
     const QString path = folder.filePath("Pictures.plotdoc");
     QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+    ASSERT_TRUE(
+        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     const QStringList colours = pictureColours(*document);
     expectOneColourPerRound(colours, 6);
-    MyDocument reopened;
-    ASSERT_TRUE(reopened.readFromFile(path, MyDocument::documentType(), &error))
+    pwtest::TestDocument reopened;
+    ASSERT_TRUE(
+        reopened.platformDocument().readFromFile(path, pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     EXPECT_EQ(pictureColours(reopened), colours);
 }
@@ -89,7 +96,8 @@ TEST_F(PicturesBeingEncodedTest, EndsAtOnce) {
         GTEST_SKIP() << "the program run by TheProgramEndsWhilePicturesAreEncoded";
     pasteCopyAndUndo(*document, 8);
     QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
+    ASSERT_TRUE(
+        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     pasteCopyAndUndo(*document, 8);
 }
@@ -108,9 +116,10 @@ TEST(PicturesBeingEncoded, TheProgramEndsWhilePicturesAreEncoded) {
         QCoreApplication::applicationFilePath(),
         {"--gtest_filter=PicturesBeingEncodedTest.EndsAtOnce"}, {}, limits, environment);
     ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
-    MyDocument saved;
+    pwtest::TestDocument saved;
     QString error;
-    ASSERT_TRUE(saved.readFromFile(path, MyDocument::documentType(), &error))
+    ASSERT_TRUE(
+        saved.platformDocument().readFromFile(path, pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     expectOneColourPerRound(pictureColours(saved), 8);
 }

@@ -28,10 +28,11 @@ public:
 class PrintCommandTest : public OutputTest {
 protected:
     bool print(pw::PrintChoice choice) {
-        pw::PrintCommand command(*document, &submitter, [this, choice](QWidget*, pf::Size page) {
-            dialogPage = page;
-            return choice;
-        });
+        pw::PrintCommand command(document->myDocument(), &submitter,
+                                 [this, choice](QWidget*, pf::Size page) {
+                                     dialogPage = page;
+                                     return choice;
+                                 });
         command.setAlert([this](const QString&, const QString& message) { alerts << message; });
         return command.printDocument();
     }

@@ -2,10 +2,10 @@
 // that drive tools as the user does.
 #pragma once
 
-#include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/document/TestDocument.h"
 
 #include "canvas/plView.h"
 #include "platform/services/UserDefaults.h"
@@ -29,7 +29,7 @@ protected:
         plApplicationController::initialize(defaults);
         defaults.removeObjectForKey("KeepToolActive");
         pw::preferenceCache().keepToolActive = false;
-        document = std::make_unique<MyDocument>();
+        document = std::make_unique<pwtest::TestDocument>();
         document->makeWindowControllers();
         document->documentWindow().resize(900, 700);
         document->documentWindow().show();
@@ -114,7 +114,7 @@ protected:
         return shot;
     }
 
-    std::unique_ptr<MyDocument> document;
+    std::unique_ptr<pwtest::TestDocument> document;
 };
 
 } // namespace pwtest

@@ -1,6 +1,7 @@
 // The selection tool on the path open in the node editor, on a document's real canvas: node and
 // handle drags, joining paths at their ends, the click and double-click edits, the hover feedback
 // and what a click off the path does to the editor.
+#include "document/commands/PathCommands.h"
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/support/BeepCounter.h"
 
@@ -87,7 +88,7 @@ protected:
     void openEditor(int index) {
         document->setSelectedElements({index});
         if (database().bezierPathElement() != index)
-            document->editCurrentElementPath();
+            pw::PathCommands(document->myDocument()).editCurrentElementPath();
         settle();
         undo().removeAllActions();
         ASSERT_EQ(database().bezierPathElement(), index);

@@ -1,9 +1,9 @@
 // The selection tool on a document's real canvas: picking, the rubber band, hover feedback, and
 // moving the selection and guides.
-#include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/document/TestDocument.h"
 
 #include "tools/SelectionCursors.h"
 #include "tools/plSelectionInputManager.h"
@@ -48,7 +48,7 @@ protected:
         plApplicationController::initialize(defaults);
         defaults.removeObjectForKey("KeepToolActive");
         pw::preferenceCache().keepToolActive = false;
-        document = std::make_unique<MyDocument>();
+        document = std::make_unique<pwtest::TestDocument>();
         document->makeWindowControllers();
         document->showRulers(true);
         document->documentWindow().resize(900, 700);
@@ -164,7 +164,7 @@ protected:
         image.save(QString::fromStdString(pwtest::outputPath(name)));
     }
 
-    std::unique_ptr<MyDocument> document;
+    std::unique_ptr<pwtest::TestDocument> document;
 };
 
 void expectRectEq(const pf::Rect& actual, const pf::Rect& expected) {

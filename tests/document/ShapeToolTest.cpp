@@ -1,5 +1,4 @@
 // Drawing shapes with the shape tool by dragging on a document's real canvas.
-#include "document/MyDocument.h"
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 #include "document/window/plDocumentWindow.h"

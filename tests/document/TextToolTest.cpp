@@ -1,4 +1,5 @@
 // Text boxes made with the text tool and fill text edited in place, on a document's real canvas.
+#include "document/files/DrawingPackage.h"
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/support/BeepCounter.h"
 
@@ -12,15 +13,18 @@
 #include "text/plTextSystem.h"
 #include "text/plTextView.h"
 
+#include "canvas/CanvasDocument.h"
 #include "canvas/plView.h"
-#include "model/style/plAttribute.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
+#include "model/style/plAttribute.h"
 #include "platform/commands/CommandRouter.h"
-#include "platform/graphics/BitmapSurface.h"
 #include "platform/commands/UserInterfaceItem.h"
+#include "platform/document/Document.h"
+#include "platform/document/DocumentType.h"
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
 
@@ -143,7 +147,7 @@ TEST_F(TextToolTest, AClickTypingAndAClickAwayAddOneTextBoxThatOneUndoRemoves) {
     const pf::Point at = documentPoint({300, 250});
     click({300, 250});
     ASSERT_NE(editor(), nullptr);
-    EXPECT_TRUE(document->isTextEditorEnabled());
+    EXPECT_TRUE(document->canvasDocument().isTextEditorEnabled());
     EXPECT_EQ(editor()->textCursor().selectedText(), QStringLiteral(" ")) << "typing replaces it";
     const int startWidth = editor()->width();
 
@@ -154,7 +158,7 @@ TEST_F(TextToolTest, AClickTypingAndAClickAwayAddOneTextBoxThatOneUndoRemoves) {
     EXPECT_FALSE(undo().canUndo()) << "typing stays in the editor";
     click({700, 600});
     EXPECT_EQ(editor(), nullptr);
-    EXPECT_FALSE(document->isTextEditorEnabled());
+    EXPECT_FALSE(document->canvasDocument().isTextEditorEnabled());
 
     ASSERT_EQ(database().count(), 1u);
     const plDatabaseShape& box = shapeAt(0);
@@ -257,15 +261,15 @@ TEST_F(TextToolTest, SavingWithTheEditorOpenKeepsTheTypedText) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QString error;
-    ASSERT_TRUE(
-        document->writeToFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
+    ASSERT_TRUE(document->platformDocument().writeToFile(
+        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Saved"));
 
-    MyDocument reopened;
-    ASSERT_TRUE(
-        reopened.readFromFile(folder.filePath("Typed.plotdoc"), MyDocument::documentType(), &error))
+    pwtest::TestDocument reopened;
+    ASSERT_TRUE(reopened.platformDocument().readFromFile(
+        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     const auto& shape = dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(star));
     EXPECT_EQ(shape.attribute()->fillText().string(), QStringLiteral("Saved"));

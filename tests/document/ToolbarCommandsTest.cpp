@@ -1,8 +1,8 @@
 // The document window's toolbar and its commands: tool choice, customisation, showing and
 // hiding, the font and colour panels.
-#include "document/MyDocument.h"
 #include "document/window/plApplicationController.h"
 #include "document/window/plDocumentWindow.h"
+#include "tests/document/TestDocument.h"
 
 #include "canvas/plView.h"
 
@@ -31,7 +31,7 @@ protected:
         pf::UserDefaults& defaults = pf::UserDefaults::standardUserDefaults();
         plApplicationController::initialize(defaults);
         defaults.removeObjectForKey(plView::ToolbarIdentifier);
-        document = std::make_unique<MyDocument>();
+        document = std::make_unique<pwtest::TestDocument>();
         document->makeWindowControllers();
     }
 
@@ -42,7 +42,7 @@ protected:
     plView& canvas() const { return document->view(); }
     pf::Toolbar& toolbar() const { return *canvas().toolbar(); }
 
-    std::unique_ptr<MyDocument> document;
+    std::unique_ptr<pwtest::TestDocument> document;
 };
 
 TEST_F(ToolbarCommandsTest, TheWindowHasTheDefaultToolbar) {

@@ -1,5 +1,7 @@
 // The vectorize command with the real tracer: placement, colours, white, selection and undo.
 #include "document/commands/ImageCommands.h"
+#include "document/files/DrawingPackage.h"
+#include "platform/document/Document.h"
 
 #include "tests/document/OutputFixture.h"
 
@@ -28,7 +30,7 @@ using pwtest::OutputTest;
 
 class VectorizeTest : public OutputTest {
 protected:
-    void vectorize() { pw::ImageCommands(*document).vectorize(&tracer); }
+    void vectorize() { pw::ImageCommands(document->myDocument()).vectorize(&tracer); }
     const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
     bool isEmptySlot(int index) { return element(index).bounds().size.width == 0.0f; }
     QImage page(const char* keptAs) {
@@ -148,11 +150,12 @@ TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
     const qreal ratio = canvas.devicePixelRatio();
     EXPECT_EQ(canvas.pixelColor(int(centre.x * ratio), int(centre.y * ratio)), QColor(0, 179, 0));
 
-    MyDocument reopened;
+    pwtest::TestDocument reopened;
     QString error;
     pf::FileWrapper wrapper = pf::FileWrapper::directory();
     wrapper.addRegularFile("Plotwright", document->archivedContents());
-    ASSERT_TRUE(reopened.readFromFileWrapper(wrapper, MyDocument::TypeName, &error))
+    ASSERT_TRUE(reopened.platformDocument().readFromFileWrapper(
+        wrapper, pw::DrawingPackage::TypeName, &error))
         << error.toStdString();
     pw::DrawingExporter exporter(reopened.database(), reopened.documentProperty(),
                                  [](const QString&, const QString&) {});

@@ -1,4 +1,5 @@
 // The zoom tool and the grid-origin tool driven on a document's real canvas.
+#include "platform/document/Document.h"
 #include "tests/document/RealCanvasFixture.h"
 
 #include "model/settings/kvGuide.h"
@@ -117,11 +118,11 @@ TEST_F(ZoomToolTest, APressDeselectsAndOptionSwitchesTheCursorAtOnce) {
 
 TEST_F(GridOriginToolTest, AClickStoresTheOriginAsAFractionOfThePageAndMarksTheDocumentEdited) {
     EXPECT_EQ(canvas().statusBarText().string(), "Click to select new grid origin");
-    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->platformDocument().isDocumentEdited());
     click(viewPoint({297.5f, 421.0f}));
     EXPECT_NEAR(origin().x, 0.5f, 1e-4);
     EXPECT_NEAR(origin().y, 0.5f, 1e-4);
-    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->platformDocument().isDocumentEdited());
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());
 
@@ -158,7 +159,7 @@ TEST_F(GridOriginToolTest, EscapeReturnsToTheSelectionToolOtherKeysDoNothing) {
     typeKey(Qt::Key_Escape);
     EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());
     EXPECT_EQ(origin(), pf::Point(0.5f, 0.5f)) << "nothing set";
-    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->platformDocument().isDocumentEdited());
 }
 
 TEST_F(GridOriginToolTest, TheMarkHasTheSameScreenSizeAtEveryZoom) {

@@ -1,13 +1,14 @@
 // The inspector's Filter tab on a real document: the selected element's chain, its edits as
 // undo steps of the document, and the canvas following them.
+#include "document/panels/FilterChainDocument.h"
 #include "inspector/controls/ColorWell.h"
 #include "inspector/controls/ImageWell.h"
-#include "inspector/filters/KVViewListView.h"
-#include "inspector/filters/KvViewHeader.h"
 #include "inspector/controls/NumberSlider.h"
 #include "inspector/controls/Stepper.h"
-#include "inspector/filters/plFilterViewManager.h"
 #include "inspector/controls/plNumberTextField.h"
+#include "inspector/filters/KVViewListView.h"
+#include "inspector/filters/KvViewHeader.h"
+#include "inspector/filters/plFilterViewManager.h"
 #include "inspector/panels/plPropertyPanel.h"
 
 #include "model/images/KvFilter.h"
@@ -16,11 +17,12 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 
+#include "model/database/plDatabase.h"
+#include "model/settings/plDocumentProperty.h"
+#include "platform/services/UndoManager.h"
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/SliderHandle.h"
-#include "model/database/plDatabase.h"
-#include "model/settings/plDocumentProperty.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -50,7 +52,7 @@ protected:
         RealCanvasTest::SetUp();
         inspector.resize(236, 400);
         panel = std::make_unique<plPropertyPanel>(inspector);
-        panel->setDocument(document.get());
+        panel->setDocument(&document->myDocument());
         panel->setCurrentView(plPropertyPanel::FilterTab);
         panel->filterViewManager().setInteraction(
             {[this](QWidget*) { return chosenFile; },
@@ -143,11 +145,12 @@ TEST_F(DocumentFilterPanel, AddRemoveAndReorderRebuildTheTabAndUndo) {
     EXPECT_TRUE(titles().isEmpty());
     const QByteArray plain = archive();
     for (const char* name : {"CIColorControls", "CIGaussianBlur", "CISepiaTone"})
-        document->addFilter(name);
+        document->filterChain().addFilter(name);
     settleAll();
     const QStringList three{"Color Controls", "Gaussian Blur", "Sepia Tone"};
     EXPECT_EQ(titles(), three);
-    EXPECT_EQ(list().dragDelegate(), static_cast<pw::ViewListDragDelegate*>(document.get()));
+    EXPECT_EQ(list().dragDelegate(),
+              static_cast<pw::ViewListDragDelegate*>(&document->filterChain()));
     const QByteArray added = archive();
 
     QTest::mouseClick(list().collapsableSubviews()[1].header->closeButton(), Qt::LeftButton);
@@ -183,13 +186,13 @@ TEST_F(DocumentFilterPanel, AddRemoveAndReorderRebuildTheTabAndUndo) {
     EXPECT_TRUE(titles().isEmpty());
 
     // Nothing selected: nothing shown, and the panel's edits are refused.
-    document->addFilter("CIGaussianBlur");
+    document->filterChain().addFilter("CIGaussianBlur");
     settleAll();
     document->setSelectedElements({});
     settleAll();
     EXPECT_TRUE(titles().isEmpty());
-    document->addFilter("CISepiaTone");
-    document->kvListViewCloseView(0u);
+    document->filterChain().addFilter("CISepiaTone");
+    document->filterChain().kvListViewCloseView(0u);
     settleAll();
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_EQ(elementChain().filterChain().size(), 1u);
@@ -202,7 +205,7 @@ TEST_F(DocumentFilterPanel, AddRemoveAndReorderRebuildTheTabAndUndo) {
 }
 
 TEST_F(DocumentFilterPanel, BlurRadiusSliderFromZeroToTenBlursTheShapeInOneStep) {
-    document->addFilter("CIGaussianBlur");
+    document->filterChain().addFilter("CIGaussianBlur");
     settleAll();
     EXPECT_TRUE(blurred()) << "the default radius is 10";
     type(control<plNumberTextField>(0), "0");
@@ -238,8 +241,8 @@ TEST_F(DocumentFilterPanel, BlurRadiusSliderFromZeroToTenBlursTheShapeInOneStep)
 }
 
 TEST_F(DocumentFilterPanel, FieldStepperAndColourWellAreOneStepEach) {
-    document->addFilter("CIGaussianBlur");
-    document->addFilter("CIColorMonochrome");
+    document->filterChain().addFilter("CIGaussianBlur");
+    document->filterChain().addFilter("CIColorMonochrome");
     settleAll();
     document->undoManager().removeAllActions();
     const QImage before = screenshot("document-filter-before-edits.png");
@@ -279,7 +282,7 @@ TEST_F(DocumentFilterPanel, FieldStepperAndColourWellAreOneStepEach) {
 }
 
 TEST_F(DocumentFilterPanel, DefaultAndEnableReachTheCanvas) {
-    document->addFilter("CIGaussianBlur");
+    document->filterChain().addFilter("CIGaussianBlur");
     settleAll();
     type(control<plNumberTextField>(0), "0");
     ASSERT_FALSE(blurred());
@@ -308,7 +311,7 @@ TEST_F(DocumentFilterPanel, ChosenOrDroppedPngBecomesTheImageInput) {
     // A half-transparent square, so that the background image (at the top-left corner of the
     // element's picture) shows through it.
     database().getElement(0)->attribute()->setFillColor(pf::Color(1, 0, 0, 0.5f));
-    document->addFilter("CISourceOverCompositing");
+    document->filterChain().addFilter("CISourceOverCompositing");
     settleAll();
     const auto corner = [this] {
         const QImage shot = canvas().grab().toImage();

@@ -1,8 +1,10 @@
 // The shape parameter panel on a real document: it follows the selection, sits below the shape,
 // edits the selected shape in one undo step per change, and leaves the keys to the canvas.
-#include "inspector/panels/ShapeParameterView.h"
+#include "document/panels/ShapeParameterEditing.h"
 #include "inspector/controls/plIntegerTextField.h"
+#include "inspector/panels/ShapeParameterView.h"
 #include "inspector/panels/plShapePropertyPanelController.h"
+#include "platform/document/Document.h"
 
 #include "canvas/plView.h"
 #include "model/units/LengthUnit.h"
@@ -102,14 +104,14 @@ TEST_F(DocumentShapePanel, FollowsTheSelectionAndSitsBelowTheShape) {
         settle();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.windowTitle(), c.title);
-        EXPECT_EQ(panel().document(), static_cast<pw::ShapeParameterEditing*>(document.get()));
+        EXPECT_EQ(panel().document(), &document->shapeParameterEditing());
         const QRect shape = screenRect(*c.shape);
         const QRect frame = window.frameGeometry();
         EXPECT_EQ(frame.top(), shape.y() + shape.height() + 10);
         EXPECT_LE(std::abs(frame.center().x() - shape.center().x()), 1);
     }
     // The largest radius is half the rounded rectangle's smaller side, in document units.
-    EXPECT_EQ(document->shapeParameters().roundRectMaxRadius(), 20.0f);
+    EXPECT_EQ(document->shapeParameterEditing().shapeParameters().roundRectMaxRadius(), 20.0f);
 
     for (const std::vector<int>& other : {std::vector<int>{}, {indexOf(*star), indexOf(*polygon)}}) {
         document->setSelectedElements(other);
@@ -120,10 +122,10 @@ TEST_F(DocumentShapePanel, FollowsTheSelectionAndSitsBelowTheShape) {
     settle();
     ASSERT_TRUE(window.isVisible());
     // The document lets the panel go when it closes, and before it goes.
-    document->close();
+    document->platformDocument().close();
     EXPECT_EQ(panel().document(), nullptr);
     EXPECT_FALSE(window.isVisible());
-    panel().setDocument(document.get());
+    panel().setDocument(&document->shapeParameterEditing());
     document.reset();
     EXPECT_EQ(panel().document(), nullptr);
 }

@@ -1,5 +1,6 @@
 // Every control of the inspector's Graphic tab on a selected rectangle: the canvas changes, the
 // edit is one undo step, and selecting another element reloads the control.
+#include "canvas/CanvasDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,7 +119,7 @@ public:
         document->documentWindow().resize(700, 600);
         document->documentWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
-        owner->setDocument(document.get());
+        owner->setDocument(&document->myDocument());
     }
     void TearDown() override {
         owner.reset();
@@ -315,7 +316,7 @@ TEST_F(GraphicTabControlsTest, EachChangeLeavesThePanelAsAWholeReloadWould) {
     plPropertyPanel& panel = owner->panels()[0]->propertyPanel();
     const QWidget& window = *owner->panels()[0]->panel()->window();
     const auto move = [this](float dx, float dy) {
-        document->transformSelection(pf::AffineTransform::translation(dx, dy));
+        document->canvasDocument().transformSelection(pf::AffineTransform::translation(dx, dy));
     };
     struct Row {
         const char* change;

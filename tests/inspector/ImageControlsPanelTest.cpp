@@ -63,7 +63,7 @@ public:
         document->documentWindow().resize(600, 500);
         document->documentWindow().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
-        owner->setDocument(document.get());
+        owner->setDocument(&document->myDocument());
     }
     void TearDown() override {
         pw::InspectorWindows::install(nullptr);

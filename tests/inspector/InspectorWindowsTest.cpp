@@ -1,4 +1,5 @@
 // The inspector windows: opening, numbering, places and tabs, and the edits of their tabs.
+#include "platform/document/Document.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,7 +60,7 @@ QPoint firstLaunchPlace() {
 }
 
 // How many pixels of the canvas are nearly `colour`.
-int pixelsOf(MyDocument& document, QColor colour) {
+int pixelsOf(pwtest::TestDocument& document, QColor colour) {
     const QImage shot = document.view().grab().toImage();
     int count = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -175,7 +176,7 @@ TEST_F(InspectorWindowsTest, GraphicTabEditsTheSelectedRectangleOneStepEach) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&document->documentWindow()));
     addRectangle({100, 100, 200, 120});
     document->setSelectedElements({0});
-    owner.setDocument(document.get());
+    owner.setDocument(&document->myDocument());
     startClean();
     const plPropertyPanel::Controls& controls = owner.panels()[0]->propertyPanel().controls();
     const plAttribute& shape = *database().getElement(0)->attribute();
@@ -232,7 +233,7 @@ TEST_F(InspectorWindowsTest, GraphicTabEditsTheSelectedRectangleOneStepEach) {
 TEST_F(InspectorWindowsTest, DocumentTabChangesTheDrawingAtOnceInItsUnit) {
     setOpenCount(1);
     plMultiPropertyPanel owner(defaults());
-    owner.setDocument(document.get());
+    owner.setDocument(&document->myDocument());
     plPropertyPanel& panel = owner.panels()[0]->propertyPanel();
     const plPropertyPanel::Controls& controls = panel.controls();
     plDocumentProperty& settings = document->documentProperty();
@@ -271,7 +272,7 @@ TEST_F(InspectorWindowsTest, ImageControlSlidersDragAsOneStepAndTheMenuTogglesTh
     pw::InspectorWindows::install(&owner);
     addRectangle({10, 10, 50, 50});
     document->setSelectedElements({0});
-    owner.setDocument(document.get());
+    owner.setDocument(&document->myDocument());
     startClean();
     plImageControlsPanelController& controls = owner.imageControlsPanel();
     EXPECT_FALSE(controls.panel()->isVisible());
@@ -305,7 +306,7 @@ TEST_F(InspectorWindowsTest, PicturesOfEachTab) {
     database().getElement(0)->attribute()->setFillColor({0.2f, 0.5f, 0.9f, 1});
     database().getElement(0)->attribute()->setFillMode(1);
     document->setSelectedElements({0});
-    owner.setDocument(document.get());
+    owner.setDocument(&document->myDocument());
     plPropertyPanelController& window = *owner.panels()[0];
     const char* names[] = {"graphic", "layers", "filter", "document"};
     for (int tab = 0; tab < plPropertyPanelController::TabCount; ++tab) {
@@ -323,7 +324,7 @@ TEST_F(InspectorWindowsTest, AFillImageThatDoesNotLoadKeepsTheFillAndSaysWhy) {
     plMultiPropertyPanel owner(defaults());
     addRectangle({10, 10, 50, 50});
     document->setSelectedElements({0});
-    owner.setDocument(document.get());
+    owner.setDocument(&document->myDocument());
     startClean();
     plPropertyPanel& panel = owner.panels()[0]->propertyPanel();
     QStringList alerts;
@@ -360,7 +361,7 @@ TEST_F(InspectorWindowsTest, ADocumentShowingItsWindowsPutsTheInspectorsBackInTh
     defaults().setFloat(40.0f, "PrefPanelPositionY0");
     defaults().setInteger(3, "PrefPanelView0");
     window.propertyPanel().setCurrentView(1);
-    document->showWindows();
+    document->platformDocument().showWindows();
     EXPECT_EQ(window.panel()->pos(), QPoint(300, 40));
     EXPECT_EQ(window.propertyPanel().currentView(), 3);
     pw::InspectorWindows::install(nullptr);

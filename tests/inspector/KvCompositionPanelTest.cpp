@@ -1,5 +1,6 @@
 // The composition picker: following the front document's style, the debounced preview, the
 // choices it sends, and the composition drawn over a shape's image.
+#include "document/MyDocument.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/inspector/DrawnDrawing.h"
 #include "tests/support/TestSupport.h"
@@ -54,7 +55,7 @@ public:
         pf::TimerSource::setCurrent(&clock);
         pw::CompositionRepository::installRenderer();
         panel = std::make_unique<KvCompositionPanel>();
-        panel->setDocument(document.get());
+        panel->setDocument(&document->myDocument());
     }
     void TearDown() override {
         panel.reset();
@@ -66,7 +67,7 @@ public:
     void newDocument() {
         DocumentCommandsFixture::newDocument();
         if (panel)
-            panel->setDocument(document.get());
+            panel->setDocument(&document->myDocument());
     }
 
     // An image-filled rectangle, appended without an undo step.
@@ -174,7 +175,7 @@ TEST_F(KvCompositionPanelTest, AChosenCompositionIsSavedAndRedrawn) {
 
     QString error;
     const std::optional<pf::FileWrapper> saved =
-        document->fileWrapperOfType(MyDocument::documentType().name, &error);
+        document->myDocument().fileWrapperOfType(MyDocument::documentType().name, &error);
     ASSERT_TRUE(saved) << error.toStdString();
     MyDocument reopened;
     ASSERT_TRUE(reopened.readFromFileWrapper(*saved, MyDocument::documentType().name, &error))

@@ -50,7 +50,7 @@ public:
             std::move(backend),
             std::make_unique<pwtest::RecordingSoundPlayer>("shot", clock, played),
             std::make_unique<pwtest::RecordingSoundPlayer>("click", clock, played));
-        capture->setDocument(document.get());
+        capture->setDocument(&document->myDocument());
         startClean();
     }
     void TearDown() override {
@@ -176,7 +176,7 @@ TEST_F(KvQtCaptureTest, ACountdownAcrossAHideStillShootsAndNoDocumentDropsTheSho
     capture->setDocument(nullptr);
     shootAndWait();
     EXPECT_EQ(elementCount(), 1);
-    capture->setDocument(document.get());
+    capture->setDocument(&document->myDocument());
     document.reset(); // a document that went away is no target either
     shootAndWait();
 }

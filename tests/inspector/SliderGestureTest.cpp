@@ -24,7 +24,7 @@ public:
         startClean();
         slider = std::make_unique<QSlider>();
         slider->setRange(0, 100);
-        pw::groupSliderDrags(*slider, [this] { return document.get(); });
+        pw::groupSliderDrags(*slider, [this] { return &document->undoManager(); });
         // Each value is a stroke width on the selection, one registration each.
         QObject::connect(slider.get(), &QSlider::valueChanged, [this](int value) {
             document->inspectorAttribute().setStrokeWidth(float(value));

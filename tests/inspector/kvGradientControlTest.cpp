@@ -18,7 +18,7 @@ public:
         addRectangle({0, 0, 100, 100});
         document->setSelectedElements({0});
         control.resize(100, 100);
-        control.setDocument(document.get());
+        control.setDocument(&document->myDocument());
         startClean();
     }
     plAttribute& shapeStyle() { return *database().getElement(0)->attribute(); }

@@ -1,5 +1,6 @@
 // The inspector's image well: what it takes by drag and drop, the photo download, and its fit.
 #include "document/files/ImportAlerts.h"
+#include "platform/document/Document.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -137,7 +138,7 @@ public:
         owner = std::make_unique<plMultiPropertyPanel>(pf::UserDefaults::standardUserDefaults());
         addRectangle({10, 10, 80, 60});
         document->setSelectedElements({0});
-        owner->setDocument(document.get());
+        owner->setDocument(&document->myDocument());
         startClean();
         Snapgrove::setConfiguration({QUrl(ImageHost), QUrl(ImageHost), QUrl(ImageHost), "key"});
         pw::DroppedPhotoDownload::setDownload(
@@ -224,7 +225,8 @@ TEST_F(kvImageViewDropTest, APhotoIsDownloadedAfterTheDropReturns) {
     EXPECT_EQ(download.calls, 0) << "the drop returns before the sheet opens";
     settle();
     ASSERT_EQ(download.calls, 1);
-    EXPECT_EQ(download.window, document->window()) << "the sheet opens on the document's window";
+    EXPECT_EQ(download.window, document->platformDocument().window())
+        << "the sheet opens on the document's window";
     download.finish(pf::Image(picture(64, 48, Qt::yellow)));
     settle();
     ASSERT_TRUE(fill());
@@ -270,7 +272,7 @@ TEST_F(kvImageViewDropTest, APhotoLandsNowhereWhenItsWindowOrDocumentWentMeanwhi
         SCOPED_TRACE(c.name);
         if (owner->panels().empty())
             owner->newInspector();
-        owner->setDocument(document.get());
+        owner->setDocument(&document->myDocument());
         const std::unique_ptr<QMimeData> data = photoData();
         ASSERT_TRUE(dropOn(well(), *data));
         settle();

@@ -18,7 +18,7 @@ public:
     void SetUp() override {
         DocumentCommandsFixture::SetUp();
         top = addLayer(); // rows: top, then the first layer (current)
-        proxy.setDocument(document.get());
+        proxy.setDocument(&document->myDocument());
         startClean();
     }
     QModelIndex cell(int row, int column) { return proxy.index(row, column); }

@@ -6,6 +6,7 @@
 
 #include "canvas/DrawingExporter.h"
 #include "geometry/KVBezierPath.h"
+#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseText.h"
@@ -13,8 +14,6 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/UndoManager.h"
-#include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -139,15 +138,12 @@ protected:
         style->setStrokeColor(pf::Color(0.15f, 0.15f, 0.15f, 1));
         return style;
     }
-    void add(const std::shared_ptr<plDatabaseElement>& element) {
-        frontDocument().appendElement(element);
-    }
+    void add(const std::shared_ptr<plDatabaseElement>& element) { front().appendElement(element); }
     void addShape(int type, pf::Rect box, const std::shared_ptr<plAttribute>& style) {
-        add(plDatabaseShape::shapeCreate(type, box, style, frontDocument().sharedElementExtra()));
+        add(plDatabaseShape::shapeCreate(type, box, style, front().sharedElementExtra()));
     }
     std::shared_ptr<plDatabaseShape> shape(int type, pf::Rect box, pf::Color fill) {
-        return plDatabaseShape::shapeCreate(type, box, styled(fill),
-                                            frontDocument().sharedElementExtra());
+        return plDatabaseShape::shapeCreate(type, box, styled(fill), front().sharedElementExtra());
     }
 
     // The front drawing's page as the program draws it at 72 dpi over white.
@@ -281,7 +277,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(1, 0.9f, 0.9f, 1), 1);
              addShape(2, pf::insetRect(inner(i), 8, 8), style);
-             frontDocument().setSelectedElements({database().nextIndex() - 1});
+             front().setSelectedElements({database().nextIndex() - 1});
              choose("addTextOnPath:");
          }},
         {"group",
@@ -375,7 +371,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
              style->setGradientColor1(orange);
              style->setGradientColor2(teal);
              std::unique_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreate(
-                 1, pf::insetRect(inner(i), 8, 4), style, frontDocument().sharedElementExtra());
+                 1, pf::insetRect(inner(i), 8, 4), style, front().sharedElementExtra());
              shape->rotateAngle(35);
              add(std::move(shape));
          }},
@@ -429,7 +425,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
 
     for (size_t i = 0; i < cases.size(); ++i)
         cases[i].add(int(i));
-    frontDocument().setSelectedElements({});
+    front().setSelectedElements({});
     settle();
     const QImage original = page("roundtrip-original.png");
     const QString exported = _folder.filePath(QStringLiteral("every-kind.pdf"));

@@ -7,20 +7,20 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/files/DrawingPackage.h"
 #include "document/files/ImportAlerts.h"
 #include "document/templates/TemplateChooser.h"
-#include "import/conversion/PdfImportProcess.h"
 #include "document/templates/TemplateChooserCell.h"
 #include "document/templates/TemplateChooserPanel.h"
+#include "import/conversion/PdfImportProcess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
-#include "text/plTextView.h"
 #include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
-#include "document/MyDocument.h"
+#include "text/plTextView.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -79,7 +79,7 @@ QString outputOf(const QString& program, const QStringList& arguments) {
 class FileJourneys : public WindowUser {
 protected:
     QString path(const QString& name) const { return _folder.filePath(name); }
-    MyDocument& document() { return frontDocument(); }
+    pwtest::DocumentAccess document() { return front(); }
     plDocumentWindow& documentWindow() { return document().documentWindow(); }
 
     QPointF onPage(float x, float y) { return viewPoint(pf::Point(x, y)); }
@@ -113,7 +113,7 @@ protected:
         });
         chooseMenuItem(documentWindow(), "saveDocument:");
         ASSERT_TRUE(QFileInfo(file).isDir()) << file.toStdString();
-        EXPECT_EQ(document().fileName(), file);
+        EXPECT_EQ(frontPlatformDocument().fileName(), file);
     }
 
     // The canvas as the user sees it with nothing selected and the pointer resting away from
@@ -154,7 +154,7 @@ TEST_F(FileJourneys, ADrawingSavedClosedAndOpenedAgainIsTheSame) {
     });
     chooseMenuItem(documentWindow(), "openDocument:");
     ASSERT_EQ(documents().documents().size(), 2u);
-    EXPECT_EQ(document().fileName(), saved);
+    EXPECT_EQ(frontPlatformDocument().fileName(), saved);
     EXPECT_EQ(database().count(), 2u);
     showFront();
     const QImage after = canvasPixels();
@@ -378,7 +378,7 @@ TEST_F(FileJourneys, RevertToSavedIsNotOfferedForASavedAndChangedDrawing) {
     saveAs(path("rv.plotdoc"));
     selectRectangle();
     chooseMenuItem(documentWindow(), "delete:");
-    ASSERT_TRUE(document().isDocumentEdited());
+    ASSERT_TRUE(frontPlatformDocument().isDocumentEdited());
     QAction* revert = menuItem("revertDocumentToSaved:");
     ASSERT_NE(revert, nullptr);
     Q_EMIT menuOf(revert)->aboutToShow();
@@ -581,7 +581,7 @@ TEST_F(FileJourneys, ADrawingKeptAsATemplateStartsANewDrawing) {
     QDir(*kept).removeRecursively();
     ASSERT_EQ(documents().documents().size(), 2u);
     EXPECT_EQ(database().count(), 2u) << "the new drawing holds the template's elements";
-    EXPECT_TRUE(document().isUntitled());
+    EXPECT_TRUE(frontPlatformDocument().isUntitled());
 }
 
 // --- Files named at start-up ---
@@ -589,7 +589,8 @@ TEST_F(FileJourneys, ADrawingKeptAsATemplateStartsANewDrawing) {
 TEST_F(FileJourneys, FilesNamedAtStartUpOpenAndAMissingOneIsNamed) {
     const QString drawing = path("named.plotdoc");
     QString error;
-    ASSERT_TRUE(document().writeToFile(drawing, MyDocument::documentType(), &error))
+    ASSERT_TRUE(
+        frontPlatformDocument().writeToFile(drawing, pw::DrawingPackage::documentType(), &error))
         << error.toStdString();
     ASSERT_TRUE(writeFile(path("named.svg"), svgSquare()));
     const QString missing = path("gone.plotdoc");

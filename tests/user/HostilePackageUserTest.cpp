@@ -5,11 +5,11 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
+#include "document/files/DrawingPackage.h"
 #include "document/files/ImportProgress.h"
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/PostScriptConverter.h"
-#include "document/MyDocument.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -59,7 +59,7 @@ protected:
     // the program archives PNG pictures, each PNG's bytes then replaced by a program of the same
     // length.
     QString writeHostilePackage() {
-        MyDocument& drawing = frontDocument();
+        pwtest::DocumentAccess drawing = front();
         QList<QByteArray> pngs;
         for (int i = 0; i < Pictures; ++i) {
             pngs << distinctPng(i);
@@ -77,7 +77,7 @@ protected:
         }
         const QString package = _folder.filePath(QStringLiteral("hostile.plotdoc"));
         EXPECT_TRUE(QDir().mkpath(package));
-        QFile file(package + QLatin1Char('/') + QLatin1String(MyDocument::ArchiveEntry));
+        QFile file(package + QLatin1Char('/') + QLatin1String(pw::DrawingPackage::ArchiveEntry));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
         return package;
     }

@@ -6,9 +6,8 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
-#include "tests/support/SteadyView.h"
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
+#include "tests/support/SteadyView.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -161,7 +160,7 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
             return;
         ASSERT_EQ(elementCount(), 2);
         EXPECT_EQ(database().getElement(0)->bounds(), rectangle);
-        EXPECT_TRUE(frontDocument().archivedContents().contains(test.data));
+        EXPECT_TRUE(front().archivedContents().contains(test.data));
         EXPECT_EQ(_messages.size(), test.message.isEmpty() ? 0 : 1) << messages().toStdString();
         EXPECT_TRUE(messages().contains(test.message)) << messages().toStdString();
         expectShows(test.shows, 1);

@@ -1,10 +1,9 @@
 // Menu commands that act on the canvas or the window reach the window in front: after a
 // drawing's window was closed and another opened, and while two drawings stay open. The window
 // behind is left as it was.
+#include "model/database/plDatabase.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
-#include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
 
 #include <functional>
 
@@ -27,7 +26,8 @@ protected:
         // One of the two closed with Ctrl+W, a new drawing opened with Ctrl+N from the window
         // left.
         const bool firstCloses = GetParam() == Front::NewAfterTheFirstClosed;
-        const pf::Document* kept = firstCloses ? &frontDocument() : &backDocument();
+        const pf::Document* kept =
+            firstCloses ? &frontPlatformDocument() : &backDocument().platformDocument();
         if (firstCloses)
             giveKeysTo(backDocument());
         type(Qt::Key_W, Qt::ControlModifier);
@@ -39,14 +39,12 @@ protected:
         showFront();
     }
 
-    MyDocument& backDocument() {
-        return static_cast<MyDocument&>(*documents().documents().front());
-    }
+    pwtest::DocumentAccess backDocument() { return drawingAt(0); }
     plView& backCanvas() { return backDocument().view(); }
 
     // Brings `document`'s window in front with the keyboard on its canvas, as a click does.
-    void giveKeysTo(MyDocument& document) {
-        QWidget& shown = *document.window();
+    void giveKeysTo(const pwtest::DocumentAccess& document) {
+        QWidget& shown = *document.platformDocument().window();
         shown.activateWindow();
         QApplication::setActiveWindow(&shown);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
@@ -114,9 +112,9 @@ TEST_P(MenuCommandsTest, ViewMenuItemsChangeTheFrontWindow) {
     EXPECT_GT(canvas().viewport().scale(), scale);
     EXPECT_EQ(backCanvas().viewport().scale(), scale);
 
-    const bool rulers = frontDocument().rulersVisible();
+    const bool rulers = front().rulersVisible();
     choose("showHideRulers:");
-    EXPECT_NE(frontDocument().rulersVisible(), rulers);
+    EXPECT_NE(front().rulersVisible(), rulers);
     EXPECT_EQ(backDocument().rulersVisible(), rulers);
 }
 

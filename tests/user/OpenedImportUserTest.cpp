@@ -7,7 +7,6 @@
 #include "tests/user/Ticker.h"
 #include "tests/user/WindowUser.h"
 
-#include "document/MyDocument.h"
 #include "import/conversion/PdfImportProcess.h"
 #include "model/database/plDatabase.h"
 #include "tests/support/BuildSlowdown.h"
@@ -137,7 +136,7 @@ TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
     ASSERT_TRUE(typed);
     // The imported drawing, then the new one.
     ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == before + 2; }));
-    EXPECT_EQ(static_cast<MyDocument&>(*documents().documents()[before]).database().count(), 1u);
-    EXPECT_EQ(frontDocument().database().count(), 0u);
+    EXPECT_EQ(drawingAt(before).database().count(), 1u);
+    EXPECT_EQ(front().database().count(), 0u);
     EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
 }

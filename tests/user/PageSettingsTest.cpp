@@ -8,7 +8,6 @@
 #include "inspector/panels/plPropertyPanelController.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/units/LengthUnit.h"
-#include "document/MyDocument.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -53,8 +52,7 @@ TEST_F(PageSettingsTest, AWidthTypedInTheInspectorComesBackWithItsUnit) {
     ASSERT_TRUE(pwtest::waitFor([&] { return inspectors.document() == &frontDocument(); }));
     EXPECT_TRUE(controls.documentWidth->text().startsWith(QStringLiteral("15")))
         << controls.documentWidth->text().toStdString();
-    for (kvRuler* ruler :
-         {frontDocument().horizontalRulerView(), frontDocument().verticalRulerView()}) {
+    for (kvRuler* ruler : {front().horizontalRulerView(), front().verticalRulerView()}) {
         EXPECT_EQ(ruler->currentUnit(), pw::LengthUnit::Centimetres);
     }
 }

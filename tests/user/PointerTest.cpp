@@ -8,7 +8,6 @@
 #include "model/style/plAttribute.h"
 #include "tests/support/FilterChains.h"
 #include "tests/support/WholeViewDrawing.h"
-#include "document/MyDocument.h"
 
 namespace {
 
@@ -35,18 +34,17 @@ TEST_F(PointerTest, TheSnapLabelGoesWhenThePointerLeavesForAnotherWindow) {
 }
 
 TEST_F(PointerTest, ADoubleClickInARulerOpensTheNewGuideSheet) {
-    if (!frontDocument().rulersVisible())
+    if (!front().rulersVisible())
         choose("showHideRulers:");
-    for (kvRuler* ruler :
-         {frontDocument().horizontalRulerView(), frontDocument().verticalRulerView()}) {
-        SCOPED_TRACE(ruler == frontDocument().verticalRulerView() ? "vertical" : "horizontal");
+    for (kvRuler* ruler : {front().horizontalRulerView(), front().verticalRulerView()}) {
+        SCOPED_TRACE(ruler == front().verticalRulerView() ? "vertical" : "horizontal");
         ASSERT_TRUE(ruler->isVisible());
         doubleClick(*ruler, QRectF(ruler->rect()).center());
         settle();
         auto* sheet = window().findChild<GuideSheet*>();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(sheet->isVisible());
-        const bool vertical = ruler == frontDocument().verticalRulerView();
+        const bool vertical = ruler == front().verticalRulerView();
         EXPECT_EQ(sheet->content()->value(QStringLiteral("type")).toInt(), vertical ? 1 : 0);
         if (!vertical) {
             QTest::qWait(50);

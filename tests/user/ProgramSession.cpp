@@ -8,6 +8,14 @@ MyDocument& ProgramSession::frontDocument() {
     return static_cast<MyDocument&>(*documents().documents().back());
 }
 
+pwtest::DocumentAccess ProgramSession::front() {
+    return pwtest::DocumentAccess(frontDocument());
+}
+
+pwtest::DocumentAccess ProgramSession::drawingAt(std::size_t index) {
+    return pwtest::DocumentAccess::of(*documents().documents()[index]);
+}
+
 plDocumentProperty& ProgramSession::documentProperty() {
     return frontDocument().documentProperty();
 }

@@ -2,9 +2,10 @@
 // start: one new untitled drawing in front, whatever earlier tests left closed without saving.
 #pragma once
 
-#include "program/ProgramStart.h"
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
+#include "program/ProgramStart.h"
+#include "tests/document/TestDocument.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,6 +54,10 @@ protected:
     }
 
     MyDocument& frontDocument();
+    // The front document's calls most tests share, without the document's header.
+    pwtest::DocumentAccess front();
+    // The same of the open drawing at `index`, the oldest first.
+    pwtest::DocumentAccess drawingAt(std::size_t index);
     // The front drawing's parts, for the tests that need no more of it.
     pf::Document& frontPlatformDocument() { return *documents().documents().back(); }
     pf::UndoManager& undoManager() { return frontPlatformDocument().undoManager(); }

@@ -9,12 +9,11 @@
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
 
-#include <QFontDialog>
-#include <QListView>
+#include "model/database/plDatabase.h"
 #include "text/ContainerTextLayout.h"
 #include "text/plTextSystem.h"
-#include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
+#include <QFontDialog>
+#include <QListView>
 
 #include <QScrollBar>
 
@@ -77,8 +76,7 @@ TEST_F(TextBoxUserTest, AWrappingTextBoxShowsOnlyWholeLines) {
     drag(from, to);
     type(QStringLiteral("One two three four five six seven eight nine ten eleven twelve"));
     const pw::ContainerTextLayout& typing = editor()->textLayout();
-    const float boxHeight =
-        float(to.y() - from.y()) / frontDocument().viewScale();
+    const float boxHeight = float(to.y() - from.y()) / front().viewScale();
     auto expectWholeLines = [boxHeight](const pw::ContainerTextLayout& layout) {
         ASSERT_FALSE(layout.lines().empty());
         for (const pw::ContainerTextLayout::Line& line : layout.lines()) {
@@ -244,7 +242,7 @@ TEST_F(TextBoxUserTest, EveryCharacterTypedShowsWhileABoxIsEdited) {
     ASSERT_TRUE(editor()->textLayout().ranOutOfRoom());
     const QImage shown = editor()->grab().toImage();
     shown.save(QString::fromStdString(pwtest::outputPath("user-text-box-overflow-editing.png")));
-    const float inset = plTextView::insetSize() * frontDocument().viewScale();
+    const float inset = plTextView::insetSize() * front().viewScale();
     const QPoint mark(editor()->width() / 2, editor()->height() - int(std::lround(inset)));
     EXPECT_GT(overflowMarkPixels(shown, mark), 0) << "the words left out are not marked";
 }
@@ -288,7 +286,7 @@ TEST_F(TextBoxUserTest, ConvertTextToPathLeavesNoInvisibleBox) {
     // Its stroke taken off, as for a label: white on the white page.
     std::shared_ptr<plAttribute> unstroked = shapeAt(box).attribute()->copy();
     unstroked->setLineDashStyle(plAttribute::DashNone);
-    frontDocument().serverDispatcher().changeAttribute(box, unstroked);
+    front().serverDispatcher().changeAttribute(box, unstroked);
     const pf::Rect bounds = shapeAt(box).bounds();
     click(viewPoint(pf::Point(pf::midX(bounds), pf::midY(bounds))));
     ASSERT_EQ(selectedCount(), 1u);

@@ -1,12 +1,11 @@
 // Text put on a rectangle's outline with the text tool and edited there, as a user meets it.
 #include "tests/user/WindowUser.h"
 
+#include "model/database/plDatabase.h"
 #include "model/style/plAttribute.h"
+#include "platform/services/UndoManager.h"
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
-#include "platform/services/UndoManager.h"
-#include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
 
 #include <cmath>
 
@@ -23,7 +22,7 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
     choose("selectToolText:");
     mouse(QEvent::MouseMove, viewPoint({140, 100}), Qt::NoButton);
     click(viewPoint({140, 100})); // on the outline, away from the handles
-    ASSERT_NE(frontDocument().textOnPathEditor(), nullptr)
+    ASSERT_NE(front().textOnPathEditor(), nullptr)
         << elementCount() << " " << canvas().statusBarText().string().toStdString();
     const plDatabaseElement& shape = *database().getElement(liveElements().front());
     const auto* text = dynamic_cast<const pw::TextOnPath*>(shape.attribute()->textOnPath().get());
@@ -54,7 +53,7 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
             choose("selectToolText:");
             mouse(QEvent::MouseMove, viewPoint({140, 100}), Qt::NoButton);
             click(viewPoint({140, 100})); // on the outline, away from the handles
-            ASSERT_NE(frontDocument().textOnPathEditor(), nullptr);
+            ASSERT_NE(front().textOnPathEditor(), nullptr);
             choose("selectTool:");
             click(viewPoint({250, 200})); // on the bottom edge
         }

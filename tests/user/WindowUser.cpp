@@ -2,19 +2,18 @@
 // document and the database only where they use them.
 #include "tests/user/WindowUser.h"
 
-#include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 
 plView& WindowUser::canvas() {
-    return frontDocument().view();
+    return front().view();
 }
 
 plDatabase& WindowUser::database() {
-    return frontDocument().database();
+    return front().database();
 }
 
 plTextView* WindowUser::editor() {
-    return frontDocument().textView();
+    return front().textView();
 }
 
 std::vector<int> WindowUser::liveElements() {

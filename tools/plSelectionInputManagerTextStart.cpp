@@ -4,7 +4,7 @@
 
 #include "tools/ToolDocument.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/style/plAttribute.h"
@@ -29,8 +29,8 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
     const float scale = document().viewScale();
     if (!(scale > 0.0f))
         return pw::NotFound;
-    for (int index : database.selectedElements()) {
-        const plDatabaseElement& element = *database.getElement(index);
+    for (int index : pw::selectedIndexes(database)) {
+        const plDatabaseElement& element = *pw::elementAt(database, index);
         const pw::TextOnPath* text = textOnPathOf(element);
         const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
         if (!text || !toElement)
@@ -46,9 +46,9 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
 void plSelectionInputManager::moveTextStart(int index, pf::Point point,
                                             const pw::TextOnPath& laidOut) {
     plDatabase& database = document().database();
-    if (index < 0 || index >= database.count())
+    if (index < 0 || index >= pw::elementCount(database))
         return;
-    const plDatabaseElement& element = *database.getElement(index);
+    const plDatabaseElement& element = *pw::elementAt(database, index);
     const pw::TextOnPath* text = textOnPathOf(element);
     const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
     const double total = laidOut.cachedLength();

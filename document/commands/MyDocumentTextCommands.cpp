@@ -6,7 +6,7 @@
 #include "document/text/TextOnPathDocumentLink.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 
@@ -100,7 +100,7 @@ pw::TextOnPathEditor* MyDocument::textOnPathEditor() const {
 // --- Text on a path ---
 
 void MyDocument::addTextOnPath() {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     const pf::AttributedString text = pw::defaultTextOnPathString();
     changeSelectedStyles(pf::localizedString("Add Text On Path"), [&text](plAttribute& style) {
         style.setTextOnPath(pw::TextOnPath::textOnPathWithString(text, 0.0f));
@@ -110,7 +110,7 @@ void MyDocument::addTextOnPath() {
 }
 
 void MyDocument::removeTextOnPath() {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     changeSelectedStyles(pf::localizedString("Remove Text On Path"), [](plAttribute& style) {
         if (!style.textOnPath())
             return false;
@@ -161,10 +161,10 @@ float MyDocument::changeKernigTextOnPath(float kerning) {
 }
 
 void MyDocument::setTextOnPathForElement(const pf::AttributedString& text, int index) {
-    if (index < 0 || index >= _database->count())
+    if (index < 0 || index >= pw::elementCount(*_database))
         return;
     std::shared_ptr<plAttribute> changed =
-        pw::styleWithChangedTextOnPath(*_database->getElement(index)->attribute(),
+        pw::styleWithChangedTextOnPath(*pw::elementAt(*_database, index)->attribute(),
                                        [&text](pw::TextOnPath& t) { t.setTextStorage(text); });
     if (!changed)
         return;
@@ -299,10 +299,10 @@ std::optional<pf::TextAttributes> MyDocument::selectionFont() const {
         const int at = std::min(_textView->textCursor().selectionStart(), text.length() - 1);
         return text.attributesAtIndex(at);
     }
-    for (int index : _database->selectedElements()) {
+    for (int index : pw::selectedIndexes(*_database)) {
         if (!isLiveElement(index))
             continue;
-        const plAttribute* style = _database->getElement(index)->attribute().get();
+        const plAttribute* style = pw::elementAt(*_database, index)->attribute().get();
         const pf::AttributedString* text = style ? heldText(*style) : nullptr;
         if (text && !text->isEmpty())
             return text->attributesAtIndex(0);

@@ -2,7 +2,7 @@
 #include "document/MyDocument.h"
 #include "document/window/plApplicationController.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/style/plAttribute.h"
@@ -57,9 +57,10 @@ struct Program {
 
 // A shape added, and the document marked edited.
 void addShape(MyDocument& document, float x) {
-    document.database().appendDbElement(plDatabaseShape::shapeCreate(
-        plDatabaseShape::ShapeRectangle, {x, 100, 50, 50}, std::make_shared<plAttribute>(),
-        std::make_shared<plElementExtra>()));
+    pw::appendElement(document.database(),
+                      plDatabaseShape::shapeCreate(
+                          plDatabaseShape::ShapeRectangle, {x, 100, 50, 50},
+                          std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
     document.updateChangeCount(pf::Document::Change::Done);
 }
 

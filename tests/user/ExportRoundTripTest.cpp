@@ -14,7 +14,7 @@
 #include "model/style/plAttribute.h"
 #include "platform/services/UndoManager.h"
 #include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -204,10 +204,10 @@ protected:
 
     // The members of the front drawing's one group: the import of a page.
     size_t importedMembers() {
-        if (database().count() != 1)
+        if (pw::elementCount(database()) != 1)
             return 0;
         const auto group =
-            std::dynamic_pointer_cast<const plDatabaseGroup>(database().getElement(0));
+            std::dynamic_pointer_cast<const plDatabaseGroup>(pw::elementAt(database(), 0));
         return group ? group->elementsInGroup().size() : 0;
     }
 
@@ -281,7 +281,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(1, 0.9f, 0.9f, 1), 1);
              addShape(2, pf::insetRect(inner(i), 8, 8), style);
-             frontDocument().setSelectedElements({database().nextIndex() - 1});
+             frontDocument().setSelectedElements({pw::elementCount(database()) - 1});
              choose("addTextOnPath:");
          }},
         {"group",

@@ -4,7 +4,7 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 #include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <functional>
 
@@ -62,7 +62,7 @@ protected:
 
     void expectBackWindowUntouched() {
         EXPECT_EQ(&backCanvas().inputManager(), backCanvas().tools().selection.get());
-        EXPECT_EQ(backDocument().database().count(), 0u);
+        EXPECT_EQ(pw::elementCount(backDocument().database()), 0u);
     }
 };
 

@@ -9,7 +9,7 @@
 
 #include "document/MyDocument.h"
 #include "import/conversion/PdfImportProcess.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "tests/support/BuildSlowdown.h"
 
 #include <QFile>
@@ -119,7 +119,7 @@ TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswe
     EXPECT_TRUE(progressShown);
     // The window answered throughout: never held for anything like the conversion's seconds.
     EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
-    EXPECT_EQ(database().count(), 1u);
+    EXPECT_EQ(pw::elementCount(database()), 1u);
 }
 
 TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
@@ -137,7 +137,9 @@ TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
     ASSERT_TRUE(typed);
     // The imported drawing, then the new one.
     ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == before + 2; }));
-    EXPECT_EQ(static_cast<MyDocument&>(*documents().documents()[before]).database().count(), 1u);
-    EXPECT_EQ(frontDocument().database().count(), 0u);
+    EXPECT_EQ(
+        pw::elementCount(static_cast<MyDocument&>(*documents().documents()[before]).database()),
+        1u);
+    EXPECT_EQ(pw::elementCount(frontDocument().database()), 0u);
     EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
 }

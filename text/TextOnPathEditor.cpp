@@ -3,7 +3,7 @@
 
 #include "text/AttributedStringEditing.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 
@@ -48,7 +48,8 @@ TextOnPath* TextOnPathEditor::textOnPath() {
     const bool inSlot = _elementIndex >= 0 && _elementIndex < pw::elementCount(_database) &&
                         pw::elementAt(_database, _elementIndex) == _element;
     const std::shared_ptr<plAttribute>& style = _element->attribute();
-    auto* text = inSlot && style ? dynamic_cast<TextOnPath*>(style->textOnPath().get()) : nullptr;
+    auto* text =
+        inSlot && style ? dynamic_cast<TextOnPath*>(pw::styleTextOnPath(*style).get()) : nullptr;
     if (!text) {
         endEditing();
         return nullptr;
@@ -86,7 +87,7 @@ void TextOnPathEditor::endEditing() {
     if (!_element)
         return;
     if (const std::shared_ptr<plAttribute>& style = _element->attribute())
-        if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get())) {
+        if (auto* text = dynamic_cast<TextOnPath*>(pw::styleTextOnPath(*style).get())) {
             text->setEditMode(false);
             text->setMarkedText({}, 0);
         }

@@ -7,7 +7,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "text/TextOnPath.h"
 
@@ -19,7 +19,7 @@
 namespace {
 
 const pw::TextOnPath* textOnPathOf(const plDatabaseElement& element) {
-    return dynamic_cast<const pw::TextOnPath*>(element.attribute()->textOnPath().get());
+    return dynamic_cast<const pw::TextOnPath*>(pw::styleTextOnPath(*element.attribute()).get());
 }
 
 } // namespace
@@ -64,8 +64,8 @@ void plSelectionInputManager::moveTextStart(int index, pf::Point point,
         return;
     std::unique_ptr<pw::TextOnPath> moved = text->copyTextOnPath();
     moved->setPosition(position);
-    std::shared_ptr<plAttribute> style = element.attribute()->copy();
-    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(std::move(moved)));
+    std::shared_ptr<plAttribute> style = pw::copyOfStyle(*element.attribute());
+    pw::setStyleTextOnPath(*style, std::shared_ptr<KVTextOnPath>(std::move(moved)));
     document().serverDispatcher().setUndoActionName(pf::localizedString("Edit Text On Path"));
     document().serverDispatcher().changeAttribute(index, style);
 }

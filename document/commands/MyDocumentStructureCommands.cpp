@@ -6,7 +6,7 @@
 
 #include "geometry/plBooleans.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -59,7 +59,7 @@ std::vector<int> MyDocument::selectionInStackingOrder() const {
                 !isLiveElement(int(index)))
                 continue;
             const plDatabaseElement& element = *pw::elementAt(*_database, index);
-            if (element.attribute() && element.attribute()->layer() == identifier)
+            if (element.attribute() && pw::styleLayer(*element.attribute()) == identifier)
                 ordered.push_back(int(index));
         }
     }
@@ -86,7 +86,7 @@ void MyDocument::makeGroup(int kind) {
         return;
     }
     if (group->attribute())
-        group->attribute()->setLayer(defaultAttribute()->layer());
+        pw::setStyleLayer(*group->attribute(), pw::styleLayer(*defaultAttribute()));
     _databaseManager->appendElement(group);
     setSelectedElements({pw::elementCount(*_database) - 1});
 }
@@ -102,11 +102,11 @@ void MyDocument::ungroup() {
             dynamic_cast<const plDatabaseGroup*>(pw::elementAt(*_database, index).get());
         if (!group)
             continue;
-        const uint32_t layer = defaultAttribute()->layer();
+        const uint32_t layer = pw::styleLayer(*defaultAttribute());
         for (const auto& member : group->elementsInGroup()) {
             std::shared_ptr<plDatabaseElement> loose = member->copy();
             if (loose->attribute())
-                loose->attribute()->setLayer(layer);
+                pw::setStyleLayer(*loose->attribute(), layer);
             members.push_back(pw::elementCount(*_database));
             _databaseManager->appendElement(loose);
         }

@@ -13,7 +13,7 @@
 #include "canvas/plView.h"
 
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
@@ -284,7 +284,7 @@ bool MyDocument::pasteElements(const QByteArray& archive) {
     const uint32_t layer = _database->currentLayer();
     std::vector<int> pasted;
     for (const std::shared_ptr<plDatabaseElement>& element : *elements) {
-        element->attribute()->setLayer(layer);
+        pw::setStyleLayer(*element->attribute(), layer);
         pasted.push_back(_database->nextIndex());
         _databaseManager->appendElement(element);
     }

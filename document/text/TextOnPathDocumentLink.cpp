@@ -12,7 +12,7 @@
 
 #include "canvas/TypedKey.h"
 #include "canvas/plView.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -127,7 +127,7 @@ const TextOnPath* TextOnPathDocumentLink::selectedTextOnPath() const {
         return nullptr;
     const std::shared_ptr<plAttribute>& style =
         pw::elementAt(database, selection.front())->attribute();
-    return style ? dynamic_cast<const TextOnPath*>(style->textOnPath().get()) : nullptr;
+    return style ? dynamic_cast<const TextOnPath*>(pw::styleTextOnPath(*style).get()) : nullptr;
 }
 
 bool TextOnPathDocumentLink::panelFollowsThis() const {

@@ -5,7 +5,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
 #include "platform/services/UserDefaults.h"
@@ -57,10 +57,9 @@ struct Program {
 
 // A shape added, and the document marked edited.
 void addShape(MyDocument& document, float x) {
-    pw::appendElement(document.database(),
-                      plDatabaseShape::shapeCreate(
-                          plDatabaseShape::ShapeRectangle, {x, 100, 50, 50},
-                          std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
+    pw::appendElement(document.database(), plDatabaseShape::shapeCreate(
+                                               plDatabaseShape::ShapeRectangle, {x, 100, 50, 50},
+                                               pw::newStyle(), std::make_shared<plElementExtra>()));
     document.updateChangeCount(pf::Document::Change::Done);
 }
 

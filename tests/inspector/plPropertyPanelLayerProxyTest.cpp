@@ -7,7 +7,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QMimeData>
 
@@ -88,7 +88,7 @@ TEST_F(LayerProxyTest, TheSelectionColumnMovesTheSelectionToTheRowsLayer) {
     EXPECT_EQ(cell(0, 3).data(Qt::CheckStateRole), Qt::Unchecked);
     proxy.setData(cell(0, 3), Qt::Checked, Qt::CheckStateRole);
     settle();
-    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->layer(), top);
+    EXPECT_EQ(pw::styleLayer(*pw::elementAt(database(), 0)->attribute()), top);
     document->setSelectedElements({});
     settle();
     for (int row = 0; row < 2; ++row)

@@ -1,7 +1,7 @@
 // Text put on a rectangle's outline with the text tool and edited there, as a user meets it.
 #include "tests/user/WindowUser.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
 #include "platform/services/UndoManager.h"
@@ -26,7 +26,8 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
     ASSERT_NE(frontDocument().textOnPathEditor(), nullptr)
         << elementCount() << " " << canvas().statusBarText().string().toStdString();
     const plDatabaseElement& shape = *pw::elementAt(database(), liveElements().front());
-    const auto* text = dynamic_cast<const pw::TextOnPath*>(shape.attribute()->textOnPath().get());
+    const auto* text =
+        dynamic_cast<const pw::TextOnPath*>(pw::styleTextOnPath(*shape.attribute()).get());
     ASSERT_NE(text, nullptr);
     const pf::Point marker = shape.transformation().transformPoint(text->originPoint());
 
@@ -63,7 +64,7 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
         pwtest::waitForSteadyView(canvas());
         auto text = [&] {
             return dynamic_cast<const pw::TextOnPath*>(
-                pw::elementAt(database(), shape)->attribute()->textOnPath().get());
+                pw::styleTextOnPath(*pw::elementAt(database(), shape)->attribute()).get());
         };
         ASSERT_NE(text(), nullptr);
         const plDatabaseElement& before = *pw::elementAt(database(), shape);

@@ -12,7 +12,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
 #include "model/images/PdfPictureFlattener.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/PdfSurface.h"
 
@@ -47,9 +47,8 @@ std::shared_ptr<KVImage> refusedPicture() {
 }
 
 std::shared_ptr<plDatabaseShape> shapeOf(const std::shared_ptr<KVImage>& image, float x) {
-    return plDatabaseShape::shapeCreateWithImage(image, pf::Point(x, 0),
-                                                 pf::Size(PictureSide, PictureSide),
-                                                 std::make_shared<plAttribute>());
+    return plDatabaseShape::shapeCreateWithImage(
+        image, pf::Point(x, 0), pf::Size(PictureSide, PictureSide), pw::newStyle());
 }
 
 // One refused picture's shape drawn for print (at the print resolution, as the preview and

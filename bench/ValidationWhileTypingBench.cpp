@@ -8,7 +8,7 @@
 #include "document/MyDocument.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/commands/CommandRouter.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct TypingSession {
         for (int i = 0; i < Elements; ++i) {
             const pf::Rect box(float(10 + (i % 50) * 11), float(300 + (i / 50) * 11), 8, 8);
             document->appendElement(plDatabaseShape::shapeCreate(
-                1, box, std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
+                1, box, pw::newStyle(), std::make_shared<plElementExtra>()));
         }
         QApplication::processEvents();
         plView& canvas = document->view();

@@ -7,7 +7,7 @@
 #include "geometry/EULine2d.h"
 #include "geometry/EUVector2d.h"
 #include "geometry/RectGeometry.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/settings/plHighlightObject.h"
 #include "model/settings/plSnapElement.h"
@@ -31,7 +31,7 @@ kvSnapManager::Hints snapSketchFromPoint(const plDatabase& database,
                                          const plDocumentProperty& settings, pf::Point from,
                                          pf::Point& to, pf::Point start, unsigned modifier) {
     const DocumentSnapping snapping(database, settings);
-    const double g = kvSnapManager::gravityField(database.viewScale());
+    const double g = kvSnapManager::gravityField(pw::viewScaleOf(database));
     kvSnapManager::Geometry geometry = snapping.snapGenerateGeometry(to);
     double angle = 0.0;
     pf::Point a = from;

@@ -3,8 +3,8 @@
 
 #include "text/AttributedStringEditing.h"
 
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/style/StyleAccess.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 
 #include "platform/archives/KeyedArchiver.h"
@@ -45,10 +45,11 @@ TextOnPath* TextOnPathEditor::textOnPath() {
         return nullptr;
     // The slot must still hold our shape: a deletion or an undone insertion leaves nothing to
     // edit, and writing would change another element.
-    const bool inSlot = _elementIndex >= 0 && _elementIndex < _database.count() &&
-                        _database.getElement(_elementIndex) == _element;
+    const bool inSlot = _elementIndex >= 0 && _elementIndex < pw::elementCount(_database) &&
+                        pw::elementAt(_database, _elementIndex) == _element;
     const std::shared_ptr<plAttribute>& style = _element->attribute();
-    auto* text = inSlot && style ? dynamic_cast<TextOnPath*>(style->textOnPath().get()) : nullptr;
+    auto* text =
+        inSlot && style ? dynamic_cast<TextOnPath*>(pw::styleTextOnPath(*style).get()) : nullptr;
     if (!text) {
         endEditing();
         return nullptr;
@@ -86,7 +87,7 @@ void TextOnPathEditor::endEditing() {
     if (!_element)
         return;
     if (const std::shared_ptr<plAttribute>& style = _element->attribute())
-        if (auto* text = dynamic_cast<TextOnPath*>(style->textOnPath().get())) {
+        if (auto* text = dynamic_cast<TextOnPath*>(pw::styleTextOnPath(*style).get())) {
             text->setEditMode(false);
             text->setMarkedText({}, 0);
         }

@@ -8,7 +8,7 @@
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "text/TextOnPath.h"
 #include "model/settings/plDocumentProperty.h"
@@ -72,7 +72,7 @@ void SelectionPressGesture::decide(const pf::InputEvent& firstDrag) {
     if (_textStartElement != pw::NotFound) {
         const std::shared_ptr<plDatabaseElement>& shape = database.getElement(_textStartElement);
         _laidOutText = std::dynamic_pointer_cast<const TextOnPath>(
-            std::shared_ptr<const KVTextOnPath>(shape->attribute()->textOnPath()));
+            std::shared_ptr<const KVTextOnPath>(pw::styleTextOnPath(*shape->attribute())));
         _mode = _laidOutText ? Mode::TextStart : Mode::Nothing;
         return;
     }

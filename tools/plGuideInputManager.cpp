@@ -9,7 +9,7 @@
 #include "canvas/kvViewport.h"
 
 #include "model/settings/kvGuide.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/settings/plHighlightObject.h"
 #include "model/units/plUnitFormatter.h"
@@ -69,7 +69,7 @@ void plGuideInputManager::showReadOut() {
     formatter->setNumberStyle(pf::NumberFormatter::DecimalStyle);
     formatter->setFormat(QStringLiteral("##0.00"));
     formatter->setSuffix(QString());
-    const float g = 5.0f / document().database().viewScale();
+    const float g = 5.0f / pw::viewScaleOf(document().database());
     const QString x = formatter->stringForObjectValue(_point.x);
     const QString y = formatter->stringForObjectValue(_point.y);
     std::shared_ptr<plHighlightObject> hint;

@@ -4,10 +4,10 @@
 
 #include "tools/ToolDocument.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "text/TextOnPath.h"
 
@@ -19,7 +19,7 @@
 namespace {
 
 const pw::TextOnPath* textOnPathOf(const plDatabaseElement& element) {
-    return dynamic_cast<const pw::TextOnPath*>(element.attribute()->textOnPath().get());
+    return dynamic_cast<const pw::TextOnPath*>(pw::styleTextOnPath(*element.attribute()).get());
 }
 
 } // namespace
@@ -29,8 +29,8 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
     const float scale = document().viewScale();
     if (!(scale > 0.0f))
         return pw::NotFound;
-    for (int index : database.selectedElements()) {
-        const plDatabaseElement& element = *database.getElement(index);
+    for (int index : pw::selectedIndexes(database)) {
+        const plDatabaseElement& element = *pw::elementAt(database, index);
         const pw::TextOnPath* text = textOnPathOf(element);
         const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
         if (!text || !toElement)
@@ -46,9 +46,9 @@ int plSelectionInputManager::textStartAt(pf::Point point) {
 void plSelectionInputManager::moveTextStart(int index, pf::Point point,
                                             const pw::TextOnPath& laidOut) {
     plDatabase& database = document().database();
-    if (index < 0 || index >= database.count())
+    if (index < 0 || index >= pw::elementCount(database))
         return;
-    const plDatabaseElement& element = *database.getElement(index);
+    const plDatabaseElement& element = *pw::elementAt(database, index);
     const pw::TextOnPath* text = textOnPathOf(element);
     const std::optional<pf::AffineTransform> toElement = element.transformation().inverted();
     const double total = laidOut.cachedLength();
@@ -64,8 +64,8 @@ void plSelectionInputManager::moveTextStart(int index, pf::Point point,
         return;
     std::unique_ptr<pw::TextOnPath> moved = text->copyTextOnPath();
     moved->setPosition(position);
-    std::shared_ptr<plAttribute> style = element.attribute()->copy();
-    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(std::move(moved)));
+    std::shared_ptr<plAttribute> style = pw::copyOfStyle(*element.attribute());
+    pw::setStyleTextOnPath(*style, std::shared_ptr<KVTextOnPath>(std::move(moved)));
     document().serverDispatcher().setUndoActionName(pf::localizedString("Edit Text On Path"));
     document().serverDispatcher().changeAttribute(index, style);
 }

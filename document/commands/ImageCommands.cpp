@@ -8,7 +8,7 @@
 
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plDatabaseManager.h"
@@ -79,7 +79,7 @@ ImageCommands::rasterElement(plDatabaseElement& element,
 
 void ImageCommands::convertVectorToRaster() {
     plDatabase& database = _document.database();
-    const std::vector<int> selection = database.selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(database);
     if (selection.empty())
         return;
     plDatabaseManager& manager = _document.serverDispatcher();
@@ -91,19 +91,19 @@ void ImageCommands::convertVectorToRaster() {
         const CommandUndoStep step(_document.undoManager(),
                                    pf::localizedString("Convert Vectors To Raster"));
         for (int index : selection) {
-            const std::shared_ptr<plDatabaseElement> element = database.getElement(index);
+            const std::shared_ptr<plDatabaseElement> element = pw::elementAt(database, index);
             std::shared_ptr<plDatabaseElement> raster = rasterElement(*element, profile);
             if (!raster) {
                 leftAlone = true;
                 newSelection.push_back(index);
                 continue;
             }
-            newSelection.push_back(database.nextIndex());
+            newSelection.push_back(pw::elementCount(database));
             _document.appendElement(std::move(raster));
             manager.deleteElement(index);
         }
     }
-    database.setSelectedElementsInDatabase(newSelection);
+    pw::setSelection(database, newSelection);
     _document.changedCurrentElement();
     _document.setNeedToUpdateEverything();
     if (leftAlone)
@@ -150,11 +150,11 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
     if (!tracer)
         tracer = ImageTracer::sharedTracer();
     plDatabase& database = _document.database();
-    const std::vector<int> selection = database.selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(database);
     if (!tracer || selection.empty())
         return;
     const int index = selection.front();
-    const std::shared_ptr<plDatabaseElement> element = database.getElement(index);
+    const std::shared_ptr<plDatabaseElement> element = pw::elementAt(database, index);
     if (!element->attribute())
         return;
     const pf::Image picture = element->imageRappresentation(
@@ -178,7 +178,7 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
     if (shapes.empty())
         return;
     plDatabaseManager& manager = _document.serverDispatcher();
-    const int added = database.nextIndex();
+    const int added = pw::elementCount(database);
     {
         const CommandUndoStep step(_document.undoManager(),
                                    pf::localizedString("Convert to vectors"));

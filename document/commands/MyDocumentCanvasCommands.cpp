@@ -4,7 +4,7 @@
 #include "canvas/plView.h"
 
 #include "model/database/BezierPathEditCommit.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
@@ -116,7 +116,7 @@ void MyDocument::selectAll() {
         for (int index = 0; index < count; ++index) {
             const plDatabaseElement& element = *_database->getElement(index);
             if (pw::isDeletedSlot(element) || !element.attribute() ||
-                element.attribute()->layer() != (*layer)->identifier())
+                pw::styleLayer(*element.attribute()) != (*layer)->identifier())
                 continue;
             selection.push_back(index);
         }

@@ -4,7 +4,7 @@
 
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 
@@ -37,8 +37,8 @@ void MyDocument::registerImagePlacementCommands() {
 
 // The top-left corner stays; the element takes its image's size in points.
 void MyDocument::scaleToImageSize() {
-    for (int index : std::vector<int>(_database->selectedElements())) {
-        const plDatabaseElement& element = *_database->getElement(index);
+    for (int index : std::vector<int>(pw::selectedIndexes(*_database))) {
+        const plDatabaseElement& element = *pw::elementAt(*_database, index);
         const KVImage* image = shownImage(*element.attribute());
         if (!image)
             continue;
@@ -54,7 +54,7 @@ void MyDocument::scaleToImageSize() {
 void MyDocument::resetImageControls() {
     std::shared_ptr<plAttribute> neutral = defaultAttribute();
     neutral->setImageControlsIdentityValue();
-    for (int index : std::vector<int>(_database->selectedElements())) {
+    for (int index : std::vector<int>(pw::selectedIndexes(*_database))) {
         _databaseManager->setUndoActionName(pf::localizedString("Reset Image Controls"));
         for (const char* key : ImageControlKeys) {
             const QString keyPath = QString::fromLatin1(key);
@@ -66,9 +66,9 @@ void MyDocument::resetImageControls() {
 }
 
 void MyDocument::resetContentsTransformation() {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     for (int index : selection) {
-        std::shared_ptr<plDatabaseElement> reset = _database->getElement(index)->copy();
+        std::shared_ptr<plDatabaseElement> reset = pw::elementAt(*_database, index)->copy();
         reset->resetContentsTransformation();
         _databaseManager->setUndoActionName(pf::localizedString("Reset Contents Transformation"));
         _databaseManager->replaceElementAtIndex(index, reset);

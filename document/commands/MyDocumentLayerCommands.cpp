@@ -3,7 +3,7 @@
 
 #include "canvas/plView.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
@@ -64,7 +64,7 @@ void MyDocument::removeLayerId(uint32_t identifier) {
     for (int index = 0; index < count; ++index) {
         const plDatabaseElement& element = *_database->getElement(index);
         if (!pw::isDeletedSlot(element) && element.attribute() &&
-            element.attribute()->layer() == identifier)
+            pw::styleLayer(*element.attribute()) == identifier)
             _databaseManager->deleteElement(index);
     }
     if (_database->currentLayer() == identifier)

@@ -6,8 +6,8 @@
 
 #include "geometry/plBooleans.h"
 
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/style/StyleAccess.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plDatabaseManager.h"
@@ -49,17 +49,17 @@ void MyDocument::registerStructureCommands() {
 
 // Bottom layer first (the last in the list), then by index: the order they are drawn in.
 std::vector<int> MyDocument::selectionInStackingOrder() const {
-    const std::vector<int>& selection = _database->selectedElements();
+    const std::vector<int>& selection = pw::selectedIndexes(*_database);
     std::vector<int> ordered;
-    const auto& layers = _database->layers();
+    const auto& layers = pw::layersOf(*_database);
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         const uint32_t identifier = (*layer)->identifier();
-        for (int index = 0; index < _database->count(); ++index) {
+        for (int index = 0; index < pw::elementCount(*_database); ++index) {
             if (std::find(selection.begin(), selection.end(), int(index)) == selection.end() ||
                 !isLiveElement(int(index)))
                 continue;
-            const plDatabaseElement& element = *_database->getElement(index);
-            if (element.attribute() && element.attribute()->layer() == identifier)
+            const plDatabaseElement& element = *pw::elementAt(*_database, index);
+            if (element.attribute() && pw::styleLayer(*element.attribute()) == identifier)
                 ordered.push_back(int(index));
         }
     }
@@ -67,14 +67,14 @@ std::vector<int> MyDocument::selectionInStackingOrder() const {
 }
 
 void MyDocument::makeGroup(int kind) {
-    if (_database->selectedElements().size() < 2)
+    if (pw::selectedIndexes(*_database).size() < 2)
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Group"));
     plDatabaseGroup::Members members;
     for (int index : selectionInStackingOrder()) {
         // A copy: the group's style is its first member's, and it takes the current layer;
         // the element undo puts back must stay as it was.
-        members.push_back(_database->getElement(index)->copy());
+        members.push_back(pw::elementAt(*_database, index)->copy());
         _databaseManager->deleteElement(index);
     }
     std::shared_ptr<plDatabaseGroup> group =
@@ -86,28 +86,28 @@ void MyDocument::makeGroup(int kind) {
         return;
     }
     if (group->attribute())
-        group->attribute()->setLayer(defaultAttribute()->layer());
+        pw::setStyleLayer(*group->attribute(), pw::styleLayer(*defaultAttribute()));
     _databaseManager->appendElement(group);
-    setSelectedElements({_database->nextIndex() - 1});
+    setSelectedElements({pw::elementCount(*_database) - 1});
 }
 
 void MyDocument::ungroup() {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     _databaseManager->setUndoActionName(pf::localizedString("Ungroup"));
     std::vector<int> members;
     for (int index : selection) {
         if (!isLiveElement(index))
             continue;
         const auto* group =
-            dynamic_cast<const plDatabaseGroup*>(_database->getElement(index).get());
+            dynamic_cast<const plDatabaseGroup*>(pw::elementAt(*_database, index).get());
         if (!group)
             continue;
-        const uint32_t layer = defaultAttribute()->layer();
+        const uint32_t layer = pw::styleLayer(*defaultAttribute());
         for (const auto& member : group->elementsInGroup()) {
             std::shared_ptr<plDatabaseElement> loose = member->copy();
             if (loose->attribute())
-                loose->attribute()->setLayer(layer);
-            members.push_back(_database->nextIndex());
+                pw::setStyleLayer(*loose->attribute(), layer);
+            members.push_back(pw::elementCount(*_database));
             _databaseManager->appendElement(loose);
         }
         _databaseManager->deleteElement(index);
@@ -122,9 +122,9 @@ void MyDocument::boolean(int operation) {
         return;
     std::vector<const plDatabaseElement*> others;
     for (size_t entry = 1; entry < selection.size(); ++entry)
-        others.push_back(_database->getElement(selection[entry]).get());
+        others.push_back(pw::elementAt(*_database, selection[entry]).get());
     const pw::BooleanShapes made =
-        pw::booleanShapes(operation, *_database->getElement(selection.front()), others);
+        pw::booleanShapes(operation, *pw::elementAt(*_database, selection.front()), others);
     if (made.shapes.empty()) {
         sayWhyBooleanMadeNothing(operation, made.outcome);
         return;
@@ -139,7 +139,7 @@ void MyDocument::boolean(int operation) {
     for (int index : selection)
         _databaseManager->deleteElement(index);
     _databaseManager->appendElement(result);
-    setSelectedElements({_database->nextIndex() - 1});
+    setSelectedElements({pw::elementCount(*_database) - 1});
 }
 
 // The drawing stays as it was; the status line says why, with a beep.

@@ -5,7 +5,7 @@
 #include "document/MyDocument.h"
 
 #include "model/color/KVColorProfile.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/Localization.h"
@@ -37,7 +37,7 @@ ExportCommand::ExportCommand(MyDocument& document, ImageExportView* options)
     : _document(document), _options(options ? *options : ImageExportView::imageExportView()) {}
 
 void ExportCommand::prepareOptions() {
-    _options.setEnableSelection(!_document.database().selectedElements().empty());
+    _options.setEnableSelection(!pw::selectedIndexes(_document.database()).empty());
     const std::shared_ptr<KVColorProfile> profile =
         _document.documentProperty().currentColorProfile();
     _options.setCMYKMode(profile && profile->space() == KVColorProfile::SpaceCMYK);

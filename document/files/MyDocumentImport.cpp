@@ -4,7 +4,7 @@
 #include "document/files/ImportAlerts.h"
 #include "document/files/ImportProgress.h"
 #include "document/files/VectorImporter.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/document/FileWrapper.h"
 #include "platform/services/Localization.h"
@@ -77,7 +77,7 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
     }
     if (std::shared_ptr<plDatabaseElement> group =
             plDatabaseGroup::groupCreateFromElements(import->databaseElements()))
-        _database->appendDbElement(group);
+        pw::appendElement(*_database, group);
     const pf::Rect bounds = import->documentBounds();
     const pf::Size page(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height);
     if (page.width > 0.0f && page.height > 0.0f) {

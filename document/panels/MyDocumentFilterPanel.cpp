@@ -4,7 +4,7 @@
 #include "document/window/plDocumentWindow.h"
 
 #include "model/images/KvFilter.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/images/kvFilterGenerator.h"
 
 #include "platform/commands/UserInterfaceItem.h"
@@ -26,7 +26,7 @@ void MyDocument::kvListViewDragMove(unsigned position, unsigned before) {
 
 void MyDocument::changeFilter(unsigned index, const std::function<void(KvFilter&)>& edit) {
     // The panel's controls act on the selection's chain: without one there is nothing to edit.
-    if (_database->selectedElements().empty() || index >= _filterGenerator->filterChain().size())
+    if (pw::selectedIndexes(*_database).empty() || index >= _filterGenerator->filterChain().size())
         return;
     changeFilterChain([index, &edit](kvFilterGenerator& chain) { edit(*chain.filterChain()[index]); });
 }

@@ -7,7 +7,7 @@
 
 #include "canvas/plView.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
@@ -40,8 +40,8 @@ QRect screenRect(const pf::Rect& rect) {
 }
 
 const plDatabaseElement* singleSelection(const plDatabase& database) {
-    const std::vector<int>& selection = database.selectedElements();
-    return selection.size() == 1 ? database.getElement(selection.front()).get() : nullptr;
+    const std::vector<int>& selection = pw::selectedIndexes(database);
+    return selection.size() == 1 ? pw::elementAt(database, selection.front()).get() : nullptr;
 }
 
 // Where the panel goes under: the shape on screen, or, while the text-on-path panel shows

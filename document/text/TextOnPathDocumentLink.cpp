@@ -12,8 +12,8 @@
 
 #include "canvas/TypedKey.h"
 #include "canvas/plView.h"
-#include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/style/StyleAccess.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include "platform/commands/CommandRouter.h"
@@ -73,7 +73,7 @@ void TextOnPathDocumentLink::installEditorFactory() {
 }
 
 void TextOnPathDocumentLink::endEditing() {
-    _document.database().textOnPathEditor().activateEditor(nullptr, 0, {});
+    pw::textOnPathEditorOf(_document.database()).activateEditor(nullptr, 0, {});
 }
 
 // --- The editor's document ---
@@ -122,11 +122,12 @@ void TextOnPathDocumentLink::setEditingTextOnPath(TextOnPathEditor* editor) {
 
 const TextOnPath* TextOnPathDocumentLink::selectedTextOnPath() const {
     const plDatabase& database = _document.database();
-    const std::vector<int>& selection = database.selectedElements();
+    const std::vector<int>& selection = pw::selectedIndexes(database);
     if (selection.size() != 1)
         return nullptr;
-    const std::shared_ptr<plAttribute>& style = database.getElement(selection.front())->attribute();
-    return style ? dynamic_cast<const TextOnPath*>(style->textOnPath().get()) : nullptr;
+    const std::shared_ptr<plAttribute>& style =
+        pw::elementAt(database, selection.front())->attribute();
+    return style ? dynamic_cast<const TextOnPath*>(pw::styleTextOnPath(*style).get()) : nullptr;
 }
 
 bool TextOnPathDocumentLink::panelFollowsThis() const {
@@ -139,7 +140,7 @@ void TextOnPathDocumentLink::followSelection() {
     if (text) {
         const plDatabase& database = _document.database();
         onScreen = _document.view().convertRectToScreenRect(
-            database.getElement(database.selectedElements().front())->bounds());
+            pw::elementAt(database, pw::selectedIndexes(database).front())->bounds());
     }
     panel().setActions(this);
     panel().followSelection(text, onScreen);

@@ -6,7 +6,7 @@
 
 #include "model/core/Value.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
@@ -68,10 +68,10 @@ bool validateSize(pw::Value& value, QString* error) {
 // --- Position and size ---
 
 void MyDocument::setCurrentElementX(float x) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty() || !std::isfinite(x))
         return;
-    const pf::Rect bounds = _database->getElement(selection.front())->bounds();
+    const pf::Rect bounds = pw::elementAt(*_database, selection.front())->bounds();
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
     _databaseManager->transformElement(selection.front(),
                                        pf::AffineTransform::translation(x - bounds.origin.x, 0.0));
@@ -79,10 +79,10 @@ void MyDocument::setCurrentElementX(float x) {
 }
 
 void MyDocument::setCurrentElementY(float y) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty() || !std::isfinite(y))
         return;
-    const pf::Rect bounds = _database->getElement(selection.front())->bounds();
+    const pf::Rect bounds = pw::elementAt(*_database, selection.front())->bounds();
     _databaseManager->setUndoActionName(pf::localizedString("Transform"));
     _databaseManager->transformElement(selection.front(),
                                        pf::AffineTransform::translation(0.0, y - bounds.origin.y));
@@ -92,10 +92,10 @@ void MyDocument::setCurrentElementY(float y) {
 // The proportions hold only while both sides are above 0: a line keeps its length when its
 // thickness is typed, rather than growing without end.
 void MyDocument::setCurrentElementWidth(float width) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty() || !isSize(width))
         return;
-    pf::Rect bounds = _database->getElement(selection.front())->bounds();
+    pf::Rect bounds = pw::elementAt(*_database, selection.front())->bounds();
     const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
                               bounds.size.height > 0.0f;
     if (proportional)
@@ -106,10 +106,10 @@ void MyDocument::setCurrentElementWidth(float width) {
 }
 
 void MyDocument::setCurrentElementHeight(float height) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty() || !isSize(height))
         return;
-    pf::Rect bounds = _database->getElement(selection.front())->bounds();
+    pf::Rect bounds = pw::elementAt(*_database, selection.front())->bounds();
     const bool proportional = _currentElementConstrainProportions && bounds.size.width > 0.0f &&
                               bounds.size.height > 0.0f;
     if (proportional)
@@ -134,12 +134,12 @@ void MyDocument::setCurrentElementConstrainProportions(bool flag) {
 // --- Rotation ---
 
 void MyDocument::setCurrentElementAngle(float degrees) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty() || !std::isfinite(degrees) || degrees == 0.0f)
         return;
     degrees = std::clamp(degrees, -MaximumAngle, MaximumAngle);
     const int index = selection.front();
-    std::shared_ptr<plDatabaseElement> turned = rotatableCopy(*_database->getElement(index));
+    std::shared_ptr<plDatabaseElement> turned = rotatableCopy(*pw::elementAt(*_database, index));
     const pf::Rect bounds = turned->bounds();
     turned->rotateAroundPoint(pf::Point(pf::midX(bounds), pf::midY(bounds)),
                               double(degrees) * std::numbers::pi / 180.0);
@@ -152,7 +152,7 @@ void MyDocument::setCurrentElementAngle(float degrees) {
 
 void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue) {
     // A copy: each change records the selection, and undo may set it meanwhile.
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty())
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Attribute Change"));
@@ -161,7 +161,7 @@ void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw
 }
 
 void MyDocument::updatedCurrentFilter(const kvFilterGenerator& chain) {
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = pw::selectedIndexes(*_database);
     if (selection.empty())
         return;
     _databaseManager->setUndoActionName(pf::localizedString("Filter Change"));

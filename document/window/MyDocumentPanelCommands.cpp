@@ -9,7 +9,7 @@
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include "platform/commands/UserInterfaceItem.h"
@@ -55,11 +55,11 @@ void MyDocument::showHideFlickr() {
 }
 
 std::optional<QVariantMap> MyDocument::imageProperties() const {
-    const std::vector<int>& selection = _database->selectedElements();
+    const std::vector<int>& selection = pw::selectedIndexes(*_database);
     if (selection.empty())
         return std::nullopt;
     const std::shared_ptr<plAttribute>& style =
-        _database->getElement(selection.front())->attribute();
+        pw::elementAt(*_database, selection.front())->attribute();
     if (!style || !style->fillImage())
         return std::nullopt;
     return style->fillImage()->metadata();

@@ -9,7 +9,7 @@
 #include "photobrowser/Snapgrove.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -234,10 +234,10 @@ const ValidationRow* rowFor(const QByteArray& action) {
 // The rules of the path and text commands, which look at the selected elements' kinds and
 // styles.
 bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
-    const std::vector<int>& selected = database.selectedElements();
+    const std::vector<int>& selected = pw::selectedIndexes(database);
     if (selected.empty())
         return false;
-    const plDatabaseElement& first = *database.getElement(selected.front());
+    const plDatabaseElement& first = *pw::elementAt(database, selected.front());
     switch (rule) {
     case Enabled::ParametricShape:
         return selected.size() == 1 && (dynamic_cast<const plDatabaseShapeRoundRect*>(&first) ||
@@ -251,7 +251,7 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
                 (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
     case Enabled::TextOnPathSelected:
         return std::any_of(selected.begin(), selected.end(), [&database](int index) {
-            const std::shared_ptr<plAttribute>& style = database.getElement(index)->attribute();
+            const std::shared_ptr<plAttribute>& style = pw::elementAt(database, index)->attribute();
             return style && style->textOnPath();
         });
     default:
@@ -266,20 +266,20 @@ QString showHide(bool shown, const char* hide, const char* show) {
 } // namespace
 
 bool MyDocument::selectionHasGroup() const {
-    for (int index : _database->selectedElements())
+    for (int index : pw::selectedIndexes(*_database))
         if (isLiveElement(index) &&
-            dynamic_cast<const plDatabaseGroup*>(_database->getElement(index).get()))
+            dynamic_cast<const plDatabaseGroup*>(pw::elementAt(*_database, index).get()))
             return true;
     return false;
 }
 
 // The mask is the group's last member, so it is found in the order the group is made in.
 bool MyDocument::canMakeMaskGroup() const {
-    if (_database->selectedElements().size() < 2)
+    if (pw::selectedIndexes(*_database).size() < 2)
         return false;
     const std::vector<int> members = selectionInStackingOrder();
     return !members.empty() &&
-           dynamic_cast<const plDatabaseShape*>(_database->getElement(members.back()).get());
+           dynamic_cast<const plDatabaseShape*>(pw::elementAt(*_database, members.back()).get());
 }
 
 bool MyDocument::hasValidationRow(const QByteArray& action) {
@@ -345,7 +345,7 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Enabled::Never:
         return false;
     case Enabled::Selection:
-        return !_database->selectedElements().empty();
+        return !pw::selectedIndexes(*_database).empty();
     case Enabled::CanUndo:
         return undoManager().canUndo();
     case Enabled::CanRedo:
@@ -357,13 +357,14 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Enabled::Inspector:
         return pw::InspectorWindows::installed() != nullptr;
     case Enabled::FilterBrowser:
-        return pw::FilterBrowsing::installed() != nullptr && !_database->selectedElements().empty();
+        return pw::FilterBrowsing::installed() != nullptr &&
+               !pw::selectedIndexes(*_database).empty();
     case Enabled::MediaPanels:
         return pw::MediaPanels::installed() != nullptr;
     case Enabled::TwoSelected:
-        return _database->selectedElements().size() >= 2;
+        return pw::selectedIndexes(*_database).size() >= 2;
     case Enabled::ThreeSelected:
-        return _database->selectedElements().size() >= 3;
+        return pw::selectedIndexes(*_database).size() >= 3;
     case Enabled::GroupSelected:
         return selectionHasGroup();
     case Enabled::MaskGroup:
@@ -378,7 +379,7 @@ bool MyDocument::validateUserInterfaceItem(pf::UserInterfaceItem& item) {
     case Enabled::PasteboardImage:
         return clipboardOffersImage();
     case Enabled::OneSelected:
-        return _database->selectedElements().size() == 1;
+        return pw::selectedIndexes(*_database).size() == 1;
     case Enabled::ParametricShape:
     case Enabled::PathEditable:
     case Enabled::TextToOutline:

@@ -12,7 +12,7 @@
 #include "model/images/kvFilterGenerator.h"
 #include "model/settings/kvGuide.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
 
@@ -108,7 +108,7 @@ protected:
             if (i % 3 == 0)
                 elements[i]->setFilterGenerator(chain());
             elements[i]->rotateAngle(7.5 * double(i));
-            database().appendDbElement(elements[i]);
+            pw::appendElement(database(), elements[i]);
         }
         settle();
     }

@@ -12,7 +12,8 @@
 #include "model/settings/plDocumentProperty.h"
 #include "tests/support/DocumentCanvas.h"
 #include "tests/support/TestSupport.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/style/plAttribute.h"
@@ -26,7 +27,7 @@ namespace {
 using CommandCase = CommandRow<DocumentCommandsFixture>;
 
 pf::Rect boundsAt(DocumentCommandsFixture& f, unsigned index) {
-    return f.database().getElement(index)->bounds();
+    return pw::elementAt(f.database(), index)->bounds();
 }
 
 // Rectangles 10 by 10 at the given x (y = 0).
@@ -37,8 +38,8 @@ void rowOfSquares(DocumentCommandsFixture& f, int count) {
 
 std::vector<plDatabaseElement*> slots(DocumentCommandsFixture& f) {
     std::vector<plDatabaseElement*> elements;
-    for (int i = 0; i < f.database().count(); ++i)
-        elements.push_back(f.database().getElement(i).get());
+    for (int i = 0; i < pw::elementCount(f.database()); ++i)
+        elements.push_back(pw::elementAt(f.database(), i).get());
     return elements;
 }
 
@@ -47,7 +48,7 @@ void expectNoElementTwice(DocumentCommandsFixture& f) {
     const auto elements = slots(f);
     for (size_t i = 0; i < elements.size(); ++i)
         for (size_t j = i + 1; j < elements.size(); ++j)
-            if (!plDatabase::isDeletedSlot(*elements[i])) {
+            if (!pw::isDeletedSlot(*elements[i])) {
                 EXPECT_NE(elements[i], elements[j]) << "slots " << i << " and " << j;
             }
 }
@@ -55,10 +56,9 @@ void expectNoElementTwice(DocumentCommandsFixture& f) {
 // The elements by the original index they had (identified by their left edge, 20 per index).
 std::vector<int> originalOrder(DocumentCommandsFixture& f) {
     std::vector<int> order;
-    for (int i = 0; i < f.database().count(); ++i) {
-        const plDatabaseElement& element = *f.database().getElement(i);
-        order.push_back(plDatabase::isDeletedSlot(element) ? -1
-                                                           : int(element.bounds().origin.x) / 20);
+    for (int i = 0; i < pw::elementCount(f.database()); ++i) {
+        const plDatabaseElement& element = *pw::elementAt(f.database(), i);
+        order.push_back(pw::isDeletedSlot(element) ? -1 : int(element.bounds().origin.x) / 20);
     }
     return order;
 }
@@ -71,8 +71,9 @@ std::shared_ptr<plAttribute> styleOfColor(pf::Color color, uint32_t layer = 0) {
 }
 
 int addShape(DocumentCommandsFixture& f, int type, pf::Rect rect, pf::Color color) {
-    return f.database().appendDbElement(plDatabaseShape::shapeCreate(
-        type, rect, styleOfColor(color), std::make_shared<plElementExtra>()));
+    return pw::appendElement(f.database(),
+                             plDatabaseShape::shapeCreate(type, rect, styleOfColor(color),
+                                                          std::make_shared<plElementExtra>()));
 }
 
 // A square ring: outer 0..60, hole 20..40 (even-odd).
@@ -83,12 +84,13 @@ int addDonut(DocumentCommandsFixture& f, pf::Point at, pf::Color color) {
                            {at.x + to, at.y + to},
                            {at.x + from, at.y + to}};
     };
-    return f.database().appendDbElement(
-        plDatabaseShape::shapeCreateWithContour({square(0, 60), square(20, 40)}, styleOfColor(color)));
+    return pw::appendElement(
+        f.database(), plDatabaseShape::shapeCreateWithContour({square(0, 60), square(20, 40)},
+                                                              styleOfColor(color)));
 }
 
 const plDatabaseElement& last(DocumentCommandsFixture& f) {
-    return *f.database().getElement(f.database().nextIndex() - 1);
+    return *pw::elementAt(f.database(), pw::elementCount(f.database()) - 1);
 }
 
 void runCases(DocumentCommandsFixture& f, const std::vector<CommandCase>& cases) {
@@ -168,10 +170,10 @@ TEST_F(ArrangeCommandsTest, AlignmentAndDistributionMoveByExactTranslations) {
              },
              [](auto& f) { f.document->myDocument().distribute(1); },
              [](auto& f) {
-                 const float first = pf::maxY(f.database().getElement(0)->boundsWithExtra());
-                 EXPECT_FLOAT_EQ(f.database().getElement(1)->boundsWithExtra().origin.y, first);
-                 EXPECT_FLOAT_EQ(f.database().getElement(2)->boundsWithExtra().origin.y,
-                                 pf::maxY(f.database().getElement(1)->boundsWithExtra()));
+                 const float first = pf::maxY(pw::elementAt(f.database(), 0)->boundsWithExtra());
+                 EXPECT_FLOAT_EQ(pw::elementAt(f.database(), 1)->boundsWithExtra().origin.y, first);
+                 EXPECT_FLOAT_EQ(pw::elementAt(f.database(), 2)->boundsWithExtra().origin.y,
+                                 pf::maxY(pw::elementAt(f.database(), 1)->boundsWithExtra()));
              },
              "Distribute Vertically"},
         });
@@ -201,20 +203,21 @@ TEST_F(ArrangeCommandsTest, StackingFlipsAndTurnsAreOneStepEach) {
     auto expectOrder = [](std::vector<int> order, std::vector<int> selection) {
         return [order, selection](auto& f) {
             EXPECT_EQ(originalOrder(f), order);
-            EXPECT_EQ(f.database().selectedElements(), selection);
+            EXPECT_EQ(pw::selectedIndexes(f.database()), selection);
             expectNoElementTwice(f);
         };
     };
     auto triangle = [](auto& f) {
-        f.database().appendDbElement(plDatabaseShape::shapeCreateWithContour(
-            {{{0, 0}, {20, 0}, {0, 10}}}, std::make_shared<plAttribute>()));
+        pw::appendElement(f.database(),
+                          plDatabaseShape::shapeCreateWithContour({{{0, 0}, {20, 0}, {0, 10}}},
+                                                                  std::make_shared<plAttribute>()));
         select(f, {0});
     };
     // Whether the shape's outline has a corner near the point.
     auto expectCorner = [](pf::Point corner) {
         return [corner](auto& f) {
             bool found = false;
-            for (const auto& contour : f.database().getElement(0)->contoursFromShape())
+            for (const auto& contour : pw::elementAt(f.database(), 0)->contoursFromShape())
                 for (const auto& p : contour)
                     found |= std::abs(p.x - corner.x) < 0.01 && std::abs(p.y - corner.y) < 0.01;
             EXPECT_TRUE(found) << corner.x << ", " << corner.y;
@@ -268,18 +271,18 @@ TEST_F(ArrangeCommandsTest, SelectionSteppingSelectsTheNeighbourWithoutAnUndoSte
     startClean();
     select(*this, {0});
     document->myDocument().nextObjectBelow();
-    EXPECT_EQ(database().selectedElements(), std::vector<int>{0}) << "nothing below 0";
+    EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{0}) << "nothing below 0";
     document->myDocument().nextObjectAbove();
-    EXPECT_EQ(database().selectedElements(), std::vector<int>{1});
+    EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{1});
     select(*this, {2, 1});
     document->myDocument().nextObjectBelow();
-    EXPECT_EQ(database().selectedElements(), std::vector<int>{1}) << "below the highest";
+    EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{1}) << "below the highest";
     select(*this, {2});
     document->myDocument().nextObjectAbove();
-    EXPECT_EQ(database().selectedElements(), std::vector<int>{2}) << "nothing above the last";
+    EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{2}) << "nothing above the last";
     select(*this, {});
     document->myDocument().nextObjectAbove();
-    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
     settle();
     EXPECT_FALSE(document->undoManager().canUndo());
 }
@@ -292,7 +295,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
         f.addRectangle({20, 0, 10, 10}, 0);
         f.addRectangle({40, 0, 10, 10}, 0);
         select(f, {2, 0, 1});
-        f.database().setCurrentLayer(top);
+        pw::setCurrentLayer(f.database(), top);
     };
     auto expectGroupOf = [](const std::type_info& kind) {
         return [&kind](auto& f) {
@@ -305,7 +308,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
             EXPECT_EQ(members[1]->bounds().origin.x, 40);
             EXPECT_EQ(members[2]->bounds().origin.x, 0);
             EXPECT_EQ(made.attribute()->layer(), 1u) << "the current layer";
-            EXPECT_EQ(f.database().selectedElements(), std::vector<int>{3});
+            EXPECT_EQ(pw::selectedIndexes(f.database()), std::vector<int>{3});
         };
     };
     auto circleAndSquare = [red, blue](auto& f) {
@@ -319,8 +322,8 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
     // The result alone, where the sources were; styled like the first.
     auto expectResult = [red](pf::Rect expected) {
         return [red, expected](auto& f) {
-            EXPECT_TRUE(plDatabase::isDeletedSlot(*f.database().getElement(0)));
-            EXPECT_TRUE(plDatabase::isDeletedSlot(*f.database().getElement(1)));
+            EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(f.database(), 0)));
+            EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(f.database(), 1)));
             const plDatabaseElement& made = last(f);
             EXPECT_EQ(made.attribute()->fillColor(), red);
             const pf::Rect b = made.bounds();
@@ -328,7 +331,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
             EXPECT_NEAR(b.origin.y, expected.origin.y, 0.5);
             EXPECT_NEAR(b.size.width, expected.size.width, 0.5);
             EXPECT_NEAR(b.size.height, expected.size.height, 0.5);
-            EXPECT_EQ(f.database().selectedElements(), std::vector<int>{2});
+            EXPECT_EQ(pw::selectedIndexes(f.database()), std::vector<int>{2});
         };
     };
     runCases(
@@ -351,8 +354,8 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
              },
              [](auto& f) { f.document->myDocument().ungroup(); },
              [](auto& f) {
-                 EXPECT_TRUE(plDatabase::isDeletedSlot(*f.database().getElement(3)));
-                 EXPECT_EQ(f.database().selectedElements(), (std::vector<int>{4, 5}));
+                 EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(f.database(), 3)));
+                 EXPECT_EQ(pw::selectedIndexes(f.database()), (std::vector<int>{4, 5}));
                  EXPECT_EQ(boundsAt(f, 4).origin.x, 0) << "members on top, in member order";
                  EXPECT_EQ(boundsAt(f, 5).origin.x, 20);
                  EXPECT_EQ(boundsAt(f, 2).origin.x, 40) << "the shape stays";
@@ -396,7 +399,7 @@ TEST_F(ArrangeCommandsTest, IntersectOfAGroupGivesOneShapePerOverlappingMember) 
 
     select(*this, {4});
     document->myDocument().boolean(2);
-    EXPECT_EQ(database().nextIndex(), 5) << "one element: no target, nothing changes";
+    EXPECT_EQ(pw::elementCount(database()), 5) << "one element: no target, nothing changes";
 }
 
 // A plain group covers what any of its members covers: where two members overlap, the target

@@ -8,7 +8,7 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/graphics/Image.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 namespace {
@@ -27,8 +27,8 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
         {"nothing selected: a new picture centred on the page", [](auto&) {},
          [](auto& f) { pw::ImageCommands(f.document->myDocument()).capturedImage(snapshot()); },
          [](auto& f) {
-             ASSERT_EQ(f.database().count(), 1u);
-             const plDatabaseElement& element = *f.database().getElement(0);
+             ASSERT_EQ(pw::elementCount(f.database()), 1u);
+             const plDatabaseElement& element = *pw::elementAt(f.database(), 0);
              const pf::Rect bounds = element.bounds();
              const pf::Size page = f.document->documentProperty().documentSize();
              EXPECT_FLOAT_EQ(bounds.origin.x + bounds.size.width / 2, page.width / 2);
@@ -46,13 +46,13 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
          },
          [](auto& f) { pw::ImageCommands(f.document->myDocument()).capturedImage(snapshot()); },
          [](auto& f) {
-             ASSERT_EQ(f.database().count(), 3u);
+             ASSERT_EQ(pw::elementCount(f.database()), 3u);
              for (unsigned index : {0u, 2u}) {
-                 const plAttribute& style = *f.database().getElement(index)->attribute();
+                 const plAttribute& style = *pw::elementAt(f.database(), index)->attribute();
                  ASSERT_TRUE(style.fillImage()) << index;
                  EXPECT_EQ(style.fillMode(), plAttribute::FillImage);
              }
-             EXPECT_FALSE(f.database().getElement(1)->attribute()->fillImage());
+             EXPECT_FALSE(pw::elementAt(f.database(), 1)->attribute()->fillImage());
          },
          "Set Image"},
     };

@@ -13,7 +13,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -161,7 +161,7 @@ public:
         document->setSelectedElements({0});
         document->canvasDocument().duplicate();
         settle();
-        database().setSelectedElementsInDatabase({1, 7});
+        pw::setSelection(database(), {1, 7});
     }
 
     QByteArray original; // before the earlier step
@@ -188,7 +188,7 @@ public:
     plDatabaseGroup::Members databaseElements() override { return {}; }
     void appendDatabaseElements(bool) override {
         _document.serverDispatcher().setUndoActionName("Vector Graphics Import");
-        _document.serverDispatcher().appendElement(_document.database().getElement(0)->copy());
+        _document.serverDispatcher().appendElement(pw::elementAt(_document.database(), 0)->copy());
         throw std::runtime_error("the page broke off");
     }
     pf::Rect documentBounds() override { return {}; }

@@ -5,7 +5,7 @@
 #include "model/images/KvFilter.h"
 #include "model/core/Value.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -78,18 +78,18 @@ TEST_F(CurrentElementFieldsTest, FieldsResizeMoveAndTurnTheFirstSelectedElement)
         startClean();
         test.edit(document->myDocument());
         settle();
-        expectNear(database().getElement(1)->bounds(), {300, 300, 10, 10});
+        expectNear(pw::elementAt(database(), 1)->bounds(), {300, 300, 10, 10});
         if (!test.expected) {
-            expectNear(database().getElement(0)->bounds(), test.shape);
+            expectNear(pw::elementAt(database(), 0)->bounds(), test.shape);
             EXPECT_FALSE(document->undoManager().canUndo());
             continue;
         }
-        expectNear(database().getElement(0)->bounds(), *test.expected);
+        expectNear(pw::elementAt(database(), 0)->bounds(), *test.expected);
         EXPECT_EQ(document->undoManager().undoActionName(), test.undoName);
         EXPECT_EQ(document->myDocument().currentElementAngle(), 0.0f)
             << "the angle field is relative";
         document->undoManager().undo();
-        expectNear(database().getElement(0)->bounds(), test.shape);
+        expectNear(pw::elementAt(database(), 0)->bounds(), test.shape);
     }
 }
 
@@ -126,9 +126,9 @@ TEST_F(CurrentElementFieldsTest, SizeValidationRaisesSmallValuesAndRefusesBadOne
 TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneStep) {
     for (int i = 0; i < 4; ++i)
         addRectangle({10.0f * i, 0, 5, 5});
-    database().getElement(0)->attribute()->setStrokeWidth(3);
-    database().getElement(2)->attribute()->setStrokeWidth(7);
-    database().getElement(2)->attribute()->setFillColor({0, 1, 0, 1});
+    pw::elementAt(database(), 0)->attribute()->setStrokeWidth(3);
+    pw::elementAt(database(), 2)->attribute()->setStrokeWidth(7);
+    pw::elementAt(database(), 2)->attribute()->setFillColor({0, 1, 0, 1});
     document->setSelectedElements({2, 0, 1});
     startClean();
     const QByteArray before = document->archivedContents();
@@ -138,18 +138,18 @@ TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneSte
     document->myDocument().updatedCurrentAttributeForKeyPath(u"fillMode", 2);
     settle();
     for (unsigned index : {0u, 1u, 2u}) {
-        const plAttribute& style = *database().getElement(index)->attribute();
+        const plAttribute& style = *pw::elementAt(database(), index)->attribute();
         EXPECT_EQ(style.strokeWidth(), 12.0f);
         EXPECT_EQ(style.fillColor(), pf::Color(1, 0, 0, 1));
         EXPECT_EQ(style.fillMode(), 2);
     }
-    EXPECT_NE(database().getElement(3)->attribute()->strokeWidth(), 12.0f) << "not selected";
+    EXPECT_NE(pw::elementAt(database(), 3)->attribute()->strokeWidth(), 12.0f) << "not selected";
     EXPECT_EQ(document->undoManager().undoActionName(), "Attribute Change");
     document->undoManager().undo();
     EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-    EXPECT_EQ(database().getElement(0)->attribute()->strokeWidth(), 3.0f);
-    EXPECT_EQ(database().getElement(2)->attribute()->strokeWidth(), 7.0f);
-    EXPECT_EQ(database().getElement(2)->attribute()->fillColor(), pf::Color(0, 1, 0, 1));
+    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->strokeWidth(), 3.0f);
+    EXPECT_EQ(pw::elementAt(database(), 2)->attribute()->strokeWidth(), 7.0f);
+    EXPECT_EQ(pw::elementAt(database(), 2)->attribute()->fillColor(), pf::Color(0, 1, 0, 1));
     EXPECT_EQ(document->archivedContents(), before);
 
     document->setSelectedElements({});
@@ -167,8 +167,8 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
     const QByteArray before = document->archivedContents();
     document->myDocument().addFilter(QStringLiteral("CISepiaTone"));
     settle();
-    const auto& first = database().getElement(0)->filterGenerator();
-    const auto& second = database().getElement(1)->filterGenerator();
+    const auto& first = pw::elementAt(database(), 0)->filterGenerator();
+    const auto& second = pw::elementAt(database(), 1)->filterGenerator();
     ASSERT_EQ(first->filterChain().size(), 1u);
     ASSERT_EQ(second->filterChain().size(), 1u);
     EXPECT_NE(first, second);
@@ -177,19 +177,19 @@ TEST_F(CurrentElementFieldsTest, AFilterChangeGivesEachSelectedElementItsOwnChai
 
     document->myDocument().addFilter(QStringLiteral("NoSuchFilter"));
     settle();
-    EXPECT_EQ(database().getElement(0)->filterGenerator()->filterChain().size(), 1u);
+    EXPECT_EQ(pw::elementAt(database(), 0)->filterGenerator()->filterChain().size(), 1u);
 
     document->myDocument().addFilter(QStringLiteral("CIExposureAdjust"));
     settle();
     document->myDocument().kvListViewDragMove(1u, 0u);
     settle();
-    const auto& moved = database().getElement(1)->filterGenerator()->filterChain();
+    const auto& moved = pw::elementAt(database(), 1)->filterGenerator()->filterChain();
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[0]->filterName(), "CIExposureAdjust");
 
     document->myDocument().kvListViewCloseView(*document->filterGenerator()->filterChain().front());
     settle();
-    EXPECT_EQ(database().getElement(1)->filterGenerator()->filterChain().size(), 1u);
+    EXPECT_EQ(pw::elementAt(database(), 1)->filterGenerator()->filterChain().size(), 1u);
     for (int step = 0; step < 4; ++step)
         document->undoManager().undo();
     EXPECT_EQ(document->archivedContents(), before);

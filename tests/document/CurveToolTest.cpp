@@ -7,7 +7,7 @@
 #include "geometry/KVBezierPath.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <cmath>
 
@@ -65,8 +65,8 @@ TEST_F(CurveToolTest, AFreehandDragIsFittedWithinTheErrorAsOneCurveStep) {
     }
     release(track.back());
 
-    ASSERT_EQ(database().nextIndex(), 1);
-    const auto& shape = static_cast<const plDatabaseShape&>(*database().getElement(0));
+    ASSERT_EQ(pw::elementCount(database()), 1);
+    const auto& shape = static_cast<const plDatabaseShape&>(*pw::elementAt(database(), 0));
     EXPECT_GT(shape.bezierPath().elementCount(), 1);
     for (const pf::Point& p : documentTrack)
         EXPECT_TRUE(nearOutline(shape, p, 3.0f)) << p.x << ", " << p.y;
@@ -93,7 +93,7 @@ TEST_F(CurveToolTest, AClickOrADragThatStaysOnOneSpotMakesNothing) {
         for (const QPointF& p : c.moves)
             move(p);
         release(c.moves.empty() ? QPointF(400, 300) : c.moves.back());
-        EXPECT_EQ(database().nextIndex(), 0);
+        EXPECT_EQ(pw::elementCount(database()), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
         EXPECT_EQ(document->undoManager().groupingLevel(), 0);
         EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());

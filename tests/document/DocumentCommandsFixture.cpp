@@ -6,11 +6,11 @@
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 int DocumentCommandsFixture::addRectangle(pf::Rect rect, uint32_t layer) {
-    auto style = std::make_shared<plAttribute>();
-    style->setLayer(layer);
+    auto style = pw::newStyle();
+    pw::setStyleLayer(*style, layer);
     return database().appendDbElement(
         plDatabaseShape::shapeCreate(1, rect, style, std::make_shared<plElementExtra>()));
 }

@@ -6,7 +6,7 @@
 
 #include "model/settings/KVGridManager.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -33,7 +33,7 @@ protected:
     int addRectangle(pf::Rect box) {
         std::shared_ptr<plDatabaseShape> shape(
             plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, box, nullptr, nullptr));
-        shape->attribute()->setLayer(_database.layers().front()->identifier());
+        pw::setStyleLayer(*shape->attribute(), _database.layers().front()->identifier());
         return _database.appendDbElement(shape);
     }
 
@@ -101,7 +101,7 @@ TEST_F(DocumentSnappingTest, CornerCentreAndOutlineSnapWithTheirLabelsAndACross)
     _database.deleteElementAndCompact(0);
     std::shared_ptr<plDatabaseShape> oval(
         plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, {100, 100, 200, 100}, nullptr, nullptr));
-    oval->attribute()->setLayer(_database.layers().front()->identifier());
+    pw::setStyleLayer(*oval->attribute(), _database.layers().front()->identifier());
     _database.appendDbElement(oval);
     const Snapped snapped = snap({272.1f, 113.2f});
     const double ex = (snapped.point.x - 200) / 100, ey = (snapped.point.y - 150) / 50;

@@ -18,7 +18,7 @@
 #include "photobrowser/Snapgrove.h"
 
 #include "tests/support/LoopbackServer.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 #include <QApplication>
@@ -101,7 +101,7 @@ public:
         return event.isAccepted();
     }
 
-    const plAttribute& styleOf(int index) { return *database().getElement(index)->attribute(); }
+    const plAttribute& styleOf(int index) { return *pw::elementAt(database(), index)->attribute(); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
 
@@ -112,10 +112,10 @@ TEST_F(DragDestinationTest, AnImageDroppedOnAShapeBecomesItsFill) {
 
     EXPECT_TRUE(sendToWindow(QEvent::DragEnter, *image, {70, 70}));
     EXPECT_TRUE(sendToWindow(QEvent::DragMove, *image, {70, 70}));
-    EXPECT_EQ(database().selectedElements(), std::vector<int>{0}) << "hovering selects it";
+    EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{0}) << "hovering selects it";
     EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {70, 70}));
 
-    EXPECT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(pw::elementCount(database()), 1);
     EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillImage);
     EXPECT_EQ(styleOf(0).imageFillStyle(), 1);
     EXPECT_TRUE(styleOf(0).fillImage());
@@ -130,11 +130,11 @@ TEST_F(DragDestinationTest, AnImageDroppedOnEmptyCanvasIsCentredOnTheDropPoint) 
 
     EXPECT_TRUE(sendToWindow(QEvent::DragEnter, *image, {300, 200}));
     EXPECT_TRUE(sendToWindow(QEvent::DragMove, *image, {300, 200}));
-    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
     EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {300, 200}));
 
-    ASSERT_EQ(database().nextIndex(), 2);
-    const pf::Rect bounds = database().getElement(1)->bounds();
+    ASSERT_EQ(pw::elementCount(database()), 2);
+    const pf::Rect bounds = pw::elementAt(database(), 1)->bounds();
     EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 300, 0.5);
     EXPECT_NEAR(bounds.origin.y + bounds.size.height / 2, 200, 0.5);
     // 40 x 20 pixels at the 96 dpi the PNG records.
@@ -155,7 +155,7 @@ TEST_F(DragDestinationTest, AnImageDroppedOnASelectedShapeFillsTheWholeSelection
 
     EXPECT_TRUE(sendToWindow(QEvent::DragEnter, *image, {230, 70}));
     EXPECT_TRUE(sendToWindow(QEvent::DragMove, *image, {230, 70}));
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{0, 1}));
     EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {230, 70}));
     settle();
 
@@ -218,7 +218,7 @@ TEST_F(DragDestinationTest, ADroppedImageFileIsPlaced) {
 
     document->myDocument().performDragOperation(*fileDrag({path}), {100, 100});
 
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     EXPECT_TRUE(styleOf(0).fillImage());
 }
 
@@ -237,7 +237,7 @@ TEST_F(DragDestinationTest, APhotoOutsideTheConfiguredServiceIsRefused) {
         EXPECT_EQ(document->myDocument().draggingEntered(*data), Qt::CopyAction);
         EXPECT_TRUE(document->myDocument().performDragOperation(*data, {100, 100}));
         settle();
-        EXPECT_EQ(database().nextIndex(), 0);
+        EXPECT_EQ(pw::elementCount(database()), 0);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no download sheet";
     }
     Snapgrove::setConfiguration({});
@@ -317,7 +317,7 @@ TEST_F(PhotoDropTest, ADownloadedPhotoFillsTheShapeUnderThePointerInOneStep) {
 
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().front().url.path(), "/65535/1_abc1_o.jpg");
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillImage);
     EXPECT_EQ(styleOf(0).imageFillStyle(), 1);
     ASSERT_TRUE(styleOf(0).fillImage());
@@ -337,10 +337,10 @@ TEST_F(PhotoDropTest, ADownloadedPhotoOnEmptyCanvasIsInsertedCentredOnTheDropPoi
     pressOkWhenDone(*sheet);
     settle();
 
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     const pf::Size size = document->myDocument().computePreferedImageSizeForDocument({1000, 500});
     ASSERT_LT(size.width, 1000);
-    const pf::Rect bounds = database().getElement(0)->bounds();
+    const pf::Rect bounds = pw::elementAt(database(), 0)->bounds();
     EXPECT_NEAR(bounds.size.width, size.width, 0.01);
     EXPECT_NEAR(bounds.size.height, size.height, 0.01);
     EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 300, 0.01);

@@ -6,7 +6,7 @@
 #include "tests/document/RealCanvasFixture.h"
 
 #include "geometry/RectGeometry.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/plAttribute.h"
@@ -42,9 +42,9 @@ protected:
             shape->rotateAngle(turn);
         shape->setPathAttribute();
         document->appendElement(shape);
-        return database().nextIndex() - 1;
+        return pw::elementCount(database()) - 1;
     }
-    plAttribute& style(int index) { return *database().getElement(index)->attribute(); }
+    plAttribute& style(int index) { return *pw::elementAt(database(), index)->attribute(); }
 
     // cairo antialiases an edge crossing the redrawn rectangle's border a little differently
     // from one inside it; a part left undrawn differs by far more.
@@ -82,7 +82,7 @@ protected:
     void dragStepByStep(const std::vector<int>& selection, pf::Point from, pf::Point to,
                         const std::function<void()>& midway = {}) {
         document->setSelectedElements(selection);
-        const pf::Rect before = database().getElement(selection.front())->bounds();
+        const pf::Rect before = pw::elementAt(database(), selection.front())->bounds();
         expectSameAsFullRedraw("selected");
         press(viewPoint(from));
         constexpr int Steps = 5;
@@ -98,7 +98,7 @@ protected:
         }
         release(viewPoint(to));
         EXPECT_FALSE(canvas().isKeepingMovingRunApart());
-        EXPECT_NE(database().getElement(selection.front())->bounds(), before);
+        EXPECT_NE(pw::elementAt(database(), selection.front())->bounds(), before);
         expectSameAsFullRedraw("released");
     }
 
@@ -122,7 +122,7 @@ protected:
         blurred = addShape(2, {40, 200, 60, 50});
         style(blurred).setHasShadow(true);
         style(blurred).setShadowBlur(8);
-        database().getElement(blurred)->setFilterGenerator(pwtest::blurChain(4.0));
+        pw::elementAt(database(), blurred)->setFilterGenerator(pwtest::blurChain(4.0));
         settle();
         document->undoManager().removeAllActions();
     }
@@ -227,7 +227,7 @@ TEST_F(BandedRedrawTest, changesAfterABandedRedrawAreDrawnAsTheyAreNow) {
     // A handle drag draws a new copy of the element at every step, in the old one's place.
     document->setSelectedElements({2});
     expectBandedFullRedraw();
-    const pf::Rect box = database().getElement(2)->bounds();
+    const pf::Rect box = pw::elementAt(database(), 2)->bounds();
     const QPointF corner = viewPoint(rectHandlePoints(box)[2]);
     press({std::round(corner.x()), std::round(corner.y())});
     for (int i = 1; i <= 3; ++i) {
@@ -235,19 +235,19 @@ TEST_F(BandedRedrawTest, changesAfterABandedRedrawAreDrawnAsTheyAreNow) {
         expectSameAsFullRedraw("resized " + std::to_string(i));
     }
     release(viewPoint({pf::maxX(box) + 36, pf::maxY(box) + 27}));
-    EXPECT_NE(database().getElement(2)->bounds(), box);
+    EXPECT_NE(pw::elementAt(database(), 2)->bounds(), box);
 
     expectBandedFullRedraw();
-    const int count = database().nextIndex();
+    const int count = pw::elementCount(database());
     selectTool(1);
     drag(viewPoint({200, 160}), viewPoint({250, 200}));
-    ASSERT_EQ(database().nextIndex(), count + 1);
+    ASSERT_EQ(pw::elementCount(database()), count + 1);
     expectSameAsFullRedraw("added");
 
     expectBandedFullRedraw();
     selectTool(0);
     click(viewPoint({128, 248}));
-    ASSERT_EQ(database().selectedElements(), std::vector<int>{7});
+    ASSERT_EQ(pw::selectedIndexes(database()), std::vector<int>{7});
     typeKey(Qt::Key_Delete);
     expectSameAsFullRedraw("deleted");
 }

@@ -12,7 +12,8 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfDocument.h"
 #include "tests/support/TestSupport.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/style/plAttribute.h"
@@ -56,7 +57,7 @@ protected:
     static QByteArray archiveOf(const Members& elements) {
         pwtest::TestDocument source;
         for (const auto& element : elements)
-            source.database().appendDbElement(element);
+            pw::appendElement(source.database(), element);
         return source.archivedContents();
     }
 
@@ -79,9 +80,9 @@ protected:
     // The live elements' bounds, in index order.
     std::vector<pf::Rect> liveBounds() {
         std::vector<pf::Rect> bounds;
-        for (int i = 0; i < database().count(); ++i)
-            if (!plDatabase::isDeletedSlot(*database().getElement(i)))
-                bounds.push_back(database().getElement(i)->bounds());
+        for (int i = 0; i < pw::elementCount(database()); ++i)
+            if (!pw::isDeletedSlot(*pw::elementAt(database(), i)))
+                bounds.push_back(pw::elementAt(database(), i)->bounds());
         return bounds;
     }
 
@@ -127,8 +128,8 @@ TEST_F(EmptyGroupOpeningTest, EmptyGroupsAndSlotsAreDroppedAtAnyDepthAndTheRestO
         SCOPED_TRACE(item.name);
         const QStringList log = open(archiveOf(item.elements));
         EXPECT_EQ(liveBounds(), item.opened);
-        for (int i = 0; i < database().count(); ++i)
-            EXPECT_TRUE(pw::isDrawable(*database().getElement(i))) << "element " << i;
+        for (int i = 0; i < pw::elementCount(database()); ++i)
+            EXPECT_TRUE(pw::isDrawable(*pw::elementAt(database(), i))) << "element " << i;
         EXPECT_EQ(log.join('\n').toStdString(), item.log);
         EXPECT_FALSE(document->platformDocument().isDocumentEdited());
         EXPECT_FALSE(document->undoManager().canUndo());
@@ -140,20 +141,20 @@ TEST_F(EmptyGroupOpeningTest, EmptyGroupsAndSlotsAreDroppedAtAnyDepthAndTheRestO
 // slot into the drawing and selected it, and saving wrote the empty groups back.
 TEST_F(EmptyGroupOpeningTest, TheOpenedDrawingSelectsUngroupsDrawsAndSavesOnlyWhatItShows) {
     open(archiveOf({square(A), group({}), group({square(B), emptySlot()}), group({group({})})}));
-    ASSERT_EQ(database().count(), 2u);
+    ASSERT_EQ(pw::elementCount(database()), 2u);
     EXPECT_EQ(pixelAt({125, 125}), 0xffff0000u);
     EXPECT_EQ(pixelAt({330, 420}), 0xffff0000u);
 
     document->platformDocument().performAction(pf::UserInterfaceItem("selectAll:"));
     settle();
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{0, 1}));
 
     document->setSelectedElements({1});
     document->platformDocument().performAction(pf::UserInterfaceItem("ungroup:"));
     settle();
-    const std::vector<int> loose = database().selectedElements();
+    const std::vector<int> loose = pw::selectedIndexes(database());
     ASSERT_EQ(loose.size(), 1u) << "the group's one shape, no empty slot";
-    EXPECT_EQ(database().getElement(loose[0])->bounds(), B);
+    EXPECT_EQ(pw::elementAt(database(), loose[0])->bounds(), B);
     EXPECT_EQ(liveBounds(), (std::vector<pf::Rect>{A, B}));
 
     // Saved and opened again, the drawing reads back equal, with nothing more to drop.

@@ -9,7 +9,7 @@
 #include "model/database/plDatabaseManager.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 #include <QImage>
@@ -25,7 +25,9 @@ protected:
         commands.setAlert([this](const QString&, const QString& message) { alerts << message; });
         return commands;
     }
-    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
+    const plDatabaseElement& element(int index) {
+        return *pw::elementAt(document->database(), index);
+    }
     // The whole page at 72 dpi over white.
     QImage page(const char* keptAs) {
         pw::DrawingExporter exporter(document->database(), document->documentProperty(),
@@ -63,7 +65,7 @@ TEST_F(ImageCommandsTest, RasterizeTurnsEachSelectedElementIntoAnImageInOneStep)
     }
     commands().convertVectorToRaster();
     EXPECT_TRUE(alerts.isEmpty());
-    const std::vector<int> selected = document->database().selectedElements();
+    const std::vector<int> selected = pw::selectedIndexes(document->database());
     ASSERT_EQ(selected, std::vector<int>({3, 4, 5})) << "the new elements, in selection order";
     for (size_t i = 0; i < selected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -108,7 +110,7 @@ TEST_F(ImageCommandsTest, AnElementTooLargeForAnImageStaysAndTheUserIsTold) {
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(element(3).attribute()->fillMode(), plAttribute::FillColor) << "left as it was";
     EXPECT_EQ(element(4).attribute()->fillMode(), plAttribute::FillImage) << "the square";
-    EXPECT_EQ(document->database().selectedElements(), std::vector<int>({3, 4}));
+    EXPECT_EQ(pw::selectedIndexes(document->database()), std::vector<int>({3, 4}));
 }
 
 TEST_F(ImageCommandsTest, InsertedImagesAreCentredAndSizedFromTheirResolution) {
@@ -121,7 +123,7 @@ TEST_F(ImageCommandsTest, InsertedImagesAreCentredAndSizedFromTheirResolution) {
     pw::ImportAlerts::setAlert({});
     EXPECT_TRUE(told.join('\n').contains("missing.png")) << "the missing file is told";
     plDatabase& database = document->database();
-    ASSERT_EQ(database.nextIndex(), 6) << "three images; the missing file is skipped";
+    ASSERT_EQ(pw::elementCount(database), 6) << "three images; the missing file is skipped";
     // 60 x 30 pixels at 144 dpi are 30 x 15 points; 600 x 300 at 72 dpi are limited to half
     // the page's larger side.
     const pf::Rect expected[] = {{85, 42.5f, 30, 15}, {80, 30, 40, 40}, {50, 25, 100, 50}};

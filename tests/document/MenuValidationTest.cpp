@@ -15,7 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/commands/CommandRouter.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QAction>
 #include <QMenu>
@@ -159,11 +159,11 @@ TEST_F(MenuValidationTest, MenuItemsSendTheirCommands) {
     addRectangle({40, 10, 20, 20});
     startClean();
     item("selectAll:")->trigger();
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{0, 1}));
     item("selectToolZoom:")->trigger();
     EXPECT_EQ(document->view().selectedToolbarItemIdentifier(), "Zoom");
     item("addNewLayer:")->trigger();
-    EXPECT_EQ(database().layers().size(), 2u);
+    EXPECT_EQ(pw::layersOf(database()).size(), 2u);
 }
 
 // The camera and effects items reach the installed panels; the camera item says what it does.
@@ -211,7 +211,7 @@ TEST_F(MenuValidationTest, ArrangeItemsFollowTheSelection) {
     document->setSelectedElements({1, 0});
     EXPECT_TRUE(validate("maskGroup:"));
     document->setSelectedElements({1, 2});
-    database().setCurrentLayer(top);
+    pw::setCurrentLayer(database(), top);
     document->myDocument().makeGroup(0); // index 3, on the current layer, the top one
     document->setSelectedElements({0, 3});
     EXPECT_FALSE(validate("maskGroup:")) << "the group is on top";

@@ -4,7 +4,7 @@
 #include "canvas/plView.h"
 #include "model/settings/KVGridManager.h"
 #include "model/settings/kvGuide.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -63,7 +63,9 @@ TEST_F(MyDocumentSnappingTest, PointsSnapToGuidesAndElementsUnlessTheSettingsSay
         {"smart snapping off", [&] { settings.setSmartSnap(false); }, {403, 500}, {403, 500}, ""},
         {"guides hidden", [&] { settings.setShowGuide(false); }, {403, 500}, {403, 500}, ""},
         {"the shape's layer locked",
-         [&] { document->database().layers().front()->setLocked(true); }, {197, 163}, {197, 163},
+         [&] { pw::layersOf(document->database()).front()->setLocked(true); },
+         {197, 163},
+         {197, 163},
          ""},
     };
     for (const auto& t : cases) {
@@ -78,7 +80,7 @@ TEST_F(MyDocumentSnappingTest, PointsSnapToGuidesAndElementsUnlessTheSettingsSay
             EXPECT_TRUE(texts.contains(t.label)) << texts.join(',').toStdString();
         settings.setSmartSnap(true);
         settings.setShowGuide(true);
-        document->database().layers().front()->setLocked(false);
+        pw::layersOf(document->database()).front()->setLocked(false);
     }
 }
 

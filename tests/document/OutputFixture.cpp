@@ -5,7 +5,7 @@
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plElementExtra.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
@@ -47,7 +47,7 @@ std::shared_ptr<plDatabaseShape> OutputTest::add(int type, pf::Rect rect, pf::Co
     std::shared_ptr<plDatabaseShape> shape =
         plDatabaseShape::shapeCreate(type, rect, style, std::make_shared<plElementExtra>());
     shape->setPathAttribute();
-    document->database().appendDbElement(shape);
+    pw::appendElement(document->database(), shape);
     return shape;
 }
 

@@ -3,10 +3,10 @@
 #include "document/window/plApplicationController.h"
 #include "tests/document/TestDocument.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentInteraction.h"
@@ -57,9 +57,10 @@ struct Program {
 
 // A shape added, and the document marked edited.
 void addShape(pf::Document& document, float x) {
-    pwtest::DocumentAccess::of(document).database().appendDbElement(plDatabaseShape::shapeCreate(
-        plDatabaseShape::ShapeRectangle, {x, 100, 50, 50}, std::make_shared<plAttribute>(),
-        std::make_shared<plElementExtra>()));
+    pw::appendElement(pwtest::DocumentAccess::of(document).database(),
+                      plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
+                                                   {x, 100, 50, 50}, pw::newStyle(),
+                                                   std::make_shared<plElementExtra>()));
     document.updateChangeCount(pf::Document::Change::Done);
 }
 

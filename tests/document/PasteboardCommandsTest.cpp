@@ -22,7 +22,8 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/graphics/PdfDocument.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -114,15 +115,15 @@ public:
 
     int addFilled(pf::Rect rect, pf::Color color, uint32_t layer = 0) {
         const int index = addRectangle(rect, layer);
-        auto style = database().getElement(index)->attribute();
+        auto style = pw::elementAt(database(), index)->attribute();
         style->setFillColor(color);
         style->setStrokeWidth(2);
         return index;
     }
 
-    pf::Rect boundsOf(int index) { return database().getElement(index)->bounds(); }
-    uint32_t layerOf(int index) { return database().getElement(index)->attribute()->layer(); }
-    int count() { return database().nextIndex(); }
+    pf::Rect boundsOf(int index) { return pw::elementAt(database(), index)->bounds(); }
+    uint32_t layerOf(int index) { return pw::elementAt(database(), index)->attribute()->layer(); }
+    int count() { return pw::elementCount(database()); }
     std::string lastStep() { return document->undoManager().undoActionName().toStdString(); }
 };
 
@@ -130,7 +131,7 @@ TEST_F(PasteboardCommandsTest, CopyThenPasteKeepsPositionsOnTheCurrentLayerInOne
     addFilled({10, 10, 20, 20}, Red);
     const uint32_t top = addLayer();
     addFilled({50, 60, 30, 10}, Blue);
-    database().setCurrentLayer(top);
+    pw::setCurrentLayer(database(), top);
     document->setSelectedElements({1, 0});
     startClean();
 
@@ -138,15 +139,15 @@ TEST_F(PasteboardCommandsTest, CopyThenPasteKeepsPositionsOnTheCurrentLayerInOne
     pasteboard().paste();
 
     ASSERT_EQ(count(), 4);
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{2, 3}));
     EXPECT_EQ(boundsOf(2), boundsOf(0)) << "in index order, at the copied positions";
     EXPECT_EQ(boundsOf(3), boundsOf(1));
     EXPECT_EQ(layerOf(2), top);
     EXPECT_EQ(layerOf(3), top);
     EXPECT_EQ(lastStep(), "Paste");
     document->undoManager().undo();
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(2)));
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(3)));
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), 2)));
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), 3)));
     EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
 }
 
@@ -157,13 +158,13 @@ TEST_F(PasteboardCommandsTest, CutEmptiesTheSelectionAndUndoRestoresElementsAndS
     startClean();
 
     pasteboard().cut();
-    EXPECT_TRUE(database().selectedElements().empty());
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(0)));
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), 0)));
     EXPECT_EQ(lastStep(), "Cut");
     document->undoManager().undo();
-    EXPECT_FALSE(plDatabase::isDeletedSlot(*database().getElement(0)));
-    EXPECT_FALSE(plDatabase::isDeletedSlot(*database().getElement(1)));
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(pw::isDeletedSlot(*pw::elementAt(database(), 0)));
+    EXPECT_FALSE(pw::isDeletedSlot(*pw::elementAt(database(), 1)));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{0, 1}));
     EXPECT_FALSE(document->undoManager().canUndo());
 
     pasteboard().paste();
@@ -178,7 +179,7 @@ TEST_F(PasteboardCommandsTest, DuplicateSelectsTheCopiesLyingOverTheirSources) {
 
     document->canvasDocument().duplicate();
 
-    EXPECT_EQ(database().selectedElements(), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(pw::selectedIndexes(database()), (std::vector<int>{3, 4, 5}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(boundsOf(3 + i), boundsOf(i));
     EXPECT_EQ(lastStep(), "Duplicate");
@@ -196,7 +197,7 @@ TEST_F(PasteboardCommandsTest, BetweenTwoDocumentsTheElementsWinOverThePdf) {
 
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(boundsOf(0), pf::Rect(10, 10, 20, 20));
-    EXPECT_FALSE(database().getElement(0)->attribute()->showImage()) << "a shape, no picture";
+    EXPECT_FALSE(pw::elementAt(database(), 0)->attribute()->showImage()) << "a shape, no picture";
 }
 
 TEST_F(PasteboardCommandsTest, AHostileClipboardPastesNothing) {
@@ -251,7 +252,7 @@ TEST_F(PasteboardCommandsTest, ACopyOffersThePdfAndBitmapOfTheSelectedElementsAl
     addFilled({10, 10, 40, 20}, Red);
     addFilled({20, 15, 10, 10}, Blue); // above the copied one, not selected
     document->setSelectedElements({0});
-    const pf::Rect area = database().getElement(0)->boundsWithExtra();
+    const pf::Rect area = pw::elementAt(database(), 0)->boundsWithExtra();
 
     const std::unique_ptr<QMimeData> copied = pasteboard().selectionMimeData();
     ASSERT_TRUE(copied);
@@ -291,7 +292,7 @@ TEST_F(PasteboardCommandsTest, TheCopiedBitmapIsMadeWhenFirstAskedFor) {
     } uninstall;
     addFilled({10, 10, 40, 20}, Red);
     document->setSelectedElements({0});
-    const pf::Rect area = database().getElement(0)->boundsWithExtra();
+    const pf::Rect area = pw::elementAt(database(), 0)->boundsWithExtra();
 
     pasteboard().cut();
 
@@ -335,7 +336,7 @@ TEST_F(PasteboardCommandsTest, ImagesOfOtherProgramsPasteAsOneImageOfThePreferre
         else
             pasteboard().pasteFromMimeData(*data);
         ASSERT_EQ(count(), 1);
-        const plDatabaseElement& placed = *database().getElement(0);
+        const plDatabaseElement& placed = *pw::elementAt(database(), 0);
         ASSERT_TRUE(placed.attribute()->fillImage());
         const pf::Size expected = document->computePreferedImageSizeForDocument(test.size);
         EXPECT_EQ(placed.bounds().origin, pf::Point(0, 0));
@@ -356,7 +357,7 @@ TEST_F(PasteboardCommandsTest, PasteAsImageOfCopiedElementsPlacesTheirPdf) {
     pasteboard().pasteImageFromMimeData(*copied);
 
     ASSERT_EQ(count(), 2);
-    const auto& image = database().getElement(1)->attribute()->fillImage();
+    const auto& image = pw::elementAt(database(), 1)->attribute()->fillImage();
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->isPdf());
 }
@@ -428,7 +429,7 @@ TEST_F(PasteboardCommandsTest, EveryKindOfElementCopiesIntoAnotherDocumentUnchan
         pasteboard().pasteFromMimeData(
             *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, copied)));
         ASSERT_EQ(count(), 1);
-        EXPECT_EQ(archiveOfElement(*database().getElement(0)), archiveOfElement(*element));
+        EXPECT_EQ(archiveOfElement(*pw::elementAt(database(), 0)), archiveOfElement(*element));
         EXPECT_EQ(lastStep(), "Paste");
     }
     saveSeed("every kind", ElementPasteboard::archiveElements(all));
@@ -448,7 +449,7 @@ TEST_F(PasteboardCommandsTest, PdfOfAnotherProgramPastesAsElementsWithParsePaste
          [](PasteboardCommandsTest& f) {
              ASSERT_EQ(f.count(), 1) << "one group of the page";
              const auto* group =
-                 dynamic_cast<const plDatabaseGroup*>(f.database().getElement(0).get());
+                 dynamic_cast<const plDatabaseGroup*>(pw::elementAt(f.database(), 0).get());
              ASSERT_NE(group, nullptr);
              ASSERT_GE(group->elementsInGroup().size(), 2u);
              for (const auto& member : group->elementsInGroup())
@@ -490,9 +491,9 @@ TEST_F(PasteboardCommandsTest, AnElementNamedTwiceInTheArchivePastesAsTwoOfTheir
         *std::unique_ptr<QMimeData>(mimeData(ElementPasteboard::MimeType, archive)));
 
     ASSERT_EQ(count(), 2);
-    database().getElement(0)->attribute()->setFillColor(Blue);
-    database().getElement(0)->setBounds({100, 100, 5, 5});
-    EXPECT_NE(database().getElement(1)->attribute()->fillColor(), Blue);
+    pw::elementAt(database(), 0)->attribute()->setFillColor(Blue);
+    pw::elementAt(database(), 0)->setBounds({100, 100, 5, 5});
+    EXPECT_NE(pw::elementAt(database(), 1)->attribute()->fillColor(), Blue);
     EXPECT_EQ(boundsOf(1), pf::Rect(10, 10, 20, 20));
 }
 
@@ -507,7 +508,7 @@ TEST_F(PasteboardCommandsTest, ARedoneDeletionLeavesNothingSelectedToCopy) {
         ASSERT_TRUE(document->commandRouter().sendAction(pf::UserInterfaceItem(action)));
         settle();
     }
-    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
 
     document->setSelectedElements({0, 1}); // as a stale list of indexes would
     pasteboard().copy();
@@ -535,8 +536,7 @@ TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn
             if (std::string(action) == "select") {
                 std::vector<int> chosen;
                 for (int index = 0; index < count(); ++index)
-                    if (!plDatabase::isDeletedSlot(*database().getElement(index)) &&
-                        random() % 2 == 0)
+                    if (!pw::isDeletedSlot(*pw::elementAt(database(), index)) && random() % 2 == 0)
                         chosen.push_back(index);
                 std::shuffle(chosen.begin(), chosen.end(), random);
                 document->setSelectedElements(chosen);
@@ -544,8 +544,8 @@ TEST_F(PasteboardCommandsTest, EveryCopyPastesWhateverOrderTheEditCommandsComeIn
                 document->commandRouter().sendAction(pf::UserInterfaceItem(action));
             }
             settle();
-            for (int index : database().selectedElements())
-                ASSERT_FALSE(plDatabase::isDeletedSlot(*database().getElement(index)))
+            for (int index : pw::selectedIndexes(database()))
+                ASSERT_FALSE(pw::isDeletedSlot(*pw::elementAt(database(), index)))
                     << "seed " << seed << ":" << trace;
             if (std::string(action) != "copy:")
                 continue;

@@ -15,7 +15,7 @@
 
 #include "text/TextOnPath.h"
 #include "text/TextServicesInstallation.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 #include <QImage>
@@ -41,11 +41,13 @@ protected:
         image.save(QString::fromStdString(pwtest::outputPath(keptAs) + ".png"));
         return image.convertToFormat(QImage::Format_ARGB32);
     }
-    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
+    const plDatabaseElement& element(int index) {
+        return *pw::elementAt(document->database(), index);
+    }
     void restyle(int index, const std::function<void(plAttribute&)>& change) {
         std::shared_ptr<plAttribute> style = element(index).attribute()->copy();
         change(*style);
-        document->database().getElement(index)->setAttribute(style);
+        pw::elementAt(document->database(), index)->setAttribute(style);
     }
 };
 
@@ -99,7 +101,7 @@ TEST_F(PathTextPicturesTest, OutlinesOfTransformedContentsDrawLikeTheText) {
     restyle(GreenRectangle,
             [](plAttribute& style) { giveFillText(style, QStringLiteral("Ag"), 14); });
     auto shape = std::dynamic_pointer_cast<plDatabaseShape>(
-        document->database().getElement(GreenRectangle));
+        pw::elementAt(document->database(), GreenRectangle));
     ASSERT_TRUE(shape);
     const struct Case {
         const char* what;
@@ -214,10 +216,11 @@ TEST_F(PathTextPicturesTest, TextOnPathDrawsAlongTheOvalAndGoesAgain) {
 // its drawing does not read.
 TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStarts) {
     plDatabase& database = document->database();
-    const int group = database.appendDbElement(
-        plDatabaseGroup::groupCreateFromElements({element(GreenRectangle).copy()}));
-    const int textBox = database.appendDbElement(plDatabaseText::createWithText(
-        pf::AttributedString(QStringLiteral("Box")), {160, 80, 30, 15}, nullptr));
+    const int group = pw::appendElement(
+        database, plDatabaseGroup::groupCreateFromElements({element(GreenRectangle).copy()}));
+    const int textBox = pw::appendElement(
+        database, plDatabaseText::createWithText(pf::AttributedString(QStringLiteral("Box")),
+                                                 {160, 80, 30, 15}, nullptr));
     const QImage before = page("text-on-path-none", 144);
     document->setSelectedElements({RedSquare, BlueOval, group, textBox});
     document->myDocument().addTextOnPath();
@@ -345,8 +348,7 @@ TEST_F(PathTextPicturesTest, ResetContentsTransformationPutsAMovedImageFillBack)
     });
     const QImage plain = page("image-fill-plain");
     // Turned a quarter inside the square: the black half goes to the top or the bottom.
-    document->database()
-        .getElement(RedSquare)
+    pw::elementAt(document->database(), RedSquare)
         ->setContentsTransformation(pf::AffineTransform::rotationByDegrees(90));
     EXPECT_GT(differingPixels(plain, page("image-fill-moved"), 48), 100);
     document->setSelectedElements({RedSquare});

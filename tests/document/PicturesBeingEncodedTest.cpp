@@ -9,7 +9,8 @@
 
 #include "model/images/KVImage.h"
 #include "platform/services/ProcessRunner.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/style/plAttribute.h"
 
@@ -33,9 +34,9 @@ QImage bitmapOfHue(int hue) {
 QStringList pictureColours(pwtest::DocumentAccess& document) {
     QStringList colours;
     plDatabase& database = document.database();
-    for (int index = 0; index < database.count(); ++index) {
-        const plDatabase::ElementPointer element = database.getElement(index);
-        if (plDatabase::isDeletedSlot(*element) || !element->attribute()->fillImage())
+    for (int index = 0; index < pw::elementCount(database); ++index) {
+        const std::shared_ptr<plDatabaseElement> element = pw::elementAt(database, index);
+        if (pw::isDeletedSlot(*element) || !element->attribute()->fillImage())
             continue;
         const QImage stored = QImage::fromData(element->attribute()->fillImage()->imageData());
         colours << (stored.isNull() ? QStringLiteral("unreadable")

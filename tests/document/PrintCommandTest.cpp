@@ -7,7 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/PrintJobSubmitter.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,7 +59,7 @@ TEST_F(PrintCommandTest, PrintToFileWritesOnePageOfTheDocumentWithoutHandles) {
     choice.accepted = true;
     choice.outputFileName = path("printed.pdf");
     ASSERT_TRUE(print(choice));
-    EXPECT_TRUE(document->database().selectedElements().empty()) << "the selection is cleared";
+    EXPECT_TRUE(pw::selectedIndexes(document->database()).empty()) << "the selection is cleared";
     EXPECT_EQ(dialogPage, pf::Size(200, 100));
     EXPECT_TRUE(submitter.jobs.empty());
 

@@ -4,7 +4,8 @@
 
 #include "platform/commands/CommandRouter.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/style/plAttribute.h"
 
 #include <QRandomGenerator>
@@ -23,8 +24,8 @@ public:
 
     void selectSome(QRandomGenerator& random) {
         std::vector<int> selection;
-        for (int i = 0; i < database().count(); ++i)
-            if (!plDatabase::isDeletedSlot(*database().getElement(i)) && random.bounded(3) == 0)
+        for (int i = 0; i < pw::elementCount(database()); ++i)
+            if (!pw::isDeletedSlot(*pw::elementAt(database(), i)) && random.bounded(3) == 0)
                 selection.push_back(int(i));
         document->setSelectedElements(selection);
     }

@@ -12,7 +12,7 @@
 #include "canvas/plView.h"
 #include "geometry/RectGeometry.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
@@ -491,12 +491,13 @@ TEST_F(SelectionToolTest, TheMovingSelectionNeverSnapsToItselfAndShiftConstrains
 TEST_F(SelectionToolTest, ADoubleClickOnATextOnAPathOpensItsEditor) {
     const int a = addRectangle({100, 200, 300, 100});
     const std::shared_ptr<plDatabaseElement>& shape = database().getElement(a);
-    std::shared_ptr<plAttribute> style = shape->attribute()->copy();
+    std::shared_ptr<plAttribute> style = pw::copyOfStyle(*shape->attribute());
     pf::TextAttributes dejaVu;
     dejaVu.fontFamily = QStringLiteral("DejaVu Sans");
     dejaVu.fontSize = 24;
-    style->setTextOnPath(std::shared_ptr<KVTextOnPath>(pw::TextOnPath::textOnPathWithString(
-        pf::AttributedString("Lorem ipsum dolor", dejaVu), 0.0f)));
+    pw::setStyleTextOnPath(*style,
+                           std::shared_ptr<KVTextOnPath>(pw::TextOnPath::textOnPathWithString(
+                               pf::AttributedString("Lorem ipsum dolor", dejaVu), 0.0f)));
     shape->setAttribute(style);
     canvas().setNeedsDisplay(true);
     (void)canvas().grab(); // lays the text out

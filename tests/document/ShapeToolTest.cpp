@@ -5,7 +5,7 @@
 
 #include "canvas/plView.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
 #include "model/elements/plDatabaseShapeStar.h"
@@ -45,7 +45,7 @@ protected:
     }
 
     std::shared_ptr<plDatabaseElement> lastElement() {
-        return database().getElement(database().nextIndex() - 1);
+        return pw::elementAt(database(), pw::elementCount(database()) - 1);
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
         // The previous shape may have widened the scrollable area: let the view settle first.
         settleLayout();
         const QByteArray before = archive();
-        const int count = database().nextIndex();
+        const int count = pw::elementCount(database());
         selectTool(type);
         EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
         EXPECT_EQ(canvas().statusBarText().string(), ShapeMessage);
@@ -73,14 +73,14 @@ TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
         const pf::Point a = documentPoint(from), b = documentPoint(to);
         drag(from, to);
 
-        ASSERT_EQ(database().nextIndex(), count + 1);
+        ASSERT_EQ(pw::elementCount(database()), count + 1);
         expectRectNear(lastElement()->bounds(), {a.x, a.y, b.x - a.x, b.y - a.y});
         EXPECT_EQ(type == 3, dynamic_cast<plDatabaseShapeRoundRect*>(lastElement().get()) != nullptr);
         EXPECT_EQ(type == 4, dynamic_cast<plDatabaseShapePolygon*>(lastElement().get()) != nullptr);
         EXPECT_EQ(type == 5, dynamic_cast<plDatabaseShapeStar*>(lastElement().get()) != nullptr);
         // The selection tool is back and holds the new shape.
         EXPECT_EQ(&canvas().inputManager(), canvas().tools().selection.get());
-        EXPECT_EQ(database().selectedElements(), std::vector<int>{count});
+        EXPECT_EQ(pw::selectedIndexes(database()), std::vector<int>{count});
 
         pf::UndoManager& undo = document->undoManager();
         EXPECT_EQ(undo.groupingLevel(), 0);
@@ -89,7 +89,7 @@ TEST_F(ShapeToolTest, EachShapeTypeIsDrawnByADragAsOneShapeStep) {
         ASSERT_TRUE(undo.undo());
         EXPECT_EQ(archive(), before);
         ASSERT_TRUE(undo.redo());
-        EXPECT_EQ(database().nextIndex(), count + 1);
+        EXPECT_EQ(pw::elementCount(database()), count + 1);
         EXPECT_EQ(archive(), after);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(ShapeToolTest, OptionAndShiftDrawASquareCentredOnThePress) {
     const QPoint from(400, 300), to(460, 320);
     const pf::Point c = documentPoint(from), b = documentPoint(to);
     drag(from, to, Qt::AltModifier | Qt::ShiftModifier);
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     const float half = std::max(std::fabs(b.x - c.x), std::fabs(b.y - c.y));
     expectRectNear(lastElement()->bounds(), {c.x - half, c.y - half, 2 * half, 2 * half});
 }
@@ -113,7 +113,7 @@ TEST_F(ShapeToolTest, AClickOrADragOfOneUnitDrawsNothing) {
         SCOPED_TRACE(c.name);
         selectTool(2);
         drag({400, 300}, c.to);
-        EXPECT_EQ(database().nextIndex(), 0);
+        EXPECT_EQ(pw::elementCount(database()), 0);
         EXPECT_FALSE(document->undoManager().canUndo());
         EXPECT_EQ(document->undoManager().groupingLevel(), 0);
     }
@@ -145,10 +145,10 @@ TEST_F(ShapeToolTest, WithKeepToolActiveTheShapeToolStaysCurrent) {
     pw::preferenceCache().keepToolActive = true;
     selectTool(1);
     drag({300, 250}, {400, 330});
-    EXPECT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(pw::elementCount(database()), 1);
     EXPECT_EQ(&canvas().inputManager(), canvas().tools().shape.get());
     EXPECT_EQ(canvas().statusBarText().string(), ShapeMessage);
-    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
 }
 
 TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview) {
@@ -176,14 +176,14 @@ TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview)
 
     selectTool(5);
     drag(from, to);
-    ASSERT_EQ(database().nextIndex(), 2);
-    auto* polygon = dynamic_cast<plDatabaseShapePolygon*>(database().getElement(0).get());
-    auto* star = dynamic_cast<plDatabaseShapeStar*>(database().getElement(1).get());
+    ASSERT_EQ(pw::elementCount(database()), 2);
+    auto* polygon = dynamic_cast<plDatabaseShapePolygon*>(pw::elementAt(database(), 0).get());
+    auto* star = dynamic_cast<plDatabaseShapeStar*>(pw::elementAt(database(), 1).get());
     ASSERT_TRUE(polygon && star);
     EXPECT_EQ(polygon->sideCount(), 7);
     EXPECT_FLOAT_EQ(star->elementExtra()->starInnerRadius(), 0.3f);
     for (int index : {0, 1}) {
-        const std::shared_ptr<plAttribute> made = database().getElement(index)->attribute();
+        const std::shared_ptr<plAttribute> made = pw::elementAt(database(), index)->attribute();
         EXPECT_EQ(made->fillColor(), pf::Color(1, 0, 0, 1));
         EXPECT_EQ(made->strokeColor(), pf::Color(0, 0, 1, 1));
         EXPECT_EQ(made->strokeWidth(), 4.0f);

@@ -12,7 +12,8 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ protected:
     }
     // The document outline of element `index`, element by element.
     std::vector<KVPathElement> outline(int index) {
-        const auto& shape = dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
+        const auto& shape = dynamic_cast<const plDatabaseShape&>(*pw::elementAt(database(), index));
         KVBezierPath path = shape.bezierPath();
         path.transformUsingAffineTransform(shape.transformation());
         return {path.elements().begin(), path.elements().end()};
@@ -65,8 +66,9 @@ protected:
         path.lineToPoint(to);
         auto style = document->defaultAttribute();
         style->setStrokeWidth(5);
-        return database().appendDbElement(std::shared_ptr<plDatabaseElement>(
-            plDatabaseShape::shapeCreateWithKVBezierPath(path, style)));
+        return pw::appendElement(database(),
+                                 std::shared_ptr<plDatabaseElement>(
+                                     plDatabaseShape::shapeCreateWithKVBezierPath(path, style)));
     }
     pf::UndoManager& undo() { return document->undoManager(); }
 };
@@ -84,7 +86,7 @@ TEST_F(SketchToolTest, ClickedAndDraggedNodesMakeLinesAndMirroredCurves) {
     screenshot("SketchToolRubberSegment.png");
     typeKey(Qt::Key_Return);
 
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     const auto e = outline(0);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[1].type, KVCurveToElement);
@@ -109,7 +111,7 @@ TEST_F(SketchToolTest, FinishingRightAfterAClickKeepsItsNodeAndDeleteDropsTheLas
     EXPECT_EQ(tool().clickedPoints().size(), 2u);
     clickAt({300, 100});
     typeKey(Qt::Key_Escape); // finishes, keeping the sketch
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     const auto e = outline(0);
     ASSERT_EQ(e.size(), 3u);
     expectPoint(e[2].points[0], {300, 100});
@@ -121,7 +123,7 @@ TEST_F(SketchToolTest, FinishingRightAfterAClickKeepsItsNodeAndDeleteDropsTheLas
     typeKey(Qt::Key_Return);
     selectTool(8);
     typeKey(Qt::Key_Return);
-    EXPECT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(pw::elementCount(database()), 1);
 }
 
 TEST_F(SketchToolTest, ADoubleClickFinishesWithoutADuplicateNode) {
@@ -132,7 +134,7 @@ TEST_F(SketchToolTest, ADoubleClickFinishesWithoutADuplicateNode) {
     release(viewPoint({250, 200}));
     press(viewPoint({250, 200}));
     release(viewPoint({250, 200}));
-    ASSERT_EQ(database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(database()), 1);
     EXPECT_EQ(outline(0).size(), 3u);
     EXPECT_EQ(undo().undoActionName(), "Sketch");
     EXPECT_EQ(undo().groupingLevel(), 0);
@@ -141,7 +143,7 @@ TEST_F(SketchToolTest, ADoubleClickFinishesWithoutADuplicateNode) {
 TEST_F(SketchToolTest, ANodeOnTheFirstClosesThePathOnceEvenWhenDragged) {
     for (bool dragged : {false, true}) {
         SCOPED_TRACE(dragged);
-        const int count = database().nextIndex();
+        const int count = pw::elementCount(database());
         const float x = dragged ? 250 : 0; // apart, so no press continues a click of the last
         selectTool(8);
         settleLayout();
@@ -159,7 +161,7 @@ TEST_F(SketchToolTest, ANodeOnTheFirstClosesThePathOnceEvenWhenDragged) {
         }
         release(near + (dragged ? QPointF(40, 20) : QPointF()));
         hover(near + QPointF(60, 60));
-        ASSERT_EQ(database().nextIndex(), count + 1);
+        ASSERT_EQ(pw::elementCount(database()), count + 1);
         const auto e = outline(count);
         EXPECT_EQ(e.back().type, KVClosePathElement);
         expectPoint(e[e.size() - 2].endPoint(), {x + 100, 100});
@@ -178,7 +180,7 @@ TEST_F(SketchToolTest, APressDragRightAfterTheClosingClickMakesOneShape) {
         move(viewPoint({300, 300}) + QPointF(8 * i, 4 * i));
     release(viewPoint({300, 300}) + QPointF(40, 20));
     hover(viewPoint({400, 400}));
-    EXPECT_EQ(database().nextIndex(), 1);
+    EXPECT_EQ(pw::elementCount(database()), 1);
     EXPECT_EQ(outline(0).back().type, KVClosePathElement);
     EXPECT_EQ(undo().groupingLevel(), 0);
 }
@@ -191,12 +193,12 @@ TEST_F(SketchToolTest, EndingOnTwoPathsMergesAllThreeAsOneStep) {
     clickAt({200, 250});
     clickAt({300, 300});
     hover(viewPoint({320, 400}));
-    ASSERT_EQ(database().nextIndex(), 3);
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(left)));
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*database().getElement(right)));
+    ASSERT_EQ(pw::elementCount(database()), 3);
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), left)));
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), right)));
     const auto e = outline(2);
     EXPECT_EQ(e.size(), 5u) << "one run from 50 to 350";
-    EXPECT_FLOAT_EQ(database().getElement(2)->attribute()->strokeWidth(), 5);
+    EXPECT_FLOAT_EQ(pw::elementAt(database(), 2)->attribute()->strokeWidth(), 5);
     EXPECT_EQ(undo().undoActionName(), "Sketch");
     ASSERT_TRUE(undo().undo());
     EXPECT_EQ(archive(), before);

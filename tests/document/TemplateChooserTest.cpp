@@ -7,7 +7,7 @@
 #include "document/window/plApplicationController.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/elements/plElementExtra.h"
@@ -79,9 +79,10 @@ protected:
         auto document = std::make_unique<MyDocument>();
         auto style = std::make_shared<plAttribute>();
         style->setFillColor({1, 0, 0, 1});
-        document->database().appendDbElement(plDatabaseShape::shapeCreate(
-            plDatabaseShape::ShapeRectangle, {50, 50, 200, 300}, style,
-            std::make_shared<plElementExtra>()));
+        pw::appendElement(document->database(),
+                          plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
+                                                       {50, 50, 200, 300}, style,
+                                                       std::make_shared<plElementExtra>()));
         document->documentProperty().setCustomDocumentSize(true);
         document->documentProperty().setDocumentWidth(300);
         document->documentProperty().setDocumentHeight(400);
@@ -127,8 +128,8 @@ TEST_F(TemplateChooserTest, EveryTemplateFailureGivesTheAlertAndAnEmptyDocument)
         EXPECT_TRUE(alerts.front().startsWith("Default Template: Impossible to open the template: '" +
                                               QString(name) + "'\nCreating a default page document."))
             << alerts.front().toStdString();
-        EXPECT_EQ(document->database().count(), 0u);
-        EXPECT_EQ(document->database().layers().size(), 1u);
+        EXPECT_EQ(pw::elementCount(document->database()), 0u);
+        EXPECT_EQ(pw::layersOf(document->database()).size(), 1u);
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(TemplateChooserTest, SavingAsTemplateSavesACopyAndAsksBeforeReplacing) {
     useTemplate("poster");
     std::unique_ptr<MyDocument> fromTemplate = newDocument();
     EXPECT_EQ(fromTemplate->documentProperty().documentWidth(), 350.0f);
-    EXPECT_EQ(fromTemplate->database().count(), 1u);
+    EXPECT_EQ(pw::elementCount(fromTemplate->database()), 1u);
     EXPECT_TRUE(fromTemplate->isUntitled());
 }
 
@@ -256,7 +257,7 @@ TEST_F(TemplateChooserTest, ChoosingAnOpenTemplateMakesANewUntitledDocument) {
     EXPECT_NE(made, open);
     EXPECT_TRUE(made->isUntitled());
     EXPECT_EQ(open->fileName(), QFileInfo(url).absoluteFilePath());
-    EXPECT_EQ(static_cast<MyDocument*>(made)->database().count(), 1u);
+    EXPECT_EQ(pw::elementCount(static_cast<MyDocument*>(made)->database()), 1u);
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 namespace pwtest {
 
@@ -60,7 +60,7 @@ protected:
     }
     // Gives the element a text on path in DejaVu Sans 24 at `position`, without an undo step.
     void putText(int index, const QString& text, float position = 0.0f) {
-        const std::shared_ptr<plDatabaseElement>& element = database().getElement(index);
+        const std::shared_ptr<plDatabaseElement>& element = pw::elementAt(database(), index);
         std::shared_ptr<plAttribute> style = element->attribute()->copy();
         style->setTextOnPath(pw::TextOnPath::textOnPathWithString(
             pf::AttributedString(text, dejaVuSans(24)), position));
@@ -70,7 +70,7 @@ protected:
     }
     pw::TextOnPath* textOnPath(int index) {
         return dynamic_cast<pw::TextOnPath*>(
-            database().getElement(index)->attribute()->textOnPath().get());
+            pw::elementAt(database(), index)->attribute()->textOnPath().get());
     }
     QString text(int index) {
         pw::TextOnPath* onPath = textOnPath(index);
@@ -102,7 +102,7 @@ private:
         settle();
         document->setSelectedElements({});
         undo().removeAllActions();
-        return int(database().nextIndex()) - 1;
+        return int(pw::elementCount(database())) - 1;
     }
     void clickAt(pf::Point at, quint64 time) {
         const QPointF p = viewPoint(at);

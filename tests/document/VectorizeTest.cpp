@@ -17,7 +17,7 @@
 
 #include "platform/document/FileWrapper.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 
@@ -31,7 +31,9 @@ using pwtest::OutputTest;
 class VectorizeTest : public OutputTest {
 protected:
     void vectorize() { pw::ImageCommands(document->myDocument()).vectorize(&tracer); }
-    const plDatabaseElement& element(int index) { return *document->database().getElement(index); }
+    const plDatabaseElement& element(int index) {
+        return *pw::elementAt(document->database(), index);
+    }
     bool isEmptySlot(int index) { return element(index).bounds().size.width == 0.0f; }
     QImage page(const char* keptAs) {
         pw::DrawingExporter exporter(document->database(), document->documentProperty(),
@@ -52,14 +54,14 @@ protected:
 TEST_F(VectorizeTest, AFlatRectangleBecomesOneShapeInItsPlace) {
     document->documentProperty().setDocumentWidth(200);
     document->documentProperty().setDocumentHeight(120);
-    const int red = document->database().nextIndex();
+    const int red = pw::elementCount(document->database());
     add(plDatabaseShape::ShapeRectangle, {30, 40, 100, 50}, {1, 0, 0, 1});
     document->setSelectedElements({red, RedSquare, GreenRectangle});
     vectorize();
 
     const int traced = red + 1;
-    ASSERT_EQ(document->database().nextIndex(), traced + 1);
-    EXPECT_EQ(document->database().selectedElements(), std::vector<int>({traced}));
+    ASSERT_EQ(pw::elementCount(document->database()), traced + 1);
+    EXPECT_EQ(pw::selectedIndexes(document->database()), std::vector<int>({traced}));
     EXPECT_TRUE(isEmptySlot(red)) << "the traced element is gone";
     for (int other : {RedSquare, GreenRectangle})
         EXPECT_EQ(element(other).attribute()->fillMode(), plAttribute::FillColor)
@@ -83,11 +85,11 @@ TEST_F(VectorizeTest, AFlatRectangleBecomesOneShapeInItsPlace) {
 }
 
 TEST_F(VectorizeTest, OnlyWhiteChangesNothing) {
-    const int white = document->database().nextIndex();
+    const int white = pw::elementCount(document->database());
     add(plDatabaseShape::ShapeRectangle, {20, 20, 50, 50}, {1, 1, 1, 1});
     document->setSelectedElements({white});
     vectorize();
-    EXPECT_EQ(document->database().nextIndex(), white + 1);
+    EXPECT_EQ(pw::elementCount(document->database()), white + 1);
     EXPECT_FALSE(isEmptySlot(white));
     EXPECT_FALSE(document->undoManager().canUndo());
 }
@@ -103,8 +105,8 @@ TEST_F(VectorizeTest, AnUpwardTriangleTracesPointingUp) {
     style->setLineDashStyle(plAttribute::DashNone);
     std::shared_ptr<plDatabaseShape> triangle(
         plDatabaseShape::shapeCreateWithKVBezierPath(outline, style));
-    const int index = document->database().nextIndex();
-    document->database().appendDbElement(triangle);
+    const int index = pw::elementCount(document->database());
+    pw::appendElement(document->database(), triangle);
     document->setSelectedElements({index});
     const QImage before = page("vectorize-before");
     vectorize();
@@ -122,7 +124,7 @@ TEST_F(VectorizeTest, AnUpwardTriangleTracesPointingUp) {
 namespace {
 
 TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
-    const int beneath = document->database().nextIndex();
+    const int beneath = pw::elementCount(document->database());
     add(plDatabaseShape::ShapeRectangle, {100, 40, 20, 20}, {0, 0.7f, 0, 1});
     auto ring = add(plDatabaseShape::ShapeOval, {75, 15, 70, 70}, {0, 0, 0, 1});
     ring->attribute()->setFillMode(plAttribute::FillNone);
@@ -132,7 +134,7 @@ TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
     ring->setPathAttribute();
     document->setSelectedElements({beneath + 1});
     vectorize();
-    ASSERT_EQ(document->database().nextIndex(), beneath + 3);
+    ASSERT_EQ(pw::elementCount(document->database()), beneath + 3);
     const QImage traced = page("vectorize-ring");
     EXPECT_EQ(traced.pixelColor(110, 50), QColor(0, 179, 0)) << "the centre shows what is beneath";
     EXPECT_EQ(traced.pixelColor(110, 15), QColor(0, 0, 0)) << "the ring itself";

@@ -6,7 +6,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <cmath>
 
@@ -91,8 +91,9 @@ TEST_F(ZoomToolTest, ADragZoomsToItsAreaUnsnappedAndATinyDragDoesNothing) {
 }
 
 TEST_F(ZoomToolTest, APressDeselectsAndOptionSwitchesTheCursorAtOnce) {
-    database().appendDbElement(std::shared_ptr<plDatabaseElement>(plDatabaseShape::shapeCreate(
-        plDatabaseShape::ShapeRectangle, {100, 100, 50, 50}, nullptr, nullptr)));
+    pw::appendElement(database(),
+                      std::shared_ptr<plDatabaseElement>(plDatabaseShape::shapeCreate(
+                          plDatabaseShape::ShapeRectangle, {100, 100, 50, 50}, nullptr, nullptr)));
     document->setSelectedElements({0});
     selectTool(9);
     // The cursor the overlay shows at a point, its rectangles asked for afresh.
@@ -113,7 +114,7 @@ TEST_F(ZoomToolTest, APressDeselectsAndOptionSwitchesTheCursorAtOnce) {
     EXPECT_TRUE(cursorImage({-5, -5}).isNull()) << "the arrow outside the canvas";
 
     click({400, 300});
-    EXPECT_TRUE(database().selectedElements().empty());
+    EXPECT_TRUE(pw::selectedIndexes(database()).empty());
 }
 
 TEST_F(GridOriginToolTest, AClickStoresTheOriginAsAFractionOfThePageAndMarksTheDocumentEdited) {
@@ -141,8 +142,9 @@ TEST_F(GridOriginToolTest, AClickNearAGuideOrAVertexTakesIt) {
     settings.setSnapToMargin(false);
     settings.setSnapToCenter(false);
     settings.mutableGuideDatabase().append(kvGuide::guideFromPoint({200, 0}, 90));
-    database().appendDbElement(std::shared_ptr<plDatabaseElement>(plDatabaseShape::shapeCreate(
-        plDatabaseShape::ShapeRectangle, {300, 500, 100, 80}, nullptr, nullptr)));
+    pw::appendElement(database(),
+                      std::shared_ptr<plDatabaseElement>(plDatabaseShape::shapeCreate(
+                          plDatabaseShape::ShapeRectangle, {300, 500, 100, 80}, nullptr, nullptr)));
     settle();
     click(viewPoint({200, 600}) + QPointF(3, 0));
     EXPECT_NEAR(origin().x * 595, 200, 1e-3);

@@ -2,7 +2,7 @@
 // Hovering and dropping end without a crash, and a drop places at most one picture.
 #include "document/MyDocument.h"
 #include "document/files/ImportAlerts.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/RefusingFlattener.h"
@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     payload.setData(QStringLiteral("text/uri-list"),
                     QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     MyDocument& document = pwfuzz::windowedDocument();
-    const int before = document.database().count();
+    const int before = pw::elementCount(document.database());
     (void)document.draggingEntered(payload);
     (void)document.draggingUpdated(payload, pf::Point(10, 10));
     if (!document.performDragOperation(payload, pf::Point(10, 10)) ||
-        document.database().count() > before + 1)
+        pw::elementCount(document.database()) > before + 1)
         std::abort();
     // Undo steps would pile up over a campaign; what a drop places stays, so that later drops
     // also meet a picture under the pointer.

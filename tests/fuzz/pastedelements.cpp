@@ -3,7 +3,8 @@
 #include "document/pasteboard/ElementPasteboard.h"
 
 #include "inspector/InspectorArchiveClasses.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 // What paste relies on: a drawable element with a style of its own, and groups of such.
 bool isSound(const plDatabaseElement* element) {
-    if (!element || plDatabase::isDeletedSlot(*element) || !element->attribute())
+    if (!element || pw::isDeletedSlot(*element) || !element->attribute())
         return false;
     const auto* group = dynamic_cast<const plDatabaseGroup*>(element);
     if (!group)

@@ -3,7 +3,7 @@
 // LibreOffice), each opened through the
 // import program and exported again: poppler draws the export as it draws the page.
 #include "import/conversion/plPDFImport.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "tests/import/PageComparison.h"
 #include "tests/import/PdfFixture.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,8 @@
 #include "document/window/plApplicationController.h"
 #include "import/pdf/KVPDFParserPanels.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -123,9 +124,9 @@ TEST_F(VectorImportDocumentTest, OpenedPdfIsOneGroupOnAPageOfItsMediaBoxAndStays
     ASSERT_NE(document, nullptr) << errors.join('\n').toStdString();
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(400, 300));
-    ASSERT_EQ(document->database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
     const auto* group =
-        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+        dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->elementsInGroup().size(), 2u);
     // Nothing to undo, nothing edited; saving asks where, proposing the file's base name.
@@ -171,9 +172,9 @@ TEST_F(VectorImportDocumentTest, IllustratorFileWithoutPdfCompatibilityAsksFirst
     answer = true;
     MyDocument* document = open(path);
     ASSERT_NE(document, nullptr);
-    ASSERT_EQ(document->database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
     const auto* group =
-        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+        dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->elementsInGroup().size(), 2u);
 }
@@ -185,19 +186,20 @@ TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) 
     pw::ImportCommand command(*document);
     ASSERT_TRUE(command.importFromPath(path, true));
     QCoreApplication::processEvents(); // the event's undo group closes
-    ASSERT_EQ(document->database().nextIndex(), 1);
-    EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get()),
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
+    EXPECT_NE(dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get()),
               nullptr);
     pf::UndoManager& undo = document->undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
     ASSERT_TRUE(undo.undo());
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*document->database().getElement(0)));
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(document->database(), 0)));
     EXPECT_FALSE(undo.canUndo());
 
     ASSERT_TRUE(command.importFromPath(path, false));
     QCoreApplication::processEvents();
-    ASSERT_EQ(document->database().nextIndex(), 2);
-    EXPECT_EQ(document->database().getElement(1)->attribute()->fillMode(), plAttribute::FillImage);
+    ASSERT_EQ(pw::elementCount(document->database()), 2);
+    EXPECT_EQ(pw::elementAt(document->database(), 1)->attribute()->fillMode(),
+              plAttribute::FillImage);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Insert")) << "placed as Insert Image places";
     EXPECT_TRUE(alerts.isEmpty());
 }
@@ -227,8 +229,8 @@ TEST_F(VectorImportDocumentTest, EpsOpensOnAPageOfItsBoundingBox) {
     MyDocument* document = open(write("figure.eps", eps));
     ASSERT_NE(document, nullptr) << (errors + alerts).join('\n').toStdString();
     EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(200, 100));
-    ASSERT_EQ(document->database().nextIndex(), 1);
-    const pf::Rect bounds = document->database().getElement(0)->bounds();
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
+    const pf::Rect bounds = pw::elementAt(document->database(), 0)->bounds();
     EXPECT_NEAR_TOL(bounds.origin.x, 20, 0.5);
     EXPECT_NEAR_TOL(bounds.origin.y, 30, 0.5);
     EXPECT_NEAR_TOL(bounds.size.width, 100, 0.5);
@@ -261,9 +263,9 @@ TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageItDeclaresWithTheImageBesid
     ASSERT_NE(document, nullptr) << errors.join('\n').toStdString()
                                  << alerts.join('\n').toStdString();
     EXPECT_EQ(document->documentProperty().documentRect().size, pf::Size(600, 600));
-    ASSERT_EQ(document->database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
     const auto* group =
-        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+        dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get());
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->elementsInGroup().size(), 2u);
     EXPECT_EQ(group->elementsInGroup()[1]->attribute()->fillMode(), plAttribute::FillImage);
@@ -288,23 +290,23 @@ TEST_F(VectorImportDocumentTest, ImportedSvgIsOneUndoableGroupCutAtTheMaximumSiz
     pw::preferenceCache().svgImportMaxSize = 500;
     ASSERT_TRUE(command.importFromPath(path, false));
     QCoreApplication::processEvents(); // the event's undo group closes
-    ASSERT_EQ(document->database().nextIndex(), 1);
+    ASSERT_EQ(pw::elementCount(document->database()), 1);
     const auto* group =
-        dynamic_cast<const plDatabaseGroup*>(document->database().getElement(0).get());
+        dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get());
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->elementsInGroup().size(), 1u);
     EXPECT_EQ(group->elementsInGroup()[0]->bounds(), pf::Rect(0, 0, 500, 100));
     pf::UndoManager& undo = document->undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Vector Graphics Import"));
     ASSERT_TRUE(undo.undo());
-    EXPECT_TRUE(plDatabase::isDeletedSlot(*document->database().getElement(0)));
+    EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(document->database(), 0)));
     EXPECT_FALSE(undo.canUndo());
 
     pw::preferenceCache().svgImportMaxSize = 1400;
     ASSERT_TRUE(command.importFromPath(path, false));
     QCoreApplication::processEvents();
-    ASSERT_EQ(document->database().nextIndex(), 2);
-    EXPECT_EQ(document->database().getElement(1)->bounds(), pf::Rect(0, 0, 800, 100));
+    ASSERT_EQ(pw::elementCount(document->database()), 2);
+    EXPECT_EQ(pw::elementAt(document->database(), 1)->bounds(), pf::Rect(0, 0, 800, 100));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
@@ -321,12 +323,12 @@ TEST_F(VectorImportDocumentTest, ChosenSymbolicLinksAreFollowed) {
         ASSERT_TRUE(QFile::link(target, link));
         MyDocument* opened = open(link);
         ASSERT_NE(opened, nullptr) << (errors + alerts).join('\n').toStdString();
-        EXPECT_EQ(opened->database().nextIndex(), 1);
+        EXPECT_EQ(pw::elementCount(opened->database()), 1);
 
         auto* document = static_cast<MyDocument*>(controller.openUntitledDocument());
         ASSERT_TRUE(pw::ImportCommand(*document).importFromPath(link, true))
             << alerts.join('\n').toStdString();
-        EXPECT_EQ(document->database().nextIndex(), 1);
+        EXPECT_EQ(pw::elementCount(document->database()), 1);
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 
@@ -414,10 +416,10 @@ QByteArray nestedGroups(int depth) {
 
 // The elements an opened file brought in: those of the group it is imported as.
 size_t importedElements(MyDocument& document) {
-    if (document.database().nextIndex() == 0)
+    if (pw::elementCount(document.database()) == 0)
         return 0;
     const auto* group =
-        dynamic_cast<const plDatabaseGroup*>(document.database().getElement(0).get());
+        dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document.database(), 0).get());
     return group ? group->elementsInGroup().size() : 1;
 }
 
@@ -459,8 +461,9 @@ private:
 TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
     auto* drawing = static_cast<MyDocument*>(controller.openUntitledDocument());
     ASSERT_NE(drawing, nullptr);
-    drawing->database().appendDbElement(plDatabaseShape::shapeCreate(
-        1, {10, 10, 50, 50}, std::make_shared<plAttribute>(), std::make_shared<plElementExtra>()));
+    pw::appendElement(drawing->database(), plDatabaseShape::shapeCreate(
+                                               1, {10, 10, 50, 50}, std::make_shared<plAttribute>(),
+                                               std::make_shared<plElementExtra>()));
     const QByteArray archive = drawing->archivedContents();
     const bool hasGhostscript = !QStandardPaths::findExecutable("gs").isEmpty();
     // Files an SVG may name outside its folder, and a server it may name on the network.
@@ -602,8 +605,8 @@ QSet<QString> keptFamiliesOf(const plDatabaseGroup::Members& elements) {
 
 QSet<QString> keptFamiliesOf(const plDatabase& database) {
     plDatabaseGroup::Members elements;
-    for (int index = 0; index < database.nextIndex(); ++index)
-        if (std::shared_ptr<plDatabaseElement> element = database.getElement(index))
+    for (int index = 0; index < pw::elementCount(database); ++index)
+        if (std::shared_ptr<plDatabaseElement> element = pw::elementAt(database, index))
             elements.push_back(element);
     return keptFamiliesOf(elements);
 }
@@ -762,6 +765,6 @@ TEST_F(VectorImportDocumentTest, HostileKeptFontsAreRefusedWithAMessage) {
         ASSERT_EQ(alerts.size(), 1);
         EXPECT_TRUE(alerts.front().contains(QLatin1String(hostile.message)))
             << alerts.front().toStdString();
-        EXPECT_GT(reopened.database().nextIndex(), 0);
+        EXPECT_GT(pw::elementCount(reopened.database()), 0);
     }
 }

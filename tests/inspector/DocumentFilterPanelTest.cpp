@@ -23,6 +23,8 @@
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
 #include "tests/support/SliderHandle.h"
+#include "model/database/DrawingAccess.h"
+#include "model/settings/plDocumentProperty.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -94,7 +96,9 @@ protected:
                 return *button;
         throw std::runtime_error("no such button");
     }
-    const kvFilterGenerator& elementChain() { return *database().getElement(0)->filterGenerator(); }
+    const kvFilterGenerator& elementChain() {
+        return *pw::elementAt(database(), 0)->filterGenerator();
+    }
     pf::FilterValue input(unsigned entry, const QString& key) {
         return elementChain().filterChain().at(entry)->filter()->value(key);
     }
@@ -310,7 +314,7 @@ TEST_F(DocumentFilterPanel, DefaultAndEnableReachTheCanvas) {
 TEST_F(DocumentFilterPanel, ChosenOrDroppedPngBecomesTheImageInput) {
     // A half-transparent square, so that the background image (at the top-left corner of the
     // element's picture) shows through it.
-    database().getElement(0)->attribute()->setFillColor(pf::Color(1, 0, 0, 0.5f));
+    pw::elementAt(database(), 0)->attribute()->setFillColor(pf::Color(1, 0, 0, 0.5f));
     document->filterChain().addFilter("CISourceOverCompositing");
     settleAll();
     const auto corner = [this] {

@@ -12,7 +12,7 @@
 #include "platform/filters/FilterRegistry.h"
 
 #include "tests/document/DocumentCommandsFixture.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ public:
     }
     QStringList chain() {
         QStringList names;
-        for (const auto& entry : database().getElement(0)->filterGenerator()->filterChain())
+        for (const auto& entry : pw::elementAt(database(), 0)->filterGenerator()->filterChain())
             names << entry->filterName();
         return names;
     }

@@ -15,7 +15,7 @@
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QApplication>
 #include <QSlider>
@@ -65,8 +65,8 @@ protected:
         return shape;
     }
     int indexOf(const plDatabaseElement& element) {
-        for (int index = 0; index < database().nextIndex(); ++index)
-            if (database().getElement(index).get() == &element)
+        for (int index = 0; index < pw::elementCount(database()); ++index)
+            if (pw::elementAt(database(), index).get() == &element)
                 return index;
         return -1;
     }
@@ -202,7 +202,7 @@ TEST_F(DocumentShapePanel, StarSidesFiveToSevenRedrawsTheStarAndUndoesInOneStep)
             slider.setSliderDown(false);
         }
         settle();
-        ASSERT_EQ(database().getElement(0).get(), star.get());
+        ASSERT_EQ(pw::elementAt(database(), 0).get(), star.get());
         EXPECT_EQ(star->pointCount(), 7);
         EXPECT_NE(screenshot("document-star-7.png"), five) << "the canvas shows the new star";
         undo();

@@ -1,7 +1,7 @@
 // The drawing of a database as the canvas draws it, in page pixels, for pixel probes.
 #pragma once
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -18,7 +18,7 @@ inline QImage drawnDrawing(plDatabase& database, int width, int height) {
     context.scaleCTM(1, -1);
     context.setFillColor(pf::Color::white());
     context.fillRect({0, 0, float(width), float(height)});
-    database.drawRectIsPrinting(context, {0, 0, float(width), float(height)}, true, {});
+    pw::drawDrawing(database, context, {0, 0, float(width), float(height)}, true, {});
     return surface.image().qImage().copy();
 }
 

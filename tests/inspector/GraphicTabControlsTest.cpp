@@ -23,7 +23,7 @@
 
 #include "platform/services/AttributedString.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -127,7 +127,7 @@ public:
     }
 
     const Controls& controls() const { return owner->panels()[0]->propertyPanel().controls(); }
-    plAttribute& styleOf(int index) { return *database().getElement(index)->attribute(); }
+    plAttribute& styleOf(int index) { return *pw::elementAt(database(), index)->attribute(); }
     // Selects `index` afresh, so the inspector reloads from its style.
     void reselect(int index) {
         document->setSelectedElements({});
@@ -214,9 +214,9 @@ TEST_F(GraphicTabControlsTest, EachControlChangesTheSelectedRectangleAsOneStep) 
     int cell = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        if (database().nextIndex() == 0)
+        if (pw::elementCount(database()) == 0)
             addRectangle({100, 100, 200, 120});
-        database().getElement(0)->setAttribute(std::make_shared<plAttribute>());
+        pw::elementAt(database(), 0)->setAttribute(std::make_shared<plAttribute>());
         plAttribute& style = styleOf(0);
         style.setFillColor({0.2f, 0.4f, 0.9f, 1});
         style.setStrokeWidth(14);

@@ -16,7 +16,7 @@
 #include "platform/commands/CommandRouter.h"
 #include "platform/commands/UserInterfaceItem.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -74,7 +74,7 @@ public:
 
     int addImageFilled(pf::Rect rect) {
         const int index = addRectangle(rect);
-        plAttribute& style = *database().getElement(index)->attribute();
+        plAttribute& style = *pw::elementAt(database(), index)->attribute();
         style.setFillImage(bandedImage());
         style.setFillMode(plAttribute::FillImage);
         style.setStrokeWidth(0);
@@ -118,7 +118,7 @@ TEST_F(ImageControlsPanelTest, EachSliderChangesTheImageFillAsOneStep) {
         Q_EMIT slider.numberMoved(rows[i].to);
         Q_EMIT slider.sliderReleased();
         settle();
-        const plAttribute& style = *database().getElement(0)->attribute();
+        const plAttribute& style = *pw::elementAt(database(), 0)->attribute();
         EXPECT_NEAR(style.valueForKey(QString::fromLatin1(rows[i].key)).value<float>(), rows[i].to,
                     1e-5);
         const QImage after = imageArea();
@@ -135,7 +135,7 @@ TEST_F(ImageControlsPanelTest, EachSliderChangesTheImageFillAsOneStep) {
 TEST_F(ImageControlsPanelTest, SlidersShowTheSelectedElementsValuesAndTheMenuTogglesThePanel) {
     addImageFilled({20, 20, 100, 80});
     const int changed = addImageFilled({200, 20, 100, 80});
-    plAttribute& style = *database().getElement(changed)->attribute();
+    plAttribute& style = *pw::elementAt(database(), changed)->attribute();
     const float values[] = {-1.0f, 0.5f, 1.5f, 2.0f, -0.25f, 1.0f, 0.6f};
     for (std::size_t i = 0; i < plImageControlsPanelController::ControlCount; ++i)
         style.setValueForKey(QString::fromLatin1(plImageControlsPanelController::keys()[i]),

@@ -19,7 +19,7 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -179,7 +179,7 @@ TEST_F(InspectorWindowsTest, GraphicTabEditsTheSelectedRectangleOneStepEach) {
     owner.setDocument(&document->myDocument());
     startClean();
     const plPropertyPanel::Controls& controls = owner.panels()[0]->propertyPanel().controls();
-    const plAttribute& shape = *database().getElement(0)->attribute();
+    const plAttribute& shape = *pw::elementAt(database(), 0)->attribute();
     EXPECT_EQ(controls.strokeWidth->value(), shape.strokeWidth());
     document->view().grab().save(QString::fromStdString(pwtest::outputPath("inspector-before.png")));
     EXPECT_EQ(pixelsOf(*document, Qt::red), 0);
@@ -224,7 +224,7 @@ TEST_F(InspectorWindowsTest, GraphicTabEditsTheSelectedRectangleOneStepEach) {
     EXPECT_GT(pixelsOf(*document, Qt::blue), 3000) << "its wide blue stroke";
 
     addRectangle({400, 100, 50, 50});
-    database().getElement(1)->attribute()->setStrokeWidth(3);
+    pw::elementAt(database(), 1)->attribute()->setStrokeWidth(3);
     document->setSelectedElements({1});
     settle();
     EXPECT_EQ(controls.strokeWidth->value(), 3.0) << "selecting another element reloads";
@@ -284,12 +284,12 @@ TEST_F(InspectorWindowsTest, ImageControlSlidersDragAsOneStepAndTheMenuTogglesTh
         Q_EMIT sepia.numberMoved(value);
     Q_EMIT sepia.sliderReleased();
     settle();
-    EXPECT_FLOAT_EQ(database().getElement(0)->attribute()->sepia(), 0.8f);
+    EXPECT_FLOAT_EQ(pw::elementAt(database(), 0)->attribute()->sepia(), 0.8f);
     document->undoManager().undo();
     EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-    EXPECT_FLOAT_EQ(database().getElement(0)->attribute()->sepia(), 0.0f);
+    EXPECT_FLOAT_EQ(pw::elementAt(database(), 0)->attribute()->sepia(), 0.0f);
 
-    database().getElement(0)->attribute()->setGamma(2.0f);
+    pw::elementAt(database(), 0)->attribute()->setGamma(2.0f);
     document->setSelectedElements({});
     document->setSelectedElements({0});
     settle();
@@ -303,8 +303,8 @@ TEST_F(InspectorWindowsTest, PicturesOfEachTab) {
     setOpenCount(1);
     plMultiPropertyPanel owner(defaults());
     addRectangle({10, 10, 50, 50});
-    database().getElement(0)->attribute()->setFillColor({0.2f, 0.5f, 0.9f, 1});
-    database().getElement(0)->attribute()->setFillMode(1);
+    pw::elementAt(database(), 0)->attribute()->setFillColor({0.2f, 0.5f, 0.9f, 1});
+    pw::elementAt(database(), 0)->attribute()->setFillMode(1);
     document->setSelectedElements({0});
     owner.setDocument(&document->myDocument());
     plPropertyPanelController& window = *owner.panels()[0];
@@ -335,7 +335,7 @@ TEST_F(InspectorWindowsTest, AFillImageThatDoesNotLoadKeepsTheFillAndSaysWhy) {
     ASSERT_TRUE(picture.save(good));
     panel.choseFillImage(good);
     settle();
-    const std::shared_ptr<KVImage> chosen = database().getElement(0)->attribute()->fillImage();
+    const std::shared_ptr<KVImage> chosen = pw::elementAt(database(), 0)->attribute()->fillImage();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(document->undoManager().undoActionName(), "Attribute Change");
 
@@ -346,7 +346,7 @@ TEST_F(InspectorWindowsTest, AFillImageThatDoesNotLoadKeepsTheFillAndSaysWhy) {
     file.close();
     panel.choseFillImage(bad);
     settle();
-    EXPECT_EQ(database().getElement(0)->attribute()->fillImage(), chosen) << "the fill stays";
+    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->fillImage(), chosen) << "the fill stays";
     EXPECT_EQ(alerts.size(), 1);
     plPropertyPanel::setAlert({});
 }

@@ -11,6 +11,7 @@
 
 #include "canvas/plView.h"
 
+#include "model/database/DrawingAccess.h"
 #include "model/services/CompositionServices.h"
 #include "model/images/KVImage.h"
 
@@ -73,7 +74,7 @@ public:
     // An image-filled rectangle, appended without an undo step.
     int addPictureShape(pf::Rect rect, const QImage& picture, const QString& composition = {}) {
         const int index = addRectangle(rect);
-        plAttribute& style = *database().getElement(index)->attribute();
+        plAttribute& style = *pw::elementAt(database(), index)->attribute();
         style.setFillMode(plAttribute::FillImage);
         style.setImageFillStyle(1);
         style.setFillImage(fillOf(picture));
@@ -81,7 +82,7 @@ public:
         return index;
     }
     QString compositionOf(int index) {
-        return database().getElement(index)->attribute()->composition();
+        return pw::elementAt(database(), index)->attribute()->composition();
     }
     // The user picks a row of the picker.
     void chooseRow(int row) {
@@ -180,7 +181,7 @@ TEST_F(KvCompositionPanelTest, AChosenCompositionIsSavedAndRedrawn) {
     MyDocument reopened;
     ASSERT_TRUE(reopened.readFromFileWrapper(*saved, MyDocument::documentType().name, &error))
         << error.toStdString();
-    EXPECT_EQ(reopened.database().getElement(0)->attribute()->composition(), Silver);
+    EXPECT_EQ(pw::elementAt(reopened.database(), 0)->attribute()->composition(), Silver);
 }
 
 TEST_F(KvCompositionPanelTest, SelectingAnotherShapeMovesThePickersSelection) {

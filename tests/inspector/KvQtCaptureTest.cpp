@@ -9,6 +9,7 @@
 #include "inspector/media/KvQtCaptureManager.h"
 #include "inspector/media/ScreenFlash.h"
 
+#include "model/database/DrawingAccess.h"
 #include "model/images/KVImage.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/settings/plDocumentProperty.h"
@@ -62,7 +63,7 @@ public:
 
     KvQtCaptureManager& manager() { return capture->manager(); }
     // Elements in the drawing, deleted slots left out.
-    int elementCount() { return int(database().count()); }
+    int elementCount() { return int(pw::elementCount(database())); }
     void shootAndWait() {
         manager().shot();
         clock.advance(KvQtCaptureManager::CountdownFrom * KvQtCaptureManager::CountdownStep);
@@ -128,7 +129,8 @@ TEST_F(KvQtCaptureTest, OfTwoFramesOnlyTheLaterIsHeldAndShot) {
     manager().getImage();
     settle();
     ASSERT_EQ(elementCount(), 1);
-    const QImage inserted = database().getElement(0)->attribute()->fillImage()->NSImage().qImage();
+    const QImage inserted =
+        pw::elementAt(database(), 0)->attribute()->fillImage()->NSImage().qImage();
     EXPECT_EQ(inserted.pixelColor(20, 15), QColor(Qt::blue));
 }
 
@@ -190,7 +192,7 @@ TEST_F(KvQtCaptureTest, AFrameIsInsertedUprightUnmirroredInItsShape) {
     manager().getImage();
     settle();
     ASSERT_EQ(elementCount(), 1);
-    const pf::Rect bounds = database().getElement(0)->bounds();
+    const pf::Rect bounds = pw::elementAt(database(), 0)->bounds();
     EXPECT_NEAR(bounds.size.width / bounds.size.height, 4.0 / 3.0, 1e-3);
     document->setSelectedElements({});
     const pf::Size page = document->documentProperty().documentSize();

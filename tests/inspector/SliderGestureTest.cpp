@@ -5,7 +5,7 @@
 #include "inspector/controls/SliderGesture.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -30,7 +30,7 @@ public:
             document->inspectorAttribute().setStrokeWidth(float(value));
         });
     }
-    float strokeWidth() { return database().getElement(0)->attribute()->strokeWidth(); }
+    float strokeWidth() { return pw::elementAt(database(), 0)->attribute()->strokeWidth(); }
     void moveTo(int value) {
         slider->setValue(value);
         settle();

@@ -6,7 +6,7 @@
 #include "model/elements/plDatabaseShapeStar.h"
 
 #include "tests/document/TextOnPathCanvasFixture.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <functional>
 
@@ -43,10 +43,11 @@ protected:
             std::make_shared<plElementExtra>()));
         settle();
         undo().removeAllActions();
-        return int(database().nextIndex()) - 1;
+        return int(pw::elementCount(database())) - 1;
     }
     QRect shapeOnScreen(int index) {
-        const pf::Rect r = canvas().convertRectToScreenRect(database().getElement(index)->bounds());
+        const pf::Rect r =
+            canvas().convertRectToScreenRect(pw::elementAt(database(), index)->bounds());
         return QRect(qRound(r.origin.x), qRound(r.origin.y), qRound(r.size.width),
                      qRound(r.size.height));
     }

@@ -5,7 +5,7 @@
 #include "inspector/controls/kvGradientControl.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -21,7 +21,7 @@ public:
         control.setDocument(&document->myDocument());
         startClean();
     }
-    plAttribute& shapeStyle() { return *database().getElement(0)->attribute(); }
+    plAttribute& shapeStyle() { return *pw::elementAt(database(), 0)->attribute(); }
     void setPoints(pf::Point start, pf::Point end) {
         document->inspectorAttribute().setGradientStartPoint(start);
         document->inspectorAttribute().setGradientEndPoint(end);

@@ -20,7 +20,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/PdfSurface.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/style/plAttribute.h"
 
@@ -156,7 +156,9 @@ public:
     }
 
     kvImageView& well() { return *owner->panels()[0]->propertyPanel().controls().fillImageWell; }
-    std::shared_ptr<KVImage> fill() { return database().getElement(0)->attribute()->fillImage(); }
+    std::shared_ptr<KVImage> fill() {
+        return pw::elementAt(database(), 0)->attribute()->fillImage();
+    }
     std::unique_ptr<QMimeData> photoData() {
         return pw::photoMimeData(Photo, QUrl(QString::fromLatin1(ImageHost) + "/65535/1_abc1_o.jpg"));
     }

@@ -4,10 +4,10 @@
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QMimeData>
 
@@ -22,7 +22,7 @@ public:
         startClean();
     }
     QModelIndex cell(int row, int column) { return proxy.index(row, column); }
-    const plLayer& layerAt(int row) { return *database().layers()[std::size_t(row)]; }
+    const plLayer& layerAt(int row) { return *pw::layersOf(database())[std::size_t(row)]; }
     std::unique_ptr<QMimeData> dragOf(int row) {
         return std::unique_ptr<QMimeData>(proxy.mimeData({cell(row, 2)}));
     }
@@ -51,7 +51,7 @@ TEST_F(LayerProxyTest, ColumnEditsAreNamedUndoSteps) {
         {"lock", 4, Qt::Checked, Qt::CheckStateRole, "Layer Change",
          [](LayerProxyTest& t) { return t.layerAt(0).locked(); }},
         {"make current", 0, Qt::Checked, Qt::CheckStateRole, "Current Layer",
-         [](LayerProxyTest& t) { return t.database().currentLayer() == t.top; }},
+         [](LayerProxyTest& t) { return pw::currentLayerOf(t.database()) == t.top; }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -88,7 +88,7 @@ TEST_F(LayerProxyTest, TheSelectionColumnMovesTheSelectionToTheRowsLayer) {
     EXPECT_EQ(cell(0, 3).data(Qt::CheckStateRole), Qt::Unchecked);
     proxy.setData(cell(0, 3), Qt::Checked, Qt::CheckStateRole);
     settle();
-    EXPECT_EQ(database().getElement(0)->attribute()->layer(), top);
+    EXPECT_EQ(pw::styleLayer(*pw::elementAt(database(), 0)->attribute()), top);
     document->setSelectedElements({});
     settle();
     for (int row = 0; row < 2; ++row)

@@ -2,14 +2,14 @@
 // database and the pictures only where they use them.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/images/KVImage.h"
 
 namespace pwtest {
 
 void Page::draw(plDatabase& database, bool printing) {
-    database.drawRectIsPrinting(context(), pf::Rect(0, 0, float(_width), float(_height)), printing,
-                                pf::AffineTransform());
+    pw::drawDrawing(database, context(), pf::Rect(0, 0, float(_width), float(_height)), printing,
+                    pf::AffineTransform());
 }
 
 std::shared_ptr<KVImage> testPicture() {

@@ -3,7 +3,7 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/model/SettingsFixture.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plLayer.h"
 
@@ -20,7 +20,7 @@ protected:
     int add(const char* outline, uint32_t layer = 0) {
         std::shared_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreateWithKVBezierPath(
             KVBezierPath::bezierPathFromStringPathDescrition(outline), nullptr);
-        shape->attribute()->setLayer(layer);
+        pw::setStyleLayer(*shape->attribute(), layer);
         return _database.appendDbElement(shape);
     }
     int addSquare(pf::Rect r, uint32_t layer = 0) {

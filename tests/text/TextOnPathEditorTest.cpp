@@ -4,7 +4,7 @@
 #include "text/TextOnPathEditor.h"
 #include "text/TextOnPathStyleChange.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 
@@ -69,10 +69,10 @@ protected:
     void SetUp() override { reset(); }
     // A fresh rectangle with `string` at 0.5 in slot 0.
     void reset(const QString& string = QStringLiteral("Lorem")) {
-        auto style = std::make_shared<plAttribute>();
+        auto style = pw::newStyle();
         pf::AttributedString text(string, pwtest::dejaVu(20));
-        style->setTextOnPath(
-            std::shared_ptr<KVTextOnPath>(TextOnPath::textOnPathWithString(text, 0.5f)));
+        pw::setStyleTextOnPath(
+            *style, std::shared_ptr<KVTextOnPath>(TextOnPath::textOnPathWithString(text, 0.5f)));
         auto made = plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, {0, 0, 100, 50},
                                                  nullptr, nullptr);
         if (database.count() == 0)
@@ -86,7 +86,7 @@ protected:
         editor.activateEditor(shape, 0, {range.location, range.length});
     }
     TextOnPath& current() {
-        return dynamic_cast<TextOnPath&>(*shape->attribute()->textOnPath());
+        return dynamic_cast<TextOnPath&>(*pw::styleTextOnPath(*shape->attribute()));
     }
     QString text() { return current().textStorage().string(); }
 

@@ -2,7 +2,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "geometry/PathClipping.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QMimeData>
 #include <QTextDocument>
@@ -94,7 +94,7 @@ TEST_F(BooleansUserTest, XorOfTwoOverlappingShapesShowsWhatLiesBeneathTheOverlap
         choose("selectTool:");
         click(firstAlone);
         click(secondAlone, Qt::ShiftModifier);
-        ASSERT_EQ(database().selectedElements().size(), 2u);
+        ASSERT_EQ(pw::selectedIndexes(database()).size(), 2u);
         choose("xor:"); // Arrange › Booleans › Xor
         ASSERT_EQ(liveElements().size(), 2u);
         choose("deselectAll:");
@@ -227,7 +227,7 @@ TEST_F(BooleansUserTest, EveryBooleanKeepsTheHoleOfACompoundGroup) {
         choose("selectTool:");
         click(row.frameFirst ? probes[2].at : probes[4].at);
         click(row.frameFirst ? probes[4].at : probes[2].at, Qt::ShiftModifier);
-        ASSERT_EQ(database().selectedElements().size(), 2u);
+        ASSERT_EQ(pw::selectedIndexes(database()).size(), 2u);
         choose(row.action); // Arrange › Booleans
         ASSERT_EQ(liveElements().size(), 1u);
         choose("deselectAll:");
@@ -256,7 +256,7 @@ TEST_F(BooleansUserTest, ASubtractionThatLeavesNothingSaysWhy) {
     choose("selectToolRect:");
     drag({120, 120}, {420, 420});
     choose("selectAll:");
-    ASSERT_EQ(database().selectedElements().size(), 2u);
+    ASSERT_EQ(pw::selectedIndexes(database()).size(), 2u);
     const QString undoBefore = undoManager().undoActionName();
     choose("subtract:");
     EXPECT_EQ(liveElements().size(), 2u);

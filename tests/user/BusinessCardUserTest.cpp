@@ -10,7 +10,7 @@
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -148,8 +148,8 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     ASSERT_EQ(selectedCount(), 1u);
     showInspector();
     pick(*controls().blendMode, 1);
-    const int group = database().selectedElements().front();
-    ASSERT_EQ(database().getElement(group)->attribute()->blendMode(), 1) << "Multiply";
+    const int group = pw::selectedIndexes(database()).front();
+    ASSERT_EQ(pw::elementAt(database(), group)->attribute()->blendMode(), 1) << "Multiply";
 
     typeLine({116, 120}, QStringLiteral("Ada Lovelace"), serif, QStringLiteral("Bold"));
     typeLine({116, 168}, QStringLiteral("Analyst"), sans, QStringLiteral("Regular"));
@@ -238,7 +238,7 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
     ASSERT_EQ(selectedCount(), 1u);
     pick(*controls().blendMode, 1);
     for (const int element : liveElements())
-        ASSERT_EQ(database().getElement(element)->attribute()->blendMode(), 1);
+        ASSERT_EQ(pw::elementAt(database(), element)->attribute()->blendMode(), 1);
 
     // The backdrop, drawn last and sent behind both.
     drawWith("selectToolRect:", {100, 100}, {400, 240});

@@ -14,6 +14,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/plAttribute.h"
 #include "platform/services/UndoManager.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -200,10 +201,10 @@ protected:
 
     // The members of the front drawing's one group: the import of a page.
     size_t importedMembers() {
-        if (database().count() != 1)
+        if (pw::elementCount(database()) != 1)
             return 0;
         const auto group =
-            std::dynamic_pointer_cast<const plDatabaseGroup>(database().getElement(0));
+            std::dynamic_pointer_cast<const plDatabaseGroup>(pw::elementAt(database(), 0));
         return group ? group->elementsInGroup().size() : 0;
     }
 
@@ -277,7 +278,7 @@ TEST_F(ExportRoundTrip, EveryKindOfElementComesBackFromItsPdfThroughOpenAndPaste
          [&](int i) {
              std::shared_ptr<plAttribute> style = styled(pf::Color(1, 0.9f, 0.9f, 1), 1);
              addShape(2, pf::insetRect(inner(i), 8, 8), style);
-             front().setSelectedElements({database().nextIndex() - 1});
+             front().setSelectedElements({pw::elementCount(database()) - 1});
              choose("addTextOnPath:");
          }},
         {"group",

@@ -6,7 +6,7 @@
 #include "model/style/plAttribute.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QFontDialog>
 
@@ -60,7 +60,7 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
     // The panel follows the selection as it changes.
     choose("selectTool:");
     click({210, 210});
-    ASSERT_EQ(database().selectedElements(), std::vector<int>{0});
+    ASSERT_EQ(pw::selectedIndexes(database()), std::vector<int>{0});
     EXPECT_EQ(panel->currentFont().family(), typed.fontFamily);
     EXPECT_EQ(panel->currentFont().pointSizeF(), typed.fontSize);
     screenshot("user-font-panel.png");

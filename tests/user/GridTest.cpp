@@ -3,7 +3,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "model/settings/plDocumentProperty.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -38,7 +38,7 @@ TEST_F(GridTest, SnapToGridIsAViewMenuSwitchKeptWithTheDrawingAndUndoable) {
     const float step = settings.gridSize() / std::trunc(settings.steps());
     const float originX = settings.gridOrigin().x * settings.documentWidth();
     const float originY = settings.gridOrigin().y * settings.documentHeight();
-    const pf::Rect drawn = database().getElement(0)->bounds();
+    const pf::Rect drawn = pw::elementAt(database(), 0)->bounds();
     EXPECT_TRUE(onGrid(drawn.origin.x, originX, step)) << drawn.origin.x;
     EXPECT_TRUE(onGrid(drawn.origin.y, originY, step)) << drawn.origin.y;
     EXPECT_TRUE(onGrid(pf::maxX(drawn), originX, step)) << pf::maxX(drawn);

@@ -8,7 +8,7 @@
 #include "document/files/DrawingPackage.h"
 #include "document/files/ImportProgress.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/PostScriptConverter.h"
 
 #include <QBuffer>
@@ -68,7 +68,7 @@ protected:
             EXPECT_TRUE(picture);
             const pf::Point at(float(20 + (i % 6) * 60), float(20 + (i / 6) * 60));
             drawing.appendElement(plDatabaseShape::shapeCreateWithImage(
-                picture, at, pf::Size(50, 50), std::make_shared<plAttribute>()));
+                picture, at, pf::Size(50, 50), pw::newStyle()));
         }
         QByteArray archive = drawing.archivedContents();
         for (int i = 0; i < Pictures; ++i) {

@@ -6,7 +6,7 @@
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "tests/support/SteadyView.h"
 
 #include <QCheckBox>
@@ -77,7 +77,7 @@ protected:
     QRgb pixelBelowCentreOf(int index) {
         type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // nothing selected
         pwtest::waitForSteadyView(canvas());
-        const pf::Rect bounds = database().getElement(index)->bounds();
+        const pf::Rect bounds = pw::elementAt(database(), index)->bounds();
         const QPointF at = viewPoint({pf::midX(bounds), pf::midY(bounds) + bounds.size.height / 4});
         return canvas().grab().toImage().pixel(at.toPoint());
     }
@@ -136,7 +136,7 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
         showFront();
         drawRectangle({100, 100}, {200, 160});
         ASSERT_EQ(elementCount(), 1);
-        const pf::Rect rectangle = database().getElement(0)->bounds();
+        const pf::Rect rectangle = pw::elementAt(database(), 0)->bounds();
         const QString path = write(test.file, test.data);
         _messages.clear();
         importAsPicture(path);
@@ -150,7 +150,7 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
             continue;
         }
         ASSERT_EQ(elementCount(), 2);
-        EXPECT_EQ(database().getElement(0)->bounds(), rectangle);
+        EXPECT_EQ(pw::elementAt(database(), 0)->bounds(), rectangle);
         expectShows(test.shows, 1);
 
         // The saved drawing holds the file's own bytes, and opens again the same way.
@@ -159,7 +159,7 @@ TEST_F(HostilePictures, EndWithinTheirBoundsAsACrossedBoxWithAMessage) {
         if (HasFatalFailure())
             return;
         ASSERT_EQ(elementCount(), 2);
-        EXPECT_EQ(database().getElement(0)->bounds(), rectangle);
+        EXPECT_EQ(pw::elementAt(database(), 0)->bounds(), rectangle);
         EXPECT_TRUE(front().archivedContents().contains(test.data));
         EXPECT_EQ(_messages.size(), test.message.isEmpty() ? 0 : 1) << messages().toStdString();
         EXPECT_TRUE(messages().contains(test.message)) << messages().toStdString();

@@ -6,7 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QFile>
 #include <QPointer>
@@ -77,7 +77,7 @@ protected:
     int textBoxShowing(const QString& text) {
         for (int index : liveElements()) {
             const auto* shape =
-                dynamic_cast<const plDatabaseShape*>(database().getElement(index).get());
+                dynamic_cast<const plDatabaseShape*>(pw::elementAt(database(), index).get());
             if (shape && shape->attribute()->hasFillText() &&
                 shape->attribute()->fillText().string() == text)
                 return index;
@@ -107,7 +107,7 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     QStringList labels;
     for (int index : liveElements()) {
         const plDatabaseShape* shape =
-            dynamic_cast<const plDatabaseShape*>(database().getElement(index).get());
+            dynamic_cast<const plDatabaseShape*>(pw::elementAt(database(), index).get());
         if (!shape || !shape->attribute()->hasFillText())
             continue;
         labels << shape->attribute()->fillText().string();
@@ -130,7 +130,7 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     // File › Export of the whole drawing (nothing selected) with PNG chosen and a name typed
     // with ".pdf": a PDF is written.
     type(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(database().selectedElements().empty());
+    ASSERT_TRUE(pw::selectedIndexes(database()).empty());
     chooseMenuItem(documentWindow(), "exportImage:");
     QPointer<QFileDialog> sheet = shownWindow<QFileDialog>(QStringLiteral("ExportSheet"));
     ASSERT_TRUE(sheet);

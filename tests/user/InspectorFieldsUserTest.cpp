@@ -14,7 +14,7 @@
 #include "model/units/LengthUnit.h"
 #include "platform/services/UndoManager.h"
 #include "document/MyDocument.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,7 @@ QString shownRefusal(const QWidget& field) {
 TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTheGraphicTab) {
     drawRectangle({100, 100}, {200, 150});
     ASSERT_EQ(selectedCount(), 1u);
-    const int rectangle = database().selectedElements().front();
+    const int rectangle = pw::selectedIndexes(database()).front();
     inspector().setCurrentView(plPropertyPanel::DocumentTab);
     pick(*controls().unit, pw::LengthUnit::Centimetres);
     ASSERT_EQ(documentProperty().currentUnit(), pw::LengthUnit::Centimetres);
@@ -66,7 +66,7 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
     EXPECT_EQ(c.elementHeight->text(), QStringLiteral("1.76cm"));
 
     pf::UndoManager& undo = undoManager();
-    auto element = [&] { return boundsOf(*database().getElement(rectangle)); };
+    auto element = [&] { return boundsOf(*pw::elementAt(database(), rectangle)); };
     typeInto(*c.elementX, QStringLiteral("5"));
     EXPECT_TRUE(pwtest::near(element().origin.x, 5 * PointsPerCentimetre, 0.01));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Transform"));
@@ -122,10 +122,10 @@ TEST_F(InspectorFieldsUserTest, TheSelectedRectangleIsPlacedSizedAndTurnedFromTh
 TEST_F(InspectorFieldsUserTest, ThePlaceFieldsFollowADragMoveByMoveAndItsUndo) {
     drawRectangle({100, 100}, {200, 150});
     ASSERT_EQ(selectedCount(), 1u);
-    const int rectangle = database().selectedElements().front();
+    const int rectangle = pw::selectedIndexes(database()).front();
     showInspector();
     const plPropertyPanel::Controls& c = controls();
-    auto place = [&] { return boundsOf(*database().getElement(rectangle)).origin; };
+    auto place = [&] { return boundsOf(*pw::elementAt(database(), rectangle)).origin; };
     // The fields show the rectangle's place as it stands, in their own formatter's text.
     auto expectPlaceShown = [&](const std::string& when) {
         const pf::Point at = place();
@@ -279,11 +279,11 @@ struct TypedCase {
 
 TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguous) {
     drawRectangle({100, 100}, {200, 200});
-    const int rectangle = database().selectedElements().front();
+    const int rectangle = pw::selectedIndexes(database()).front();
     inspector().setCurrentView(plPropertyPanel::GraphicTab);
     pick(*controls().unit, pw::LengthUnit::Points);
     plNumberTextField& strokeWidth = *controls().strokeWidth;
-    auto width = [&] { return database().getElement(rectangle)->attribute()->strokeWidth(); };
+    auto width = [&] { return pw::elementAt(database(), rectangle)->attribute()->strokeWidth(); };
     const TypedCase cases[] = {
         {"de_DE", "0,5", 0.5f},   {"de_DE", "0.3", 0.3f},     {"de_DE", "2.25pt", 2.25f},
         {"de_DE", "1.250", {}},   {"de_DE", "1,250", 1.25f}, {"en_US", "0,5", 0.5f},

@@ -1,11 +1,10 @@
 #include "tests/user/InspectorUser.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 float InspectorUser::selectedStrokeWidth() {
-    return database()
-        .getElement(database().selectedElements().front())
+    return pw::elementAt(database(), pw::selectedIndexes(database()).front())
         ->attribute()
         ->strokeWidth();
 }

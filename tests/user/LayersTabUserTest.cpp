@@ -3,7 +3,7 @@
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
 #include "model/database/plLayer.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -89,7 +89,7 @@ TEST_F(LayersTabUserTest, RenamingALayerInTheLayersTabClosesItsEditorCleanly) {
     QApplication::processEvents();
     qInstallMessageHandler(previous);
 
-    EXPECT_EQ(database().layers().front()->name(), QStringLiteral("Sketches"));
+    EXPECT_EQ(pw::layersOf(database()).front()->name(), QStringLiteral("Sketches"));
     EXPECT_EQ(table->model()->data(name).toString(), QStringLiteral("Sketches"));
     EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join(u'\n').toStdString();
     EXPECT_EQ(undoManager().undoActionName().isEmpty(), false);
@@ -107,7 +107,7 @@ TEST_F(LayersTabUserTest, ALayersNameIsTypedIntoItsEditorAndTheKeysGoBackAfterRe
         type(key);
     EXPECT_EQ(canvas().selectedToolbarItemIdentifier(), tool) << "the keys drove the drawing";
     type(Qt::Key_Return);
-    EXPECT_EQ(database().layers().front()->name(), QStringLiteral("top3"));
+    EXPECT_EQ(pw::layersOf(database()).front()->name(), QStringLiteral("top3"));
     ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
         << "the keys did not go back to the drawing";
     type(Qt::Key_3);
@@ -168,7 +168,7 @@ TEST_F(LayersTabUserTest, ARealDoubleClickOnALayersNameLetsTheTypedNameReplaceIt
         pwtest::XServerInput::typeText(typed);
         pwtest::XServerInput::typeKey(Qt::Key_Return);
         settle();
-        EXPECT_EQ(database().layers().front()->name(), typed);
+        EXPECT_EQ(pw::layersOf(database()).front()->name(), typed);
         // Apart from the next double click, as a user's next rename is.
         pwtest::waitFor([] { return false; }, QApplication::doubleClickInterval() + 100);
     }

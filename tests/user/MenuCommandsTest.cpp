@@ -4,6 +4,7 @@
 #include "model/database/plDatabase.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
+#include "model/database/DrawingAccess.h"
 
 #include <functional>
 
@@ -60,7 +61,7 @@ protected:
 
     void expectBackWindowUntouched() {
         EXPECT_EQ(&backCanvas().inputManager(), backCanvas().tools().selection.get());
-        EXPECT_EQ(backDocument().database().count(), 0u);
+        EXPECT_EQ(pw::elementCount(backDocument().database()), 0u);
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseGroup.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/style/plAttribute.h"
 
 namespace {
@@ -23,18 +23,18 @@ TEST_F(NewElementsUserTest, AShapeDrawnAfterTheStrokeWasSwitchedOffShowsItsOutli
     drawRectangle({100, 100}, {200, 200});
     showInspector();
     pick(*controls().dashStyle, plAttribute::DashNone);
-    const plDatabaseElement& first = *database().getElement(0);
+    const plDatabaseElement& first = *pw::elementAt(database(), 0);
     ASSERT_EQ(first.attribute()->lineDashStyle(), plAttribute::DashNone);
 
     window().activateWindow();
     canvas().setFocus();
     click(viewPoint({400, 400}));
-    ASSERT_TRUE(database().selectedElements().empty());
+    ASSERT_TRUE(pw::selectedIndexes(database()).empty());
     drawRectangle({300, 100}, {400, 200});
     choose("deselectAll:");
 
     ASSERT_EQ(liveElements().size(), 2u);
-    EXPECT_NE(database().getElement(1)->attribute()->lineDashStyle(), plAttribute::DashNone);
+    EXPECT_NE(pw::elementAt(database(), 1)->attribute()->lineDashStyle(), plAttribute::DashNone);
     const QImage shot = canvas().grab().toImage();
     screenshot("user-new-shape-after-no-stroke.png");
     int ink = 0;
@@ -50,11 +50,11 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     drawRectangle({100, 100}, {200, 200});
     choose("addNewLayer:"); // Edit › New Layer
     drawRectangle({300, 100}, {400, 200});
-    const uint32_t bottom = database().getElement(0)->attribute()->layer();
-    const uint32_t middle = database().getElement(1)->attribute()->layer();
+    const uint32_t bottom = pw::elementAt(database(), 0)->attribute()->layer();
+    const uint32_t middle = pw::elementAt(database(), 1)->attribute()->layer();
     ASSERT_NE(bottom, middle);
     choose("addNewLayer:");
-    const uint32_t current = database().currentLayer();
+    const uint32_t current = pw::currentLayerOf(database());
     ASSERT_NE(current, middle);
 
     choose("selectTool:");
@@ -62,15 +62,15 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     choose("duplicate:");
     ASSERT_EQ(liveElements().size(), 3u);
     const int copy = liveElements().back();
-    EXPECT_EQ(database().getElement(copy)->attribute()->layer(), current);
-    EXPECT_EQ(database().getElement(0)->attribute()->layer(), bottom) << "the source stays";
+    EXPECT_EQ(pw::elementAt(database(), copy)->attribute()->layer(), current);
+    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->layer(), bottom) << "the source stays";
     choose("delete:");
 
     choose("selectAll:");
     choose("group:"); // Arrange › Group
     ASSERT_EQ(liveElements().size(), 1u);
     const auto& group =
-        dynamic_cast<const plDatabaseGroup&>(*database().getElement(liveElements().front()));
+        dynamic_cast<const plDatabaseGroup&>(*pw::elementAt(database(), liveElements().front()));
     EXPECT_EQ(group.attribute()->layer(), current);
     ASSERT_EQ(group.elementsInGroup().size(), 2u);
     EXPECT_EQ(group.elementsInGroup()[0]->attribute()->layer(), bottom);
@@ -81,7 +81,7 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
 // makes its step, which Undo names.
 TEST_F(NewElementsUserTest, ResettingNeutralImageControlsIsAStepOfItsOwn) {
     drawRectangle({100, 100}, {200, 200});
-    ASSERT_EQ(database().getElement(0)->attribute()->exposure(), 0);
+    ASSERT_EQ(pw::elementAt(database(), 0)->attribute()->exposure(), 0);
     const auto before = undoManager().changeCount();
     choose("resetImageControls:");
     EXPECT_EQ(undoManager().changeCount(), before + 1);

@@ -8,7 +8,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "import/conversion/PdfImportProcess.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "tests/support/BuildSlowdown.h"
 
 #include <QFile>
@@ -118,7 +118,7 @@ TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswe
     EXPECT_TRUE(progressShown);
     // The window answered throughout: never held for anything like the conversion's seconds.
     EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
-    EXPECT_EQ(database().count(), 1u);
+    EXPECT_EQ(pw::elementCount(database()), 1u);
 }
 
 TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
@@ -136,7 +136,7 @@ TEST_F(OpenedImport, ANewDrawingAskedForWhileImportingOpensOnceTheImportEnds) {
     ASSERT_TRUE(typed);
     // The imported drawing, then the new one.
     ASSERT_TRUE(pwtest::waitFor([&] { return documents().documents().size() == before + 2; }));
-    EXPECT_EQ(drawingAt(before).database().count(), 1u);
-    EXPECT_EQ(front().database().count(), 0u);
+    EXPECT_EQ(pw::elementCount(drawingAt(before).database()), 1u);
+    EXPECT_EQ(pw::elementCount(front().database()), 0u);
     EXPECT_LT(ticker.longestGapMs(), AllowedGapMs);
 }

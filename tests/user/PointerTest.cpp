@@ -3,7 +3,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "document/commands/GuideSheet.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/style/plAttribute.h"
 #include "tests/support/FilterChains.h"
@@ -66,19 +66,19 @@ TEST_F(PointerTest, ADragFromInsideASmallSelectedShapeMovesTheSelection) {
     ASSERT_EQ(selectedCount(), 6u);
     std::vector<pf::Rect> before;
     for (int index : liveElements())
-        before.push_back(database().getElement(index)->bounds());
+        before.push_back(pw::elementAt(database(), index)->bounds());
 
     drag(viewPoint({143, 103}), viewPoint({173, 133})); // from inside the third
     ASSERT_EQ(selectedCount(), 6u);
     const std::vector<int> live = liveElements();
-    const pf::Rect first = database().getElement(live[0])->bounds();
+    const pf::Rect first = pw::elementAt(database(), live[0])->bounds();
     const float dx = first.origin.x - before[0].origin.x;
     const float dy = first.origin.y - before[0].origin.y;
     EXPECT_GT(dx, 20.0f) << "moved with the pointer (snapping may round it)";
     EXPECT_GT(dy, 20.0f);
     for (size_t i = 0; i < live.size(); ++i) {
         SCOPED_TRACE(i);
-        const pf::Rect after = database().getElement(live[i])->bounds();
+        const pf::Rect after = pw::elementAt(database(), live[i])->bounds();
         EXPECT_TRUE(pwtest::near(after.origin.x, before[i].origin.x + dx, 0.01));
         EXPECT_TRUE(pwtest::near(after.origin.y, before[i].origin.y + dy, 0.01));
         EXPECT_TRUE(pwtest::near(after.size.width, 8, 0.01)) << "moved, not resized";
@@ -86,10 +86,10 @@ TEST_F(PointerTest, ADragFromInsideASmallSelectedShapeMovesTheSelection) {
     }
 
     // The corner handle's outer half still resizes the shape it belongs to.
-    const pf::Rect third = database().getElement(live[2])->bounds();
+    const pf::Rect third = pw::elementAt(database(), live[2])->bounds();
     drag(viewPoint({pf::maxX(third) + 3, pf::maxY(third) + 3}),
          viewPoint({pf::maxX(third) + 13, pf::maxY(third) + 13}));
-    EXPECT_GT(database().getElement(live[2])->bounds().size.width, 12.0f);
+    EXPECT_GT(pw::elementAt(database(), live[2])->bounds().size.width, 12.0f);
 }
 
 // A shape carried through a stack of shapes that cast blurred shadows, one of them blurred
@@ -104,16 +104,16 @@ TEST_F(PointerTest, AShapeCarriedThroughAStackShowsTheWholeDrawingAtEveryMove) {
     const std::vector<int> live = liveElements();
     ASSERT_EQ(live.size(), 5u);
     for (int index : live) {
-        plAttribute& style = *database().getElement(index)->attribute();
+        plAttribute& style = *pw::elementAt(database(), index)->attribute();
         style.setHasShadow(true);
         style.setShadowBlur(8);
         style.setShadowOffset(6);
     }
-    database().getElement(live[3])->setFilterGenerator(pwtest::blurChain(4.0));
+    pw::elementAt(database(), live[3])->setFilterGenerator(pwtest::blurChain(4.0));
     canvas().setNeedsDisplay(true);
     click(viewPoint({250, 200})); // the second shape alone lies there
-    ASSERT_EQ(database().selectedElements(), std::vector<int>{live[1]});
-    const pf::Rect before = database().getElement(live[1])->bounds();
+    ASSERT_EQ(pw::selectedIndexes(database()), std::vector<int>{live[1]});
+    const pf::Rect before = pw::elementAt(database(), live[1])->bounds();
 
     const auto pointer = [&](QEvent::Type type, pf::Point at) {
         const QPointF point = viewPoint(at);
@@ -143,7 +143,7 @@ TEST_F(PointerTest, AShapeCarriedThroughAStackShowsTheWholeDrawingAtEveryMove) {
     }
     pointer(QEvent::MouseButtonRelease, {160, 248});
     // Snapping may pull it to the grid or to a neighbour's edge, a few units from the pointer.
-    const pf::Rect after = database().getElement(live[1])->bounds();
+    const pf::Rect after = pw::elementAt(database(), live[1])->bounds();
     EXPECT_TRUE(pwtest::near(after.origin.x - before.origin.x, -90, 12));
     EXPECT_TRUE(pwtest::near(after.origin.y - before.origin.y, 48, 12));
     canvas().grab();

@@ -4,7 +4,7 @@
 #include "canvas/CanvasScroller.h"
 #include "canvas/plZoomButton.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 
 #include <QRegularExpression>
 #include <QStyleOptionSlider>
@@ -62,7 +62,7 @@ TEST_F(ScrollingAndZoomTest, TheScrollBarsReachAnElementBesideThePage) {
     ASSERT_FALSE(pf::intersectsRect(visibleArea(), beside));
 
     dragKnobToTheLeftEnd(horizontalScroller());
-    EXPECT_TRUE(pf::intersectsRect(visibleArea(), database().getElement(0)->bounds()))
+    EXPECT_TRUE(pf::intersectsRect(visibleArea(), pw::elementAt(database(), 0)->bounds()))
         << visibleArea().origin.x;
     canvas().grab().save(QString::fromStdString(pwtest::outputPath("scrolled-beside-page.png")));
 
@@ -70,7 +70,8 @@ TEST_F(ScrollingAndZoomTest, TheScrollBarsReachAnElementBesideThePage) {
     ASSERT_EQ(elementCount(), 0);
     EXPECT_EQ(canvas().viewport().bounds(), documentProperty().documentRect());
     type(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(pf::containsRect(canvas().viewport().bounds(), database().getElement(0)->bounds()));
+    EXPECT_TRUE(
+        pf::containsRect(canvas().viewport().bounds(), pw::elementAt(database(), 0)->bounds()));
 }
 
 // Zoom to Fit picks whatever scale fits; the control shows it as its menu's labels do, with at

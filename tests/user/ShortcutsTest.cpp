@@ -7,7 +7,8 @@
 #include "canvas/KVToolbarItemButtonMenu.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "platform/toolbar/Toolbar.h"
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -47,16 +48,16 @@ protected:
 
     QString undoName() { return undoManager().undoActionName(); }
     bool hasGroup() {
-        for (int index = 0; index < database().nextIndex(); ++index)
-            if (dynamic_cast<const plDatabaseGroup*>(database().getElement(index).get()))
-                if (!plDatabase::isDeletedSlot(*database().getElement(index)))
+        for (int index = 0; index < pw::elementCount(database()); ++index)
+            if (dynamic_cast<const plDatabaseGroup*>(pw::elementAt(database(), index).get()))
+                if (!pw::isDeletedSlot(*pw::elementAt(database(), index)))
                     return true;
         return false;
     }
     float firstLeft() {
-        for (int index = 0; index < database().nextIndex(); ++index)
-            if (!plDatabase::isDeletedSlot(*database().getElement(index)))
-                return database().getElement(index)->bounds().origin.x;
+        for (int index = 0; index < pw::elementCount(database()); ++index)
+            if (!pw::isDeletedSlot(*pw::elementAt(database(), index)))
+                return pw::elementAt(database(), index)->bounds().origin.x;
         return NAN;
     }
 

@@ -1,8 +1,8 @@
 // Text put on a rectangle's outline with the text tool and edited there, as a user meets it.
 #include "tests/user/WindowUser.h"
 
-#include "model/database/plDatabase.h"
-#include "model/style/plAttribute.h"
+#include "model/database/DrawingAccess.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/UndoManager.h"
 #include "text/TextOnPath.h"
 #include "text/TextOnPathEditor.h"
@@ -24,8 +24,9 @@ TEST_F(TextOnPathUserTest, ThePointerOverTheStartMarkerShowsTheLeftRightCursor) 
     click(viewPoint({140, 100})); // on the outline, away from the handles
     ASSERT_NE(front().textOnPathEditor(), nullptr)
         << elementCount() << " " << canvas().statusBarText().string().toStdString();
-    const plDatabaseElement& shape = *database().getElement(liveElements().front());
-    const auto* text = dynamic_cast<const pw::TextOnPath*>(shape.attribute()->textOnPath().get());
+    const plDatabaseElement& shape = *pw::elementAt(database(), liveElements().front());
+    const auto* text =
+        dynamic_cast<const pw::TextOnPath*>(pw::styleTextOnPath(*shape.attribute()).get());
     ASSERT_NE(text, nullptr);
     const pf::Point marker = shape.transformation().transformPoint(text->originPoint());
 
@@ -58,14 +59,14 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
             click(viewPoint({250, 200})); // on the bottom edge
         }
         const int shape = liveElements().front();
-        ASSERT_EQ(database().selectedElements(), std::vector<int>{shape});
+        ASSERT_EQ(pw::selectedIndexes(database()), std::vector<int>{shape});
         pwtest::waitForSteadyView(canvas());
         auto text = [&] {
             return dynamic_cast<const pw::TextOnPath*>(
-                database().getElement(shape)->attribute()->textOnPath().get());
+                pw::styleTextOnPath(*pw::elementAt(database(), shape)->attribute()).get());
         };
         ASSERT_NE(text(), nullptr);
-        const plDatabaseElement& before = *database().getElement(shape);
+        const plDatabaseElement& before = *pw::elementAt(database(), shape);
         const pf::Rect bounds = before.bounds();
         const float position = text()->position();
         const pf::Point marker = before.transformation().transformPoint(text()->originPoint());
@@ -77,7 +78,7 @@ TEST_F(TextOnPathUserTest, DraggingTheStartMarkerSlidesTheTextAlongItsPath) {
                                2.0f * pf::midY(bounds) - marker.y);
         drag(viewPoint(marker), viewPoint(across));
         pwtest::waitForSteadyView(canvas());
-        const plDatabaseElement& after = *database().getElement(shape);
+        const plDatabaseElement& after = *pw::elementAt(database(), shape);
         EXPECT_EQ(after.bounds(), bounds) << "the drag changed the shape";
         ASSERT_NE(text(), nullptr);
         EXPECT_NEAR(std::fabs(text()->position() - position), 0.5, 0.05);

@@ -2,7 +2,8 @@
 // document and the database only where they use them.
 #include "tests/user/WindowUser.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
+#include "model/elements/DeletedSlot.h"
 
 plView& WindowUser::canvas() {
     return front().view();
@@ -18,16 +19,16 @@ plTextView* WindowUser::editor() {
 
 std::vector<int> WindowUser::liveElements() {
     std::vector<int> live;
-    for (int index = 0; index < database().nextIndex(); ++index)
-        if (!plDatabase::isDeletedSlot(*database().getElement(index)))
+    for (int index = 0; index < pw::elementCount(database()); ++index)
+        if (!pw::isDeletedSlot(*pw::elementAt(database(), index)))
             live.push_back(index);
     return live;
 }
 
 const plDatabaseShape& WindowUser::shapeAt(int index) {
-    return dynamic_cast<const plDatabaseShape&>(*database().getElement(index));
+    return dynamic_cast<const plDatabaseShape&>(*pw::elementAt(database(), index));
 }
 
 size_t WindowUser::selectedCount() {
-    return database().selectedElements().size();
+    return pw::selectedIndexes(database()).size();
 }

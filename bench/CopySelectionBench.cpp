@@ -7,6 +7,7 @@
 
 #include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseElement.h"
 #include "model/style/plAttribute.h"
 
 #include <QMimeData>

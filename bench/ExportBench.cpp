@@ -18,7 +18,7 @@
 namespace {
 
 struct Document {
-    std::unique_ptr<plDatabase> database = pwbench::generatedDrawing(10000);
+    std::shared_ptr<plDatabase> database = pwbench::generatedDrawing(10000);
     plDocumentProperty settings;
     Document() { pwbench::setGeneratedPage(settings); }
 };

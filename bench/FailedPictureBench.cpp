@@ -12,6 +12,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
 #include "model/images/PdfPictureFlattener.h"
+#include "model/settings/plDocumentProperty.h"
 #include "model/style/StyleAccess.h"
 
 #include "platform/graphics/PdfSurface.h"

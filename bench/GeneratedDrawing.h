@@ -1,16 +1,10 @@
 // The drawing the export and compare benchmarks share: shapes of the five kinds on a letter page.
 #pragma once
 
-#include "bench/SeededSequence.h"
-
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseShape.h"
-#include "model/elements/plElementExtra.h"
-#include "model/settings/plDocumentProperty.h"
-#include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
-
 #include <memory>
+
+class plDatabase;
+class plDocumentProperty;
 
 namespace pwbench {
 
@@ -19,43 +13,12 @@ constexpr float DrawingHeight = 792.0f;
 
 // Appends `count` filled and stroked shapes of the five kinds with some gradients, dashes,
 // transparency and rotation over the whole page, the same for the same count.
-inline void appendGeneratedShapes(plDatabase& database, int count) {
-    fillDashPatternTableFromResource();
-    const auto extra = std::make_shared<plElementExtra>();
-    SeededSequence random(7);
-    for (int i = 0; i < count; ++i) {
-        const pf::Rect box(random.next(DrawingWidth - 40), random.next(DrawingHeight - 40),
-                           4 + random.next(36), 4 + random.next(36));
-        std::shared_ptr<plDatabaseShape> shape(
-            plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
-        plAttribute& style = *shape->attribute();
-        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeWidth(0.5f + random.next(2));
-        if (i % 10 == 1)
-            style.setFillMode(plAttribute::FillGradient);
-        if (i % 10 == 2)
-            style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
-        if (i % 10 == 4)
-            style.setOpacity(0.5f);
-        if (i % 10 == 5)
-            shape->rotateAngle(random.next(90));
-        shape->setPathAttribute();
-        database.appendDbElement(shape);
-    }
-}
+void appendGeneratedShapes(plDatabase& database, int count);
 
 // The letter page the shapes lie on, set in a document's settings.
-inline void setGeneratedPage(plDocumentProperty& settings) {
-    settings.setCustomDocumentSize(true);
-    settings.setDocumentWidth(DrawingWidth);
-    settings.setDocumentHeight(DrawingHeight);
-}
+void setGeneratedPage(plDocumentProperty& settings);
 
-inline std::unique_ptr<plDatabase> generatedDrawing(int count) {
-    auto database = std::make_unique<plDatabase>();
-    appendGeneratedShapes(*database, count);
-    return database;
-}
+// A drawing of `count` generated shapes; shared, so that its holder needs no database class.
+std::shared_ptr<plDatabase> generatedDrawing(int count);
 
 } // namespace pwbench

@@ -17,7 +17,6 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 
-#include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/services/UndoManager.h"
 #include "tests/document/RealCanvasFixture.h"

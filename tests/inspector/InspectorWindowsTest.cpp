@@ -15,7 +15,6 @@
 #include "document/window/InspectorWindows.h"
 #include "document/window/plDocumentWindow.h"
 
-#include "model/images/KVImage.h"
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"

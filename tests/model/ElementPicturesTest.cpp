@@ -4,7 +4,6 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/style/plAttribute.h"
 #include "model/elements/plDatabaseText.h"
 #include "model/elements/plElementExtra.h"
 

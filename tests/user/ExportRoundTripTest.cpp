@@ -6,7 +6,6 @@
 
 #include "canvas/DrawingExporter.h"
 #include "geometry/KVBezierPath.h"
-#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plDatabaseText.h"

@@ -1,7 +1,6 @@
 // Menu commands that act on the canvas or the window reach the window in front: after a
 // drawing's window was closed and another opened, and while two drawings stay open. The window
 // behind is left as it was.
-#include "model/database/plDatabase.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/WindowUser.h"
 #include "model/database/DrawingAccess.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/services/WorkerResult.h"
+#include "platform/utilities/FourCharCode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,12 +19,6 @@ namespace pf {
 class Image;
 }
 
-// Four-character codes of the ICC header, as the header stores them.
-constexpr uint32_t fourCharCode(const char (&code)[5]) {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
-           uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
-}
-
 // A profile wraps an installed ICC profile (or one the program makes), opened lazily through
 // lcms2. Profiles are shared (std::shared_ptr): the colours proofed against one hold the same
 // object, and a profile's identity matters to them. The process-wide list of usable profiles is
@@ -34,11 +29,11 @@ constexpr uint32_t fourCharCode(const char (&code)[5]) {
 // Main thread only; the soft-proof cube may be built ahead on a worker thread, from a copy.
 class KVColorProfile {
 public:
-    static constexpr uint32_t ClassMonitor = fourCharCode("mntr");
-    static constexpr uint32_t ClassPrinter = fourCharCode("prtr");
-    static constexpr uint32_t SpaceRGB = fourCharCode("RGB ");
-    static constexpr uint32_t SpaceCMYK = fourCharCode("CMYK");
-    static constexpr uint32_t SpaceGray = fourCharCode("GRAY");
+    static constexpr uint32_t ClassMonitor = pf::fourCharCode("mntr");
+    static constexpr uint32_t ClassPrinter = pf::fourCharCode("prtr");
+    static constexpr uint32_t SpaceRGB = pf::fourCharCode("RGB ");
+    static constexpr uint32_t SpaceCMYK = pf::fourCharCode("CMYK");
+    static constexpr uint32_t SpaceGray = pf::fourCharCode("GRAY");
 
     // The program's kinds of profile; stored values.
     static constexpr int TypeOrdinary = 0;

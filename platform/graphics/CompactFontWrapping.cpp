@@ -4,6 +4,7 @@
 
 #include "platform/graphics/MemoryFontFace.h"
 #include "platform/graphics/SfntNaming.h"
+#include "platform/utilities/FourCharCode.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -18,11 +19,6 @@
 namespace pf {
 
 namespace {
-
-constexpr quint32 tagOf(const char (&text)[5]) {
-    return quint32(quint8(text[0])) << 24 | quint32(quint8(text[1])) << 16 |
-           quint32(quint8(text[2])) << 8 | quint8(text[3]);
-}
 
 // A table written field by field, big-endian.
 class TableWriter {
@@ -117,14 +113,14 @@ std::optional<WrappedCompactFont> openTypeOfCompact(const QByteArray& compact) {
         advances.push_back(clampedU16(long(advance)));
     }
     const SfntTables tables = {
-        {tagOf("CFF "), compact},
-        {tagOf("head"), headTable(face)},
-        {tagOf("hhea"), horizontalHeader(face, advances)},
-        {tagOf("hmtx"), horizontalMetrics(advances)},
-        {tagOf("maxp"), TableWriter().u32(0x00005000).u16(advances.size()).bytes()},
-        {tagOf("post"), postScriptTable()},
+        {fourCharCode("CFF "), compact},
+        {fourCharCode("head"), headTable(face)},
+        {fourCharCode("hhea"), horizontalHeader(face, advances)},
+        {fourCharCode("hmtx"), horizontalMetrics(advances)},
+        {fourCharCode("maxp"), TableWriter().u32(0x00005000).u16(advances.size()).bytes()},
+        {fourCharCode("post"), postScriptTable()},
     };
-    wrapped.program = sfntProgramOf(tagOf("OTTO"), tables);
+    wrapped.program = sfntProgramOf(fourCharCode("OTTO"), tables);
     return wrapped;
 }
 

@@ -1,6 +1,7 @@
 // Reading an sfnt program's table directory as hostile data and writing the program again with
 // a naming table and character map of its own.
 #include "platform/graphics/SfntNaming.h"
+#include "platform/utilities/FourCharCode.h"
 
 #include <QtEndian>
 
@@ -17,11 +18,6 @@ constexpr qsizetype ChecksumAdjustmentAt = 8;
 constexpr int MaxStyleLength = 32;
 // Segments a character map holds at most, so that its subtable's size fits its 16-bit length.
 constexpr size_t MaxSegments = 8000;
-
-quint32 tagOf(const char (&text)[5]) {
-    return quint32(quint8(text[0])) << 24 | quint32(quint8(text[1])) << 16 |
-           quint32(quint8(text[2])) << 8 | quint8(text[3]);
-}
 
 quint32 u32At(const QByteArray& bytes, qsizetype at) {
     return qFromBigEndian<quint32>(bytes.constData() + at);
@@ -60,7 +56,7 @@ std::optional<Tables> tablesOf(const QByteArray& program) {
     if (program.size() < 12)
         return std::nullopt;
     const quint32 version = u32At(program, 0);
-    if (version != 0x00010000 && version != tagOf("true") && version != tagOf("OTTO"))
+    if (version != 0x00010000 && version != fourCharCode("true") && version != fourCharCode("OTTO"))
         return std::nullopt;
     const int count = u16At(program, 4);
     if (count < 1 || count > MaxTables || 12 + 16 * qsizetype(count) > program.size())
@@ -75,10 +71,10 @@ std::optional<Tables> tablesOf(const QByteArray& program) {
             return std::nullopt;
         tables[tag] = program.mid(offset, length);
     }
-    const auto head = tables.find(tagOf("head"));
-    const bool hasGlyphs = (tables.count(tagOf("glyf")) && tables.count(tagOf("loca"))) ||
-                           tables.count(tagOf("CFF "));
-    const auto profile = tables.find(tagOf("maxp"));
+    const auto head = tables.find(fourCharCode("head"));
+    const bool hasGlyphs = (tables.count(fourCharCode("glyf")) && tables.count(fourCharCode("loca"))) ||
+                           tables.count(fourCharCode("CFF "));
+    const auto profile = tables.find(fourCharCode("maxp"));
     if (head == tables.end() || head->second.size() < HeadSize || profile == tables.end() ||
         profile->second.size() < 6 || !hasGlyphs)
         return std::nullopt;
@@ -116,7 +112,7 @@ QByteArray windowsName(const QByteArray& table, int nameId, bool english) {
 // The program's style as its naming table gives it ("Bold Italic"), letters, digits and
 // spaces only; "Regular" where it gives none.
 QByteArray styleOf(const Tables& tables) {
-    const auto name = tables.find(tagOf("name"));
+    const auto name = tables.find(fourCharCode("name"));
     QByteArray style = name != tables.end() ? windowsName(name->second, 2, false) : QByteArray();
     style = style.left(MaxStyleLength).trimmed();
     const bool plain = std::all_of(style.begin(), style.end(), [](char c) {
@@ -194,9 +190,9 @@ QByteArray characterMap(const CharacterGlyphs& characters) {
 // advance once for the glyphs after it), `advances` in place of the glyphs' own, and the
 // header's count and largest advance to match. Left as they are when they do not read soundly.
 void setAdvances(Tables& tables, const GlyphAdvances& advances) {
-    const auto header = tables.find(tagOf("hhea"));
-    const auto metrics = tables.find(tagOf("hmtx"));
-    const auto profile = tables.find(tagOf("maxp"));
+    const auto header = tables.find(fourCharCode("hhea"));
+    const auto metrics = tables.find(fourCharCode("hmtx"));
+    const auto profile = tables.find(fourCharCode("maxp"));
     if (header == tables.end() || metrics == tables.end() || header->second.size() < 36)
         return;
     const int glyphs = u16At(profile->second, 4);
@@ -205,7 +201,7 @@ void setAdvances(Tables& tables, const GlyphAdvances& advances) {
     if (longMetrics < 1 || longMetrics > glyphs ||
         old.size() < 4 * qsizetype(longMetrics) + 2 * qsizetype(glyphs - longMetrics))
         return;
-    const double unitsPerEm = u16At(tables[tagOf("head")], 18);
+    const double unitsPerEm = u16At(tables[fourCharCode("head")], 18);
     QByteArray written;
     quint16 widest = 0;
     for (int glyph = 0; glyph < glyphs; ++glyph) {
@@ -249,7 +245,7 @@ QByteArray sfntProgramOf(quint32 version, const SfntTables& tables) {
     qsizetype headAt = 0;
     for (const auto& [tag, table] : tables) {
         const qsizetype offset = 12 + 16 * qsizetype(count) + data.size();
-        if (tag == tagOf("head"))
+        if (tag == fourCharCode("head"))
             headAt = offset;
         appendU32(program, tag);
         appendU32(program, checksumOf(table));
@@ -266,7 +262,7 @@ QByteArray sfntProgramOf(quint32 version, const SfntTables& tables) {
 
 std::optional<QByteArray> sfntFamilyOf(const QByteArray& program) {
     const std::optional<Tables> tables = tablesOf(program);
-    const auto name = tables ? tables->find(tagOf("name")) : Tables::const_iterator();
+    const auto name = tables ? tables->find(fourCharCode("name")) : Tables::const_iterator();
     if (!tables || name == tables->end())
         return std::nullopt;
     const QByteArray family = windowsName(name->second, 1, true);
@@ -283,11 +279,11 @@ std::optional<QByteArray> withSfntFamily(const QByteArray& program, const QByteA
     for (const char* unwanted : {"DSIG", "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "kern", "kerx",
                                  "morx", "mort", "feat"})
         tables->erase(qFromBigEndian<quint32>(unwanted));
-    (*tables)[tagOf("name")] = namingTable(family, style);
+    (*tables)[fourCharCode("name")] = namingTable(family, style);
     if (characters)
-        (*tables)[tagOf("cmap")] = characterMap(*characters);
+        (*tables)[fourCharCode("cmap")] = characterMap(*characters);
     setAdvances(*tables, advances);
-    QByteArray& head = (*tables)[tagOf("head")];
+    QByteArray& head = (*tables)[fourCharCode("head")];
     qToBigEndian<quint32>(0, head.data() + ChecksumAdjustmentAt);
     return sfntProgramOf(u32At(program, 0), *tables);
 }

@@ -157,7 +157,7 @@ TEST(KVColorProfile, ComponentConversion) {
          {0.1f, 0.2f, 0.3f, 0.4f},
          {6553, 13107, 19660, 26214}},
         {"out of range clamps", KVColorProfile::SpaceRGB, {-1, 2, 0, 0}, {0, 65535, 0, unset}},
-        {"lab is not supported", fourCharCode("Lab "), {1, 1, 1, 1}, {unset, unset, unset, unset}},
+        {"lab is not supported", pf::fourCharCode("Lab "), {1, 1, 1, 1}, {unset, unset, unset, unset}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,9 +5,11 @@
 // import; the import program's peak is its children's. The SVG is written beside the program's
 // working folder as "svg-import-gradients.svg" (or "svg-import-see-through.svg") so that other
 // programs can be measured on it. A process's peak only grows: run one argument at a time
-// (--benchmark_filter=BM_PeakMemoryOfALargeSvgImport/1).
+// (--benchmark_filter=BM_PeakMemoryOfALargeSvgImport/1), and one case at a time: a child's peak
+// is the largest of every child the program has run.
 #include "bench/BenchApplication.h"
 #include "import/conversion/plPDFImport.h"
+#include "import/svg/KVSvgToPdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +145,36 @@ void BM_PeakMemoryOfTheAboutScreenImport(benchmark::State& state) {
     // The larger of the import program's two runs: librsvg's page, then the page's scan.
     state.counters["childPeakMiB"] = peakMiB(RUSAGE_CHILDREN);
 }
+// The same screen's conversion alone: the import program drawing it with librsvg into a PDF
+// page, whose peak was the largest of the import's processes. Drawn whole on one page, cairo
+// held a raw copy of every filter result until the page ended: 223 MB (THP on); drawn a
+// top-level layer a page and the pages stacked, 139 MB. Without transparent huge pages the
+// child peaks at 86 MB but runs 4-5 times longer (librsvg's filters walk their images by
+// columns), so they stay on.
+void BM_PeakMemoryOfTheAboutScreenConversion(benchmark::State& state) {
+    pwbench::ensureApplication<QApplication>();
+    const QString path = QStringLiteral("/usr/share/inkscape/screens/about.svg");
+    if (!QFile::exists(path)) {
+        state.SkipWithError("no /usr/share/inkscape/screens/about.svg (apt-get install inkscape)");
+        return;
+    }
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+        if (!pdf) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+        bytes = pdf->size();
+    }
+    state.counters["pdfMiB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["childPeakMiB"] = peakMiB(RUSAGE_CHILDREN);
+}
+BENCHMARK(BM_PeakMemoryOfTheAboutScreenConversion)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_PeakMemoryOfTheAboutScreenImport)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

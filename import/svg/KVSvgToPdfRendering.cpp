@@ -1,6 +1,8 @@
 // The import program's side of the SVG conversion: librsvg drawing into a cairo PDF surface.
 #include "import/svg/KVSvgToPdf.h"
 
+#include "import/svg/SvgDrawingParts.h"
+#include "platform/graphics/PdfPageStacking.h"
 #include "platform/services/ModuleLoading.h"
 
 #include <cairo-pdf.h>
@@ -33,6 +35,7 @@ struct Rsvg {
     decltype(&rsvg_handle_get_intrinsic_dimensions) handleGetIntrinsicDimensions;
     decltype(&rsvg_handle_render_document) handleRenderDocument;
     decltype(&rsvg_handle_get_geometry_for_layer) handleGetGeometryForLayer;
+    decltype(&rsvg_handle_render_layer) handleRenderLayer;
 };
 
 // Null when the library cannot be opened (the reason goes to the standard error).
@@ -46,7 +49,8 @@ const Rsvg* rsvg() {
         PF_LIBRARY_FUNCTION(library, rsvg_handle_set_dpi),
         PF_LIBRARY_FUNCTION(library, rsvg_handle_get_intrinsic_dimensions),
         PF_LIBRARY_FUNCTION(library, rsvg_handle_render_document),
-        PF_LIBRARY_FUNCTION(library, rsvg_handle_get_geometry_for_layer)};
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_get_geometry_for_layer),
+        PF_LIBRARY_FUNCTION(library, rsvg_handle_render_layer)};
     static const bool complete = [] {
         if (!library.complete())
             std::fprintf(stderr, "%s\n", library.reason().constData());
@@ -176,15 +180,76 @@ SvgPage pageOf(const Rsvg& rsvg, RsvgHandle* handle, double maxWindowSize) {
     return page;
 }
 
-bool drawn(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, const SvgPage& page) {
-    // What lies outside the page is cut off.
+// What lies outside the page is cut off.
+void clipToPage(cairo_t* cairo, const SvgPage& page) {
     cairo_rectangle(cairo, 0.0, 0.0, page.width, page.height);
     cairo_clip(cairo);
+}
+
+// The element `id` ("#" and its id) as it draws within the whole document.
+bool drawnLayer(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, const SvgPage& page,
+                const char* id) {
+    GError* error = nullptr;
+    const bool rendered = rsvg.handleRenderLayer(handle, cairo, id, &page.viewport, &error);
+    if (error)
+        g_error_free(error);
+    return rendered && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+}
+
+bool drawn(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, const SvgPage& page) {
+    clipToPage(cairo, page);
     GError* error = nullptr;
     const bool rendered = rsvg.handleRenderDocument(handle, cairo, &page.viewport, &error);
     if (error)
         g_error_free(error);
     return rendered && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+}
+
+// Each part on a page of its own. The PDF surface keeps a raw copy of every picture a page
+// paints (a filter's result, a mask, an image) until the page ends, when it compresses them
+// into the file: a page a part holds one part's pictures at a time, where one page held all of
+// them at once (110 MB for Inkscape's about screen, of 54 filter results).
+bool drawnInParts(const Rsvg& rsvg, RsvgHandle* handle, cairo_t* cairo, const SvgPage& page,
+                  const QStringList& parts) {
+    clipToPage(cairo, page);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            cairo_show_page(cairo);
+        const QByteArray id = '#' + parts[i].toUtf8();
+        if (!drawnLayer(rsvg, handle, cairo, page, id.constData()))
+            return false;
+    }
+    return true;
+}
+
+// The PDF of what `draw` draws on pages of the page's size, or nothing when it fails.
+template <class Draw>
+std::optional<QByteArray> pdfDrawnBy(const SvgPage& page, const Draw& draw) {
+    QByteArray pdf;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(appendToData, &pdf, page.width, page.height);
+    cairo_t* cairo = cairo_create(surface);
+    const bool rendered = draw(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_finish(surface);
+    const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!rendered || !finished)
+        return std::nullopt;
+    return pdf;
+}
+
+// The parts' pages stacked into the one page the whole document would have drawn; nothing
+// when a part cannot be drawn alone.
+std::optional<QByteArray> pdfInParts(const Rsvg& rsvg, RsvgHandle* handle, const SvgPage& page,
+                                     const QStringList& parts) {
+    const std::optional<QByteArray> pages = pdfDrawnBy(page, [&](cairo_t* cairo) {
+        return drawnInParts(rsvg, handle, cairo, page, parts);
+    });
+    if (!pages)
+        return std::nullopt;
+    pf::Result<QByteArray> stacked = pf::stackedPages(*pages);
+    return stacked ? std::optional<QByteArray>(std::move(stacked).value()) : std::nullopt;
 }
 
 } // namespace
@@ -200,16 +265,10 @@ KVSvgToPdf::renderInThisProcess(const QByteArray& svg, const QString& baseFile, 
     if (!handle)
         return std::nullopt;
     const SvgPage page = pageOf(*library, handle.get(), double(maxWindowSize));
-    QByteArray pdf;
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(appendToData, &pdf, page.width, page.height);
-    cairo_t* cairo = cairo_create(surface);
-    const bool rendered = drawn(*library, handle.get(), cairo, page);
-    cairo_destroy(cairo);
-    cairo_surface_finish(surface);
-    const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!rendered || !finished)
-        return std::nullopt;
-    return pdf;
+    if (const QStringList parts = pw::separatelyDrawnParts(svg); !parts.isEmpty())
+        if (std::optional<QByteArray> pdf = pdfInParts(*library, handle.get(), page, parts))
+            return pdf;
+    return pdfDrawnBy(page, [&](cairo_t* cairo) {
+        return drawn(*library, handle.get(), cairo, page);
+    });
 }

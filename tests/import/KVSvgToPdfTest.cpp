@@ -68,6 +68,21 @@ protected:
     QTemporaryDir folder;
 };
 
+// Layers of filter results, masks and a see-through group over the layers beneath.
+QByteArray filteredLayers(const QByteArray& rootAttributes) {
+    return SvgHead + "width='200' height='150' " + rootAttributes +
+           "><defs><filter id='blur'><feGaussianBlur stdDeviation='4'/></filter>"
+           "<linearGradient id='ramp'><stop offset='0' stop-color='white'/><stop offset='1' "
+           "stop-color='white' stop-opacity='0'/></linearGradient><mask id='fade'><rect "
+           "width='200' height='150' fill='url(#ramp)'/></mask></defs>"
+           "<g id='back' filter='url(#blur)'><rect x='10' y='10' width='100' height='80' "
+           "fill='#3060c0'/></g>"
+           "<g id='middle' opacity='0.5'><circle cx='100' cy='70' r='50' fill='red'/><circle "
+           "cx='130' cy='70' r='40' fill='green'/></g>"
+           "<g id='front' mask='url(#fade)'><rect x='60' y='60' width='120' height='70' "
+           "fill='orange' filter='url(#blur)'/></g></svg>";
+}
+
 // The page is the size librsvg's own converter gives the file, whatever the maximum size, and
 // the drawing keeps its place and margins on it; a document without a size is laid out in the
 // square and gets the page up to the far corner of what it draws.
@@ -189,6 +204,8 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
                    "fill='url(#l)'/><circle cx='185' cy='60' r='45' fill='url(#r)'/></svg>",
          {},
          0.01},
+        // Drawn a layer at a time.
+        {"svg-filtered-layers", filteredLayers(""), {}, 0.02},
         {"svg-text",
          SvgHead + "width='300' height='100'><text x='20' y='60' font-family='DejaVu Sans' "
                    "font-size='36' fill='black'>Plotwright</text></svg>",
@@ -216,6 +233,35 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
         const pwtest::PageDifference difference =
             pwtest::comparePage(reference, elements, parser.sizeHints(), drawing.name);
         EXPECT_LT(difference.differingFraction, drawing.allowed) << difference.report;
+    }
+}
+
+// A document whose layers make pictures is drawn a layer at a time, each on a page of its own,
+// and the pages stacked: the page is the one librsvg's converter draws, pixel for pixel at
+// every resolution. A root that groups its layers is drawn whole, as before.
+TEST_F(KVSvgToPdfTest, ADocumentDrawnInPartsIsTheLibrarysDrawing) {
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } documents[] = {{"svg-parted-layers", filteredLayers("")},
+                     {"svg-see-through-root", filteredLayers("opacity='0.6'")}};
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.name);
+        const QString path = write(QString(document.name) + ".svg", document.svg);
+        const std::optional<QByteArray> pdf = KVSvgToPdf::convertSVGFiletoPDF(path, 1400);
+        ASSERT_TRUE(pdf);
+        const std::unique_ptr<pf::PdfDocument> pages =
+            pf::PdfDocument::fromData(*pdf).valueOr(nullptr);
+        ASSERT_TRUE(pages);
+        EXPECT_EQ(pages->pageCount(), 1);
+        const std::optional<QByteArray> reference = pwtest::programOutput(
+            "rsvg-convert", {"-f", "pdf", "--dpi-x", "72", "--dpi-y", "72", path});
+        ASSERT_TRUE(reference);
+        for (const int dpi : {100, 150, 300}) {
+            const pwtest::PageDifference difference = pwtest::compareWithPdftocairo(
+                *reference, *pdf, document.name + std::to_string(dpi), dpi);
+            EXPECT_EQ(difference.differingFraction, 0.0) << dpi << " dpi " << difference.report;
+        }
     }
 }
 

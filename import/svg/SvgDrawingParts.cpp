@@ -26,6 +26,17 @@ bool drawsNothing(const QStringView name) {
     return names.contains(name.toString());
 }
 
+// A filter input that is what the document has drawn beneath the element so far: drawn alone,
+// a part would find only itself beneath.
+bool readsWhatLiesBeneath(const QXmlStreamAttributes& attributes) {
+    for (const QString input : {QStringLiteral("in"), QStringLiteral("in2")}) {
+        const QStringView value = attributes.value(input);
+        if (value == QLatin1String("BackgroundImage") || value == QLatin1String("BackgroundAlpha"))
+            return true;
+    }
+    return false;
+}
+
 // Elements whose drawing becomes pixels that the PDF writer holds until its page ends.
 bool makesPictures(const QStringView name) {
     return name == QLatin1String("filter") || name == QLatin1String("mask") ||
@@ -119,6 +130,7 @@ struct Survey {
     bool partWithoutId = false;
     QHash<QString, int> ids;
     bool picturesMade = false;
+    bool backgroundRead = false;
     QString styleSheets;
 };
 
@@ -140,6 +152,7 @@ void surveyElement(const QXmlStreamReader& reader, int depth, Survey& survey) {
         ++survey.ids[id];
     const bool svg = reader.namespaceUri() == SvgNamespace;
     survey.picturesMade |= svg && makesPictures(reader.name());
+    survey.backgroundRead |= svg && readsWhatLiesBeneath(attributes);
     if (depth == 0) {
         survey.root.id = id;
         survey.root.classes = attributes.value(QStringLiteral("class"))
@@ -196,7 +209,8 @@ std::optional<Survey> surveyed(const QByteArray& svg) {
 
 QStringList separatelyDrawnParts(const QByteArray& svg) {
     const std::optional<Survey> survey = surveyed(svg);
-    if (!survey || !survey->picturesMade || survey->rootGroups || survey->partWithoutId ||
+    if (!survey || !survey->picturesMade || survey->rootGroups || survey->backgroundRead ||
+        survey->partWithoutId ||
         survey->parts.size() < 2 || survey->parts.size() > MostParts)
         return {};
     for (const QString& part : survey->parts)

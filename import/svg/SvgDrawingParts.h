@@ -15,7 +15,8 @@ constexpr qsizetype MostParts = 64;
 // them alone and compositing them in that order draws the document; an empty list when that is
 // not so or not worth it. It is so when the root itself neither groups nor blends its content
 // (no opacity, filter, mask, clip path, blend mode or isolation from its attributes, its style
-// or a style sheet rule that may reach it) and every child that may draw has an id of its own.
+// or a style sheet rule that may reach it), no filter takes what lies beneath as its input
+// (BackgroundImage, BackgroundAlpha) and every child that may draw has an id of its own.
 // It is worth it when the document makes pictures (filters, masks or images) and has from two
 // to MostParts such children. Anything not understood (no SVG root, an XML error, a DTD,
 // compressed data, an at-rule in a style sheet) gives the empty list: the document is then

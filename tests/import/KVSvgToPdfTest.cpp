@@ -238,13 +238,21 @@ TEST_F(KVSvgToPdfTest, ImportedDrawingsMatchTheLibrarysConverter) {
 
 // A document whose layers make pictures is drawn a layer at a time, each on a page of its own,
 // and the pages stacked: the page is the one librsvg's converter draws, pixel for pixel at
-// every resolution. A root that groups its layers is drawn whole, as before.
+// every resolution. A root that groups its layers, or a filter of what lies beneath a layer, is
+// drawn whole, as before.
 TEST_F(KVSvgToPdfTest, ADocumentDrawnInPartsIsTheLibrarysDrawing) {
     const struct {
         const char* name;
         QByteArray svg;
     } documents[] = {{"svg-parted-layers", filteredLayers("")},
-                     {"svg-see-through-root", filteredLayers("opacity='0.6'")}};
+                     {"svg-see-through-root", filteredLayers("opacity='0.6'")},
+                     {"svg-blurred-background",
+                      SvgHead + "width='200' height='150'><filter id='b'><feGaussianBlur "
+                                "in='BackgroundImage' stdDeviation='4'/></filter><filter "
+                                "id='s'><feGaussianBlur stdDeviation='2'/></filter><rect "
+                                "id='one' x='10' y='10' width='100' height='80' fill='blue' "
+                                "filter='url(#s)'/><rect id='two' x='40' y='40' width='120' "
+                                "height='90' filter='url(#b)'/></svg>"}};
     for (const auto& document : documents) {
         SCOPED_TRACE(document.name);
         const QString path = write(QString(document.name) + ".svg", document.svg);

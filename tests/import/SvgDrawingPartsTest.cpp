@@ -71,6 +71,11 @@ TEST(SvgDrawingPartsTest, OnlyDocumentsWhosePartsCompositeAsTheWholeAreParted) {
         {"an at-rule", Head + "><style>@media screen{g{fill:red}}</style>" + Blur + TwoLayers +
                            "</svg>",
          {}},
+        // Drawn alone, the second layer would find nothing beneath it.
+        {"a filter of what lies beneath",
+         Head + "><filter id='f'><feGaussianBlur in='BackgroundAlpha' stdDeviation='3'/></filter>" +
+             TwoLayers + "</svg>",
+         {}},
         // A part is drawn by its id.
         {"a part without an id", Head + ">" + Blur + TwoLayers + "<rect width='5' height='5'/></svg>",
          {}},

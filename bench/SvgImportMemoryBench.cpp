@@ -147,10 +147,10 @@ void BM_PeakMemoryOfTheAboutScreenImport(benchmark::State& state) {
 }
 // The same screen's conversion alone: the import program drawing it with librsvg into a PDF
 // page, whose peak was the largest of the import's processes. Drawn whole on one page, cairo
-// held a raw copy of every filter result until the page ended: 223 MB (THP on); drawn a
-// top-level layer a page and the pages stacked, 139 MB. Without transparent huge pages the
-// child peaks at 86 MB but runs 4-5 times longer (librsvg's filters walk their images by
-// columns), so they stay on.
+// held a raw copy of every filter result until the page ended: 219 MiB; drawn a top-level
+// layer a page and the pages stacked, 136 MiB. Without transparent huge pages the child peaks
+// at 86-93 MiB but takes two to four times as long (ten times the page faults, as the
+// filters' images are made and dropped one after the other), so they stay on.
 void BM_PeakMemoryOfTheAboutScreenConversion(benchmark::State& state) {
     pwbench::ensureApplication<QApplication>();
     const QString path = QStringLiteral("/usr/share/inkscape/screens/about.svg");

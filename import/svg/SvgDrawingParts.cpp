@@ -176,6 +176,11 @@ std::optional<Survey> surveyed(const QByteArray& svg) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             return std::nullopt;
+        // A style sheet from elsewhere, which librsvg reads.
+        case QXmlStreamReader::ProcessingInstruction:
+            if (reader.processingInstructionTarget() == QLatin1String("xml-stylesheet"))
+                return std::nullopt;
+            break;
         case QXmlStreamReader::StartElement:
             if (depth == 0 && (reader.name() != QLatin1String("svg") ||
                                reader.namespaceUri() != SvgNamespace))
@@ -208,6 +213,9 @@ std::optional<Survey> surveyed(const QByteArray& svg) {
 } // namespace
 
 QStringList separatelyDrawnParts(const QByteArray& svg) {
+    // Most drawings make no pictures: they are not read a second time to learn it.
+    if (!svg.contains("filter") && !svg.contains("mask") && !svg.contains("image"))
+        return {};
     const std::optional<Survey> survey = surveyed(svg);
     if (!survey || !survey->picturesMade || survey->rootGroups || survey->backgroundRead ||
         survey->partWithoutId ||

@@ -19,8 +19,8 @@ constexpr qsizetype MostParts = 64;
 // (BackgroundImage, BackgroundAlpha) and every child that may draw has an id of its own.
 // It is worth it when the document makes pictures (filters, masks or images) and has from two
 // to MostParts such children. Anything not understood (no SVG root, an XML error, a DTD,
-// compressed data, an at-rule in a style sheet) gives the empty list: the document is then
-// drawn whole.
+// compressed data, a style sheet from elsewhere or an at-rule in one) gives the empty list:
+// the document is then drawn whole.
 QStringList separatelyDrawnParts(const QByteArray& svg);
 
 } // namespace pw

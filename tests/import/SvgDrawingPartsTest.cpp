@@ -88,6 +88,10 @@ TEST(SvgDrawingPartsTest, OnlyDocumentsWhosePartsCompositeAsTheWholeAreParted) {
         {"one part", Head + ">" + Blur + "<g id='a' filter='url(#f)'/></svg>", {}},
         {"a DTD", "<!DOCTYPE svg [<!ENTITY e 'x'>]>" + Head + ">" + Blur + TwoLayers + "</svg>",
          {}},
+        {"a style sheet from elsewhere",
+         "<?xml-stylesheet href='look.css' type='text/css'?>" + Head + ">" + Blur + TwoLayers +
+             "</svg>",
+         {}},
         {"no SVG namespace", "<svg width='100' height='100'>" + Blur + TwoLayers + "</svg>", {}},
         {"an XInclude",
          Head + " xmlns:xi='http://www.w3.org/2001/XInclude'>" + Blur + TwoLayers +

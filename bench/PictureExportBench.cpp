@@ -12,6 +12,7 @@
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 
+#include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -123,7 +124,9 @@ void BM_PeakMemoryOfAPageOfPicturesWrittenToPdf(benchmark::State& state) {
 BENCHMARK(BM_PeakMemoryOfAPageOfPicturesWrittenToPdf)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A page of 1,000 small pictures of 80 x 80 pixels, as an illustration's gradients come in,
-// made and stored first, then written to PDF: the time of writing the page.
+// made and stored first, then written to PDF: the time of writing the page, with the pictures
+// written by cairo as the page ends (afterwards:0) or, as an export writes them, once the
+// document is done, side by side (afterwards:1).
 void BM_PageOfSmallPicturesWrittenToPdf(benchmark::State& state) {
     pwbench::ensureApplication();
     constexpr int Pictures = 1000;
@@ -134,16 +137,27 @@ void BM_PageOfSmallPicturesWrittenToPdf(benchmark::State& state) {
         (void)shapes.back()->attribute()->fillImage()->imageData();
     }
     plDatabaseElement::setRenderingInPDF(true);
+    const bool afterwards = state.range(0) != 0;
+    qsizetype written = 0;
     for (auto _ : state) {
         pf::PdfSurface pdf({800, 480});
+        if (afterwards)
+            pdf.writePicturesAfterwards();
         for (const auto& shape : shapes)
             shape->drawRect({0, 0, 800, 480}, pdf.context(), false, profile, 300.0f);
         pdf.finish();
-        benchmark::DoNotOptimize(pdf.bytes().size());
+        const pf::Result<QByteArray> document = pf::stackedPages(pdf.bytes(), pdf.pictureStandIns());
+        written = document ? document->size() : 0;
+        benchmark::DoNotOptimize(written);
     }
     plDatabaseElement::setRenderingInPDF(false);
     state.SetItemsProcessed(state.iterations() * Pictures);
+    state.counters["PDF KiB"] = double(written) / 1024.0;
 }
-BENCHMARK(BM_PageOfSmallPicturesWrittenToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOfSmallPicturesWrittenToPdf)
+    ->ArgName("afterwards")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

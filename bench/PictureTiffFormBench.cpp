@@ -44,4 +44,28 @@ BENCHMARK(BM_PictureOfABitmapTakenIn)
     ->Args({2000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// A picture the import makes and the export draws, as a gradient's: made and its pixels read as
+// a page reads them, without storing it (stored:0), and with its TIFF form made as a save
+// makes it (stored:1): what a picture only drawn no longer costs.
+void BM_PictureOfABitmapDrawn(benchmark::State& state) {
+    pwbench::ensureApplication();
+    const pf::Image bitmap = variedBitmap(int(state.range(0)), false);
+    const bool stored = state.range(1) != 0;
+    for (auto _ : state) {
+        const std::shared_ptr<KVImage> picture = KVImage::imageWithNSImage(bitmap);
+        const pf::Image pixels = picture->bitmapPixels(false);
+        benchmark::DoNotOptimize(pixels.constBits());
+        if (stored)
+            benchmark::DoNotOptimize(picture->imageData().size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PictureOfABitmapDrawn)
+    ->ArgNames({"side", "stored"})
+    ->Args({80, 0})
+    ->Args({80, 1})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

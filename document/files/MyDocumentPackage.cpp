@@ -9,8 +9,11 @@
 #include "document/files/ImportProgress.h"
 #include "document/files/KeptFontsEntry.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/plDatabaseGroup.h"
+#include "model/images/KVImage.h"
 #include "model/images/PictureProblems.h"
 #include "model/settings/plDocumentProperty.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/archives/EncodedArchive.h"
@@ -30,6 +33,27 @@ const char* const DatabaseKey = "Database";
 // Generous for any drawing, small enough that a hostile package cannot exhaust memory.
 constexpr qint64 MaxArchiveSize = qint64(256) << 20;
 constexpr qint64 MaxPreviewSize = qint64(64) << 20;
+
+// The fill pictures of `elements` and of the groups' members within them.
+void collectPictures(const plDatabaseGroup::Members& elements,
+                     std::vector<std::shared_ptr<KVImage>>& pictures) {
+    for (const std::shared_ptr<plDatabaseElement>& element : elements) {
+        if (const std::shared_ptr<plAttribute>& style = element->attribute())
+            if (const std::shared_ptr<KVImage>& picture = style->fillImage())
+                pictures.push_back(picture);
+        if (const auto* group = dynamic_cast<const plDatabaseGroup*>(element.get()))
+            collectPictures(group->elementsInGroup(), pictures);
+    }
+}
+
+std::vector<std::shared_ptr<KVImage>> picturesOf(const plDatabase& database) {
+    plDatabaseGroup::Members elements;
+    for (int i = 0; i < database.count(); ++i)
+        elements.push_back(database.getElement(i));
+    std::vector<std::shared_ptr<KVImage>> pictures;
+    collectPictures(elements, pictures);
+    return pictures;
+}
 
 // A model object the document owns, handed to the archiver without giving it ownership.
 std::shared_ptr<const pf::Coding> borrowed(const pf::Coding& object) {
@@ -258,6 +282,7 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
     QByteArray preview;
     // A picture whose stored form could not be made refuses to be archived empty.
     try {
+        KVImage::makeStoredForms(picturesOf(*_database));
         if (previewMayBeKept()) {
             archive = archivedContents();
             preview = previewPdfOfArchive(archive, error);

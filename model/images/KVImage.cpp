@@ -14,14 +14,13 @@
 #include "platform/graphics/OffscreenSurface.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/graphics/PlatformPath.h"
+#include "platform/services/ParallelFor.h"
 #include "platform/services/PostScriptConverter.h"
-#include "platform/services/WorkerThreads.h"
 #include "platform/imageio/TiffEncoder.h"
 #include "platform/archives/SequentialArchiver.h"
 #include "platform/archives/SequentialUnarchiver.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QColorSpace>
@@ -118,17 +117,6 @@ pf::Result<QImage> decodedBitmap(const QByteArray& bytes) {
     return decoded;
 }
 
-// Two threads keep up with an import's pictures; each thread more holds a heap arena of its own.
-// Never destroyed: the application waits for every form begun as it ends.
-pf::WorkerThreads& tiffFormWorkers() {
-    static pf::WorkerThreads* const workers = [] {
-        auto* made = new pf::WorkerThreads(2);
-        qAddPostRoutine([] { tiffFormWorkers().waitForAll(); });
-        return made;
-    }();
-    return *workers;
-}
-
 // A crossed box filling `rect`: what a picture that cannot be drawn shows in its place.
 void drawPlaceholder(pf::GraphicsContext& context, const pf::Rect& rect) {
     pf::PlatformPath cross = pf::PlatformPath::rect(rect);
@@ -152,7 +140,8 @@ KVImage::~KVImage() = default;
 
 // A copy shares the form still being made, without waiting for it; it keeps no metadata.
 KVImage::KVImage(const KVImage& other)
-    : _bitmapKey(other._bitmapKey), _deflated(other._deflated), _image(other._image), _originalSize(other._originalSize),
+    : _bitmapKey(other._bitmapKey), _madePixels(other._madePixels), _deflated(other._deflated),
+      _image(other._image), _originalSize(other._originalSize),
       _isPdf(other._isPdf), _pdfDocument(other._pdfDocument),
       _drawingProblem(other._drawingProblem) {
     const std::lock_guard<std::mutex> lock(other._tiffFormLock);
@@ -232,22 +221,6 @@ void KVImage::forgetTiffForm() {
     _unstoredBitmap = QImage();
 }
 
-std::shared_ptr<TiffFormJob> KVImage::makeTiffFormAhead(const QImage& bitmap) {
-    // A copy of the pixels the worker alone holds: Qt counts the owners of shared pixels in a
-    // way the thread sanitizer cannot see, so the last owner's release would look like a race.
-    auto job = std::make_shared<TiffFormJob>(bitmap.copy(), TiffFormJob::makerOr(tiffForm));
-    startTiffForm(job);
-    return job;
-}
-
-void KVImage::startTiffForm(const std::shared_ptr<TiffFormJob>& job) {
-    // Without an application nothing would wait for the workers at exit.
-    if (QCoreApplication::instance())
-        tiffFormWorkers().start([job] { job->make(); });
-    else
-        job->make();
-}
-
 std::shared_ptr<KVImage>
 KVImage::imageWithDeflatedBitmap(std::shared_ptr<const pf::DeflatedImage> deflated) {
     if (!deflated || deflated->isEmpty())
@@ -259,11 +232,26 @@ KVImage::imageWithDeflatedBitmap(std::shared_ptr<const pf::DeflatedImage> deflat
     picture->_metadata = formMetadata(deflated->width(), deflated->height(),
                                       formResolution(QImage(1, 1, QImage::Format_ARGB32)));
     picture->_deflated = deflated;
-    auto job = std::make_shared<TiffFormJob>(std::move(deflated), TiffFormJob::makerOr(tiffForm));
-    startTiffForm(job);
-    const std::lock_guard<std::mutex> lock(picture->_tiffFormLock);
-    picture->_tiffForm = std::move(job);
+    picture->_tiffForm =
+        std::make_shared<TiffFormJob>(std::move(deflated), TiffFormJob::makerOr(tiffForm));
     return picture;
+}
+
+void KVImage::makeStoredForms(const std::vector<std::shared_ptr<KVImage>>& pictures) {
+    std::vector<const KVImage*> pending;
+    for (const std::shared_ptr<KVImage>& picture : pictures) {
+        const std::lock_guard<std::mutex> lock(picture->_tiffFormLock);
+        if (picture->_tiffForm)
+            pending.push_back(picture.get());
+    }
+    // Each form is worth a hand-over of its own.
+    constexpr int64_t FormCost = int64_t{1} << 16;
+    pf::parallelFor(int(pending.size()), FormCost, [&pending](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const std::lock_guard<std::mutex> lock(pending[size_t(i)]->_tiffFormLock);
+            pending[size_t(i)]->takeTiffForm();
+        }
+    });
 }
 
 // A picture placed by the user is drawn at once: its decoded pixels go to the cache.
@@ -293,14 +281,14 @@ pf::Result<std::shared_ptr<KVImage>> KVImage::imageWithContentsOfFile(const QStr
 std::shared_ptr<KVImage> KVImage::imageWithNSImage(const pf::Image& image) {
     if (image.isNull())
         return nullptr;
-    // Premultiplied 32-bit pixels, which the form holds exactly: drawing decodes them from it.
+    // Premultiplied 32-bit pixels, which the form holds exactly: drawing reads them as they are.
     auto picture = std::make_shared<KVImage>();
     picture->startBitmap(pf::Image());
+    picture->_madePixels = image;
     picture->_originalSize = pf::Size(float(image.pixelsWide()), float(image.pixelsHigh()));
     picture->_metadata = formMetadata(image.qImage());
-    std::shared_ptr<TiffFormJob> form = makeTiffFormAhead(image.qImage());
-    const std::lock_guard<std::mutex> lock(picture->_tiffFormLock);
-    picture->_tiffForm = std::move(form);
+    picture->_tiffForm =
+        std::make_shared<TiffFormJob>(image.qImage(), TiffFormJob::makerOr(tiffForm));
     return picture;
 }
 
@@ -355,6 +343,7 @@ pf::Result<void> KVImage::initWithData(const QByteArray& data, bool cacheDecoded
     forgetTiffForm();
     _imageData.clear();
     _bitmapKey = 0;
+    _madePixels = pf::Image();
     _deflated.reset();
     _image = pf::Image();
     _dpi = 72.0f;
@@ -467,6 +456,8 @@ qint64 KVImage::rasterKey() const {
 pf::Image KVImage::bitmapPixels(bool cache) const {
     if (_isPdf || _bitmapKey == 0)
         return {};
+    if (!_madePixels.isNull())
+        return _madePixels;
     const qint64 key = _bitmapKey;
     if (std::optional<pf::Image> kept = pw::PictureCache::shared().find(decodedKey(key)))
         return *std::move(kept);
@@ -553,6 +544,7 @@ bool KVImage::setNSImage(const pf::Image& image) {
         _imageData = std::move(form.bytes);
     }
     _image = pf::Image();
+    _madePixels = pf::Image();
     _deflated.reset();
     startBitmap(pf::Image(image.qImage()));
     _dpi = 72.0f;
@@ -566,6 +558,8 @@ bool KVImage::setNSImage(const pf::Image& image) {
 
 pf::Image KVImage::NSImage() const {
     if (!_isPdf) {
+        if (!_madePixels.isNull())
+            return _madePixels;
         if (_deflated)
             return _deflated->inflated();
         {

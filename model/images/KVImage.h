@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QMimeData;
 class QUrl;
@@ -69,16 +70,21 @@ public:
     // MaxFileBytes or undecodable.
     static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfURL(const QUrl& url);
     static pf::Result<std::shared_ptr<KVImage>> imageWithContentsOfFile(const QString& path);
-    // An image of the bitmap's LZW-compressed TIFF form; nullptr for a null bitmap. The image
-    // knows its size and metadata at once; the form is made on a worker thread, and its bytes
-    // and the image's pixels wait for it when first asked for. The image holds none of the
-    // bitmap's pixels: they are decoded from the form when drawn (or kept as they were, should
-    // the form fail).
+    // An image of the bitmap, stored as its LZW-compressed TIFF form; nullptr for a null bitmap.
+    // The image knows its size and metadata at once and is drawn from the bitmap's own pixels,
+    // which it keeps; the form is made of them when its bytes are first asked for (a save),
+    // never for a picture only drawn.
     static std::shared_ptr<KVImage> imageWithNSImage(const pf::Image& image);
     // The same for pixels kept deflated (as an import brings them): the image keeps them so
-    // until drawn, and its TIFF form is made of them on a worker. nullptr for an empty form.
+    // until drawn, and its TIFF form is made of them when first asked for. nullptr for an empty
+    // form.
     static std::shared_ptr<KVImage> imageWithDeflatedBitmap(
         std::shared_ptr<const pf::DeflatedImage> deflated);
+
+    // Makes the TIFF forms of `pictures` still to be made, side by side on the worker service,
+    // and returns when all are made: a save about to archive many new pictures finds their
+    // bytes ready instead of making each in turn as it stores it.
+    static void makeStoredForms(const std::vector<std::shared_ptr<KVImage>>& pictures);
 
     // The MIME types an image is read from: PDF first, then every bitmap type the image reader
     // knows.
@@ -160,10 +166,7 @@ private:
     void drawFirstPage(pf::GraphicsContext& context) const;
     void drawPlaceholderRaster();
 
-    // A bitmap's TIFF form, begun on a worker thread.
-    static std::shared_ptr<TiffFormJob> makeTiffFormAhead(const QImage& bitmap);
-    static void startTiffForm(const std::shared_ptr<TiffFormJob>& job);
-    // Takes in the TIFF form a worker made, waiting for it, when there is one. The caller holds
+    // Takes in the TIFF form still to be made, making it, when there is one. The caller holds
     // _tiffFormLock.
     void takeTiffForm() const;
     void forgetTiffForm();
@@ -174,8 +177,8 @@ private:
     // Gives the bitmap a new key, its pixels `decoded` kept in the cache when not null.
     void startBitmap(const pf::Image& decoded);
 
-    // Guards the four members below once the picture is shared: a worker's form sets them when
-    // taken in, on whichever thread asks first.
+    // Guards the four members below once the picture is shared: the form sets them when made
+    // and taken in, on whichever thread asks first.
     mutable std::mutex _tiffFormLock;
     mutable QByteArray _imageData;
     mutable std::shared_ptr<TiffFormJob> _tiffForm; // until taken in
@@ -185,6 +188,9 @@ private:
     // A bitmap's key in the PictureCache (negative, unique to its bytes); 0 for a PDF and for an
     // image without a raster.
     qint64 _bitmapKey = 0;
+    // The pixels a picture was made of (imageWithNSImage): what the bitmap is drawn from, and its
+    // TIFF form made of. Never changed in place.
+    pf::Image _madePixels;
     // The pixels as an import brought them, deflated: what the bitmap is drawn from, and its
     // TIFF form made of. Never changed in place.
     std::shared_ptr<const pf::DeflatedImage> _deflated;

@@ -1,4 +1,4 @@
-// The hand-over of a TIFF form between the worker that makes it and the picture that takes it.
+// A picture's TIFF form, made once when first asked for.
 #include "model/images/TiffFormJob.h"
 
 #include <exception>
@@ -22,15 +22,17 @@ TiffFormJob::Maker TiffFormJob::makerOr(Maker own) {
     return replacingMaker ? replacingMaker : own;
 }
 
-void TiffFormJob::make() {
-    QImage bitmap;
-    std::shared_ptr<const pf::DeflatedImage> deflated;
-    {
-        const std::lock_guard lock(_lock);
-        bitmap = std::move(_bitmap);
-        deflated = std::move(_deflated);
-    }
-    if (deflated)
+TiffFormJob::Form TiffFormJob::form() {
+    const std::lock_guard lock(_lock);
+    if (!_form)
+        _form = made();
+    return *_form;
+}
+
+// The pixels are let go once the form holds them (or, when it failed, holds the bitmap).
+TiffFormJob::Form TiffFormJob::made() {
+    QImage bitmap = std::move(_bitmap);
+    if (const std::shared_ptr<const pf::DeflatedImage> deflated = std::move(_deflated))
         bitmap = deflated->inflated().qImage();
     Form made;
     try {
@@ -40,15 +42,5 @@ void TiffFormJob::make() {
     }
     if (!made.error.isEmpty())
         made.unstored = std::move(bitmap);
-    {
-        const std::lock_guard lock(_lock);
-        _form = std::move(made);
-    }
-    _made.notify_all();
-}
-
-TiffFormJob::Form TiffFormJob::form() {
-    std::unique_lock lock(_lock);
-    _made.wait(lock, [this] { return _form.has_value(); });
-    return *_form;
+    return made;
 }

@@ -1,4 +1,4 @@
-// TiffFormJob: a picture's TIFF form, made on a worker thread and taken in on another.
+// TiffFormJob: a picture's TIFF form, made when something first asks for it.
 #pragma once
 
 #include "platform/graphics/DeflatedImage.h"
@@ -7,14 +7,14 @@
 #include <QImage>
 #include <QString>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-// The bitmap goes in and the form comes out under one lock, so that every hand-over is one
-// ThreadSanitizer sees (a future's wait goes through the standard library's own futex code,
-// which it does not).
+// Most pictures an import makes are drawn and never stored, so the form is made only when a save
+// (or a copy of the bytes) asks for it, on the thread that asks. The pixels go in and the form
+// comes out under one lock, so that a save archiving on a worker and a drawing on the main
+// thread may ask at once.
 class TiffFormJob {
 public:
     // The form's bytes, or why there are none and the bitmap itself, so that its pixels stay.
@@ -26,7 +26,7 @@ public:
     using Maker = Form (*)(const QImage& bitmap);
 
     TiffFormJob(const QImage& bitmap, Maker maker);
-    // The form of pixels kept deflated, inflated on the worker as it makes the form.
+    // The form of pixels kept deflated, inflated as the form is made.
     TiffFormJob(std::shared_ptr<const pf::DeflatedImage> deflated, Maker maker);
 
     // The maker pictures use from now on in place of their own; null gives theirs back. Tests
@@ -35,14 +35,13 @@ public:
     // The replacing maker, or `own` when there is none.
     static Maker makerOr(Maker own);
 
-    // Makes the form (on the worker); whatever making it throws becomes the form's error.
-    void make();
-    // The form, once made.
+    // The form, made at the first call; whatever making it throws becomes the form's error.
     Form form();
 
 private:
+    Form made();
+
     std::mutex _lock;
-    std::condition_variable _made;
     QImage _bitmap;
     std::shared_ptr<const pf::DeflatedImage> _deflated;
     Maker _maker;

@@ -51,6 +51,14 @@ std::function<void()> partBreaks(pf::EpsSurface&) {
     return {};
 }
 
+void writePicturesAfterwards(pf::EpsSurface&) {}
+
+// A page of many pictures is mostly cairo deflating them, one by one: they are written when the
+// document is done instead, side by side.
+void writePicturesAfterwards(pf::PdfSurface& surface) {
+    surface.writePicturesAfterwards();
+}
+
 template <class PagedSurface>
 std::function<void()> partBreaks(PagedSurface& surface) {
     return [&surface, drawn = 0]() mutable {
@@ -64,7 +72,7 @@ pf::Result<QByteArray> finishedData(pf::EpsSurface& surface) {
 }
 
 pf::Result<QByteArray> finishedData(pf::PdfSurface& surface) {
-    return pf::stackedPages(surface.bytes());
+    return pf::stackedPages(surface.bytes(), surface.pictureStandIns());
 }
 
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
@@ -91,6 +99,7 @@ pf::Result<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area) 
     if (!isDrawableArea(area))
         return pf::Failure{emptyAreaMessage()};
     VectorSurface surface(area.size);
+    writePicturesAfterwards(surface);
     drawArea(database, area, surface);
     if (!surface.finish())
         return pf::Failure{QString::fromStdString(surface.errorMessage())};

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/CairoInterop.h"
 #include "platform/graphics/DeferredImagePattern.h"
+#include "platform/graphics/PdfPictureStandIns.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PlatformPath.h"
 
@@ -969,10 +970,22 @@ void GraphicsContext::drawImageWhenWritten(const Rect& rect, int width, int heig
     }
     if (!drawableImageRect(rect, width, height))
         return;
-    const CairoPatternHandle source =
-        deferredImagePattern(cairo_get_target(_cr.get()), width, height, make);
+    cairo_surface_t* target = cairo_get_target(_cr.get());
+    PdfPictureStandIns* standIns = PdfPictureStandIns::of(target);
+    const CairoPatternHandle source = standIns
+                                          ? standIns->standIn(width, height, make)
+                                          : deferredImagePattern(target, width, height, make);
     if (!source || !placePattern(source.get(), rect, width, height, true))
         return;
+    if (standIns) {
+        // The stand-in's one pixel covers what the picture's pixels would.
+        cairo_matrix_t matrix;
+        cairo_pattern_get_matrix(source.get(), &matrix);
+        cairo_matrix_t toUnit;
+        cairo_matrix_init_scale(&toUnit, 1.0 / width, 1.0 / height);
+        cairo_matrix_multiply(&matrix, &matrix, &toUnit);
+        cairo_pattern_set_matrix(source.get(), &matrix);
+    }
     noteInk(userBoxToDevice(rect.origin.x, rect.origin.y, maxX(rect), maxY(rect)));
     saveGState();
     clipToRect(rect);

@@ -244,8 +244,10 @@ public:
     void drawSurface(const Rect& rect, cairo_surface_t* surface, double width, double height);
     // Draws the `width` x `height` image that `make` gives as drawImage does. A PDF or PostScript
     // target calls `make` only when it writes the page, on the thread that writes it, and holds
-    // none of its pixels between pictures; `make` must then read nothing that may change or go
-    // before the page is written. Every other target, and a shadow, calls it at once.
+    // none of its pixels between pictures; a PDF whose pictures are written afterwards
+    // (PdfSurface::writePicturesAfterwards) calls it when the document is stacked. `make` must
+    // then read nothing that may change or go before. Every other target, and a shadow, calls
+    // it at once.
     void drawImageWhenWritten(const Rect& rect, int width, int height,
                               const std::function<Image()>& make);
     // Lets go of the pixel surfaces drawn into a vector target, which the context holds until

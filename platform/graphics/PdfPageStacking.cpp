@@ -2,6 +2,11 @@
 // draws them all in order.
 #include "platform/graphics/PdfPageStacking.h"
 
+#include "platform/graphics/PdfPictureEncoding.h"
+#include "platform/graphics/PdfPictureStandIns.h"
+#include "platform/services/ParallelFor.h"
+
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -60,6 +65,90 @@ void ungroupPageForms(QPDFPageObjectHelper& page) {
         form.getDict().removeKey("/Group");
 }
 
+// Pixels made at once before they are encoded side by side: a batch of small pictures keeps
+// every thread busy, and a page of large ones holds a few of them at a time.
+constexpr qsizetype BatchBytes = qsizetype(32) << 20;
+// The work of encoding a picture, in parallelFor's units: each is worth a hand-over.
+constexpr int64_t EncodingCost = int64_t{1} << 16;
+
+QPDFObjectHandle predictorParameters(int colours, int columns) {
+    QPDFObjectHandle parameters = QPDFObjectHandle::newDictionary();
+    parameters.replaceKey("/Predictor", QPDFObjectHandle::newInteger(12));
+    parameters.replaceKey("/Colors", QPDFObjectHandle::newInteger(colours));
+    parameters.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    parameters.replaceKey("/Columns", QPDFObjectHandle::newInteger(columns));
+    return parameters;
+}
+
+void fillImage(QPDFObjectHandle image, std::string_view colourSpace, int width, int height,
+               const QByteArray& rows, int colours) {
+    QPDFObjectHandle entries = image.getDict();
+    entries.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    entries.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    entries.replaceKey("/ColorSpace", QPDFObjectHandle::newName(std::string(colourSpace)));
+    entries.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    entries.removeKey("/Decode");
+    image.replaceStreamData(rows.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
+                            predictorParameters(colours, width));
+}
+
+// The stand-in's stream becomes the picture, with a soft mask unless it is opaque.
+void fillStandIn(QPDF& pdf, QPDFObjectHandle standIn, const PdfPictureStandIns::Picture& picture,
+                 const PdfPictureStreams& streams) {
+    fillImage(standIn, "/DeviceRGB", picture.width, picture.height, streams.colour, 3);
+    if (streams.alpha.isEmpty())
+        return;
+    QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf);
+    QPDFObjectHandle entries = mask.getDict();
+    entries.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    entries.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    if (standIn.getDict().hasKey("/Interpolate"))
+        entries.replaceKey("/Interpolate", standIn.getDict().getKey("/Interpolate"));
+    fillImage(mask, "/DeviceGray", picture.width, picture.height, streams.alpha, 1);
+    standIn.getDict().replaceKey("/SMask", mask);
+}
+
+struct StandIn {
+    QPDFObjectHandle stream;
+    const PdfPictureStandIns::Picture* picture;
+};
+
+std::vector<StandIn> standInsOf(QPDF& pdf, const PdfPictureStandIns& pictures) {
+    std::vector<StandIn> found;
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"))
+            continue;
+        const std::shared_ptr<Buffer> bytes = object.getRawStreamData();
+        if (const PdfPictureStandIns::Picture* picture = pictures.pictureOf(
+                reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()))
+            found.push_back({object, picture});
+    }
+    return found;
+}
+
+// The pictures are made in turn on this thread, as cairo would have made them, and encoded
+// side by side.
+void fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
+    const std::vector<StandIn> standIns = standInsOf(pdf, pictures);
+    for (size_t first = 0; first < standIns.size();) {
+        std::vector<Image> made;
+        qsizetype bytes = 0;
+        for (size_t i = first; i < standIns.size() && (made.empty() || bytes < BatchBytes); ++i) {
+            made.push_back(PdfPictureStandIns::pixelsOf(*standIns[i].picture));
+            bytes += qsizetype(made.back().bytesPerRow()) * made.back().pixelsHigh();
+        }
+        std::vector<PdfPictureStreams> encoded(made.size());
+        parallelFor(int(made.size()), EncodingCost, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                encoded[size_t(i)] = pdfPictureStreams(made[size_t(i)]);
+        });
+        made.clear();
+        for (size_t i = 0; i < encoded.size(); ++i)
+            fillStandIn(pdf, standIns[first + i].stream, *standIns[first + i].picture, encoded[i]);
+        first += encoded.size();
+    }
+}
+
 QByteArray written(QPDF& pdf) {
     QByteArray bytes;
     Pl_Function output("stacked page", nullptr, [&bytes](const unsigned char* data, size_t size) {
@@ -98,12 +187,20 @@ Result<QByteArray> reported(Make make) {
 } // namespace
 
 Result<QByteArray> stackedPages(const QByteArray& pdf) {
+    return stackedPages(pdf, nullptr);
+}
+
+Result<QByteArray> stackedPages(const QByteArray& pdf, const PdfPictureStandIns* pictures) {
     return reported([&] {
         QPDF document;
         read(document, pdf);
-        if (QPDFPageDocumentHelper(document).getAllPages().size() == 1)
+        const bool filled = pictures && !pictures->isEmpty();
+        if (filled)
+            fillStandIns(document, *pictures);
+        if (QPDFPageDocumentHelper(document).getAllPages().size() > 1)
+            stackPages(document);
+        else if (!filled)
             return pdf;
-        stackPages(document);
         return written(document);
     });
 }

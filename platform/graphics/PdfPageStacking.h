@@ -9,6 +9,8 @@
 
 namespace pf {
 
+class PdfPictureStandIns;
+
 // One page showing every page of `pdf` in order, each later page drawn over the earlier ones as
 // if all had been drawn on one page: a later page's blend modes and transparency meet what the
 // earlier ones left (each page becomes a form that is no transparency group of its own). The
@@ -16,6 +18,9 @@ namespace pf {
 // is. The reason there is none when the bytes are no PDF with pages. Costs about the
 // size of the document once more in memory; streams are copied without being decoded.
 Result<QByteArray> stackedPages(const QByteArray& pdf);
+// The same for a document written with picture stand-ins (PdfSurface::writePicturesAfterwards):
+// each is filled with its picture first, so that a one-page document is written again too.
+Result<QByteArray> stackedPages(const QByteArray& pdf, const PdfPictureStandIns* pictures);
 
 // The same for the pages of several PDFs in order, each page painting a recording of a part of
 // the drawing as one form: the forms the pages paint lose their transparency group first, so

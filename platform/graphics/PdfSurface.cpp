@@ -2,6 +2,7 @@
 #include "platform/graphics/PdfSurface.h"
 
 #include "platform/graphics/CairoInterop.h"
+#include "platform/graphics/PdfPictureStandIns.h"
 
 #include <cairo-pdf.h>
 
@@ -29,6 +30,13 @@ PdfSurface::PdfSurface(Size pageSize) {
 
 PdfSurface::~PdfSurface() {
     finish();
+}
+
+void PdfSurface::writePicturesAfterwards() {
+    if (!isValid() || _pictures)
+        return;
+    _pictures = std::make_unique<PdfPictureStandIns>();
+    _pictures->attachTo(cairo_get_target(context().cairoContext()));
 }
 
 void PdfSurface::create(CairoSurfaceHandle surface, Size pageSize) {

@@ -4,9 +4,13 @@
 #include "platform/graphics/Surface.h"
 
 #include <QByteArray>
+
+#include <memory>
 #include <string>
 
 namespace pf {
+
+class PdfPictureStandIns;
 
 class PdfSurface : public Surface {
 public:
@@ -24,10 +28,17 @@ public:
     // The document written so far in memory (complete after `finish`).
     const QByteArray& bytes() const { return _bytes; }
 
+    // Pictures drawn from now on are not written by cairo: `bytes` holds stand-ins for them,
+    // which stackedPages fills with `pictureStandIns` once the document is done.
+    void writePicturesAfterwards();
+    // Null unless pictures are written afterwards.
+    const PdfPictureStandIns* pictureStandIns() const { return _pictures.get(); }
+
 private:
     void create(CairoSurfaceHandle surface, Size pageSize);
 
     QByteArray _bytes;
+    std::unique_ptr<PdfPictureStandIns> _pictures;
     bool _finished = false;
 };
 

@@ -358,51 +358,75 @@ TEST(KVImage, APictureOfABitmapIsWhatItsStoredFormReadsBackAs) {
 namespace {
 
 // The two ways a picture is made of pixels: given them, or given them deflated as an import
-// brings them.
+// brings them; only deflated ones are inflated (into the shared cache) to be drawn.
 struct PixelsMaker {
     const char* name;
     std::shared_ptr<KVImage> (*make)(const pf::Image&);
+    bool inflatedToDraw;
 };
 const PixelsMaker pixelsMakers[] = {
-    {"pixels", [](const pf::Image& bitmap) { return KVImage::imageWithNSImage(bitmap); }},
+    {"pixels", [](const pf::Image& bitmap) { return KVImage::imageWithNSImage(bitmap); }, false},
     {"deflated",
      [](const pf::Image& bitmap) {
          return KVImage::imageWithDeflatedBitmap(
              std::make_shared<const pf::DeflatedImage>(pf::DeflatedImage::of(bitmap)));
-     }},
+     },
+     true},
 };
 
 TiffFormJob::Form failedForm(const QImage&) {
     return {{}, QStringLiteral("out of memory"), {}};
 }
 
+// The forms asked of countedForm, which makes none.
+int formsAsked = 0;
+
+TiffFormJob::Form countedForm(const QImage&) {
+    ++formsAsked;
+    return {{}, QStringLiteral("counted"), {}};
+}
+
 } // namespace
 
-// A picture made of pixels holds none of them decoded: making it and storing it decode
-// nothing; drawing decodes them once into the shared cache, from which a second drawing reads.
-TEST(KVImage, APictureOfPixelsIsDecodedOnlyWhenDrawn) {
+// A picture made of pixels holds none of them decoded and makes its TIFF form only when its
+// bytes are first asked for, once: making and drawing it encode and decode nothing (deflated
+// pixels are inflated once into the shared cache, from which a second drawing reads).
+TEST(KVImage, APictureOfPixelsIsDrawnFromThemAndStoredOnlyWhenAskedFor) {
     const pf::Image bitmap = pwtest::variedBitmap(9, 6);
     pw::PictureCache& cache = pw::PictureCache::shared();
     for (const PixelsMaker& maker : pixelsMakers) {
         SCOPED_TRACE(maker.name);
         cache.clear();
+        formsAsked = 0;
+        TiffFormJob::replaceMaker(&countedForm);
         const std::shared_ptr<KVImage> picture = maker.make(bitmap);
+        TiffFormJob::replaceMaker(nullptr);
         ASSERT_TRUE(picture);
         EXPECT_EQ(cache.heldBytes(), 0u) << "kept when made";
         EXPECT_EQ(picture->size(), pf::Size(9, 6));
-        const std::shared_ptr<KVImage> stored =
-            KVImage::imageWithData(picture->imageData()).valueOr(nullptr);
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(picture->metadata(), stored->metadata());
-        cache.clear(); // what the stored copy decoded
         EXPECT_TRUE(picture->hasRaster());
-        EXPECT_EQ(cache.heldBytes(), 0u) << "decoded before drawn";
 
-        EXPECT_EQ(colorAt(*picture, 2, 3), colorAt(*stored, 2, 3));
-        const size_t decoded = cache.heldBytes();
-        EXPECT_GE(decoded, size_t(9 * 6 * 4));
+        EXPECT_EQ(colorAt(*picture, 2, 3), colorAt(*picture->copy(), 2, 3));
+        const size_t inflated = cache.heldBytes();
+        if (maker.inflatedToDraw)
+            EXPECT_GE(inflated, size_t(9 * 6 * 4));
+        else
+            EXPECT_EQ(inflated, 0u) << "decoded to be drawn";
         EXPECT_TRUE(pwtest::samePixels(picture->bitmapPixels(true), bitmap));
-        EXPECT_EQ(cache.heldBytes(), decoded) << "decoded again";
+        EXPECT_EQ(cache.heldBytes(), inflated) << "inflated again";
+        EXPECT_EQ(formsAsked, 0) << "a TIFF form made for a picture only drawn";
+
+        EXPECT_EQ(picture->storingProblem(), "counted");
+        EXPECT_TRUE(picture->imageData().isEmpty());
+        EXPECT_EQ(formsAsked, 1);
+
+        // With its own maker, the form made late reads back as the same picture.
+        const std::shared_ptr<KVImage> kept = maker.make(bitmap);
+        const std::shared_ptr<KVImage> stored =
+            KVImage::imageWithData(kept->imageData()).valueOr(nullptr);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(kept->metadata(), stored->metadata());
+        EXPECT_TRUE(pwtest::samePixels(stored->NSImage(), bitmap));
     }
 }
 

@@ -323,6 +323,75 @@ TEST(PdfSurface, APictureMadeWhenItsPageIsWrittenIsMadeOnceAndDrawsAsDrawnAtOnce
     }
 }
 
+namespace {
+
+// The page of pageWithPicture with its pictures written afterwards, on a first part of its own
+// when `parts` (the page drawn as two stacked pages), ready to read once stacked.
+QByteArray pageWithPictureAfterwards(
+    bool parts, const std::function<void(pf::GraphicsContext&, const Rect&)>& draw,
+    const std::function<void()>& drawn) {
+    pf::PdfSurface pdf(pf::Size(200, 100));
+    pdf.writePicturesAfterwards();
+    pf::GraphicsContext& gc = pdf.context();
+    gc.setFillColor(Color(0.2f, 0.6f, 0.9f));
+    gc.fillRect(Rect(0, 0, 200, 100));
+    if (parts)
+        pdf.showPage();
+    gc.translateCTM(100, 10);
+    gc.rotateCTM(0.3);
+    gc.setAlpha(0.7f);
+    draw(gc, Rect(0, 0, 80, 60));
+    EXPECT_TRUE(pdf.finish());
+    drawn();
+    return pf::stackedPages(pdf.bytes(), pdf.pictureStandIns()).valueOr({});
+}
+
+} // namespace
+
+// A PDF written by parts may have its pictures written once the document is done, side by
+// side, rather than by cairo as each page ends: each is made then, once, and the page shows it
+// as one drawn at once, see-through or opaque, on one page or on stacked parts; one that cannot
+// be used leaves its place clear.
+TEST(PdfPageStacking, PicturesWrittenAfterwardsDrawAsDrawnAtOnce) {
+    const pf::Image seeThrough = pwtest::variedBitmap(16, 12);
+    pf::Image opaque(16, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            reinterpret_cast<uint32_t*>(opaque.bits() + y * opaque.bytesPerRow())[x] =
+                0xff000000u | uint32_t(x * 15) << 16 | uint32_t(y * 20) << 8 | 0x40u;
+    const QByteArray nothing = pageWithPicture([](pf::GraphicsContext&, const Rect&) {});
+    const struct {
+        const char* name;
+        pf::Image made;
+        bool drawn;
+    } cases[] = {
+        {"see-through", seeThrough, true},
+        {"opaque", opaque, true},
+        {"no picture", pf::Image(), false},
+        {"another size", pwtest::variedBitmap(15, 12), false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray atOnce = pageWithPicture(
+            [&](pf::GraphicsContext& gc, const Rect& rect) { gc.drawImage(rect, c.made); });
+        for (const bool parts : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (parts ? ", in parts" : ", one page"));
+            int made = 0;
+            const QByteArray later = pageWithPictureAfterwards(
+                parts,
+                [&](pf::GraphicsContext& gc, const Rect& rect) {
+                    gc.drawImageWhenWritten(rect, 16, 12, [&made, &c] {
+                        ++made;
+                        return c.made;
+                    });
+                },
+                [&made] { EXPECT_EQ(made, 0) << "made before the document is done"; });
+            ASSERT_FALSE(later.isEmpty());
+            EXPECT_EQ(made, 1);
+            EXPECT_TRUE(sameRendering(later, c.drawn ? atOnce : nothing));
+        }
+    }
+}
+
 // Pictures are kept as made between the page's reads only up to a bound over all of them; a
 // larger one is kept deflated between reads and is still made once and written whole.
 TEST(PdfSurface, APictureTooLargeToKeepAsMadeIsMadeOnceAndDrawsAsDrawnAtOnce) {

@@ -10,6 +10,7 @@
 
 #include "model/core/ProcessInitialiser.h"
 #include "model/style/plAttribute.h"
+#include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -82,14 +83,13 @@ public:
                       const pf::AffineTransform& transform) override {
         _database.drawRectIsPrinting(context, rect, printing, transform);
     }
-    bool prepareConcurrentDrawing(const pf::Rect& rect, const pf::AffineTransform& transform,
-                                  std::vector<pf::Rect>& drawn) override {
-        if (!_database.prepareConcurrentDrawing(rect, transform))
-            return false;
-        drawn = _database.preparedDrawingBoxes();
-        return true;
+    std::shared_ptr<const pw::DrawingPlan> planDrawing(const pf::Rect& rect,
+                                                       const pf::AffineTransform& transform) override {
+        return _database.planScreenDrawing(rect, transform);
     }
-    void finishConcurrentDrawing() override { _database.finishConcurrentDrawing(); }
+    void drawDatabaseEditing(pf::GraphicsContext& context) override {
+        _database.drawEditing(context);
+    }
 
     const plDatabase& database() const { return _database; }
 
@@ -265,16 +265,16 @@ BENCHMARK(BM_FullRedraw)
     ->UseRealTime();
 
 // What the main thread does before the bands of a full redraw start, while the workers wait:
-// listing the elements to draw with their ink bounds and boxes.
+// the plan of the drawing (the elements to draw with their ink bounds and plain drawings) and
+// the boxes the bands are cut by.
 void BM_PrepareBands(benchmark::State& state) {
     BenchCanvas bench(int(state.range(0)));
     const pf::AffineTransform view = bench.canvas.viewport().viewportTransform();
     const pf::Rect area(0, 0, Width, Height);
-    std::vector<pf::Rect> drawn;
     for (auto _ : state) {
-        bench.document.prepareConcurrentDrawing(area, view, drawn);
+        std::shared_ptr<const pw::DrawingPlan> plan = bench.document.planDrawing(area, view);
+        std::vector<pf::Rect> drawn = plan->viewBoxes();
         benchmark::DoNotOptimize(drawn.data());
-        bench.document.finishConcurrentDrawing();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

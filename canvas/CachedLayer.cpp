@@ -93,12 +93,12 @@ void CachedLayer::setThreadCount(int threads) {
 }
 
 const pf::Image& CachedLayer::update(QSize size, double ratio, const Renderer& renderer,
-                                     const Preparer& prepare) {
+                                     const Planner& plan) {
     if (!prepareSurface(size, ratio) || _dirty.isEmpty())
         return _image;
     const QRegion dirty = _dirty;
     _dirty = QRegion();
-    renderRegion(dirty, renderer, prepare);
+    renderRegion(dirty, renderer, plan);
     return _image;
 }
 
@@ -150,13 +150,13 @@ bool CachedLayer::prepareSurface(QSize size, double ratio) {
 }
 
 void CachedLayer::renderRegion(const QRegion& dirty, const Renderer& renderer,
-                               const Preparer& prepare) {
+                               const Planner& plan) {
     _lastRendered = dirty;
     if (dirty.rectCount() > MaximumRectanglesRendered) {
-        render(dirty.boundingRect(), renderer, prepare);
+        render(dirty.boundingRect(), renderer, plan);
     } else {
         for (const QRect& rect : dirty)
-            render(rect, renderer, prepare);
+            render(rect, renderer, plan);
     }
 }
 
@@ -170,16 +170,17 @@ pf::Rect CachedLayer::deviceAligned(const QRect& rect) const {
     return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
 }
 
-void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Preparer& prepare) {
+void CachedLayer::render(const QRect& rect, const Renderer& renderer, const Planner& plan) {
     const pf::Rect area = deviceAligned(rect);
     ++_renderCount;
     _lastBandEdges.clear();
     try {
         const int bands = bandCountFor(rect);
-        std::vector<pf::Rect> drawn;
-        if (bands > 1 && prepare && prepare(area, drawn) &&
-            renderInBands(area, bands, renderer, drawn))
-            return;
+        if (bands > 1 && plan) {
+            const std::optional<BandedRendering> rendering = plan(area);
+            if (rendering && renderInBands(area, bands, *rendering))
+                return;
+        }
         renderWhole(area, renderer);
     } catch (...) {
         _dirty += rect; // drawn in part at best: draw it again next time
@@ -221,17 +222,20 @@ void CachedLayer::renderWhole(const pf::Rect& area, const Renderer& renderer) {
 }
 
 // Each band is clipped to the whole area as renderWhole clips, and its surface ends at its rows:
-// together they hold the pixels one call would. The rows are cut where the bands take about as
-// long by what the preparer listed (bandEdges).
-bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer& renderer,
-                                const std::vector<pf::Rect>& drawn) {
+// together they hold the pixels one call would, over what `under` drew and under what `over`
+// draws. The rows are cut where the bands take about as long by what the plan listed
+// (bandEdges).
+bool CachedLayer::renderInBands(const pf::Rect& area, int bands,
+                                const BandedRendering& rendering) {
     const int top = std::max(0, int(std::floor(double(area.origin.y) * _ratio)));
     const int bottom =
         std::min(_surface->pixelsHigh(), int(std::ceil(double(pf::maxY(area)) * _ratio)));
     if (bottom - top < bands)
         return false;
-    // Made here, on the thread that owns the bitmap, and handed one to each worker.
-    const std::vector<int> edges = bandEdges(top, bottom, bands, drawn);
+    renderWhole(area, rendering.under);
+    // Made here, on the thread that owns the bitmap, after what lies under the bands is drawn
+    // (they flush it), and handed one to each worker.
+    const std::vector<int> edges = bandEdges(top, bottom, bands, rendering.drawn);
     std::vector<std::unique_ptr<pf::BitmapBandSurface>> surfaces;
     for (size_t band = 0; band + 1 < edges.size(); ++band) {
         surfaces.push_back(std::make_unique<pf::BitmapBandSurface>(*_surface, edges[band],
@@ -253,7 +257,7 @@ bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer&
         const double y0 = surface.firstRow() / _ratio - 1.0;
         const double y1 = (surface.firstRow() + surface.rowCount()) / _ratio + 1.0;
         const pf::Rect rows(area.origin.x, float(y0), area.size.width, float(y1 - y0));
-        renderer(context, pf::intersectionRect(area, rows));
+        rendering.band(context, pf::intersectionRect(area, rows));
         context.unwind();
     };
     try {
@@ -263,6 +267,7 @@ bool CachedLayer::renderInBands(const pf::Rect& area, int bands, const Renderer&
         throw;
     }
     _surface->markDirty();
+    renderWhole(area, rendering.over);
     _lastBandEdges = edges;
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pf {
@@ -29,18 +30,26 @@ namespace pw {
 //
 // Costs nothing until update(); a change of size or ratio re-renders everything.
 //
-// A large rectangle may be rendered in horizontal bands on several threads at once: each band
-// gets its own context over its own rows, clipped as the whole would be, and the renderer is
-// called once per band with the rectangle cut to the band's rows (and a logical pixel beyond
-// them). The result is the same pixels as one call over the whole. It happens only when the
-// preparer, called first on the calling thread with the whole rectangle, answers true: it must
-// fill every cache the renderer would fill, and the renderer must then change nothing shared.
-// The preparer may also list the boxes (view coordinates) of the elements the renderer will
-// draw: the bands are then cut where each takes about as long, else into even rows.
+// A large rectangle may be rendered in horizontal bands on several threads at once, when the
+// planner, called first on the calling thread with the whole rectangle, answers a banded
+// rendering: its `under` renderer draws the whole rectangle on the calling thread, then its
+// `band` renderer is called once per band, each with its own context over its own rows,
+// clipped as the whole would be, and the rectangle cut to the band's rows (and a logical pixel
+// beyond them), then its `over` renderer draws the whole on the calling thread again. The bands
+// must read nothing but what the plan behind them owns. Together they give the pixels the
+// renderer gives in one call over the whole. The planner may also list the boxes (view
+// coordinates) of what the bands will draw: they are then cut where each takes about as long,
+// else into even rows.
 class CachedLayer {
 public:
     using Renderer = std::function<void(pf::GraphicsContext& context, const pf::Rect& rect)>;
-    using Preparer = std::function<bool(const pf::Rect& rect, std::vector<pf::Rect>& drawn)>;
+    struct BandedRendering {
+        Renderer under;
+        Renderer band;
+        Renderer over;
+        std::vector<pf::Rect> drawn;
+    };
+    using Planner = std::function<std::optional<BandedRendering>(const pf::Rect& rect)>;
 
     CachedLayer();
     ~CachedLayer();
@@ -60,10 +69,10 @@ public:
     void mapPixels(const pf::AffineTransform& mapping, const pf::Color& background);
 
     // Brings the bitmap up to date for a view of `size` at `ratio` and answers it (null when the
-    // size is empty or the bitmap cannot be made). Without a preparer everything is rendered on
+    // size is empty or the bitmap cannot be made). Without a planner everything is rendered on
     // the calling thread.
     const pf::Image& update(QSize size, double ratio, const Renderer& renderer,
-                            const Preparer& prepare = {});
+                            const Planner& plan = {});
 
     // As update, on the calling thread and only for what is out of date within `needed` (view
     // coordinates): the rest stays marked, for a later call that needs it.
@@ -91,8 +100,8 @@ public:
 
 private:
     bool prepareSurface(QSize size, double ratio);
-    void renderRegion(const QRegion& dirty, const Renderer& renderer, const Preparer& prepare);
-    void render(const QRect& rect, const Renderer& renderer, const Preparer& prepare);
+    void renderRegion(const QRegion& dirty, const Renderer& renderer, const Planner& plan);
+    void render(const QRect& rect, const Renderer& renderer, const Planner& plan);
     pf::Rect deviceAligned(const QRect& rect) const;
     void keepPixels(pf::BitmapSurface& previous, QSize previousSize);
     // How many bands `rect` is worth cutting into: 1 for a small one.
@@ -100,8 +109,7 @@ private:
     void clipUnlessWhole(pf::GraphicsContext& context, const pf::Rect& area) const;
     void renderWhole(const pf::Rect& area, const Renderer& renderer);
     // False when the bands could not be made (nothing was drawn then).
-    bool renderInBands(const pf::Rect& area, int bands, const Renderer& renderer,
-                       const std::vector<pf::Rect>& drawn);
+    bool renderInBands(const pf::Rect& area, int bands, const BandedRendering& rendering);
     // The rows of `bands` bands over device rows [top, bottom), cut by what is drawn there.
     std::vector<int> bandEdges(int top, int bottom, int bands,
                                const std::vector<pf::Rect>& drawn) const;

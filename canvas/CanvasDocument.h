@@ -4,6 +4,7 @@
 
 #include "model/core/Value.h"
 #include "model/database/DrawnPart.h"
+#include "model/database/MovingRun.h"
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
@@ -12,6 +13,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 class KVColorProfile;
 
@@ -23,11 +25,11 @@ class UndoManager;
 namespace pw {
 
 class CanvasRuler;
+struct DrawingPlan;
 class Observable;
 
 // The document implements it over its settings, database and edit layer; tests give a fake.
-// Everything runs on the main thread, except the drawing calls after prepareConcurrentDrawing
-// answered true.
+// Everything runs on the main thread; threads drawing bands read only the plan planDrawing made.
 class CanvasDocument {
 public:
     virtual ~CanvasDocument() = default;
@@ -95,34 +97,33 @@ public:
                               const pf::AffineTransform& transform) = 0;
     // --- A drag's moving run (DrawnPart) ---
     // Before a drag moves the selection: the run is the selection with whatever lies between
-    // its elements in drawing order; answers which parts the canvas may keep apart while it
-    // moves. None here: the canvas draws the whole.
-    virtual KeptParts beginMovingRun() { return KeptParts::None; }
-    virtual void endMovingRun() {}
-    // One part of the screen drawing over `rect` (Whole: as drawDatabase draws it on screen).
+    // its elements in drawing order, with the parts the canvas may keep apart while it moves.
+    // The canvas keeps it until the drag ends. None here: the canvas draws the whole.
+    virtual std::optional<MovingRun> planMovingRun() { return std::nullopt; }
+    // One part of the screen drawing over `rect` (Whole: as drawDatabase draws it on screen)
+    // while `run` moves.
     virtual void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
-                                  const pf::AffineTransform& transform, DrawnPart part) {
+                                  const pf::AffineTransform& transform, DrawnPart part,
+                                  const MovingRun* run) {
+        (void)run;
         // Without a run everything lies under it.
         if (part == DrawnPart::Whole || part == DrawnPart::Under)
             drawDatabase(context, rect, false, transform);
     }
-    // Before a screen drawing of `rect` (view coordinates, `transform` as for drawDatabase):
-    // fills every cache drawDatabase, drawGridInRect and drawGuidesInRect would fill there and
-    // answers whether they may then run on several threads at once (over bands of `rect`)
-    // changing nothing shared. It may list in `drawn` the view boxes of the elements it will
-    // draw, for the bands to share them out evenly. False here: the canvas then draws on the
-    // main thread alone.
-    virtual bool prepareConcurrentDrawing(const pf::Rect& rect,
-                                          const pf::AffineTransform& transform,
-                                          std::vector<pf::Rect>& drawn) {
+    // A plan of the screen drawing of the database over `rect` (view coordinates, `transform`
+    // as for drawDatabase) for threads drawing bands of it at once, each reading the plan alone
+    // (DrawingPlan::drawScreenBand); the editing that drawDatabase draws over the elements is
+    // then drawn after them by drawDatabaseEditing. Null here: the canvas then draws on the main
+    // thread alone.
+    virtual std::shared_ptr<const DrawingPlan> planDrawing(const pf::Rect& rect,
+                                                           const pf::AffineTransform& transform) {
         (void)rect;
         (void)transform;
-        (void)drawn;
-        return false;
+        return nullptr;
     }
-    // After the drawings a prepareConcurrentDrawing answered true for: what it gathered for
-    // them goes, the drawing may change again. Nothing here.
-    virtual void finishConcurrentDrawing() {}
+    // What drawDatabase draws on screen over the elements: overflow marks, the selection's
+    // highlights, the editors. Nothing here.
+    virtual void drawDatabaseEditing(pf::GraphicsContext& context) { (void)context; }
 };
 
 } // namespace pw

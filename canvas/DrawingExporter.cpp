@@ -9,6 +9,7 @@
 #include "model/services/DrawingOutput.h"
 #include "model/color/KVColorProfile.h"
 #include "model/color/ProfileImageConversion.h"
+#include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
 
@@ -279,8 +280,8 @@ pf::Image DrawingExporter::renderBitmap(const PixelArea& area, double resolution
         context.scaleCTM(1.0, -1.0);
         context.translateCTM(-area.x * pointsPerPixel, -area.y * pointsPerPixel);
     };
-    const bool banded = renderInBands(surface, [&](pf::GraphicsContext& context, int first,
-                                                   int last) {
+    const bool banded = renderInBands(surface, [&](pf::GraphicsContext& context,
+                                                   const DrawingPlan& plan, int first, int last) {
         mapDocument(context);
         // The band's rows in document units, grown by the pixels antialiasing and a shadow's
         // blur mask may spread, so that nothing reaching into them is left out.
@@ -290,7 +291,7 @@ pf::Image DrawingExporter::renderBitmap(const PixelArea& area, double resolution
                             covered.size.width + float(2 * BandMargin * pointsPerPixel),
                             float(bottom - top));
         const pf::GraphicsContext::CurrentContextScope current(&context);
-        _database.drawOutputBand(context, covered, rows);
+        plan.drawOutputBand(context, covered, rows);
     });
     if (!banded) {
         pf::GraphicsContext& context = surface.context();
@@ -305,8 +306,10 @@ pf::Image DrawingExporter::renderBitmap(const PixelArea& area, double resolution
 // and only elements whose ink misses them are left out.
 bool DrawingExporter::renderInBands(pf::BitmapSurface& surface, const BandRenderer& draw) {
     const int bands = std::min(WorkerPool::threadCount(), surface.pixelsHigh() / MinimumBandRows);
-    if (bands < 2 || double(surface.pixelsWide()) * surface.pixelsHigh() < MinimumBandedPixels ||
-        !_database.prepareConcurrentOutput())
+    if (bands < 2 || double(surface.pixelsWide()) * surface.pixelsHigh() < MinimumBandedPixels)
+        return false;
+    const std::shared_ptr<const DrawingPlan> plan = _database.planOutputDrawing();
+    if (!plan)
         return false;
     // Made here, on the thread that owns the bitmap, and handed one to each worker.
     std::vector<std::unique_ptr<pf::BitmapBandSurface>> surfaces;
@@ -321,7 +324,8 @@ bool DrawingExporter::renderInBands(pf::BitmapSurface& surface, const BandRender
         WorkerPool::run(bands, [&](int band) {
             pf::BitmapBandSurface& bandSurface = *surfaces[size_t(band)];
             pf::GraphicsContext& context = bandSurface.context();
-            draw(context, bandSurface.firstRow(), bandSurface.firstRow() + bandSurface.rowCount());
+            draw(context, *plan, bandSurface.firstRow(),
+                 bandSurface.firstRow() + bandSurface.rowCount());
             context.unwind();
         });
     } catch (...) {

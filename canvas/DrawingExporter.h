@@ -26,6 +26,8 @@ class Image;
 
 namespace pw {
 
+struct DrawingPlan;
+
 // The canvas's export rendering over the document's element database and settings. Output shows
 // the drawing alone: no desk, page frame, grid, margins or guides, and (the database being in
 // export mode while it renders) no selection handles or editor points.
@@ -99,10 +101,11 @@ private:
                       bool selection);
     pf::Image renderBitmap(const PixelArea& area, double resolution, bool opaqueWhite,
                            bool selection);
-    // Draws the rows [first, last) of a bitmap into the band's context.
-    using BandRenderer = std::function<void(pf::GraphicsContext& context, int first, int last)>;
-    // Runs `draw` on bands of the bitmap's rows at once; false, with nothing drawn, when the
-    // bitmap is small or an element cannot be drawn from several threads.
+    // Draws the rows [first, last) of a bitmap into the band's context from the plan alone.
+    using BandRenderer = std::function<void(pf::GraphicsContext& context,
+                                            const DrawingPlan& plan, int first, int last)>;
+    // Runs `draw` on bands of the bitmap's rows at once, with the database's output plan;
+    // false, with nothing drawn, when the bitmap is small or an element cannot be drawn so.
     bool renderInBands(pf::BitmapSurface& surface, const BandRenderer& draw);
     void writeBitmap(const QString& path, const QString& type, const pf::Image& image,
                      const KVColorProfile* profile, const ExportOptions& options);

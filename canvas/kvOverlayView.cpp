@@ -204,11 +204,9 @@ void kvOverlayView::drawRectPart(pf::GraphicsContext& context, const pf::Rect& r
         drawRect(context, rect);
 }
 
-bool kvOverlayView::prepareConcurrentDrawRect(const pf::Rect&, std::vector<pf::Rect>&) {
-    return false;
+std::optional<pw::CachedLayer::BandedRendering> kvOverlayView::planBandedDrawRect(const pf::Rect&) {
+    return std::nullopt;
 }
-
-void kvOverlayView::finishConcurrentDrawRect() {}
 
 void kvOverlayView::setFrameSize(pf::Size) {}
 
@@ -261,19 +259,10 @@ const pf::Image& kvOverlayView::updatedMainLayer() {
                                    });
             });
     }
-    try {
-        const pf::Image& image = _mainLayer.update(
-            size(), devicePixelRatioF(),
-            [this](pf::GraphicsContext& context, const pf::Rect& rect) { drawRect(context, rect); },
-            [this](const pf::Rect& rect, std::vector<pf::Rect>& drawn) {
-                return prepareConcurrentDrawRect(rect, drawn);
-            });
-        finishConcurrentDrawRect();
-        return image;
-    } catch (...) {
-        finishConcurrentDrawRect();
-        throw;
-    }
+    return _mainLayer.update(
+        size(), devicePixelRatioF(),
+        [this](pf::GraphicsContext& context, const pf::Rect& rect) { drawRect(context, rect); },
+        [this](const pf::Rect& rect) { return planBandedDrawRect(rect); });
 }
 
 void kvOverlayView::paintEvent(QPaintEvent* event) {

@@ -105,15 +105,10 @@ public:
     // One part of the drawing over `rect` while a run moves, as drawRect draws the whole: the
     // Under part paints every pixel of `rect`. Here every part but Under is empty.
     virtual void drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect, DrawnPart part);
-    // Called on the main thread before a large `rect` is drawn: fills every cache drawRect
-    // would fill over it and answers whether drawRect may then run on several threads at once,
-    // each over a band of `rect`, changing nothing shared; it may list in `drawn` the boxes of
-    // the elements drawRect will draw, for the bands to share them out. False here: drawn on
-    // the main thread.
-    virtual bool prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn);
-    // Called on the main thread after the cached drawing is brought up to date, whether or not
-    // it was prepared, even when it failed. Nothing here.
-    virtual void finishConcurrentDrawRect();
+    // Called on the main thread before a large `rect` is drawn: a rendering of it in bands on
+    // several threads at once, which gives the pixels drawRect gives (CachedLayer), its bands
+    // reading only a plan made here. None here: drawn on the main thread.
+    virtual std::optional<pw::CachedLayer::BandedRendering> planBandedDrawRect(const pf::Rect& rect);
     // The view's new size, after every resize. Nothing here.
     virtual void setFrameSize(pf::Size size);
 
@@ -158,7 +153,7 @@ private:
     int clickCountOf(const QMouseEvent& event);
     void showContextMenu(QEvent* qtEvent, const pf::InputEvent& event,
                          const QPoint& globalPosition);
-    // The cached drawing brought up to date, finishConcurrentDrawRect called after it.
+    // The cached drawing brought up to date.
     const pf::Image& updatedMainLayer();
     void paintOverlayPass(QPainter& painter, const QRect& area, double ratio);
     // The clear surface the overlay pass draws into, kept from pass to pass while its size and

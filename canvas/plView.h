@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -147,8 +148,11 @@ public:
 
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
+    // The document plans the run the selection makes; the canvas keeps it until the drag ends.
     void beginMovingSelection() override;
     void endMovingSelection() override;
+    // Whether the element at `index` moves in the run a drag keeps apart now.
+    bool isMovingInRun(int index) const { return _runMoving && _runMoving->contains(index); }
     void invalidateCursorRectsOverlay() override { kvOverlayView::invalidateCursorRectsOverlay(); }
     bool isGestureRunning() const { return _gesture != nullptr; }
     // An event of a drag that began outside the canvas (on a ruler), in the canvas's
@@ -187,10 +191,10 @@ public:
     // --- Drawing ---
     // The main layer: the printing path when the context does not draw to the screen.
     void drawRect(pf::GraphicsContext& context, const pf::Rect& rect) override;
-    // Desk, page, grid, margin and guides only read the view and the settings: the document
-    // decides for its drawing.
-    bool prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn) override;
-    void finishConcurrentDrawRect() override;
+    // The bands draw the document's plan of its drawing alone (CanvasDocument::planDrawing):
+    // the desk, the page and the grid under the drawing are drawn before them on the main
+    // thread, the document's editing, the grid over the drawing and the guides after them.
+    std::optional<pw::CachedLayer::BandedRendering> planBandedDrawRect(const pf::Rect& rect) override;
     // On screen (`rect` in view coordinates): the desk, the white page framed in the grid
     // colour, the grid under the drawing (or over it with drawOnTop), the margin frame, the
     // drawing and the guides. Printing (`rect` in document coordinates): the drawing alone.
@@ -290,6 +294,13 @@ protected:
 
 private:
     void drawDeskAndPage(pf::GraphicsContext& context, const pf::Rect& rect);
+    // What lies under the database's drawing over `rect` (view coordinates): the desk, the page
+    // and the grid unless it is drawn on top; and what lies over it: the grid drawn on top and
+    // the guides.
+    void drawBeneathDrawing(pf::GraphicsContext& context, const pf::Rect& rect);
+    void drawAboveDrawing(pf::GraphicsContext& context, const pf::Rect& rect);
+    // The document area the grid covers in a drawing of `rect` (view coordinates).
+    pf::Rect gridAreaOf(const pf::Rect& rect) const;
     // The view's bounds in document coordinates.
     pf::Rect visibleDocumentArea() const;
     // The scale `step` away from the present one, stopped at the ends of the range.
@@ -314,6 +325,7 @@ private:
 
     kvViewport _viewport;
     HighlightList _highlightDatabase;
+    std::optional<pw::MovingRun> _runMoving; // while a drag moves a run
     QPointer<QLabel> _statusBar;
     pf::AttributedString _statusText;
     QPointer<pw::CanvasScroller> _verticalScroller;

@@ -2,6 +2,7 @@
 // the overlay pass; PDF data of an area.
 #include "canvas/plView.h"
 
+#include "model/database/DrawingPlan.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/settings/plHighlightObject.h"
@@ -46,12 +47,29 @@ void plView::drawRect(pf::GraphicsContext& context, const pf::Rect& rect) {
     drawRectIsPrinting(context, rect, !context.isDrawingToScreen());
 }
 
-bool plView::prepareConcurrentDrawRect(const pf::Rect& rect, std::vector<pf::Rect>& drawn) {
-    return _document.prepareConcurrentDrawing(rect, _viewport.viewportTransform(), drawn);
-}
-
-void plView::finishConcurrentDrawRect() {
-    _document.finishConcurrentDrawing();
+std::optional<pw::CachedLayer::BandedRendering> plView::planBandedDrawRect(const pf::Rect& rect) {
+    const pf::AffineTransform transform = _viewport.viewportTransform();
+    std::shared_ptr<const pw::DrawingPlan> plan = _document.planDrawing(rect, transform);
+    if (!plan)
+        return std::nullopt;
+    pw::CachedLayer::BandedRendering rendering;
+    rendering.under = [this](pf::GraphicsContext& context, const pf::Rect& area) {
+        drawBeneathDrawing(context, area);
+    };
+    rendering.band = [plan, transform](pf::GraphicsContext& context, const pf::Rect& area) {
+        context.concatCTM(transform);
+        plan->drawScreenBand(context, area);
+    };
+    rendering.over = [this](pf::GraphicsContext& context, const pf::Rect& area) {
+        {
+            SavedGState saved(context);
+            _viewport.concat(context);
+            _document.drawDatabaseEditing(context);
+        }
+        drawAboveDrawing(context, area);
+    };
+    rendering.drawn = plan->viewBoxes();
+    return rendering;
 }
 
 void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& rect, bool printing) {
@@ -63,32 +81,49 @@ void plView::drawRectIsPrinting(pf::GraphicsContext& context, const pf::Rect& re
 }
 
 void plView::drawRectPart(pf::GraphicsContext& context, const pf::Rect& rect, DrawnPart part) {
-    const bool under = part == DrawnPart::Whole || part == DrawnPart::Under;
-    const bool over = part == DrawnPart::Whole || part == DrawnPart::Over;
+    if (part == DrawnPart::Whole || part == DrawnPart::Under)
+        drawBeneathDrawing(context, rect);
+    {
+        SavedGState saved(context);
+        _viewport.concat(context);
+        _document.drawDatabasePart(context, rect, _viewport.viewportTransform(), part,
+                                   _runMoving ? &*_runMoving : nullptr);
+    }
+    if (part == DrawnPart::Whole || part == DrawnPart::Over)
+        drawAboveDrawing(context, rect);
+}
+
+void plView::drawBeneathDrawing(pf::GraphicsContext& context, const pf::Rect& rect) {
     SavedGState saved(context);
-    if (under)
-        drawDeskAndPage(context, rect);
+    drawDeskAndPage(context, rect);
     _viewport.concat(context);
-    // The grid only where it is drawn now: the lines of a whole large page would outnumber
-    // what the grid draws at all, and the sub-grid would vanish while points still snap to it.
-    const pf::Rect gridArea = pf::intersectionRect(
-        _document.documentRect(), _viewport.inverseViewportTransform().transformRect(rect));
-    if (under && !_document.drawOnTop())
-        drawGrid(context, gridArea);
-    _document.drawDatabasePart(context, rect, _viewport.viewportTransform(), part);
-    if (over && _document.drawOnTop())
-        drawGrid(context, gridArea);
-    if (over)
-        _document.drawGuidesInRect(context, visibleDocumentArea());
+    if (!_document.drawOnTop())
+        drawGrid(context, gridAreaOf(rect));
+}
+
+void plView::drawAboveDrawing(pf::GraphicsContext& context, const pf::Rect& rect) {
+    SavedGState saved(context);
+    _viewport.concat(context);
+    if (_document.drawOnTop())
+        drawGrid(context, gridAreaOf(rect));
+    _document.drawGuidesInRect(context, visibleDocumentArea());
+}
+
+// The grid only where it is drawn now: the lines of a whole large page would outnumber what the
+// grid draws at all, and the sub-grid would vanish while points still snap to it.
+pf::Rect plView::gridAreaOf(const pf::Rect& rect) const {
+    return pf::intersectionRect(_document.documentRect(),
+                                _viewport.inverseViewportTransform().transformRect(rect));
 }
 
 void plView::beginMovingSelection() {
-    beginMovingRun(_document.beginMovingRun());
+    _runMoving = _document.planMovingRun();
+    beginMovingRun(_runMoving ? _runMoving->kept : KeptParts::None);
 }
 
 void plView::endMovingSelection() {
     endMovingRun();
-    _document.endMovingRun();
+    _runMoving.reset();
 }
 
 void plView::drawDeskAndPage(pf::GraphicsContext& context, const pf::Rect& rect) {

@@ -232,7 +232,7 @@ void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
 }
 
 void MyDocument::setNeedToUpdateMovedElement(int index, const pf::Rect& area) {
-    scheduleUpdate(area, _database->isMovingInRun(int(index)));
+    scheduleUpdate(area, _view && _view->isMovingInRun(int(index)));
 }
 
 void MyDocument::scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly) {
@@ -492,31 +492,23 @@ void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect
     _database->drawRectIsPrinting(context, rect, printing, transform);
 }
 
-KeptParts MyDocument::beginMovingRun() {
-    return _database->beginMovingRun(_database->selectedElements());
-}
-
-void MyDocument::endMovingRun() {
-    _database->endMovingRun();
+std::optional<pw::MovingRun> MyDocument::planMovingRun() {
+    return _database->movingRunOf(_database->selectedElements());
 }
 
 void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
-                                  const pf::AffineTransform& transform, DrawnPart part) {
-    _database->drawScreenPart(context, rect, transform, part);
+                                  const pf::AffineTransform& transform, DrawnPart part,
+                                  const pw::MovingRun* run) {
+    _database->drawScreenPart(context, rect, transform, part, run);
 }
 
-// The grid and the guides only read the settings.
-bool MyDocument::prepareConcurrentDrawing(const pf::Rect& rect,
-                                          const pf::AffineTransform& transform,
-                                          std::vector<pf::Rect>& drawn) {
-    if (!_database->prepareConcurrentDrawing(rect, transform))
-        return false;
-    drawn = _database->preparedDrawingBoxes();
-    return true;
+std::shared_ptr<const pw::DrawingPlan> MyDocument::planDrawing(const pf::Rect& rect,
+                                                               const pf::AffineTransform& transform) {
+    return _database->planScreenDrawing(rect, transform);
 }
 
-void MyDocument::finishConcurrentDrawing() {
-    _database->finishConcurrentDrawing();
+void MyDocument::drawDatabaseEditing(pf::GraphicsContext& context) {
+    _database->drawEditing(context);
 }
 
 void MyDocument::changedUnit() {

@@ -255,13 +255,13 @@ public:
     void clearExcludeElementList() override;
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform) override;
-    KeptParts beginMovingRun() override;
-    void endMovingRun() override;
+    std::optional<pw::MovingRun> planMovingRun() override;
     void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
-                          const pf::AffineTransform& transform, DrawnPart part) override;
-    bool prepareConcurrentDrawing(const pf::Rect& rect, const pf::AffineTransform& transform,
-                                  std::vector<pf::Rect>& drawn) override;
-    void finishConcurrentDrawing() override;
+                          const pf::AffineTransform& transform, DrawnPart part,
+                          const pw::MovingRun* run) override;
+    std::shared_ptr<const pw::DrawingPlan> planDrawing(const pf::Rect& rect,
+                                                       const pf::AffineTransform& transform) override;
+    void drawDatabaseEditing(pf::GraphicsContext& context) override;
     void changedUnit() override;
 
     void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,

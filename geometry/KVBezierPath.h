@@ -223,6 +223,8 @@ public:
     // drawing from several threads at once needs it built before.
     const pf::DrawablePath& drawablePath() const&;
     const pf::DrawablePath& drawablePath() const&& = delete;
+    // The same, shared: it stays as it is while the path changes or goes.
+    std::shared_ptr<const pf::DrawablePath> sharedDrawablePath() const;
     // Drops the cached platform path and joins; every change of elements or points calls it.
     void invalidateCache() {
         _pathRef.reset();

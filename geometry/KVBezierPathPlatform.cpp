@@ -104,6 +104,12 @@ const pf::DrawablePath& KVBezierPath::drawablePath() const& {
     return *_pathRef;
 }
 
+std::shared_ptr<const pf::DrawablePath> KVBezierPath::sharedDrawablePath() const {
+    if (!_pathRef)
+        buildCGPath();
+    return _pathRef;
+}
+
 const StrokeJoins& KVBezierPath::strokeJoins() const {
     if (!_strokeJoins)
         _strokeJoins = ::strokeJoins(_pathElements);

@@ -3,7 +3,6 @@
 #include "model/database/plDatabase.h"
 
 #include "model/color/KVColorProfile.h"
-#include "model/database/PreparedDrawing.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plLayer.h"
 #include "model/elements/DeletedSlot.h"

@@ -6,6 +6,7 @@
 #include "model/core/MutableArray.h"
 #include "model/core/Observable.h"
 #include "model/database/DrawnPart.h"
+#include "model/database/MovingRun.h"
 #include "model/database/plTextOnPathEditor.h"
 
 #include "platform/archives/Coding.h"
@@ -28,7 +29,6 @@ class KVColorProfile;
 class plBezierPathEditor;
 class plDatabaseElement;
 class plLayer;
-struct PreparedDrawing;
 
 namespace pf {
 class GraphicsContext;
@@ -36,6 +36,7 @@ class KeyedUnarchiver;
 } // namespace pf
 
 namespace pw {
+struct DrawingPlan;
 class DocumentServices;
 class FillTextSystem;
 } // namespace pw
@@ -118,14 +119,9 @@ public:
     void setDocument(const pw::DocumentServices* document) { _document = document; }
 
     // --- A moving run (DrawnPart). ---
-    // While a drag moves the elements at `indexes`: the run is from the first of them drawn to
-    // the last, and answers which parts a view may keep apart meanwhile; None (and no run)
-    // when none of them is drawn.
-    KeptParts beginMovingRun(const std::vector<int>& indexes);
-    void endMovingRun() { _movingRun.reset(); }
-    // Whether the element at `index` is one of the moving ones: its changes leave the parts
-    // under and over the run as they were.
-    bool isMovingInRun(int index) const;
+    // The run a drag of the elements at `indexes` makes: from the first of them drawn to the
+    // last, with the parts a view may keep apart meanwhile; none when none of them is drawn.
+    std::optional<pw::MovingRun> movingRunOf(const std::vector<int>& indexes) const;
 
     // --- Colour profile. ---
     const std::shared_ptr<KVColorProfile>& colorProfile() const { return _colorProfile; }
@@ -297,30 +293,27 @@ public:
     // One part of a screen drawing (as drawRectIsPrinting(context, rect, false,
     // viewportTransf) draws the whole): the elements of that part and, over the Run and Over
     // parts, the overflow marks of their elements; the highlights and the editors over Over.
-    // Without a run everything is Under.
+    // Without a run (null, or one the drawing has changed past) everything is Under.
     void drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
-                        const pf::AffineTransform& viewportTransf, DrawnPart part);
-    // Before a screen drawing over `rect` (as drawRectIsPrinting takes it): prepares every
-    // element it would draw there and every selected one (plDatabaseElement::
-    // prepareConcurrentDrawing), and answers whether drawRectIsPrinting may then run on several
-    // threads at once over parts of `rect`. False when one of them cannot be drawn so, or while
-    // the node editor or the text on path editor is open. On true it also lists the elements
-    // drawn there with their ink bounds: the drawings over parts of `rect` through the same
-    // viewport then look only at those, until finishConcurrentDrawing.
-    bool prepareConcurrentDrawing(pf::Rect rect, const pf::AffineTransform& viewportTransf);
-    // After the drawings prepareConcurrentDrawing prepared: forgets its list, which a change of
-    // the drawing would leave out of date.
-    void finishConcurrentDrawing();
-    // The view boxes of the elements the prepared drawing draws, in drawing order; none outside
-    // a prepared drawing.
-    std::vector<pf::Rect> preparedDrawingBoxes() const;
-    // Draws for output as drawRectIsPrinting(context, area, true, identity) does, leaving out
-    // the elements whose ink bounds miss `band` (document coordinates, grown by what
-    // antialiasing may spread): one band of a bitmap that several threads draw at once.
-    void drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band);
-    // The same before drawRectIsPrinting draws for output (printing, export) at the offscreen
-    // resolution: every element it draws is prepared, output culling none.
-    bool prepareConcurrentOutput();
+                        const pf::AffineTransform& viewportTransf, DrawnPart part,
+                        const pw::MovingRun* run);
+    // A plan of the screen drawing over `rect` (as drawRectIsPrinting takes it) for threads
+    // drawing bands of it at once (DrawingPlan): the elements it would draw there, each prepared
+    // (plDatabaseElement::prepareConcurrentDrawing) and held as its plain drawing or a copy, with
+    // its ink bounds. Null when one of them cannot be
+    // drawn so, or while the node editor or the text on path editor is open: drawRectIsPrinting
+    // then draws on the main thread. The bands draw the elements alone: drawEditing goes over
+    // them after.
+    std::shared_ptr<const pw::DrawingPlan> planScreenDrawing(pf::Rect rect,
+                                                             const pf::AffineTransform& viewportTransf);
+    // The same for output (printing, export) at the offscreen resolution: every element drawn,
+    // none culled. Null when one of them cannot be drawn so.
+    std::shared_ptr<const pw::DrawingPlan> planOutputDrawing();
+    // The overflow marks, the selection highlights and the editors over `part` of a screen
+    // drawing (the parts of `run`), as drawRectIsPrinting draws them over the elements; nothing
+    // while exporting.
+    void drawEditing(pf::GraphicsContext& context, DrawnPart part = DrawnPart::Whole,
+                     const pw::MovingRun* run = nullptr);
     // The selection decoration of the elements at `indexes` into the current graphics context:
     // the first in the accent colour, the others in grey; elements excluded from drawing or open
     // in the node editor are left out.
@@ -344,28 +337,15 @@ private:
     void drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                       const std::optional<pf::Rect>& cull, float resolution,
                       const std::function<void()>& elementDrawn,
-                      DrawnPart part = DrawnPart::Whole);
-    // The drawing loop of a screen drawing of `rect` (view coordinates) over a prepared list.
-    void drawPreparedElements(pf::GraphicsContext& context, pf::Rect rect, pf::Rect area,
-                              const PreparedDrawing& prepared, float resolution,
-                              const std::function<void()>& elementDrawn);
-    // One element of the drawing loop, its colour profile given already, in a saved state with
-    // its transformation and blend mode.
-    void drawElement(pf::GraphicsContext& context, plDatabaseElement& element, pf::Rect area,
-                     bool isPrinting, float resolution);
-    // The prepared list, when it was made for a screen drawing of `rect` through
-    // `viewportTransf` (or of a larger area holding it); null otherwise.
-    const PreparedDrawing* preparedDrawingFor(pf::Rect rect,
-                                              const pf::AffineTransform& viewportTransf) const;
-    // The selection highlights and the editors, unless dragging or exporting.
-    void drawEditing(pf::GraphicsContext& context, DrawnPart part = DrawnPart::Whole);
-    // The first and the last element of the moving run, null without one.
-    std::pair<const plDatabaseElement*, const plDatabaseElement*> movingRunEnds() const;
-    // prepareConcurrentDrawing's work over the elements drawRectIsPrinting(isPrinting) draws
-    // that `cull` (none: no culling) keeps, each appended to `listed` when given. Without a
-    // list the bands cull by every element's ink bounds, which a text on path lays out.
-    bool prepareElementsForConcurrentDrawing(bool isPrinting, const std::optional<pf::Rect>& cull,
-                                             float resolution, PreparedDrawing* listed);
+                      DrawnPart part = DrawnPart::Whole, const pw::MovingRun* run = nullptr);
+    // The first and the last element of `run`, null without one.
+    std::pair<const plDatabaseElement*, const plDatabaseElement*>
+    movingRunEnds(const pw::MovingRun* run) const;
+    // The plan of the elements drawRectIsPrinting(isPrinting) draws that `cull` (none: no
+    // culling) keeps; null when one of them cannot be drawn on several threads at once.
+    std::shared_ptr<pw::DrawingPlan> planElements(bool isPrinting,
+                                                  const std::optional<pf::Rect>& cull,
+                                                  float resolution);
     void decodeLayers(pf::KeyedUnarchiver& coder);
     void decodeElements(pf::KeyedUnarchiver& coder);
     void ensureSoundLayers();
@@ -385,15 +365,6 @@ private:
     std::optional<std::set<int64_t>> _excludeFromDraw;
     std::shared_ptr<KVColorProfile> _colorProfile;
     float _offscreenRenderingResolution = 72.0f;
-    // What prepareConcurrentDrawing found to draw; null outside a prepared drawing.
-    std::unique_ptr<PreparedDrawing> _preparedDrawing;
-    // The slots of the moving run's first and last elements, and of the moving ones (sorted).
-    struct MovingRun {
-        int first;
-        int last;
-        std::vector<int> moving;
-    };
-    std::optional<MovingRun> _movingRun;
     std::unique_ptr<plBezierPathEditor> _bezierPathEditor;
     std::unique_ptr<plTextOnPathEditor> _textOnPathEditor;
     bool _dragging = false;

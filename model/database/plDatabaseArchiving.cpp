@@ -8,7 +8,6 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plElementExtra.h"
 #include "model/database/plLayer.h"
-#include "model/database/PreparedDrawing.h"
 
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/archives/KeyedUnarchiver.h"

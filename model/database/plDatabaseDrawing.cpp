@@ -6,7 +6,8 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/plLayer.h"
-#include "model/database/PreparedDrawing.h"
+#include "model/database/DrawingPlan.h"
+#include "model/database/ElementDrawing.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -19,90 +20,10 @@
 
 namespace {
 
-// One element drawn to the screen: a plain shape from its record, within a run of the plain
-// drawings around it (begun when needed), in one pass as in bands, so that a part drawn either
-// way gives the same pixels; any other element as `drawWhole` draws it, ending the run.
-template <class DrawWhole>
-void drawOnScreen(pf::GraphicsContext& context, const std::optional<pf::PlainPathDrawing>& plain,
-                  std::optional<pf::GraphicsContext::PlainPathRun>& plainRun,
-                  DrawWhole&& drawWhole) {
-    if (plain) {
-        if (!plainRun)
-            plainRun.emplace(context);
-        context.drawPlainPath(*plain);
-        return;
-    }
-    plainRun.reset();
-    drawWhole();
-}
-
-// The bounding box of the rectangle's corners mapped by `transform`; a mirroring or rotating
-// viewport maps the rectangle's origin to any of its corners.
-pf::Rect mappedBounds(const pf::AffineTransform& transform, const pf::Rect& rect) {
-    const std::array<pf::PointD, 4> corners{
-        pf::PointD(pf::minX(rect), pf::minY(rect)), pf::PointD(pf::maxX(rect), pf::minY(rect)),
-        pf::PointD(pf::minX(rect), pf::maxY(rect)), pf::PointD(pf::maxX(rect), pf::maxY(rect))};
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
-    double x1 = -x0, y1 = -x0;
-    for (const pf::PointD& corner : corners) {
-        const pf::PointD p = transform.transformPoint(corner);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return pf::Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
-}
-
-bool isFiniteRect(const pf::Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
-// View pixels beyond an element's ink bounds that its drawing may still touch: antialiasing
-// spreads a pixel, a shadow's blur mask is two pixels wider than its blur.
-constexpr float AntialiasMargin = 1.0f;
-constexpr float CullingMargin = 3.0f;
-
-// The document area a screen drawing of `rect` (view coordinates) covers, for culling elements
-// whose drawing reaches `margin` view pixels beyond their ink bounds; none without an inverse
-// viewport (a degenerate one), when nothing is culled.
-std::optional<pf::Rect> cullingArea(pf::Rect rect, const pf::AffineTransform& viewportTransf,
-                                    float margin = CullingMargin) {
-    const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
-    if (!toDocument)
-        return std::nullopt;
-    const pf::Rect area = mappedBounds(*toDocument, pf::insetRect(rect, -margin, -margin));
-    if (!isFiniteRect(area))
-        return std::nullopt;
-    return area;
-}
-
-bool isCulled(const pf::Rect& inkBounds, const std::optional<pf::Rect>& area) {
-    return area && !pf::intersectsRect(inkBounds, *area);
-}
-
-// True when the style of the element, or of a member of it at any depth, passes `test`.
-template <class Test> bool anyStyleIn(const plDatabaseElement& element, const Test& test) {
-    if (test(*element.attribute()))
-        return true;
-    if (const auto* group = dynamic_cast<const plDatabaseGroup*>(&element))
-        for (const auto& member : group->elementsInGroup())
-            if (anyStyleIn(*member, test))
-                return true;
-    return false;
-}
-
-// True when the element, or a member of it, casts a shadow: its blur reaches past the ink bounds.
-bool castsShadow(const plDatabaseElement& element) {
-    return anyStyleIn(element, [](const plAttribute& style) { return style.hasShadow(); });
-}
-
-// True when the element's ink bounds are found by laying out the glyphs of a text on path
-// (its own or a member's), which changes the text on path's state.
-bool boundsLayOutText(const plDatabaseElement& element) {
-    return anyStyleIn(element, [](const plAttribute& style) { return bool(style.textOnPath()); });
-}
+using pw::anyStyleIn;
+using pw::cullingArea;
+using pw::isCulled;
+using pw::mappedBounds;
 
 // Follows a drawing loop through a moving run (DrawnPart): where each element lies. Without
 // a run every element lies under it.
@@ -236,19 +157,15 @@ void plDatabase::drawRectIsPrinting(pf::GraphicsContext& context, pf::Rect rect,
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
     const float resolution = isPrinting ? _offscreenRenderingResolution : viewScale() * 72.0f;
-    if (const PreparedDrawing* prepared =
-            isPrinting ? nullptr : preparedDrawingFor(rect, viewportTransf)) {
-        drawPreparedElements(context, rect, area, *prepared, resolution, elementDrawn);
-    } else {
-        const std::optional<pf::Rect> cull =
-            isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
-        drawElements(context, area, isPrinting, cull, resolution, elementDrawn);
-    }
+    const std::optional<pf::Rect> cull =
+        isPrinting ? std::nullopt : cullingArea(rect, viewportTransf);
+    drawElements(context, area, isPrinting, cull, resolution, elementDrawn);
     drawEditing(context);
 }
 
 void plDatabase::drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
-                                const pf::AffineTransform& viewportTransf, DrawnPart part) {
+                                const pf::AffineTransform& viewportTransf, DrawnPart part,
+                                const pw::MovingRun* run) {
     if (part == DrawnPart::Whole) {
         drawRectIsPrinting(context, rect, false, viewportTransf);
         return;
@@ -256,20 +173,16 @@ void plDatabase::drawScreenPart(pf::GraphicsContext& context, pf::Rect rect,
     const std::optional<pf::AffineTransform> toDocument = viewportTransf.inverted();
     const pf::Rect area = toDocument ? mappedBounds(*toDocument, rect) : rect;
     drawElements(context, area, false, cullingArea(rect, viewportTransf), viewScale() * 72.0f, {},
-                 part);
-    drawEditing(context, part);
-}
-
-void plDatabase::drawOutputBand(pf::GraphicsContext& context, pf::Rect area, pf::Rect band) {
-    drawElements(context, area, true, band, _offscreenRenderingResolution, {});
-    drawEditing(context);
+                 part, run);
+    drawEditing(context, part, run);
 }
 
 void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool isPrinting,
                               const std::optional<pf::Rect>& cull, float resolution,
-                              const std::function<void()>& elementDrawn, DrawnPart part) {
+                              const std::function<void()>& elementDrawn, DrawnPart part,
+                              const pw::MovingRun* run) {
     std::optional<pf::GraphicsContext::PlainPathRun> plainRun;
-    const auto [first, last] = movingRunEnds();
+    const auto [first, last] = movingRunEnds(run);
     RunPlaces places(first, last);
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (places.next(element) != part && part != DrawnPart::Whole)
@@ -278,48 +191,18 @@ void plDatabase::drawElements(pf::GraphicsContext& context, pf::Rect area, bool 
             return;
         element.attribute()->changeColorprofile(_colorProfile);
         if (isPrinting)
-            drawElement(context, element, area, true, resolution);
+            pw::drawPlacedElement(context, element, area, false, _colorProfile, resolution);
         else
-            drawOnScreen(context, element.plainDrawing(), plainRun,
-                         [&] { drawElement(context, element, area, false, resolution); });
+            pw::drawOnScreen(context, element.plainDrawing(), plainRun, [&] {
+                pw::drawPlacedElement(context, element, area, true, _colorProfile, resolution);
+            });
         if (elementDrawn)
             elementDrawn();
     });
 }
 
-// The elements listed, not every element of the drawing, each given the colour profile when it
-// was listed. Those casting no shadow are culled by the antialiasing pixel alone: in a band,
-// many elements come that close to its edges.
-void plDatabase::drawPreparedElements(pf::GraphicsContext& context, pf::Rect rect, pf::Rect area,
-                                      const PreparedDrawing& prepared, float resolution,
-                                      const std::function<void()>& elementDrawn) {
-    const std::optional<pf::Rect> cull = cullingArea(rect, prepared.viewportTransf);
-    const std::optional<pf::Rect> tightCull =
-        cullingArea(rect, prepared.viewportTransf, AntialiasMargin);
-    std::optional<pf::GraphicsContext::PlainPathRun> plainRun;
-    for (const PreparedDrawing::Entry& entry : prepared.entries) {
-        if (isCulled(entry.inkBounds, tightCull) &&
-            (isCulled(entry.inkBounds, cull) || entry.plain || !castsShadow(*entry.element)))
-            continue;
-        drawOnScreen(context, entry.plain, plainRun,
-                     [&] { drawElement(context, *entry.element, area, false, resolution); });
-        if (elementDrawn)
-            elementDrawn();
-    }
-}
-
-void plDatabase::drawElement(pf::GraphicsContext& context, plDatabaseElement& element,
-                             pf::Rect area, bool isPrinting, float resolution) {
-    const plAttribute& style = *element.attribute();
-    context.saveGState();
-    context.concatCTM(element.transformation());
-    if (style.CGBlendMode() != 0)
-        context.setBlendMode(pf::blendModeFromCode(style.CGBlendMode()));
-    element.drawRect(area, context, !isPrinting, _colorProfile, resolution);
-    context.restoreGState();
-}
-
-void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
+void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part,
+                             const pw::MovingRun* run) {
     if (_exportMode)
         return;
     pf::GraphicsContext::CurrentContextScope current(&context);
@@ -327,7 +210,7 @@ void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
     // a drag too (a part of the view drawn again must show what the rest shows): the words left
     // out are otherwise lost without a sign.
     if (context.isDrawingToScreen()) {
-        const auto [first, last] = movingRunEnds();
+        const auto [first, last] = movingRunEnds(run);
         RunPlaces places(first, last);
         forEachElementDrawn(false, [&](const plDatabaseElement& element) {
             if (marksOverflowIn(part, places.next(element)))
@@ -343,8 +226,7 @@ void plDatabase::drawEditing(pf::GraphicsContext& context, DrawnPart part) {
 
 // --- A moving run. ---
 
-KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
-    _movingRun.reset();
+std::optional<pw::MovingRun> plDatabase::movingRunOf(const std::vector<int>& indexes) const {
     std::unordered_set<const plDatabaseElement*> moving;
     for (int index : indexes)
         if (index >= 0 && size_t(index) < _database.size())
@@ -358,7 +240,7 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
         last = &element;
     });
     if (!first)
-        return KeptParts::None;
+        return std::nullopt;
     const auto slotOf = [this](const plDatabaseElement* element) {
         for (size_t i = 0; i < _database.size(); ++i)
             if (_database[i].get() == element)
@@ -367,7 +249,6 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
     };
     std::vector<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
-    _movingRun = MovingRun{slotOf(first), slotOf(last), std::move(sorted)};
     // Blending reads what lies under: an Over part of another blend mode cannot be kept on a
     // clear bitmap of its own.
     bool blended = false;
@@ -379,95 +260,63 @@ KeptParts plDatabase::beginMovingRun(const std::vector<int>& indexes) {
                        return style.CGBlendMode() != 0;
                    }));
     });
-    return blended ? KeptParts::Under : KeptParts::UnderAndOver;
+    return pw::MovingRun{slotOf(first), slotOf(last), std::move(sorted),
+                         blended ? KeptParts::Under : KeptParts::UnderAndOver};
 }
 
-bool plDatabase::isMovingInRun(int index) const {
-    return _movingRun &&
-           std::binary_search(_movingRun->moving.begin(), _movingRun->moving.end(), index);
-}
-
-std::pair<const plDatabaseElement*, const plDatabaseElement*> plDatabase::movingRunEnds() const {
-    if (!_movingRun || _movingRun->first >= count() || _movingRun->last >= count())
+std::pair<const plDatabaseElement*, const plDatabaseElement*>
+plDatabase::movingRunEnds(const pw::MovingRun* run) const {
+    if (!run || run->first >= count() || run->last >= count())
         return {nullptr, nullptr};
-    return {_database[size_t(_movingRun->first)].get(), _database[size_t(_movingRun->last)].get()};
+    return {_database[size_t(run->first)].get(), _database[size_t(run->last)].get()};
 }
 
-bool plDatabase::prepareConcurrentDrawing(pf::Rect rect,
-                                          const pf::AffineTransform& viewportTransf) {
-    _preparedDrawing.reset();
-    auto prepared = std::make_unique<PreparedDrawing>(PreparedDrawing{rect, viewportTransf, {}});
-    if (!prepareElementsForConcurrentDrawing(false, cullingArea(rect, viewportTransf),
-                                             viewScale() * 72.0f, prepared.get()))
-        return false;
-    _preparedDrawing = std::move(prepared);
-    return true;
+std::shared_ptr<const pw::DrawingPlan>
+plDatabase::planScreenDrawing(pf::Rect rect, const pf::AffineTransform& viewportTransf) {
+    std::shared_ptr<pw::DrawingPlan> plan =
+        planElements(false, cullingArea(rect, viewportTransf), viewScale() * 72.0f);
+    if (plan)
+        plan->viewportTransf = viewportTransf;
+    return plan;
 }
 
-void plDatabase::finishConcurrentDrawing() {
-    _preparedDrawing.reset();
+std::shared_ptr<const pw::DrawingPlan> plDatabase::planOutputDrawing() {
+    return planElements(true, std::nullopt, _offscreenRenderingResolution);
 }
 
-std::vector<pf::Rect> plDatabase::preparedDrawingBoxes() const {
-    std::vector<pf::Rect> boxes;
-    if (!_preparedDrawing)
-        return boxes;
-    boxes.reserve(_preparedDrawing->entries.size());
-    for (const PreparedDrawing::Entry& entry : _preparedDrawing->entries)
-        boxes.push_back(mappedBounds(_preparedDrawing->viewportTransf, entry.inkBounds));
-    return boxes;
-}
-
-const PreparedDrawing*
-plDatabase::preparedDrawingFor(pf::Rect rect, const pf::AffineTransform& viewportTransf) const {
-    if (!_preparedDrawing || _preparedDrawing->viewportTransf != viewportTransf)
-        return nullptr;
-    // A band's rows are cut from the prepared area: a rounding beyond it is no other area.
-    const pf::Rect prepared = pf::insetRect(_preparedDrawing->rect, -0.5f, -0.5f);
-    return pf::containsRect(prepared, rect) ? _preparedDrawing.get() : nullptr;
-}
-
-bool plDatabase::prepareConcurrentOutput() {
-    // Printing culls nothing: every element drawn is prepared.
-    return prepareElementsForConcurrentDrawing(true, std::nullopt, _offscreenRenderingResolution,
-                                               nullptr);
-}
-
-bool plDatabase::prepareElementsForConcurrentDrawing(bool isPrinting,
-                                                     const std::optional<pf::Rect>& cull,
-                                                     float resolution, PreparedDrawing* listed) {
+// Each element is prepared on this thread, where its caches may be filled, and the plan takes
+// what the bands read from it then: the ink bounds, and the plain drawing (which holds its path)
+// or else a copy, made after the preparation and prepared itself, which shares nothing mutable
+// with the element. On screen a plain drawing is the element's whole drawing.
+std::shared_ptr<pw::DrawingPlan> plDatabase::planElements(bool isPrinting,
+                                                          const std::optional<pf::Rect>& cull,
+                                                          float resolution) {
     if (_bezierPathEditor->element() || _textOnPathEditor->element())
-        return false;
+        return nullptr;
+    auto plan = std::make_shared<pw::DrawingPlan>();
+    plan->resolution = resolution;
+    plan->colorProfile = _colorProfile;
     bool concurrent = true;
     forEachElementDrawn(isPrinting, [&](plDatabaseElement& element) {
         if (!concurrent)
             return;
-        if (!listed) {
-            // Every band's culling reads the ink bounds of every element.
-            concurrent = !boundsLayOutText(element) &&
-                         element.prepareConcurrentDrawing(_colorProfile, resolution);
-            return;
-        }
-        // The bands read the ink bounds listed here, never an element's own.
         const pf::Rect ink = element.inkBounds();
         if (isCulled(ink, cull))
             return;
         concurrent = element.prepareConcurrentDrawing(_colorProfile, resolution);
-        if (concurrent)
-            listed->entries.push_back({&element, ink, element.plainDrawing()});
+        if (!concurrent)
+            return;
+        pw::DrawingPlan::Element planned{ink, false, std::nullopt, nullptr};
+        if (!isPrinting)
+            planned.plain = element.plainDrawing();
+        if (!planned.plain) {
+            planned.castsShadow = pw::castsShadow(element);
+            planned.copy.reset(static_cast<plDatabaseElement*>(element.copyObject().release()));
+            concurrent = planned.copy->prepareConcurrentDrawing(_colorProfile, resolution);
+        }
+        plan->elements.push_back(std::move(planned));
     });
-    if (!concurrent || _dragging || _exportMode)
-        return concurrent;
-    // The highlights' accent comes from the application's palette, which is made on first use.
-    if (!_selectedElements.empty())
-        alternateSelectedControlColor();
-    for (int index : _selectedElements) {
-        if (index < 0 || size_t(index) >= _database.size() || isExcludedFromDraw(index))
-            continue;
-        if (!_database[size_t(index)]->prepareConcurrentDrawing(_colorProfile, resolution))
-            return false;
-    }
-    return true;
+    return concurrent ? plan : nullptr;
 }
 
 void plDatabase::drawHiglightPoints(const std::vector<int>& indexes) const {

@@ -218,17 +218,17 @@ public:
     // Draws the mark of text that did not fit at the last drawing, selected or not, into the
     // current graphics context (document coordinates); nothing here.
     virtual void drawOverflowMarks(float viewScale) const;
-    // Fills every cache drawRect and drawHiglightPoints would fill drawing to the screen with
-    // `colorProfile` at `resolution` (the style matched to the profile and its colours proofed,
-    // the outlines built), and answers whether both may then run on several threads at once,
-    // only reading. False here: kinds that lay out text, run filters or place images while
-    // drawing are drawn on one thread.
+    // Fills every cache drawRect would fill drawing with `colorProfile` at `resolution` (the
+    // style matched to the profile and its colours proofed, the outlines built), and answers
+    // whether drawRect may then run on several threads at once, only reading: the drawing
+    // plans call it on a copy that the threads alone then read. False here: kinds that lay out
+    // text, run filters or place images while drawing are drawn on one thread.
     virtual bool prepareConcurrentDrawing(const std::shared_ptr<KVColorProfile>& colorProfile,
                                           float resolution);
     // The element's whole screen drawing as the database makes it (its transformation, blend
-    // mode and drawRect), when that is one plain path drawing, valid until the element changes:
-    // on the main thread at any time, on drawing threads only after prepareConcurrentDrawing
-    // answered true. None here.
+    // mode and drawRect), when that is one plain path drawing, as the element is now (after
+    // prepareConcurrentDrawing, with its colours proofed): a value the element's later changes
+    // leave alone. None here.
     virtual std::optional<pf::PlainPathDrawing> plainDrawing() const { return std::nullopt; }
     // The element drawn alone into a new image of its bounds grown by extraSize, at `resolution`
     // pixels per inch (its size in points is those bounds' size, rounded up to whole pixels),

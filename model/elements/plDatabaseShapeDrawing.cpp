@@ -76,7 +76,7 @@ std::optional<pf::PlainPathDrawing> plDatabaseShape::plainDrawing() const {
         _strokeArrowPath2 || (strokedPath() && strokedPath() != &_shapePath))
         return std::nullopt;
     pf::PlainPathDrawing plain;
-    plain.path = &_shapePath.drawablePath();
+    plain.path = _shapePath.sharedDrawablePath();
     plain.transform = transformation();
     plain.alpha = style.opacity();
     plain.rule = _shapePath.windingRule() == KVNonZeroWindingRule ? pf::WindingRule::NonZero

@@ -6,6 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/LineStyles.h"
 
+#include <memory>
 #include <optional>
 
 namespace pf {
@@ -21,9 +22,9 @@ struct SolidPen {
 };
 
 // Most shapes' whole drawing. Kept together, apart from the shapes, a drawing of many of them
-// reads little memory besides their paths.
+// reads little memory besides their paths; it holds its path, so it may outlive its shape.
 struct PlainPathDrawing {
-    const DrawablePath* path = nullptr; // must outlive the drawing
+    std::shared_ptr<const DrawablePath> path;
     AffineTransform transform;
     double alpha = 1.0;
     WindingRule rule = WindingRule::NonZero;

@@ -6,11 +6,14 @@
 
 #include "model/style/dashPatternTable.h"
 #include "model/style/plAttribute.h"
+#include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/services/WorkerThreads.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -21,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,16 +135,34 @@ protected:
         context.restoreGState();
     }
 
+    // What the canvas does in bands: the desk first, then the plan's bands, then the editing.
+    std::optional<pw::CachedLayer::BandedRendering> planBands(const pf::Rect& rect) {
+        std::shared_ptr<const pw::DrawingPlan> plan = _database.planScreenDrawing(rect, _viewport);
+        if (!plan)
+            return std::nullopt;
+        const pf::AffineTransform viewport = _viewport;
+        return pw::CachedLayer::BandedRendering{
+            [](pf::GraphicsContext& c, const pf::Rect& r) {
+                c.setFillColor(pf::Color::gray(0.93f, 1.0f));
+                c.fillRect(r);
+            },
+            [plan, viewport](pf::GraphicsContext& c, const pf::Rect& r) {
+                c.concatCTM(viewport);
+                plan->drawScreenBand(c, r);
+            },
+            [this](pf::GraphicsContext& c, const pf::Rect&) {
+                c.concatCTM(_viewport);
+                _database.drawEditing(c);
+            },
+            plan->viewBoxes()};
+    }
+
     QImage render(pw::CachedLayer& layer, QSize size, double ratio, bool banded) {
         const pf::Image& image = layer.update(
             size, ratio, [this](pf::GraphicsContext& c, const pf::Rect& r) { draw(c, r); },
-            [this, banded](const pf::Rect& r, std::vector<pf::Rect>& drawn) {
-                if (!banded || !_database.prepareConcurrentDrawing(r, _viewport))
-                    return false;
-                drawn = _database.preparedDrawingBoxes();
-                return true;
+            [this, banded](const pf::Rect& r) {
+                return banded ? planBands(r) : std::nullopt;
             });
-        _database.finishConcurrentDrawing();
         return image.qImage().copy();
     }
 
@@ -171,6 +194,55 @@ TEST_F(BandedDrawingTest, BandsGiveThePixelsOfOnePass) {
         cuts.insert(cuts.end(), bands.lastBandEdges().begin(), bands.lastBandEdges().end());
         EXPECT_EQ(differences(redrawn, render(whole, size, ratio, false), cuts), "0 pixels differ");
         EXPECT_GT(bands.lastBandCount(), 1);
+    }
+}
+
+// A plan holds all its bands read: drawn on worker threads while the main thread moves,
+// restyles and deletes the drawing's elements (their caches emptied and rebuilt), each band
+// shows the drawing as planned, the pixels of the drawing drawn whole then.
+TEST_F(BandedDrawingTest, BandsDrawThePlanWhileTheDrawingChanges) {
+    _database.setSelectedElementsInDatabase({});
+    const pf::Rect view(0, 0, Width, Height);
+    const auto drawOnto = [](const std::function<void(pf::GraphicsContext&)>& draw) {
+        pf::BitmapSurface surface(Width, Height);
+        pf::GraphicsContext& context = surface.context();
+        context.setDrawingToScreen(true);
+        context.translateCTM(0.0, Height);
+        context.scaleCTM(1.0, -1.0);
+        context.setFillColor(pf::Color::gray(0.93f, 1.0f));
+        context.fillRect(pf::Rect(0, 0, Width, Height));
+        draw(context);
+        return surface.image().qImage().copy();
+    };
+    const QImage expected = drawOnto([&](pf::GraphicsContext& context) {
+        context.concatCTM(_viewport);
+        _database.drawRectIsPrinting(context, view, false, _viewport);
+    });
+    const std::shared_ptr<const pw::DrawingPlan> plan = _database.planScreenDrawing(view, _viewport);
+    ASSERT_TRUE(plan);
+    ASSERT_GT(plan->elements.size(), 200u);
+
+    pf::WorkerThreads workers(3);
+    std::vector<pf::WorkerResult<QImage>> bands;
+    for (int band = 0; band < 3; ++band)
+        bands.push_back(workers.run(plan, [&](const std::shared_ptr<const pw::DrawingPlan>& p) {
+            return drawOnto([&](pf::GraphicsContext& context) {
+                context.concatCTM(p->viewportTransf);
+                p->drawScreenBand(context, view);
+            });
+        }));
+    for (int i = _database.count() - 1; i >= 0; --i) {
+        const std::shared_ptr<plDatabaseElement>& element = _database.getElement(i);
+        element->concatenateTransformation(pf::AffineTransform::translation(30, 20));
+        element->attribute()->setFillColor({1, 0, 0, 1});
+        element->attribute()->setStrokeWidth(6);
+        element->setPathAttribute();
+        if (i % 2)
+            _database.deleteElementAndCompact(i);
+    }
+    for (const pf::WorkerResult<QImage>& band : bands) {
+        band.wait();
+        EXPECT_EQ(differences(band.get(), expected), "0 pixels differ");
     }
 }
 
@@ -249,7 +321,7 @@ TEST_F(BandedDrawingTest, SmallAreasAndUnpreparedDrawingsStayOnOneThread) {
     pw::CachedLayer layer;
     layer.setThreadCount(4);
     render(layer, QSize(Width, Height), 1.0, false);
-    EXPECT_EQ(layer.lastBandCount(), 1) << "the preparer said no";
+    EXPECT_EQ(layer.lastBandCount(), 1) << "no plan";
     render(layer, QSize(Width, Height), 1.0, true);
     layer.invalidate(QRect(100, 100, 40, 30));
     render(layer, QSize(Width, Height), 1.0, true);
@@ -263,12 +335,18 @@ TEST_F(BandedDrawingTest, AFailingBandLeavesTheAreaToDrawAgain) {
         if (pf::maxY(rect) > Height - 10)
             throw std::runtime_error("band failed");
     };
-    const auto always = [](const pf::Rect&, std::vector<pf::Rect>&) { return true; };
-    EXPECT_THROW(layer.update(QSize(Width, Height), 1.0, failLow, always), std::runtime_error);
+    const auto nothing = [](pf::GraphicsContext&, const pf::Rect&) {};
+    const auto bandsOf = [&](const pw::CachedLayer::Renderer& band) {
+        return [=](const pf::Rect&) {
+            return std::optional(pw::CachedLayer::BandedRendering{nothing, band, nothing, {}});
+        };
+    };
+    EXPECT_THROW(layer.update(QSize(Width, Height), 1.0, failLow, bandsOf(failLow)),
+                 std::runtime_error);
     EXPECT_FALSE(layer.isValid());
     std::atomic<int> drawn = 0; // counted on every band's thread
-    layer.update(
-        QSize(Width, Height), 1.0, [&](pf::GraphicsContext&, const pf::Rect&) { ++drawn; }, always);
+    const auto count = [&](pf::GraphicsContext&, const pf::Rect&) { ++drawn; };
+    layer.update(QSize(Width, Height), 1.0, count, bandsOf(count));
     EXPECT_TRUE(layer.isValid());
     EXPECT_EQ(drawn.load(), 4) << "the whole area again, in bands";
 }

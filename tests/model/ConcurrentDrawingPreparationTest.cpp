@@ -5,6 +5,7 @@
 
 #include "model/style/plAttribute.h"
 #include "geometry/KVBezierPath.h"
+#include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
@@ -112,13 +113,13 @@ TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreS
                  plDatabaseGroup::groupCreateFromElements({shape(Inside), text})));
          },
          false},
-        {"a selected element outside the view draws its highlight",
+        {"a selected element outside the view: its highlight is drawn after the bands",
          [](plDatabase& database) {
              auto text = shape(Outside);
              text->attribute()->setHasFillText(true);
              database.setSelectedElementsInDatabase({database.appendDbElement(text)});
          },
-         false},
+         true},
         {"the node editor open",
          [](plDatabase& database) {
              database.appendDbElement(shape(Inside));
@@ -132,7 +133,7 @@ TEST_F(ConcurrentDrawingPreparationTest, OnlyDrawingsThatChangeNothingSharedAreS
         plDatabase database;
         database.appendDbElement(shape(Inside));
         c.setup(database);
-        EXPECT_EQ(database.prepareConcurrentDrawing(View, {}), c.concurrent);
+        EXPECT_EQ(database.planScreenDrawing(View, {}) != nullptr, c.concurrent);
     }
 }
 
@@ -143,7 +144,7 @@ TEST_F(ConcurrentDrawingPreparationTest, ColoursAreProofedBeforehand) {
     element->attribute()->setGradientColor1(pf::Color(0.2f, 0.4f, 0.6f, 1.0f));
     database.appendDbElement(element);
     ASSERT_FALSE(element->attribute()->kvGradientColor1().hasSoftproofColor());
-    ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
+    ASSERT_TRUE(database.planScreenDrawing(View, {}));
     EXPECT_TRUE(element->attribute()->kvGradientColor1().hasSoftproofColor());
 }
 
@@ -155,8 +156,7 @@ TEST_F(ConcurrentDrawingPreparationTest, DrawingsAfterThePreparedOnesShowTheChan
     auto moved = shape({20, 20, 30, 30});
     database.appendDbElement(moved);
     const int deleted = database.appendDbElement(shape({120, 20, 30, 30}));
-    ASSERT_TRUE(database.prepareConcurrentDrawing(View, {}));
-    database.finishConcurrentDrawing();
+    ASSERT_TRUE(database.planScreenDrawing(View, {}));
 
     moved->concatenateTransformation(pf::AffineTransform::translation(100, 100));
     database.appendDbElement(shape({20, 120, 30, 30}));

@@ -13,7 +13,7 @@
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -108,18 +108,18 @@ struct DragSession {
         auto shape = std::shared_ptr<plDatabaseShape>(plDatabaseShape::shapeCreate(
             kind, box, document->defaultAttribute(), document->sharedElementExtra()));
         plAttribute& style = *shape->attribute();
-        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeWidth(0.5f + random.next(2));
+        pw::setStyleFillColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeWidth(style, 0.5f + random.next(2));
         if (shadow) {
-            style.setHasShadow(true);
-            style.setShadowBlur(8);
-            style.setShadowOffset(6);
+            pw::setStyleHasShadow(style, true);
+            pw::setStyleShadowBlur(style, 8);
+            pw::setStyleShadowOffset(style, 6);
         }
         if (text) {
-            style.setFillColor({1, 1, 1, 1});
-            style.setHasFillText(true);
-            style.setFillText(boxText());
+            pw::setStyleFillColor(style, {1, 1, 1, 1});
+            pw::setStyleHasFillText(style, true);
+            pw::setStyleFillText(style, boxText());
         }
         shape->setPathAttribute();
         document->appendElement(shape);

@@ -9,7 +9,7 @@
 #include "canvas/plView.h"
 
 #include "model/core/ProcessInitialiser.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
@@ -48,9 +48,9 @@ public:
             std::shared_ptr<plDatabaseShape> shape(
                 plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
             plAttribute& style = *shape->attribute();
-            style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-            style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-            style.setStrokeWidth(0.5f + random.next(3));
+            pw::setStyleFillColor(style, {random.next(1), random.next(1), random.next(1), 1});
+            pw::setStyleStrokeColor(style, {random.next(1), random.next(1), random.next(1), 1});
+            pw::setStyleStrokeWidth(style, 0.5f + random.next(3));
             shape->setPathAttribute();
             _database.appendDbElement(shape);
         }
@@ -188,9 +188,13 @@ private:
         double x0, y0, x1, y1;
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         // The paths are kept in device space: so is the pen.
-        const double width = style.strokeWidth() * std::hypot(_view.xx, _view.yx);
-        return {cairo_copy_path(cr), style.fillColor(), style.strokeColor(), width,
-                y0 - width - 2, y1 + width + 2};
+        const double width = pw::styleStroke(style).width * std::hypot(_view.xx, _view.yx);
+        return {cairo_copy_path(cr),
+                pw::styleFillColor(style),
+                pw::styleStrokeColor(style),
+                width,
+                y0 - width - 2,
+                y1 + width + 2};
     }
 
     void drawRows(int first, int rows) {

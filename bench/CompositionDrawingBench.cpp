@@ -4,7 +4,7 @@
 
 #include "model/services/CompositionServices.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -29,10 +29,10 @@ std::unique_ptr<plDatabase> pictureShape(const QString& composition) {
         plDatabaseShape::ShapeRectangle, {20, 20, 360, 270}, nullptr,
         std::make_shared<plElementExtra>()));
     plAttribute& style = *shape->attribute();
-    style.setFillMode(plAttribute::FillImage);
-    style.setImageFillStyle(1);
-    style.setFillImage(KVImage::imageWithNSImage(pf::Image(pixels)));
-    style.setComposition(composition);
+    pw::setStyleFillMode(style, pw::StyleCode::FillImage);
+    pw::setStyleImageFillStyle(style, 1);
+    pw::setStyleFillImage(style, KVImage::imageWithNSImage(pf::Image(pixels)));
+    pw::setStyleComposition(style, composition);
     shape->setPathAttribute();
     database->appendDbElement(shape);
     return database;

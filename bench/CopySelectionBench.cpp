@@ -8,7 +8,7 @@
 #include "document/MyDocument.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QMimeData>
 
@@ -25,9 +25,9 @@ MyDocument& selectedDrawing(int count) {
     pwbench::appendGeneratedShapes(database, count);
     for (int index = 0; index < database.nextIndex(); index += 10) {
         plAttribute& style = *database.getElement(index)->attribute();
-        style.setHasShadow(true);
-        style.setShadowBlur(8);
-        style.setShadowOffset(6);
+        pw::setStyleHasShadow(style, true);
+        pw::setStyleShadowBlur(style, 8);
+        pw::setStyleShadowOffset(style, 6);
     }
     std::vector<int> all(size_t(database.nextIndex()));
     std::iota(all.begin(), all.end(), 0);

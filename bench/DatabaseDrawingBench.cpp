@@ -3,7 +3,7 @@
 #include "bench/SeededSequence.h"
 #include "model/images/KVImage.h"
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -45,27 +45,27 @@ std::unique_ptr<plDatabase> mixedDrawing(int count) {
         std::shared_ptr<plDatabaseShape> shape(
             plDatabaseShape::shapeCreate(kind, box, nullptr, extra));
         plAttribute& style = *shape->attribute();
-        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeWidth(0.5f + random.next(3));
+        pw::setStyleFillColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeWidth(style, 0.5f + random.next(3));
         if (i % 10 == 1)
-            style.setFillMode(plAttribute::FillGradient);
+            pw::setStyleFillMode(style, pw::StyleCode::FillGradient);
         if (i % 10 == 2)
-            style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
+            pw::setStyleDashStyle(style, pw::StyleCode::DashFirstPattern + i % 4);
         if (i % 10 == 3) {
-            style.setFillMode(plAttribute::FillNone);
-            style.setStartArrow(int8_t(1 + i % 40));
-            style.setEndArrow(10);
+            pw::setStyleFillMode(style, pw::StyleCode::FillNone);
+            pw::setStyleStartArrow(style, int8_t(1 + i % 40));
+            pw::setStyleEndArrow(style, 10);
         }
         if (i % 10 == 4)
-            style.setOpacity(0.5f);
+            pw::setStyleOpacity(style, 0.5f);
         if (i % 10 == 5)
             shape->rotateAngle(random.next(90));
         if (i % 100 == 6)
-            style.setHasShadow(true);
+            pw::setStyleHasShadow(style, true);
         if (i % 100 == 7) {
-            style.setFillMode(plAttribute::FillImage);
-            style.setFillImage(image);
+            pw::setStyleFillMode(style, pw::StyleCode::FillImage);
+            pw::setStyleFillImage(style, image);
         }
         shape->setPathAttribute();
         database->appendDbElement(shape);

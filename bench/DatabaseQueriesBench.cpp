@@ -2,7 +2,7 @@
 // 10 layers over a 1920 x 1080 page; a click's hit test, a rubber band, and the snapping a drag
 // asks for at every step.
 #include "bench/SeededSequence.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
@@ -33,8 +33,9 @@ std::unique_ptr<plDatabase> layeredDrawing(int count) {
         std::shared_ptr<plDatabaseShape> shape(
             plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
         plAttribute& style = *shape->attribute();
-        style.setLayer(database->layers()[size_t(i % Layers)]->identifier());
-        style.setFillMode(i % 3 == 0 ? plAttribute::FillNone : plAttribute::FillColor);
+        pw::setStyleLayer(style, database->layers()[size_t(i % Layers)]->identifier());
+        pw::setStyleFillMode(style,
+                             i % 3 == 0 ? pw::StyleCode::FillNone : pw::StyleCode::FillColor);
         if (i % 7 == 0)
             shape->rotateAngle(random.next(90));
         database->appendDbElement(shape);

@@ -10,7 +10,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
@@ -34,8 +34,7 @@ std::shared_ptr<plDatabaseShape> pictureShape() {
                      uint32_t((x ^ y) % 256);
     }
     return plDatabaseShape::shapeCreateWithImage(KVImage::imageWithNSImage(bitmap), {0, 0},
-                                                 pf::Size(Wide, High),
-                                                 std::make_shared<plAttribute>());
+                                                 pf::Size(Wide, High), pw::newStyle());
 }
 
 void drawForPdf(plDatabaseShape& shape, const std::shared_ptr<KVColorProfile>& profile) {
@@ -63,7 +62,7 @@ void BM_PeakMemoryOfAPictureDrawnForPdf(benchmark::State& state) {
     plDatabaseElement::setRenderingInPDF(true);
     for (auto _ : state) {
         const std::shared_ptr<plDatabaseShape> shape = pictureShape();
-        (void)shape->attribute()->fillImage()->imageData();
+        (void)pw::styleFillImage(*shape->attribute())->imageData();
         const std::optional<double> start = pwbench::startPeakKiB(state);
         if (!start)
             return;
@@ -87,9 +86,9 @@ std::shared_ptr<plDatabaseShape> smoothPictureShape(int index, int wide, int hig
                      uint32_t(index * 5) % a;
         }
     }
-    return plDatabaseShape::shapeCreateWithImage(
-        KVImage::imageWithNSImage(bitmap), {float(index % 8) * 100, float(index / 8) * 80},
-        pf::Size(90, 70), std::make_shared<plAttribute>());
+    return plDatabaseShape::shapeCreateWithImage(KVImage::imageWithNSImage(bitmap),
+                                                 {float(index % 8) * 100, float(index / 8) * 80},
+                                                 pf::Size(90, 70), pw::newStyle());
 }
 
 // 48 pictures of 1000 x 750 pixels (137 MiB decoded) on one page, made and stored first (their
@@ -104,7 +103,7 @@ void BM_PeakMemoryOfAPageOfPicturesWrittenToPdf(benchmark::State& state) {
         std::vector<std::shared_ptr<plDatabaseShape>> shapes;
         for (int index = 0; index < Pictures; ++index) {
             shapes.push_back(smoothPictureShape(index, 1000, 750));
-            (void)shapes.back()->attribute()->fillImage()->imageData();
+            (void)pw::styleFillImage(*shapes.back()->attribute())->imageData();
         }
         const std::optional<double> start = pwbench::startPeakKiB(state);
         if (!start)
@@ -134,7 +133,7 @@ void BM_PageOfSmallPicturesWrittenToPdf(benchmark::State& state) {
     std::vector<std::shared_ptr<plDatabaseShape>> shapes;
     for (int index = 0; index < Pictures; ++index) {
         shapes.push_back(smoothPictureShape(index, 80, 80));
-        (void)shapes.back()->attribute()->fillImage()->imageData();
+        (void)pw::styleFillImage(*shapes.back()->attribute())->imageData();
     }
     plDatabaseElement::setRenderingInPDF(true);
     const bool afterwards = state.range(0) != 0;

@@ -12,7 +12,7 @@
 #include "canvas/kvOverlay.h"
 #include "canvas/kvViewport.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/SelectionColor.h"
@@ -76,8 +76,8 @@ void PlTextInputManager::putTextOnPath(pw::ToolCanvas& view, int index, pf::Poin
     if (!style) {
         const pf::AttributedString text = pw::defaultTextOnPathString();
         length = text.length();
-        style = shape->attribute()->copy();
-        style->setTextOnPath(pw::TextOnPath::textOnPathWithString(text, position));
+        style = pw::copyOfStyle(*shape->attribute());
+        pw::setStyleTextOnPath(*style, pw::TextOnPath::textOnPathWithString(text, position));
     }
     document().serverDispatcher().setUndoActionName(pf::localizedString("Add Text On Path"));
     document().serverDispatcher().changeAttribute(index, style);

@@ -12,7 +12,7 @@
 #include "model/services/KVTextOnPath.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
@@ -209,7 +209,7 @@ void plSelectionInputManager::clickActions(pf::Point press, pf::Point point, int
         return;
     }
     const std::shared_ptr<plDatabaseElement>& shape = database.getElement(element);
-    auto* text = dynamic_cast<pw::TextOnPath*>(shape->attribute()->textOnPath().get());
+    auto* text = dynamic_cast<pw::TextOnPath*>(pw::styleTextOnPath(*shape->attribute()).get());
     const std::optional<pf::AffineTransform> toElement = shape->transformation().inverted();
     if (!text || !toElement)
         return;

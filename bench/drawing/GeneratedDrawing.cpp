@@ -7,7 +7,7 @@
 #include "model/elements/plElementExtra.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 namespace pwbench {
 
@@ -21,15 +21,15 @@ void appendGeneratedShapes(plDatabase& database, int count) {
         std::shared_ptr<plDatabaseShape> shape(
             plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, extra));
         plAttribute& style = *shape->attribute();
-        style.setFillColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeColor({random.next(1), random.next(1), random.next(1), 1});
-        style.setStrokeWidth(0.5f + random.next(2));
+        pw::setStyleFillColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeColor(style, {random.next(1), random.next(1), random.next(1), 1});
+        pw::setStyleStrokeWidth(style, 0.5f + random.next(2));
         if (i % 10 == 1)
-            style.setFillMode(plAttribute::FillGradient);
+            pw::setStyleFillMode(style, pw::StyleCode::FillGradient);
         if (i % 10 == 2)
-            style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
+            pw::setStyleDashStyle(style, pw::StyleCode::DashFirstPattern + i % 4);
         if (i % 10 == 4)
-            style.setOpacity(0.5f);
+            pw::setStyleOpacity(style, 0.5f);
         if (i % 10 == 5)
             shape->rotateAngle(random.next(90));
         shape->setPathAttribute();

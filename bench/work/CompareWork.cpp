@@ -22,7 +22,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/graphics/PlatformPath.h"
 
 #include <QApplication>
@@ -85,12 +85,12 @@ QString svgPathData(const KVBezierPath& path) {
 // widths), as the drawing strokes it; empty for a solid stroke, as for a pattern it cannot use.
 QString svgDashes(const plAttribute& style) {
     const std::vector<DashPattern>& table = dashPatternTable();
-    const int index = style.lineDashStyle() - plAttribute::DashFirstPattern;
+    const int index = pw::styleStroke(style).lineDash - pw::StyleCode::DashFirstPattern;
     if (index < 0 || size_t(index) >= table.size() || !isUsableDashPattern(table[size_t(index)]))
         return {};
     QStringList lengths;
     for (const float length : table[size_t(index)])
-        lengths << QString::number(double(length * style.strokeWidth()));
+        lengths << QString::number(double(length * pw::styleStroke(style).width));
     return lengths.join(' ');
 }
 
@@ -112,30 +112,31 @@ bool writeSvg(plDatabase& database, const QString& path) {
         const plAttribute& style = *shape->attribute();
         KVBezierPath outline = shape->bezierPath();
         outline.transformUsingAffineTransform(shape->transformation());
-        QString fill = svgColour(style.fillColor());
-        if (style.fillMode() == plAttribute::FillGradient) {
+        QString fill = svgColour(pw::styleFillColor(style));
+        if (pw::styleFillMode(style) == pw::StyleCode::FillGradient) {
             // A linear gradient runs from colour 2 at its start point to colour 1 at its end
             // point, both fractions of the shape's box (the generated shapes are not turned).
-            const pf::Point start = style.gradientStartPoint();
-            const pf::Point end = style.gradientEndPoint();
-            out << "<linearGradient id=\"g" << i << "\" x1=\"" << start.x << "\" y1=\""
-                << start.y << "\" x2=\"" << end.x << "\" y2=\"" << end.y
-                << "\"><stop offset=\"0\" stop-color=\"" << svgColour(style.gradientColor2())
-                << "\"/><stop offset=\"1\" stop-color=\"" << svgColour(style.gradientColor1())
-                << "\"/></linearGradient>\n";
+            const pf::Point start = pw::styleGradient(style).start;
+            const pf::Point end = pw::styleGradient(style).end;
+            out << "<linearGradient id=\"g" << i << "\" x1=\"" << start.x << "\" y1=\"" << start.y
+                << "\" x2=\"" << end.x << "\" y2=\"" << end.y
+                << "\"><stop offset=\"0\" stop-color=\""
+                << svgColour(pw::styleGradientColor2(style))
+                << "\"/><stop offset=\"1\" stop-color=\""
+                << svgColour(pw::styleGradientColor1(style)) << "\"/></linearGradient>\n";
             fill = QStringLiteral("url(#g%1)").arg(i);
         }
         shapes += QStringLiteral("<path d=\"%1\" fill=\"%2\"").arg(svgPathData(outline), fill);
-        if (style.lineDashStyle() != plAttribute::DashNone)
+        if (pw::styleStroke(style).lineDash != pw::StyleCode::DashNone)
             // Mitred joins end at the platform's limit of 10, where SVG's own default is 4.
             shapes += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-miterlimit=\"%3\"")
-                          .arg(svgColour(style.strokeColor()))
-                          .arg(style.strokeWidth())
+                          .arg(svgColour(pw::styleStrokeColor(style)))
+                          .arg(pw::styleStroke(style).width)
                           .arg(pf::PlatformPath::DefaultMiterLimit);
         if (const QString dashes = svgDashes(style); !dashes.isEmpty())
             shapes += QStringLiteral(" stroke-dasharray=\"%1\"").arg(dashes);
-        if (style.opacity() < 1.0f)
-            shapes += QStringLiteral(" opacity=\"%1\"").arg(style.opacity());
+        if (pw::styleOpacity(style) < 1.0f)
+            shapes += QStringLiteral(" opacity=\"%1\"").arg(pw::styleOpacity(style));
         shapes += QStringLiteral("/>\n");
     }
     out << "</defs>\n" << shapes << "</svg>\n";
@@ -172,7 +173,7 @@ int saveOpen(const QString& from, const QString& to, bool edited) {
         plDatabase& database = document.database();
         for (int i = 0; i < database.count(); ++i)
             if (const std::shared_ptr<plAttribute>& style = database.getElement(i)->attribute()) {
-                style->setFillColor(pf::Color(0.1f, 0.6f, 0.3f));
+                pw::setStyleFillColor(*style, pf::Color(0.1f, 0.6f, 0.3f));
                 break;
             }
     }

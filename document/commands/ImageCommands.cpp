@@ -7,7 +7,7 @@
 #include "document/files/PictureReading.h"
 
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -34,11 +34,11 @@ namespace {
 
 // The style of an element's picture: what the picture already shows is not drawn again.
 std::shared_ptr<plAttribute> rasterStyle(const plAttribute& style) {
-    std::shared_ptr<plAttribute> copy = style.copy();
-    copy->setLineDashStyle(plAttribute::DashNone);
-    copy->setHasShadow(false);
-    copy->setHasFillText(false);
-    copy->setTextOnPath(nullptr);
+    std::shared_ptr<plAttribute> copy = pw::copyOfStyle(style);
+    pw::setStyleDashStyle(*copy, pw::StyleCode::DashNone);
+    pw::setStyleHasShadow(*copy, false);
+    pw::setStyleHasFillText(*copy, false);
+    pw::setStyleTextOnPath(*copy, nullptr);
     return copy;
 }
 
@@ -167,11 +167,11 @@ void ImageCommands::vectorize(ImageTracer* tracer) {
          tracer->vectorizeToColour(picture, TracePrecision, TraceQuantization, TraceCoverage)) {
         if (!layer.path || ImageTracer::countsAsWhite(layer.colour))
             continue;
-        std::shared_ptr<plAttribute> style = element->attribute()->copy();
-        style->setFillMode(plAttribute::FillColor);
-        style->setFillImage(nullptr);
-        style->setFillColor(layer.colour);
-        style->setLineDashStyle(plAttribute::DashNone);
+        std::shared_ptr<plAttribute> style = pw::copyOfStyle(*element->attribute());
+        pw::setStyleFillMode(*style, pw::StyleCode::FillColor);
+        pw::setStyleFillImage(*style, nullptr);
+        pw::setStyleFillColor(*style, layer.colour);
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
         layer.path->transformUsingAffineTransform(placement);
         shapes.push_back(plDatabaseShape::shapeCreateWithKVBezierPath(*layer.path, style));
     }

@@ -6,7 +6,7 @@
 #include "document/text/FontPanelSizeTyping.h"
 #include "document/text/TextOnPathDocumentLink.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
@@ -38,23 +38,23 @@ pf::AttributedString changingWholeText(const pf::AttributedString& text,
 // Applies `change` to the whole fill text of `style`, else to its text on path; false when the
 // style holds neither.
 bool changeHeldText(plAttribute& style, const std::function<void(pf::TextAttributes&)>& change) {
-    if (style.hasFillText()) {
-        style.setFillText(changingWholeText(style.fillText(), change));
+    if (pw::styleHasFillText(style)) {
+        pw::setStyleFillText(style, changingWholeText(pw::styleFillText(style), change));
         return true;
     }
-    auto* textOnPath = dynamic_cast<pw::TextOnPath*>(style.textOnPath().get());
+    auto* textOnPath = dynamic_cast<pw::TextOnPath*>(pw::styleTextOnPath(style).get());
     if (!textOnPath)
         return false;
     std::unique_ptr<pw::TextOnPath> changed = textOnPath->copyTextOnPath();
     changed->setTextStorage(changingWholeText(changed->textStorage(), change));
-    style.setTextOnPath(std::move(changed));
+    pw::setStyleTextOnPath(style, std::move(changed));
     return true;
 }
 
 const pf::AttributedString* heldText(const plAttribute& style) {
-    if (style.hasFillText())
-        return &style.fillText();
-    if (auto* textOnPath = dynamic_cast<const pw::TextOnPath*>(style.textOnPath().get()))
+    if (pw::styleHasFillText(style))
+        return &pw::styleFillText(style);
+    if (auto* textOnPath = dynamic_cast<const pw::TextOnPath*>(pw::styleTextOnPath(style).get()))
         return &textOnPath->textStorage();
     return nullptr;
 }

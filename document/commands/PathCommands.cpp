@@ -16,7 +16,7 @@
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
 #include "model/elements/plDatabaseShapeStar.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/services/Localization.h"
 
@@ -30,10 +30,11 @@ namespace {
 // A text box with no stroke and no fill, or the paper's white, left without its text would be
 // an empty frame that shows nothing on the page yet is still picked and exported.
 bool showsNothingOnPaper(const plAttribute& style) {
-    const bool paperFill =
-        style.fillMode() == plAttribute::FillNone ||
-        (style.fillMode() == plAttribute::FillColor && style.fillColor() == pf::Color::white());
-    return paperFill && style.lineDashStyle() == plAttribute::DashNone && !style.hasShadow();
+    const bool paperFill = pw::styleFillMode(style) == pw::StyleCode::FillNone ||
+                           (pw::styleFillMode(style) == pw::StyleCode::FillColor &&
+                            pw::styleFillColor(style) == pf::Color::white());
+    return paperFill && pw::styleStroke(style).lineDash == pw::StyleCode::DashNone &&
+           !pw::styleShadow(style).visible;
 }
 
 bool isParametricShape(const plDatabaseElement& element) {
@@ -54,7 +55,7 @@ struct GlyphRecord {
 constexpr double GlyphClipFlatness = 0.02;
 
 std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plDatabaseShape& shape) {
-    auto* textOnPath = dynamic_cast<pw::TextOnPath*>(style.textOnPath().get());
+    auto* textOnPath = dynamic_cast<pw::TextOnPath*>(pw::styleTextOnPath(style).get());
     if (!textOnPath)
         return {};
     std::vector<GlyphRecord> records;
@@ -68,7 +69,7 @@ std::vector<GlyphRecord> textOnPathGlyphs(const plAttribute& style, const plData
 std::vector<GlyphRecord> fillTextGlyphs(const plAttribute& style,
                                         const plDatabaseElement& element) {
     plTextExtractBezierPath system;
-    system.layoutManager().setTextStorage(style.fillText());
+    system.layoutManager().setTextStorage(pw::styleFillText(style));
     pf::AffineTransform toElement;
     if (auto* shape = dynamic_cast<const plDatabaseShape*>(&element)) {
         const std::optional<pf::AffineTransform> placement = shape->placeFillText(system);
@@ -118,11 +119,11 @@ void PathCommands::rebuildSelectedShapes(const QString& actionName, const Outlin
         auto* shape = dynamic_cast<const plDatabaseShape*>(database().getElement(index).get());
         if (!shape)
             continue;
-        std::shared_ptr<plAttribute> style = shape->attribute()->copy();
+        std::shared_ptr<plAttribute> style = pw::copyOfStyle(*shape->attribute());
         if (strokeToFill) {
-            style->setFillColor(style->strokeColor());
-            style->setFillMode(plAttribute::FillColor);
-            style->setLineDashStyle(plAttribute::DashNone);
+            pw::setStyleFillColor(*style, pw::styleStrokeColor(*style));
+            pw::setStyleFillMode(*style, pw::StyleCode::FillColor);
+            pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
         }
         editLayer().setUndoActionName(actionName);
         const std::optional<KVBezierPath> outline = path(*shape);
@@ -149,11 +150,11 @@ void PathCommands::convertStrokeToFill() {
         pf::localizedString("Convert Stroke To Outline"),
         [](const plDatabaseShape& shape) -> std::optional<KVBezierPath> {
             const plAttribute& style = *shape.attribute();
-            if (style.lineDashStyle() == plAttribute::DashNone)
+            if (pw::styleStroke(style).lineDash == pw::StyleCode::DashNone)
                 return KVBezierPath();
-            return KVBezierPath::bezierPathFromStrokePath(&shape.bezierPath(), style.strokeWidth(),
-                                                          style.lineCapStyle(),
-                                                          style.lineJoinStyle());
+            const pw::StrokeStyle& stroke = pw::styleStroke(style);
+            return KVBezierPath::bezierPathFromStrokePath(&shape.bezierPath(), stroke.width,
+                                                          stroke.lineCap, stroke.lineJoin);
         },
         true);
 }
@@ -211,22 +212,22 @@ void PathCommands::convertToOutline() {
         const plAttribute& style = *element->attribute();
         auto* shape = dynamic_cast<const plDatabaseShape*>(element.get());
         std::vector<GlyphRecord> glyphs;
-        std::shared_ptr<plAttribute> textless = style.copy();
-        if (style.textOnPath() && shape) {
+        std::shared_ptr<plAttribute> textless = pw::copyOfStyle(style);
+        if (pw::styleTextOnPath(style) && shape) {
             glyphs = textOnPathGlyphs(style, *shape);
-            textless->setTextOnPath(nullptr);
-        } else if (style.hasFillText()) {
+            pw::setStyleTextOnPath(*textless, nullptr);
+        } else if (pw::styleHasFillText(style)) {
             glyphs = fillTextGlyphs(style, *element);
-            textless->setHasFillText(false);
+            pw::setStyleHasFillText(*textless, false);
         } else {
             continue;
         }
         plDatabaseGroup::Members members;
         for (const GlyphRecord& glyph : glyphs) {
             std::shared_ptr<plAttribute> glyphStyle = _document.defaultAttribute();
-            glyphStyle->setFillMode(plAttribute::FillColor);
-            glyphStyle->setLineDashStyle(plAttribute::DashNone);
-            glyphStyle->setFillColor(glyph.color.value_or(pf::Color::black()));
+            pw::setStyleFillMode(*glyphStyle, pw::StyleCode::FillColor);
+            pw::setStyleDashStyle(*glyphStyle, pw::StyleCode::DashNone);
+            pw::setStyleFillColor(*glyphStyle, glyph.color.value_or(pf::Color::black()));
             std::shared_ptr<plDatabaseElement> outline =
                 glyph.cut ? plDatabaseShape::shapeCreateWithContour(*glyph.cut, glyphStyle)
                           : plDatabaseShape::shapeCreateWithBezierPath(glyph.path, glyphStyle);
@@ -240,7 +241,8 @@ void PathCommands::convertToOutline() {
         if (!group)
             continue;
         const plDatabaseElement& source = *element;
-        const bool leftEmpty = !style.textOnPath() && typeid(source) == typeid(plDatabaseShape) &&
+        const bool leftEmpty = !pw::styleTextOnPath(style) &&
+                               typeid(source) == typeid(plDatabaseShape) &&
                                showsNothingOnPaper(*textless);
         if (!leftEmpty)
             selection.push_back(index);
@@ -289,12 +291,11 @@ bool PathCommands::nudgeActivePathPoint(pf::Point offset) {
 void PathCommands::flipArrowEnds() {
     changeSelectedStyles(database(), editLayer(), pf::localizedString("Flip Arrow"),
                          [](plAttribute& style) {
-                             const int8_t startKind = style.startArrow();
-                             const float startSize = style.startArrowSize();
-                             style.setStartArrow(style.endArrow());
-                             style.setStartArrowSize(style.endArrowSize());
-                             style.setEndArrow(startKind);
-                             style.setEndArrowSize(startSize);
+                             const pw::ArrowStyle arrows = pw::styleArrows(style);
+                             pw::setStyleStartArrow(style, arrows.end);
+                             pw::setStyleStartArrowSize(style, arrows.endSize);
+                             pw::setStyleEndArrow(style, arrows.start);
+                             pw::setStyleEndArrowSize(style, arrows.startSize);
                              return true;
                          });
 }

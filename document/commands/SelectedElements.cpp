@@ -4,7 +4,7 @@
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 namespace pw {
 
@@ -24,7 +24,8 @@ void changeSelectedStyles(plDatabase& database, plDatabaseManager& editLayer,
                           const QString& actionName,
                           const std::function<bool(plAttribute&)>& change) {
     for (int index : std::vector<int>(database.selectedElements())) {
-        std::shared_ptr<plAttribute> style = database.getElement(index)->attribute()->copy();
+        std::shared_ptr<plAttribute> style =
+            pw::copyOfStyle(*database.getElement(index)->attribute());
         if (!change(*style))
             continue;
         editLayer.setUndoActionName(actionName);

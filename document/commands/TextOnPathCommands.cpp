@@ -6,7 +6,7 @@
 #include "model/database/plDatabase.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/services/Localization.h"
 
@@ -31,7 +31,7 @@ std::function<bool(plAttribute&)> onTextOnPath(const std::function<void(TextOnPa
         std::shared_ptr<plAttribute> changed = styleWithChangedTextOnPath(style, change);
         if (!changed)
             return false;
-        style.setTextOnPath(changed->textOnPath());
+        pw::setStyleTextOnPath(style, pw::styleTextOnPath(*changed));
         return true;
     };
 }
@@ -47,7 +47,7 @@ void TextOnPathCommands::addTextOnPath() {
     const std::vector<int> selection = _document.database().selectedElements();
     const pf::AttributedString text = defaultTextOnPathString();
     changeStyles(_document, pf::localizedString("Add Text On Path"), [&text](plAttribute& style) {
-        style.setTextOnPath(TextOnPath::textOnPathWithString(text, 0.0f));
+        pw::setStyleTextOnPath(style, TextOnPath::textOnPathWithString(text, 0.0f));
         return true;
     });
     _document.setSelectedElements(selection);
@@ -56,9 +56,9 @@ void TextOnPathCommands::addTextOnPath() {
 void TextOnPathCommands::removeTextOnPath() {
     const std::vector<int> selection = _document.database().selectedElements();
     changeStyles(_document, pf::localizedString("Remove Text On Path"), [](plAttribute& style) {
-        if (!style.textOnPath())
+        if (!pw::styleTextOnPath(style))
             return false;
-        style.setTextOnPath(nullptr);
+        pw::setStyleTextOnPath(style, nullptr);
         return true;
     });
     _document.setSelectedElements(selection);

@@ -19,7 +19,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/archives/ArchiveError.h"
 #include "platform/services/Localization.h"
@@ -276,7 +276,7 @@ bool PasteboardCommands::pasteElements(const QByteArray& archive) {
     const uint32_t layer = _document.database().currentLayer();
     std::vector<int> pasted;
     for (const std::shared_ptr<plDatabaseElement>& element : *elements) {
-        element->attribute()->setLayer(layer);
+        pw::setStyleLayer(*element->attribute(), layer);
         pasted.push_back(_document.database().nextIndex());
         _document.serverDispatcher().appendElement(element);
     }

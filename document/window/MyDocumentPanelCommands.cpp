@@ -8,7 +8,7 @@
 #include "model/images/KVImage.h"
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
@@ -60,9 +60,9 @@ std::optional<QVariantMap> MyDocument::imageProperties() const {
         return std::nullopt;
     const std::shared_ptr<plAttribute>& style =
         pw::elementAt(*_database, selection.front())->attribute();
-    if (!style || !style->fillImage())
+    if (!style || !pw::styleFillImage(*style))
         return std::nullopt;
-    return style->fillImage()->metadata();
+    return pw::styleFillImage(*style)->metadata();
 }
 
 // --- The filter chain: a value, copied, changed, set back and given to the selection ---

@@ -8,7 +8,7 @@
 #include "canvas/plView.h"
 #include "photobrowser/Snapgrove.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
@@ -247,12 +247,12 @@ bool pathCommandEnabled(const plDatabase& database, Enabled rule) {
         return !dynamic_cast<const plDatabaseGroup*>(&first);
     case Enabled::TextToOutline:
         return selected.size() >= 2 ||
-               (first.attribute() &&
-                (first.attribute()->textOnPath() || first.attribute()->hasFillText()));
+               (first.attribute() && (pw::styleTextOnPath(*first.attribute()) ||
+                                      pw::styleHasFillText(*first.attribute())));
     case Enabled::TextOnPathSelected:
         return std::any_of(selected.begin(), selected.end(), [&database](int index) {
             const std::shared_ptr<plAttribute>& style = pw::elementAt(database, index)->attribute();
-            return style && style->textOnPath();
+            return style && pw::styleTextOnPath(*style);
         });
     default:
         return false;

@@ -9,7 +9,7 @@
 #include "import/conversion/BoundedPdfPictureFlattener.h"
 #include "import/conversion/PdfElementConversion.h"
 #include "import/conversion/PdfImportSession.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
 #include "platform/document/PackageReader.h"
@@ -45,9 +45,9 @@ plDatabaseGroup::Members cutAtPage(plDatabaseGroup::Members elements, pf::Size p
     for (std::shared_ptr<plDatabaseElement>& element : elements) {
         if (pf::containsRect(square, element->bounds()))
             continue;
-        auto maskStyle = std::make_shared<plAttribute>();
-        maskStyle->setFillMode(plAttribute::FillNone);
-        maskStyle->setLineDashStyle(plAttribute::DashSolid);
+        auto maskStyle = pw::newStyle();
+        pw::setStyleFillMode(*maskStyle, pw::StyleCode::FillNone);
+        pw::setStyleDashStyle(*maskStyle, pw::StyleCode::DashSolid);
         std::shared_ptr<plDatabaseElement> mask =
             plDatabaseShape::shapeCreateWithBezierPath(pf::PlatformPath::rect(square), maskStyle);
         if (std::shared_ptr<plDatabaseElement> masked =

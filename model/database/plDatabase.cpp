@@ -10,7 +10,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/services/DocumentServices.h"
 #include "model/services/FillTextSystem.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/services/Localization.h"
 
@@ -116,7 +116,7 @@ std::set<unsigned> plDatabase::layerIdentifierToIndexSet(uint32_t identifier) co
 }
 
 bool plDatabase::belongsToLayer(const plDatabaseElement& element, const plLayer& layer) const {
-    return element.attribute()->layer() == layer.identifier();
+    return pw::styleLayer(*element.attribute()) == layer.identifier();
 }
 
 // --- Modes, resolution and profile. ---
@@ -139,7 +139,7 @@ float plDatabase::viewScale() const {
 void plDatabase::changeColorprofile(std::shared_ptr<KVColorProfile> profile) {
     _colorProfile = profile ? std::move(profile) : KVColorProfile::profileGenericRGB();
     for (const ElementPointer& element : _database)
-        element->attribute()->setValidImageCache(false);
+        pw::setStyleValidImageCache(*element->attribute(), false);
 }
 
 pf::Color plDatabase::alternateSelectedControlColor() {
@@ -178,7 +178,7 @@ bool plDatabase::isExcludedFromVertexSearch(int index) const {
 bool plDatabase::elementVisible(int index) const {
     if (index < 0 || index >= int(_database.size()))
         return false;
-    const uint32_t layer = _database[size_t(index)]->attribute()->layer();
+    const uint32_t layer = pw::styleLayer(*_database[size_t(index)]->attribute());
     for (auto l = _layers.rbegin(); l != _layers.rend(); ++l)
         if ((*l)->identifier() == layer)
             return (*l)->visible() && !(*l)->locked();

@@ -3,7 +3,7 @@
 #include "model/database/plDatabase.h"
 
 #include "model/services/KVTextOnPath.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/database/plLayer.h"
@@ -54,7 +54,7 @@ std::vector<int> plDatabase::liveElements(LayerOrder layers, IndexOrder indexes)
         const plDatabaseElement& element = *_database[i];
         if (isDeletedSlot(element))
             continue;
-        const uint32_t layer = element.attribute()->layer();
+        const uint32_t layer = pw::styleLayer(*element.attribute());
         const auto found =
             std::lower_bound(ranks.begin(), ranks.end(), std::pair<uint32_t, unsigned>(layer, 0u));
         if (found != ranks.end() && found->first == layer)
@@ -119,7 +119,7 @@ int plDatabase::firstObjectAbove(int index, pf::Point point) const {
 int plDatabase::firstTextOnPathAtPoint(pf::Point point) const {
     for (int i : liveElements(LayerOrder::TopFirst, IndexOrder::Descending)) {
         const plDatabaseElement& element = *_database[i];
-        const std::shared_ptr<KVTextOnPath>& textOnPath = element.attribute()->textOnPath();
+        const std::shared_ptr<KVTextOnPath>& textOnPath = pw::styleTextOnPath(*element.attribute());
         if (!textOnPath || !dynamic_cast<const plDatabaseShape*>(&element))
             continue;
         const std::optional<pf::AffineTransform> inverse = element.inverseTransformation();

@@ -6,7 +6,7 @@
 #include "model/elements/plDatabaseCompoundGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <typeinfo>
 
@@ -31,7 +31,7 @@ const std::shared_ptr<plAttribute>& shownStyle(const plDatabaseElement& element)
 Operand operandOf(const plDatabaseElement& element) {
     Operand operand{element.contoursFromShape(), nullptr, element.filterGenerator()};
     if (const std::shared_ptr<plAttribute>& style = shownStyle(element))
-        operand.style = style->copy();
+        operand.style = pw::copyOfStyle(*style);
     return operand;
 }
 

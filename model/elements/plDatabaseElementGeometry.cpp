@@ -3,7 +3,7 @@
 #include "model/elements/plDatabaseElement.h"
 
 #include "model/services/KVTextOnPath.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "geometry/KVBezierPath.h"
 #include "geometry/RectGeometry.h"
@@ -18,25 +18,27 @@ pf::Rect plDatabaseElement::transformedBoxBounds(pf::Size size) const {
 }
 
 float plDatabaseElement::extraSize() const {
-    const plAttribute& style = *attribute();
+    const pw::StrokeStyle& stroke = pw::styleStroke(*attribute());
+    const pw::ShadowStyle& shadow = pw::styleShadow(*attribute());
+    const pw::ArrowStyle& arrows = pw::styleArrows(*attribute());
     float e = 0.0f;
-    if (style.lineDashStyle() != plAttribute::DashNone)
-        e = style.strokeWidth() / 2.0f;
-    if (style.hasShadow())
-        e = e + style.shadowOffset() + style.shadowBlur();
-    const float s =
-        style.startArrow() ? style.startArrowSize() * style.strokeWidth() * 10.0f : 0.0f;
-    const float t = style.endArrow() ? style.endArrowSize() * style.strokeWidth() * 10.0f : 0.0f;
+    if (stroke.lineDash != pw::StyleCode::DashNone)
+        e = stroke.width / 2.0f;
+    if (shadow.visible)
+        e = e + shadow.offset + shadow.blur;
+    const float s = arrows.start ? arrows.startSize * stroke.width * 10.0f : 0.0f;
+    const float t = arrows.end ? arrows.endSize * stroke.width * 10.0f : 0.0f;
     return e + std::max(s, t);
 }
 
 pf::Rect plDatabaseElement::boundsWithExtra() const {
     pf::Rect r = bounds();
     const KVBezierPath* outline = textOnPathOutline();
-    if (attribute()->textOnPath() && outline) {
+    if (pw::styleTextOnPath(*attribute()) && outline) {
         // The glyphs are laid out in the element's own coordinates: they join the document
         // bounds only after the element transformation.
-        for (const KVBezierPath& glyph : attribute()->textOnPath()->extractBezierPath(*outline))
+        for (const KVBezierPath& glyph :
+             pw::styleTextOnPath(*attribute())->extractBezierPath(*outline))
             r = pf::unionRect(r, mappedRectBounds(_transform, glyph.bounds()));
     }
     const float e = extraSize();
@@ -44,20 +46,21 @@ pf::Rect plDatabaseElement::boundsWithExtra() const {
 }
 
 pf::Rect plDatabaseElement::inkBounds() const {
-    const plAttribute& style = *attribute();
+    const pw::StrokeStyle& stroke = pw::styleStroke(*attribute());
+    const pw::ShadowStyle& shadow = pw::styleShadow(*attribute());
     float grow = 0.0f;
-    const float width = style.strokeWidth();
-    if (style.lineDashStyle() != plAttribute::DashNone && std::isfinite(width) && width > 0.0f) {
+    const float width = stroke.width;
+    if (stroke.lineDash != pw::StyleCode::DashNone && std::isfinite(width) && width > 0.0f) {
         // Strokes are drawn in the element's own coordinates: its transformation may widen them.
         const pf::AffineTransform& t = transformation();
         const double scale = std::max(std::hypot(t.m11, t.m12), std::hypot(t.m21, t.m22));
         const float reach =
-            pf::lineJoinFromCode(style.lineJoinStyle()) == pf::LineJoin::Miter ? 5.0f : 1.0f;
+            pf::lineJoinFromCode(stroke.lineJoin) == pf::LineJoin::Miter ? 5.0f : 1.0f;
         if (std::isfinite(scale))
             grow += reach * width * float(scale);
     }
-    if (style.hasShadow() && std::isfinite(style.shadowBlur()) && style.shadowBlur() > 0.0f)
-        grow += style.shadowBlur();
+    if (shadow.visible && std::isfinite(shadow.blur) && shadow.blur > 0.0f)
+        grow += shadow.blur;
     return pf::insetRect(boundsWithExtra(), -grow, -grow);
 }
 

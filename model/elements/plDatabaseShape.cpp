@@ -4,7 +4,7 @@
 
 #include "model/services/FillTextSystem.h"
 #include "model/services/KVTextOnPath.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
 #include "model/elements/plDatabaseShapeStar.h"
@@ -137,14 +137,13 @@ std::unique_ptr<plDatabaseShape>
 plDatabaseShape::shapeCreateWithImage(const std::shared_ptr<KVImage>& image, pf::Point point,
                                       pf::Size size,
                                       const std::shared_ptr<plAttribute>& attribute) {
-    std::shared_ptr<plAttribute> frameStyle = attribute
-                                                  ? std::shared_ptr<plAttribute>(attribute->copy())
-                                                  : std::make_shared<plAttribute>();
-    frameStyle->setFillMode(plAttribute::FillImage);
-    frameStyle->setFillImage(image);
-    frameStyle->setImageFillStyle(2); // stretch
-    frameStyle->setLineDashStyle(plAttribute::DashNone);
-    frameStyle->setValidImageCache(false);
+    std::shared_ptr<plAttribute> frameStyle =
+        attribute ? std::shared_ptr<plAttribute>(pw::copyOfStyle(*attribute)) : pw::newStyle();
+    pw::setStyleFillMode(*frameStyle, pw::StyleCode::FillImage);
+    pw::setStyleFillImage(*frameStyle, image);
+    pw::setStyleImageFillStyle(*frameStyle, 2); // stretch
+    pw::setStyleDashStyle(*frameStyle, pw::StyleCode::DashNone);
+    pw::setStyleValidImageCache(*frameStyle, false);
     return shapeCreateWithKVBezierPath(KVBezierPath::bezierPathWithRect(pf::Rect(point, size)),
                                        frameStyle);
 }
@@ -224,7 +223,7 @@ pf::AffineTransform boxMirror(pf::Size size, bool vertically) {
 // rotated or scaled shape, and flipping it twice would not bring it back.
 void plDatabaseShape::flipInLocalBox(bool vertically) {
     const pf::AffineTransform mirror = boxMirror(_shapeSize, vertically);
-    if (attribute()->fillImage())
+    if (pw::styleFillImage(*attribute()))
         setContentsTransformation(pf::concatenated(contentsTransformation(), mirror));
     invalidateCaches();
     KVBezierPath flipped = _shapePath;
@@ -314,10 +313,11 @@ bool plDatabaseShape::pick(pf::Point point, float withinGravityField) const {
         pf::insetRect(_shapePath.bounds(), -withinGravityField, -withinGravityField);
     const bool mayReach = local.x >= pf::minX(reach) && local.x <= pf::maxX(reach) &&
                           local.y >= pf::minY(reach) && local.y <= pf::maxY(reach);
-    const bool filled = style.fillMode() != plAttribute::FillNone || style.hasFillText();
+    const bool filled =
+        pw::styleFillMode(style) != pw::StyleCode::FillNone || pw::styleHasFillText(style);
     if (mayReach && filled && _shapePath.containsPoint(local))
         return true;
-    if (style.textOnPath() && style.textOnPath()->onPathAtPoint(local))
+    if (pw::styleTextOnPath(style) && pw::styleTextOnPath(style)->onPathAtPoint(local))
         return true;
     return mayReach && _shapePath.pick(local, withinGravityField);
 }
@@ -331,7 +331,7 @@ bool plDatabaseShape::containsPoint(pf::Point point) const {
 
 void plDatabaseShape::setPathAttribute() {
     const plAttribute& style = *attribute();
-    _strokeIsShapePath = style.startArrow() == 0 && style.endArrow() == 0;
+    _strokeIsShapePath = pw::styleArrows(style).start == 0 && pw::styleArrows(style).end == 0;
     if (_strokeIsShapePath) {
         _strokeArrowPath1.reset();
         _strokeArrowPath2.reset();
@@ -341,9 +341,9 @@ void plDatabaseShape::setPathAttribute() {
         return;
     }
     kvArrowGenerator arrows = kvArrowGenerator::arrowGeneratorWithPath(_shapePath);
-    arrows.setArrowStyleStart(style.startArrow(), style.endArrow());
-    arrows.setStartSize(style.startArrowSize(), style.endArrowSize());
-    arrows.setStrokeWidth(style.strokeWidth());
+    arrows.setArrowStyleStart(pw::styleArrows(style).start, pw::styleArrows(style).end);
+    arrows.setStartSize(pw::styleArrows(style).startSize, pw::styleArrows(style).endSize);
+    arrows.setStrokeWidth(pw::styleStroke(style).width);
     arrows.computePath();
     _strokeArrowPath1 = arrows.startArrowPath();
     _arrowFill1 = _strokeArrowPath1 && _strokeArrowPath1->isClosed();
@@ -354,7 +354,7 @@ void plDatabaseShape::setPathAttribute() {
 }
 
 void plDatabaseShape::invalidateCaches() {
-    attribute()->setValidImageCache(false);
+    pw::setStyleValidImageCache(*attribute(), false);
 }
 
 void plDatabaseShape::setTextSystem(pw::FillTextSystem& textSystem) const {

@@ -4,7 +4,7 @@
 #include "model/services/FillTextSystem.h"
 #include "model/services/TextServices.h"
 #include "model/color/KVColor.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -56,11 +56,11 @@ std::optional<pf::Rect> rectangleOf(const pf::PlatformPath& path) {
 
 bool plDatabaseShape::isFittedTextBox() const {
     const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
-    if (!toContents || !attribute() || !attribute()->hasFillText())
+    if (!toContents || !attribute() || !pw::styleHasFillText(*attribute()))
         return false;
     const std::optional<pf::Rect> box = rectangleOf(_shapePath.nsbezierPath().transformed(*toContents));
     const std::optional<pf::Size> needed =
-        pw::TextServices::fittingTextBoxSize(attribute()->fillText());
+        pw::TextServices::fittingTextBoxSize(pw::styleFillText(*attribute()));
     return box && needed &&
            std::abs(box->size.width - needed->width) < FittedSizeTolerance &&
            std::abs(box->size.height - needed->height) < FittedSizeTolerance;
@@ -68,10 +68,10 @@ bool plDatabaseShape::isFittedTextBox() const {
 
 void plDatabaseShape::fitBoxToFillText() {
     const std::optional<pf::AffineTransform> toContents = contentsTransformation().inverted();
-    if (!toContents || !attribute() || !attribute()->hasFillText())
+    if (!toContents || !attribute() || !pw::styleHasFillText(*attribute()))
         return;
     const std::optional<pf::Size> needed =
-        pw::TextServices::fittingTextBoxSize(attribute()->fillText());
+        pw::TextServices::fittingTextBoxSize(pw::styleFillText(*attribute()));
     if (!needed)
         return;
     const pf::Rect box = _shapePath.nsbezierPath().transformed(*toContents).bounds();
@@ -105,7 +105,7 @@ void plDatabaseShape::drawFillText(pf::GraphicsContext& context,
     context.saveGState();
     _shapePath.addClip(context);
     context.concatCTM(*toOwn);
-    textSystem.drawText(context, proofedText(attribute()->fillText(), profile));
+    textSystem.drawText(context, proofedText(pw::styleFillText(*attribute()), profile));
     _extraText = textSystem.overlap();
     context.restoreGState();
 }

@@ -2,7 +2,7 @@
 #include "model/elements/SelectionColor.h"
 #include "model/elements/plDatabaseShape.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/services/KVTextOnPath.h"
 
 #include "geometry/RectGeometry.h"
@@ -43,7 +43,7 @@ void plDatabaseShape::drawHiglightPoints(const pf::Color& color, float viewScale
     context->strokePath(centre);
     context->restoreGState();
 
-    if (const std::shared_ptr<KVTextOnPath>& textOnPath = attribute()->textOnPath()) {
+    if (const std::shared_ptr<KVTextOnPath>& textOnPath = pw::styleTextOnPath(*attribute())) {
         context->saveGState();
         context->concatCTM(t);
         textOnPath->drawOrigin(s);

@@ -3,7 +3,7 @@
 #include "model/elements/plDatabaseText.h"
 
 #include "model/services/TextServices.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "geometry/RectGeometry.h"
 
@@ -88,7 +88,7 @@ bool plDatabaseText::inside(pf::Rect rect) const {
 void plDatabaseText::setBounds(pf::Rect rect) {
     setTransformation(pf::AffineTransform::translation(rect.origin.x, rect.origin.y));
     setTextSize(rect.size);
-    attribute()->setValidImageCache(false);
+    pw::setStyleValidImageCache(*attribute(), false);
 }
 
 void plDatabaseText::drawRect(pf::Rect, pf::GraphicsContext& context, bool,

@@ -8,6 +8,20 @@
 
 namespace pw {
 
+// The fill modes and dash styles a style stores, as the codes documents hold; the style's class
+// names them too (plAttribute::FillNone ...).
+struct StyleCode {
+    static constexpr int FillNone = 0;
+    static constexpr int FillColor = 1;
+    static constexpr int FillGradient = 2;
+    static constexpr int FillImage = 3;
+    static constexpr int FillTintedImage = 4;
+
+    static constexpr int DashNone = 0;
+    static constexpr int DashSolid = 1;
+    static constexpr int DashFirstPattern = 2;
+};
+
 // Width in drawing units; cap, join and dash as the codes documents hold (dash 1 solid).
 struct StrokeStyle {
     float width = 1.0f;

@@ -46,15 +46,15 @@ public:
     static constexpr const char* ClassName = "plAttribute";
     static const pw::PropertyTable& properties(); // the 40 observable keys, in keyPaths order
 
-    static constexpr int FillNone = 0;
-    static constexpr int FillColor = 1;
-    static constexpr int FillGradient = 2;
-    static constexpr int FillImage = 3;
-    static constexpr int FillTintedImage = 4;
+    static constexpr int FillNone = pw::StyleCode::FillNone;
+    static constexpr int FillColor = pw::StyleCode::FillColor;
+    static constexpr int FillGradient = pw::StyleCode::FillGradient;
+    static constexpr int FillImage = pw::StyleCode::FillImage;
+    static constexpr int FillTintedImage = pw::StyleCode::FillTintedImage;
 
-    static constexpr int DashNone = 0;
-    static constexpr int DashSolid = 1;
-    static constexpr int DashFirstPattern = 2;
+    static constexpr int DashNone = pw::StyleCode::DashNone;
+    static constexpr int DashSolid = pw::StyleCode::DashSolid;
+    static constexpr int DashFirstPattern = pw::StyleCode::DashFirstPattern;
 
     // Layer 0, stroke width 1, opacity 1, butt caps, miter joins, solid stroke, colour fill,
     // normal blending, no shadow (angle 315, offset 15, blur 15, opacity 0.5, black), white
@@ -105,6 +105,8 @@ public:
     void setLineJoinStyle(int style);
     int lineDashStyle() const { return _stroke.lineDash; }
     void setLineDashStyle(int style);
+    // Width, cap, join and dash as one value.
+    const pw::StrokeStyle& stroke() const { return _stroke; }
 
     // --- Fill, blending and shadow. ---
     int fillMode() const { return _fillMode; }
@@ -128,6 +130,8 @@ public:
     // Alpha given to the shadow colour.
     float shadowOpacity() const { return _shadow.opacity; }
     void setShadowOpacity(float opacity);
+    // Whether there is a shadow, its angle, offset, blur and opacity as one value.
+    const pw::ShadowStyle& shadow() const { return _shadow; }
 
     // --- Colours: as set, soft-proofed, and the owned objects. ---
     pf::Color shadowColor() const { return _shadowColor.originalColor(); }
@@ -204,6 +208,8 @@ public:
     void setStartArrowSize(float size);
     float endArrowSize() const { return _arrows.endSize; }
     void setEndArrowSize(float size);
+    // Both arrows' kinds and sizes as one value.
+    const pw::ArrowStyle& arrows() const { return _arrows; }
     // The style's own text on path, or nullptr.
     const std::shared_ptr<KVTextOnPath>& textOnPath() const { return _textOnPath; }
     // Stores a copy of `textOnPath` (nullptr for none).

@@ -5,7 +5,7 @@
 #include "canvas/CachedLayer.h"
 
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingPlan.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -43,35 +43,35 @@ std::shared_ptr<plDatabaseShape> mixedShape(int i) {
     std::shared_ptr<plDatabaseShape> shape(
         plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, nullptr));
     plAttribute& style = *shape->attribute();
-    style.setFillColor({at(3, 10) / 10, at(7, 10) / 10, at(9, 10) / 10, 1});
-    style.setStrokeColor({at(5, 10) / 10, 0.2f, at(3, 7) / 7, 1});
-    style.setStrokeWidth(0.5f + at(13, 9)); // up to 8.5: long mitred points on the stars
-    style.setLineJoinStyle(i % 3);
+    pw::setStyleFillColor(style, {at(3, 10) / 10, at(7, 10) / 10, at(9, 10) / 10, 1});
+    pw::setStyleStrokeColor(style, {at(5, 10) / 10, 0.2f, at(3, 7) / 7, 1});
+    pw::setStyleStrokeWidth(style, 0.5f + at(13, 9)); // up to 8.5: long mitred points on the stars
+    pw::setStyleLineJoin(style, i % 3);
     switch (i % 9) {
     case 1:
-        style.setFillMode(plAttribute::FillGradient);
+        pw::setStyleFillMode(style, pw::StyleCode::FillGradient);
         break;
     case 2:
-        style.setLineDashStyle(plAttribute::DashFirstPattern + i % 4);
+        pw::setStyleDashStyle(style, pw::StyleCode::DashFirstPattern + i % 4);
         break;
     case 3:
-        style.setFillMode(plAttribute::FillNone);
-        style.setStartArrow(int8_t(1 + i % 30));
-        style.setEndArrow(10);
+        pw::setStyleFillMode(style, pw::StyleCode::FillNone);
+        pw::setStyleStartArrow(style, int8_t(1 + i % 30));
+        pw::setStyleEndArrow(style, 10);
         break;
     case 4:
-        style.setOpacity(0.5f);
-        style.setBlendMode(1 + i % 14);
+        pw::setStyleOpacity(style, 0.5f);
+        pw::setStyleBlendMode(style, 1 + i % 14);
         break;
     case 5:
         shape->rotateAngle(at(17, 90));
         break;
     case 6:
         // A shadow the shape casts itself (no transparency layer): outline only.
-        style.setFillMode(plAttribute::FillNone);
-        style.setHasShadow(true);
-        style.setShadowBlur(2.0f + at(3, 9));
-        style.setShadowOffset(3.0f + at(5, 7));
+        pw::setStyleFillMode(style, pw::StyleCode::FillNone);
+        pw::setStyleHasShadow(style, true);
+        pw::setStyleShadowBlur(style, 2.0f + at(3, 9));
+        pw::setStyleShadowOffset(style, 3.0f + at(5, 7));
         break;
     default:
         break;
@@ -234,8 +234,8 @@ TEST_F(BandedDrawingTest, BandsDrawThePlanWhileTheDrawingChanges) {
     for (int i = _database.count() - 1; i >= 0; --i) {
         const std::shared_ptr<plDatabaseElement>& element = _database.getElement(i);
         element->concatenateTransformation(pf::AffineTransform::translation(30, 20));
-        element->attribute()->setFillColor({1, 0, 0, 1});
-        element->attribute()->setStrokeWidth(6);
+        pw::setStyleFillColor(*element->attribute(), {1, 0, 0, 1});
+        pw::setStyleStrokeWidth(*element->attribute(), 6);
         element->setPathAttribute();
         if (i % 2)
             _database.deleteElementAndCompact(i);
@@ -294,11 +294,11 @@ TEST(PartialRedraw, KeepsTheShadowOfAShapeCrossingItsEdge) {
     std::shared_ptr<plDatabaseShape> shape(
         plDatabaseShape::shapeCreate(1, pf::Rect(60, 40, 120, 80), nullptr, nullptr));
     plAttribute& style = *shape->attribute();
-    style.setFillMode(plAttribute::FillGradient);
-    style.setStrokeWidth(4);
-    style.setHasShadow(true);
-    style.setShadowBlur(6);
-    style.setShadowOffset(12);
+    pw::setStyleFillMode(style, pw::StyleCode::FillGradient);
+    pw::setStyleStrokeWidth(style, 4);
+    pw::setStyleHasShadow(style, true);
+    pw::setStyleShadowBlur(style, 6);
+    pw::setStyleShadowOffset(style, 12);
     shape->setPathAttribute();
     database.appendDbElement(shape);
     const auto draw = [&](pf::GraphicsContext& context, const pf::Rect& rect) {

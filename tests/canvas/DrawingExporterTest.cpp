@@ -7,6 +7,7 @@
 #include "model/elements/plDatabaseElement.h"
 #include "model/images/KVImage.h"
 #include "model/services/DrawingOutput.h"
+#include "model/style/plAttribute.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"

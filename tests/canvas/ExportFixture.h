@@ -5,7 +5,7 @@
 #include "canvas/DrawingExporter.h"
 
 #include "model/style/dashPatternTable.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -54,9 +54,9 @@ protected:
         add(plDatabaseShape::ShapeRectangle, {0, 0, 10, 10}, {0, 0, 0, 1});
         add(plDatabaseShape::ShapeRectangle, {100, 100, 200, 100}, {1, 0, 0, 1});
         auto oval = add(plDatabaseShape::ShapeOval, {320, 400, 150, 100}, {0, 0, 1, 1});
-        oval->attribute()->setLineDashStyle(plAttribute::DashSolid);
-        oval->attribute()->setStrokeWidth(4);
-        oval->attribute()->setStrokeColor({0, 0, 0.4f, 1});
+        pw::setStyleDashStyle(*oval->attribute(), pw::StyleCode::DashSolid);
+        pw::setStyleStrokeWidth(*oval->attribute(), 4);
+        pw::setStyleStrokeColor(*oval->attribute(), {0, 0, 0.4f, 1});
         oval->setPathAttribute();
         KVBezierPath triangle;
         triangle.moveToPoint({100, 500});
@@ -75,8 +75,8 @@ protected:
     }
 
     static void style(plDatabaseShape& shape, const pf::Color& fill) {
-        shape.attribute()->setLineDashStyle(plAttribute::DashNone);
-        shape.attribute()->setFillColor(fill);
+        pw::setStyleDashStyle(*shape.attribute(), pw::StyleCode::DashNone);
+        pw::setStyleFillColor(*shape.attribute(), fill);
         shape.setPathAttribute();
     }
 

@@ -8,7 +8,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/kvFilterGenerator.h"
 #include "tests/support/FilterChains.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -36,12 +36,12 @@ std::shared_ptr<plDatabaseShape> effectShape(int i) {
     std::shared_ptr<plDatabaseShape> shape(
         plDatabaseShape::shapeCreate(1 + i % 5, box, nullptr, nullptr));
     plAttribute& style = *shape->attribute();
-    style.setFillColor({float(i % 3) / 2, float(i % 5) / 4, float(i % 7) / 6, 1});
-    style.setStrokeWidth(2);
+    pw::setStyleFillColor(style, {float(i % 3) / 2, float(i % 5) / 4, float(i % 7) / 6, 1});
+    pw::setStyleStrokeWidth(style, 2);
     if (i % 3 == 0) {
-        style.setHasShadow(true);
-        style.setShadowBlur(6);
-        style.setShadowOffset(4);
+        pw::setStyleHasShadow(style, true);
+        pw::setStyleShadowBlur(style, 6);
+        pw::setStyleShadowOffset(style, 4);
     }
     // Every other shadowed shape has its fill blurred too.
     if (i % 3 != 0 || i % 6 == 0)
@@ -70,48 +70,56 @@ struct Edit {
 
 const std::vector<Edit>& edits() {
     static const std::vector<Edit> made = {
-        {"dragged", 1, [](plDatabaseShape& s) {
+        {"dragged", 1,
+         [](plDatabaseShape& s) {
              s.concatenateTransformation(pf::AffineTransform::translation(7, 5));
          }},
-        {"radius changed in place", 2, [](plDatabaseShape& s) {
+        {"radius changed in place", 2,
+         [](plDatabaseShape& s) {
              s.filterGenerator()->filterChain().front()->filter()->setValue(
                  QStringLiteral("inputRadius"), 6.0);
          }},
-        {"filter turned off", 4, [](plDatabaseShape& s) {
-             s.filterGenerator()->filterChain().front()->setEnable(false);
+        {"filter turned off", 4,
+         [](plDatabaseShape& s) { s.filterGenerator()->filterChain().front()->setEnable(false); }},
+        {"fill colour", 5,
+         [](plDatabaseShape& s) {
+             pw::setStyleFillColor(*s.attribute(), {0.9f, 0.1f, 0.1f, 1});
          }},
-        {"fill colour", 5, [](plDatabaseShape& s) {
-             s.attribute()->setFillColor({0.9f, 0.1f, 0.1f, 1});
-         }},
-        {"stroke filtered too", 7, [](plDatabaseShape& s) { s.attribute()->setFilterStyle(3); }},
-        {"opacity", 8, [](plDatabaseShape& s) { s.attribute()->setOpacity(0.4f); }},
-        {"a shadowed neighbour dragged", 9, [](plDatabaseShape& s) {
+        {"stroke filtered too", 7,
+         [](plDatabaseShape& s) { pw::setStyleFilterStyle(*s.attribute(), 3); }},
+        {"opacity", 8, [](plDatabaseShape& s) { pw::setStyleOpacity(*s.attribute(), 0.4f); }},
+        {"a shadowed neighbour dragged", 9,
+         [](plDatabaseShape& s) {
              s.concatenateTransformation(pf::AffineTransform::translation(-6, 3));
          }},
-        {"shadowed and dragged by half a pixel", 0, [](plDatabaseShape& s) {
+        {"shadowed and dragged by half a pixel", 0,
+         [](plDatabaseShape& s) {
              s.concatenateTransformation(pf::AffineTransform::translation(0.4, 0.4));
          }},
-        {"radius of a shadowed shape's filter", 6, [](plDatabaseShape& s) {
+        {"radius of a shadowed shape's filter", 6,
+         [](plDatabaseShape& s) {
              s.filterGenerator()->filterChain().front()->filter()->setValue(
                  QStringLiteral("inputRadius"), 7.0);
          }},
-        {"opacity of a shadowed shape's filtered fill", 6, [](plDatabaseShape& s) {
-             s.attribute()->setOpacity(0.3f);
+        {"opacity of a shadowed shape's filtered fill", 6,
+         [](plDatabaseShape& s) { pw::setStyleOpacity(*s.attribute(), 0.3f); }},
+        {"shadow blur", 3, [](plDatabaseShape& s) { pw::setStyleShadowBlur(*s.attribute(), 12); }},
+        {"shadow offset", 6,
+         [](plDatabaseShape& s) { pw::setStyleShadowOffset(*s.attribute(), 9); }},
+        {"shadow colour", 12,
+         [](plDatabaseShape& s) {
+             pw::setStyleShadowColor(*s.attribute(), {0.8f, 0.1f, 0.1f, 1});
          }},
-        {"shadow blur", 3, [](plDatabaseShape& s) { s.attribute()->setShadowBlur(12); }},
-        {"shadow offset", 6, [](plDatabaseShape& s) { s.attribute()->setShadowOffset(9); }},
-        {"shadow colour", 12, [](plDatabaseShape& s) {
-             s.attribute()->setShadowColor({0.8f, 0.1f, 0.1f, 1});
+        {"shadowed fill colour", 9,
+         [](plDatabaseShape& s) {
+             pw::setStyleFillColor(*s.attribute(), {0.1f, 0.9f, 0.1f, 1});
          }},
-        {"shadowed fill colour", 9, [](plDatabaseShape& s) {
-             s.attribute()->setFillColor({0.1f, 0.9f, 0.1f, 1});
+        {"shadowed fill see-through", 12,
+         [](plDatabaseShape& s) {
+             pw::setStyleFillColor(*s.attribute(), {0.1f, 0.9f, 0.1f, 0.2f});
          }},
-        {"shadowed fill see-through", 12, [](plDatabaseShape& s) {
-             s.attribute()->setFillColor({0.1f, 0.9f, 0.1f, 0.2f});
-         }},
-        {"a shadowed shape's filter turned off", 0, [](plDatabaseShape& s) {
-             s.filterGenerator()->filterChain().front()->setEnable(false);
-         }},
+        {"a shadowed shape's filter turned off", 0,
+         [](plDatabaseShape& s) { s.filterGenerator()->filterChain().front()->setEnable(false); }},
     };
     return made;
 }

@@ -14,7 +14,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QFile>
 
@@ -29,32 +29,33 @@ class ArchiveBytesTest : public DocumentCommandsFixture {
 protected:
     // Every style feature the archive has a key for, away from its default.
     std::shared_ptr<plAttribute> richStyle(int variant) {
-        auto style = std::make_shared<plAttribute>();
-        style->setLayer(_secondLayer);
-        style->setStrokeWidth(0.75f + float(variant));
-        style->setOpacity(0.6f);
-        style->setLineCapStyle(1);
-        style->setLineJoinStyle(2);
-        style->setLineDashStyle(plAttribute::DashFirstPattern + variant % 3);
-        style->setFillMode(variant % 2 ? plAttribute::FillGradient : plAttribute::FillColor);
-        style->setBlendMode(3);
-        style->setHasShadow(true);
-        style->setShadowBlur(4.5f);
-        style->setShadowColor({0.1f, 0.2f, 0.3f, 0.8f});
-        style->setFillColor({0.2f, 0.4f, 0.6f, 1.0f});
-        style->setStrokeColor({1.0f / 3.0f, 0.0f, 0.7f, 0.9f});
-        style->setGradientColor1({1, 1, 0, 1});
-        style->setGradientColor2({0, 1, 1, 0.5f});
-        style->setGradientType(1);
-        style->setGradientStartPoint({0.1f, 0.2f});
-        style->setGradientEndPoint({0.9f, 0.7f});
-        style->setStartArrow(int8_t(1 + variant % 4));
-        style->setEndArrow(4);
-        style->setStartArrowSize(1.5f);
-        style->setHasFillText(variant == 2);
-        style->setFillText(pf::AttributedString("Fill ümlaut"));
-        style->setComposition(QStringLiteral("Composition ✓"));
-        style->setExposure(0.25f);
+        auto style = pw::newStyle();
+        pw::setStyleLayer(*style, _secondLayer);
+        pw::setStyleStrokeWidth(*style, 0.75f + float(variant));
+        pw::setStyleOpacity(*style, 0.6f);
+        pw::setStyleLineCap(*style, 1);
+        pw::setStyleLineJoin(*style, 2);
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashFirstPattern + variant % 3);
+        pw::setStyleFillMode(*style,
+                             variant % 2 ? pw::StyleCode::FillGradient : pw::StyleCode::FillColor);
+        pw::setStyleBlendMode(*style, 3);
+        pw::setStyleHasShadow(*style, true);
+        pw::setStyleShadowBlur(*style, 4.5f);
+        pw::setStyleShadowColor(*style, {0.1f, 0.2f, 0.3f, 0.8f});
+        pw::setStyleFillColor(*style, {0.2f, 0.4f, 0.6f, 1.0f});
+        pw::setStyleStrokeColor(*style, {1.0f / 3.0f, 0.0f, 0.7f, 0.9f});
+        pw::setStyleGradientColor1(*style, {1, 1, 0, 1});
+        pw::setStyleGradientColor2(*style, {0, 1, 1, 0.5f});
+        pw::setStyleGradientType(*style, 1);
+        pw::setStyleGradientStartPoint(*style, {0.1f, 0.2f});
+        pw::setStyleGradientEndPoint(*style, {0.9f, 0.7f});
+        pw::setStyleStartArrow(*style, int8_t(1 + variant % 4));
+        pw::setStyleEndArrow(*style, 4);
+        pw::setStyleStartArrowSize(*style, 1.5f);
+        pw::setStyleHasFillText(*style, variant == 2);
+        pw::setStyleFillText(*style, pf::AttributedString("Fill ümlaut"));
+        pw::setStyleComposition(*style, QStringLiteral("Composition ✓"));
+        pw::setStyleExposure(*style, 0.25f);
         return style;
     }
 

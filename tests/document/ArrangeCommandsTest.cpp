@@ -16,7 +16,7 @@
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <cmath>
 
@@ -64,9 +64,9 @@ std::vector<int> originalOrder(DocumentCommandsFixture& f) {
 }
 
 std::shared_ptr<plAttribute> styleOfColor(pf::Color color, uint32_t layer = 0) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor(color);
-    style->setLayer(layer);
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, color);
+    pw::setStyleLayer(*style, layer);
     return style;
 }
 
@@ -208,9 +208,8 @@ TEST_F(ArrangeCommandsTest, StackingFlipsAndTurnsAreOneStepEach) {
         };
     };
     auto triangle = [](auto& f) {
-        pw::appendElement(f.database(),
-                          plDatabaseShape::shapeCreateWithContour({{{0, 0}, {20, 0}, {0, 10}}},
-                                                                  std::make_shared<plAttribute>()));
+        pw::appendElement(f.database(), plDatabaseShape::shapeCreateWithContour(
+                                            {{{0, 0}, {20, 0}, {0, 10}}}, pw::newStyle()));
         select(f, {0});
     };
     // Whether the shape's outline has a corner near the point.
@@ -307,7 +306,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
             EXPECT_EQ(members[0]->bounds().origin.x, 20);
             EXPECT_EQ(members[1]->bounds().origin.x, 40);
             EXPECT_EQ(members[2]->bounds().origin.x, 0);
-            EXPECT_EQ(made.attribute()->layer(), 1u) << "the current layer";
+            EXPECT_EQ(pw::styleLayer(*made.attribute()), 1u) << "the current layer";
             EXPECT_EQ(pw::selectedIndexes(f.database()), std::vector<int>{3});
         };
     };
@@ -325,7 +324,7 @@ TEST_F(ArrangeCommandsTest, GroupsAndBooleansAreOneStepEach) {
             EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(f.database(), 0)));
             EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(f.database(), 1)));
             const plDatabaseElement& made = last(f);
-            EXPECT_EQ(made.attribute()->fillColor(), red);
+            EXPECT_EQ(pw::styleFillColor(*made.attribute()), red);
             const pf::Rect b = made.bounds();
             EXPECT_NEAR(b.origin.x, expected.origin.x, 0.5);
             EXPECT_NEAR(b.origin.y, expected.origin.y, 0.5);
@@ -394,7 +393,7 @@ TEST_F(ArrangeCommandsTest, IntersectOfAGroupGivesOneShapePerOverlappingMember) 
     startClean();
     document->myDocument().boolean(2);
     settle();
-    EXPECT_EQ(last(*this).attribute()->fillColor(), red) << "only the overlapping member";
+    EXPECT_EQ(pw::styleFillColor(*last(*this).attribute()), red) << "only the overlapping member";
     EXPECT_EQ(typeid(last(*this)), typeid(plDatabaseShape));
 
     select(*this, {4});

@@ -9,7 +9,7 @@
 
 #include "platform/graphics/Image.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
              EXPECT_FLOAT_EQ(bounds.origin.x + bounds.size.width / 2, page.width / 2);
              EXPECT_FLOAT_EQ(bounds.origin.y + bounds.size.height / 2, page.height / 2);
              EXPECT_FLOAT_EQ(bounds.size.width / bounds.size.height, 4.0f / 3.0f);
-             EXPECT_EQ(element.attribute()->fillImage()->originalSize(), pf::Size(160, 120));
+             EXPECT_EQ(pw::styleFillImage(*element.attribute())->originalSize(),
+                       pf::Size(160, 120));
          },
          "Insert"},
         {"two selected: both take it as fill image",
@@ -49,10 +50,10 @@ TEST_F(CapturedImageTest, ASnapshotIsPlacedOrFillsTheSelection) {
              ASSERT_EQ(pw::elementCount(f.database()), 3u);
              for (unsigned index : {0u, 2u}) {
                  const plAttribute& style = *pw::elementAt(f.database(), index)->attribute();
-                 ASSERT_TRUE(style.fillImage()) << index;
-                 EXPECT_EQ(style.fillMode(), plAttribute::FillImage);
+                 ASSERT_TRUE(pw::styleFillImage(style)) << index;
+                 EXPECT_EQ(pw::styleFillMode(style), pw::StyleCode::FillImage);
              }
-             EXPECT_FALSE(pw::elementAt(f.database(), 1)->attribute()->fillImage());
+             EXPECT_FALSE(pw::styleFillImage(*pw::elementAt(f.database(), 1)->attribute()));
          },
          "Set Image"},
     };

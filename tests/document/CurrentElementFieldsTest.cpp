@@ -6,7 +6,7 @@
 #include "model/core/Value.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include <cmath>
@@ -126,9 +126,9 @@ TEST_F(CurrentElementFieldsTest, SizeValidationRaisesSmallValuesAndRefusesBadOne
 TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneStep) {
     for (int i = 0; i < 4; ++i)
         addRectangle({10.0f * i, 0, 5, 5});
-    pw::elementAt(database(), 0)->attribute()->setStrokeWidth(3);
-    pw::elementAt(database(), 2)->attribute()->setStrokeWidth(7);
-    pw::elementAt(database(), 2)->attribute()->setFillColor({0, 1, 0, 1});
+    pw::setStyleStrokeWidth(*pw::elementAt(database(), 0)->attribute(), 3);
+    pw::setStyleStrokeWidth(*pw::elementAt(database(), 2)->attribute(), 7);
+    pw::setStyleFillColor(*pw::elementAt(database(), 2)->attribute(), {0, 1, 0, 1});
     document->setSelectedElements({2, 0, 1});
     startClean();
     const QByteArray before = document->archivedContents();
@@ -139,17 +139,19 @@ TEST_F(CurrentElementFieldsTest, AStyleChangeReachesEverySelectedElementInOneSte
     settle();
     for (unsigned index : {0u, 1u, 2u}) {
         const plAttribute& style = *pw::elementAt(database(), index)->attribute();
-        EXPECT_EQ(style.strokeWidth(), 12.0f);
-        EXPECT_EQ(style.fillColor(), pf::Color(1, 0, 0, 1));
-        EXPECT_EQ(style.fillMode(), 2);
+        EXPECT_EQ(pw::styleStroke(style).width, 12.0f);
+        EXPECT_EQ(pw::styleFillColor(style), pf::Color(1, 0, 0, 1));
+        EXPECT_EQ(pw::styleFillMode(style), 2);
     }
-    EXPECT_NE(pw::elementAt(database(), 3)->attribute()->strokeWidth(), 12.0f) << "not selected";
+    EXPECT_NE(pw::styleStroke(*pw::elementAt(database(), 3)->attribute()).width, 12.0f)
+        << "not selected";
     EXPECT_EQ(document->undoManager().undoActionName(), "Attribute Change");
     document->undoManager().undo();
     EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->strokeWidth(), 3.0f);
-    EXPECT_EQ(pw::elementAt(database(), 2)->attribute()->strokeWidth(), 7.0f);
-    EXPECT_EQ(pw::elementAt(database(), 2)->attribute()->fillColor(), pf::Color(0, 1, 0, 1));
+    EXPECT_EQ(pw::styleStroke(*pw::elementAt(database(), 0)->attribute()).width, 3.0f);
+    EXPECT_EQ(pw::styleStroke(*pw::elementAt(database(), 2)->attribute()).width, 7.0f);
+    EXPECT_EQ(pw::styleFillColor(*pw::elementAt(database(), 2)->attribute()),
+              pf::Color(0, 1, 0, 1));
     EXPECT_EQ(document->archivedContents(), before);
 
     document->setSelectedElements({});

@@ -19,7 +19,7 @@
 
 #include "tests/support/LoopbackServer.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -116,9 +116,9 @@ TEST_F(DragDestinationTest, AnImageDroppedOnAShapeBecomesItsFill) {
     EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {70, 70}));
 
     EXPECT_EQ(pw::elementCount(database()), 1);
-    EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillImage);
-    EXPECT_EQ(styleOf(0).imageFillStyle(), 1);
-    EXPECT_TRUE(styleOf(0).fillImage());
+    EXPECT_EQ(pw::styleFillMode(styleOf(0)), pw::StyleCode::FillImage);
+    EXPECT_EQ(pw::styleImageFillStyle(styleOf(0)), 1);
+    EXPECT_TRUE(pw::styleFillImage(styleOf(0)));
     EXPECT_EQ(lastStep(), "Set Image");
 }
 
@@ -159,9 +159,9 @@ TEST_F(DragDestinationTest, AnImageDroppedOnASelectedShapeFillsTheWholeSelection
     EXPECT_TRUE(sendToWindow(QEvent::Drop, *image, {230, 70}));
     settle();
 
-    EXPECT_TRUE(styleOf(0).fillImage());
-    EXPECT_TRUE(styleOf(1).fillImage());
-    EXPECT_FALSE(styleOf(2).fillImage());
+    EXPECT_TRUE(pw::styleFillImage(styleOf(0)));
+    EXPECT_TRUE(pw::styleFillImage(styleOf(1)));
+    EXPECT_FALSE(pw::styleFillImage(styleOf(2)));
     EXPECT_EQ(lastStep(), "Set Image");
     ASSERT_TRUE(document->undoManager().undo());
     EXPECT_EQ(document->archivedContents(), before);
@@ -179,8 +179,8 @@ TEST_F(DragDestinationTest, AColourDroppedOnAShapeBecomesItsFillColour) {
     EXPECT_TRUE(sendToWindow(QEvent::DragMove, colour, {70, 70}));
     EXPECT_TRUE(sendToWindow(QEvent::Drop, colour, {70, 70}));
 
-    EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillColor);
-    EXPECT_EQ(styleOf(0).fillColor(), pf::Color(1, 0, 0));
+    EXPECT_EQ(pw::styleFillMode(styleOf(0)), pw::StyleCode::FillColor);
+    EXPECT_EQ(pw::styleFillColor(styleOf(0)), pf::Color(1, 0, 0));
     EXPECT_EQ(lastStep(), "Attribute Change");
 }
 
@@ -219,7 +219,7 @@ TEST_F(DragDestinationTest, ADroppedImageFileIsPlaced) {
     document->myDocument().performDragOperation(*fileDrag({path}), {100, 100});
 
     ASSERT_EQ(pw::elementCount(database()), 1);
-    EXPECT_TRUE(styleOf(0).fillImage());
+    EXPECT_TRUE(pw::styleFillImage(styleOf(0)));
 }
 
 TEST_F(DragDestinationTest, APhotoOutsideTheConfiguredServiceIsRefused) {
@@ -318,10 +318,10 @@ TEST_F(PhotoDropTest, ADownloadedPhotoFillsTheShapeUnderThePointerInOneStep) {
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().front().url.path(), "/65535/1_abc1_o.jpg");
     ASSERT_EQ(pw::elementCount(database()), 1);
-    EXPECT_EQ(styleOf(0).fillMode(), plAttribute::FillImage);
-    EXPECT_EQ(styleOf(0).imageFillStyle(), 1);
-    ASSERT_TRUE(styleOf(0).fillImage());
-    EXPECT_EQ(styleOf(0).fillImage()->originalSize(), pf::Size(1000, 500));
+    EXPECT_EQ(pw::styleFillMode(styleOf(0)), pw::StyleCode::FillImage);
+    EXPECT_EQ(pw::styleImageFillStyle(styleOf(0)), 1);
+    ASSERT_TRUE(pw::styleFillImage(styleOf(0)));
+    EXPECT_EQ(pw::styleFillImage(styleOf(0))->originalSize(), pf::Size(1000, 500));
     EXPECT_EQ(lastStep(), "Set Image");
     ASSERT_TRUE(document->undoManager().undo());
     EXPECT_EQ(document->archivedContents(), before);
@@ -345,7 +345,7 @@ TEST_F(PhotoDropTest, ADownloadedPhotoOnEmptyCanvasIsInsertedCentredOnTheDropPoi
     EXPECT_NEAR(bounds.size.height, size.height, 0.01);
     EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, 300, 0.01);
     EXPECT_NEAR(bounds.origin.y + bounds.size.height / 2, 200, 0.01);
-    ASSERT_TRUE(styleOf(0).fillImage());
+    ASSERT_TRUE(pw::styleFillImage(styleOf(0)));
     EXPECT_EQ(lastStep(), "Insert");
     ASSERT_TRUE(document->undoManager().undo());
     EXPECT_EQ(document->archivedContents(), before);

@@ -9,7 +9,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/UndoManager.h"
 #include "tests/support/FilterChains.h"
 #include "tests/support/TestSupport.h"
@@ -35,9 +35,9 @@ protected:
         auto shape = std::shared_ptr<plDatabaseShape>(plDatabaseShape::shapeCreate(
             kind, box, document->defaultAttribute(), document->sharedElementExtra()));
         plAttribute& style = *shape->attribute();
-        style.setFillColor({0.9f, 0.6f, 0.2f, 1});
-        style.setStrokeColor({0.1f, 0.2f, 0.7f, 1});
-        style.setStrokeWidth(3);
+        pw::setStyleFillColor(style, {0.9f, 0.6f, 0.2f, 1});
+        pw::setStyleStrokeColor(style, {0.1f, 0.2f, 0.7f, 1});
+        pw::setStyleStrokeWidth(style, 3);
         if (turn != 0)
             shape->rotateAngle(turn);
         shape->setPathAttribute();
@@ -106,22 +106,23 @@ protected:
         RealCanvasTest::SetUp();
         selectTool(0);
         shadowed = addShape(1, {100, 100, 80, 60});
-        style(shadowed).setHasShadow(true);
-        style(shadowed).setShadowBlur(10);
-        style(shadowed).setShadowOffset(8);
+        pw::setStyleHasShadow(style(shadowed), true);
+        pw::setStyleShadowBlur(style(shadowed), 10);
+        pw::setStyleShadowOffset(style(shadowed), 8);
         text = addShape(1, {220, 110, 120, 60});
         pf::TextAttributes font;
         font.fontFamily = QStringLiteral("DejaVu Sans");
         font.fontSize = 11;
-        style(text).setHasFillText(true);
-        style(text).setFillText(pf::AttributedString(QStringLiteral("Text in a box, two lines "
-                                                                    "of it at least."),
-                                                     font));
+        pw::setStyleHasFillText(style(text), true);
+        pw::setStyleFillText(style(text),
+                             pf::AttributedString(QStringLiteral("Text in a box, two lines "
+                                                                 "of it at least."),
+                                                  font));
         star = addShape(5, {140, 220, 70, 70}, 30);
         plain = addShape(1, {260, 230, 30, 30});
         blurred = addShape(2, {40, 200, 60, 50});
-        style(blurred).setHasShadow(true);
-        style(blurred).setShadowBlur(8);
+        pw::setStyleHasShadow(style(blurred), true);
+        pw::setStyleShadowBlur(style(blurred), 8);
         pw::elementAt(database(), blurred)->setFilterGenerator(pwtest::blurChain(4.0));
         settle();
         document->undoManager().removeAllActions();
@@ -165,8 +166,8 @@ TEST_F(DragRedrawTest, everyStepOfADragShowsWhatAFullRedrawShows) {
 // instead. A selection of two elements far apart in drawing order carries the elements between
 // them along in its run, drawn at every move without moving.
 TEST_F(DragRedrawTest, elementsOverTheRunBlendAndRunsHoldWhatLiesBetween) {
-    style(star).setBlendMode(1); // multiply
-    style(text).setFillColor({0.3f, 0.8f, 0.5f, 0.6f});
+    pw::setStyleBlendMode(style(star), 1); // multiply
+    pw::setStyleFillColor(style(text), {0.3f, 0.8f, 0.5f, 0.6f});
     settle();
     canvas().setNeedsDisplay(true);
     struct Case {

@@ -16,7 +16,7 @@
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -32,8 +32,8 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
 }
 
 std::shared_ptr<plDatabaseElement> square(pf::Rect rect) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor({1, 0, 0, 1});
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, {1, 0, 0, 1});
     return plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, rect, style,
                                         std::make_shared<plElementExtra>());
 }

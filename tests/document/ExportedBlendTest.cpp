@@ -10,7 +10,7 @@
 #include "model/images/KVImage.h"
 #include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/AtomicFile.h"
 
 #include <QImage>
@@ -98,8 +98,8 @@ protected:
     }
 
     static std::shared_ptr<plAttribute> plain() {
-        auto style = std::make_shared<plAttribute>();
-        style->setLineDashStyle(plAttribute::DashNone);
+        auto style = pw::newStyle();
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
         return style;
     }
 
@@ -107,19 +107,19 @@ protected:
         std::shared_ptr<plAttribute> style = plain();
         switch (fill) {
         case Fill::Colour:
-            style->setFillMode(plAttribute::FillColor);
-            style->setFillColor({1, 0.5f, 0.1f, 1});
+            pw::setStyleFillMode(*style, pw::StyleCode::FillColor);
+            pw::setStyleFillColor(*style, {1, 0.5f, 0.1f, 1});
             break;
         case Fill::Gradient:
-            style->setFillMode(plAttribute::FillGradient);
-            style->setGradientType(0);
-            style->setGradientColor1({1, 0.5f, 0.1f, 1});
-            style->setGradientColor2({0.1f, 0.6f, 0.8f, 1});
+            pw::setStyleFillMode(*style, pw::StyleCode::FillGradient);
+            pw::setStyleGradientType(*style, 0);
+            pw::setStyleGradientColor1(*style, {1, 0.5f, 0.1f, 1});
+            pw::setStyleGradientColor2(*style, {0.1f, 0.6f, 0.8f, 1});
             break;
         case Fill::Picture:
-            style->setFillImage(_picture);
-            style->setFillMode(plAttribute::FillImage);
-            style->setImageFillStyle(1);
+            pw::setStyleFillImage(*style, _picture);
+            pw::setStyleFillMode(*style, pw::StyleCode::FillImage);
+            pw::setStyleImageFillStyle(*style, 1);
             break;
         }
         return style;
@@ -138,7 +138,7 @@ protected:
         plDatabase& database = document->database();
         if (row.holder == Holder::Shapes) {
             for (auto& dot : dots) {
-                dot->attribute()->setBlendMode(mode);
+                pw::setStyleBlendMode(*dot->attribute(), mode);
                 database.appendDbElement(dot);
             }
             return;
@@ -153,7 +153,7 @@ protected:
             dots.push_back(mask);
             group = plDatabaseGroup::maskCreateFromElements(dots);
         }
-        group->attribute()->setBlendMode(mode);
+        pw::setStyleBlendMode(*group->attribute(), mode);
         database.appendDbElement(group);
     }
 
@@ -214,7 +214,7 @@ TEST_F(ExportedBlendTest, EveryBlendModeInThePreviewOfALargeDrawingLooksAsInTheB
     constexpr int Unseen = 999;
     for (int i = 0; i < Unseen; ++i) {
         std::shared_ptr<plAttribute> clear = plain();
-        clear->setFillColor({0, 0, 0, 0});
+        pw::setStyleFillColor(*clear, {0, 0, 0, 0});
         database.insertElement(plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
                                                             {2, 2, 4, 4}, clear, nullptr),
                                1);

@@ -12,7 +12,8 @@
 #include "text/TextServicesInstallation.h"
 #include "model/database/plDatabase.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
+#include "platform/services/AttributedString.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -44,11 +45,11 @@ pf::AttributedString dejaVu(const QString& text, double size = 14) {
 
 // A text box as the text tool makes it: a rectangle without fill or stroke holding the text.
 std::shared_ptr<plDatabaseShape> textBox(const QString& text, pf::Rect box) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillMode(plAttribute::FillNone);
-    style->setLineDashStyle(plAttribute::DashNone);
-    style->setHasFillText(true);
-    style->setFillText(dejaVu(text));
+    auto style = pw::newStyle();
+    pw::setStyleFillMode(*style, pw::StyleCode::FillNone);
+    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
+    pw::setStyleHasFillText(*style, true);
+    pw::setStyleFillText(*style, dejaVu(text));
     std::shared_ptr<plDatabaseShape> shape =
         plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle, box, style, nullptr);
     shape->setPathAttribute();
@@ -60,17 +61,17 @@ int append(pwtest::DocumentAccess& document, std::shared_ptr<plDatabaseElement> 
 }
 
 void shadowed(plDatabaseShape& shape) {
-    shape.attribute()->setHasShadow(true);
-    shape.attribute()->setShadowBlur(3);
-    shape.attribute()->setShadowOffset(4);
+    pw::setStyleHasShadow(*shape.attribute(), true);
+    pw::setStyleShadowBlur(*shape.attribute(), 3);
+    pw::setStyleShadowOffset(*shape.attribute(), 4);
     shape.setPathAttribute();
 }
 
 // An oval with `text` laid on its outline by the Text menu's command.
 void textOnOval(pwtest::DocumentAccess& document, const QString& text, pf::Rect box, bool shadow) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillMode(plAttribute::FillNone);
-    style->setLineDashStyle(plAttribute::DashSolid);
+    auto style = pw::newStyle();
+    pw::setStyleFillMode(*style, pw::StyleCode::FillNone);
+    pw::setStyleDashStyle(*style, pw::StyleCode::DashSolid);
     auto oval = plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, box, style, nullptr);
     if (shadow)
         shadowed(*oval);
@@ -141,9 +142,9 @@ const TextCase Cases[] = {
      {"Layered"},
      [](pwtest::DocumentAccess& d) {
          auto box = textBox("Layered", {200, 160, 150, 30});
-         box->attribute()->setFillMode(plAttribute::FillColor);
-         box->attribute()->setFillColor({1, 1, 0.6f, 1});
-         box->attribute()->setLineDashStyle(plAttribute::DashSolid);
+         pw::setStyleFillMode(*box->attribute(), pw::StyleCode::FillColor);
+         pw::setStyleFillColor(*box->attribute(), {1, 1, 0.6f, 1});
+         pw::setStyleDashStyle(*box->attribute(), pw::StyleCode::DashSolid);
          shadowed(*box);
          append(d, box);
      }},
@@ -164,7 +165,7 @@ const TextCase Cases[] = {
          const char* words[] = {"minimum", "numbers", "summer"};
          for (int i = 0; i < 3; ++i) {
              auto box = textBox(words[i], {380, float(410 + 20 * i), 150, 20});
-             box->attribute()->setFillText(dejaVu(words[i], sizes[i]));
+             pw::setStyleFillText(*box->attribute(), dejaVu(words[i], sizes[i]));
              box->setPathAttribute();
              append(d, box);
          }
@@ -178,7 +179,7 @@ const TextCase Cases[] = {
          const pf::AttributedString shown = dejaVu("Unseen");
          pf::TextAttributes clear = shown.attributesAtIndex(0);
          clear.color.alpha = 0.0f;
-         box->attribute()->setFillText(pf::AttributedString("Unseen", clear));
+         pw::setStyleFillText(*box->attribute(), pf::AttributedString("Unseen", clear));
          box->setPathAttribute();
          append(d, box);
      },
@@ -193,9 +194,9 @@ const TextCase Cases[] = {
     {"in a mask",
      {"Masked"},
      [](pwtest::DocumentAccess& d) {
-         auto mask = std::make_shared<plAttribute>();
-         mask->setFillColor({0.8f, 0.9f, 1, 1});
-         mask->setLineDashStyle(plAttribute::DashNone);
+         auto mask = pw::newStyle();
+         pw::setStyleFillColor(*mask, {0.8f, 0.9f, 1, 1});
+         pw::setStyleDashStyle(*mask, pw::StyleCode::DashNone);
          append(d, plDatabaseGroup::maskCreateFromElements(
                        {textBox("Masked", {200, 280, 150, 30}),
                         plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval,
@@ -392,7 +393,7 @@ TEST_F(ExportedTextTest, EveryFamilyOfTheFontPanelIsEmbeddedAsText) {
             attributes.fontFace = face;
             attributes.fontSize = 18;
             auto box = textBox(word, {20, 20, 300, 40});
-            box->attribute()->setFillText(pf::AttributedString(word, attributes));
+            pw::setStyleFillText(*box->attribute(), pf::AttributedString(word, attributes));
             box->setPathAttribute();
             append(*document, box);
             settle();

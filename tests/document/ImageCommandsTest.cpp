@@ -10,7 +10,7 @@
 
 #include "platform/services/UndoManager.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QImage>
 
@@ -71,10 +71,10 @@ TEST_F(ImageCommandsTest, RasterizeTurnsEachSelectedElementIntoAnImageInOneStep)
         SCOPED_TRACE(i);
         const plDatabaseElement& raster = element(selected[i]);
         const plAttribute& style = *raster.attribute();
-        ASSERT_EQ(style.fillMode(), plAttribute::FillImage);
-        EXPECT_EQ(style.lineDashStyle(), plAttribute::DashNone);
+        ASSERT_EQ(pw::styleFillMode(style), pw::StyleCode::FillImage);
+        EXPECT_EQ(pw::styleStroke(style).lineDash, pw::StyleCode::DashNone);
         // 300 dpi pixels over the covered area; the element is that area in points.
-        const pf::Size pixels = style.fillImage()->originalSize();
+        const pf::Size pixels = pw::styleFillImage(style)->originalSize();
         EXPECT_EQ(pixels.width, std::ceil(covered[i].size.width * 300.0f / 72.0f));
         EXPECT_EQ(pixels.height, std::ceil(covered[i].size.height * 300.0f / 72.0f));
         const pf::Rect bounds = raster.bounds();
@@ -99,7 +99,7 @@ TEST_F(ImageCommandsTest, RasterizeTurnsEachSelectedElementIntoAnImageInOneStep)
     ASSERT_TRUE(undo.undo());
     EXPECT_FALSE(undo.canUndo()) << "one step";
     for (int index : {RedSquare, BlueOval, GreenRectangle})
-        EXPECT_NE(element(index).attribute()->fillMode(), plAttribute::FillImage);
+        EXPECT_NE(pw::styleFillMode(*element(index).attribute()), pw::StyleCode::FillImage);
     EXPECT_EQ(page("rasterize-undone"), before);
 }
 
@@ -108,8 +108,9 @@ TEST_F(ImageCommandsTest, AnElementTooLargeForAnImageStaysAndTheUserIsTold) {
     document->setSelectedElements({3, RedSquare});
     commands().convertVectorToRaster();
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(element(3).attribute()->fillMode(), plAttribute::FillColor) << "left as it was";
-    EXPECT_EQ(element(4).attribute()->fillMode(), plAttribute::FillImage) << "the square";
+    EXPECT_EQ(pw::styleFillMode(*element(3).attribute()), pw::StyleCode::FillColor)
+        << "left as it was";
+    EXPECT_EQ(pw::styleFillMode(*element(4).attribute()), pw::StyleCode::FillImage) << "the square";
     EXPECT_EQ(pw::selectedIndexes(document->database()), std::vector<int>({3, 4}));
 }
 

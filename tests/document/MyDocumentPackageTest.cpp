@@ -6,7 +6,7 @@
 
 #include "canvas/DrawingExporter.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -60,8 +60,8 @@ private:
 };
 
 std::shared_ptr<plAttribute> styleWithFill(pf::Color fill) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor(fill);
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, fill);
     return style;
 }
 
@@ -291,16 +291,16 @@ TEST_F(MyDocumentPackageTest, ThePreviewSavedIsThePagePdfOfShapesTextAndAPicture
     font.fontFamily = QStringLiteral("DejaVu Sans");
     font.fontSize = 18;
     const std::shared_ptr<plAttribute> text = styleWithFill({0, 1, 0, 1});
-    text->setHasFillText(true);
-    text->setFillText(pf::AttributedString(QStringLiteral("Preview words"), font));
+    pw::setStyleHasFillText(*text, true);
+    pw::setStyleFillText(*text, pf::AttributedString(QStringLiteral("Preview words"), font));
     document->database().getElement(0)->setAttribute(text);
     QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 6, y * 8, 128));
     const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
-    photo->setFillImage(KVImage::imageWithNSImage(pf::Image(picture, 72.0)));
-    photo->setFillMode(plAttribute::FillImage);
+    pw::setStyleFillImage(*photo, KVImage::imageWithNSImage(pf::Image(picture, 72.0)));
+    pw::setStyleFillMode(*photo, pw::StyleCode::FillImage);
     document->database().getElement(1)->setAttribute(photo);
     QCoreApplication::processEvents();
 
@@ -439,18 +439,18 @@ TEST_F(MyDocumentPackageTest, ASharedPictureStaysSharedThroughOpenAndSave) {
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb(int(random() % 256), int(random() % 256), 0));
     const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
-    photo->setFillImage(KVImage::imageWithNSImage(pf::Image(noise, 72.0)));
-    photo->setFillMode(plAttribute::FillImage);
+    pw::setStyleFillImage(*photo, KVImage::imageWithNSImage(pf::Image(noise, 72.0)));
+    pw::setStyleFillMode(*photo, pw::StyleCode::FillImage);
     document->database().getElement(0)->setAttribute(photo);
     document->setSelectedElements({0});
     document->duplicate();
     QCoreApplication::processEvents();
     const qsizetype pictureBytes =
-        document->database().getElement(0)->attribute()->fillImage()->imageData().size();
+        pw::styleFillImage(*document->database().getElement(0)->attribute())->imageData().size();
     ASSERT_GT(pictureBytes, 100000);
 
     const auto pictureOf = [](MyDocument& drawing, unsigned index) {
-        return drawing.database().getElement(index)->attribute()->fillImage()->imageData();
+        return pw::styleFillImage(*drawing.database().getElement(index)->attribute())->imageData();
     };
     QString error;
     ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
@@ -497,8 +497,8 @@ TEST_F(MyDocumentPackageTest, APictureThatCannotBeStoredFailsTheSaveWithItsReaso
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->hasRaster()) << "it still draws";
     const std::shared_ptr<plAttribute> photo = styleWithFill({1, 1, 1, 1});
-    photo->setFillImage(picture);
-    photo->setFillMode(plAttribute::FillImage);
+    pw::setStyleFillImage(*photo, picture);
+    pw::setStyleFillMode(*photo, pw::StyleCode::FillImage);
     document->database().getElement(0)->setAttribute(photo);
     document->updateChangeCount(pf::Document::Change::Done);
 
@@ -525,9 +525,9 @@ TEST_F(MyDocumentPackageTest, KeptFontsPastWhatThePackageHoldsAreLeftOutWithAWor
         families << kept.family;
         pf::TextAttributes attributes;
         attributes.fontFamily = kept.family;
-        auto style = std::make_shared<plAttribute>();
-        style->setHasFillText(true);
-        style->setFillText(pf::AttributedString(QStringLiteral("Kept"), attributes));
+        auto style = pw::newStyle();
+        pw::setStyleHasFillText(*style, true);
+        pw::setStyleFillText(*style, pf::AttributedString(QStringLiteral("Kept"), attributes));
         document->database().appendDbElement(plDatabaseShape::shapeCreate(
             plDatabaseShape::ShapeRectangle, {10, 10, 100, 40}, style, nullptr));
     }

@@ -15,7 +15,7 @@
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/document/FileWrapper.h"
 #include "platform/services/UserDefaults.h"
 #include "tests/support/TestSupport.h"
@@ -33,8 +33,8 @@ namespace {
 const bool userDefaultsOfTests = (QStandardPaths::setTestModeEnabled(true), true);
 
 std::shared_ptr<plAttribute> styleWithFill(pf::Color fill) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor(fill);
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, fill);
     return style;
 }
 
@@ -75,7 +75,7 @@ protected:
         auto extra = std::make_shared<plElementExtra>();
         a = plDatabaseShape::shapeCreate(1, {10, 20, 100, 50}, styleWithFill({1, 0, 0, 1}), extra);
         b = plDatabaseShape::shapeCreate(2, {200, 100, 40, 60}, styleWithFill({0, 0, 1, 1}), extra);
-        b->attribute()->setFillImage(smallImage());
+        pw::setStyleFillImage(*b->attribute(), smallImage());
         auto chain = kvFilterGenerator::filterGenerator();
         chain->addObject(KvFilter::filterWithName("CISepiaTone"));
         b->setFilterGenerator(chain);
@@ -109,15 +109,15 @@ TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
     document->setSelectedElements({1, 0});
     settle();
     const plAttribute& shown = document->inspectorAttribute();
-    EXPECT_EQ(shown.fillColor(), pf::Color(0, 0, 1, 1));
-    EXPECT_TRUE(shown.fillImage()) << "the fill image comes along";
+    EXPECT_EQ(pw::styleFillColor(shown), pf::Color(0, 0, 1, 1));
+    EXPECT_TRUE(pw::styleFillImage(shown)) << "the fill image comes along";
     ASSERT_EQ(document->filterGenerator()->filterChain().size(), 1u);
     EXPECT_NE(document->filterGenerator().get(), b->filterGenerator().get()) << "a copy";
     EXPECT_FALSE(document->currentElementEnable());
     EXPECT_EQ(document->currentElementWidth(), 0.0f);
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_FALSE(document->isDocumentEdited());
-    EXPECT_EQ(a->attribute()->fillColor(), pf::Color(1, 0, 0, 1)) << "nothing edited";
+    EXPECT_EQ(pw::styleFillColor(*a->attribute()), pf::Color(1, 0, 0, 1)) << "nothing edited";
 
     document->setSelectedElements({0});
     settle();
@@ -131,7 +131,7 @@ TEST_F(MyDocumentTest, SelectingCopiesTheFirstStyleAndChainWithoutAnUndoStep) {
 
     document->setSelectedElements({});
     settle();
-    EXPECT_FALSE(document->inspectorAttribute().fillImage());
+    EXPECT_FALSE(pw::styleFillImage(document->inspectorAttribute()));
     EXPECT_TRUE(document->filterGenerator()->isEmpty());
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_FALSE(document->isDocumentEdited());
@@ -141,9 +141,9 @@ TEST_F(MyDocumentTest, AnInspectorEditReachesTheSelection) {
     addTwoShapes();
     document->setSelectedElements({0});
     settle();
-    document->inspectorAttribute().setStrokeWidth(7);
+    pw::setStyleStrokeWidth(document->inspectorAttribute(), 7);
     settle();
-    EXPECT_EQ(a->attribute()->strokeWidth(), 7.0f);
+    EXPECT_EQ(pw::styleStroke(*a->attribute()).width, 7.0f);
     EXPECT_TRUE(document->undoManager().canUndo());
 }
 
@@ -170,36 +170,34 @@ TEST_F(MyDocumentTest, AQueuedUpdateAfterCloseOrDeletionDoesNothing) {
 }
 
 TEST_F(MyDocumentTest, DefaultAttributeAfterAnImageFilledUnstrokedShape) {
-    auto image = plDatabaseShape::shapeCreateWithImage(smallImage(), {0, 0}, {40, 40},
-                                                       std::make_shared<plAttribute>());
-    image->attribute()->setHasFillText(true);
-    image->attribute()->setExposure(2);
+    auto image =
+        plDatabaseShape::shapeCreateWithImage(smallImage(), {0, 0}, {40, 40}, pw::newStyle());
+    pw::setStyleHasFillText(*image->attribute(), true);
+    pw::setStyleExposure(*image->attribute(), 2);
     document->database().appendDbElement(std::move(image));
     document->setSelectedElements({0});
     settle();
     const std::shared_ptr<plAttribute> style = document->defaultAttribute();
-    EXPECT_EQ(style->fillMode(), plAttribute::FillNone);
-    EXPECT_EQ(style->lineDashStyle(), plAttribute::DashSolid);
-    EXPECT_FALSE(style->hasFillText());
-    EXPECT_FALSE(style->textOnPath());
-    EXPECT_EQ(style->exposure(), 0.0f);
-    EXPECT_EQ(style->layer(), document->database().currentLayer());
-    EXPECT_EQ(style->composition(), QString());
+    EXPECT_EQ(pw::styleFillMode(*style), pw::StyleCode::FillNone);
+    EXPECT_EQ(pw::styleStroke(*style).lineDash, pw::StyleCode::DashSolid);
+    EXPECT_FALSE(pw::styleHasFillText(*style));
+    EXPECT_FALSE(pw::styleTextOnPath(*style));
+    EXPECT_EQ(pw::styleImageControls(*style).exposure, 0.0f);
+    EXPECT_EQ(pw::styleLayer(*style), document->database().currentLayer());
+    EXPECT_EQ(pw::styleComposition(*style), QString());
 }
 
 TEST_F(MyDocumentTest, AppendElementSelectsTheNewElementUnlessTheToolStaysActive) {
     auto extra = std::make_shared<plElementExtra>();
-    document->appendElement(
-        plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, std::make_shared<plAttribute>(), extra));
+    document->appendElement(plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, pw::newStyle(), extra));
     settle();
     EXPECT_EQ(document->database().selectedElements(), std::vector<int>({0}));
-    EXPECT_EQ(document->database().getElement(0)->attribute()->layer(),
+    EXPECT_EQ(pw::styleLayer(*document->database().getElement(0)->attribute()),
               document->database().currentLayer());
     EXPECT_TRUE(document->undoManager().canUndo());
 
     pw::preferenceCache().keepToolActive = true;
-    document->appendElement(
-        plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, std::make_shared<plAttribute>(), extra));
+    document->appendElement(plDatabaseShape::shapeCreate(1, {0, 0, 10, 10}, pw::newStyle(), extra));
     settle();
     EXPECT_EQ(document->database().selectedElements(), std::vector<int>({0}));
     EXPECT_EQ(document->database().nextIndex(), 2);

@@ -8,7 +8,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plElementExtra.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/services/UndoManager.h"
 
@@ -31,9 +31,9 @@ void OutputTest::SetUp() {
     settings.setDocumentHeight(100);
     add(plDatabaseShape::ShapeRectangle, {10, 10, 40, 40}, {1, 0, 0, 1});
     auto oval = add(plDatabaseShape::ShapeOval, {100, 20, 60, 50}, {0, 0, 1, 1});
-    oval->attribute()->setLineDashStyle(plAttribute::DashSolid);
-    oval->attribute()->setStrokeWidth(4);
-    oval->attribute()->setStrokeColor({0, 0, 0.3f, 1});
+    pw::setStyleDashStyle(*oval->attribute(), pw::StyleCode::DashSolid);
+    pw::setStyleStrokeWidth(*oval->attribute(), 4);
+    pw::setStyleStrokeColor(*oval->attribute(), {0, 0, 0.3f, 1});
     oval->setPathAttribute();
     add(plDatabaseShape::ShapeRectangle, {60, 60, 30, 30}, {0, 0.7f, 0, 1});
     settle();
@@ -41,9 +41,9 @@ void OutputTest::SetUp() {
 }
 
 std::shared_ptr<plDatabaseShape> OutputTest::add(int type, pf::Rect rect, pf::Color fill) {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor(fill);
-    style->setLineDashStyle(plAttribute::DashNone);
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, fill);
+    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
     std::shared_ptr<plDatabaseShape> shape =
         plDatabaseShape::shapeCreate(type, rect, style, std::make_shared<plElementExtra>());
     shape->setPathAttribute();

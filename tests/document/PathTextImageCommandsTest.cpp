@@ -20,7 +20,7 @@
 #include "text/TextOnPath.h"
 #include "model/database/plDatabase.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QFontDialog>
 #include <QImage>
@@ -30,24 +30,25 @@ namespace {
 class PathTextImageCommandsTest : public DocumentCommandsFixture {
 public:
     const plDatabaseElement& element(int index) { return *database().getElement(index); }
-    std::shared_ptr<plAttribute> styleOf(int index) { return element(index).attribute()->copy(); }
+    std::shared_ptr<plAttribute> styleOf(int index) {
+        return pw::copyOfStyle(*element(index).attribute());
+    }
     void setStyle(int index, const std::shared_ptr<plAttribute>& style) {
         database().getElement(index)->setAttribute(style);
     }
     int addStrokedRectangle() {
         const int index = addRectangle({10, 10, 100, 50});
         std::shared_ptr<plAttribute> style = styleOf(index);
-        style->setStrokeWidth(4);
-        style->setStrokeColor({1, 0, 0, 1});
-        style->setFillColor({0, 0, 1, 1});
+        pw::setStyleStrokeWidth(*style, 4);
+        pw::setStyleStrokeColor(*style, {1, 0, 0, 1});
+        pw::setStyleFillColor(*style, {0, 0, 1, 1});
         setStyle(index, style);
         return index;
     }
     // Curves for the smoothing commands to act on.
     static std::unique_ptr<plDatabaseShape> oval() {
         return plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, {10, 10, 80, 40},
-                                            std::make_shared<plAttribute>(),
-                                            std::make_shared<plElementExtra>());
+                                            pw::newStyle(), std::make_shared<plElementExtra>());
     }
     int addOval() { return database().appendDbElement(oval()); }
     // The oval rebuilt on top as a plain shape from `rebuilt` of its path, placed as it was.
@@ -68,12 +69,12 @@ public:
         attributes.fontFamily = QStringLiteral("DejaVu Sans");
         attributes.fontSize = 24;
         attributes.color = {0, 0.5f, 0, 1};
-        style->setFillText(pf::AttributedString(text, attributes));
-        style->setHasFillText(true);
+        pw::setStyleFillText(*style, pf::AttributedString(text, attributes));
+        pw::setStyleHasFillText(*style, true);
         std::unique_ptr<pw::TextOnPath> onPath =
             pw::TextOnPath::textOnPathWithString(pf::AttributedString(text, attributes), 0);
         onPath->setKerning(kerning);
-        style->setTextOnPath(std::move(onPath));
+        pw::setStyleTextOnPath(*style, std::move(onPath));
         setStyle(index, style);
         return index;
     }
@@ -82,16 +83,17 @@ public:
         std::shared_ptr<plAttribute> style = styleOf(index);
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::magenta);
-        style->setFillImage(KVImage::imageWithNSImage(pf::Image(image, 72.0)));
-        style->setFillMode(plAttribute::FillImage);
-        style->setExposure(2);
+        pw::setStyleFillImage(*style, KVImage::imageWithNSImage(pf::Image(image, 72.0)));
+        pw::setStyleFillMode(*style, pw::StyleCode::FillImage);
+        pw::setStyleExposure(*style, 2);
         setStyle(index, style);
         database().getElement(index)->setContentsTransformation(
             pf::AffineTransform::translation(5, 5));
         return index;
     }
     pw::TextOnPath* textOnPath(int index) {
-        return dynamic_cast<pw::TextOnPath*>(element(index).attribute()->textOnPath().get());
+        return dynamic_cast<pw::TextOnPath*>(
+            pw::styleTextOnPath(*element(index).attribute()).get());
     }
 };
 
@@ -107,8 +109,8 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [](auto& f) {
              EXPECT_TRUE(plDatabase::isDeletedSlot(f.element(0)));
              const plAttribute& style = *f.element(1).attribute();
-             EXPECT_EQ(style.fillColor(), pf::Color(1, 0, 0, 1));
-             EXPECT_EQ(style.lineDashStyle(), plAttribute::DashNone);
+             EXPECT_EQ(pw::styleFillColor(style), pf::Color(1, 0, 0, 1));
+             EXPECT_EQ(pw::styleStroke(style).lineDash, pw::StyleCode::DashNone);
              // The 4-point band around 100 x 50.
              EXPECT_NEAR(f.element(1).bounds().size.width, 104, 0.5);
              EXPECT_EQ(f.database().selectedElements(), std::vector<int>{1});
@@ -118,7 +120,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addRectangle({0, 0, 10, 10});
              auto style = f.styleOf(0);
-             style->setLineDashStyle(plAttribute::DashNone);
+             pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
              f.setStyle(0, style);
              selectFirst(f);
          },
@@ -131,9 +133,9 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          "Convert Stroke To Outline"},
         {"make editable",
          [&](auto& f) {
-             f.database().appendDbElement(plDatabaseShape::shapeCreate(
-                 plDatabaseShape::ShapeStar, {0, 0, 50, 50}, std::make_shared<plAttribute>(),
-                 std::make_shared<plElementExtra>()));
+             f.database().appendDbElement(
+                 plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar, {0, 0, 50, 50},
+                                              pw::newStyle(), std::make_shared<plElementExtra>()));
              f.addRectangle({60, 0, 10, 10});
              selectFirst(f);
          },
@@ -164,17 +166,17 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addText(QStringLiteral("A B"));
              auto style = f.styleOf(0);
-             style->setTextOnPath(nullptr);
+             pw::setStyleTextOnPath(*style, nullptr);
              f.setStyle(0, style);
              selectFirst(f);
          },
          [](auto& f) { f.document->myDocument().convertToOutline(); },
          [](auto& f) {
-             EXPECT_FALSE(f.element(0).attribute()->hasFillText());
+             EXPECT_FALSE(pw::styleHasFillText(*f.element(0).attribute()));
              const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
              ASSERT_TRUE(group);
              ASSERT_EQ(group->elementsInGroup().size(), 2u) << "A and B, no space";
-             EXPECT_EQ(group->elementsInGroup()[0]->attribute()->fillColor(),
+             EXPECT_EQ(pw::styleFillColor(*group->elementsInGroup()[0]->attribute()),
                        pf::Color(0, 0.5f, 0, 1));
              EXPECT_EQ(f.database().selectedElements(), (std::vector<int>{0, 1}));
          },
@@ -183,18 +185,18 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addRectangle({0, 0, 10, 10});
              auto style = f.styleOf(0);
-             style->setStartArrow(3);
-             style->setStartArrowSize(2);
+             pw::setStyleStartArrow(*style, 3);
+             pw::setStyleStartArrowSize(*style, 2);
              f.setStyle(0, style);
              selectFirst(f);
          },
          [](auto& f) { f.document->myDocument().flipArrowEnds(); },
          [](auto& f) {
              const plAttribute& style = *f.element(0).attribute();
-             EXPECT_EQ(style.startArrow(), 0);
-             EXPECT_EQ(style.endArrow(), 3);
-             EXPECT_EQ(style.endArrowSize(), 2);
-             EXPECT_EQ(style.startArrowSize(), 1);
+             EXPECT_EQ(pw::styleArrows(style).start, 0);
+             EXPECT_EQ(pw::styleArrows(style).end, 3);
+             EXPECT_EQ(pw::styleArrows(style).endSize, 2);
+             EXPECT_EQ(pw::styleArrows(style).startSize, 1);
          },
          "Flip Arrow"},
         {"add text on path to a group",
@@ -233,18 +235,18 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) { f.addText(QStringLiteral("A B")), selectFirst(f); },
          [](auto& f) { f.document->myDocument().convertToOutline(); },
          [](auto& f) {
-             EXPECT_FALSE(f.element(0).attribute()->textOnPath());
-             EXPECT_TRUE(f.element(0).attribute()->hasFillText());
+             EXPECT_FALSE(pw::styleTextOnPath(*f.element(0).attribute()));
+             EXPECT_TRUE(pw::styleHasFillText(*f.element(0).attribute()));
              const auto* group = dynamic_cast<const plDatabaseGroup*>(&f.element(1));
              ASSERT_TRUE(group);
              ASSERT_EQ(group->elementsInGroup().size(), 2u);
              for (const auto& glyph : group->elementsInGroup())
-                 EXPECT_EQ(glyph->attribute()->fillColor(), pf::Color(0, 0.5f, 0, 1));
+                 EXPECT_EQ(pw::styleFillColor(*glyph->attribute()), pf::Color(0, 0.5f, 0, 1));
          },
          "Convert Text To Path"},
         {"remove text on path", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->myDocument().removeTextOnPath(); },
-         [](auto& f) { EXPECT_FALSE(f.element(0).attribute()->textOnPath()); },
+         [](auto& f) { EXPECT_FALSE(pw::styleTextOnPath(*f.element(0).attribute())); },
          "Remove Text On Path"},
         {"kerning below 1 becomes 0", [&](auto& f) { f.addText("AB", 5), selectFirst(f); },
          [](auto& f) { EXPECT_EQ(f.document->myDocument().changeKernigTextOnPath(0.6f), 0); },
@@ -270,7 +272,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
         {"alignment changes only the fill text", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->myDocument().changeAlignment(2); },
          [](auto& f) {
-             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(0).alignment,
+             EXPECT_EQ(pw::styleFillText(*f.element(0).attribute()).attributesAtIndex(0).alignment,
                        pf::TextAlignment::Center);
              EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).alignment,
                        pf::TextAlignment::Natural);
@@ -279,7 +281,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
         {"colour without an editor", [&](auto& f) { f.addText("AB"), selectFirst(f); },
          [](auto& f) { f.document->myDocument().setCurrentTextColor(Qt::red); },
          [](auto& f) {
-             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(1).color,
+             EXPECT_EQ(pw::styleFillText(*f.element(0).attribute()).attributesAtIndex(1).color,
                        pf::Color(1, 0, 0, 1));
          },
          "Change Text Color"},
@@ -293,7 +295,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          },
          [](auto& f) {
              const pf::TextAttributes& a =
-                 f.element(0).attribute()->fillText().attributesAtIndex(1);
+                 pw::styleFillText(*f.element(0).attribute()).attributesAtIndex(1);
              EXPECT_EQ(a.fontFamily, QStringLiteral("DejaVu Serif"));
              EXPECT_EQ(a.fontSize, 30);
          },
@@ -302,16 +304,16 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
          [&](auto& f) {
              f.addText("AB");
              auto style = f.styleOf(0);
-             pf::TextAttributes serif = style->fillText().attributesAtIndex(0);
+             pf::TextAttributes serif = pw::styleFillText(*style).attributesAtIndex(0);
              serif.fontFamily = QStringLiteral("DejaVu Serif");
              serif.fontSize = 12;
-             pf::AttributedString mixed = style->fillText();
+             pf::AttributedString mixed = pw::styleFillText(*style);
              mixed.append(QStringLiteral("CD"), serif);
-             style->setFillText(mixed);
+             pw::setStyleFillText(*style, mixed);
              f.setStyle(0, style);
              f.addText("EF"); // text on path only
              style = f.styleOf(1);
-             style->setHasFillText(false);
+             pw::setStyleHasFillText(*style, false);
              f.setStyle(1, style);
              f.document->setSelectedElements({0, 1});
          },
@@ -332,10 +334,13 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
                      EXPECT_EQ(text.attributesAtIndex(i).fontFamily,
                                QStringLiteral("DejaVu Sans Mono"));
              };
-             expectMono(f.element(0).attribute()->fillText());
-             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(0).fontSize, 24);
-             EXPECT_EQ(f.element(0).attribute()->fillText().attributesAtIndex(2).fontSize, 12);
-             EXPECT_EQ(f.element(0).attribute()->fillText().string(), QStringLiteral("ABCD"));
+             expectMono(pw::styleFillText(*f.element(0).attribute()));
+             EXPECT_EQ(pw::styleFillText(*f.element(0).attribute()).attributesAtIndex(0).fontSize,
+                       24);
+             EXPECT_EQ(pw::styleFillText(*f.element(0).attribute()).attributesAtIndex(2).fontSize,
+                       12);
+             EXPECT_EQ(pw::styleFillText(*f.element(0).attribute()).string(),
+                       QStringLiteral("ABCD"));
              expectMono(f.textOnPath(1)->textStorage());
              EXPECT_EQ(f.textOnPath(0)->textStorage().attributesAtIndex(0).fontFamily,
                        QStringLiteral("DejaVu Sans")) << "fill text first";
@@ -356,7 +361,7 @@ TEST_F(PathTextImageCommandsTest, EachCommandIsOneStepUndoneAndRedone) {
              f.addImageFilled({20, 10}), selectFirst(f);
          },
          [](auto& f) { f.document->myDocument().resetImageControls(); },
-         [](auto& f) { EXPECT_EQ(f.element(0).attribute()->exposure(), 0); },
+         [](auto& f) { EXPECT_EQ(pw::styleImageControls(*f.element(0).attribute()).exposure, 0); },
          "Reset Image Controls"},
         {"reset contents transformation",
          [&](auto& f) {
@@ -396,7 +401,7 @@ TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
         database().appendDbElement(plDatabaseText::createWithText(
             pf::AttributedString(QStringLiteral("Boxed")), {20, 0, 80, 30}, nullptr));
         auto style = styleOf(0);
-        style->setLineDashStyle(plAttribute::DashNone);
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
         setStyle(0, style);
         document->setSelectedElements({1, 2});
         startClean();
@@ -411,9 +416,9 @@ TEST_F(PathTextImageCommandsTest, NoQualifyingElementRecordsNoStep) {
 
 // Opened, then closed; a star is made a plain shape first.
 TEST_F(PathTextImageCommandsTest, EditPathTwiceOpensThenClosesTheEditor) {
-    database().appendDbElement(plDatabaseShape::shapeCreate(
-        plDatabaseShape::ShapeStar, {0, 0, 50, 50}, std::make_shared<plAttribute>(),
-        std::make_shared<plElementExtra>()));
+    database().appendDbElement(plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar,
+                                                            {0, 0, 50, 50}, pw::newStyle(),
+                                                            std::make_shared<plElementExtra>()));
     addRectangle({60, 0, 10, 10});
     document->setSelectedElements({0, 1});
     startClean();

@@ -16,7 +16,7 @@
 #include "text/TextOnPath.h"
 #include "text/TextServicesInstallation.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QImage>
 
@@ -45,7 +45,7 @@ protected:
         return *pw::elementAt(document->database(), index);
     }
     void restyle(int index, const std::function<void(plAttribute&)>& change) {
-        std::shared_ptr<plAttribute> style = element(index).attribute()->copy();
+        std::shared_ptr<plAttribute> style = pw::copyOfStyle(*element(index).attribute());
         change(*style);
         pw::elementAt(document->database(), index)->setAttribute(style);
     }
@@ -69,8 +69,8 @@ void giveFillText(plAttribute& style, const QString& text, float size) {
     pf::TextAttributes attributes;
     attributes.fontFamily = QStringLiteral("DejaVu Sans");
     attributes.fontSize = size;
-    style.setFillText(pf::AttributedString(text, attributes));
-    style.setHasFillText(true);
+    pw::setStyleFillText(style, pf::AttributedString(text, attributes));
+    pw::setStyleHasFillText(style, true);
 }
 
 int darkPixels(const QImage& image) {
@@ -131,8 +131,8 @@ TEST_F(PathTextPicturesTest, OutlinesOfTransformedContentsDrawLikeTheText) {
 // outlines cut at that edge, so they draw the same: no ink outside the oval, the same ink in it.
 TEST_F(PathTextPicturesTest, OutlinesOfTextInAnOvalAreCutAtItsEdge) {
     restyle(BlueOval, [](plAttribute& style) {
-        style.setLineDashStyle(plAttribute::DashNone);
-        style.setFillColor(pf::Color(0.85f, 0.9f, 1, 1));
+        pw::setStyleDashStyle(style, pw::StyleCode::DashNone);
+        pw::setStyleFillColor(style, pf::Color(0.85f, 0.9f, 1, 1));
         giveFillText(style, QStringLiteral("Wide Words Wrap"), 22);
     });
     // Black pixels of the page at 144 dpi outside the oval (100, 20, 60, 50) grown by a pixel.
@@ -166,8 +166,8 @@ TEST_F(PathTextPicturesTest, AlignmentCommandsMoveTheDrawnFillText) {
         pf::TextAttributes attributes;
         attributes.fontFamily = QStringLiteral("DejaVu Sans");
         attributes.fontSize = 8;
-        style.setFillText(pf::AttributedString(QStringLiteral("Ag"), attributes));
-        style.setHasFillText(true);
+        pw::setStyleFillText(style, pf::AttributedString(QStringLiteral("Ag"), attributes));
+        pw::setStyleHasFillText(style, true);
     });
     const pf::Rect box = element(GreenRectangle).bounds();
     auto inkMiddle = [&](const char* keptAs) {
@@ -234,7 +234,8 @@ TEST_F(PathTextPicturesTest, AddTextOnPathStartsTheDefaultTextWhereEachPathStart
 
     for (const int index : {RedSquare, BlueOval, group, textBox}) {
         SCOPED_TRACE(index);
-        auto* text = dynamic_cast<pw::TextOnPath*>(element(index).attribute()->textOnPath().get());
+        auto* text =
+            dynamic_cast<pw::TextOnPath*>(pw::styleTextOnPath(*element(index).attribute()).get());
         ASSERT_TRUE(text);
         EXPECT_EQ(text->textStorage().string(), QStringLiteral("Lorem Ipsum"));
         const pf::TextAttributes& font = text->textStorage().attributesAtIndex(0);
@@ -294,14 +295,14 @@ TEST_F(PathTextPicturesTest, TextColourWithoutAnEditorColoursTheWholeFillText) {
         pf::AttributedString text(QStringLiteral("Ab"), black);
         black.color = pf::Color(0, 0, 1, 1);
         text.append(QStringLiteral("cd"), black);
-        style.setFillText(text);
-        style.setHasFillText(true);
-        style.setFillColor(pf::Color::white());
+        pw::setStyleFillText(style, text);
+        pw::setStyleHasFillText(style, true);
+        pw::setStyleFillColor(style, pf::Color::white());
     });
     document->setSelectedElements({GreenRectangle});
     document->myDocument().setCurrentTextColor(Qt::red);
     settle();
-    const pf::AttributedString& text = element(GreenRectangle).attribute()->fillText();
+    const pf::AttributedString& text = pw::styleFillText(*element(GreenRectangle).attribute());
     for (int i = 0; i < text.length(); ++i)
         EXPECT_EQ(text.attributesAtIndex(i).color, pf::Color(1, 0, 0, 1)) << "at " << i;
     const QImage image = page("fill-text-coloured-red", 144);
@@ -322,12 +323,12 @@ TEST_F(PathTextPicturesTest, ResetImageControlsDrawsThePlainImageAgain) {
     QImage grey(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
     grey.fill(QColor(90, 90, 90));
     restyle(RedSquare, [&grey](plAttribute& style) {
-        style.setFillImage(KVImage::imageWithNSImage(pf::Image(grey, 72.0)));
-        style.setFillMode(plAttribute::FillImage);
+        pw::setStyleFillImage(style, KVImage::imageWithNSImage(pf::Image(grey, 72.0)));
+        pw::setStyleFillMode(style, pw::StyleCode::FillImage);
     });
     const QPoint probe(30, 30);
     const QRgb plain = page("image-plain").pixel(probe);
-    restyle(RedSquare, [](plAttribute& style) { style.setExposure(2); });
+    restyle(RedSquare, [](plAttribute& style) { pw::setStyleExposure(style, 2); });
     EXPECT_NE(page("image-exposed").pixel(probe), plain);
     document->setSelectedElements({RedSquare});
     document->myDocument().resetImageControls();
@@ -343,8 +344,8 @@ TEST_F(PathTextPicturesTest, ResetContentsTransformationPutsAMovedImageFillBack)
         for (int x = 0; x < 20; ++x)
             halves.setPixel(x, y, qRgb(0, 0, 0));
     restyle(RedSquare, [&halves](plAttribute& style) {
-        style.setFillImage(KVImage::imageWithNSImage(pf::Image(halves, 72.0)));
-        style.setFillMode(plAttribute::FillImage);
+        pw::setStyleFillImage(style, KVImage::imageWithNSImage(pf::Image(halves, 72.0)));
+        pw::setStyleFillMode(style, pw::StyleCode::FillImage);
     });
     const QImage plain = page("image-fill-plain");
     // Turned a quarter inside the square: the black half goes to the top or the bottom.

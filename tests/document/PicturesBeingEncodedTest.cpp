@@ -12,7 +12,7 @@
 #include "model/database/DrawingAccess.h"
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,9 +36,10 @@ QStringList pictureColours(pwtest::DocumentAccess& document) {
     plDatabase& database = document.database();
     for (int index = 0; index < pw::elementCount(database); ++index) {
         const std::shared_ptr<plDatabaseElement> element = pw::elementAt(database, index);
-        if (pw::isDeletedSlot(*element) || !element->attribute()->fillImage())
+        if (pw::isDeletedSlot(*element) || !pw::styleFillImage(*element->attribute()))
             continue;
-        const QImage stored = QImage::fromData(element->attribute()->fillImage()->imageData());
+        const QImage stored =
+            QImage::fromData(pw::styleFillImage(*element->attribute())->imageData());
         colours << (stored.isNull() ? QStringLiteral("unreadable")
                                     : stored.pixelColor(320, 240).name());
     }

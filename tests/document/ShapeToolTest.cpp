@@ -4,7 +4,7 @@
 #include "document/window/plDocumentWindow.h"
 
 #include "canvas/plView.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
@@ -153,11 +153,11 @@ TEST_F(ShapeToolTest, WithKeepToolActiveTheShapeToolStaysCurrent) {
 
 TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview) {
     plAttribute& style = document->inspectorAttribute();
-    style.setFillMode(plAttribute::FillColor);
-    style.setFillColor({1, 0, 0, 1});
-    style.setStrokeColor({0, 0, 1, 1});
-    style.setStrokeWidth(4);
-    style.setLineDashStyle(plAttribute::DashSolid);
+    pw::setStyleFillMode(style, pw::StyleCode::FillColor);
+    pw::setStyleFillColor(style, {1, 0, 0, 1});
+    pw::setStyleStrokeColor(style, {0, 0, 1, 1});
+    pw::setStyleStrokeWidth(style, 4);
+    pw::setStyleDashStyle(style, pw::StyleCode::DashSolid);
     document->elementExtra().setPolygonSides(7);
     document->elementExtra().setStarInnerRadius(0.3f);
     settle();
@@ -184,9 +184,9 @@ TEST_F(ShapeToolTest, ShapesTakeTheCurrentStyleAndParametersAndSoDoesThePreview)
     EXPECT_FLOAT_EQ(star->elementExtra()->starInnerRadius(), 0.3f);
     for (int index : {0, 1}) {
         const std::shared_ptr<plAttribute> made = pw::elementAt(database(), index)->attribute();
-        EXPECT_EQ(made->fillColor(), pf::Color(1, 0, 0, 1));
-        EXPECT_EQ(made->strokeColor(), pf::Color(0, 0, 1, 1));
-        EXPECT_EQ(made->strokeWidth(), 4.0f);
+        EXPECT_EQ(pw::styleFillColor(*made), pf::Color(1, 0, 0, 1));
+        EXPECT_EQ(pw::styleStrokeColor(*made), pf::Color(0, 0, 1, 1));
+        EXPECT_EQ(pw::styleStroke(*made).width, 4.0f);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "tools/plSketchPolylineInputManager.h"
 
 #include "geometry/KVBezierPath.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
 #include "platform/commands/UserInterfaceItem.h"
@@ -65,7 +65,7 @@ protected:
         path.moveToPoint(from);
         path.lineToPoint(to);
         auto style = document->defaultAttribute();
-        style->setStrokeWidth(5);
+        pw::setStyleStrokeWidth(*style, 5);
         return pw::appendElement(database(),
                                  std::shared_ptr<plDatabaseElement>(
                                      plDatabaseShape::shapeCreateWithKVBezierPath(path, style)));
@@ -198,7 +198,7 @@ TEST_F(SketchToolTest, EndingOnTwoPathsMergesAllThreeAsOneStep) {
     EXPECT_TRUE(pw::isDeletedSlot(*pw::elementAt(database(), right)));
     const auto e = outline(2);
     EXPECT_EQ(e.size(), 5u) << "one run from 50 to 350";
-    EXPECT_FLOAT_EQ(pw::elementAt(database(), 2)->attribute()->strokeWidth(), 5);
+    EXPECT_FLOAT_EQ(pw::styleStroke(*pw::elementAt(database(), 2)->attribute()).width, 5);
     EXPECT_EQ(undo().undoActionName(), "Sketch");
     ASSERT_TRUE(undo().undo());
     EXPECT_EQ(archive(), before);

@@ -6,7 +6,7 @@
 #include "document/templates/TemplateChooserPanel.h"
 #include "document/window/plApplicationController.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
@@ -77,8 +77,8 @@ protected:
     // A drawing with one red rectangle on a 300 x 400 page.
     static std::unique_ptr<MyDocument> drawing() {
         auto document = std::make_unique<MyDocument>();
-        auto style = std::make_shared<plAttribute>();
-        style->setFillColor({1, 0, 0, 1});
+        auto style = pw::newStyle();
+        pw::setStyleFillColor(*style, {1, 0, 0, 1});
         pw::appendElement(document->database(),
                           plDatabaseShape::shapeCreate(plDatabaseShape::ShapeRectangle,
                                                        {50, 50, 200, 300}, style,

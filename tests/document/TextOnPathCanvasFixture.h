@@ -10,7 +10,7 @@
 #include "text/TextOnPathEditor.h"
 #include "text/TextServicesInstallation.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/database/plTextOnPathEditor.h"
@@ -46,14 +46,14 @@ protected:
     // forgets the undo steps.
     int addPath(const KVBezierPath& path) {
         std::shared_ptr<plAttribute> style = document->defaultAttribute();
-        style->setLineDashStyle(plAttribute::DashSolid);
-        style->setStrokeWidth(2);
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashSolid);
+        pw::setStyleStrokeWidth(*style, 2);
         document->appendElement(plDatabaseShape::shapeCreateWithKVBezierPath(path, style));
         return startClean();
     }
     int addOval(pf::Rect rect) {
         std::shared_ptr<plAttribute> style = document->defaultAttribute();
-        style->setLineDashStyle(plAttribute::DashSolid);
+        pw::setStyleDashStyle(*style, pw::StyleCode::DashSolid);
         document->appendElement(plDatabaseShape::shapeCreate(
             plDatabaseShape::ShapeOval, rect, style, document->sharedElementExtra()));
         return startClean();
@@ -61,16 +61,16 @@ protected:
     // Gives the element a text on path in DejaVu Sans 24 at `position`, without an undo step.
     void putText(int index, const QString& text, float position = 0.0f) {
         const std::shared_ptr<plDatabaseElement>& element = pw::elementAt(database(), index);
-        std::shared_ptr<plAttribute> style = element->attribute()->copy();
-        style->setTextOnPath(pw::TextOnPath::textOnPathWithString(
-            pf::AttributedString(text, dejaVuSans(24)), position));
+        std::shared_ptr<plAttribute> style = pw::copyOfStyle(*element->attribute());
+        pw::setStyleTextOnPath(*style, pw::TextOnPath::textOnPathWithString(
+                                           pf::AttributedString(text, dejaVuSans(24)), position));
         element->setAttribute(style);
         canvas().setNeedsDisplay(true);
         (void)canvas().grab(); // lays the text out for the hit tests
     }
     pw::TextOnPath* textOnPath(int index) {
         return dynamic_cast<pw::TextOnPath*>(
-            pw::elementAt(database(), index)->attribute()->textOnPath().get());
+            pw::styleTextOnPath(*pw::elementAt(database(), index)->attribute()).get());
     }
     QString text(int index) {
         pw::TextOnPath* onPath = textOnPath(index);

@@ -22,8 +22,9 @@ protected:
         settings->setKerning(2.5f);
         settings->setBaselineOffset(-3);
         settings->setReverse(true);
-        std::shared_ptr<plAttribute> style = database().getElement(oval)->attribute()->copy();
-        style->setTextOnPath(std::move(settings));
+        std::shared_ptr<plAttribute> style =
+            pw::copyOfStyle(*database().getElement(oval)->attribute());
+        pw::setStyleTextOnPath(*style, std::move(settings));
         database().getElement(oval)->setAttribute(style);
         plain = addOval({500, 150, 100, 100});
     }

@@ -19,7 +19,7 @@
 #include "platform/services/UndoManager.h"
 #include "model/database/DrawingAccess.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QImage>
 #include <QTest>
@@ -64,12 +64,12 @@ TEST_F(VectorizeTest, AFlatRectangleBecomesOneShapeInItsPlace) {
     EXPECT_EQ(pw::selectedIndexes(document->database()), std::vector<int>({traced}));
     EXPECT_TRUE(isEmptySlot(red)) << "the traced element is gone";
     for (int other : {RedSquare, GreenRectangle})
-        EXPECT_EQ(element(other).attribute()->fillMode(), plAttribute::FillColor)
+        EXPECT_EQ(pw::styleFillMode(*element(other).attribute()), pw::StyleCode::FillColor)
             << "only the first selected element is converted";
     const plDatabaseElement& shape = element(traced);
     EXPECT_EQ(dynamic_cast<const plDatabaseGroup*>(&shape), nullptr) << "one colour, no group";
-    EXPECT_EQ(shape.attribute()->fillColor(), pf::Color(1, 0, 0, 1));
-    EXPECT_EQ(shape.attribute()->lineDashStyle(), plAttribute::DashNone);
+    EXPECT_EQ(pw::styleFillColor(*shape.attribute()), pf::Color(1, 0, 0, 1));
+    EXPECT_EQ(pw::styleStroke(*shape.attribute()).lineDash, pw::StyleCode::DashNone);
     const pf::Rect bounds = shape.bounds();
     EXPECT_NEAR_TOL(bounds.origin.x, 30, 1);
     EXPECT_NEAR_TOL(bounds.origin.y, 40, 1);
@@ -81,7 +81,7 @@ TEST_F(VectorizeTest, AFlatRectangleBecomesOneShapeInItsPlace) {
     ASSERT_TRUE(undo.undo());
     EXPECT_FALSE(undo.canUndo()) << "one step";
     EXPECT_FALSE(isEmptySlot(red));
-    EXPECT_EQ(element(red).attribute()->fillColor(), pf::Color(1, 0, 0, 1));
+    EXPECT_EQ(pw::styleFillColor(*element(red).attribute()), pf::Color(1, 0, 0, 1));
 }
 
 TEST_F(VectorizeTest, OnlyWhiteChangesNothing) {
@@ -100,9 +100,9 @@ TEST_F(VectorizeTest, AnUpwardTriangleTracesPointingUp) {
     outline.lineToPoint({150, 95});
     outline.lineToPoint({50, 95});
     outline.closePath();
-    auto style = std::make_shared<plAttribute>();
-    style->setFillColor({0, 0, 0, 1});
-    style->setLineDashStyle(plAttribute::DashNone);
+    auto style = pw::newStyle();
+    pw::setStyleFillColor(*style, {0, 0, 0, 1});
+    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
     std::shared_ptr<plDatabaseShape> triangle(
         plDatabaseShape::shapeCreateWithKVBezierPath(outline, style));
     const int index = pw::elementCount(document->database());
@@ -127,10 +127,10 @@ TEST_F(VectorizeTest, ARingKeepsItsHoleAlsoAfterSavingAndReopening) {
     const int beneath = pw::elementCount(document->database());
     add(plDatabaseShape::ShapeRectangle, {100, 40, 20, 20}, {0, 0.7f, 0, 1});
     auto ring = add(plDatabaseShape::ShapeOval, {75, 15, 70, 70}, {0, 0, 0, 1});
-    ring->attribute()->setFillMode(plAttribute::FillNone);
-    ring->attribute()->setLineDashStyle(plAttribute::DashSolid);
-    ring->attribute()->setStrokeWidth(10);
-    ring->attribute()->setStrokeColor({0, 0, 0, 1});
+    pw::setStyleFillMode(*ring->attribute(), pw::StyleCode::FillNone);
+    pw::setStyleDashStyle(*ring->attribute(), pw::StyleCode::DashSolid);
+    pw::setStyleStrokeWidth(*ring->attribute(), 10);
+    pw::setStyleStrokeColor(*ring->attribute(), {0, 0, 0, 1});
     ring->setPathAttribute();
     document->setSelectedElements({beneath + 1});
     vectorize();

@@ -8,7 +8,8 @@
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
+#include "platform/services/AttributedString.h"
 #include "tests/import/ChartFiles.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
@@ -121,7 +122,7 @@ QStringList overflowingTexts(const plDatabaseGroup::Members& elements) {
             texts << overflowingTexts(group->elementsInGroup());
         else if (const auto* shape = dynamic_cast<const plDatabaseShape*>(element.get());
                  shape && shape->extraText())
-            texts << shape->attribute()->fillText().string();
+            texts << pw::styleFillText(*shape->attribute()).string();
     }
     return texts;
 }

@@ -9,7 +9,7 @@
 #include "document/window/PreferenceCache.h"
 #include "document/window/plApplicationController.h"
 #include "import/pdf/KVPDFParserPanels.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -198,8 +198,8 @@ TEST_F(VectorImportDocumentTest, ImportIsOneUndoStepOrOneImageWithTheSwitchOff) 
     ASSERT_TRUE(command.importFromPath(path, false));
     QCoreApplication::processEvents();
     ASSERT_EQ(pw::elementCount(document->database()), 2);
-    EXPECT_EQ(pw::elementAt(document->database(), 1)->attribute()->fillMode(),
-              plAttribute::FillImage);
+    EXPECT_EQ(pw::styleFillMode(*pw::elementAt(document->database(), 1)->attribute()),
+              pw::StyleCode::FillImage);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Insert")) << "placed as Insert Image places";
     EXPECT_TRUE(alerts.isEmpty());
 }
@@ -268,7 +268,8 @@ TEST_F(VectorImportDocumentTest, OpenedSvgGetsThePageItDeclaresWithTheImageBesid
         dynamic_cast<const plDatabaseGroup*>(pw::elementAt(document->database(), 0).get());
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->elementsInGroup().size(), 2u);
-    EXPECT_EQ(group->elementsInGroup()[1]->attribute()->fillMode(), plAttribute::FillImage);
+    EXPECT_EQ(pw::styleFillMode(*group->elementsInGroup()[1]->attribute()),
+              pw::StyleCode::FillImage);
     EXPECT_FALSE(document->undoManager().canUndo());
 
     // Without a size of its own, the page reaches to the far corner of the drawing.
@@ -461,9 +462,9 @@ private:
 TEST_F(VectorImportDocumentTest, HostileFilesEndWithinTheirBoundsWithAMessage) {
     auto* drawing = static_cast<MyDocument*>(controller.openUntitledDocument());
     ASSERT_NE(drawing, nullptr);
-    pw::appendElement(drawing->database(), plDatabaseShape::shapeCreate(
-                                               1, {10, 10, 50, 50}, std::make_shared<plAttribute>(),
-                                               std::make_shared<plElementExtra>()));
+    pw::appendElement(drawing->database(),
+                      plDatabaseShape::shapeCreate(1, {10, 10, 50, 50}, pw::newStyle(),
+                                                   std::make_shared<plElementExtra>()));
     const QByteArray archive = drawing->archivedContents();
     const bool hasGhostscript = !QStandardPaths::findExecutable("gs").isEmpty();
     // Files an SVG may name outside its folder, and a server it may name on the network.
@@ -596,7 +597,8 @@ QSet<QString> keptFamiliesOf(const plDatabaseGroup::Members& elements) {
         if (const auto* group = dynamic_cast<const plDatabaseGroup*>(element.get()))
             families += keptFamiliesOf(group->elementsInGroup());
         else if (element->attribute())
-            for (const pf::AttributedString::Run& run : element->attribute()->fillText().runs())
+            for (const pf::AttributedString::Run& run :
+                 pw::styleFillText(*element->attribute()).runs())
                 if (pf::KeptFonts::programOf(run.attributes.fontFamily))
                     families.insert(run.attributes.fontFamily);
     }

@@ -13,7 +13,7 @@
 
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 
@@ -61,8 +61,8 @@ protected:
         inspector.show();
         // A red square, selected.
         auto style = document->defaultAttribute();
-        style->setFillMode(plAttribute::FillColor);
-        style->setFillColor(pf::Color(1, 0, 0, 1));
+        pw::setStyleFillMode(*style, pw::StyleCode::FillColor);
+        pw::setStyleFillColor(*style, pf::Color(1, 0, 0, 1));
         document->appendElement(plDatabaseShape::shapeCreate(
             1, pf::Rect(100, 100, 100, 100), style, std::make_shared<plElementExtra>()));
         settle();
@@ -313,7 +313,7 @@ TEST_F(DocumentFilterPanel, DefaultAndEnableReachTheCanvas) {
 TEST_F(DocumentFilterPanel, ChosenOrDroppedPngBecomesTheImageInput) {
     // A half-transparent square, so that the background image (at the top-left corner of the
     // element's picture) shows through it.
-    pw::elementAt(database(), 0)->attribute()->setFillColor(pf::Color(1, 0, 0, 0.5f));
+    pw::setStyleFillColor(*pw::elementAt(database(), 0)->attribute(), pf::Color(1, 0, 0, 0.5f));
     document->filterChain().addFilter("CISourceOverCompositing");
     settleAll();
     const auto corner = [this] {

@@ -20,7 +20,7 @@
 #include "platform/services/ManualTimerSource.h"
 #include "platform/services/UndoManager.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -75,14 +75,14 @@ public:
     int addPictureShape(pf::Rect rect, const QImage& picture, const QString& composition = {}) {
         const int index = addRectangle(rect);
         plAttribute& style = *pw::elementAt(database(), index)->attribute();
-        style.setFillMode(plAttribute::FillImage);
-        style.setImageFillStyle(1);
-        style.setFillImage(fillOf(picture));
-        style.setComposition(composition);
+        pw::setStyleFillMode(style, pw::StyleCode::FillImage);
+        pw::setStyleImageFillStyle(style, 1);
+        pw::setStyleFillImage(style, fillOf(picture));
+        pw::setStyleComposition(style, composition);
         return index;
     }
     QString compositionOf(int index) {
-        return pw::elementAt(database(), index)->attribute()->composition();
+        return pw::styleComposition(*pw::elementAt(database(), index)->attribute());
     }
     // The user picks a row of the picker.
     void chooseRow(int row) {
@@ -110,7 +110,7 @@ TEST_F(KvCompositionPanelTest, ABurstOfFillImagesGivesOnePreviewOfTheLast) {
             clock.advance(0.04);
         QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
         picture.fill(colour);
-        document->inspectorAttribute().setFillImage(fillOf(picture));
+        pw::setStyleFillImage(document->inspectorAttribute(), fillOf(picture));
     }
     clock.advance(KvCompositionPanel::PreviewDelay - 0.01);
     EXPECT_EQ(panel->picker().previewCount(), shown);
@@ -125,8 +125,8 @@ TEST_F(KvCompositionPanelTest, ABurstOfFillImagesGivesOnePreviewOfTheLast) {
 
 TEST_F(KvCompositionPanelTest, AHiddenPickerFollowsNothingAndCatchesUpWhenShown) {
     const int before = panel->picker().previewCount();
-    document->inspectorAttribute().setFillImage(fillOf(redOverBlue({60, 30})));
-    document->inspectorAttribute().setComposition(Silver);
+    pw::setStyleFillImage(document->inspectorAttribute(), fillOf(redOverBlue({60, 30})));
+    pw::setStyleComposition(document->inspectorAttribute(), Silver);
     clock.advance(1.0);
     EXPECT_EQ(panel->picker().previewCount(), before);
     EXPECT_EQ(panel->picker().selectedIdentifier(), "");
@@ -181,7 +181,7 @@ TEST_F(KvCompositionPanelTest, AChosenCompositionIsSavedAndRedrawn) {
     MyDocument reopened;
     ASSERT_TRUE(reopened.readFromFileWrapper(*saved, MyDocument::documentType().name, &error))
         << error.toStdString();
-    EXPECT_EQ(pw::elementAt(reopened.database(), 0)->attribute()->composition(), Silver);
+    EXPECT_EQ(pw::styleComposition(*pw::elementAt(reopened.database(), 0)->attribute()), Silver);
 }
 
 TEST_F(KvCompositionPanelTest, SelectingAnotherShapeMovesThePickersSelection) {

@@ -15,7 +15,7 @@
 #include "model/settings/plDocumentProperty.h"
 
 #include "platform/services/UndoManager.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -130,7 +130,7 @@ TEST_F(KvQtCaptureTest, OfTwoFramesOnlyTheLaterIsHeldAndShot) {
     settle();
     ASSERT_EQ(elementCount(), 1);
     const QImage inserted =
-        pw::elementAt(database(), 0)->attribute()->fillImage()->NSImage().qImage();
+        pw::styleFillImage(*pw::elementAt(database(), 0)->attribute())->NSImage().qImage();
     EXPECT_EQ(inserted.pixelColor(20, 15), QColor(Qt::blue));
 }
 

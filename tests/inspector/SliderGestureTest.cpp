@@ -6,7 +6,7 @@
 
 #include "platform/services/UndoManager.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include <QSlider>
@@ -27,10 +27,12 @@ public:
         pw::groupSliderDrags(*slider, [this] { return &document->undoManager(); });
         // Each value is a stroke width on the selection, one registration each.
         QObject::connect(slider.get(), &QSlider::valueChanged, [this](int value) {
-            document->inspectorAttribute().setStrokeWidth(float(value));
+            pw::setStyleStrokeWidth(document->inspectorAttribute(), float(value));
         });
     }
-    float strokeWidth() { return pw::elementAt(database(), 0)->attribute()->strokeWidth(); }
+    float strokeWidth() {
+        return pw::styleStroke(*pw::elementAt(database(), 0)->attribute()).width;
+    }
     void moveTo(int value) {
         slider->setValue(value);
         settle();

@@ -6,7 +6,7 @@
 
 #include "platform/services/UndoManager.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseElement.h"
 
 #include <QTest>
@@ -23,8 +23,8 @@ public:
     }
     plAttribute& shapeStyle() { return *pw::elementAt(database(), 0)->attribute(); }
     void setPoints(pf::Point start, pf::Point end) {
-        document->inspectorAttribute().setGradientStartPoint(start);
-        document->inspectorAttribute().setGradientEndPoint(end);
+        pw::setStyleGradientStartPoint(document->inspectorAttribute(), start);
+        pw::setStyleGradientEndPoint(document->inspectorAttribute(), end);
         startClean();
     }
     void drag(QPoint from, std::initializer_list<QPoint> path) {
@@ -47,29 +47,29 @@ TEST_F(GradientControlTest, ADragIsOneStepAndAClickNone) {
     drag({21, 50}, {});
     EXPECT_FALSE(document->undoManager().canUndo()) << "a click changes nothing";
     drag({21, 50}, {{30, 40}, {40, 30}, {50, 20}});
-    EXPECT_FLOAT_EQ(shapeStyle().gradientStartPoint().x, 0.5f);
-    EXPECT_FLOAT_EQ(shapeStyle().gradientStartPoint().y, 0.2f);
-    EXPECT_FLOAT_EQ(shapeStyle().gradientEndPoint().x, 0.8f) << "the other knob stays";
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).start.x, 0.5f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).start.y, 0.2f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).end.x, 0.8f) << "the other knob stays";
     document->undoManager().undo();
     EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
-    EXPECT_FLOAT_EQ(shapeStyle().gradientStartPoint().x, 0.2f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).start.x, 0.2f);
 }
 
 TEST_F(GradientControlTest, ATieDragsTheEndKnobAndOutsidePins) {
     setPoints({0.5f, 0.5f}, {0.5f, 0.5f});
     drag({50, 50}, {{-30, 250}});
-    EXPECT_FLOAT_EQ(shapeStyle().gradientEndPoint().x, 0.0f);
-    EXPECT_FLOAT_EQ(shapeStyle().gradientEndPoint().y, 1.0f);
-    EXPECT_FLOAT_EQ(shapeStyle().gradientStartPoint().x, 0.5f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).end.x, 0.0f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).end.y, 1.0f);
+    EXPECT_FLOAT_EQ(pw::styleGradient(shapeStyle()).start.x, 0.5f);
 }
 
 TEST_F(GradientControlTest, ColourOneLiesUnderTheStartKnobAndEqualPointsDraw) {
     plAttribute& style = document->inspectorAttribute();
-    style.setGradientColor1({1, 0, 0, 1});
-    style.setGradientColor2({0, 0, 1, 1});
+    pw::setStyleGradientColor1(style, {1, 0, 0, 1});
+    pw::setStyleGradientColor2(style, {0, 0, 1, 1});
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(type);
-        style.setGradientType(type);
+        pw::setStyleGradientType(style, type);
         setPoints({0.1f, 0.1f}, {0.9f, 0.9f});
         QImage shot = control.grab().toImage();
         shot.save(QString::fromStdString(

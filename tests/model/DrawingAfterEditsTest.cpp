@@ -6,7 +6,7 @@
 #include "model/core/Value.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "geometry/KVBezierPath.h"
 #include "platform/archives/KeyedUnarchiver.h"
@@ -34,9 +34,9 @@ protected:
                 kinds[i], {float(15 + 30 * i), float(20 + 25 * i), 50, 40}, nullptr,
                 std::make_shared<plElementExtra>());
             plAttribute& style = *shape->attribute();
-            style.setFillColor({0.2f * float(i), 0.5f, 0.9f, 1});
-            style.setStrokeColor({0.7f, 0.1f, 0.2f * float(i), 1});
-            style.setStrokeWidth(2.5f);
+            pw::setStyleFillColor(style, {0.2f * float(i), 0.5f, 0.9f, 1});
+            pw::setStyleStrokeColor(style, {0.7f, 0.1f, 0.2f * float(i), 1});
+            pw::setStyleStrokeWidth(style, 2.5f);
             shape->setPathAttribute();
             database().appendDbElement(shape);
         }

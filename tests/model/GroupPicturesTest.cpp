@@ -2,7 +2,7 @@
 // and the handles of a group and a mask group, saved as pictures and probed.
 #include "tests/model/DrawingFixtures.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseGroup.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ protected:
 std::shared_ptr<plDatabaseShape> filled(pf::Rect box, pf::Color colour, bool oval = false) {
     std::shared_ptr<plDatabaseShape> shape(plDatabaseShape::shapeCreate(
         oval ? plDatabaseShape::ShapeOval : plDatabaseShape::ShapeRectangle, box, nullptr, nullptr));
-    shape->attribute()->setFillMode(plAttribute::FillColor);
-    shape->attribute()->setFillColor(colour);
+    pw::setStyleFillMode(*shape->attribute(), pw::StyleCode::FillColor);
+    pw::setStyleFillColor(*shape->attribute(), colour);
     shape->setAttributeValue(pw::Value(0), u"lineDashStyle");
     return shape;
 }

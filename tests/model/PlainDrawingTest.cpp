@@ -5,7 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "model/elements/plDatabaseShape.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -26,14 +26,14 @@ std::shared_ptr<plDatabaseShape> plainShape(int i) {
         1 + i % 5, pf::Rect(20 + (i * 7) % 30, 15 + (i * 11) % 35, 25 + i % 40, 20 + (i * 3) % 45),
         nullptr, nullptr));
     plAttribute& style = *shape->attribute();
-    style.setFillColor({0.2f, 0.6f, 0.9f, 1});
-    style.setStrokeColor({0.7f, 0.1f, 0.3f, 1});
-    style.setStrokeWidth(0.5f + float(i % 4) * 2.5f);
-    style.setLineJoinStyle(i % 3);
+    pw::setStyleFillColor(style, {0.2f, 0.6f, 0.9f, 1});
+    pw::setStyleStrokeColor(style, {0.7f, 0.1f, 0.3f, 1});
+    pw::setStyleStrokeWidth(style, 0.5f + float(i % 4) * 2.5f);
+    pw::setStyleLineJoin(style, i % 3);
     if (i % 4 == 1)
-        style.setFillMode(plAttribute::FillNone);
+        pw::setStyleFillMode(style, pw::StyleCode::FillNone);
     if (i % 6 == 2)
-        style.setOpacity(0.5f);
+        pw::setStyleOpacity(style, 0.5f);
     if (i % 3 == 1)
         shape->rotateAngle(float(10 + (i * 17) % 80));
     shape->setPathAttribute();

@@ -3,7 +3,7 @@
 #include "tests/model/DrawingFixtures.h"
 #include "tests/model/ElementFixtures.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseGroup.h"
 
 #include <gtest/gtest.h>
@@ -122,8 +122,8 @@ TEST_F(ShapeFromContoursTest, ASquareWithASquareHoleDrawsTheHoleEmpty) {
     auto shape = plDatabaseShape::shapeCreateWithContour({square(10, 10, 80), square(35, 35, 30)},
                                                         nullptr);
     ASSERT_TRUE(shape);
-    shape->attribute()->setFillMode(plAttribute::FillColor);
-    shape->attribute()->setFillColor(pf::Color(0, 0, 1));
+    pw::setStyleFillMode(*shape->attribute(), pw::StyleCode::FillColor);
+    pw::setStyleFillColor(*shape->attribute(), pf::Color(0, 0, 1));
     shape->setAttributeValue(pw::Value(0), u"lineDashStyle");
     Page page(100, 100);
     plDatabaseGroup::drawMember(*shape, pf::Rect(0, 0, 100, 100), page.context(), false, nullptr,

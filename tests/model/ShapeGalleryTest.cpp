@@ -6,7 +6,8 @@
 
 #include "model/images/kvFilterGenerator.h"
 #include "tests/support/FilterChains.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
+#include "platform/services/AttributedString.h"
 #include "model/database/plDatabase.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
 };
 
 void noStroke(plAttribute& s) {
-    s.setLineDashStyle(plAttribute::DashNone);
+    pw::setStyleDashStyle(s, pw::StyleCode::DashNone);
 }
 
 KVBezierPath line(pf::Point a, pf::Point b) {
@@ -116,42 +117,42 @@ double blended(int mode, double b, double s) {
 TEST_F(ShapeGalleryTest, FillsGradientsAndImagePlacement) {
     const auto picture = pwtest::testPicture();
     add(cell(0, 0), [](plAttribute& s) {
-        s.setFillMode(plAttribute::FillNone);
-        s.setStrokeWidth(4);
+        pw::setStyleFillMode(s, pw::StyleCode::FillNone);
+        pw::setStyleStrokeWidth(s, 4);
     });
     add(cell(1, 0), [](plAttribute& s) {
         noStroke(s);
-        s.setFillColor({0.9f, 0.3f, 0.1f, 1.0f});
+        pw::setStyleFillColor(s, {0.9f, 0.3f, 0.1f, 1.0f});
     });
     for (int type : {0, 1, 2})
         add(cell(2 + type, 0), [type](plAttribute& s) {
             noStroke(s);
-            s.setFillMode(plAttribute::FillGradient);
-            s.setGradientType(type);
+            pw::setStyleFillMode(s, pw::StyleCode::FillGradient);
+            pw::setStyleGradientType(s, type);
             if (type != 0) {
-                s.setGradientStartPoint({0.5f, 0.5f});
-                s.setGradientEndPoint({1.0f, 0.5f});
+                pw::setStyleGradientStartPoint(s, {0.5f, 0.5f});
+                pw::setStyleGradientEndPoint(s, {1.0f, 0.5f});
             }
         });
     for (int placement = 0; placement <= 4; ++placement)
         add(cell(placement, 1), [&](plAttribute& s) {
             noStroke(s);
-            s.setFillMode(plAttribute::FillImage);
-            s.setFillImage(picture);
-            s.setImageFillStyle(placement);
+            pw::setStyleFillMode(s, pw::StyleCode::FillImage);
+            pw::setStyleFillImage(s, picture);
+            pw::setStyleImageFillStyle(s, placement);
         });
     add(cell(5, 1), [&](plAttribute& s) {
         noStroke(s);
-        s.setFillMode(plAttribute::FillTintedImage);
-        s.setFillImage(picture);
-        s.setImageFillStyle(2);
+        pw::setStyleFillMode(s, pw::StyleCode::FillTintedImage);
+        pw::setStyleFillImage(s, picture);
+        pw::setStyleImageFillStyle(s, 2);
     });
     // A tiled fill in a box smaller than the picture shows it once at the box origin.
     add(pf::Rect(cell(6, 1).origin, pf::Size(30, 90)), [&](plAttribute& s) {
         noStroke(s);
-        s.setFillMode(plAttribute::FillImage);
-        s.setFillImage(picture);
-        s.setImageFillStyle(4);
+        pw::setStyleFillMode(s, pw::StyleCode::FillImage);
+        pw::setStyleFillImage(s, picture);
+        pw::setStyleImageFillStyle(s, 4);
     });
 
     Page page(700, 210);
@@ -224,11 +225,11 @@ TEST_F(ShapeGalleryTest, FillsGradientsAndImagePlacement) {
 TEST_F(ShapeGalleryTest, DashesCapsJoinsArrowsShadowAndOpacity) {
     const auto stroked = [](int dash, int cap, int join, float width) {
         return [=](plAttribute& s) {
-            s.setFillMode(plAttribute::FillNone);
-            s.setLineDashStyle(dash);
-            s.setLineCapStyle(cap);
-            s.setLineJoinStyle(join);
-            s.setStrokeWidth(width);
+            pw::setStyleFillMode(s, pw::StyleCode::FillNone);
+            pw::setStyleDashStyle(s, dash);
+            pw::setStyleLineCap(s, cap);
+            pw::setStyleLineJoin(s, join);
+            pw::setStyleStrokeWidth(s, width);
         };
     };
     const auto horizontal = [](int column) {
@@ -247,23 +248,23 @@ TEST_F(ShapeGalleryTest, DashesCapsJoinsArrowsShadowAndOpacity) {
     }
     // Arrows: an open head at the start, a closed (filled) one at the end.
     add(pwtest::pathShape(line(at(0, 1, 10, 45), at(0, 1, 80, 45))), [](plAttribute& s) {
-        s.setFillMode(plAttribute::FillNone);
-        s.setStrokeWidth(2);
-        s.setStartArrow(1);
-        s.setEndArrow(10);
+        pw::setStyleFillMode(s, pw::StyleCode::FillNone);
+        pw::setStyleStrokeWidth(s, 2);
+        pw::setStyleStartArrow(s, 1);
+        pw::setStyleEndArrow(s, 10);
     });
     // One shadow for fill and stroke together: a hard shadow at opacity 0.5.
     add(pf::Rect(at(1, 1, 10, 10), pf::Size(60, 60)), [](plAttribute& s) {
-        s.setFillColor({0.2f, 0.4f, 0.9f, 1.0f});
-        s.setStrokeWidth(6);
-        s.setHasShadow(true);
-        s.setShadowBlur(0);
+        pw::setStyleFillColor(s, {0.2f, 0.4f, 0.9f, 1.0f});
+        pw::setStyleStrokeWidth(s, 6);
+        pw::setStyleHasShadow(s, true);
+        pw::setStyleShadowBlur(s, 0);
     });
     add(cell(2, 1), [](plAttribute& s) {
-        s.setFillColor({1, 0, 0, 1});
-        s.setStrokeColor({0, 0, 1, 1});
-        s.setStrokeWidth(10);
-        s.setOpacity(0.5f);
+        pw::setStyleFillColor(s, {1, 0, 0, 1});
+        pw::setStyleStrokeColor(s, {0, 0, 1, 1});
+        pw::setStyleStrokeWidth(s, 10);
+        pw::setStyleOpacity(s, 0.5f);
     });
 
     Page page(800, 210);
@@ -325,12 +326,12 @@ TEST_F(ShapeGalleryTest, EveryBlendModeOverAColouredBackground) {
         const int column = mode % 8, row = mode / 8;
         add(cell(column, row), [&](plAttribute& s) {
             noStroke(s);
-            s.setFillColor(backdrop);
+            pw::setStyleFillColor(s, backdrop);
         });
         add(pf::Rect(at(column, row, 20, 20), pf::Size(50, 50)), [&](plAttribute& s) {
             noStroke(s);
-            s.setFillColor(source);
-            s.setBlendMode(mode);
+            pw::setStyleFillColor(s, source);
+            pw::setStyleBlendMode(s, mode);
         });
     }
     Page page(810, 210);
@@ -361,10 +362,10 @@ void addFilteredSquares(plDatabase& database) {
     for (int scope = 0; scope <= 3; ++scope) {
         auto shape = pwtest::rectangleShape(pf::Rect(at(scope, 0, 15, 15), pf::Size(60, 60)));
         plAttribute& s = *shape->attribute();
-        s.setFillColor({0.2f, 0.7f, 0.3f, 1.0f});
-        s.setStrokeColor({0.8f, 0.1f, 0.5f, 1.0f});
-        s.setStrokeWidth(8);
-        s.setFilterStyle(scope);
+        pw::setStyleFillColor(s, {0.2f, 0.7f, 0.3f, 1.0f});
+        pw::setStyleStrokeColor(s, {0.8f, 0.1f, 0.5f, 1.0f});
+        pw::setStyleStrokeWidth(s, 8);
+        pw::setStyleFilterStyle(s, scope);
         shape->setPathAttribute();
         shape->setFilterGenerator(pwtest::blurChain(3.0));
         database.appendDbElement(shape);
@@ -422,9 +423,9 @@ TEST_F(ShapeGalleryTest, FillTextAndSelectionHighlights) {
     attributes.color = pf::Color(0.1f, 0.1f, 0.6f, 1.0f);
     const auto withText = [&](const QString& text) {
         return [=](plAttribute& s) {
-            s.setFillColor({1.0f, 0.95f, 0.8f, 1.0f});
-            s.setHasFillText(true);
-            s.setFillText(pf::AttributedString(text, attributes));
+            pw::setStyleFillColor(s, {1.0f, 0.95f, 0.8f, 1.0f});
+            pw::setStyleHasFillText(s, true);
+            pw::setStyleFillText(s, pf::AttributedString(text, attributes));
         };
     };
     const auto fits = add(cell(0, 0), withText(QStringLiteral("Fits")));

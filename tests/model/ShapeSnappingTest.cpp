@@ -2,7 +2,7 @@
 // guide line, node and edge snaps, free ends, and the rubber band's touch test.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include "geometry/EULine2d.h"
 
@@ -237,7 +237,7 @@ TEST(ShapeSnapping, EndPointsAreTheFreeEndsInTheDocument) {
 
 TEST(ShapeSnapping, RubberBandTouchesWhenEnclosingOrCrossingTheOutline) {
     const auto square = shapeOf("M 10 10 L 50 10 L 50 50 L 10 50 Z ");
-    square->attribute()->setFillMode(plAttribute::FillColor);
+    pw::setStyleFillMode(*square->attribute(), pw::StyleCode::FillColor);
     const auto turned = diamond(); // bounds about (29.3, 29.3) to (170.7, 170.7)
     struct Case {
         const char* name;

@@ -2,7 +2,8 @@
 #include "tests/model/DrawingFixtures.h"
 #include "tests/model/SettingsFixture.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
+#include "platform/services/AttributedString.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plLayer.h"
@@ -77,8 +78,8 @@ protected:
     // Appends a probe named `name` on the layer `layer`.
     int add(const std::string& name, uint32_t layer = 0, pf::Rect bounds = {10, 10, 20, 20}) {
         auto element = std::make_shared<ProbeElement>(name, bounds, _log);
-        element->attribute()->setLayer(layer);
-        element->attribute()->setLineDashStyle(plAttribute::DashNone);
+        pw::setStyleLayer(*element->attribute(), layer);
+        pw::setStyleDashStyle(*element->attribute(), pw::StyleCode::DashNone);
         return _database.appendDbElement(element);
     }
     std::shared_ptr<plLayer> addLayer(bool onTop = false) {
@@ -139,7 +140,7 @@ TEST_F(plDatabaseDrawingTest, LayersFromTheLastPositionUpAndIndexesInOrder) {
 TEST_F(plDatabaseDrawingTest, EachElementDrawsInItsTransformationWithItsBlendMode) {
     add("moved");
     _database.getElement(0)->setTransformation(pf::AffineTransform::translation(5, 7));
-    _database.getElement(0)->attribute()->setBlendMode(1);
+    pw::setStyleBlendMode(*_database.getElement(0)->attribute(), 1);
     add("plain");
     draw();
     ASSERT_EQ(_log.draws.size(), 2u);
@@ -259,8 +260,8 @@ TEST_F(plDatabaseDrawingTest, BoundsCountVisibleLayersAndNeverDeletedSlots) {
     _database.setSelectedElementsInDatabase({4, 1, 3});
     EXPECT_EQ(_database.selectedBounds(), pf::Rect(150, 120, 10, 10));
     EXPECT_EQ(_database.selectedBoundsWithExtra(), pf::Rect(150, 120, 10, 10));
-    _database.getElement(1)->attribute()->setLineDashStyle(plAttribute::DashSolid);
-    _database.getElement(1)->attribute()->setStrokeWidth(4);
+    pw::setStyleDashStyle(*_database.getElement(1)->attribute(), pw::StyleCode::DashSolid);
+    pw::setStyleStrokeWidth(*_database.getElement(1)->attribute(), 4);
     EXPECT_EQ(_database.selectedBoundsWithExtra(), pf::Rect(148, 118, 14, 14));
 }
 
@@ -285,25 +286,26 @@ TEST_F(plDatabaseDrawingTest, ARubberBandFindsElementsOfLiveLayers) {
 TEST_F(plDatabaseDrawingTest, APdfWrittenThroughTheLoopKeepsVectors) {
     plDatabase database;
     auto square = pwtest::rectangleShape({20, 20, 60, 40});
-    square->attribute()->setFillColor({0.9f, 0.2f, 0.1f, 1});
-    square->attribute()->setStrokeWidth(4);
-    square->attribute()->setLineDashStyle(3);
+    pw::setStyleFillColor(*square->attribute(), {0.9f, 0.2f, 0.1f, 1});
+    pw::setStyleStrokeWidth(*square->attribute(), 4);
+    pw::setStyleDashStyle(*square->attribute(), 3);
     square->setPathAttribute();
     database.appendDbElement(square);
     KVBezierPath arrow;
     arrow.moveToPoint({100, 40});
     arrow.lineToPoint({180, 40});
     auto line = pwtest::pathShape(arrow);
-    line->attribute()->setEndArrow(10);
-    line->attribute()->setStrokeWidth(2);
+    pw::setStyleEndArrow(*line->attribute(), 10);
+    pw::setStyleStrokeWidth(*line->attribute(), 2);
     line->setPathAttribute();
     database.appendDbElement(line);
     auto text = pwtest::rectangleShape({20, 100, 160, 60});
     pf::TextAttributes attributes;
     attributes.fontFamily = QStringLiteral("DejaVu Sans");
     attributes.fontSize = 24;
-    text->attribute()->setHasFillText(true);
-    text->attribute()->setFillText(pf::AttributedString(QStringLiteral("Vectors"), attributes));
+    pw::setStyleHasFillText(*text->attribute(), true);
+    pw::setStyleFillText(*text->attribute(),
+                         pf::AttributedString(QStringLiteral("Vectors"), attributes));
     database.appendDbElement(text);
     database.setSelectedElementsInDatabase({0});
     database.setExportMode(true);

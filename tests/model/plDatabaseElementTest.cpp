@@ -2,7 +2,7 @@
 // rotation about the centre and the element drawn into an image of its own.
 #include "tests/model/ElementFixtures.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseText.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(plDatabaseElementTest, PlainElementIsTheEmptySlot) {
     plDatabaseElement slot;
-    slot.attribute()->setStrokeWidth(4.0f);
+    pw::setStyleStrokeWidth(*slot.attribute(), 4.0f);
     EXPECT_EQ(slot.bounds(), pf::ZeroRect);
     EXPECT_EQ(slot.boundsWithExtra(), pf::Rect(-2, -2, 4, 4));
     EXPECT_FALSE(slot.pick({0, 0}, 100.0f));
@@ -69,13 +69,13 @@ TEST_F(plDatabaseElementTest, ExtraSizeOfStrokeShadowAndArrows) {
         SCOPED_TRACE(c.name);
         plDatabaseElement element;
         plAttribute& style = *element.attribute();
-        style.setLineDashStyle(c.dash);
-        style.setStrokeWidth(c.width);
-        style.setHasShadow(c.shadow);
-        style.setStartArrow(int8_t(c.startArrow));
-        style.setEndArrow(int8_t(c.endArrow));
-        style.setStartArrowSize(c.startSize);
-        style.setEndArrowSize(c.endSize);
+        pw::setStyleDashStyle(style, c.dash);
+        pw::setStyleStrokeWidth(style, c.width);
+        pw::setStyleHasShadow(style, c.shadow);
+        pw::setStyleStartArrow(style, int8_t(c.startArrow));
+        pw::setStyleEndArrow(style, int8_t(c.endArrow));
+        pw::setStyleStartArrowSize(style, c.startSize);
+        pw::setStyleEndArrowSize(style, c.endSize);
         EXPECT_FLOAT_EQ(element.extraSize(), c.expected);
     }
 }
@@ -92,17 +92,17 @@ TEST_F(plDatabaseElementTest, StrokeFollowsTheOutlineUnlessArrowHeadsCutIt) {
         }(),
         nullptr);
     plAttribute& style = *line->attribute();
-    style.setStrokeWidth(2.0f);
+    pw::setStyleStrokeWidth(style, 2.0f);
     ASSERT_NE(line->strokedPath(), nullptr);
     EXPECT_EQ(*line->strokedPath(), line->shapePath());
 
-    style.setStartArrow(1);
+    pw::setStyleStartArrow(style, 1);
     line->setPathAttribute();
     ASSERT_NE(line->strokedPath(), nullptr);
     EXPECT_NE(*line->strokedPath(), line->shapePath());
     EXPECT_TRUE(line->strokeArrowPath1());
 
-    style.setStartArrow(0);
+    pw::setStyleStartArrow(style, 0);
     line->setPathAttribute();
     ASSERT_NE(line->strokedPath(), nullptr);
     EXPECT_EQ(*line->strokedPath(), line->shapePath());
@@ -153,8 +153,8 @@ TEST_F(plDatabaseElementTest, RotationByDegreesKeepsTheCentreOfTheBounds) {
 // move they must join the bounds where they are drawn.
 TEST_F(plDatabaseElementTest, BoundsWithExtraTakeTheTextOnPathThroughTheTransformation) {
     auto shape = rectangle({0, 0, 50, 50});
-    shape->attribute()->setTextOnPath(
-        std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
+    pw::setStyleTextOnPath(*shape->attribute(),
+                           std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
     pf::AffineTransform t = pf::AffineTransform::scaling(2, 2);
     t.append(pf::AffineTransform::translation(100, 100));
     shape->setTransformation(t);

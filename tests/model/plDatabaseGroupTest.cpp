@@ -5,7 +5,7 @@
 #include "tests/support/PolylinePath.h"
 
 #include "model/images/kvFilterGenerator.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseCompoundGroup.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseMaskGroup.h"
@@ -82,7 +82,7 @@ TEST_F(plDatabaseGroupTest, MakersRefuseAnEmptyListAndMakeParametricShapesPlain)
     const auto& member = group->elementsInGroup().front();
     EXPECT_EQ(typeid(*member), typeid(plDatabaseShape));
     EXPECT_NE(member->attribute(), rounded->attribute());
-    EXPECT_EQ(member->attribute()->strokeWidth(), 3.0f);
+    EXPECT_EQ(pw::styleStroke(*member->attribute()).width, 3.0f);
     pwtest::expectSameOutline(pwtest::documentOutline(static_cast<plDatabaseShape&>(*member)),
                               before, 1e-3);
     EXPECT_EQ(typeid(*plDatabaseGroup::maskCreateFromElements({rounded})),
@@ -170,40 +170,40 @@ TEST_F(plDatabaseGroupTest, StyleAndChainReachEveryMemberAsTheirOwnCopies) {
     auto c = rectangleShape(pf::Rect(40, 0, 10, 10));
     a->setAttributeValue(pw::Value(2.0f), u"strokeWidth");
     b->setAttributeValue(pw::Value(5.0f), u"strokeWidth");
-    c->attribute()->setFillColor(pf::Color(1, 0, 0));
+    pw::setStyleFillColor(*c->attribute(), pf::Color(1, 0, 0));
     std::shared_ptr<plDatabaseGroup> nested = plDatabaseGroup::groupCreateFromElements({b, c});
     std::shared_ptr<plDatabaseGroup> group = plDatabaseGroup::groupCreateFromElements({a, nested});
     EXPECT_NE(group->attribute(), a->attribute()) << "a copy of the first member's";
-    EXPECT_FLOAT_EQ(group->attribute()->strokeWidth(), 2.0f);
+    EXPECT_FLOAT_EQ(pw::styleStroke(*group->attribute()).width, 2.0f);
 
     group->setAttributeValue(pw::Value(0.5f), u"opacity");
     for (const auto& member : {a, b, c})
-        EXPECT_FLOAT_EQ(member->attribute()->opacity(), 0.5f);
-    EXPECT_FLOAT_EQ(group->attribute()->opacity(), 0.5f) << "the group shows what was set";
+        EXPECT_FLOAT_EQ(pw::styleOpacity(*member->attribute()), 0.5f);
+    EXPECT_FLOAT_EQ(pw::styleOpacity(*group->attribute()), 0.5f) << "the group shows what was set";
     // The layer is the group's alone: its members keep theirs, archived and copied.
-    group->attribute()->setLayer(7);
+    pw::setStyleLayer(*group->attribute(), 7);
     group->setAttributeValue(pw::Value(uint32_t(9)), u"layer");
-    EXPECT_EQ(group->attribute()->layer(), 9u);
+    EXPECT_EQ(pw::styleLayer(*group->attribute()), 9u);
     for (const auto& member : {a, b, c})
-        EXPECT_EQ(member->attribute()->layer(), 0u);
-    EXPECT_EQ(group->copy()->attribute()->layer(), 9u);
+        EXPECT_EQ(pw::styleLayer(*member->attribute()), 0u);
+    EXPECT_EQ(pw::styleLayer(*group->copy()->attribute()), 9u);
     const auto archived = pf::KeyedUnarchiver::unarchiveObjectOfClass<plDatabaseGroup>(
                               pf::KeyedArchiver::archivedDataWithRootObject(group), "root")
                               .valueOr(nullptr);
     ASSERT_NE(archived, nullptr);
-    EXPECT_EQ(archived->attribute()->layer(), 9u);
-    EXPECT_EQ(archived->elementsInGroup().front()->attribute()->layer(), 0u);
-    EXPECT_FLOAT_EQ(a->attribute()->strokeWidth(), 2.0f);
-    EXPECT_FLOAT_EQ(b->attribute()->strokeWidth(), 5.0f);
-    EXPECT_EQ(c->attribute()->fillColor(), pf::Color(1, 0, 0));
+    EXPECT_EQ(pw::styleLayer(*archived->attribute()), 9u);
+    EXPECT_EQ(pw::styleLayer(*archived->elementsInGroup().front()->attribute()), 0u);
+    EXPECT_FLOAT_EQ(pw::styleStroke(*a->attribute()).width, 2.0f);
+    EXPECT_FLOAT_EQ(pw::styleStroke(*b->attribute()).width, 5.0f);
+    EXPECT_EQ(pw::styleFillColor(*c->attribute()), pf::Color(1, 0, 0));
 
-    auto style = std::make_shared<plAttribute>();
-    style->setStrokeWidth(7);
+    auto style = pw::newStyle();
+    pw::setStyleStrokeWidth(*style, 7);
     group->setAttribute(style);
     EXPECT_NE(a->attribute(), b->attribute());
     EXPECT_NE(b->attribute(), c->attribute());
     EXPECT_NE(c->attribute(), style);
-    EXPECT_FLOAT_EQ(c->attribute()->strokeWidth(), 7.0f);
+    EXPECT_FLOAT_EQ(pw::styleStroke(*c->attribute()).width, 7.0f);
 
     auto chain = kvFilterGenerator::filterGenerator();
     group->setFilterGenerator(chain);
@@ -214,8 +214,8 @@ TEST_F(plDatabaseGroupTest, StyleAndChainReachEveryMemberAsTheirOwnCopies) {
 TEST_F(plDatabaseGroupTest, HitsAndRubberBandPassToTheMembers) {
     auto a = rectangleShape(pf::Rect(0, 0, 10, 10));
     auto b = rectangleShape(pf::Rect(50, 0, 10, 10));
-    a->attribute()->setFillMode(plAttribute::FillColor);
-    b->attribute()->setFillMode(plAttribute::FillColor);
+    pw::setStyleFillMode(*a->attribute(), pw::StyleCode::FillColor);
+    pw::setStyleFillMode(*b->attribute(), pw::StyleCode::FillColor);
     auto group = plDatabaseGroup::groupCreateFromElements({a, b});
     EXPECT_TRUE(group->containsPoint({55, 5}));
     EXPECT_TRUE(group->pick({5, 5}, 1));
@@ -273,9 +273,9 @@ TEST_F(plDatabaseGroupTest, ContoursOfTheMembersUniteToTheirCombinedArea) {
 
 TEST_F(plDatabaseGroupTest, MaskGroupsHitOnlyInsideTheirMask) {
     auto content = rectangleShape(pf::Rect(0, 0, 40, 40));
-    content->attribute()->setFillMode(plAttribute::FillColor);
+    pw::setStyleFillMode(*content->attribute(), pw::StyleCode::FillColor);
     auto mask = rectangleShape(pf::Rect(10, 10, 10, 10));
-    mask->attribute()->setFillMode(plAttribute::FillColor);
+    pw::setStyleFillMode(*mask->attribute(), pw::StyleCode::FillColor);
 
     auto alone = plDatabaseGroup::maskCreateFromElements({content});
     EXPECT_FALSE(alone->containsPoint({5, 5}));
@@ -297,8 +297,8 @@ TEST_F(plDatabaseGroupTest, CompoundJoinsNestedOutlinesWithTheLastMembersStyle) 
     auto hole = rectangleShape(pf::Rect(10, 10, 10, 10));
     auto spot = rectangleShape(pf::Rect(0, 50, 5, 5));
     auto dot = rectangleShape(pf::Rect(50, 0, 5, 5));
-    dot->attribute()->setFillMode(plAttribute::FillColor);
-    dot->attribute()->setFillColor(pf::Color(0, 0, 1));
+    pw::setStyleFillMode(*dot->attribute(), pw::StyleCode::FillColor);
+    pw::setStyleFillColor(*dot->attribute(), pf::Color(0, 0, 1));
     std::shared_ptr<plDatabaseGroup> nested = plDatabaseGroup::groupCreateFromElements({hole, spot});
     auto compound = plDatabaseGroup::compoundCreateFromElements({outer, nested, dot});
     auto& c = static_cast<plDatabaseCompoundGroup&>(*compound);
@@ -306,14 +306,14 @@ TEST_F(plDatabaseGroupTest, CompoundJoinsNestedOutlinesWithTheLastMembersStyle) 
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->bezierPath().windingRule(), KVEvenOddWindingRule);
     EXPECT_EQ(shape->contoursFromShape().size(), 4u);
-    EXPECT_EQ(shape->attribute()->fillColor(), pf::Color(0, 0, 1));
+    EXPECT_EQ(pw::styleFillColor(*shape->attribute()), pf::Color(0, 0, 1));
     EXPECT_TRUE(compound->containsPoint({5, 5}));
     EXPECT_FALSE(compound->containsPoint({15, 15}));
     EXPECT_TRUE(compound->containsPoint({52, 2}));
     EXPECT_TRUE(compound->containsPoint({2, 52}));
 
-    outer->attribute()->setFillColor(pf::Color(1, 0, 0));
-    EXPECT_EQ(c.compoundElement()->attribute()->fillColor(), pf::Color(0, 0, 1));
+    pw::setStyleFillColor(*outer->attribute(), pf::Color(1, 0, 0));
+    EXPECT_EQ(pw::styleFillColor(*c.compoundElement()->attribute()), pf::Color(0, 0, 1));
     EXPECT_EQ(plDatabaseCompoundGroup().compoundElement(), nullptr);
     EXPECT_FALSE(plDatabaseCompoundGroup().containsPoint({0, 0}));
 }

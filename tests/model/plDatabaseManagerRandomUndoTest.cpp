@@ -6,7 +6,7 @@
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/elements/plDatabaseText.h"
 #include "model/elements/plElementExtra.h"
@@ -204,7 +204,7 @@ private:
 
     ElementPointer element() {
         ElementPointer made = makers[size_t(number(int(makers.size())))](*this);
-        made->attribute()->setLayer(layer()->identifier());
+        pw::setStyleLayer(*made->attribute(), layer()->identifier());
         if (number(3) == 0)
             made->setFilterGenerator(chain());
         if (number(3) == 0)
@@ -278,10 +278,10 @@ private:
 
     const char* style() {
         const int i = index();
-        auto changed = database().getElement(i)->attribute()->copy();
-        changed->setStrokeWidth(real(0, 9));
-        changed->setLineDashStyle(number(3));
-        changed->setStartArrow(int8_t(number(5)));
+        auto changed = pw::copyOfStyle(*database().getElement(i)->attribute());
+        pw::setStyleStrokeWidth(*changed, real(0, 9));
+        pw::setStyleDashStyle(*changed, number(3));
+        pw::setStyleStartArrow(*changed, int8_t(number(5)));
         _manager.changeAttribute(i, std::move(changed));
         return "changeAttribute";
     }

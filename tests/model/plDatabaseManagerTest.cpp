@@ -5,7 +5,7 @@
 #include "model/images/KvFilter.h"
 #include "model/images/kvFilterGenerator.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShapeStar.h"
 #include "model/elements/plElementExtra.h"
 #include "model/database/plLayer.h"
@@ -79,11 +79,16 @@ const std::vector<OperationCase>& operationCases() {
     using D = FakeEditDocument;
     static const std::vector<OperationCase> cases = {
         {"replaceGuide",
-         [](Manager& m, D&) { m.replaceGuide(kvGuide::guideFromPoint({5, 5}, 45), 1); },
+         [](Manager& m, D&) {
+             m.replaceGuide(kvGuide::guideFromPoint({5, 5}, 45), 1);
+         },
          "display [0 2]", "display [1]", false},
         {"deleteGuide", [](Manager& m, D&) { m.deleteGuide(0); }, "display [0 2]", "display [1]",
          false},
-        {"addGuide", [](Manager& m, D&) { m.addGuide(kvGuide::guideFromPoint({7, 7}, 0)); },
+        {"addGuide",
+         [](Manager& m, D&) {
+             m.addGuide(kvGuide::guideFromPoint({7, 7}, 0));
+         },
          "display [0 2]", "display [1]", false},
         {"setGuide", [](Manager& m, D&) { m.setGuide(1, false); }, "display [0 2]", "display [1]",
          false},
@@ -116,21 +121,22 @@ const std::vector<OperationCase>& operationCases() {
              m.setElementTransformation(2, pf::AffineTransform(0.5, 0.2, -0.1, 2, 7, 9));
          },
          "update [0 2]", "update [0 2]", true},
-        {"setElementBound", [](Manager& m, D&) { m.setElementBound(1, {1, 2, 33, 44}); },
+        {"setElementBound",
+         [](Manager& m, D&) {
+             m.setElementBound(1, {1, 2, 33, 44});
+         },
          "update [0 2]", "update [0 2]", true},
         {"transformElement, a rotation",
-         [](Manager& m, D&) {
-             m.transformElement(0, pf::AffineTransform::rotationByDegrees(30));
-         },
+         [](Manager& m, D&) { m.transformElement(0, pf::AffineTransform::rotationByDegrees(30)); },
          "update [0 2]", "update [0 2]", true},
         {"transformElement, a singular scaling",
          [](Manager& m, D&) { m.transformElement(3, pf::AffineTransform::scaling(0, 1)); },
          "update [0 2]", "update [0 2]", true},
         {"changeCurrentLayer",
-         [](Manager& m, D& d) { m.changeCurrentLayer(d.db.layers()[1]->identifier()); }, "",
-         "", true},
-        {"dragLayerPosition", [](Manager& m, D&) { m.dragLayerPosition(0, 2); },
-         "display [0 2]", "display [0 2]", true},
+         [](Manager& m, D& d) { m.changeCurrentLayer(d.db.layers()[1]->identifier()); }, "", "",
+         true},
+        {"dragLayerPosition", [](Manager& m, D&) { m.dragLayerPosition(0, 2); }, "display [0 2]",
+         "display [0 2]", true},
         {"changeLayer",
          [](Manager& m, D& d) {
              auto renamed = d.db.layers()[0]->copy();
@@ -144,12 +150,10 @@ const std::vector<OperationCase>& operationCases() {
              m.restoreLayerArray({d.db.layers()[1]->copy(), d.db.layers()[0]->copy()});
          },
          "display [0 2]", "display [1]", false},
-        {"addNewLayer",
-         [](Manager& m, D& d) { m.addNewLayer(d.db.layerWithUniqueName()); }, "", "",
+        {"addNewLayer", [](Manager& m, D& d) { m.addNewLayer(d.db.layerWithUniqueName()); }, "", "",
          true},
         {"addNewLayer at a position",
-         [](Manager& m, D& d) { m.addNewLayer(d.db.layerWithUniqueName(), 2); }, "", "",
-         true},
+         [](Manager& m, D& d) { m.addNewLayer(d.db.layerWithUniqueName(), 2); }, "", "", true},
         {"replaceElementAtIndex",
          [](Manager& m, D&) { m.replaceElementAtIndex(2, rectangleAt(0, 0)); }, "update [0 2]",
          "update [0 2]", true},
@@ -165,8 +169,8 @@ const std::vector<OperationCase>& operationCases() {
          "update [0 2]", "update [0 2]", true},
         {"changeAttribute",
          [](Manager& m, D& d) {
-             auto style = d.db.getElement(1)->attribute()->copy();
-             style->setFillMode(plAttribute::FillNone);
+             auto style = pw::copyOfStyle(*d.db.getElement(1)->attribute());
+             pw::setStyleFillMode(*style, pw::StyleCode::FillNone);
              m.changeAttribute(1, std::move(style));
          },
          "update [0 2]", "update [0 2]", true},

@@ -3,7 +3,7 @@
 #include "tests/model/ElementFixtures.h"
 #include "tests/model/SettingsFixture.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/plBezierPathEditor.h"
 #include "model/database/plDatabase.h"
 #include "model/database/plLayer.h"
@@ -35,8 +35,9 @@ protected:
     int add(const char* outline, uint32_t layer = 0, bool filled = true) {
         std::shared_ptr<plDatabaseShape> shape = plDatabaseShape::shapeCreateWithKVBezierPath(
             KVBezierPath::bezierPathFromStringPathDescrition(outline), nullptr);
-        shape->attribute()->setLayer(layer);
-        shape->attribute()->setFillMode(filled ? plAttribute::FillColor : plAttribute::FillNone);
+        pw::setStyleLayer(*shape->attribute(), layer);
+        pw::setStyleFillMode(*shape->attribute(),
+                             filled ? pw::StyleCode::FillColor : pw::StyleCode::FillNone);
         return _database.appendDbElement(shape);
     }
     int addSquare(pf::Rect r, uint32_t layer = 0, bool filled = true) {
@@ -67,8 +68,8 @@ protected:
 // click answers the one drawn on top: the higher index within a layer, the top layer across.
 TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
     const auto withTextOnPath = [](plDatabase& db, int index) {
-        db.getElement(index)->attribute()->setTextOnPath(
-            std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
+        pw::setStyleTextOnPath(*db.getElement(index)->attribute(),
+                               std::make_shared<FakeTextOnPath>("t", pf::Rect(0, 0, 100, 100)));
     };
     // Open paths crossing at (50, 50), with a free end each at (50, 50).
     const char* lineA = "M 0 0 L 50 50 ";
@@ -131,7 +132,7 @@ TEST_F(plDatabaseQueriesTest, TheElementDrawnOnTopWins) {
                         KVBezierPath::bezierPathFromStringPathDescrition(i == 0 ? lineA : lineB),
                         nullptr);
                 const bool onTop = a.oneLayer || (i == 0) == a.firstOnTop;
-                shape->attribute()->setLayer(onTop ? top : bottom);
+                pw::setStyleLayer(*shape->attribute(), onTop ? top : bottom);
                 db.appendDbElement(shape);
             }
             EXPECT_EQ(q.query(db), a.expected);
@@ -208,8 +209,8 @@ TEST_F(plDatabaseQueriesTest, TextOnPathFoundInTheShapesOwnCoordinates) {
     addSquare({200, 200, 50, 50});
     const int along = addSquare({100, 100, 50, 50}, 0, false);
     // The laid-out text covers (0, -20, 30, 10) of the shape's own box: (100, 80) to (130, 90).
-    _database.getElement(along)->attribute()->setTextOnPath(
-        std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
+    pw::setStyleTextOnPath(*_database.getElement(along)->attribute(),
+                           std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
     EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 85}), along);
     EXPECT_EQ(_database.firstTextOnPathAtPoint({110, 95}), pw::NotFound);
     EXPECT_EQ(_database.firstTextOnPathAtPoint({210, 210}), pw::NotFound);

@@ -4,7 +4,7 @@
 
 #include "model/services/FillTextSystem.h"
 #include "model/images/KVImage.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShapePolygon.h"
 #include "model/elements/plDatabaseShapeRoundRect.h"
 #include "model/elements/plDatabaseShapeStar.h"
@@ -181,9 +181,9 @@ TEST_F(plDatabaseShapeTest, FlipsOfTransformedShapesStayInTheirBoxAndUndoThemsel
 TEST_F(plDatabaseShapeTest, Picking) {
     const auto shapeWith = [](int type, pf::Rect box, int fillMode, bool fillText,
                               const pf::AffineTransform& transform) {
-        auto style = std::make_shared<plAttribute>();
-        style->setFillMode(fillMode);
-        style->setHasFillText(fillText);
+        auto style = pw::newStyle();
+        pw::setStyleFillMode(*style, fillMode);
+        pw::setStyleHasFillText(*style, fillText);
         auto shape = plDatabaseShape::shapeCreate(type, box, style, nullptr);
         shape->setTransformation(transform);
         return std::shared_ptr<plDatabaseShape>(std::move(shape));
@@ -193,20 +193,20 @@ TEST_F(plDatabaseShapeTest, Picking) {
     const pf::AffineTransform scale2 = pf::AffineTransform::scaling(2, 2);
     pf::AffineTransform rotated45 = pf::AffineTransform::translation(-50, -50);
     rotated45.append(rotationThenMove(45, 100, 100));
-    const auto filled = shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillColor, false, at10);
-    const auto unfilled = shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillNone, false, at10);
+    const auto filled = shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillColor, false, at10);
+    const auto unfilled = shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillNone, false, at10);
     const auto unfilledScaled =
-        shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillNone, false, scale2);
-    const auto textFilled = shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillNone, true, at10);
-    const auto oval = shapeWith(plDatabaseShape::ShapeOval, {0, 0, 100, 50}, plAttribute::FillColor,
-                                false, pf::AffineTransform());
+        shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillNone, false, scale2);
+    const auto textFilled = shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillNone, true, at10);
+    const auto oval = shapeWith(plDatabaseShape::ShapeOval, {0, 0, 100, 50},
+                                pw::StyleCode::FillColor, false, pf::AffineTransform());
     const auto diamond =
-        shapeWith(rect, {0, 0, 100, 100}, plAttribute::FillColor, false, rotated45);
-    const auto singular = shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillColor, false,
+        shapeWith(rect, {0, 0, 100, 100}, pw::StyleCode::FillColor, false, rotated45);
+    const auto singular = shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillColor, false,
                                     pf::AffineTransform::scaling(0, 1));
-    const auto alongText = shapeWith(rect, {0, 0, 100, 50}, plAttribute::FillNone, false, at10);
-    alongText->attribute()->setTextOnPath(
-        std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
+    const auto alongText = shapeWith(rect, {0, 0, 100, 50}, pw::StyleCode::FillNone, false, at10);
+    pw::setStyleTextOnPath(*alongText->attribute(),
+                           std::make_shared<FakeTextOnPath>("along", pf::Rect(0, -20, 30, 10)));
 
     struct Case {
         const char* name;
@@ -301,16 +301,17 @@ TEST_F(plDatabaseShapeTest, FactoriesByTypeAndForImages) {
     EXPECT_STREQ(plDatabaseShape::shapeCreate(5, box, nullptr, extra)->className(),
                  "plDatabaseShapeStar");
 
-    auto given = std::make_shared<plAttribute>();
-    given->setStrokeWidth(3.0f);
+    auto given = pw::newStyle();
+    pw::setStyleStrokeWidth(*given, 3.0f);
     auto frame = plDatabaseShape::shapeCreateWithImage(smallImage(), {10, 20}, {30, 40}, given);
-    EXPECT_EQ(frame->attribute()->fillMode(), plAttribute::FillImage);
-    EXPECT_EQ(frame->attribute()->imageFillStyle(), 2);
-    EXPECT_EQ(frame->attribute()->lineDashStyle(), plAttribute::DashNone);
-    ASSERT_NE(frame->attribute()->fillImage(), nullptr);
-    EXPECT_EQ(frame->attribute()->strokeWidth(), 3.0f);
+    EXPECT_EQ(pw::styleFillMode(*frame->attribute()), pw::StyleCode::FillImage);
+    EXPECT_EQ(pw::styleImageFillStyle(*frame->attribute()), 2);
+    EXPECT_EQ(pw::styleStroke(*frame->attribute()).lineDash, pw::StyleCode::DashNone);
+    ASSERT_NE(pw::styleFillImage(*frame->attribute()), nullptr);
+    EXPECT_EQ(pw::styleStroke(*frame->attribute()).width, 3.0f);
     EXPECT_EQ(frame->bounds(), box);
-    EXPECT_EQ(given->fillMode(), plAttribute::FillColor) << "the caller's style is not touched";
+    EXPECT_EQ(pw::styleFillMode(*given), pw::StyleCode::FillColor)
+        << "the caller's style is not touched";
 
     pf::PlatformPath platformPath;
     platformPath.moveTo({-5, 7});

@@ -4,7 +4,7 @@
 
 #include "model/core/Observer.h"
 #include "model/services/TextServices.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseText.h"
 
 #include "platform/graphics/GraphicsContext.h"
@@ -74,11 +74,11 @@ TEST_F(plDatabaseTextTest, BoxHitsAtTheGravityEdge) {
 TEST_F(plDatabaseTextTest, FittingRubberBandsAndTheTextSetter) {
     plDatabaseText text(sample(), {10, 20, 100, 50}, nullptr);
     text.rotateAngle(30);
-    text.attribute()->setValidImageCache(true);
+    pw::setStyleValidImageCache(*text.attribute(), true);
     text.setBounds({0, 0, 200, 100});
     EXPECT_EQ(text.bounds(), pf::Rect(0, 0, 200, 100));
     EXPECT_EQ(text.textSize(), pf::Size(200, 100));
-    EXPECT_FALSE(text.attribute()->validImageCache());
+    EXPECT_FALSE(pw::styleValidImageCache(*text.attribute()));
 
     EXPECT_FALSE(text.inside({200, 0, 50, 50})) << "touching along an edge only";
     EXPECT_TRUE(text.inside({199, 99, 50, 50}));

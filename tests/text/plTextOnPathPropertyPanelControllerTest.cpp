@@ -5,7 +5,7 @@
 #include "text/TextOnPathStyleChange.h"
 #include "text/plTextOnPathPropertyPanelController.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 #include <QCheckBox>
 #include <QSlider>
@@ -77,10 +77,10 @@ TEST(plTextOnPathPropertyPanelController, SmallKerningAndBaselineSnapToZero) {
 TEST(plTextOnPathPropertyPanelController, ChangesReachEveryStyleWithATextOnPath) {
     std::vector<std::shared_ptr<plAttribute>> selection;
     for (int i = 0; i < 3; ++i) {
-        selection.push_back(std::make_shared<plAttribute>());
+        selection.push_back(pw::newStyle());
         if (i != 1)
-            selection.back()->setTextOnPath(
-                std::shared_ptr<KVTextOnPath>(settings(0.1f * float(i), 0, 0, false)));
+            pw::setStyleTextOnPath(*selection.back(), std::shared_ptr<KVTextOnPath>(
+                                                          settings(0.1f * float(i), 0, 0, false)));
     }
     int changed = 0;
     for (const auto& style : selection) {
@@ -89,8 +89,8 @@ TEST(plTextOnPathPropertyPanelController, ChangesReachEveryStyleWithATextOnPath)
         if (!copy)
             continue;
         ++changed;
-        EXPECT_EQ(dynamic_cast<const TextOnPath&>(*copy->textOnPath()).kerning(), 4.0f);
-        EXPECT_EQ(dynamic_cast<const TextOnPath&>(*style->textOnPath()).kerning(), 0.0f);
+        EXPECT_EQ(dynamic_cast<const TextOnPath&>(*pw::styleTextOnPath(*copy)).kerning(), 4.0f);
+        EXPECT_EQ(dynamic_cast<const TextOnPath&>(*pw::styleTextOnPath(*style)).kerning(), 0.0f);
     }
     EXPECT_EQ(changed, 2);
 }

@@ -10,7 +10,7 @@
 #include "text/plTextSystem.h"
 #include "text/plTextView.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/elements/plElementExtra.h"
 #include "model/services/FillTextSystem.h"
@@ -32,13 +32,13 @@
 namespace {
 
 std::unique_ptr<plDatabaseShape> starWithText() {
-    auto style = std::make_shared<plAttribute>();
-    style->setFillMode(plAttribute::FillColor);
-    style->setFillColor(pf::Color(1.0f, 0.93f, 0.75f, 1.0f));
-    style->setStrokeColor(pf::Color(0.2f, 0.3f, 0.8f, 1.0f));
-    style->setStrokeWidth(3.0f);
-    style->setHasFillText(true);
-    style->setFillText(pf::AttributedString(pwtest::loremIpsum(), pwtest::dejaVu(13)));
+    auto style = pw::newStyle();
+    pw::setStyleFillMode(*style, pw::StyleCode::FillColor);
+    pw::setStyleFillColor(*style, pf::Color(1.0f, 0.93f, 0.75f, 1.0f));
+    pw::setStyleStrokeColor(*style, pf::Color(0.2f, 0.3f, 0.8f, 1.0f));
+    pw::setStyleStrokeWidth(*style, 3.0f);
+    pw::setStyleHasFillText(*style, true);
+    pw::setStyleFillText(*style, pf::AttributedString(pwtest::loremIpsum(), pwtest::dejaVu(13)));
     return plDatabaseShape::shapeCreate(plDatabaseShape::ShapeStar, {40, 30, 260, 250}, style,
                                         std::make_shared<plElementExtra>());
 }
@@ -56,7 +56,7 @@ struct Editor {
         view.resize(int(std::ceil((container.bounds.size.width + 2 * inset) * scale)),
                     int(std::ceil((container.bounds.size.height + 2 * inset) * scale)));
         view.textContainerChanged();
-        view.setAttributedString(shape.attribute()->fillText());
+        view.setAttributedString(pw::styleFillText(*shape.attribute()));
     }
     plTextSystem system;
     plTextView view;
@@ -134,7 +134,7 @@ TEST(plTextView, BreaksLinesAsTheDrawingDoesAtEveryZoom) {
                       pw::ContainerTextLayout::textLine(drawn[i]).textStart());
         }
         EXPECT_EQ(editor.view.textLayout().laidOutLength(), drawing.laidOutLength());
-        EXPECT_EQ(editor.view.attributedString(), star->attribute()->fillText());
+        EXPECT_EQ(editor.view.attributedString(), pw::styleFillText(*star->attribute()));
     }
 }
 
@@ -152,8 +152,8 @@ TEST(plTextView, ShowsTheShapeUnderItsTextAsTheCanvasDrawsIt) {
         canvas.save(QString::fromStdString(pwtest::outputPath("text-view-star-canvas.png"))));
     EXPECT_LE(differingPixels(view, canvas), view.width() * view.height() / 200);
     // The view draws the text once: the star's own fill text is off in its copy.
-    EXPECT_FALSE(editor.view.element()->attribute()->hasFillText());
-    EXPECT_TRUE(star->attribute()->hasFillText()) << "the shape itself is untouched";
+    EXPECT_FALSE(pw::styleHasFillText(*editor.view.element()->attribute()));
+    EXPECT_TRUE(pw::styleHasFillText(*star->attribute())) << "the shape itself is untouched";
 }
 
 TEST(plTextView, ClicksFindTheCharacterUnderThemThroughTheZoom) {

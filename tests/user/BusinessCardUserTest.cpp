@@ -7,7 +7,7 @@
 
 #include "model/color/KVColorProfile.h"
 #include "model/settings/plDocumentProperty.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "tests/support/TestSupport.h"
 #include "model/database/DrawingAccess.h"
@@ -149,7 +149,7 @@ TEST_F(BusinessCardUserTest, ACardWithAHoleTwoFamiliesAndAMultiplyGroupLeavesAsI
     showInspector();
     pick(*controls().blendMode, 1);
     const int group = pw::selectedIndexes(database()).front();
-    ASSERT_EQ(pw::elementAt(database(), group)->attribute()->blendMode(), 1) << "Multiply";
+    ASSERT_EQ(pw::styleBlendMode(*pw::elementAt(database(), group)->attribute()), 1) << "Multiply";
 
     typeLine({116, 120}, QStringLiteral("Ada Lovelace"), serif, QStringLiteral("Bold"));
     typeLine({116, 168}, QStringLiteral("Analyst"), sans, QStringLiteral("Regular"));
@@ -229,20 +229,20 @@ TEST_F(BusinessCardUserTest, EveryMemberOfAMultiplyMaskGroupAndGroupBlendsInTheP
 
     // A gradient bar, a colour bar drawn after it, grouped.
     drawWith("selectToolRect:", {260, 120}, {340, 200});
-    pick(*controls().fillMode, plAttribute::FillGradient);
+    pick(*controls().fillMode, pw::StyleCode::FillGradient);
     drawWith("selectToolRect:", {300, 140}, {380, 220});
-    pick(*controls().fillMode, plAttribute::FillColor);
+    pick(*controls().fillMode, pw::StyleCode::FillColor);
     chooseFillColor(cyan);
     selectOnly({{270, 130}, {370, 210}});
     choose("group:");
     ASSERT_EQ(selectedCount(), 1u);
     pick(*controls().blendMode, 1);
     for (const int element : liveElements())
-        ASSERT_EQ(pw::elementAt(database(), element)->attribute()->blendMode(), 1);
+        ASSERT_EQ(pw::styleBlendMode(*pw::elementAt(database(), element)->attribute()), 1);
 
     // The backdrop, drawn last and sent behind both.
     drawWith("selectToolRect:", {100, 100}, {400, 240});
-    pick(*controls().fillMode, plAttribute::FillColor);
+    pick(*controls().fillMode, pw::StyleCode::FillColor);
     chooseFillColor(QColor(255, 230, 120));
     choose("sendToBack:");
     choose("deselectAll:");

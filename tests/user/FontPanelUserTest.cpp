@@ -3,7 +3,7 @@
 #include "tests/user/WindowUser.h"
 
 #include "document/text/FontPanelSizeTyping.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "platform/services/FontAndColorPanels.h"
 #include "platform/services/UndoManager.h"
 #include "model/database/DrawingAccess.h"
@@ -29,7 +29,8 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
         click({900, 650});
     }
     ASSERT_EQ(liveElements().size(), 2u);
-    const pf::TextAttributes typed = shapeAt(1).attribute()->fillText().attributesAtIndex(0);
+    const pf::TextAttributes typed =
+        pw::styleFillText(*shapeAt(1).attribute()).attributesAtIndex(0);
 
     choose("orderFrontFontPanel:"); // Text › Show Fonts
     QFontDialog* panel = pf::sharedFontPanel();
@@ -42,19 +43,21 @@ TEST_F(FontPanelUserTest, TheFontPanelShowsTheSelectedTextsFontAndChangesOnlyThe
                                     ? QStringLiteral("DejaVu Sans Mono")
                                     : QStringLiteral("DejaVu Serif");
     pickInFontPanel(*panel, otherFamily);
-    const pf::AttributedString changed = shapeAt(1).attribute()->fillText();
+    const pf::AttributedString changed = pw::styleFillText(*shapeAt(1).attribute());
     EXPECT_EQ(changed.runs().size(), 1u);
     EXPECT_EQ(changed.attributesAtIndex(0).fontFamily, otherFamily);
     EXPECT_EQ(changed.attributesAtIndex(0).fontSize, 48.0) << "a new family keeps the size";
     EXPECT_EQ(changed.attributesAtIndex(0).fontFace, typed.fontFace);
-    EXPECT_EQ(shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize, typed.fontSize)
+    EXPECT_EQ(pw::styleFillText(*shapeAt(0).attribute()).attributesAtIndex(0).fontSize,
+              typed.fontSize)
         << "only the selection changes";
     pf::UndoManager& undo = undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Font"));
     ASSERT_TRUE(undo.undo());
-    EXPECT_EQ(shapeAt(1).attribute()->fillText().attributesAtIndex(0).fontFamily,
-              typed.fontFamily) << "one step for the pick";
-    EXPECT_EQ(shapeAt(1).attribute()->fillText().attributesAtIndex(0).fontSize, 48.0);
+    EXPECT_EQ(pw::styleFillText(*shapeAt(1).attribute()).attributesAtIndex(0).fontFamily,
+              typed.fontFamily)
+        << "one step for the pick";
+    EXPECT_EQ(pw::styleFillText(*shapeAt(1).attribute()).attributesAtIndex(0).fontSize, 48.0);
     ASSERT_TRUE(undo.redo());
 
     // The panel follows the selection as it changes.
@@ -78,7 +81,9 @@ TEST_F(FontPanelUserTest, ASizeTypedIntoThePanelAppliesWhenCommittedAndKeepsTheK
     ASSERT_NE(panel, nullptr);
     QLineEdit* size = pw::FontPanelSizeTyping::sizeField(*panel);
     ASSERT_NE(size, nullptr);
-    auto typedSize = [&] { return shapeAt(0).attribute()->fillText().attributesAtIndex(0).fontSize; };
+    auto typedSize = [&] {
+        return pw::styleFillText(*shapeAt(0).attribute()).attributesAtIndex(0).fontSize;
+    };
     const double before = typedSize();
 
     struct Commit {

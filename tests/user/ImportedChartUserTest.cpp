@@ -5,7 +5,7 @@
 #include "tests/user/WindowUser.h"
 #include "tests/support/TestSupport.h"
 
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "model/database/DrawingAccess.h"
 
 #include <QFile>
@@ -78,8 +78,8 @@ protected:
         for (int index : liveElements()) {
             const auto* shape =
                 dynamic_cast<const plDatabaseShape*>(pw::elementAt(database(), index).get());
-            if (shape && shape->attribute()->hasFillText() &&
-                shape->attribute()->fillText().string() == text)
+            if (shape && pw::styleHasFillText(*shape->attribute()) &&
+                pw::styleFillText(*shape->attribute()).string() == text)
                 return index;
         }
         return -1;
@@ -108,10 +108,11 @@ TEST_F(ImportedChartUserTest, AnOpenedChartShowsEveryLabelWholeThroughAnEditAndE
     for (int index : liveElements()) {
         const plDatabaseShape* shape =
             dynamic_cast<const plDatabaseShape*>(pw::elementAt(database(), index).get());
-        if (!shape || !shape->attribute()->hasFillText())
+        if (!shape || !pw::styleHasFillText(*shape->attribute()))
             continue;
-        labels << shape->attribute()->fillText().string();
-        EXPECT_FALSE(shape->extraText()) << shape->attribute()->fillText().string().toStdString();
+        labels << pw::styleFillText(*shape->attribute()).string();
+        EXPECT_FALSE(shape->extraText())
+            << pw::styleFillText(*shape->attribute()).string().toStdString();
     }
     // The axis name edited in place: a double click on it, the new name typed over the old.
     const int title = textBoxShowing(Label);

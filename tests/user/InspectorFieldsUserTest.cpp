@@ -10,7 +10,8 @@
 #include "inspector/controls/plNumberTextField.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/settings/kvGuide.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
+#include "model/color/KVColorProfile.h"
 #include "model/units/LengthUnit.h"
 #include "platform/services/UndoManager.h"
 #include "document/MyDocument.h"
@@ -283,7 +284,9 @@ TEST_F(InspectorFieldsUserTest, EitherDecimalSeparatorIsTakenWhereItIsUnambiguou
     inspector().setCurrentView(plPropertyPanel::GraphicTab);
     pick(*controls().unit, pw::LengthUnit::Points);
     plNumberTextField& strokeWidth = *controls().strokeWidth;
-    auto width = [&] { return pw::elementAt(database(), rectangle)->attribute()->strokeWidth(); };
+    auto width = [&] {
+        return pw::styleStroke(*pw::elementAt(database(), rectangle)->attribute()).width;
+    };
     const TypedCase cases[] = {
         {"de_DE", "0,5", 0.5f},   {"de_DE", "0.3", 0.3f},     {"de_DE", "2.25pt", 2.25f},
         {"de_DE", "1.250", {}},   {"de_DE", "1,250", 1.25f}, {"en_US", "0,5", 0.5f},

@@ -1,10 +1,10 @@
 #include "tests/user/InspectorUser.h"
 
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 float InspectorUser::selectedStrokeWidth() {
-    return pw::elementAt(database(), pw::selectedIndexes(database()).front())
-        ->attribute()
-        ->strokeWidth();
+    return pw::styleStroke(
+               *pw::elementAt(database(), pw::selectedIndexes(database()).front())->attribute())
+        .width;
 }

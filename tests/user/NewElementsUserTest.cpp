@@ -5,7 +5,7 @@
 #include "model/database/plLayer.h"
 #include "model/elements/plDatabaseGroup.h"
 #include "model/database/DrawingAccess.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ bool white(QRgb pixel) {
 TEST_F(NewElementsUserTest, AShapeDrawnAfterTheStrokeWasSwitchedOffShowsItsOutline) {
     drawRectangle({100, 100}, {200, 200});
     showInspector();
-    pick(*controls().dashStyle, plAttribute::DashNone);
+    pick(*controls().dashStyle, pw::StyleCode::DashNone);
     const plDatabaseElement& first = *pw::elementAt(database(), 0);
-    ASSERT_EQ(first.attribute()->lineDashStyle(), plAttribute::DashNone);
+    ASSERT_EQ(pw::styleStroke(*first.attribute()).lineDash, pw::StyleCode::DashNone);
 
     window().activateWindow();
     canvas().setFocus();
@@ -34,7 +34,8 @@ TEST_F(NewElementsUserTest, AShapeDrawnAfterTheStrokeWasSwitchedOffShowsItsOutli
     choose("deselectAll:");
 
     ASSERT_EQ(liveElements().size(), 2u);
-    EXPECT_NE(pw::elementAt(database(), 1)->attribute()->lineDashStyle(), plAttribute::DashNone);
+    EXPECT_NE(pw::styleStroke(*pw::elementAt(database(), 1)->attribute()).lineDash,
+              pw::StyleCode::DashNone);
     const QImage shot = canvas().grab().toImage();
     screenshot("user-new-shape-after-no-stroke.png");
     int ink = 0;
@@ -50,8 +51,8 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     drawRectangle({100, 100}, {200, 200});
     choose("addNewLayer:"); // Edit › New Layer
     drawRectangle({300, 100}, {400, 200});
-    const uint32_t bottom = pw::elementAt(database(), 0)->attribute()->layer();
-    const uint32_t middle = pw::elementAt(database(), 1)->attribute()->layer();
+    const uint32_t bottom = pw::styleLayer(*pw::elementAt(database(), 0)->attribute());
+    const uint32_t middle = pw::styleLayer(*pw::elementAt(database(), 1)->attribute());
     ASSERT_NE(bottom, middle);
     choose("addNewLayer:");
     const uint32_t current = pw::currentLayerOf(database());
@@ -62,8 +63,9 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     choose("duplicate:");
     ASSERT_EQ(liveElements().size(), 3u);
     const int copy = liveElements().back();
-    EXPECT_EQ(pw::elementAt(database(), copy)->attribute()->layer(), current);
-    EXPECT_EQ(pw::elementAt(database(), 0)->attribute()->layer(), bottom) << "the source stays";
+    EXPECT_EQ(pw::styleLayer(*pw::elementAt(database(), copy)->attribute()), current);
+    EXPECT_EQ(pw::styleLayer(*pw::elementAt(database(), 0)->attribute()), bottom)
+        << "the source stays";
     choose("delete:");
 
     choose("selectAll:");
@@ -71,17 +73,17 @@ TEST_F(NewElementsUserTest, DuplicatesAndGroupsGoToTheCurrentLayerAndMembersKeep
     ASSERT_EQ(liveElements().size(), 1u);
     const auto& group =
         dynamic_cast<const plDatabaseGroup&>(*pw::elementAt(database(), liveElements().front()));
-    EXPECT_EQ(group.attribute()->layer(), current);
+    EXPECT_EQ(pw::styleLayer(*group.attribute()), current);
     ASSERT_EQ(group.elementsInGroup().size(), 2u);
-    EXPECT_EQ(group.elementsInGroup()[0]->attribute()->layer(), bottom);
-    EXPECT_EQ(group.elementsInGroup()[1]->attribute()->layer(), middle);
+    EXPECT_EQ(pw::styleLayer(*group.elementsInGroup()[0]->attribute()), bottom);
+    EXPECT_EQ(pw::styleLayer(*group.elementsInGroup()[1]->attribute()), middle);
 }
 
 // Arrange › Image › Reset Image Controls on a shape whose controls are neutral already still
 // makes its step, which Undo names.
 TEST_F(NewElementsUserTest, ResettingNeutralImageControlsIsAStepOfItsOwn) {
     drawRectangle({100, 100}, {200, 200});
-    ASSERT_EQ(pw::elementAt(database(), 0)->attribute()->exposure(), 0);
+    ASSERT_EQ(pw::styleImageControls(*pw::elementAt(database(), 0)->attribute()).exposure, 0);
     const auto before = undoManager().changeCount();
     choose("resetImageControls:");
     EXPECT_EQ(undoManager().changeCount(), before + 1);

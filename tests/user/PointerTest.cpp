@@ -5,7 +5,7 @@
 #include "document/commands/GuideSheet.h"
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseElement.h"
-#include "model/style/plAttribute.h"
+#include "model/style/StyleAccess.h"
 #include "tests/support/FilterChains.h"
 #include "tests/support/WholeViewDrawing.h"
 
@@ -105,9 +105,9 @@ TEST_F(PointerTest, AShapeCarriedThroughAStackShowsTheWholeDrawingAtEveryMove) {
     ASSERT_EQ(live.size(), 5u);
     for (int index : live) {
         plAttribute& style = *pw::elementAt(database(), index)->attribute();
-        style.setHasShadow(true);
-        style.setShadowBlur(8);
-        style.setShadowOffset(6);
+        pw::setStyleHasShadow(style, true);
+        pw::setStyleShadowBlur(style, 8);
+        pw::setStyleShadowOffset(style, 6);
     }
     pw::elementAt(database(), live[3])->setFilterGenerator(pwtest::blurChain(4.0));
     canvas().setNeedsDisplay(true);

@@ -178,7 +178,10 @@ pf::PlatformPath readPath(ByteReader& in) {
     return path;
 }
 
-// What the records of one reply share, gathered while they are written.
+// What the records of one reply share, gathered while they are written. Entries are found by
+// their address: tables that write records let go once written hold what they index, so that
+// no address is used again by another path or parameter set; tables that only count (a
+// Measure's) hold nothing the records do not.
 class Tables {
     // An image as a state holds it: pixels, or deflated as a reply brought them.
     struct ImageEntry {
@@ -187,16 +190,22 @@ class Tables {
     };
 
 public:
+    enum class Holding { Entries, Nothing };
+    explicit Tables(Holding holding) : _holding(holding) {}
+
     uint32_t space(const PdfColorSpace& space) {
         const QByteArray profile = space.iccProfileData();
         const auto key = std::make_pair(int(space.kind()), profile.constData());
         return indexOf(_spaceIndex, key, _spaces, space);
     }
     uint32_t clip(const std::shared_ptr<const pf::PlatformPath>& path) {
-        return indexOf(_clipIndex, path.get(), _clips, path.get());
+        return indexOf(_clipIndex, path.get(), _clips, held(path));
     }
-    uint32_t parameters(const PdfParameterDictionary& dictionary) {
-        return indexOf(_parameterIndex, &dictionary, _parameters, &dictionary);
+    uint32_t parameters(const KVPDFGraphicState& state) {
+        const PdfParameterDictionary* dictionary = &state.extGState();
+        return indexOf(_parameterIndex, dictionary, _parameters,
+                       held(std::shared_ptr<const PdfParameterDictionary>(
+                           state.sharedExtGState(), dictionary)));
     }
     // The state's image, in the form it holds: pixels, or pixels deflated as a reply brought
     // them, which are neither inflated nor deflated again.
@@ -260,6 +269,12 @@ private:
             }
     }
 
+    template <class T> std::shared_ptr<const T> held(const std::shared_ptr<const T>& entry) const {
+        return _holding == Holding::Entries ? entry
+                                            : std::shared_ptr<const T>(std::shared_ptr<const T>(),
+                                                                       entry.get());
+    }
+
     template <class Key, class T>
     static uint32_t indexOf(std::map<Key, uint32_t>& index, const Key& key, std::vector<T>& table,
                             const T& value) {
@@ -309,11 +324,12 @@ private:
     std::map<std::pair<int, const char*>, uint32_t> _spaceIndex;
     std::vector<PdfColorSpace> _spaces;
     std::map<const pf::PlatformPath*, uint32_t> _clipIndex;
-    std::vector<const pf::PlatformPath*> _clips;
+    std::vector<std::shared_ptr<const pf::PlatformPath>> _clips;
     std::map<const PdfParameterDictionary*, uint32_t> _parameterIndex;
-    std::vector<const PdfParameterDictionary*> _parameters;
+    std::vector<std::shared_ptr<const PdfParameterDictionary>> _parameters;
     std::map<const void*, uint32_t> _imageIndex;
     std::vector<ImageEntry> _images;
+    Holding _holding;
     int64_t _imagePixels = 0;
     std::map<QString, uint32_t> _stringIndex;
     std::vector<QString> _strings;
@@ -556,7 +572,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
     out.u32(tables.space(state.strokeColorSpace()));
     writeColor(out, tables, state.strokeColor());
     writePath(out, state.bp());
-    out.u32(tables.parameters(state.extGState()));
+    out.u32(tables.parameters(state));
     writeText(out, tables, state.attributedString());
     out.u32(tables.string(state.fontName()));
     out.value(state.fontSize());
@@ -640,31 +656,77 @@ uint32_t recordCount(ByteReader& in) {
 
 } // namespace
 
-// Two passes, the first only gathering the tables and counting, so that the bytes are written
-// once into a buffer of their final size: the reply of a large page is the largest block the
-// import program holds.
 QByteArray PdfRecordCoding::encoded(const std::vector<PdfOperationRecord>& records) {
-    Tables tables;
-    ByteWriter counter;
-    for (const PdfOperationRecord& record : records) {
-        counter.u8(static_cast<uint8_t>(record.operation));
-        writeState(counter, tables, record.graphicState);
+    Encoder encoder;
+    for (const PdfOperationRecord& record : records)
+        encoder.append(record);
+    return std::move(encoder).finished();
+}
+
+struct PdfRecordCoding::Encoder::HeldTables : Tables {
+    HeldTables() : Tables(Holding::Entries) {}
+};
+
+PdfRecordCoding::Encoder::Encoder() : _tables(std::make_unique<HeldTables>()) {}
+
+// The copy shares the records' bytes.
+PdfRecordCoding::Encoder::Encoder(const Encoder& other)
+    : _tables(std::make_unique<HeldTables>(*other._tables)), _chunks(other._chunks),
+      _count(other._count) {}
+
+PdfRecordCoding::Encoder& PdfRecordCoding::Encoder::operator=(const Encoder& other) {
+    return *this = Encoder(other);
+}
+
+PdfRecordCoding::Encoder::Encoder(Encoder&&) noexcept = default;
+
+PdfRecordCoding::Encoder& PdfRecordCoding::Encoder::operator=(Encoder&&) noexcept = default;
+
+PdfRecordCoding::Encoder::~Encoder() = default;
+
+void PdfRecordCoding::Encoder::append(const PdfOperationRecord& record) {
+    if (_chunks.empty() || _chunks.back().size() >= ChunkBytes) {
+        _chunks.emplace_back();
+        _chunks.back().reserve(ChunkBytes + ChunkSlack);
     }
-    ByteWriter tableCounter;
-    tables.write(tableCounter);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(tableCounter.count() + 4 + counter.count()));
-    ByteWriter writer(bytes);
-    tables.write(writer);
-    writer.u32(static_cast<uint32_t>(records.size()));
-    for (const PdfOperationRecord& record : records) {
-        writer.u8(static_cast<uint8_t>(record.operation));
-        writeState(writer, tables, record.graphicState);
-    }
+    ByteWriter writer(_chunks.back());
+    writer.u8(static_cast<uint8_t>(record.operation));
+    writeState(writer, *_tables, record.graphicState);
+    ++_count;
+}
+
+// The chunks are shared, not copied.
+QByteArray PdfRecordCoding::Encoder::bytes() const {
+    return joined(_chunks);
+}
+
+QByteArray PdfRecordCoding::Encoder::finished() && {
+    QByteArray bytes = joined(std::move(_chunks));
+    *this = Encoder();
     return bytes;
 }
 
-struct PdfRecordCoding::Measure::SharedTables : Tables {};
+// The bytes are copied once into a buffer of their final size, each chunk let go once copied:
+// the reply of a large page is the largest block the import program holds.
+QByteArray PdfRecordCoding::Encoder::joined(std::vector<QByteArray> chunks) const {
+    ByteWriter tableCounter;
+    _tables->write(tableCounter);
+    int64_t recordBytes = 0;
+    for (const QByteArray& chunk : chunks)
+        recordBytes += chunk.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(tableCounter.count() + 4 + recordBytes));
+    ByteWriter writer(bytes);
+    _tables->write(writer);
+    writer.u32(_count);
+    for (QByteArray& chunk : chunks)
+        bytes.append(std::exchange(chunk, QByteArray()));
+    return bytes;
+}
+
+struct PdfRecordCoding::Measure::SharedTables : Tables {
+    SharedTables() : Tables(Holding::Nothing) {}
+};
 
 PdfRecordCoding::Measure::Measure() : _tables(std::make_unique<SharedTables>()) {}
 

@@ -124,10 +124,6 @@ public:
 
     // --- Graphics-state parameters ("ca", "CA", "BM", ...). ---
     const pw::PdfParameterDictionary& extGState() const;
-    // The same set as its copies share it; null for an empty set.
-    const std::shared_ptr<const pw::PdfParameterDictionary>& sharedExtGState() const {
-        return _extGState;
-    }
     void setExtGState(const pw::PdfParameterDictionary& parameters);
     // Multiplies the fill colour's alpha by "ca" and the stroke colour's by "CA", for each key
     // the parameter set has. Applying twice multiplies twice: it is meant for snapshots.

@@ -42,6 +42,10 @@ public:
     void u32(uint32_t number) { value(number); }
     void bytes(const QByteArray& data) {
         u32(static_cast<uint32_t>(data.size()));
+        raw(data);
+    }
+    // Without its length.
+    void raw(const QByteArray& data) {
         _count += data.size();
         if (_out)
             _out->append(data);
@@ -178,10 +182,11 @@ pf::PlatformPath readPath(ByteReader& in) {
     return path;
 }
 
-// What the records of one reply share, gathered while they are written. Entries are found by
-// their address: tables that write records let go once written hold what they index, so that
-// no address is used again by another path or parameter set; tables that only count (a
-// Measure's) hold nothing the records do not.
+// What the records of one reply share, gathered while they are written. Parameter sets are
+// found by their bytes, so that the sets a page makes anew at each `gs` go once; the other
+// entries by their address: tables that write records let go once written hold the clipping
+// paths they index, so that no address is used again by another path; tables that only count
+// (a Measure's) hold nothing the records do not.
 class Tables {
     // An image as a state holds it: pixels, or deflated as a reply brought them.
     struct ImageEntry {
@@ -201,11 +206,11 @@ public:
     uint32_t clip(const std::shared_ptr<const pf::PlatformPath>& path) {
         return indexOf(_clipIndex, path.get(), _clips, held(path));
     }
-    uint32_t parameters(const KVPDFGraphicState& state) {
-        const PdfParameterDictionary* dictionary = &state.extGState();
-        return indexOf(_parameterIndex, dictionary, _parameters,
-                       held(std::shared_ptr<const PdfParameterDictionary>(
-                           state.sharedExtGState(), dictionary)));
+    uint32_t parameters(const PdfParameterDictionary& dictionary) {
+        QByteArray bytes;
+        ByteWriter out(bytes);
+        writeParameters(out, dictionary);
+        return indexOf(_parameterIndex, bytes, _parameters, bytes);
     }
     // The state's image, in the form it holds: pixels, or pixels deflated as a reply brought
     // them, which are neither inflated nor deflated again.
@@ -259,7 +264,7 @@ private:
                 writePath(out, *_clips[i]);
                 break;
             case 2:
-                writeParameters(out, *_parameters[i]);
+                out.raw(_parameters[i]);
                 break;
             case 3:
                 writeImage(out, _images[i]);
@@ -325,8 +330,8 @@ private:
     std::vector<PdfColorSpace> _spaces;
     std::map<const pf::PlatformPath*, uint32_t> _clipIndex;
     std::vector<std::shared_ptr<const pf::PlatformPath>> _clips;
-    std::map<const PdfParameterDictionary*, uint32_t> _parameterIndex;
-    std::vector<std::shared_ptr<const PdfParameterDictionary>> _parameters;
+    std::map<QByteArray, uint32_t> _parameterIndex;
+    std::vector<QByteArray> _parameters; // as written
     std::map<const void*, uint32_t> _imageIndex;
     std::vector<ImageEntry> _images;
     Holding _holding;
@@ -572,7 +577,7 @@ void writeState(ByteWriter& out, Tables& tables, const KVPDFGraphicState& state)
     out.u32(tables.space(state.strokeColorSpace()));
     writeColor(out, tables, state.strokeColor());
     writePath(out, state.bp());
-    out.u32(tables.parameters(state));
+    out.u32(tables.parameters(state.extGState()));
     writeText(out, tables, state.attributedString());
     out.u32(tables.string(state.fontName()));
     out.value(state.fontSize());

@@ -172,7 +172,8 @@ BENCHMARK(BM_PeakMemoryOfALargePageImport)
     ->UseRealTime();
 
 // A drawing of `shapes` shapes. Run it alone (--benchmark_filter): the child's peak is the
-// largest of all the process's children.
+// largest of all the process's children. With the records coded as the scan makes them, the
+// child's peak went from 905 to 734 MiB, the triangles' above from 328 to 220 MiB.
 void BM_PeakMemoryOfALargeDrawingImport(benchmark::State& state) {
     measureImportPeaks(state, largeDrawing(int(state.range(0))));
 }

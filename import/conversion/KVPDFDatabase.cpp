@@ -190,7 +190,17 @@ void KVPDFDatabase::pushResolvingSoftMask(pw::PdfOperationRecord record,
     if (mask)
         record = pw::maskedRecord(record, *mask);
     record.graphicState.setSoftMask(nullptr);
-    _operations.push_back(std::move(record));
+    keep(std::move(record));
+}
+
+void KVPDFDatabase::keep(pw::PdfOperationRecord record) {
+    const std::optional<pw::PdfGradient>& gradient = record.graphicState.fillGradient();
+    if (record.operation == PdfOperationKind::fill && gradient && !gradient->twoColourGradient())
+        _fillsWithGradientPictures = true;
+    if (_recordSink)
+        _recordSink(record);
+    else
+        _operations.push_back(std::move(record));
 }
 
 void KVPDFDatabase::recordWithParameters(PdfOperationKind kind) {
@@ -299,7 +309,7 @@ void KVPDFDatabase::reportIgnoredClip(KVPDFGraphicState::ClippingOutcome outcome
 
 void KVPDFDatabase::appendRecordedOperation(pw::PdfOperationRecord record) {
     if (takeOperation(record.graphicState))
-        _operations.push_back(std::move(record));
+        keep(std::move(record));
 }
 
 // A form's records were counted against the budget when its store made them, and each is

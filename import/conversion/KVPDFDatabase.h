@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -211,9 +212,16 @@ public:
     // is, within the page's budget.
     void appendRecordedOperation(pw::PdfOperationRecord record);
     // A record counted against the budgets already: one of a reply taken whole.
-    void appendCountedOperation(pw::PdfOperationRecord record) {
-        _operations.push_back(std::move(record));
-    }
+    void appendCountedOperation(pw::PdfOperationRecord record) { keep(std::move(record)); }
+
+    // Each record made from now on goes to `sink`, in place of operations(): the page's store
+    // in the import program codes its records as they are made, so that a large page's
+    // records are never all held.
+    using RecordSink = std::function<void(const pw::PdfOperationRecord&)>;
+    void setRecordSink(RecordSink sink) { _recordSink = std::move(sink); }
+    // Whether a record made fills with a gradient that comes in as a picture (a PdfGradient
+    // that is not twoColourGradient()).
+    bool fillsWithGradientPictures() const { return _fillsWithGradientPictures; }
 
     const std::vector<pw::PdfOperationRecord>& operations() const { return _operations; }
     // The records, moved out: the store is left without any.
@@ -229,6 +237,8 @@ private:
         return _pageScan->takeOperation(snapshot);
     }
     void record(pw::PdfOperationKind kind, KVPDFGraphicState snapshot);
+    // Every record made ends here.
+    void keep(pw::PdfOperationRecord record);
     void pushResolvingSoftMask(pw::PdfOperationRecord record,
                                const std::shared_ptr<const pw::PdfSoftMask>& mask);
     void recordWithParameters(pw::PdfOperationKind kind);
@@ -272,6 +282,8 @@ private:
     pf::PlatformPath _textClip; // of the text object, in user space
     std::vector<std::pair<bool, QString>> _savedPatternColorspace; // beside _graphicStateArray
     std::vector<pw::PdfOperationRecord> _operations;
+    RecordSink _recordSink; // none: records are kept in _operations
+    bool _fillsWithGradientPictures = false;
     std::optional<QByteArray> _metadata;
     TextSpacing _textSpacing; // the text state PDF saves with the graphics state
     // What `Tf` made current, which PDF saves with the graphics state too.

@@ -241,7 +241,8 @@ std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
     QByteArray bytes;
     if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
         return bytes;
-    std::optional<PdfImportReply> described = reply(arguments, data);
+    std::optional<PdfImportReply> described =
+        reply(arguments, data, {}, PdfImportReply::RecordForm::Coded);
     return described ? std::optional<QByteArray>(std::move(*described).encoded()) : std::nullopt;
 }
 
@@ -257,7 +258,8 @@ std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arg
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
                                                       const QByteArray& data,
-                                                      const PdfPageScan::Budgets& budgets) {
+                                                      const PdfPageScan::Budgets& budgets,
+                                                      PdfImportReply::RecordForm form) {
     PdfImportReply reply;
     if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
         reply.facts = PdfFileFacts::read(data);
@@ -272,8 +274,14 @@ std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& argumen
         return std::nullopt;
     KVPDFParser parser(data, KVPDFParser::Isolation::InProcess, budgets);
     parser.setSizeHints({*width, *height});
+    if (form == PdfImportReply::RecordForm::Coded) {
+        PdfImportReply::RecordCoder& coder = reply.recordCoder.emplace();
+        parser.database().setRecordSink(
+            [&coder](const PdfOperationRecord& record) { coder.append(record); });
+    }
     reply.parsed = parser.parsePage(*index);
     reply.errors = parser.errors();
+    parser.database().setRecordSink({});
     // Moved, not copied: the records of a large page are most of what the program holds.
     reply.operations = parser.database().takeOperations();
     return reply;

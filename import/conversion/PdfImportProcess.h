@@ -98,10 +98,13 @@ public:
     // asks for page images next, what draws them starts loading in the background.
     static std::optional<QByteArray> sessionAnswer(const QStringList& arguments,
                                                    const QByteArray& data);
-    // The reply to the `describe` and `parse` commands, a page scanned within `budgets`.
-    static std::optional<PdfImportReply> reply(const QStringList& arguments,
-                                               const QByteArray& data,
-                                               const PdfPageScan::Budgets& budgets = {});
+    // The reply to the `describe` and `parse` commands, a page scanned within `budgets`. Its
+    // records are coded as the scan makes them (PdfImportReply::recordCoder) for the form
+    // Coded, as the program replies, else kept in `operations`.
+    static std::optional<PdfImportReply>
+    reply(const QStringList& arguments, const QByteArray& data,
+          const PdfPageScan::Budgets& budgets = {},
+          PdfImportReply::RecordForm form = PdfImportReply::RecordForm::Decoded);
     // True for the arguments of a page image; its pageImageBytes (empty when the page cannot
     // be drawn) in *bytes.
     static bool pageImageReply(const QStringList& arguments, const QByteArray& data,

@@ -8,7 +8,6 @@
 #include "platform/graphics/KeptFonts.h"
 #include "platform/services/Localization.h"
 
-#include <QSet>
 #include <QtEndian>
 
 namespace pw {
@@ -51,23 +50,32 @@ QStringList stringsOf(const pf::ArchiveValue& value) {
     return strings;
 }
 
-// The programs of the kept fonts the records' text is set in: the parent keeps them too before
-// it reads the records.
-pf::ArchiveValue::Array keptFontsOf(const std::vector<PdfOperationRecord>& operations) {
-    QSet<QString> families;
+// Notes the family of the font a text record is set in (each once, in the order met): the
+// programs of those kept travel with the reply.
+void noteFontFamily(const PdfOperationRecord& record, QStringList& families) {
+    const auto& text = record.graphicState.attributedString();
+    if (record.operation != PdfOperationKind::text || !text || !text->font())
+        return;
+    const QString& family = text->font()->file().family;
+    if (!families.contains(family))
+        families.append(family);
+}
+
+// The programs of the kept fonts among `families`: the parent keeps them too before it reads
+// the records.
+pf::ArchiveValue::Array keptFontsOf(const QStringList& families) {
     pf::ArchiveValue::Array programs;
-    for (const PdfOperationRecord& record : operations) {
-        const auto& text = record.graphicState.attributedString();
-        if (record.operation != PdfOperationKind::text || !text || !text->font())
-            continue;
-        const QString& family = text->font()->file().family;
-        if (families.contains(family))
-            continue;
-        families.insert(family);
+    for (const QString& family : families)
         if (std::optional<QByteArray> program = pf::KeptFonts::programOf(family))
             programs.emplace_back(std::move(*program));
-    }
     return programs;
+}
+
+pf::ArchiveValue::Array keptFontsOf(const std::vector<PdfOperationRecord>& operations) {
+    QStringList families;
+    for (const PdfOperationRecord& record : operations)
+        noteFontFamily(record, families);
+    return keptFontsOf(families);
 }
 
 // Keeps the reply's fonts; a font refused is one of the reply's errors.
@@ -113,11 +121,24 @@ QByteArray archived(const PdfImportReply& reply, const QByteArray& records,
 
 } // namespace
 
+void PdfImportReply::RecordCoder::append(const PdfOperationRecord& record) {
+    _records.append(record);
+    noteFontFamily(record, _fontFamilies);
+}
+
 QByteArray PdfImportReply::encoded() const& {
+    if (recordCoder)
+        return archived(*this, recordCoder->_records.bytes(), keptFontsOf(recordCoder->_fontFamilies));
     return archived(*this, PdfRecordCoding::encoded(operations), keptFontsOf(operations));
 }
 
 QByteArray PdfImportReply::encoded() && {
+    if (recordCoder) {
+        const QByteArray records = std::move(recordCoder->_records).finished();
+        const QStringList families = std::exchange(recordCoder->_fontFamilies, {});
+        recordCoder.reset();
+        return archived(*this, records, keptFontsOf(families));
+    }
     const QByteArray records = PdfRecordCoding::encoded(operations);
     pf::ArchiveValue::Array keptFonts = keptFontsOf(operations);
     std::vector<PdfOperationRecord>().swap(operations);

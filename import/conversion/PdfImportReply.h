@@ -32,6 +32,23 @@ struct PdfImportReply {
 
     enum class RecordForm { Decoded, Coded };
 
+    // Codes records one at a time, as a scan makes them, for a reply whose records are never
+    // all held decoded (the import program's own): encoded() gives the bytes it would give
+    // the same records in `operations`.
+    class RecordCoder {
+    public:
+        void append(const PdfOperationRecord& record);
+
+    private:
+        friend struct PdfImportReply;
+        PdfRecordCoding::Encoder _records;
+        QStringList _fontFamilies; // of the records' text, each once
+    };
+    // The records coded as they were made, in place of `operations`; none for a reply of
+    // decoded records.
+    std::optional<RecordCoder> recordCoder;
+
+
     QByteArray encoded() const&;
     // The same bytes, the records let go once they are coded and before the archive is made
     // around them: a large page's records, pictures and all, are not held beside its bytes.

@@ -28,16 +28,10 @@ void logParserError(const QString& reason) {
 // Fills whose gradient the model's two colours cannot hold come in as pictures of it: said
 // once for the page.
 void reportGradientPictures(const KVPDFDatabase& page) {
-    for (const pw::PdfOperationRecord& record : page.operations()) {
-        const std::optional<pw::PdfGradient>& gradient = record.graphicState.fillGradient();
-        if (record.operation == pw::PdfOperationKind::fill && gradient &&
-            !gradient->twoColourGradient()) {
-            page.pageScan()->addError(pf::localizedString(
-                "A gradient of more than two colours, with a focal point, an end not extended "
-                "or an oval or slanted shape came in as a picture inside its shape."));
-            return;
-        }
-    }
+    if (page.fillsWithGradientPictures())
+        page.pageScan()->addError(pf::localizedString(
+            "A gradient of more than two colours, with a focal point, an end not extended or "
+            "an oval or slanted shape came in as a picture inside its shape."));
 }
 
 } // namespace

@@ -23,11 +23,10 @@ namespace pw {
 // stops recording and is reported as too complex.
 //
 // The records' budget is the bytes they take in the import program's reply (PdfRecordCoding),
-// the largest thing the program sends back and, with the records themselves (some 800 bytes
-// each in memory, a few times their reply bytes), most of what it holds. At the budget a page
-// of the smallest records (two million `q Q`) peaks at 1.3 GB, under the program's 3 GiB of
-// address space; real pages stay far below it: a cairo page of 100,000 filled and stroked
-// shapes (200,550 records) takes 66 MiB. Images go deflated in the reply, so their pixels are
+// the largest thing the program sends back and most of what it holds: it codes each record as
+// the scan makes it. At the budget a page of the smallest records (two million `q Q`) peaks at
+// 420 MB, under the program's 3 GiB of address space; real pages stay far below it: a cairo
+// page of 100,000 filled and stroked shapes (200,550 records) takes 66 MiB. Images go deflated in the reply, so their pixels are
 // held apart by PdfRecordCoding::MaxImagePixels: with the records at their budget the program
 // stays under its address space. A page of 100,000 drawn shapes, a tenth of them gradients
 // drawn as 10,000 images (87 megapixels, 330 MiB as pixels), comes in whole in a reply of

@@ -42,6 +42,10 @@ public:
     void u32(uint32_t number) { value(number); }
     void bytes(const QByteArray& data) {
         u32(static_cast<uint32_t>(data.size()));
+        raw(data);
+    }
+    // Without its length.
+    void raw(const QByteArray& data) {
         _count += data.size();
         if (_out)
             _out->append(data);
@@ -178,7 +182,11 @@ pf::PlatformPath readPath(ByteReader& in) {
     return path;
 }
 
-// What the records of one reply share, gathered while they are written.
+// What the records of one reply share, gathered while they are written. Parameter sets are
+// found by their bytes, so that the sets a page makes anew at each `gs` go once; the other
+// entries by their address: tables that write records let go once written hold the clipping
+// paths they index, so that no address is used again by another path; tables that only count
+// (a Measure's) hold nothing the records do not.
 class Tables {
     // An image as a state holds it: pixels, or deflated as a reply brought them.
     struct ImageEntry {
@@ -187,16 +195,22 @@ class Tables {
     };
 
 public:
+    enum class Holding { Entries, Nothing };
+    explicit Tables(Holding holding) : _holding(holding) {}
+
     uint32_t space(const PdfColorSpace& space) {
         const QByteArray profile = space.iccProfileData();
         const auto key = std::make_pair(int(space.kind()), profile.constData());
         return indexOf(_spaceIndex, key, _spaces, space);
     }
     uint32_t clip(const std::shared_ptr<const pf::PlatformPath>& path) {
-        return indexOf(_clipIndex, path.get(), _clips, path.get());
+        return indexOf(_clipIndex, path.get(), _clips, held(path));
     }
     uint32_t parameters(const PdfParameterDictionary& dictionary) {
-        return indexOf(_parameterIndex, &dictionary, _parameters, &dictionary);
+        QByteArray bytes;
+        ByteWriter out(bytes);
+        writeParameters(out, dictionary);
+        return indexOf(_parameterIndex, bytes, _parameters, bytes);
     }
     // The state's image, in the form it holds: pixels, or pixels deflated as a reply brought
     // them, which are neither inflated nor deflated again.
@@ -250,7 +264,7 @@ private:
                 writePath(out, *_clips[i]);
                 break;
             case 2:
-                writeParameters(out, *_parameters[i]);
+                out.raw(_parameters[i]);
                 break;
             case 3:
                 writeImage(out, _images[i]);
@@ -258,6 +272,12 @@ private:
             default:
                 writeString(out, _strings[i]);
             }
+    }
+
+    template <class T> std::shared_ptr<const T> held(const std::shared_ptr<const T>& entry) const {
+        return _holding == Holding::Entries ? entry
+                                            : std::shared_ptr<const T>(std::shared_ptr<const T>(),
+                                                                       entry.get());
     }
 
     template <class Key, class T>
@@ -309,11 +329,12 @@ private:
     std::map<std::pair<int, const char*>, uint32_t> _spaceIndex;
     std::vector<PdfColorSpace> _spaces;
     std::map<const pf::PlatformPath*, uint32_t> _clipIndex;
-    std::vector<const pf::PlatformPath*> _clips;
-    std::map<const PdfParameterDictionary*, uint32_t> _parameterIndex;
-    std::vector<const PdfParameterDictionary*> _parameters;
+    std::vector<std::shared_ptr<const pf::PlatformPath>> _clips;
+    std::map<QByteArray, uint32_t> _parameterIndex;
+    std::vector<QByteArray> _parameters; // as written
     std::map<const void*, uint32_t> _imageIndex;
     std::vector<ImageEntry> _images;
+    Holding _holding;
     int64_t _imagePixels = 0;
     std::map<QString, uint32_t> _stringIndex;
     std::vector<QString> _strings;
@@ -640,31 +661,77 @@ uint32_t recordCount(ByteReader& in) {
 
 } // namespace
 
-// Two passes, the first only gathering the tables and counting, so that the bytes are written
-// once into a buffer of their final size: the reply of a large page is the largest block the
-// import program holds.
 QByteArray PdfRecordCoding::encoded(const std::vector<PdfOperationRecord>& records) {
-    Tables tables;
-    ByteWriter counter;
-    for (const PdfOperationRecord& record : records) {
-        counter.u8(static_cast<uint8_t>(record.operation));
-        writeState(counter, tables, record.graphicState);
+    Encoder encoder;
+    for (const PdfOperationRecord& record : records)
+        encoder.append(record);
+    return std::move(encoder).finished();
+}
+
+struct PdfRecordCoding::Encoder::HeldTables : Tables {
+    HeldTables() : Tables(Holding::Entries) {}
+};
+
+PdfRecordCoding::Encoder::Encoder() : _tables(std::make_unique<HeldTables>()) {}
+
+// The copy shares the records' bytes.
+PdfRecordCoding::Encoder::Encoder(const Encoder& other)
+    : _tables(std::make_unique<HeldTables>(*other._tables)), _chunks(other._chunks),
+      _count(other._count) {}
+
+PdfRecordCoding::Encoder& PdfRecordCoding::Encoder::operator=(const Encoder& other) {
+    return *this = Encoder(other);
+}
+
+PdfRecordCoding::Encoder::Encoder(Encoder&&) noexcept = default;
+
+PdfRecordCoding::Encoder& PdfRecordCoding::Encoder::operator=(Encoder&&) noexcept = default;
+
+PdfRecordCoding::Encoder::~Encoder() = default;
+
+void PdfRecordCoding::Encoder::append(const PdfOperationRecord& record) {
+    if (_chunks.empty() || _chunks.back().size() >= ChunkBytes) {
+        _chunks.emplace_back();
+        _chunks.back().reserve(ChunkBytes + ChunkSlack);
     }
-    ByteWriter tableCounter;
-    tables.write(tableCounter);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(tableCounter.count() + 4 + counter.count()));
-    ByteWriter writer(bytes);
-    tables.write(writer);
-    writer.u32(static_cast<uint32_t>(records.size()));
-    for (const PdfOperationRecord& record : records) {
-        writer.u8(static_cast<uint8_t>(record.operation));
-        writeState(writer, tables, record.graphicState);
-    }
+    ByteWriter writer(_chunks.back());
+    writer.u8(static_cast<uint8_t>(record.operation));
+    writeState(writer, *_tables, record.graphicState);
+    ++_count;
+}
+
+// The chunks are shared, not copied.
+QByteArray PdfRecordCoding::Encoder::bytes() const {
+    return joined(_chunks);
+}
+
+QByteArray PdfRecordCoding::Encoder::finished() && {
+    QByteArray bytes = joined(std::move(_chunks));
+    *this = Encoder();
     return bytes;
 }
 
-struct PdfRecordCoding::Measure::SharedTables : Tables {};
+// The bytes are copied once into a buffer of their final size, each chunk let go once copied:
+// the reply of a large page is the largest block the import program holds.
+QByteArray PdfRecordCoding::Encoder::joined(std::vector<QByteArray> chunks) const {
+    ByteWriter tableCounter;
+    _tables->write(tableCounter);
+    int64_t recordBytes = 0;
+    for (const QByteArray& chunk : chunks)
+        recordBytes += chunk.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(tableCounter.count() + 4 + recordBytes));
+    ByteWriter writer(bytes);
+    _tables->write(writer);
+    writer.u32(_count);
+    for (QByteArray& chunk : chunks)
+        bytes.append(std::exchange(chunk, QByteArray()));
+    return bytes;
+}
+
+struct PdfRecordCoding::Measure::SharedTables : Tables {
+    SharedTables() : Tables(Holding::Nothing) {}
+};
 
 PdfRecordCoding::Measure::Measure() : _tables(std::make_unique<SharedTables>()) {}
 

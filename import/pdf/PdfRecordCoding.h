@@ -26,6 +26,36 @@ public:
 
     static QByteArray encoded(const std::vector<PdfOperationRecord>& records);
 
+    // Codes records one at a time, as a scan makes them, into the bytes encoded() gives them
+    // all: a record may be let go once appended. The records' bytes are held in chunks, which
+    // are not copied as they grow, and the shared tables hold what they index.
+    class Encoder {
+    public:
+        Encoder();
+        Encoder(const Encoder& other);
+        Encoder& operator=(const Encoder& other);
+        Encoder(Encoder&&) noexcept;
+        Encoder& operator=(Encoder&&) noexcept;
+        ~Encoder();
+
+        void append(const PdfOperationRecord& record);
+        size_t size() const { return _count; }
+        // encoded() of the records appended.
+        QByteArray bytes() const;
+        // The same, the encoder left without records: each chunk is let go once copied.
+        QByteArray finished() &&;
+
+    private:
+        QByteArray joined(std::vector<QByteArray> chunks) const;
+
+        static constexpr qsizetype ChunkBytes = qsizetype{4} << 20;
+        static constexpr qsizetype ChunkSlack = qsizetype{64} << 10; // most records fit in it
+        struct HeldTables;
+        std::unique_ptr<HeldTables> _tables;
+        std::vector<QByteArray> _chunks;
+        uint32_t _count = 0;
+    };
+
     // The bytes records take in encoded(), counted one record at a time as they are made: its
     // state, and what it adds to the shared tables (an image, a clipping path, a text met for
     // the first time). The sum over records is encoded()'s size but for the tables' counts and

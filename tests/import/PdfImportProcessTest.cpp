@@ -254,9 +254,12 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
     builder.addPage(content, "<< /XObject <<" + images + " >> >>");
     const QByteArray pdf = builder.data();
     const QStringList parse = pw::PdfImportProcess::parseCommand(0, pf::Size(612, 792));
+    constexpr auto Coded = pw::PdfImportReply::RecordForm::Coded;
     const std::optional<pw::PdfImportReply> whole = pw::PdfImportProcess::reply(parse, pdf);
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->errors.isEmpty()) << whole->errors.join('\n').toStdString();
+    // Coded as the scan makes them, as the program replies, the records are the same bytes.
+    EXPECT_EQ(pw::PdfImportProcess::reply(parse, pdf, {}, Coded)->encoded(), whole->encoded());
     struct Cut {
         const char* budget;
         pw::PdfPageScan::Budgets budgets;
@@ -271,6 +274,8 @@ TEST(PdfImportProcess, EachBudgetGivenToAReplyEndsThePageAsTooComplex) {
         ASSERT_TRUE(cutShort);
         EXPECT_TRUE(cutShort->errors.contains(tooComplex));
         EXPECT_LT(cutShort->operations.size(), whole->operations.size());
+        EXPECT_EQ(pw::PdfImportProcess::reply(parse, pdf, cut.budgets, Coded)->encoded(),
+                  cutShort->encoded());
     }
 }
 

@@ -210,6 +210,53 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
     EXPECT_TRUE(plain->operations.empty());
 }
 
+// The import program codes each record as its scan makes it and lets the record go: the reply
+// is read as the one made of the same records held whole, even where a clipping path let go
+// leaves its address to the next record's path, and parameter sets made apart but alike are
+// written once.
+TEST(PdfImportReply, RecordsCodedAsTheyAreMadeReadAsRecordsHeldWhole) {
+    pw::PdfImportReply whole;
+    whole.operations = richRecords();
+    pw::PdfImportReply coded;
+    pw::PdfImportReply::RecordCoder& coder = coded.recordCoder.emplace();
+    for (const pw::PdfOperationRecord& record : richRecords())
+        coder.append(record);
+    EXPECT_EQ(coded.encoded(), whole.encoded());
+    EXPECT_EQ(pw::PdfImportReply(coded).encoded(), whole.encoded());
+
+    // Each record with a clipping path and a parameter set of its own, let go once coded; the
+    // same records sharing one parameter set.
+    constexpr int Count = 200;
+    KVPDFGraphicState shared;
+    shared.setExtGState({{"ca", 0.5f}});
+    const auto codedRecords = [&](bool ownParameters) {
+        pw::PdfImportReply reply;
+        pw::PdfImportReply::RecordCoder& each = reply.recordCoder.emplace();
+        for (int i = 0; i < Count; ++i) {
+            pw::PdfOperationRecord record{pw::PdfOperationKind::fill, shared};
+            record.graphicState.setClippingPathArray({std::make_shared<const pf::PlatformPath>(
+                pf::PlatformPath::rect({0, 0, float(1 + i), 1}))});
+            if (ownParameters)
+                record.graphicState.setExtGState({{"ca", 0.5f}});
+            each.append(record);
+        }
+        return std::move(reply).encoded();
+    };
+    const QByteArray bytes = codedRecords(true);
+    EXPECT_EQ(bytes.size(), codedRecords(false).size());
+    QString problem;
+    const std::optional<pw::PdfImportReply> read =
+        pwtest::valueOrNone(pw::PdfImportReply::decoded(bytes), &problem);
+    ASSERT_TRUE(read) << problem.toStdString();
+    ASSERT_EQ(read->operations.size(), size_t(Count));
+    for (int i = 0; i < Count; ++i) {
+        const KVPDFGraphicState& state = read->operations[size_t(i)].graphicState;
+        ASSERT_EQ(state.clippingPaths().size(), 1u);
+        EXPECT_EQ(state.clippingPaths()[0]->bounds().size.width, float(1 + i)) << i;
+        EXPECT_EQ(pw::floatValueForKey(state.extGState(), "ca"), 0.5f);
+    }
+}
+
 TEST(PdfImportReply, DamagedRepliesAreRefused) {
     pw::PdfImportReply reply;
     reply.operations = richRecords();

@@ -8,6 +8,7 @@
 #include "document/InspectorEditsObserver.h"
 #include "document/ModelLink.h"
 #include "document/RulerLink.h"
+#include "document/commands/SelectedElements.h"
 #include "document/panels/FilterChainLink.h"
 #include "document/panels/ShapeParameterLink.h"
 #include "document/window/PreferenceCache.h"
@@ -452,6 +453,18 @@ void MyDocument::duplicate() {
 
 float MyDocument::viewScale() const {
     return _view ? _view->viewport().scale() : 1.0f;
+}
+
+bool MyDocument::isLiveElement(int index) const {
+    return pw::isLiveElement(*_database, index);
+}
+
+std::vector<int> MyDocument::liveSelection() const {
+    return pw::liveSelection(*_database);
+}
+
+pf::Point MyDocument::contextMenuPoint() const {
+    return _view ? _view->contextMenuClickedCoordinates() : pf::Point();
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,

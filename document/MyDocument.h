@@ -266,7 +266,7 @@ public:
     void updatedCurrentFilter(const kvFilterGenerator& chain);
     void setElement(int index, pf::Rect bound);
 
-    // --- Layer commands (MyDocumentLayerCommands.cpp) ---
+    // --- Layer commands: forwards to pw::LayerCommands (MyDocumentLayerCommands.cpp) ---
     // Makes the layer current, and visible, in one "Current Layer" step.
     void changeCurrentLayer(uint32_t identifier);
     void dragLayerPosition(unsigned position, int to);
@@ -360,7 +360,10 @@ public:
     // Gives the selection's styles the composition (an identifier, "" for none).
     void setComposition(const QString& identifier);
 
-    // --- Arrange commands (MyDocumentArrangeCommands.cpp) ---
+    // The point where the canvas's menu last opened (document units); the origin without a canvas.
+    pf::Point contextMenuPoint() const;
+
+    // --- Arrange commands: forwards to pw::ArrangeCommands (MyDocumentArrangeCommands.cpp) ---
     // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
     // selected element, which stays, or against the page or its margins, which moves all.
     void shapeAlign(const QString& key);
@@ -493,9 +496,6 @@ private:
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();
     bool canMakeMaskGroup() const;
-    void swapElements(int a, int b);
-    pf::Point contextMenuPoint() const;
-    void selectFoundElement(int index);
     void registerPasteboardCommands();
     void acceptDrops();
     bool handleDragEvent(QEvent* event);

@@ -364,19 +364,14 @@ public:
     pf::Point contextMenuPoint() const;
 
     // --- Arrange commands: forwards to pw::ArrangeCommands (MyDocumentArrangeCommands.cpp) ---
-    // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
-    // selected element, which stays, or against the page or its margins, which moves all.
     void shapeAlign(const QString& key);
-    // Spaces three or more selected elements evenly (0 horizontally, 1 vertically).
     void distribute(int vertically);
     void sendBackward();
     void bringForward();
     void sendToBack();
     void bringToFront();
     void flip(bool vertically);
-    // A quarter turn of each selected element about its bounds' centre.
     void rotateQuarter(bool clockwise);
-    // Stepping the selection; no undo step.
     void lastObjectBelow();
     void firstObjectAbove();
     void nextObjectBelow();

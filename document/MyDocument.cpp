@@ -2,7 +2,15 @@
 // selection.
 #include "document/MyDocument.h"
 
+#include "document/CanvasDocumentLink.h"
 #include "document/DocumentToolLink.h"
+#include "document/EditLayerLink.h"
+#include "document/InspectorEditsObserver.h"
+#include "document/ModelLink.h"
+#include "document/RulerLink.h"
+#include "document/commands/SelectedElements.h"
+#include "document/panels/FilterChainLink.h"
+#include "document/panels/ShapeParameterLink.h"
 #include "document/window/PreferenceCache.h"
 #include "document/templates/TemplateChooser.h"
 #include "document/text/TextOnPathDocumentLink.h"
@@ -54,9 +62,16 @@ MyDocument::MyDocument()
     : _database(std::make_shared<plDatabase>()),
       _documentProperty(std::make_shared<plDocumentProperty>()),
       _inspectorAttribute(std::make_shared<plAttribute>()),
-      _elementExtra(std::make_shared<plElementExtra>()) {
-    _documentProperty->setDocument(this);
-    _database->setDocument(this);
+      _elementExtra(std::make_shared<plElementExtra>()),
+      _canvasDocumentLink(std::make_unique<CanvasDocumentLink>(*this)),
+      _editLayerLink(std::make_unique<EditLayerLink>(*this)),
+      _modelLink(std::make_unique<ModelLink>(*this)),
+      _rulerLink(std::make_unique<RulerLink>(*this)),
+      _shapeParameterLink(std::make_unique<ShapeParameterLink>(*this)),
+      _filterChainLink(std::make_unique<FilterChainLink>(*this)),
+      _inspectorEditsObserver(std::make_unique<InspectorEditsObserver>(*this)) {
+    _documentProperty->setDocument(_modelLink.get());
+    _database->setDocument(_modelLink.get());
     setFilterGenerator(*kvFilterGenerator::filterGenerator());
     registerFileCommands();
     registerLayerCommands();
@@ -82,7 +97,7 @@ MyDocument::~MyDocument() {
     _textOnPathLink.reset();
     stopObserving();
     if (_filterGenerator)
-        _filterGenerator->removeAttributeObserver(this);
+        _filterGenerator->removeAttributeObserver(_inspectorEditsObserver.get());
     // The canvas in the window refers to this document: it goes first.
     QWidget* window = pf::Document::window();
     if (_commandRouter) {
@@ -103,7 +118,7 @@ void MyDocument::stopObserving() {
         return;
     _isObserving = false;
     _view->stopObserving(*_inspectorAttribute);
-    _elementExtra->removeAttributeObserver(this);
+    _elementExtra->removeAttributeObserver(_inspectorEditsObserver.get());
     _view->stopObserving(*_documentProperty);
 }
 
@@ -120,7 +135,8 @@ void MyDocument::makeWindowControllers() {
     _verticalRuler = new kvRuler(content);
     _verticalRuler->setOrientation(kvRuler::Vertical);
     _toolLink = std::make_unique<pw::DocumentToolLink>(*this);
-    auto* pane = new pw::CanvasPane(*this, pw::canvasToolFactory(*_toolLink), content);
+    auto* pane =
+        new pw::CanvasPane(*_canvasDocumentLink, pw::canvasToolFactory(*_toolLink), content);
     _view = &pane->canvas();
     // Each ruler runs over the corner square where the two meet, so its coordinates stand 18
     // pixels ahead of the canvas's.
@@ -129,13 +145,13 @@ void MyDocument::makeWindowControllers() {
     for (kvRuler* ruler : {_horizontalRuler, _verticalRuler}) {
         ruler->setView(_view);
         ruler->setDocumentProperty(_documentProperty.get());
-        ruler->setDocument(this);
+        ruler->setDocument(_rulerLink.get());
     }
     grid->addWidget(pane, 1, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     _window->setCentralWidget(content);
-    _databaseManager = std::make_unique<plDatabaseManager>(*this, _canvasLink);
+    _databaseManager = std::make_unique<plDatabaseManager>(*_editLayerLink, *_editLayerLink);
     setWindow(_window);
     buildMenus();
     installToolbar();
@@ -160,23 +176,28 @@ void MyDocument::awakeFromNib() {
 void MyDocument::startObserving() {
     _databaseManager->setDatabase(_database.get());
     _view->startObserving(*_inspectorAttribute, pw::ObservingOptionNew);
-    _elementExtra->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+    _elementExtra->addAttributeObserver(_inspectorEditsObserver.get(), pw::ObservingOptionNew,
+                                        nullptr);
     _view->startObserving(*_documentProperty, pw::ObservingOptionNew | pw::ObservingOptionOld);
     _isObserving = true;
     _documentProperty->setPrintInfo(_documentProperty->printInfo());
     setColorProfile(_documentProperty->currentColorProfile());
 }
 
-pw::CanvasRuler* MyDocument::horizontalRuler() {
-    return _horizontalRuler;
+pw::CanvasDocument& MyDocument::canvasDocument() {
+    return *_canvasDocumentLink;
 }
 
-pw::CanvasRuler* MyDocument::verticalRuler() {
-    return _verticalRuler;
+pw::FilterChainDocument& MyDocument::filterChainDocument() {
+    return *_filterChainLink;
 }
 
-const pw::Observable* MyDocument::documentProperty() const {
-    return _documentProperty.get();
+pw::ShapeParameterEditing& MyDocument::shapeParameterEditing() {
+    return *_shapeParameterLink;
+}
+
+kvRulerDocument& MyDocument::rulerDocument() {
+    return *_rulerLink;
 }
 
 pf::Size MyDocument::computePreferedImageSizeForDocument(pf::Size imageSize) const {
@@ -225,14 +246,6 @@ void MyDocument::setColorProfile(const std::shared_ptr<KVColorProfile>& profile)
 
 void MyDocument::setNeedToUpdateEverything() {
     scheduleUpdate(std::nullopt);
-}
-
-void MyDocument::setNeedToUpdateArea(const pf::Rect& area) {
-    scheduleUpdate(area);
-}
-
-void MyDocument::setNeedToUpdateMovedElement(int index, const pf::Rect& area) {
-    scheduleUpdate(area, _view && _view->isMovingInRun(int(index)));
 }
 
 void MyDocument::scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly) {
@@ -363,7 +376,7 @@ void MyDocument::appendElement(const std::shared_ptr<plDatabaseElement>& element
     if (element->attribute())
         element->attribute()->setLayer(_database->currentLayer());
     _databaseManager->appendElement(element);
-    if (!keepToolActive())
+    if (!pw::preferenceCache().keepToolActive)
         setSelectedElements({_database->nextIndex() - 1});
     if (_view)
         _view->setNeedsDisplay(true);
@@ -393,9 +406,10 @@ std::shared_ptr<plAttribute> MyDocument::defaultAttribute() const {
 void MyDocument::setFilterGenerator(const kvFilterGenerator& chain) {
     willChangeValueForKey(u"filterGenerator");
     if (_filterGenerator)
-        _filterGenerator->removeAttributeObserver(this);
+        _filterGenerator->removeAttributeObserver(_inspectorEditsObserver.get());
     _filterGenerator = chain.copy();
-    _filterGenerator->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+    _filterGenerator->addAttributeObserver(_inspectorEditsObserver.get(), pw::ObservingOptionNew,
+                                           nullptr);
     didChangeValueForKey(u"filterGenerator");
 }
 
@@ -405,41 +419,8 @@ pw::MutableArray<std::shared_ptr<plLayer>> MyDocument::layers() {
     return _database->mutableLayers();
 }
 
-bool MyDocument::keepToolActive() const {
-    return pw::preferenceCache().keepToolActive;
-}
-
 pf::Rect MyDocument::documentRect() const {
     return _documentProperty->documentRect();
-}
-
-pf::Color MyDocument::gridColor() const {
-    return _documentProperty->gridColor();
-}
-
-pf::Rect MyDocument::documentMargin() const {
-    return _documentProperty->documentMargin();
-}
-
-bool MyDocument::drawGrid() const {
-    return _documentProperty->drawGrid();
-}
-
-bool MyDocument::drawOnTop() const {
-    return _documentProperty->drawOnTop();
-}
-
-bool MyDocument::drawMargin() const {
-    return _documentProperty->drawMargin() != 0;
-}
-
-void MyDocument::drawGridInRect(pf::GraphicsContext& context, const pf::Rect& rect) {
-    _documentProperty->gridManager().drawGrid(context, rect);
-}
-
-void MyDocument::drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) {
-    if (_documentProperty->showGuide())
-        _documentProperty->drawGuidesInRect(context, rect);
 }
 
 void MyDocument::transformSelection(const pf::AffineTransform& transform) {
@@ -470,75 +451,23 @@ void MyDocument::duplicate() {
     setSelectedElements(copies);
 }
 
-pf::Rect MyDocument::databaseBounds() const {
-    return _database->visibleBounds();
-}
-
-void MyDocument::changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& oldProfile,
-                                        const std::shared_ptr<KVColorProfile>& newProfile) {
-    _databaseManager->changeColorProfileFrom(oldProfile, newProfile);
-}
-
-void MyDocument::clearExcludeElementList() {
-    _database->clearExcludeElementList();
-}
-
 float MyDocument::viewScale() const {
     return _view ? _view->viewport().scale() : 1.0f;
+}
+
+bool MyDocument::isLiveElement(int index) const {
+    return pw::isLiveElement(*_database, index);
+}
+
+std::vector<int> MyDocument::liveSelection() const {
+    return pw::liveSelection(*_database);
+}
+
+pf::Point MyDocument::contextMenuPoint() const {
+    return _view ? _view->contextMenuClickedCoordinates() : pf::Point();
 }
 
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) {
     _database->drawRectIsPrinting(context, rect, printing, transform);
-}
-
-std::optional<pw::MovingRun> MyDocument::planMovingRun() {
-    return _database->movingRunOf(_database->selectedElements());
-}
-
-void MyDocument::drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
-                                  const pf::AffineTransform& transform, DrawnPart part,
-                                  const pw::MovingRun* run) {
-    _database->drawScreenPart(context, rect, transform, part, run);
-}
-
-std::shared_ptr<const pw::DrawingPlan> MyDocument::planDrawing(const pf::Rect& rect,
-                                                               const pf::AffineTransform& transform) {
-    return _database->planScreenDrawing(rect, transform);
-}
-
-void MyDocument::drawDatabaseEditing(pf::GraphicsContext& context) {
-    _database->drawEditing(context);
-}
-
-void MyDocument::changedUnit() {
-    if (_horizontalRuler)
-        _horizontalRuler->setNeedsDisplay(true);
-    if (_verticalRuler)
-        _verticalRuler->setNeedsDisplay(true);
-}
-
-void MyDocument::observeValueForKeyPath(QStringView, pw::Observable& object, const pw::Change&,
-                                        void*) {
-    const std::vector<int> selection = _database->selectedElements();
-    if (&object == _elementExtra.get()) {
-        if (selection.size() == 1)
-            _databaseManager->changeElementExtra(selection.front(), _elementExtra->copy());
-        return;
-    }
-    if (&object == _filterGenerator.get())
-        updatedCurrentFilter(*_filterGenerator);
-}
-
-// --- The canvas link ---
-
-void MyDocument::CanvasLink::setNeedsDisplay(bool needsDisplay) {
-    if (_document._view)
-        _document._view->setNeedsDisplay(needsDisplay);
-}
-
-void MyDocument::CanvasLink::updateViewbounds() {
-    if (_document._view)
-        _document._view->updateViewbounds();
-    setNeedsDisplay(true);
 }

@@ -2,18 +2,12 @@
 // inspector's objects kept in step with the selection.
 #pragma once
 
-#include "canvas/CanvasDocument.h"
-#include "canvas/kvRuler.h"
 #include "document/files/DrawingPackage.h"
-#include "document/panels/FilterChainDocument.h"
-#include "document/panels/ShapeParameterEditing.h"
 
-#include "model/services/CanvasServices.h"
-#include "model/services/DocumentServices.h"
-#include "model/services/EditDocumentServices.h"
-#include "model/settings/kvSnapManager.h"
+#include "model/core/MutableArray.h"
 #include "model/core/Observable.h"
-#include "model/core/Observer.h"
+#include "model/core/Value.h"
+#include "model/settings/kvSnapManager.h"
 
 #include "platform/document/Document.h"
 #include "platform/graphics/Rect.h"
@@ -50,12 +44,19 @@ class kvRuler;
 
 namespace pw {
 enum class BooleanOutcome;
-}
+class CanvasDocument;
+class FilterChainDocument;
+class ShapeParameterEditing;
+} // namespace pw
+class kvRulerDocument;
+class KVColorProfile;
 
 namespace pf {
 class CommandRouter;
+class GraphicsContext;
 class Image;
 class UserInterfaceItem;
+struct AffineTransform;
 } // namespace pf
 
 namespace pw {
@@ -75,15 +76,10 @@ class TextOnPathEditor;
 // The observable keys "currentElementX", "currentElementY", "currentElementWidth",
 // "currentElementHeight", "currentElementEnable" and "currentElementAngle" tell the inspector's
 // fields. Main thread only.
-class MyDocument : public pf::Document,
-                   public pw::CanvasDocument,
-                   public pw::EditDocumentServices,
-                   public pw::DocumentServices,
-                   public pw::Observable,
-                   public pw::Observer,
-                   public kvRulerDocument,
-                   public pw::ShapeParameterEditing,
-                   public pw::FilterChainDocument {
+//
+// What the canvas, the edit layer, the model, the rulers and the panels ask of the document is
+// answered by small link objects over it, each handed out (or handed over) as its interface.
+class MyDocument : public pf::Document, public pw::Observable {
     Q_OBJECT
 
 public:
@@ -97,14 +93,13 @@ public:
     void makeWindowControllers();
 
     // --- Accessors ---
-    plDatabase& database() override { return *_database; }
-    plDocumentProperty& documentProperty() override { return *_documentProperty; }
-    const pw::Observable* documentProperty() const override;
+    plDatabase& database() { return *_database; }
+    plDocumentProperty& documentProperty() { return *_documentProperty; }
     plAttribute& inspectorAttribute() const { return *_inspectorAttribute; }
     plElementExtra& elementExtra() const { return *_elementExtra; }
     const std::shared_ptr<plElementExtra>& sharedElementExtra() const { return _elementExtra; }
     // The shown chain: the first selected element's (a copy), else an empty one; never null.
-    std::shared_ptr<kvFilterGenerator> filterGenerator() const override { return _filterGenerator; }
+    std::shared_ptr<kvFilterGenerator> filterGenerator() const { return _filterGenerator; }
     plDatabaseManager& serverDispatcher() const { return *_databaseManager; }
     plView& view() const { return *_view; }
     bool hasView() const { return _view != nullptr; }
@@ -113,15 +108,13 @@ public:
     void showWindows() override;
     // Routes the window's menu commands (the Window menu's photo browser among them).
     pf::CommandRouter& commandRouter() const { return *_commandRouter; }
-    pw::CanvasRuler* horizontalRuler() override;
-    pw::CanvasRuler* verticalRuler() override;
     kvRuler* horizontalRulerView() const { return _horizontalRuler; }
     kvRuler* verticalRulerView() const { return _verticalRuler; }
-    bool rulersVisible() const override { return _rulersVisible; }
+    bool rulersVisible() const { return _rulersVisible; }
     // The canvas viewport's scale, 1 before the window is up: the viewport holds the one view
     // scale, and the database and the settings ask for it here.
-    float viewScale() const override;
-    bool isTextEditorEnabled() const override { return _textEditorEnabled; }
+    float viewScale() const;
+    bool isTextEditorEnabled() const { return _textEditorEnabled; }
     void setTextEditorEnabled(bool enabled) { _textEditorEnabled = enabled; }
     // The open in-place text editor's view (nullptr: none), first in the command chain while
     // set (MyDocumentTextEditing.cpp).
@@ -132,7 +125,12 @@ public:
     // An in-place text editor open on this document writes its text (one undo step) and closes.
     void commitEditing() override;
     QColor currentTextColor() const { return _currentTextColor; }
-    pf::UndoManager& undoManager() override { return pf::Document::undoManager(); }
+
+    // --- The document as its collaborators see it; each lives as long as the document ---
+    pw::CanvasDocument& canvasDocument();
+    pw::FilterChainDocument& filterChainDocument();
+    pw::ShapeParameterEditing& shapeParameterEditing();
+    kvRulerDocument& rulerDocument();
 
     float currentElementX() const { return _currentElementRect.origin.x; }
     float currentElementY() const { return _currentElementRect.origin.y; }
@@ -215,13 +213,12 @@ public:
     std::shared_ptr<plAttribute> defaultAttribute() const;
     // Keeps and observes a copy of `chain`, announced as a change of "filterGenerator".
     void setFilterGenerator(const kvFilterGenerator& chain);
-    void setNeedToUpdateEverything() override;
-    void setNeedToUpdateArea(const pf::Rect& area) override;
-    void setNeedToUpdateMovedElement(int index, const pf::Rect& area) override;
+    // Virtual for tests that record the refreshes.
+    virtual void setNeedToUpdateEverything();
     void updateEverything();
     void changedCurrentElement();
-    void updateCurrentElement() override;
-    void setColorProfile(const std::shared_ptr<KVColorProfile>& profile) override;
+    void updateCurrentElement();
+    void setColorProfile(const std::shared_ptr<KVColorProfile>& profile);
 
     // --- Snapping (MyDocumentSnapping.cpp) ---
     // The candidates near `point`: none with smart snapping off; else the page's (none while
@@ -236,36 +233,17 @@ public:
     kvSnapManager::Geometry snapElementBounds(pf::Point point) const;
 
     // --- The canvas's and the edit layer's requests ---
-    pw::MutableArray<std::shared_ptr<plLayer>> layers() override;
-    void updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue) override;
-    bool keepToolActive() const override;
-    pf::Rect documentRect() const override;
-    pf::Color gridColor() const override;
-    pf::Rect documentMargin() const override;
-    bool drawGrid() const override;
-    bool drawOnTop() const override;
-    bool drawMargin() const override;
-    void drawGridInRect(pf::GraphicsContext& context, const pf::Rect& rect) override;
-    void drawGuidesInRect(pf::GraphicsContext& context, const pf::Rect& rect) override;
-    void transformSelection(const pf::AffineTransform& transform) override;
-    void duplicate() override;
-    pf::Rect databaseBounds() const override;
-    void changeColorProfileFrom(const std::shared_ptr<KVColorProfile>& oldProfile,
-                                const std::shared_ptr<KVColorProfile>& newProfile) override;
-    void clearExcludeElementList() override;
+    pw::MutableArray<std::shared_ptr<plLayer>> layers();
+    // The inspector's style changed at `keyPath`: `newValue` goes to the selected elements.
+    void updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue);
+    pf::Rect documentRect() const;
+    // One undoable "Transform" step moving every selected element by `transform`.
+    void transformSelection(const pf::AffineTransform& transform);
+    // A copy of every selected element appended under "Duplicate"; the copies become the
+    // selection. The pasteboard is not touched.
+    void duplicate();
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
-                      const pf::AffineTransform& transform) override;
-    std::optional<pw::MovingRun> planMovingRun() override;
-    void drawDatabasePart(pf::GraphicsContext& context, const pf::Rect& rect,
-                          const pf::AffineTransform& transform, DrawnPart part,
-                          const pw::MovingRun* run) override;
-    std::shared_ptr<const pw::DrawingPlan> planDrawing(const pf::Rect& rect,
-                                                       const pf::AffineTransform& transform) override;
-    void drawDatabaseEditing(pf::GraphicsContext& context) override;
-    void changedUnit() override;
-
-    void observeValueForKeyPath(QStringView keyPath, pw::Observable& object,
-                                const pw::Change& change, void* context) override;
+                      const pf::AffineTransform& transform);
 
     // --- Current-element fields and transforms (MyDocumentFields.cpp) ---
     // X and Y move the first selected element alone; width and height resize it from its
@@ -288,7 +266,7 @@ public:
     void updatedCurrentFilter(const kvFilterGenerator& chain);
     void setElement(int index, pf::Rect bound);
 
-    // --- Layer commands (MyDocumentLayerCommands.cpp) ---
+    // --- Layer commands: forwards to pw::LayerCommands (MyDocumentLayerCommands.cpp) ---
     // Makes the layer current, and visible, in one "Current Layer" step.
     void changeCurrentLayer(uint32_t identifier);
     void dragLayerPosition(unsigned position, int to);
@@ -323,7 +301,7 @@ public:
     void flipArrowEnds();
     // An arrow key while the node editor is open moves its active node (or beeps); answers
     // whether the editor took the key.
-    bool nudgeActivePathPoint(pf::Point offset) override;
+    bool nudgeActivePathPoint(pf::Point offset);
 
     // --- Text commands (MyDocumentTextCommands.cpp); those of text on a path forward to
     // pw::TextOnPathCommands ---
@@ -360,29 +338,21 @@ public:
     void kvListViewCloseView(const KvFilter& filter);
     // The filter panel's edits (MyDocumentFilterPanel.cpp): each a "Filter Change" step given
     // to the selection, refused (as their menu items would be) without a selection.
-    void kvListViewCloseView(unsigned index) override;
-    void kvListViewDragMove(unsigned position, unsigned before) override;
+    void kvListViewCloseView(unsigned index);
+    void kvListViewDragMove(unsigned position, unsigned before);
     // Appends a new filter of that name to the chain; an unknown name changes nothing.
-    void addFilter(const QString& name) override;
-    void changeFilter(unsigned index, const std::function<void(KvFilter&)>& edit) override;
-    void beginFilterGesture() override;
-    void endFilterGesture() override;
-    void addFilterGeneratorObserver(pw::Observer* observer) override;
-    void removeFilterGeneratorObserver(pw::Observer* observer) override;
+    void addFilter(const QString& name);
     // Shows the installed filter browser as a sheet on the window.
     void showFilterBrowser();
 
     // --- The shape parameter panel (MyDocumentShapePanel.cpp) ---
-    plElementExtra& shapeParameters() override { return *_elementExtra; }
-    void beginParameterDrag() override;
-    void endParameterDrag() override;
     // With one rounded rectangle, polygon or star selected: copies its parameters (the largest
     // radius half its smaller side) without an edit, and shows the installed panel below it;
     // any other selection hides the panel.
     void updateShapePanel();
     // The panels shown for this document's selection (shape parameters, text on path) stay
     // below it as the view scrolls, zooms or changes size; nothing else about them changes.
-    void viewportChanged() override;
+    void viewportChanged();
 
     // --- Camera and composition commands (MyDocumentMediaCommands.cpp) ---
     // A camera snapshot (pw::ImageCommands::capturedImage).
@@ -390,20 +360,18 @@ public:
     // Gives the selection's styles the composition (an identifier, "" for none).
     void setComposition(const QString& identifier);
 
-    // --- Arrange commands (MyDocumentArrangeCommands.cpp) ---
-    // Moves the selection by the key ("LEFT", "CENTERPAGE", "TOPMARGIN", ...): against the first
-    // selected element, which stays, or against the page or its margins, which moves all.
+    // The point where the canvas's menu last opened (document units); the origin without a canvas.
+    pf::Point contextMenuPoint() const;
+
+    // --- Arrange commands: forwards to pw::ArrangeCommands (MyDocumentArrangeCommands.cpp) ---
     void shapeAlign(const QString& key);
-    // Spaces three or more selected elements evenly (0 horizontally, 1 vertically).
     void distribute(int vertically);
     void sendBackward();
     void bringForward();
     void sendToBack();
     void bringToFront();
     void flip(bool vertically);
-    // A quarter turn of each selected element about its bounds' centre.
     void rotateQuarter(bool clockwise);
-    // Stepping the selection; no undo step.
     void lastObjectBelow();
     void firstObjectAbove();
     void nextObjectBelow();
@@ -431,8 +399,6 @@ public:
     // (index not NotFound) the edited guide's replacement. Refuses numbers that are not finite.
     bool newGuidePanelDidEnd(int returnCode, const QVariantMap& content, int index);
     void newGuide(bool vertical);
-    // A double click on a ruler: a guide along it.
-    void newGuide(kvRuler& sender) override;
     // The sheet, made on first use; it stays with the window.
     GuideSheet& guideSheet();
     void editGuide();
@@ -489,21 +455,18 @@ protected:
     pw::Value observedValue(QStringView key) const override;
 
 private:
+    class CanvasDocumentLink;
+    class EditLayerLink;
+    class ModelLink;
+    class RulerLink;
+    class ShapeParameterLink;
+    class FilterChainLink;
+    class InspectorEditsObserver;
+
     // The coalesced refresh, with the canvas drawn again over `area` (document space) or,
     // without one, over everything.
     // `movingOnly`: what changed is one of the elements of the moving run.
     void scheduleUpdate(const std::optional<pf::Rect>& area, bool movingOnly = false);
-    // What the edit layer asks of the canvas, passed on to it.
-    class CanvasLink : public pw::CanvasServices {
-    public:
-        explicit CanvasLink(MyDocument& document) : _document(document) {}
-        void setNeedsDisplay(bool needsDisplay) override;
-        void updateViewbounds() override;
-
-    private:
-        MyDocument& _document;
-    };
-
     void awakeFromNib();
     // Closes an editor open on this document without writing.
     void abandonTextEditing();
@@ -528,9 +491,6 @@ private:
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();
     bool canMakeMaskGroup() const;
-    void swapElements(int a, int b);
-    pf::Point contextMenuPoint() const;
-    void selectFoundElement(int index);
     void registerPasteboardCommands();
     void acceptDrops();
     bool handleDragEvent(QEvent* event);
@@ -570,7 +530,14 @@ private:
     std::shared_ptr<plAttribute> _inspectorAttribute;
     std::shared_ptr<plElementExtra> _elementExtra;
     std::shared_ptr<kvFilterGenerator> _filterGenerator;
-    CanvasLink _canvasLink{*this};
+    // The links: made with the document, gone after everything that holds them.
+    std::unique_ptr<CanvasDocumentLink> _canvasDocumentLink;
+    std::unique_ptr<EditLayerLink> _editLayerLink;
+    std::unique_ptr<ModelLink> _modelLink;
+    std::unique_ptr<RulerLink> _rulerLink;
+    std::unique_ptr<ShapeParameterLink> _shapeParameterLink;
+    std::unique_ptr<FilterChainLink> _filterChainLink;
+    std::unique_ptr<InspectorEditsObserver> _inspectorEditsObserver;
     std::unique_ptr<pw::DocumentToolLink> _toolLink; // what the canvas's tools see
     std::unique_ptr<pw::TextOnPathDocumentLink> _textOnPathLink; // with the window
     std::unique_ptr<plDatabaseManager> _databaseManager;

@@ -80,10 +80,6 @@ GuideSheet& MyDocument::guideSheet() {
     return *_guideSheet;
 }
 
-void MyDocument::newGuide(kvRuler& sender) {
-    newGuide(&sender == _verticalRuler);
-}
-
 void MyDocument::newGuide(bool vertical) {
     guideSheet().setContent(newGuideContent(vertical), pw::NotFound);
     guideSheet().open();

@@ -1,5 +1,6 @@
 // The document's package: its kind, reading it back and writing it with its preview.
 #include "document/MyDocument.h"
+#include "document/ModelLink.h"
 
 #include "canvas/kvRuler.h"
 
@@ -203,8 +204,8 @@ void MyDocument::replaceContents(std::shared_ptr<plDocumentProperty> settings,
     _database->setDocument(nullptr);
     _documentProperty = std::move(settings);
     _database = std::move(database);
-    _documentProperty->setDocument(this);
-    _database->setDocument(this);
+    _documentProperty->setDocument(_modelLink.get());
+    _database->setDocument(_modelLink.get());
     // The rulers count in the unit the read settings hold, and never read the settings gone.
     for (kvRuler* ruler : {_horizontalRuler, _verticalRuler})
         if (ruler)

@@ -11,6 +11,10 @@
 class KvFilter;
 class kvFilterGenerator;
 
+namespace pf {
+class Document;
+}
+
 namespace pw {
 
 class Observer;
@@ -41,5 +45,9 @@ public:
     virtual void beginFilterGesture() = 0;
     virtual void endFilterGesture() = 0;
 };
+
+// The chain `document` shows to the panels: a drawing's, or the document's own when it is a
+// FilterChainDocument itself; nullptr for any other document and for none.
+FilterChainDocument* filterChainOf(pf::Document* document);
 
 } // namespace pw

@@ -1,6 +1,7 @@
 // The filter panel's edits of the shown chain, and the filter browser.
 #include "document/MyDocument.h"
 #include "document/panels/FilterBrowsing.h"
+#include "document/panels/FilterChainLink.h"
 #include "document/window/plDocumentWindow.h"
 
 #include "model/images/KvFilter.h"
@@ -24,33 +25,9 @@ void MyDocument::kvListViewDragMove(unsigned position, unsigned before) {
         [position, before](kvFilterGenerator& chain) { chain.moveFilterFrom(position, before); });
 }
 
-void MyDocument::changeFilter(unsigned index, const std::function<void(KvFilter&)>& edit) {
-    // The panel's controls act on the selection's chain: without one there is nothing to edit.
-    if (pw::selectedIndexes(*_database).empty() || index >= _filterGenerator->filterChain().size())
-        return;
-    changeFilterChain([index, &edit](kvFilterGenerator& chain) { edit(*chain.filterChain()[index]); });
-}
-
-void MyDocument::beginFilterGesture() {
-    undoManager().beginUndoGrouping();
-    undoManager().setActionName(pf::localizedString("Filter Change"));
-}
-
-void MyDocument::endFilterGesture() {
-    undoManager().endUndoGrouping();
-}
-
-void MyDocument::addFilterGeneratorObserver(pw::Observer* observer) {
-    addObserver(observer, QStringLiteral("filterGenerator"), pw::ObservingOptionNew, nullptr);
-}
-
-void MyDocument::removeFilterGeneratorObserver(pw::Observer* observer) {
-    removeObserver(observer, u"filterGenerator");
-}
-
 void MyDocument::showFilterBrowser() {
     if (pw::FilterBrowsing* browsing = pw::FilterBrowsing::installed(); browsing && _window)
-        browsing->showFilterBrowser(*this, *_window);
+        browsing->showFilterBrowser(*_filterChainLink, *_window);
 }
 
 bool MyDocument::validatesAction(const char* action) {

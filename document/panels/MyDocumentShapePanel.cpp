@@ -1,6 +1,8 @@
 // The floating panel of a selected rounded rectangle, polygon or star, kept with the selection
 // and, with the text-on-path panel, kept under it as the view moves.
+#include "document/InspectorEditsObserver.h"
 #include "document/MyDocument.h"
+#include "document/panels/ShapeParameterLink.h"
 #include "document/panels/ShapeParameterPanel.h"
 #include "document/text/TextOnPathDocumentLink.h"
 #include "document/window/plDocumentWindow.h"
@@ -69,7 +71,7 @@ void MyDocument::updateShapePanel() {
         return;
     }
     loadShapeParameters(*element);
-    panel->setDocument(this);
+    panel->setDocument(_shapeParameterLink.get());
     if (view == ParameterView::RoundRect)
         panel->setRoundPanelView();
     else if (view == ParameterView::Polygon)
@@ -86,7 +88,7 @@ void MyDocument::viewportChanged() {
     if (_textOnPathLink)
         _textOnPathLink->followViewport();
     pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
-    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this))
+    if (!panel || panel->document() != _shapeParameterLink.get())
         return;
     const plDatabaseElement* element = singleSelection(*_database);
     // A panel hidden meanwhile stays hidden: moving it shows nothing.
@@ -96,27 +98,20 @@ void MyDocument::viewportChanged() {
 
 void MyDocument::loadShapeParameters(const plDatabaseElement& shape) {
     // Observed, the copy would go straight back to the shape as an edit.
-    _elementExtra->removeAttributeObserver(this);
+    _elementExtra->removeAttributeObserver(_inspectorEditsObserver.get());
     shape.elementExtra()->copyInto(*_elementExtra);
     // In document units, whatever the zoom: it bounds the radius the shape is given.
     const pf::Size size = shape.bounds().size;
     _elementExtra->setRoundRectMaxRadius(std::min(size.width, size.height) / 2.0f);
     if (_isObserving)
-        _elementExtra->addAttributeObserver(this, pw::ObservingOptionNew, nullptr);
+        _elementExtra->addAttributeObserver(_inspectorEditsObserver.get(), pw::ObservingOptionNew,
+                                            nullptr);
 }
 
 void MyDocument::releaseShapePanel() {
     pw::ShapeParameterPanel* panel = pw::ShapeParameterPanel::installed();
-    if (!panel || panel->document() != static_cast<pw::ShapeParameterEditing*>(this))
+    if (!panel || panel->document() != _shapeParameterLink.get())
         return;
     panel->setDocument(nullptr);
     panel->hide();
-}
-
-void MyDocument::beginParameterDrag() {
-    undoManager().beginUndoGrouping();
-}
-
-void MyDocument::endParameterDrag() {
-    undoManager().endUndoGrouping();
 }

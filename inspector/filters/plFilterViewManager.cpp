@@ -45,7 +45,7 @@ void plFilterViewManager::setDocument(pw::FilterChainDocument* document, QObject
 
 void plFilterViewManager::followFrontDocument(pf::FrontDocumentTracker& tracker) {
     const auto follow = [this](pf::Document* front) {
-        setDocument(dynamic_cast<pw::FilterChainDocument*>(front), front);
+        setDocument(pw::filterChainOf(front), front);
     };
     connect(&tracker, &pf::FrontDocumentTracker::frontDocumentChanged, this, follow);
     follow(tracker.frontDocument());

@@ -358,7 +358,7 @@ void plPropertyPanel::setDocument(MyDocument* document) {
     }
     _layerProxy->setDocument(document);
     // The document is the lifetime too: one deleted without closing is not called again.
-    setFilterTabDocument(document, document);
+    setFilterTabDocument(document ? &document->filterChainDocument() : nullptr, document);
     _controls.gradient->setDocument(document);
     bindFillImageWell();
     _shapePropertyView->setEnabled(_document != nullptr);

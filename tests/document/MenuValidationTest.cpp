@@ -313,8 +313,8 @@ TEST_F(MenuValidationTest, NewGuideFromARulerOpensTheSheetAlongIt) {
         menus[vertical]->findChild<QAction*>("newGuide:")->trigger();
         EXPECT_EQ(document->myDocument().guideSheet().content()->value("type").toInt(), vertical);
         document->myDocument().guideSheet().reject();
-        document->myDocument().newGuide(vertical ? *document->verticalRulerView()
-                                                 : *document->horizontalRulerView());
+        document->myDocument().rulerDocument().newGuide(
+            vertical ? *document->verticalRulerView() : *document->horizontalRulerView());
         EXPECT_EQ(document->myDocument().guideSheet().content()->value("type").toInt(), vertical);
         document->myDocument().guideSheet().reject();
     }

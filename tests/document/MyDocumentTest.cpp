@@ -98,7 +98,7 @@ TEST_F(MyDocumentTest, AWindowWithCanvasRulersAndMenus) {
         menus << pf::withoutMnemonic(menu->text());
     EXPECT_EQ(menus, QStringList({"File", "Edit", "Image", "Path", "Text", "View", "Arrange",
                                   "Tools", "Filters", "Window", "Help"}));
-    EXPECT_EQ(&document->view().document(), static_cast<pw::CanvasDocument*>(document.get()));
+    EXPECT_EQ(&document->view().document(), &document->canvasDocument());
     EXPECT_EQ(document->documentRect(), document->documentProperty().documentRect());
     EXPECT_EQ(document->database().nextIndex(), 0) << "a new document is empty";
     EXPECT_TRUE(document->filterGenerator()->isEmpty());

@@ -18,13 +18,13 @@ pf::Document& DocumentAccess::platformDocument() const {
     return *_document;
 }
 pw::CanvasDocument& DocumentAccess::canvasDocument() const {
-    return *_document;
+    return _document->canvasDocument();
 }
 pw::FilterChainDocument& DocumentAccess::filterChain() const {
-    return *_document;
+    return _document->filterChainDocument();
 }
 pw::ShapeParameterEditing& DocumentAccess::shapeParameterEditing() const {
-    return *_document;
+    return _document->shapeParameterEditing();
 }
 
 void DocumentAccess::makeWindowControllers() const {

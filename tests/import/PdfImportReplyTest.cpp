@@ -215,11 +215,13 @@ TEST(PdfImportReply, EveryFieldSurvivesTheTrip) {
 // leaves its address to the next record's path, and parameter sets made apart but alike are
 // written once.
 TEST(PdfImportReply, RecordsCodedAsTheyAreMadeReadAsRecordsHeldWhole) {
+    // One set of records for both: the records' colour profile carries the time it was made.
+    const std::vector<pw::PdfOperationRecord> records = richRecords();
     pw::PdfImportReply whole;
-    whole.operations = richRecords();
+    whole.operations = records;
     pw::PdfImportReply coded;
     pw::PdfImportReply::RecordCoder& coder = coded.recordCoder.emplace();
-    for (const pw::PdfOperationRecord& record : richRecords())
+    for (const pw::PdfOperationRecord& record : records)
         coder.append(record);
     EXPECT_EQ(coded.encoded(), whole.encoded());
     EXPECT_EQ(pw::PdfImportReply(coded).encoded(), whole.encoded());

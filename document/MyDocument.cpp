@@ -459,10 +459,6 @@ bool MyDocument::isLiveElement(int index) const {
     return pw::isLiveElement(*_database, index);
 }
 
-std::vector<int> MyDocument::liveSelection() const {
-    return pw::liveSelection(*_database);
-}
-
 pf::Point MyDocument::contextMenuPoint() const {
     return _view ? _view->contextMenuClickedCoordinates() : pf::Point();
 }

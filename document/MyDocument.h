@@ -377,15 +377,12 @@ public:
     void nextObjectBelow();
     void nextObjectAbove();
 
-    // --- Structure commands (MyDocumentStructureCommands.cpp) ---
-    // 0 plain, 1 mask, 2 compound group of two or more selected elements, in stacking order.
+    // --- Structure commands: forwards to pw::StructureCommands
+    // (MyDocumentStructureCommands.cpp) ---
     void makeGroup(int kind);
     void ungroup();
-    // 0 unite, 1 subtract, 2 intersect, 3 exclusive or of the first selected element with the
-    // others; when no outline results nothing changes and the status line says why.
     void boolean(int operation);
     void sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome);
-    // The selected live elements bottom layer first, then by index (a group's member order).
     std::vector<int> selectionInStackingOrder() const;
 
     // --- Guide commands and the ruler unit (MyDocumentGuideCommands.cpp) ---
@@ -485,8 +482,6 @@ private:
     void registerStructureCommands();
     void registerGuideCommands();
     bool isLiveElement(int index) const;
-    // The selected indexes whose slots hold an element, in selection order.
-    std::vector<int> liveSelection() const;
     bool selectionHasGroup() const;
     bool pointerOverVerticalRuler() const;
     void installRulerMenus();

@@ -385,15 +385,11 @@ public:
     void sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome);
     std::vector<int> selectionInStackingOrder() const;
 
-    // --- Guide commands and the ruler unit (MyDocumentGuideCommands.cpp) ---
-    // The guide under the point where the canvas's menu opened, or pw::NotFound.
+    // --- Guide, grid, snap, margin and ruler-unit commands: forwards to pw::GuideCommands
+    // (MyDocumentGuideCommands.cpp) ---
     int guideAtMouseLocation() const;
-    // The guide sheet's content: "type" (0 horizontal, 1 vertical, 2 angled), "angle" (degrees),
-    // "xposition", "yposition".
     QVariantMap newGuideContent(bool vertical) const;
     QVariantMap editGuideContent(int index) const;
-    // Ends the sheet: with OK (returnCode 1) makes the guide the content says, a new one or
-    // (index not NotFound) the edited guide's replacement. Refuses numbers that are not finite.
     bool newGuidePanelDidEnd(int returnCode, const QVariantMap& content, int index);
     void newGuide(bool vertical);
     // The sheet, made on first use; it stays with the window.
@@ -404,7 +400,6 @@ public:
     void lockUnlockGuides();
     void showHideGuides();
     void showGrid();
-    // Points snap to the grid, or no longer do: one undoable step, kept with the drawing.
     void snapToGrid();
     void setSnapToGrid(bool snaps);
     void showPageMargin();
@@ -483,7 +478,6 @@ private:
     void registerGuideCommands();
     bool isLiveElement(int index) const;
     bool selectionHasGroup() const;
-    bool pointerOverVerticalRuler() const;
     void installRulerMenus();
     bool canMakeMaskGroup() const;
     void registerPasteboardCommands();

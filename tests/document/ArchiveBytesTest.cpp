@@ -1,7 +1,7 @@
 // The archive a package stores, byte for byte: a drawing with every element kind and style
 // feature gives exactly the bytes kept under tests/data, so a faster encoder writes what
 // earlier versions wrote and read.
-#include "document/MyDocument.h"
+#include "document/files/DrawingPackage.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,6 +15,8 @@
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/style/StyleAccess.h"
+
+#include "platform/document/Document.h"
 
 #include <QFile>
 
@@ -136,9 +138,9 @@ TEST_F(ArchiveBytesTest, EveryKindIsArchivedToTheKeptBytes) {
     newDocument();
     QString error;
     pf::FileWrapper package = pf::FileWrapper::directory();
-    package.addRegularFile(QString::fromLatin1(MyDocument::ArchiveEntry), kept);
-    ASSERT_TRUE(document->myDocument().readFromFileWrapper(
-        package, QString::fromLatin1(MyDocument::TypeName), &error))
+    package.addRegularFile(QString::fromLatin1(pw::DrawingPackage::ArchiveEntry), kept);
+    ASSERT_TRUE(document->platformDocument().readFromFileWrapper(
+        package, QString::fromLatin1(pw::DrawingPackage::TypeName), &error))
         << error.toStdString();
     EXPECT_TRUE(document->archivedContents() == kept);
 }

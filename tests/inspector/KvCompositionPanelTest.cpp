@@ -1,6 +1,6 @@
 // The composition picker: following the front document's style, the debounced preview, the
 // choices it sends, and the composition drawn over a shape's image.
-#include "document/MyDocument.h"
+#include "document/files/DrawingPackage.h"
 #include "tests/document/DocumentCommandsFixture.h"
 #include "tests/inspector/DrawnDrawing.h"
 #include "tests/support/TestSupport.h"
@@ -15,6 +15,7 @@
 #include "model/services/CompositionServices.h"
 #include "model/images/KVImage.h"
 
+#include "platform/document/Document.h"
 #include "platform/document/FileWrapper.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ManualTimerSource.h"
@@ -175,11 +176,12 @@ TEST_F(KvCompositionPanelTest, AChosenCompositionIsSavedAndRedrawn) {
     EXPECT_NE(document->view().grab().toImage(), canvasBefore) << "the canvas redraws";
 
     QString error;
+    const QString typeName = QString::fromLatin1(pw::DrawingPackage::TypeName);
     const std::optional<pf::FileWrapper> saved =
-        document->myDocument().fileWrapperOfType(MyDocument::documentType().name, &error);
+        document->platformDocument().fileWrapperOfType(typeName, &error);
     ASSERT_TRUE(saved) << error.toStdString();
-    MyDocument reopened;
-    ASSERT_TRUE(reopened.readFromFileWrapper(*saved, MyDocument::documentType().name, &error))
+    pwtest::TestDocument reopened;
+    ASSERT_TRUE(reopened.platformDocument().readFromFileWrapper(*saved, typeName, &error))
         << error.toStdString();
     EXPECT_EQ(pw::styleComposition(*pw::elementAt(reopened.database(), 0)->attribute()), Silver);
 }

@@ -1,4 +1,5 @@
-// The canvas: creation, its place in the window, the toolbar's item factory and the status line.
+// The canvas: creation, its place in the window, the status line, and the toolbar item factory
+// it forwards.
 #include "canvas/plView.h"
 
 #include "canvas/CanvasRuler.h"

@@ -1,4 +1,5 @@
-// The canvas's tool switching by number, by object and after a gesture.
+// The canvas's tool switching by number, by object and after a gesture, and the closing of the
+// tools' text editor.
 #include "canvas/plView.h"
 
 void plView::showToolInToolbar(int tool) {

@@ -1,9 +1,9 @@
-// ZoomTarget: the canvas as the zoom button sees it.
+// ZoomTarget: the canvas's zoom as the zoom button sees it.
 #pragma once
 
 namespace pw {
 
-// Implemented by the canvas view.
+// Implemented by the canvas's zoom (CanvasZoom).
 class ZoomTarget {
 public:
     virtual ~ZoomTarget() = default;

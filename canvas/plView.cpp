@@ -1,4 +1,5 @@
-// The canvas: creation, its place in the window, the status line and the viewport's callbacks.
+// The canvas: creation, its place in the window, the status line, and the toolbar item factory
+// it forwards.
 #include "canvas/plView.h"
 
 #include "canvas/CanvasRuler.h"
@@ -8,6 +9,7 @@
 #include "model/core/kvObject.h"
 
 #include "platform/services/QtEntryGuard.h"
+#include "platform/toolbar/ToolbarItem.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -34,13 +36,13 @@ plView::~plView() {
 
 void plView::setOutlets(pw::CanvasScroller* verticalScroller,
                         pw::CanvasScroller* horizontalScroller, QLabel* statusBar) {
-    _verticalScroller = verticalScroller;
-    _horizontalScroller = horizontalScroller;
+    _zoom.setScrollers(verticalScroller, horizontalScroller);
     _statusBar = statusBar;
     for (pw::CanvasScroller* bar : {verticalScroller, horizontalScroller}) {
         if (bar)
             connect(bar, &pw::CanvasScroller::scrolled, this, [this](pw::CanvasScroller* sender) {
-                pf::guardQtEntry(QStringLiteral("Canvas"), nullptr, [&] { scroller(sender); });
+                pf::guardQtEntry(QStringLiteral("Canvas"), nullptr,
+                                 [&] { _zoom.scroller(sender); });
             });
     }
 }
@@ -57,7 +59,7 @@ void plView::awakeFromNib() {
 
     _inputManager = _tools.selection.get();
     statusbarSetAttributedStringValue(_inputManager->startStatusBarMessage());
-    setToolbarSelection(QStringLiteral("Select"), -1, -1);
+    showToolInToolbar(0); // the selection tool
 
     if (QWidget* frameWindow = window(); frameWindow != this) {
         placeWindow(*frameWindow);
@@ -120,6 +122,11 @@ void plView::showPage() {
     _viewport.setFrameSize(pf::Size(float(width()), float(height())));
     // The scroll bars reach the elements beside the page too.
     updateViewbounds();
+}
+
+std::unique_ptr<pf::ToolbarItem> plView::toolbarItemForItemIdentifier(
+    pf::Toolbar& toolbar, const QString& itemIdentifier, bool willBeInserted) {
+    return _windowToolbar.toolbarItemForItemIdentifier(toolbar, itemIdentifier, willBeInserted);
 }
 
 void plView::statusbarSetAttributedStringValue(const pf::AttributedString& text) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "canvas/CanvasDocument.h"
+#include "canvas/CanvasToolbar.h"
 #include "canvas/CanvasTools.h"
-#include "canvas/KVToolbarButton.h"
+#include "canvas/CanvasZoom.h"
 #include "canvas/ToolCanvas.h"
-#include "canvas/ZoomTarget.h"
 #include "canvas/kvOverlayView.h"
 #include "canvas/kvViewport.h"
 #include "canvas/kvViewportProtocol.h"
@@ -15,7 +15,6 @@
 #include "platform/commands/CommandResponder.h"
 #include "platform/graphics/Color.h"
 #include "platform/services/AttributedString.h"
-#include "platform/toolbar/ToolbarDelegate.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -52,30 +51,19 @@ class CanvasScroller;
 //
 // While a gesture runs (beginGesture) it takes every event; commands are refused meanwhile
 // (gestureRunningChanged tells the command router).
+//
+// Its window toolbar (pw::CanvasToolbar) and its zoom and scrolling (pw::CanvasZoom) are objects
+// it owns; it forwards to them the calls its callers make.
 class plView : public kvOverlayView,
                public kvViewportProtocol,
                public pw::ToolCanvas,
                public pw::Observer,
-               public pw::ZoomTarget,
-               public pf::CommandResponder,
-               public pf::ToolbarDelegate {
+               public pf::CommandResponder {
     Q_OBJECT
 
 public:
-    // Steps of the zoom commands, the wheel (with a modifier) and the pinch; the bigger ones
-    // for a fast wheel or pinch (delta above 50).
     // Around the page, and where a zoom out uncovers the view before it is drawn again.
     static constexpr pf::Color DeskColor{0.93f, 0.93f, 0.93f, 1.0f};
-    static constexpr float ZoomStep = 0.125f;
-    static constexpr float WheelZoomStep = 0.125f;
-    static constexpr float WheelZoomBigStep = 0.5f;
-    static constexpr float MagnifyZoomStep = 0.0125f;
-    static constexpr float MagnifyZoomBigStep = 0.05f;
-    // Fractions of the scroll bars' range: a click in the track, a click on an arrow; the wheel
-    // moves a bar by its delta over WheelScrollDivisor.
-    static constexpr double ScrollerPageStep = 0.1;
-    static constexpr double ScrollerLineStep = 0.01;
-    static constexpr double WheelScrollDivisor = -400.0;
     // Document points an arrow key moves the selection; ten times as far with Shift.
     static constexpr float NudgeDistance = 1.0f;
     static constexpr float ShiftNudgeFactor = 10.0f;
@@ -91,7 +79,7 @@ public:
                     QLabel* statusBar);
     // The zoom control, whose title shows the scale after the canvas's own zooms; may be
     // nullptr.
-    void setZoomMenu(plZoomButton* zoomMenu);
+    void setZoomMenu(plZoomButton* zoomMenu) { _zoom.setZoomMenu(zoomMenu); }
     // Once the canvas is in its window: rulers, the selection tool, the window's frame from the
     // page size (within the screen's available area), the viewport on the page, the focus.
     void awakeFromNib();
@@ -122,29 +110,32 @@ public:
     void selectGridOrigin();
     // A drag out of a ruler: the guide tool takes over (0 horizontal, 1 vertical).
     void drawNewGuide(int orientation, const pf::InputEvent& event);
-    // What the window toolbar shows as selected: the item ("Select", "Shapes", "Text", "Sketch",
-    // "Zoom") and the index in the shape and curve buttons' menus (-1 before any choice).
-    const QString& selectedToolbarItemIdentifier() const { return _selectedToolbarItem; }
-    int selectedShapeMenuIndex() const { return _selectedShapeMenuIndex; }
-    int selectedSketchMenuIndex() const { return _selectedSketchMenuIndex; }
 
-    // --- Window toolbar (plViewToolbar.cpp) ---
-    // The toolbar's identifier, under which the user defaults keep its layout.
-    static constexpr const char* ToolbarIdentifier = "InkhollowToolbar";
-    // Makes the window's toolbar with this canvas as its delegate, its items sending their
-    // actions through `router` (may be nullptr), restores the user's layout, marks the current
-    // tool's item and installs it at the top of `window`.
-    pf::Toolbar& installToolbar(QMainWindow& window, pf::CommandRouter* router);
-    pf::Toolbar* toolbar() const;
-    void setToolBarMenu();
-    // The Shapes and Sketch buttons of the window's toolbar; nullptr when the user removed them.
-    KVToolbarButton* shapeToolbarButton() const { return _shapeToolbarButton; }
-    KVToolbarButton* sketchToolbarButton() const { return _sketchToolbarButton; }
-    std::unique_ptr<pf::ToolbarItem> toolbarItemForItemIdentifier(
-        pf::Toolbar& toolbar, const QString& itemIdentifier, bool willBeInserted) override;
-    QStringList toolbarDefaultItemIdentifiers(pf::Toolbar& toolbar) override;
-    QStringList toolbarAllowedItemIdentifiers(pf::Toolbar& toolbar) override;
-    QStringList toolbarSelectableItemIdentifiers(pf::Toolbar& toolbar) override;
+    // --- Window toolbar: forwards to pw::CanvasToolbar ---
+    static constexpr const char* ToolbarIdentifier = pw::CanvasToolbar::ToolbarIdentifier;
+    pf::Toolbar& installToolbar(QMainWindow& window, pf::CommandRouter* router) {
+        return _windowToolbar.installToolbar(window, router);
+    }
+    pf::Toolbar* toolbar() const { return _windowToolbar.toolbar(); }
+    KVToolbarButton* shapeToolbarButton() const { return _windowToolbar.shapeToolbarButton(); }
+    KVToolbarButton* sketchToolbarButton() const { return _windowToolbar.sketchToolbarButton(); }
+    const QString& selectedToolbarItemIdentifier() const {
+        return _windowToolbar.selectedToolbarItemIdentifier();
+    }
+    int selectedShapeMenuIndex() const { return _windowToolbar.selectedShapeMenuIndex(); }
+    int selectedSketchMenuIndex() const { return _windowToolbar.selectedSketchMenuIndex(); }
+    std::unique_ptr<pf::ToolbarItem> toolbarItemForItemIdentifier(pf::Toolbar& toolbar,
+                                                                  const QString& itemIdentifier,
+                                                                  bool willBeInserted);
+    QStringList toolbarDefaultItemIdentifiers(pf::Toolbar& toolbar) {
+        return _windowToolbar.toolbarDefaultItemIdentifiers(toolbar);
+    }
+    QStringList toolbarAllowedItemIdentifiers(pf::Toolbar& toolbar) {
+        return _windowToolbar.toolbarAllowedItemIdentifiers(toolbar);
+    }
+    QStringList toolbarSelectableItemIdentifiers(pf::Toolbar& toolbar) {
+        return _windowToolbar.toolbarSelectableItemIdentifiers(toolbar);
+    }
 
     // --- Gestures ---
     void beginGesture(std::unique_ptr<pw::CanvasGesture> gesture) override;
@@ -221,27 +212,16 @@ public:
     // The whole page.
     QByteArray pdfData();
 
-    // --- Zoom, pan and scrolling (each closes an open text editor first) ---
-    // A scale outside kvViewport's range changes nothing; the zoom control shows the scale in
-    // force either way.
-    void zoom(float scale) override;
-    // One step of ZoomStep, stopping at the ends of the scale range.
-    void zoomIn() override;
-    void zoomOut() override;
-    void zoomActualSize();
-    // Shows `area` (document coordinates) grown by 1 % of its width on every side.
-    void zoomArea(const pf::Rect& area) override;
-    // Moves the view by a document offset.
-    void pan(pf::Point offset);
-    // Action of both scroll bars (and of the wheel, with no sender): an arrow steps the bar by
-    // ScrollerLineStep, its track by ScrollerPageStep; then the viewport follows both values.
-    void scroller(pw::CanvasScroller* sender);
-    // With Option, Control or Command: zooms by WheelZoomStep (WheelZoomBigStep when deltaY is
-    // above 50). Otherwise each enabled bar moves by its delta / −400. An event that carries no
-    // movement does nothing.
-    void scrollWheel(const pf::InputEvent& event) override;
-    // A pinch zooms by MagnifyZoomStep (MagnifyZoomBigStep when deltaZ is above 50).
-    void magnifyWithEvent(const pf::InputEvent& event) override;
+    // --- Zoom, pan and scrolling: forwards to pw::CanvasZoom (each closes an open text editor
+    // first) ---
+    void zoom(float scale) { _zoom.zoom(scale); }
+    void zoomIn() override { _zoom.zoomIn(); }
+    void zoomOut() override { _zoom.zoomOut(); }
+    void zoomActualSize() { _zoom.zoomActualSize(); }
+    void zoomArea(const pf::Rect& area) override { _zoom.zoomArea(area); }
+    void pan(pf::Point offset) { _zoom.pan(offset); }
+    void scrollWheel(const pf::InputEvent& event) override { _zoom.scrollWheel(event); }
+    void magnifyWithEvent(const pf::InputEvent& event) override { _zoom.magnifyWithEvent(event); }
     // The scrollable bounds become the page united with the elements.
     void updateViewbounds();
     // A document rectangle on the screen: the origin in global coordinates, the size in view
@@ -303,20 +283,12 @@ private:
     pf::Rect gridAreaOf(const pf::Rect& rect) const;
     // The view's bounds in document coordinates.
     pf::Rect visibleDocumentArea() const;
-    // The scale `step` away from the present one, stopped at the ends of the range.
-    float steppedScale(float step) const;
-    void showScale();
     // Brings the cached drawing to the viewport's new transform: moved for a scroll, rendered
     // again otherwise.
     void followViewportTransform(const pf::AffineTransform& transform);
     void closeTextEditor();
-    void setToolbarSelection(const QString& item, int shapeMenuIndex, int sketchMenuIndex);
-    void showToolbarSelection();
-    struct MenuEntry;
-    std::unique_ptr<pf::ToolbarItem> familyItem(const QString& itemIdentifier, QRect frame,
-                                                const char* menuTitle,
-                                                const std::vector<MenuEntry>& entries,
-                                                bool willBeInserted);
+    // The window toolbar marks the item of tool number `tool` (numbered as selectTool).
+    void showToolInToolbar(int tool);
     void placeWindow(QWidget& frameWindow);
     void showPage();
     void finishGesture();
@@ -328,26 +300,15 @@ private:
     std::optional<pw::MovingRun> _runMoving; // while a drag moves a run
     QPointer<QLabel> _statusBar;
     pf::AttributedString _statusText;
-    QPointer<pw::CanvasScroller> _verticalScroller;
-    QPointer<pw::CanvasScroller> _horizontalScroller;
-    QPointer<plZoomButton> _zoomMenu;
     std::unique_ptr<QMenu> _contextMenu;
     pw::CanvasDocument& _document;
     pw::CanvasTools _tools;
+    pw::CanvasToolbar _windowToolbar{*this};
+    pw::CanvasZoom _zoom{_viewport, [this] { closeTextEditor(); }};
     plInputManagerProtocol* _inputManager; // one of _tools; never null
     pf::Point _contextMenuClickedCoordinates;
-    int _shapeSelected = 3;
-    int _curveSelected = 8;
     bool _doNotObserveAttribute = false;
-    QString _selectedToolbarItem = QStringLiteral("Select");
-    int _selectedShapeMenuIndex = -1;
-    int _selectedSketchMenuIndex = -1;
     std::unique_ptr<pw::CanvasGesture> _gesture;
-    // The window's toolbar and the family buttons in it: the user may remove them any time.
-    QPointer<pf::Toolbar> _toolbar;
-    QPointer<KVToolbarButton> _shapeToolbarButton;
-    QPointer<KVToolbarButton> _sketchToolbarButton;
-    QPointer<pf::CommandRouter> _commandRouter;
     // The viewport transform the cached drawing shows; another one redraws it.
     pf::AffineTransform _drawnViewportTransform;
     std::vector<kvObject*> _observed;

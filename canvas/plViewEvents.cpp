@@ -2,11 +2,13 @@
 #include "canvas/plView.h"
 
 #include "canvas/CanvasRuler.h"
+#include "canvas/TypedKey.h"
 
 #include "platform/services/QtEntryGuard.h"
 
 #include <QCursor>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 // --- Dispatch to the current tool ---
 
@@ -77,6 +79,15 @@ pf::Rect plView::viewBounds() const {
 
 void plView::keyUpToNextResponder(const pf::InputEvent&) {
     passCurrentEventToParent();
+}
+
+bool plView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && _document.isTextEditorEnabled() &&
+        pw::isTypedKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return kvOverlayView::event(event);
 }
 
 QMenu* plView::menu(const pf::InputEvent& event) {

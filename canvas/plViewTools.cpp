@@ -1,25 +1,18 @@
-// The canvas's tool switching by number, by object and after a gesture.
+// The canvas's tool switching by number, by object and after a gesture, and the closing of the
+// tools' text editor.
 #include "canvas/plView.h"
 
-namespace {
-
-// Toolbar items of the tool families.
-const QString SelectItem = QStringLiteral("Select");
-const QString ShapesItem = QStringLiteral("Shapes");
-const QString TextItem = QStringLiteral("Text");
-const QString SketchItem = QStringLiteral("Sketch");
-const QString ZoomItem = QStringLiteral("Zoom");
-
-} // namespace
-
-void plView::setToolbarSelection(const QString& item, int shapeMenuIndex, int sketchMenuIndex) {
-    _selectedToolbarItem = item;
-    if (shapeMenuIndex >= 0)
-        _selectedShapeMenuIndex = shapeMenuIndex;
-    if (sketchMenuIndex >= 0)
-        _selectedSketchMenuIndex = sketchMenuIndex;
-    showToolbarSelection();
+void plView::showToolInToolbar(int tool) {
+    _windowToolbar.selectToolItem(tool);
     Q_EMIT toolbarSelectionChanged();
+}
+
+void plView::closeTextEditor() {
+    _inputManager->removeTextEditor(*this);
+    // The editor is shared by the tools: one that keeps none (a stand-in) leaves it to the text
+    // tool.
+    if (_document.isTextEditorEnabled() && _tools.text.get() != _inputManager)
+        _tools.text->removeTextEditor(*this);
 }
 
 void plView::selectTool(int tool) {
@@ -34,33 +27,24 @@ void plView::selectTool(int tool) {
     case 4:
     case 5:
         _tools.shape->setShapeType(tool);
-        setToolbarSelection(ShapesItem, tool - 1, -1);
-        if (tool >= 3)
-            _shapeSelected = tool;
         chosen = _tools.shape.get();
         break;
     case 6:
-        setToolbarSelection(TextItem, -1, -1);
         chosen = _tools.text.get();
         break;
     case 7:
-        setToolbarSelection(SketchItem, -1, 1);
-        _curveSelected = 7;
         chosen = _tools.smoothCurve.get();
         break;
     case 8:
-        setToolbarSelection(SketchItem, -1, 0);
-        _curveSelected = 8;
         chosen = _tools.sketchPolyline.get();
         break;
     case 9:
-        setToolbarSelection(ZoomItem, -1, -1);
         chosen = _tools.zoom.get();
         break;
     default:
-        setToolbarSelection(SelectItem, -1, -1);
         break;
     }
+    showToolInToolbar(tool);
     selectInputManager(*chosen);
 }
 
@@ -83,7 +67,7 @@ void plView::reselectTool() {
         return;
     }
     // Back to the selection tool, keeping the editor the gesture may have opened.
-    setToolbarSelection(SelectItem, -1, -1);
+    showToolInToolbar(0); // the selection tool
     selectInputManager(*_tools.selection);
 }
 

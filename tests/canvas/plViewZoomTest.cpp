@@ -259,6 +259,11 @@ TEST_F(plViewZoom, EachViewChangeClosesTheTextEditorBeforeActing) {
     closedBefore("zoom", [&] { canvas.zoom(2.0f); });
     closedBefore("zoom in", [&] { canvas.zoomIn(); });
     closedBefore("zoom area", [&] { canvas.zoomArea({10, 10, 200, 100}); });
+    closedBefore("zoom button", [&] {
+        QAction threeHundred(QStringLiteral("300%"));
+        threeHundred.setData(7);
+        shown.pane.zoomMenu().zoomMenuAction(&threeHundred);
+    });
     closedBefore("pan", [&] { canvas.pan({5, 5}); });
     closedBefore("scroll bar", [&] {
         pw::CanvasScroller& bar = shown.pane.verticalScroller();

@@ -1,6 +1,6 @@
-// The canvas as the window toolbar's delegate: the item factory, the identifier lists, the
-// family menus, and the toolbar's mark of the current tool.
-#include "canvas/plView.h"
+// The window toolbar's delegate: the item factory, the identifier lists, the family menus, and
+// the toolbar's mark of the current tool.
+#include "canvas/CanvasToolbar.h"
 
 #include "canvas/KVToolbarItemButtonMenu.h"
 #include "canvas/ToolbarImages.h"
@@ -11,11 +11,12 @@
 #include "platform/services/Localization.h"
 #include "platform/toolbar/Toolbar.h"
 
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 
-struct plView::MenuEntry {
+namespace pw {
+
+struct CanvasToolbar::MenuEntry {
     const char* title;
     const char* action;
     const char* key; // a bare character, or nullptr
@@ -25,6 +26,13 @@ struct plView::MenuEntry {
 namespace {
 
 using pf::Toolbar;
+
+// Toolbar items of the tool families.
+const QString SelectItem = QStringLiteral("Select");
+const QString ShapesItem = QStringLiteral("Shapes");
+const QString TextItem = QStringLiteral("Text");
+const QString SketchItem = QStringLiteral("Sketch");
+const QString ZoomItem = QStringLiteral("Zoom");
 
 // One plain item of the factory's table.
 struct PlainItem {
@@ -98,10 +106,10 @@ std::unique_ptr<pf::ToolbarItem> plainItem(const PlainItem& row) {
 
 } // namespace
 
-std::unique_ptr<pf::ToolbarItem> plView::familyItem(const QString& itemIdentifier, QRect frame,
-                                                    const char* menuTitle,
-                                                    const std::vector<MenuEntry>& entries,
-                                                    bool willBeInserted) {
+std::unique_ptr<pf::ToolbarItem> CanvasToolbar::familyItem(const QString& itemIdentifier,
+                                                           QRect frame, const char* menuTitle,
+                                                           const std::vector<MenuEntry>& entries,
+                                                           bool willBeInserted) {
     auto* menu = new QMenu(QString::fromUtf8(menuTitle));
     for (const MenuEntry& row : entries) {
         QAction* entry = menu->addAction(pf::localizedString(row.title));
@@ -116,7 +124,7 @@ std::unique_ptr<pf::ToolbarItem> plView::familyItem(const QString& itemIdentifie
             // The bare key works only while the canvas has the focus: never in a text field.
             entry->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
             entry->setShortcutContext(Qt::WidgetShortcut);
-            addAction(entry);
+            _canvas.addAction(entry);
         }
     }
     auto* button = new KVToolbarButton(frame);
@@ -129,7 +137,7 @@ std::unique_ptr<pf::ToolbarItem> plView::familyItem(const QString& itemIdentifie
     return item;
 }
 
-std::unique_ptr<pf::ToolbarItem> plView::toolbarItemForItemIdentifier(
+std::unique_ptr<pf::ToolbarItem> CanvasToolbar::toolbarItemForItemIdentifier(
     pf::Toolbar&, const QString& itemIdentifier, bool willBeInserted) {
     for (const PlainItem& row : PlainItems)
         if (itemIdentifier == QLatin1String(row.identifier))
@@ -180,7 +188,7 @@ std::unique_ptr<pf::ToolbarItem> plView::toolbarItemForItemIdentifier(
     return item;
 }
 
-QStringList plView::toolbarDefaultItemIdentifiers(pf::Toolbar&) {
+QStringList CanvasToolbar::toolbarDefaultItemIdentifiers(pf::Toolbar&) {
     return {QStringLiteral("Select"),        QStringLiteral("Shapes"),
             QStringLiteral("Text"),          QStringLiteral("Sketch"),
             QStringLiteral("EditPath"),      QStringLiteral("Zoom"),
@@ -193,7 +201,7 @@ QStringList plView::toolbarDefaultItemIdentifiers(pf::Toolbar&) {
             QStringLiteral("Flickr"),        QStringLiteral("Inspector")};
 }
 
-QStringList plView::toolbarAllowedItemIdentifiers(pf::Toolbar&) {
+QStringList CanvasToolbar::toolbarAllowedItemIdentifiers(pf::Toolbar&) {
     return {Toolbar::SeparatorItemIdentifier,
             Toolbar::SpaceItemIdentifier,
             Toolbar::FlexibleSpaceItemIdentifier,
@@ -214,12 +222,12 @@ QStringList plView::toolbarAllowedItemIdentifiers(pf::Toolbar&) {
             QStringLiteral("Effects")};
 }
 
-QStringList plView::toolbarSelectableItemIdentifiers(pf::Toolbar&) {
+QStringList CanvasToolbar::toolbarSelectableItemIdentifiers(pf::Toolbar&) {
     return {QStringLiteral("Shapes"), QStringLiteral("Text"), QStringLiteral("Select"),
             QStringLiteral("Zoom"), QStringLiteral("Sketch")};
 }
 
-pf::Toolbar& plView::installToolbar(QMainWindow& window, pf::CommandRouter* router) {
+pf::Toolbar& CanvasToolbar::installToolbar(QMainWindow& window, pf::CommandRouter* router) {
     _commandRouter = router;
     auto* toolbar = new pf::Toolbar(QString::fromLatin1(ToolbarIdentifier), &window);
     toolbar->setDelegate(this);
@@ -231,23 +239,65 @@ pf::Toolbar& plView::installToolbar(QMainWindow& window, pf::CommandRouter* rout
     window.addToolBar(Qt::TopToolBarArea, toolbar);
     setToolBarMenu();
     // Items made later by the palette show the current tool too.
-    connect(toolbar, &pf::Toolbar::layoutChanged, this, [this] { showToolbarSelection(); });
+    QObject::connect(toolbar, &pf::Toolbar::layoutChanged, &_canvas,
+                     [this] { showToolbarSelection(); });
     showToolbarSelection();
     if (router)
         router->setNeedsValidation();
     return *toolbar;
 }
 
-pf::Toolbar* plView::toolbar() const {
+pf::Toolbar* CanvasToolbar::toolbar() const {
     return _toolbar;
 }
 
-void plView::setToolBarMenu() {
+void CanvasToolbar::setToolBarMenu() {
     _shapeSelected = 3;
     _curveSelected = 8;
 }
 
-void plView::showToolbarSelection() {
+void CanvasToolbar::selectToolItem(int tool) {
+    switch (tool) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        setToolbarSelection(ShapesItem, tool - 1, -1);
+        if (tool >= 3)
+            _shapeSelected = tool;
+        break;
+    case 6:
+        setToolbarSelection(TextItem, -1, -1);
+        break;
+    case 7:
+        setToolbarSelection(SketchItem, -1, 1);
+        _curveSelected = 7;
+        break;
+    case 8:
+        setToolbarSelection(SketchItem, -1, 0);
+        _curveSelected = 8;
+        break;
+    case 9:
+        setToolbarSelection(ZoomItem, -1, -1);
+        break;
+    default:
+        setToolbarSelection(SelectItem, -1, -1);
+        break;
+    }
+}
+
+void CanvasToolbar::setToolbarSelection(const QString& item, int shapeMenuIndex,
+                                        int sketchMenuIndex) {
+    _selectedToolbarItem = item;
+    if (shapeMenuIndex >= 0)
+        _selectedShapeMenuIndex = shapeMenuIndex;
+    if (sketchMenuIndex >= 0)
+        _selectedSketchMenuIndex = sketchMenuIndex;
+    showToolbarSelection();
+}
+
+void CanvasToolbar::showToolbarSelection() {
     if (!_toolbar)
         return;
     _toolbar->setSelectedItemIdentifier(_selectedToolbarItem);
@@ -257,11 +307,4 @@ void plView::showToolbarSelection() {
         _sketchToolbarButton->selectItemAtIndex(_selectedSketchMenuIndex);
 }
 
-bool plView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && _document.isTextEditorEnabled() &&
-        pw::isTypedKey(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    return kvOverlayView::event(event);
-}
+} // namespace pw

@@ -79,10 +79,10 @@ void BM_SaveWithRefusedPictures(benchmark::State& state) {
     for (auto _ : state) {
         document.documentProperty().setDocumentWidth(width += 1.0f);
         document.updateChangeCount(pf::Document::Change::Done);
-        QString error;
-        if (!document.saveToFile(folder.filePath("Drawing.plotdoc"), MyDocument::documentType(),
-                                 &error))
-            state.SkipWithError(qPrintable(error));
+        const pf::Result<void> saved =
+            document.saveToFile(folder.filePath("Drawing.plotdoc"), MyDocument::documentType());
+        if (!saved)
+            state.SkipWithError(qPrintable(saved.error()));
     }
 }
 BENCHMARK(BM_SaveWithRefusedPictures)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -35,9 +35,9 @@ std::unique_ptr<MyDocument> drawing() {
 }
 
 void save(benchmark::State& state, MyDocument& document, const QString& path) {
-    QString error;
-    if (!document.saveToFile(path, MyDocument::documentType(), &error))
-        state.SkipWithError(qPrintable(error));
+    if (const pf::Result<void> saved = document.saveToFile(path, MyDocument::documentType());
+        !saved)
+        state.SkipWithError(qPrintable(saved.error()));
 }
 
 void BM_EncodeArchive(benchmark::State& state) {
@@ -52,9 +52,8 @@ void BM_EncodeArchive(benchmark::State& state) {
 
 void BM_DrawPreview(benchmark::State& state) {
     const std::unique_ptr<MyDocument> document = drawing();
-    QString error;
     for (auto _ : state)
-        benchmark::DoNotOptimize(document->previewPdf(&error));
+        benchmark::DoNotOptimize(document->previewPdf());
 }
 
 // The preview's two halves: recorded on the main thread, then written as PDF (on workers in a
@@ -99,9 +98,9 @@ void BM_SaveUnchanged(benchmark::State& state) {
 }
 
 void openPackage(benchmark::State& state, MyDocument& document, const QString& path) {
-    QString error;
-    if (!document.readFromFile(path, MyDocument::documentType(), &error))
-        state.SkipWithError(qPrintable(error));
+    if (const pf::Result<void> read = document.readFromFile(path, MyDocument::documentType());
+        !read)
+        state.SkipWithError(qPrintable(read.error()));
 }
 
 // Opened and saved elsewhere, as a user does with "Save As" straight after opening.

@@ -24,11 +24,11 @@ void startProgram() {
     static pw::ProgramStart program;
 }
 
-bool saveGeneratedDrawing(int elements, const QString& path, QString* error) {
+pf::Result<void> saveGeneratedDrawing(int elements, const QString& path) {
     MyDocument document;
     pwbench::setGeneratedPage(document.documentProperty());
     pwbench::appendGeneratedShapes(document.database(), elements);
-    return document.saveToFile(path, MyDocument::documentType(), error);
+    return document.saveToFile(path, MyDocument::documentType());
 }
 
 void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
@@ -36,9 +36,8 @@ void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
     const int elements = int(state.range(0));
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Drawing.plotdoc"));
-    QString error;
-    if (!saveGeneratedDrawing(elements, package, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (const pf::Result<void> saved = saveGeneratedDrawing(elements, package); !saved) {
+        state.SkipWithError(qPrintable(saved.error()));
         return;
     }
     const std::optional<double> startKiB = pwbench::startPeakKiB(state);
@@ -47,8 +46,10 @@ void BM_PeakMemoryOfOpeningAndExportingPdf(benchmark::State& state) {
     const double start = *startKiB;
     for (auto _ : state) {
         MyDocument document;
-        if (!document.readFromFile(package, MyDocument::documentType(), &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const pf::Result<void> read =
+                document.readFromFile(package, MyDocument::documentType());
+            !read) {
+            state.SkipWithError(qPrintable(read.error()));
             return;
         }
         pw::DrawingExporter(document.database(), document.documentProperty(),

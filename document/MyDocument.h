@@ -160,21 +160,20 @@ public:
                                                      QString* error) override;
     // The archive the package's "Plotwright" entry holds, and the page preview.
     QByteArray archivedContents() const;
-    QByteArray previewPdf(QString* error);
+    pf::Result<QByteArray> previewPdf();
     // The page preview of the drawing `archive` encodes: the one last drawn, written or read
     // with that very archive, or else a new one (previewPdf), kept for the next save.
-    QByteArray previewPdfOfArchive(const QByteArray& archive, QString* error);
+    pf::Result<QByteArray> previewPdfOfArchive(const QByteArray& archive);
     // Whether a save will probably keep the last preview: one is held and nothing was edited
     // since. Only the speed depends on it: a save compares the archives either way.
     bool previewMayBeKept() const;
     // The archive and the preview of a save that draws it, made at the same time.
-    std::pair<QByteArray, QByteArray> archiveAndPreviewTogether(QString* error);
+    pf::Result<std::pair<QByteArray, QByteArray>> archiveAndPreviewTogether();
 
     // --- PDF, EPS, Illustrator and SVG files opened as new drawings (MyDocumentImport.cpp) ---
     static std::vector<pf::DocumentType> importDocumentTypes();
     static bool isImportTypeName(const QString& typeName);
-    bool readFromImportedFile(const pf::FileWrapper& wrapper, const QString& typeName,
-                              QString* error);
+    pf::Result<void> readFromImportedFile(const pf::FileWrapper& wrapper, const QString& typeName);
 
     // --- Templates (MyDocumentTemplates.cpp) ---
     // Shows a message: a title and its text. Tests replace the default message box.

@@ -148,19 +148,19 @@ int generate(int count, const QString& folder) {
     pwbench::setGeneratedPage(document.documentProperty());
     pwbench::appendGeneratedShapes(document.database(), count);
     const QString stem = QDir(folder).filePath(QStringLiteral("drawing-%1").arg(count));
-    QString error;
-    if (!document.saveToFile(stem + ".plotdoc", MyDocument::documentType(), &error))
-        return failed(error);
+    if (const pf::Result<void> saved =
+            document.saveToFile(stem + ".plotdoc", MyDocument::documentType());
+        !saved)
+        return failed(saved.error());
     exporterOf(document).exportImage(stem + ".pdf", pw::DrawingExporter::PDFType, {}, false);
     return writeSvg(document.database(), stem + ".svg") ? 0 : failed(stem + ".svg");
 }
 
 bool open(MyDocument& document, const QString& path) {
-    QString error;
-    if (document.readFromFile(path, MyDocument::documentType(), &error))
-        return true;
-    failed(error);
-    return false;
+    const pf::Result<void> read = document.readFromFile(path, MyDocument::documentType());
+    if (!read)
+        failed(read.error());
+    return read.ok();
 }
 
 // With `edited`, one shape's fill changes first: the package then differs from the one read, so
@@ -177,8 +177,8 @@ int saveOpen(const QString& from, const QString& to, bool edited) {
                 break;
             }
     }
-    QString error;
-    return document.saveToFile(to, MyDocument::documentType(), &error) ? 0 : failed(error);
+    const pf::Result<void> saved = document.saveToFile(to, MyDocument::documentType());
+    return saved ? 0 : failed(saved.error());
 }
 
 int exportTo(const QString& from, const QString& to, bool png) {

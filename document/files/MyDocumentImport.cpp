@@ -47,20 +47,18 @@ bool MyDocument::isImportTypeName(const QString& typeName) {
 
 // The document keeps the imported file's name only for its title: its type is not writable, so
 // the first save asks where, proposing that name, and nothing is written beside the file.
-// Failures are told here; the empty error keeps the caller from telling them again.
-bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QString& typeName,
-                                      QString* error) {
-    error->clear();
+// Failures are told here; the empty message keeps the caller from telling them again.
+pf::Result<void> MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper,
+                                                  const QString& typeName) {
+    const pf::Failure toldTheUser;
     pw::VectorImporter* importer = pw::vectorImporter();
     const bool isSvg = typeName.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
     if (isSvg && (!importer || !importer->isWebkitSupportingSVG())) {
         pw::ImportAlerts::svgSupportAlert();
-        return false;
+        return toldTheUser;
     }
-    if (!importer) {
-        *error = pf::localizedString("This program does not open files of this kind.");
-        return false;
-    }
+    if (!importer)
+        return pf::Failure{pf::localizedString("This program does not open files of this kind.")};
     std::unique_ptr<pw::VectorImport> import = importer->importFor(*this);
     // An SVG read from its file may draw the images beside it.
     const bool taken = isSvg && !fileName().isEmpty()
@@ -69,11 +67,11 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
     if (!taken) {
         if (!import->problem().isEmpty())
             pw::ImportAlerts::cannotOpenAlert(import->problem());
-        return false;
+        return toldTheUser;
     }
     if (!pw::ImportAlerts::mayParse(*import) || !parsedBehindProgress(*import)) {
         import->displayErrors();
-        return false;
+        return toldTheUser;
     }
     if (std::shared_ptr<plDatabaseElement> group =
             plDatabaseGroup::groupCreateFromElements(import->databaseElements()))
@@ -92,5 +90,5 @@ bool MyDocument::readFromImportedFile(const pf::FileWrapper& wrapper, const QStr
     });
     if (canvasIsUp())
         setNeedToUpdateEverything();
-    return true;
+    return {};
 }

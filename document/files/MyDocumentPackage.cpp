@@ -24,8 +24,6 @@
 #include "platform/services/Localization.h"
 #include "platform/services/WorkerThreads.h"
 
-#include <tuple>
-
 namespace {
 
 const char* const SettingsKey = "DocumentProperty";
@@ -78,25 +76,21 @@ QString previewFailure(const QString& reason) {
     return pf::localizedString("The preview of the drawing could not be made: %1").arg(reason);
 }
 
-// The preview's PDF written from its recording (on any thread); none, with the message in
-// `error`, when it failed.
-QByteArray previewOrFailure(const pf::Result<QByteArray>& written, QString* error) {
-    if (!written) {
-        *error = previewFailure(written.error());
-        return {};
-    }
+// The preview's PDF written from its recording (on any thread), or why it is not there as the
+// user reads it.
+pf::Result<QByteArray> previewOrFailure(const pf::Result<QByteArray>& written) {
+    if (!written)
+        return pf::Failure{previewFailure(written.error())};
     return written.value();
 }
 
-// The page preview recorded, its PDF to be written; none with the reason in `error`.
-std::optional<pf::RecordedPdf> previewRecording(plDatabase& database,
-                                                const plDocumentProperty& settings,
-                                                QString* error) {
+// The page preview recorded, its PDF to be written.
+pf::Result<pf::RecordedPdf> previewRecording(plDatabase& database,
+                                             const plDocumentProperty& settings) {
     try {
         return pw::DrawingExporter(database, settings).pagePdfRecording();
     } catch (const pw::ExportError& failure) {
-        *error = previewFailure(failure.message());
-        return std::nullopt;
+        return pf::Failure{previewFailure(failure.message())};
     }
 }
 
@@ -138,8 +132,11 @@ pf::DocumentType pw::DrawingPackage::documentType() {
 
 bool MyDocument::readFromFileWrapper(const pf::FileWrapper& wrapper, const QString& typeName,
                                      QString* error) {
-    if (isImportTypeName(typeName))
-        return readFromImportedFile(wrapper, typeName, error);
+    if (isImportTypeName(typeName)) {
+        const pf::Result<void> imported = readFromImportedFile(wrapper, typeName);
+        *error = imported ? QString() : imported.error();
+        return imported.ok();
+    }
     if (!isPackageTypeName(typeName)) {
         *error = pf::localizedString("This program does not open files of this kind.");
         return false;
@@ -223,19 +220,20 @@ QByteArray MyDocument::archivedContents() const {
     return encodedContents(*_documentProperty, *_database).data();
 }
 
-QByteArray MyDocument::previewPdf(QString* error) {
-    const std::optional<pf::RecordedPdf> recorded =
-        previewRecording(*_database, *_documentProperty, error);
-    return recorded ? previewOrFailure(recorded->pdfData(), error) : QByteArray();
+pf::Result<QByteArray> MyDocument::previewPdf() {
+    const pf::Result<pf::RecordedPdf> recorded = previewRecording(*_database, *_documentProperty);
+    if (!recorded)
+        return pf::Failure{recorded.error()};
+    return previewOrFailure(recorded->pdfData());
 }
 
-QByteArray MyDocument::previewPdfOfArchive(const QByteArray& archive, QString* error) {
+pf::Result<QByteArray> MyDocument::previewPdfOfArchive(const QByteArray& archive) {
     const size_t hash = archiveHash(archive);
     if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
         return _lastPreview.preview;
-    QByteArray preview = previewPdf(error);
-    if (!preview.isEmpty())
-        _lastPreview = {hash, archive.size(), preview};
+    pf::Result<QByteArray> preview = previewPdf();
+    if (preview && !preview->isEmpty())
+        _lastPreview = {hash, archive.size(), *preview};
     return preview;
 }
 
@@ -247,13 +245,11 @@ bool MyDocument::previewMayBeKept() const {
 // drawing; then one worker writes the encoded values out while another writes the preview's PDF
 // from its recording. This thread waits for both: the recording shows the drawing's own pictures
 // and fonts, which nothing may change meanwhile, and it is let go here.
-std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString* error) {
+pf::Result<std::pair<QByteArray, QByteArray>> MyDocument::archiveAndPreviewTogether() {
     const pf::WorkerResult<QByteArray> writing = pf::WorkerThreads::background().run(
         encodedContents(*_documentProperty, *_database),
         [](const pf::EncodedArchive& encoded) { return encoded.data(); });
-    QString drawingError;
-    const std::optional<pf::RecordedPdf> recorded =
-        previewRecording(*_database, *_documentProperty, &drawingError);
+    const pf::Result<pf::RecordedPdf> recorded = previewRecording(*_database, *_documentProperty);
     // Declared after the recording: the handle waits for the worker before the recording goes.
     pf::WorkerResult<pf::Result<QByteArray>> previewing;
     if (recorded)
@@ -262,15 +258,15 @@ std::pair<QByteArray, QByteArray> MyDocument::archiveAndPreviewTogether(QString*
     QByteArray archive = writing.get();
     const size_t hash = archiveHash(archive);
     if (_lastPreview.archiveSize == archive.size() && _lastPreview.archiveHash == hash)
-        return {std::move(archive), _lastPreview.preview};
-    QByteArray drawn;
-    if (previewing.valid())
-        drawn = previewOrFailure(previewing.get(), &drawingError);
-    if (drawn.isEmpty())
-        *error = drawingError;
-    else
-        _lastPreview = {hash, archive.size(), drawn};
-    return {std::move(archive), std::move(drawn)};
+        return std::pair{std::move(archive), _lastPreview.preview};
+    if (!recorded)
+        return pf::Failure{recorded.error()};
+    pf::Result<QByteArray> drawn = previewOrFailure(previewing.get());
+    if (!drawn)
+        return pf::Failure{drawn.error()};
+    if (!drawn->isEmpty())
+        _lastPreview = {hash, archive.size(), *drawn};
+    return std::pair{std::move(archive), std::move(drawn).value()};
 }
 
 std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& typeName,
@@ -280,22 +276,29 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
         return std::nullopt;
     }
     QByteArray archive;
-    QByteArray preview;
+    pf::Result<QByteArray> preview = QByteArray();
     // A picture whose stored form could not be made refuses to be archived empty.
     try {
         KVImage::makeStoredForms(picturesOf(*_database));
         if (previewMayBeKept()) {
             archive = archivedContents();
-            preview = previewPdfOfArchive(archive, error);
+            preview = previewPdfOfArchive(archive);
+        } else if (auto both = archiveAndPreviewTogether()) {
+            archive = std::move(both->first);
+            preview = std::move(both->second);
         } else {
-            std::tie(archive, preview) = archiveAndPreviewTogether(error);
+            preview = pf::Failure{both.error()};
         }
     } catch (const pf::ArchiveError& failure) {
         *error = pf::localizedString("The drawing could not be saved: %1")
                      .arg(QString::fromUtf8(failure.what()));
         return std::nullopt;
     }
-    if (preview.isEmpty())
+    if (!preview) {
+        *error = preview.error();
+        return std::nullopt;
+    }
+    if (preview->isEmpty())
         return std::nullopt;
     pf::FileWrapper package = pf::FileWrapper::directory();
     QStringList fontsLeftOut;
@@ -309,7 +312,7 @@ std::optional<pf::FileWrapper> MyDocument::fileWrapperOfType(const QString& type
                 .arg((pw::KeptFontsEntry::MaxSize >> 20) - 1)
                 .arg(fontsLeftOut.join(QStringLiteral(", "))));
     package.addRegularFile(QString::fromLatin1(ArchiveEntry), std::move(archive));
-    package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview));
+    package.addRegularFileAtPath(QString::fromLatin1(PreviewEntry), std::move(preview).value());
     if (!fonts.isEmpty())
         package.addRegularFileAtPath(QString::fromLatin1(pw::KeptFontsEntry::Path),
                                      std::move(fonts));

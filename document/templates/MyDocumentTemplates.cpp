@@ -80,15 +80,14 @@ bool MyDocument::saveAsTemplate(const QString& name,
     }
     if (TemplateChooser::templateURLforName(name) && !(confirmReplace && confirmReplace(name)))
         return false;
-    QString error;
-    if (!TemplateChooser::beSureTemplateFolderExist()) {
-        error = pf::localizedString("The templates folder could not be made.");
-    } else if (writeToFile(TemplateChooser::urlforNewTemplateWithName(name), documentType(),
-                           &error)) {
+    const pf::Result<void> written =
+        TemplateChooser::beSureTemplateFolderExist()
+            ? writeToFile(TemplateChooser::urlforNewTemplateWithName(name), documentType())
+            : pf::Failure{pf::localizedString("The templates folder could not be made.")};
+    if (written)
         return true;
-    }
     alert(title, pf::localizedString("The template “%1” could not be saved.").arg(name) + '\n' +
-                     error);
+                     written.error());
     return false;
 }
 

@@ -37,9 +37,9 @@ pf::Result<void> writePredefinedTemplates(const QString& folder) {
         settings.setBottomMargin(paper.margin);
         const QString path = folder + '/' + QString::fromUtf8(paper.name) + '.' +
                              QLatin1String(MyDocument::PackageExtension);
-        QString error;
-        if (!document.writeToFile(path, MyDocument::documentType(), &error))
-            return pf::Failure{error};
+        if (pf::Result<void> written = document.writeToFile(path, MyDocument::documentType());
+            !written)
+            return written;
     }
     return {};
 }

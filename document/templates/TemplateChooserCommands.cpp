@@ -20,13 +20,12 @@ pf::Document* TemplateChooser::newDocumentFromTemplate(pf::DocumentController& c
         return nullptr;
     std::unique_ptr<pf::Document> document = type->makeDocument();
     document->setFileType(*type);
-    QString error;
-    if (!document->readFromFile(url, *type, &error)) {
+    if (const pf::Result<void> read = document->readFromFile(url, *type); !read) {
         controller.interaction().presentError(
             nullptr,
             pf::localizedString("The document “%1” could not be opened.")
                 .arg(QFileInfo(url).fileName()),
-            error);
+            read.error());
         return nullptr;
     }
     pf::Document* added = controller.addDocument(std::move(document));

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 namespace pw {
@@ -552,26 +553,25 @@ bool validPairs(const std::vector<double>& values, size_t most) {
     return true;
 }
 
+pf::Failure failure(const std::string& reason) {
+    return pf::Failure{QString::fromStdString(reason)};
+}
+
 } // namespace
 
-std::optional<PdfCalculatorFunction>
-PdfCalculatorFunction::compile(const std::string& program, std::vector<double> domain,
-                               std::vector<double> range, std::string* error) {
-    const auto failed = [error](std::string reason) -> std::optional<PdfCalculatorFunction> {
-        if (error)
-            *error = std::move(reason);
-        return std::nullopt;
-    };
+pf::Result<PdfCalculatorFunction> PdfCalculatorFunction::compile(const std::string& program,
+                                                                 std::vector<double> domain,
+                                                                 std::vector<double> range) {
     if (!validPairs(domain, MaxInputs))
-        return failed("the domain is no list of intervals");
+        return failure("the domain is no list of intervals");
     if (!validPairs(range, MaxOutputs))
-        return failed("the range is no list of intervals");
+        return failure("the range is no list of intervals");
     if (program.size() > MaxProgramBytes)
-        return failed("the program is too long");
+        return failure("the program is too long");
     Compiler compiler(program);
     std::optional<std::vector<Instruction>> code = compiler.program();
     if (!code)
-        return failed(compiler.error);
+        return failure(compiler.error);
     PdfCalculatorFunction function;
     function._code = std::move(*code);
     function._domain = std::move(domain);
@@ -579,23 +579,18 @@ PdfCalculatorFunction::compile(const std::string& program, std::vector<double> d
     return function;
 }
 
-std::optional<PdfCalculatorFunction> PdfCalculatorFunction::read(QPDFObjectHandle stream,
-                                                                 std::string* error) {
-    if (!stream.isStream()) {
-        if (error)
-            *error = "the function is no stream";
-        return std::nullopt;
-    }
+pf::Result<PdfCalculatorFunction> PdfCalculatorFunction::read(QPDFObjectHandle stream) {
+    if (!stream.isStream())
+        return failure("the function is no stream");
     QPDFObjectHandle dictionary = stream.getDict();
     const PdfStreamData text = PdfStreamData::decoded(stream, int64_t(MaxProgramBytes) + 1);
     return compile(text.bytes,
                    finiteNumbers(dictionary.getKey("/Domain")).value_or(std::vector<double>{}),
-                   finiteNumbers(dictionary.getKey("/Range")).value_or(std::vector<double>{}),
-                   error);
+                   finiteNumbers(dictionary.getKey("/Range")).value_or(std::vector<double>{}));
 }
 
-std::optional<std::vector<double>> PdfCalculatorFunction::evaluate(std::span<const double> inputs,
-                                                                   std::string* error) const {
+pf::Result<std::vector<double>>
+PdfCalculatorFunction::evaluate(std::span<const double> inputs) const {
     std::vector<Value> stack;
     stack.reserve(MaxStack);
     for (size_t i = 0; i < this->inputs(); ++i) {
@@ -617,10 +612,8 @@ std::optional<std::vector<double>> PdfCalculatorFunction::evaluate(std::span<con
             results[k] = std::clamp(value.number(), _range[2 * k], _range[2 * k + 1]);
         }
         return results;
-    } catch (const RunError& failure) {
-        if (error)
-            *error = failure.reason;
-        return std::nullopt;
+    } catch (const RunError& failed) {
+        return failure(failed.reason);
     }
 }
 

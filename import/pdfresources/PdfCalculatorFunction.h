@@ -2,9 +2,10 @@
 // into a flat program and run by a small interpreter bounded in steps and stack.
 #pragma once
 
+#include "platform/services/Result.h"
+
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -24,25 +25,21 @@ public:
     static constexpr size_t MaxOutputs = 32;
 
     // The program text ("{ ... }") with the domain (two numbers per input) and the range (two
-    // per output); nothing, with the reason in `error`, for a text that is no program of the
-    // calculator's operators or that passes a bound.
-    static std::optional<PdfCalculatorFunction> compile(const std::string& program,
-                                                        std::vector<double> domain,
-                                                        std::vector<double> range,
-                                                        std::string* error = nullptr);
+    // per output); a failure saying why for a text that is no program of the calculator's
+    // operators or that passes a bound.
+    static pf::Result<PdfCalculatorFunction>
+    compile(const std::string& program, std::vector<double> domain, std::vector<double> range);
     // The same from a function stream (/FunctionType 4 with /Domain and /Range).
-    static std::optional<PdfCalculatorFunction> read(QPDFObjectHandle stream,
-                                                     std::string* error = nullptr);
+    static pf::Result<PdfCalculatorFunction> read(QPDFObjectHandle stream);
 
     size_t inputs() const { return _domain.size() / 2; }
     size_t outputs() const { return _range.size() / 2; }
 
     // The outputs for the inputs (each clipped to the domain; missing ones count as its start),
-    // clipped to the range; nothing, with the reason in `error`, when the program fails (an
-    // operand missing or of the wrong type, a division by zero, the stack or the steps
-    // exhausted, too few results).
-    std::optional<std::vector<double>> evaluate(std::span<const double> inputs,
-                                                std::string* error = nullptr) const;
+    // clipped to the range; a failure saying why when the program fails (an operand missing or
+    // of the wrong type, a division by zero, the stack or the steps exhausted, too few
+    // results).
+    pf::Result<std::vector<double>> evaluate(std::span<const double> inputs) const;
 
     // One step of the compiled program: a value to push, an operator, or a jump.
     enum class Op : unsigned char;

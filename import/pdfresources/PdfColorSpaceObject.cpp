@@ -134,6 +134,16 @@ std::array<float, 4> fallbackComponents(PdfColorSpace::Model alternate,
     return {};
 }
 
+// Why `program` fails at no tint or at full tint; empty when it runs at both.
+QString failureAtEndTints(const PdfCalculatorFunction& program, size_t colourants) {
+    for (double tint : {0.0, 1.0})
+        if (const pf::Result<std::vector<double>> tried =
+                program.evaluate(std::vector<double>(colourants, tint));
+            !tried)
+            return tried.error();
+    return {};
+}
+
 // The tints through a PostScript calculator program into the alternate space. A program that
 // cannot be read, or fails at no tint or at full tint, is reported once; a colour it fails on
 // takes the fallback.
@@ -142,18 +152,14 @@ std::optional<PdfColorSpace> calculatorTintSpace(QPDFObjectHandle function,
                                                  const std::string& family, KVPDFDatabase& store) {
     const size_t outputs = size_t(alternate.numberOfComponents());
     const PdfColorSpace::Model model = alternate.model();
-    std::string problem;
-    std::optional<PdfCalculatorFunction> program = PdfCalculatorFunction::read(function, &problem);
-    if (program && (program->inputs() != colourants || program->outputs() != outputs)) {
-        problem = "the program's inputs or outputs do not match the colour space";
-        program.reset();
-    }
-    for (double tint : {0.0, 1.0})
-        if (program && !program->evaluate(std::vector<double>(colourants, tint), &problem))
-            break;
-    if (!problem.empty())
+    pf::Result<PdfCalculatorFunction> program = PdfCalculatorFunction::read(function);
+    if (program && (program->inputs() != colourants || program->outputs() != outputs))
+        program = pf::Failure{
+            QStringLiteral("the program's inputs or outputs do not match the colour space")};
+    const QString problem = program ? failureAtEndTints(*program, colourants) : program.error();
+    if (!problem.isEmpty())
         store.addError(pf::localizedString("Tint transform of colorspace %1 failed: %2")
-                           .arg(QString::fromUtf8(family.substr(1)), QString::fromStdString(problem)));
+                           .arg(QString::fromUtf8(family.substr(1)), problem));
     if (!program)
         return PdfColorSpace::mapped(alternate, int(colourants),
                                      [model, colourants](std::span<const float, 4> tints) {
@@ -165,7 +171,7 @@ std::optional<PdfColorSpace> calculatorTintSpace(QPDFObjectHandle function,
          colourants, outputs](std::span<const float, 4> tints) {
             std::array<double, 4> inputs{};
             std::copy_n(tints.begin(), colourants, inputs.begin());
-            const std::optional<std::vector<double>> mapped =
+            const pf::Result<std::vector<double>> mapped =
                 program->evaluate(std::span<const double>(inputs.data(), colourants));
             if (!mapped)
                 return fallbackComponents(model, tints, colourants);

@@ -105,7 +105,7 @@ std::optional<PdfShadingFunction> PdfShadingFunction::readOne(QPDFObjectHandle f
 }
 
 std::optional<PdfShadingFunction> PdfShadingFunction::readCalculator(QPDFObjectHandle stream) {
-    std::optional<PdfCalculatorFunction> calculator = PdfCalculatorFunction::read(stream);
+    pf::Result<PdfCalculatorFunction> calculator = PdfCalculatorFunction::read(stream);
     if (!calculator || calculator->inputs() != 1)
         return std::nullopt;
     PdfShadingFunction function;
@@ -229,7 +229,7 @@ std::vector<double> PdfShadingFunction::at(double t, bool fromBelow) const {
         return stitchedAt(x, fromBelow);
     case Kind::Calculator: {
         const double input[] = {x};
-        return _calculator->evaluate(input).value_or(
+        return _calculator->evaluate(input).valueOr(
             std::vector<double>(_calculator->outputs(), 0.0));
     }
     case Kind::Joined: {

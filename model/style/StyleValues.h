@@ -1,5 +1,6 @@
-// The small values an element's style is made of: its stroke, shadow, gradient, arrows and
-// image controls, each with the value a new style has.
+// The small values an element's style is made of: its stroke, blending, shadow, gradient, arrows
+// and image controls, each with the value a new style has (its fill's values, which hold
+// objects, are in StyleFillValues.h).
 #pragma once
 
 #include "platform/graphics/Point.h"
@@ -28,6 +29,13 @@ struct StrokeStyle {
     int lineCap = 0;
     int lineJoin = 0;
     int lineDash = 1;
+};
+
+// Mode as the code documents hold (0..15 as pf::BlendMode, others draw as normal); opacity is
+// the element's alpha, 0..1.
+struct BlendStyle {
+    int mode = 0;
+    float opacity = 1.0f;
 };
 
 // Angle in degrees counter-clockwise from +x; offset and blur in points at 72 dpi.

@@ -99,16 +99,16 @@ void plAttribute::copyInto(plAttribute& target) const {
     for (const char16_t* key : ColorKeys)
         target.willChangeValueForKey(key);
     target._shadowColor = _shadowColor;
-    target._fillColor = _fillColor;
+    target._fill.color = _fill.color;
     target._strokeColor = _strokeColor;
-    target._tintedImageColor = _tintedImageColor;
+    target._fill.tintedImageColor = _fill.tintedImageColor;
     target._gradientColor1 = _gradientColor1;
     target._gradientColor2 = _gradientColor2;
     for (const char16_t* key : ColorKeys)
         target.didChangeValueForKey(key);
 
-    target._validImageCache = false;
-    target.changeColorprofile(_fillColor.softproofProfile());
+    target._imageFill.validCache = false;
+    target.changeColorprofile(_fill.color.softproofProfile());
 }
 
 // The setters are called directly, in the order of the keys, rather than found by key name: a
@@ -117,21 +117,21 @@ void plAttribute::copyInto(plAttribute& target) const {
 void plAttribute::setPlainValuesOn(plAttribute& target) const {
     target.setLayer(_layer);
     target.setStrokeWidth(_stroke.width);
-    target.setOpacity(_opacity);
+    target.setOpacity(_blend.opacity);
     target.setLineCapStyle(_stroke.lineCap);
     target.setLineJoinStyle(_stroke.lineJoin);
     target.setLineDashStyle(_stroke.lineDash);
-    target.setFillMode(_fillMode);
-    target.setBlendMode(_blendMode);
+    target.setFillMode(_fill.mode);
+    target.setBlendMode(_blend.mode);
     target.setHasShadow(_shadow.visible);
     target.setShadowAngle(_shadow.angle);
     target.setShadowOffset(_shadow.offset);
     target.setShadowBlur(_shadow.blur);
     target.setShadowOpacity(_shadow.opacity);
-    target.setFillImage(_fillImage);
-    target.setImageFillStyle(_imageFillStyle);
-    target.setFillText(_fillText);
-    target.setHasFillText(_hasFillText);
+    target.setFillImage(_imageFill.image);
+    target.setImageFillStyle(_imageFill.style);
+    target.setFillText(_fillText.text);
+    target.setHasFillText(_fillText.visible);
     target.setGradientType(_gradient.type);
     target.setGradientStartPoint(_gradient.start);
     target.setGradientEndPoint(_gradient.end);
@@ -168,7 +168,7 @@ void plAttribute::setStrokeWidth(float width) {
 }
 
 void plAttribute::setOpacity(float opacity) {
-    storeValue(u"opacity", _opacity, opacity);
+    storeValue(u"opacity", _blend.opacity, opacity);
 }
 
 void plAttribute::setLineCapStyle(int style) {
@@ -184,15 +184,15 @@ void plAttribute::setLineDashStyle(int style) {
 }
 
 void plAttribute::setFillMode(int mode) {
-    storeValue(u"fillMode", _fillMode, mode);
+    storeValue(u"fillMode", _fill.mode, mode);
 }
 
 void plAttribute::setBlendMode(int mode) {
-    storeValue(u"blendMode", _blendMode, mode);
+    storeValue(u"blendMode", _blend.mode, mode);
 }
 
 int plAttribute::CGBlendMode() const {
-    return static_cast<int>(pf::blendModeFromCode(_blendMode));
+    return static_cast<int>(pf::blendModeFromCode(_blend.mode));
 }
 
 void plAttribute::setHasShadow(bool hasShadow) {
@@ -296,7 +296,7 @@ void plAttribute::setShadowColor(const pf::Color& color) {
 }
 
 void plAttribute::setFillColor(const pf::Color& color) {
-    setOwnedColor(u"fillColor", _fillColor, color);
+    setOwnedColor(u"fillColor", _fill.color, color);
 }
 
 void plAttribute::setStrokeColor(const pf::Color& color) {
@@ -304,7 +304,7 @@ void plAttribute::setStrokeColor(const pf::Color& color) {
 }
 
 void plAttribute::setTintedImageColor(const pf::Color& color) {
-    setOwnedColor(u"tintedImageColor", _tintedImageColor, color);
+    setOwnedColor(u"tintedImageColor", _fill.tintedImageColor, color);
 }
 
 void plAttribute::setGradientColor1(const pf::Color& color) {
@@ -316,22 +316,22 @@ void plAttribute::setGradientColor2(const pf::Color& color) {
 }
 
 void plAttribute::changeColorprofile(const std::shared_ptr<KVColorProfile>& profile) {
-    for (KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
+    for (KVColor* color : {&_shadowColor, &_fill.color, &_strokeColor, &_fill.tintedImageColor,
                            &_gradientColor1, &_gradientColor2})
         color->setSoftproofProfile(profile);
 }
 
 bool plAttribute::hasColorprofile(const std::shared_ptr<KVColorProfile>& profile) const {
-    for (const KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
-                                 &_gradientColor1, &_gradientColor2})
+    for (const KVColor* color : {&_shadowColor, &_fill.color, &_strokeColor,
+                                 &_fill.tintedImageColor, &_gradientColor1, &_gradientColor2})
         if (color->softproofProfile() != profile)
             return false;
     return true;
 }
 
 void plAttribute::prepareSoftproofColors() const {
-    for (const KVColor* color : {&_shadowColor, &_fillColor, &_strokeColor, &_tintedImageColor,
-                                 &_gradientColor1, &_gradientColor2})
+    for (const KVColor* color : {&_shadowColor, &_fill.color, &_strokeColor,
+                                 &_fill.tintedImageColor, &_gradientColor1, &_gradientColor2})
         if (!color->hasSoftproofColor())
             color->rebuildSoftproofColor();
 }
@@ -339,29 +339,29 @@ void plAttribute::prepareSoftproofColors() const {
 // --- Owned objects and setters with side effects. ---
 
 void plAttribute::setFillImage(const std::shared_ptr<KVImage>& image) {
-    changeValueForKey(u"fillImage", [&] { _fillImage = image ? image->copy() : nullptr; });
-    _validImageCache = false;
+    changeValueForKey(u"fillImage", [&] { _imageFill.image = image ? image->copy() : nullptr; });
+    _imageFill.validCache = false;
 }
 
 void plAttribute::setImageFillStyle(int style) {
-    storeValue(u"imageFillStyle", _imageFillStyle, style);
-    _validImageCache = false;
+    storeValue(u"imageFillStyle", _imageFill.style, style);
+    _imageFill.validCache = false;
 }
 
 void plAttribute::setValidImageCache(bool valid) {
     if (!valid && _textOnPath)
         _textOnPath->invalidateCache();
-    _validImageCache = valid;
+    _imageFill.validCache = valid;
 }
 
 void plAttribute::setFillText(const pf::AttributedString& text) {
-    storeValue(u"fillText", _fillText, text);
+    storeValue(u"fillText", _fillText.text, text);
 }
 
 void plAttribute::setHasFillText(bool hasFillText) {
-    if (hasFillText && _fillText.isEmpty())
+    if (hasFillText && _fillText.text.isEmpty())
         setFillText(pw::TextServices::defaultText());
-    storeValue(u"hasFillText", _hasFillText, hasFillText);
+    storeValue(u"hasFillText", _fillText.visible, hasFillText);
 }
 
 void plAttribute::setTextOnPath(const std::shared_ptr<KVTextOnPath>& textOnPath) {

@@ -4,6 +4,7 @@
 
 #include "model/color/KVColor.h"
 #include "model/core/kvObject.h"
+#include "model/style/StyleFillValues.h"
 #include "model/style/StyleValues.h"
 
 #include "platform/graphics/BlendMode.h"
@@ -97,7 +98,7 @@ public:
     float strokeWidth() const { return _stroke.width; }
     void setStrokeWidth(float width);
     // Element alpha, 0..1.
-    float opacity() const { return _opacity; }
+    float opacity() const { return _blend.opacity; }
     void setOpacity(float opacity);
     int lineCapStyle() const { return _stroke.lineCap; }
     void setLineCapStyle(int style);
@@ -109,10 +110,10 @@ public:
     const pw::StrokeStyle& stroke() const { return _stroke; }
 
     // --- Fill, blending and shadow. ---
-    int fillMode() const { return _fillMode; }
+    int fillMode() const { return _fill.mode; }
     void setFillMode(int mode);
-    int fillStyleMode() const { return _fillMode; }
-    int blendMode() const { return _blendMode; }
+    int fillStyleMode() const { return _fill.mode; }
+    int blendMode() const { return _blend.mode; }
     void setBlendMode(int mode);
     // The blend mode when it is 1..15, else 0 (normal).
     int CGBlendMode() const;
@@ -136,16 +137,16 @@ public:
     // --- Colours: as set, soft-proofed, and the owned objects. ---
     pf::Color shadowColor() const { return _shadowColor.originalColor(); }
     void setShadowColor(const pf::Color& color);
-    pf::Color fillColor() const { return _fillColor.originalColor(); }
+    pf::Color fillColor() const { return _fill.color.originalColor(); }
     void setFillColor(const pf::Color& color);
-    pf::Color CGfillColor() const { return _fillColor.color(); }
-    const KVColor& KVFillColor() const { return _fillColor; }
+    pf::Color CGfillColor() const { return _fill.color.color(); }
+    const KVColor& KVFillColor() const { return _fill.color; }
     pf::Color strokeColor() const { return _strokeColor.originalColor(); }
     void setStrokeColor(const pf::Color& color);
     pf::Color CGstrokeColor() const { return _strokeColor.color(); }
-    pf::Color tintedImageColor() const { return _tintedImageColor.originalColor(); }
+    pf::Color tintedImageColor() const { return _fill.tintedImageColor.originalColor(); }
     void setTintedImageColor(const pf::Color& color);
-    pf::Color CItintedImageColor() const { return _tintedImageColor.color(); }
+    pf::Color CItintedImageColor() const { return _fill.tintedImageColor.color(); }
     pf::Color gradientColor1() const { return _gradientColor1.originalColor(); }
     void setGradientColor1(const pf::Color& color);
     pf::Color ciGradientColor1() const { return _gradientColor1.color(); }
@@ -165,23 +166,23 @@ public:
 
     // --- Image fill. ---
     // The style's own image, or nullptr.
-    const std::shared_ptr<KVImage>& fillImage() const { return _fillImage; }
+    const std::shared_ptr<KVImage>& fillImage() const { return _imageFill.image; }
     // Stores a copy of `image` (nullptr for none) and marks the image cache stale.
     void setFillImage(const std::shared_ptr<KVImage>& image);
-    int imageFillStyle() const { return _imageFillStyle; }
+    int imageFillStyle() const { return _imageFill.style; }
     // Stores the style and marks the image cache stale.
     void setImageFillStyle(int style);
     // Whether the element's cached fill image is current; neither observed nor archived.
-    bool validImageCache() const { return _validImageCache; }
+    bool validImageCache() const { return _imageFill.validCache; }
     // Marking the cache stale also drops the text on path's layout cache.
     void setValidImageCache(bool valid);
     // True for fill modes 3 and 4, where the image controls apply.
-    bool showImage() const { return _fillMode == FillImage || _fillMode == FillTintedImage; }
+    bool showImage() const { return _fill.mode == FillImage || _fill.mode == FillTintedImage; }
 
     // --- Fill text. ---
-    const pf::AttributedString& fillText() const { return _fillText; }
+    const pf::AttributedString& fillText() const { return _fillText.text; }
     void setFillText(const pf::AttributedString& text);
-    bool hasFillText() const { return _hasFillText; }
+    bool hasFillText() const { return _fillText.visible; }
     // Turning text fill on while the fill text is empty first installs the default text.
     void setHasFillText(bool hasFillText);
 
@@ -272,25 +273,19 @@ private:
     void setPlainValuesOn(plAttribute& target) const;
 
     uint32_t _layer = 0;
-    float _opacity = 1.0f;
     pw::StrokeStyle _stroke;
-    int _fillMode = FillColor;
-    int _blendMode = 0;
+    pw::BlendStyle _blend;
+    pw::FillStyle _fill;
     pw::ShadowStyle _shadow;
     KVColor _shadowColor;
-    KVColor _fillColor;
     KVColor _strokeColor;
-    std::shared_ptr<KVImage> _fillImage; // owned: never shared with a caller's image
-    KVColor _tintedImageColor;
-    int _imageFillStyle = 0;
-    pf::AttributedString _fillText;
-    bool _hasFillText = false;
+    pw::ImageFill _imageFill;
+    pw::FillText _fillText;
     KVColor _gradientColor1;
     KVColor _gradientColor2;
     pw::GradientStyle _gradient;
     int _filterStyle = 1;
     pw::ArrowStyle _arrows;
-    bool _validImageCache = false;
     std::shared_ptr<KVTextOnPath> _textOnPath; // owned: never shared with a caller's object
     pw::ImageControls _imageControls;
     QString _composition;

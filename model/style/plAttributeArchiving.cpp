@@ -34,30 +34,30 @@ void decodeColor(pf::KeyedUnarchiver& coder, std::string_view key, KVColor& colo
 plAttribute::plAttribute(pf::KeyedUnarchiver& coder) : plAttribute() {
     setLayer(coder.decodeUInt32ForKey("Layer", _layer));
     setStrokeWidth(coder.decodeFloatForKey("StrokeWidth", _stroke.width));
-    setOpacity(coder.decodeFloatForKey("Opacity", _opacity));
+    setOpacity(coder.decodeFloatForKey("Opacity", _blend.opacity));
     setLineCapStyle(coder.decodeInt32ForKey("LineCapStyle", _stroke.lineCap));
     setLineJoinStyle(coder.decodeInt32ForKey("LineJoinStyle", _stroke.lineJoin));
     setLineDashStyle(coder.decodeInt32ForKey("LineDashStyle", _stroke.lineDash));
-    setFillMode(coder.decodeInt32ForKey("FillMode", _fillMode));
-    setBlendMode(coder.decodeInt32ForKey("BlendMode", _blendMode));
+    setFillMode(coder.decodeInt32ForKey("FillMode", _fill.mode));
+    setBlendMode(coder.decodeInt32ForKey("BlendMode", _blend.mode));
     setHasShadow(coder.decodeBoolForKey("HasShadow", _shadow.visible));
     setShadowAngle(coder.decodeFloatForKey("ShadowAngle", _shadow.angle));
     setShadowOffset(coder.decodeFloatForKey("ShadowOffset", _shadow.offset));
     setShadowBlur(coder.decodeFloatForKey("ShadowBlur", _shadow.blur));
     setShadowOpacity(coder.decodeFloatForKey("ShadowOpacity", _shadow.opacity));
     decodeColor(coder, "ShadowColor", _shadowColor);
-    decodeColor(coder, "FillColor", _fillColor);
+    decodeColor(coder, "FillColor", _fill.color);
     decodeColor(coder, "StrokeColor", _strokeColor);
     // Through the setters, which copy: an archive may refer to one object from two styles, and
     // each style must own its own.
     setFillImage(coder.decodeObjectOfClass<KVImage>("FillImage"));
-    decodeColor(coder, "TintedImageColor", _tintedImageColor);
-    setImageFillStyle(coder.decodeInt32ForKey("ImageFillStyle", _imageFillStyle));
+    decodeColor(coder, "TintedImageColor", _fill.tintedImageColor);
+    setImageFillStyle(coder.decodeInt32ForKey("ImageFillStyle", _imageFill.style));
     const std::shared_ptr<pf::AttributedString> fillText =
         coder.decodeObjectOfClass<pf::AttributedString>("FillText");
     setFillText(fillText ? *fillText : pf::AttributedString());
     setTextOnPath(coder.decodeObjectOfClass<KVTextOnPath>("TextOnPath"));
-    setHasFillText(coder.decodeBoolForKey("HasFillText", _hasFillText));
+    setHasFillText(coder.decodeBoolForKey("HasFillText", _fillText.visible));
     decodeColor(coder, "GradientColor1", _gradientColor1);
     decodeColor(coder, "GradientColor2", _gradientColor2);
     setGradientType(coder.decodeInt32ForKey("GradientType", _gradient.type));
@@ -76,7 +76,7 @@ plAttribute::plAttribute(pf::KeyedUnarchiver& coder) : plAttribute() {
     setSharpness(coder.decodeFloatForKey("Sharpness", _imageControls.sharpness));
     setSepia(coder.decodeFloatForKey("Sepia", _imageControls.sepia));
     setComposition(coder.decodeStringForKey("Composition", _composition));
-    _validImageCache = false;
+    _imageFill.validCache = false;
 }
 
 void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
@@ -86,26 +86,26 @@ void plAttribute::encodeWithCoder(pf::KeyedArchiver& coder) const {
     // Number objects, as readers of older archives expect.
     coder.encodeValue(pf::ArchiveValue(_layer), "Layer");
     coder.encodeFloat(_stroke.width, "StrokeWidth");
-    coder.encodeFloat(_opacity, "Opacity");
+    coder.encodeFloat(_blend.opacity, "Opacity");
     coder.encodeInt32(_stroke.lineCap, "LineCapStyle");
     coder.encodeInt32(_stroke.lineJoin, "LineJoinStyle");
     coder.encodeInt32(_stroke.lineDash, "LineDashStyle");
-    coder.encodeInt32(_fillMode, "FillMode");
-    coder.encodeInt32(_blendMode, "BlendMode");
+    coder.encodeInt32(_fill.mode, "FillMode");
+    coder.encodeInt32(_blend.mode, "BlendMode");
     coder.encodeBool(_shadow.visible, "HasShadow");
     coder.encodeFloat(_shadow.angle, "ShadowAngle");
     coder.encodeFloat(_shadow.offset, "ShadowOffset");
     coder.encodeFloat(_shadow.blur, "ShadowBlur");
     coder.encodeFloat(_shadow.opacity, "ShadowOpacity");
     color(_shadowColor, "ShadowColor");
-    color(_fillColor, "FillColor");
+    color(_fill.color, "FillColor");
     color(_strokeColor, "StrokeColor");
-    coder.encodeObject(_fillImage, "FillImage");
-    color(_tintedImageColor, "TintedImageColor");
-    coder.encodeInt32(_imageFillStyle, "ImageFillStyle");
-    coder.encodeBool(_hasFillText, "HasFillText");
-    if (_hasFillText)
-        coder.encodeUnsharedObject(_fillText, "FillText");
+    coder.encodeObject(_imageFill.image, "FillImage");
+    color(_fill.tintedImageColor, "TintedImageColor");
+    coder.encodeInt32(_imageFill.style, "ImageFillStyle");
+    coder.encodeBool(_fillText.visible, "HasFillText");
+    if (_fillText.visible)
+        coder.encodeUnsharedObject(_fillText.text, "FillText");
     else
         coder.encodeObject(nullptr, "FillText");
     coder.encodeObject(_textOnPath, "TextOnPath");

@@ -65,7 +65,7 @@ std::optional<pf::SolidPen> plAttribute::solidPen() const {
 }
 
 bool plAttribute::drawSetFillAttribute(pf::GraphicsContext& context) const {
-    if (_fillMode != FillColor)
+    if (_fill.mode != FillColor)
         return false;
     context.setFillColor(CGfillColor());
     return true;

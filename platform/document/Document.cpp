@@ -12,6 +12,18 @@
 
 namespace pf {
 
+namespace {
+
+// The subclass's reading of `wrapper`, as a result.
+Result<void> contentsRead(Document& document, const FileWrapper& wrapper, const QString& typeName) {
+    QString error;
+    if (document.readFromFileWrapper(wrapper, typeName, &error))
+        return {};
+    return Failure{error};
+}
+
+} // namespace
+
 Document::Document(QObject* parent) : QObject(parent) {
     connect(&_undoManager, &UndoManager::changed, this, [this] {
         updateWindow();
@@ -84,55 +96,50 @@ bool Document::initializeUntitled(QString*) {
 
 bool Document::revertToContentsOfFile(const QString& path, const DocumentType& type,
                                       QString* error) {
-    return readFromFile(path, type, error);
+    const Result<void> read = readFromFile(path, type);
+    if (!read)
+        *error = read.error();
+    return read.ok();
 }
 
-bool Document::readFromFile(const QString& path, const DocumentType& type, QString* error) {
+Result<void> Document::readFromFile(const QString& path, const DocumentType& type) {
     if (type.package) {
         removeLeftoverSaves(path, *type.package);
         // Taken first, so that a save by another program while this one reads counts as a change.
         takeDiskStamp(path, type);
         const Result<FileWrapper> package = readPackage(path, *type.package);
-        if (!package) {
-            *error = package.error();
-            return false;
-        }
-        return readFromFileWrapper(package.value(), type.name, error);
+        if (!package)
+            return Failure{package.error()};
+        return contentsRead(*this, package.value(), type.name);
     }
     Result<QByteArray> contents = readChosenFile(path, type.maxFileSize);
-    if (!contents) {
-        *error = contents.error();
-        return false;
-    }
-    return readFromFileWrapper(FileWrapper::regularFile(std::move(contents).value()), type.name,
-                               error);
+    if (!contents)
+        return Failure{contents.error()};
+    return contentsRead(*this, FileWrapper::regularFile(std::move(contents).value()), type.name);
 }
 
-bool Document::writeToFile(const QString& path, const DocumentType& type, QString* error,
-                           const SaveStepObserver& observer) {
-    if (!type.isWritable()) {
-        *error = localizedString("Documents of the kind “%1” cannot be saved.").arg(type.name);
-        return false;
-    }
+Result<void> Document::writeToFile(const QString& path, const DocumentType& type,
+                                   const SaveStepObserver& observer) {
+    if (!type.isWritable())
+        return Failure{
+            localizedString("Documents of the kind “%1” cannot be saved.").arg(type.name)};
     commitEditing();
-    const std::optional<FileWrapper> package = fileWrapperOfType(type.name, error);
+    QString error;
+    const std::optional<FileWrapper> package = fileWrapperOfType(type.name, &error);
     if (!package)
-        return false;
-    const Result<void> written = writePackage(*package, path, *type.package, observer);
-    if (!written)
-        *error = written.error();
-    return written.ok();
+        return Failure{error};
+    return writePackage(*package, path, *type.package, observer);
 }
 
-bool Document::saveToFile(const QString& path, const DocumentType& type, QString* error) {
-    if (!writeToFile(path, type, error))
-        return false;
+Result<void> Document::saveToFile(const QString& path, const DocumentType& type) {
+    if (Result<void> written = writeToFile(path, type); !written)
+        return written;
     takeDiskStamp(path, type);
     _fileType = type;
     _fileName = QFileInfo(path).absoluteFilePath();
     _untitledNumber = 0;
     updateChangeCount(Change::Cleared);
-    return true;
+    return {};
 }
 
 const DocumentType* Document::writableType() const {
@@ -146,10 +153,10 @@ bool Document::saveDocument() {
         return saveDocumentAs();
     if (!mayReplaceFileOnDisk())
         return false;
-    QString error;
-    if (saveToFile(_fileName, _fileType, &error))
+    const Result<void> saved = saveToFile(_fileName, _fileType);
+    if (saved)
         return true;
-    presentError("The document “%1” could not be saved.", error);
+    presentError("The document “%1” could not be saved.", saved.error());
     return false;
 }
 
@@ -176,10 +183,10 @@ bool Document::saveDocumentAs() {
     const std::optional<QString> path = ask->chooseSavePath(*this, *type);
     if (!path)
         return false;
-    QString error;
-    if (saveToFile(*path, *type, &error))
+    const Result<void> saved = saveToFile(*path, *type);
+    if (saved)
         return true;
-    presentError("The document “%1” could not be saved.", error);
+    presentError("The document “%1” could not be saved.", saved.error());
     return false;
 }
 

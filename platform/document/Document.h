@@ -7,6 +7,7 @@
 #include "platform/document/FileWrapper.h"
 #include "platform/document/PackageStamp.h"
 #include "platform/document/PackageWriter.h"
+#include "platform/services/Result.h"
 #include "platform/services/UndoManager.h"
 
 #include <QObject>
@@ -74,14 +75,15 @@ public:
     // closing asks about changes. The default does nothing.
     virtual void commitEditing();
 
-    // Reads a package (only its format's entries) or a regular file of `type` from disk.
-    bool readFromFile(const QString& path, const DocumentType& type, QString* error);
+    // Reads a package (only its format's entries) or a regular file of `type` from disk. A
+    // failure's message is empty when the reader told the user itself (or the user cancelled).
+    Result<void> readFromFile(const QString& path, const DocumentType& type);
     // Writes the document as a package of `type` to `path`; changes nothing of the document.
-    bool writeToFile(const QString& path, const DocumentType& type, QString* error,
-                     const SaveStepObserver& observer = {});
+    Result<void> writeToFile(const QString& path, const DocumentType& type,
+                             const SaveStepObserver& observer = {});
     // Writes, then takes `path` and `type` as its own and counts as saved. On failure nothing of
     // the document changes.
-    bool saveToFile(const QString& path, const DocumentType& type, QString* error);
+    Result<void> saveToFile(const QString& path, const DocumentType& type);
 
     // What the File menu does, asking and showing errors through the interaction. Each answers
     // whether the document was saved (reverted, may close).

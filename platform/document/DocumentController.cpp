@@ -86,13 +86,12 @@ Document* DocumentController::openDocument(const QString& path) {
     std::unique_ptr<Document> document = type->makeDocument();
     document->setFileType(*type);
     document->setFileName(path);
-    QString error;
-    if (!document->readFromFile(path, *type, &error)) {
+    if (const Result<void> read = document->readFromFile(path, *type); !read) {
         // An empty reason: the document told the user itself, or the user cancelled.
-        if (!error.isEmpty())
+        if (!read.error().isEmpty())
             _interaction->presentError(
                 nullptr, localizedString("The document “%1” could not be opened.").arg(name),
-                error);
+                read.error());
         return nullptr;
     }
     Document* added = addDocument(std::move(document));

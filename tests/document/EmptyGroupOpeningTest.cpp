@@ -87,8 +87,8 @@ protected:
     }
 
     uint32_t pixelAt(pf::Point point) {
-        QString error;
-        auto pdf = pf::PdfDocument::fromData(document->previewPdf(&error)).valueOr(nullptr);
+        auto pdf = pf::PdfDocument::fromData(document->previewPdf().valueOr(QByteArray()))
+                       .valueOr(nullptr);
         if (!pdf)
             return 0;
         const pf::Size size = *pdf->pageSize(0);

@@ -3,6 +3,7 @@
 // The PDF is drawn by poppler and compared with the PNG cell by cell.
 #include "tests/document/OutputFixture.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include "canvas/DrawingExporter.h"
@@ -223,7 +224,8 @@ TEST_F(ExportedBlendTest, EveryBlendModeInThePreviewOfALargeDrawingLooksAsInTheB
     const QImage bitmap =
         QImage(exported("public.png", "blend.png")).convertToFormat(QImage::Format_RGB32);
     QString error;
-    const QByteArray preview = document->previewPdf(&error);
+    const QByteArray preview =
+        pwtest::valueOrNone(document->previewPdf(), &error).value_or(QByteArray());
     ASSERT_FALSE(preview.isEmpty()) << error.toStdString();
     const QString file = path(QStringLiteral("preview.pdf"));
     ASSERT_TRUE(pf::writeFileAtomically(file, preview));

@@ -2,6 +2,7 @@
 // the PDF tools find its words, and the pages still look as the drawing does.
 #include "document/commands/TextOnPathCommands.h"
 #include "tests/document/OutputFixture.h"
+#include "tests/support/ResultValue.h"
 
 #include "canvas/DrawingExporter.h"
 #include "model/elements/plDatabaseGroup.h"
@@ -260,7 +261,8 @@ protected:
     };
     Outputs outputs() {
         QString error;
-        const QByteArray preview = document->previewPdf(&error);
+        const QByteArray preview =
+            pwtest::valueOrNone(document->previewPdf(), &error).value_or(QByteArray());
         EXPECT_FALSE(preview.isEmpty()) << error.toStdString();
         QFile eps(exported("com.adobe.encapsulated-postscript", "page.eps"));
         EXPECT_TRUE(eps.open(QIODevice::ReadOnly));

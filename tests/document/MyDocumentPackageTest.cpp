@@ -22,6 +22,7 @@
 #include "platform/graphics/KeptFonts.h"
 #include "platform/graphics/PdfDocument.h"
 #include "platform/services/UserDefaults.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,7 @@ protected:
 
     // The page as the preview draws it, in pixels.
     static QImage pagePixels(MyDocument& document) {
-        QString error;
-        return pagePixels(document.previewPdf(&error));
+        return pagePixels(document.previewPdf().valueOr(QByteArray()));
     }
 
     // The first page of `data` as poppler draws it at 72 dpi.
@@ -135,8 +135,7 @@ protected:
 
 TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     MyDocument* document = drawing();
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error)) << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
     const QByteArray saved = savedArchive();
     ASSERT_FALSE(saved.isEmpty());
     const QImage drawn = pagePixels(*document);
@@ -158,7 +157,7 @@ TEST_F(MyDocumentPackageTest, SavedClosedAndReopenedGivesTheSameArchive) {
     EXPECT_EQ(reopened->fileName(), QFileInfo(path).absoluteFilePath());
 
     // Saved again, the package keeps both entries.
-    ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(path, MyDocument::documentType())));
     EXPECT_EQ(savedArchive(), saved);
     EXPECT_TRUE(QFileInfo(path + "/QuickLook/Preview.pdf").isFile());
     // Its text is in installed fonts: no fonts are kept, and a program that knows no such
@@ -173,8 +172,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     };
     MyDocument* document = drawing();
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, type)));
     document->close();
     // A preview the program never draws: it stays only as long as the drawing it came with.
     const QByteArray marker = "%PDF-1.4 kept as it was read";
@@ -186,27 +184,27 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
     MyDocument* reopened = reopen();
     ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
     const QString copy = folder.filePath("Copy.plotdoc");
-    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(copy, type)));
     EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), marker);
     EXPECT_EQ(contents(copy + "/Plotwright"), savedArchive());
 
     reopened->documentProperty().setDocumentWidth(400);
-    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(copy, type)));
     const QByteArray drawn = contents(copy + "/QuickLook/Preview.pdf");
     auto pdf = pf::PdfDocument::fromData(drawn).valueOr(nullptr);
     ASSERT_TRUE(pdf) << "a changed drawing is drawn again";
     EXPECT_NEAR(pdf->pageSize(0)->width, 400, 1);
-    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(copy, type)));
     EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
 
     // Marked edited, a save draws the preview while it encodes, and still keeps the last one
     // when the archive came out the same.
     reopened->updateChangeCount(pf::Document::Change::Done);
-    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(copy, type)));
     EXPECT_EQ(contents(copy + "/QuickLook/Preview.pdf"), drawn);
     reopened->documentProperty().setDocumentWidth(300);
     reopened->updateChangeCount(pf::Document::Change::Done);
-    ASSERT_TRUE(reopened->saveToFile(copy, type, &error));
+    ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(copy, type)));
     pdf = pf::PdfDocument::fromData(contents(copy + "/QuickLook/Preview.pdf")).valueOr(nullptr);
     ASSERT_TRUE(pdf);
     EXPECT_NEAR(pdf->pageSize(0)->width, 300, 1);
@@ -217,8 +215,7 @@ TEST_F(MyDocumentPackageTest, AnUnchangedDrawingKeepsItsPreviewAndAChangedOneIsD
 // next save. Opening also clears what a killed save left beside the package.
 TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
     MyDocument* document = drawing();
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error)) << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
     const QByteArray saved = savedArchive();
     document->close();
     const QString preview = path + "/QuickLook/Preview.pdf";
@@ -250,8 +247,7 @@ TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
         ASSERT_NE(reopened, nullptr) << errors.join('\n').toStdString();
         EXPECT_EQ(reopened->archivedContents(), saved);
         EXPECT_FALSE(QFileInfo::exists(leftover));
-        ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(path, MyDocument::documentType())));
         EXPECT_TRUE(QFileInfo(preview).isFile());
         QFile written(preview);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -262,8 +258,7 @@ TEST_F(MyDocumentPackageTest, ADamagedPreviewOpensAndTheNextSaveWritesANewOne) {
 
 TEST_F(MyDocumentPackageTest, ThePreviewIsOnePageOfThePageSizeShowingTheDrawing) {
     MyDocument* document = drawing();
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error));
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
     QFile file(path + "/QuickLook/Preview.pdf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     auto pdf = pf::PdfDocument::fromData(file.readAll()).valueOr(nullptr);
@@ -311,12 +306,10 @@ TEST_F(MyDocumentPackageTest, ThePreviewSavedIsThePagePdfOfShapesTextAndAPicture
         QFile file(path + "/QuickLook/Preview.pdf");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QString error;
     QByteArray edited;
     for (const char* save : {"edited", "unchanged"}) {
         SCOPED_TRACE(save);
-        ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
         const QByteArray preview = savedPreview();
         EXPECT_TRUE(preview.contains("/Subtype /Image"));
         EXPECT_EQ(pagePixels(preview), page);
@@ -374,9 +367,9 @@ TEST_F(MyDocumentPackageTest, HostilePackagesAreRefusedWholeWithAMessage) {
         target.database().appendDbElement(plDatabaseShape::shapeCreate(
             1, {0, 0, 10, 10}, styleWithFill({0, 1, 0, 1}), std::make_shared<plElementExtra>()));
         plDatabase* before = &target.database();
-        QString error;
-        EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
-        EXPECT_FALSE(error.isEmpty());
+        const pf::Result<void> read = target.readFromFile(path, MyDocument::documentType());
+        ASSERT_FALSE(read);
+        EXPECT_FALSE(read.error().isEmpty());
         EXPECT_EQ(&target.database(), before) << "the document keeps its drawing";
         EXPECT_EQ(target.database().count(), 1u);
         errors.clear();
@@ -398,10 +391,10 @@ TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
     ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(),
                         (path + "/Plotwright").toLocal8Bit().constData()),
               0);
-    QString error;
     MyDocument target;
-    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
-    EXPECT_TRUE(error.contains("Plotwright")) << error.toStdString();
+    pf::Result<void> read = target.readFromFile(path, MyDocument::documentType());
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().contains("Plotwright")) << read.error().toStdString();
 
     QDir(path).removeRecursively();
     writePackage(QByteArray());
@@ -410,9 +403,9 @@ TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize((qint64(256) << 20) + 1)); // sparse
     }
-    error.clear();
-    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
-    EXPECT_FALSE(error.isEmpty());
+    read = target.readFromFile(path, MyDocument::documentType());
+    ASSERT_FALSE(read);
+    EXPECT_FALSE(read.error().isEmpty());
 
     // The kept fonts' entry is read under the same rules.
     QDir(path).removeRecursively();
@@ -421,9 +414,9 @@ TEST_F(MyDocumentPackageTest, SymlinkedAndHugeEntriesAreRefused) {
     ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(),
                         (path + "/Fonts/Kept").toLocal8Bit().constData()),
               0);
-    error.clear();
-    EXPECT_FALSE(target.readFromFile(path, MyDocument::documentType(), &error));
-    EXPECT_TRUE(error.contains("Fonts/Kept")) << error.toStdString();
+    read = target.readFromFile(path, MyDocument::documentType());
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().contains("Fonts/Kept")) << read.error().toStdString();
 }
 
 } // namespace
@@ -452,9 +445,7 @@ TEST_F(MyDocumentPackageTest, ASharedPictureStaysSharedThroughOpenAndSave) {
     const auto pictureOf = [](MyDocument& drawing, unsigned index) {
         return pw::styleFillImage(*drawing.database().getElement(index)->attribute())->imageData();
     };
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
     const qsizetype firstSave = savedArchive().size();
     EXPECT_LT(firstSave, 2 * pictureBytes) << "the picture is stored once";
     document->close();
@@ -465,8 +456,7 @@ TEST_F(MyDocumentPackageTest, ASharedPictureStaysSharedThroughOpenAndSave) {
         ASSERT_EQ(reopened->database().count(), 3u);
         EXPECT_EQ(pictureOf(*reopened, 0).constData(), pictureOf(*reopened, 2).constData())
             << "one picture's bytes";
-        ASSERT_TRUE(reopened->saveToFile(path, MyDocument::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(pwtest::succeeded(reopened->saveToFile(path, MyDocument::documentType())));
         EXPECT_EQ(savedArchive().size(), firstSave);
         reopened->close();
     }
@@ -485,9 +475,7 @@ TiffFormJob::Form failedForm(const QImage&) {
 // box: the save fails with the reason and the file saved before stays as it was.
 TEST_F(MyDocumentPackageTest, APictureThatCannotBeStoredFailsTheSaveWithItsReason) {
     MyDocument* document = drawing();
-    QString error;
-    ASSERT_TRUE(document->saveToFile(path, MyDocument::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(path, MyDocument::documentType())));
     const QByteArray saved = savedArchive();
     QImage bitmap(40, 30, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(qRgba(20, 40, 60, 128));
@@ -502,9 +490,10 @@ TEST_F(MyDocumentPackageTest, APictureThatCannotBeStoredFailsTheSaveWithItsReaso
     document->database().getElement(0)->setAttribute(photo);
     document->updateChangeCount(pf::Document::Change::Done);
 
-    EXPECT_FALSE(document->saveToFile(path, MyDocument::documentType(), &error));
-    EXPECT_TRUE(error.contains("could not be saved")) << error.toStdString();
-    EXPECT_TRUE(error.contains("out of memory")) << error.toStdString();
+    const pf::Result<void> refused = document->saveToFile(path, MyDocument::documentType());
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().contains("could not be saved")) << refused.error().toStdString();
+    EXPECT_TRUE(refused.error().contains("out of memory")) << refused.error().toStdString();
     EXPECT_EQ(savedArchive(), saved);
 }
 
@@ -533,10 +522,9 @@ TEST_F(MyDocumentPackageTest, KeptFontsPastWhatThePackageHoldsAreLeftOutWithAWor
     }
     QStringList told;
     pw::ImportAlerts::setAlert([&told](const QString&, const QString& message) { told << message; });
-    QString error;
-    const bool saved = document->saveToFile(path, MyDocument::documentType(), &error);
+    const pf::Result<void> saved = document->saveToFile(path, MyDocument::documentType());
     pw::ImportAlerts::setAlert({});
-    ASSERT_TRUE(saved) << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(saved));
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     families.sort();
     EXPECT_TRUE(told.front().contains(families.back())) << told.front().toStdString();

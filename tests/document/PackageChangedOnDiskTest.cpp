@@ -2,6 +2,7 @@
 #include "document/files/DrawingPackage.h"
 #include "document/window/plApplicationController.h"
 #include "tests/document/TestDocument.h"
+#include "tests/support/ResultValue.h"
 
 #include "model/database/DrawingAccess.h"
 #include "model/elements/plDatabaseShape.h"
@@ -74,9 +75,8 @@ protected:
         Program maker;
         pf::Document* document = maker.controller.openUntitledDocument();
         addShape(*document, 0);
-        QString error;
-        ASSERT_TRUE(document->saveToFile(path, pw::DrawingPackage::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(
+            pwtest::succeeded(document->saveToFile(path, pw::DrawingPackage::documentType())));
         document->close();
     }
 

@@ -6,6 +6,7 @@
 #include "platform/document/Document.h"
 #include "platform/document/DocumentType.h"
 #include "tests/document/DocumentCommandsFixture.h"
+#include "tests/support/ResultValue.h"
 
 #include "model/images/KVImage.h"
 #include "platform/services/ProcessRunner.h"
@@ -76,16 +77,13 @@ TEST_F(PicturesBeingEncodedTest, PasteCopyUndoAndSaveKeepEachPicturesOwnBitmap) 
     pasteCopyAndUndo(*document, 6);
     QTemporaryDir folder;
     const QString path = folder.filePath("Pictures.plotdoc");
-    QString error;
-    ASSERT_TRUE(
-        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(
+        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType())));
     const QStringList colours = pictureColours(*document);
     expectOneColourPerRound(colours, 6);
     pwtest::TestDocument reopened;
-    ASSERT_TRUE(
-        reopened.platformDocument().readFromFile(path, pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(
+        reopened.platformDocument().readFromFile(path, pw::DrawingPackage::documentType())));
     EXPECT_EQ(pictureColours(reopened), colours);
 }
 
@@ -97,10 +95,8 @@ TEST_F(PicturesBeingEncodedTest, EndsAtOnce) {
     if (path.isEmpty())
         GTEST_SKIP() << "the program run by TheProgramEndsWhilePicturesAreEncoded";
     pasteCopyAndUndo(*document, 8);
-    QString error;
-    ASSERT_TRUE(
-        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(
+        document->platformDocument().saveToFile(path, pw::DrawingPackage::documentType())));
     pasteCopyAndUndo(*document, 8);
 }
 
@@ -119,9 +115,7 @@ TEST(PicturesBeingEncoded, TheProgramEndsWhilePicturesAreEncoded) {
         {"--gtest_filter=PicturesBeingEncodedTest.EndsAtOnce"}, {}, limits, environment);
     ASSERT_TRUE(run.succeeded()) << run.messages.right(6000).toStdString();
     pwtest::TestDocument saved;
-    QString error;
-    ASSERT_TRUE(
-        saved.platformDocument().readFromFile(path, pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(
+        saved.platformDocument().readFromFile(path, pw::DrawingPackage::documentType())));
     expectOneColourPerRound(pictureColours(saved), 8);
 }

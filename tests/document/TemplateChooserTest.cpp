@@ -13,6 +13,7 @@
 #include "model/elements/plElementExtra.h"
 #include "platform/document/DocumentController.h"
 #include "platform/services/UserDefaults.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -198,9 +199,8 @@ TEST_F(TemplateChooserTest, TheListHoldsBothFoldersSortedAndOnlyPackagesWithAPre
 
     // A user template shadows a predefined one of the same name.
     ASSERT_TRUE(QDir().mkpath(TemplateChooser::userTemplateFolder()));
-    QString error;
-    ASSERT_TRUE(document->writeToFile(TemplateChooser::urlforNewTemplateWithName("A4"),
-                                      MyDocument::documentType(), &error));
+    ASSERT_TRUE(pwtest::succeeded(document->writeToFile(
+        TemplateChooser::urlforNewTemplateWithName("A4"), MyDocument::documentType())));
     EXPECT_EQ(TemplateChooser::templateURLforName("A4"),
               TemplateChooser::urlforNewTemplateWithName("A4"));
 

@@ -42,8 +42,8 @@ pf::UndoManager& DocumentAccess::undoManager() const {
 QByteArray DocumentAccess::archivedContents() const {
     return _document->archivedContents();
 }
-QByteArray DocumentAccess::previewPdf(QString* error) const {
-    return _document->previewPdf(error);
+pf::Result<QByteArray> DocumentAccess::previewPdf() const {
+    return _document->previewPdf();
 }
 
 void DocumentAccess::setSelectedElements(const std::vector<int>& selection) const {

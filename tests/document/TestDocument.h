@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/graphics/Size.h"
+#include "platform/services/Result.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -60,7 +61,7 @@ public:
     plDocumentProperty& documentProperty() const;
     pf::UndoManager& undoManager() const;
     QByteArray archivedContents() const;
-    QByteArray previewPdf(QString* error) const;
+    pf::Result<QByteArray> previewPdf() const;
 
     void setSelectedElements(const std::vector<int>& selection) const;
     void appendElement(const std::shared_ptr<plDatabaseElement>& element) const;

@@ -2,6 +2,7 @@
 #include "document/files/DrawingPackage.h"
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/support/BeepCounter.h"
+#include "tests/support/ResultValue.h"
 
 #include "document/window/plDocumentWindow.h"
 
@@ -260,17 +261,14 @@ TEST_F(TextToolTest, SavingWithTheEditorOpenKeepsTheTypedText) {
     type(QStringLiteral("Saved"));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QString error;
-    ASSERT_TRUE(document->platformDocument().writeToFile(
-        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->platformDocument().writeToFile(
+        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType())));
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(shapeAt(star).attribute()->fillText().string(), QStringLiteral("Saved"));
 
     pwtest::TestDocument reopened;
-    ASSERT_TRUE(reopened.platformDocument().readFromFile(
-        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(reopened.platformDocument().readFromFile(
+        folder.filePath("Typed.plotdoc"), pw::DrawingPackage::documentType())));
     const auto& shape = dynamic_cast<const plDatabaseShape&>(*reopened.database().getElement(star));
     EXPECT_EQ(shape.attribute()->fillText().string(), QStringLiteral("Saved"));
 }

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write(package + '/' + MyDocument::PreviewEntry, bytes.right(previewSize));
 
     MyDocument document;
-    QString error;
-    if (!document.readFromFile(package, MyDocument::documentType(), &error) && error.isEmpty())
+    const pf::Result<void> read = document.readFromFile(package, MyDocument::documentType());
+    if (!read && read.error().isEmpty())
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // PostScript calculator functions: every operator of the subset, tint transforms as producers
 // write them, and hostile programs, which fail with a reason and never hang or overflow.
 #include "import/pdfresources/PdfCalculatorFunction.h"
+#include "tests/support/ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -83,16 +84,17 @@ TEST(PdfCalculatorFunction, EvaluatesEveryOperatorOfTheSubset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        std::string error;
+        QString error;
         std::vector<double> domain, range;
         for (size_t i = 0; i < c.inputs.size(); ++i)
             domain.insert(domain.end(), {-c.domainEnd, c.domainEnd});
         for (size_t i = 0; i < c.outputs; ++i)
             range.insert(range.end(), {-c.rangeEnd, c.rangeEnd});
-        const auto function = PdfCalculatorFunction::compile(c.program, domain, range, &error);
-        ASSERT_TRUE(function) << error;
-        const auto outputs = function->evaluate(c.inputs, &error);
-        ASSERT_TRUE(outputs) << error;
+        const auto function =
+            pwtest::valueOrNone(PdfCalculatorFunction::compile(c.program, domain, range), &error);
+        ASSERT_TRUE(function) << error.toStdString();
+        const auto outputs = pwtest::valueOrNone(function->evaluate(c.inputs), &error);
+        ASSERT_TRUE(outputs) << error.toStdString();
         ASSERT_EQ(outputs->size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_NEAR((*outputs)[i], c.expected[i], 1e-9) << i;
@@ -155,22 +157,22 @@ TEST(PdfCalculatorFunction, HostileProgramsFailWithAReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.substr(0, 60));
-        std::string error;
-        const auto function = PdfCalculatorFunction::compile(c.program, {0, 1}, {0, 1}, &error);
-        ASSERT_EQ(bool(function), c.compiles) << error;
+        QString error;
+        const auto function =
+            pwtest::valueOrNone(PdfCalculatorFunction::compile(c.program, {0, 1}, {0, 1}), &error);
+        ASSERT_EQ(bool(function), c.compiles) << error.toStdString();
         if (function) {
-            EXPECT_FALSE(function->evaluate(std::vector<double>{0.5}, &error));
+            EXPECT_FALSE(pwtest::valueOrNone(function->evaluate(std::vector<double>{0.5}), &error));
         }
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
 }
 
 TEST(PdfCalculatorFunction, RefusesDomainsAndRangesThatAreNoIntervals) {
-    std::string error;
-    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {}, {0, 1}, &error));
-    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {0, 1, 2}, {0, 1}, &error));
-    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {1, 0}, {0, 1}, &error));
-    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {0, 1}, {}, &error));
-    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", std::vector<double>(66, 0.0), {0, 1}, &error));
-    EXPECT_TRUE(PdfCalculatorFunction::compile("{ }", {0, 1}, {0, 1}, &error));
+    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {}, {0, 1}));
+    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {0, 1, 2}, {0, 1}));
+    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {1, 0}, {0, 1}));
+    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", {0, 1}, {}));
+    EXPECT_FALSE(PdfCalculatorFunction::compile("{ }", std::vector<double>(66, 0.0), {0, 1}));
+    EXPECT_TRUE(PdfCalculatorFunction::compile("{ }", {0, 1}, {0, 1}));
 }

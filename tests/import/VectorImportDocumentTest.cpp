@@ -25,6 +25,7 @@
 #include "tests/import/PdfFixture.h"
 #include "tests/support/BuildSlowdown.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/TestSupport.h"
 #include "text/TextServicesInstallation.h"
 
@@ -691,9 +692,7 @@ TEST_F(VectorImportDocumentTest, EmbeddedFontsStayWithTheDrawing) {
         const QSet<QString> families = keptFamiliesOf(document->database());
         EXPECT_GE(families.size(), page.families) << QStringList(families.values()).join(", ").toStdString();
         const QString package = folder.filePath(QFileInfo(path).completeBaseName() + ".plotdoc");
-        QString error;
-        ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(pwtest::succeeded(document->saveToFile(package, MyDocument::documentType())));
         ASSERT_TRUE(QFileInfo(package + "/Fonts/Kept").isFile());
 
         QProcessEnvironment environment;
@@ -751,9 +750,7 @@ TEST_F(VectorImportDocumentTest, HostileKeptFontsAreRefusedWithAMessage) {
         {"no archive", QByteArray("not an archive"), "damaged"},
     };
     const QString package = folder.filePath("Hostile fonts.plotdoc");
-    QString error;
-    ASSERT_TRUE(document->saveToFile(package, MyDocument::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(document->saveToFile(package, MyDocument::documentType())));
     for (const auto& hostile : cases) {
         SCOPED_TRACE(hostile.name);
         alerts.clear();
@@ -762,8 +759,7 @@ TEST_F(VectorImportDocumentTest, HostileKeptFontsAreRefusedWithAMessage) {
         entry.write(hostile.entry);
         entry.close();
         MyDocument reopened;
-        ASSERT_TRUE(reopened.readFromFile(package, MyDocument::documentType(), &error))
-            << error.toStdString();
+        ASSERT_TRUE(pwtest::succeeded(reopened.readFromFile(package, MyDocument::documentType())));
         ASSERT_EQ(alerts.size(), 1);
         EXPECT_TRUE(alerts.front().contains(QLatin1String(hostile.message)))
             << alerts.front().toStdString();

@@ -1,10 +1,13 @@
 // Tests that compare or check for none read a result's value as a pointer or an optional, and its
-// message, when they check it, into a string of their own.
+// message, when they check it, into a string of their own; a test that needs only the success
+// asserts it with the message shown on failure.
 #pragma once
 
 #include "platform/services/Result.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -28,6 +31,14 @@ template <class T> std::optional<T> valueOrNone(pf::Result<T> result, QString* e
     if (error)
         *error = result.error();
     return std::nullopt;
+}
+
+// Success, or a failed assertion that shows the result's message
+// (`ASSERT_TRUE(pwtest::succeeded(document.saveToFile(path, type)))`).
+template <class T>::testing::AssertionResult succeeded(const pf::Result<T>& result) {
+    if (result)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.error().toStdString();
 }
 
 } // namespace pwtest

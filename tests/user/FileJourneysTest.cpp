@@ -18,6 +18,7 @@
 #include "model/settings/plDocumentProperty.h"
 #include "platform/archives/KeyedArchiver.h"
 #include "platform/services/UndoManager.h"
+#include "tests/support/ResultValue.h"
 #include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
 #include "text/plTextView.h"
@@ -588,10 +589,8 @@ TEST_F(FileJourneys, ADrawingKeptAsATemplateStartsANewDrawing) {
 
 TEST_F(FileJourneys, FilesNamedAtStartUpOpenAndAMissingOneIsNamed) {
     const QString drawing = path("named.plotdoc");
-    QString error;
-    ASSERT_TRUE(
-        frontPlatformDocument().writeToFile(drawing, pw::DrawingPackage::documentType(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(pwtest::succeeded(
+        frontPlatformDocument().writeToFile(drawing, pw::DrawingPackage::documentType())));
     ASSERT_TRUE(writeFile(path("named.svg"), svgSquare()));
     const QString missing = path("gone.plotdoc");
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ class Image;
 // "Generic RGB Profile" (sRGB), "Generic CMYK Profile" (ghostscript's CMYK profile) and
 // "Generic Gray Profile" (gamma 2.2), which are the program's own.
 //
-// Main thread only; the soft-proof cube may be built ahead on a worker thread, from a copy.
+// Main thread only, but for colorProofedImage() and filterToColorProofImages(), which any
+// thread may call at once; the soft-proof cube is built from a copy (ahead on a worker thread,
+// or by the first caller), so that nothing this profile opens lazily is touched off its thread.
 class KVColorProfile {
 public:
     static constexpr uint32_t ClassMonitor = pf::fourCharCode("mntr");
@@ -102,7 +105,7 @@ public:
     std::vector<float> dataForCISoftproofTextureWithGridSize(unsigned n) const;
 
     // The cube of 32 points per axis, computed on first call (or taken from the build started
-    // ahead, waiting for its end) and kept.
+    // ahead, waiting for its end) and kept unchanged from then on. Safe from any thread.
     const std::vector<float>& filterToColorProofImages() const;
     // Starts computing that cube on a worker thread, from a copy of this profile, unless it is
     // made or being made: building its four-profile transform takes tens of milliseconds, which
@@ -164,8 +167,13 @@ private:
     uint32_t _space = 0;
     QString _name;
     mutable void* _profileRef = nullptr; // opened on first use
-    mutable std::vector<float> _filter;  // soft-proof cube, built on first use
-    // The cube's build started ahead, on a copy of this profile of its own.
+    // Guards the three members below: pictures may be proofed on several threads at once.
+    mutable std::mutex _filterLock;
+    // The soft-proof cube, set once by its first use and never written again: a reference to it
+    // stays valid and readable without the lock.
+    mutable std::vector<float> _filter;
+    mutable bool _filterMade = false;
+    // The cube's build started ahead, on a copy of this profile of its own; dropped once taken.
     mutable pf::WorkerResult<std::vector<float>> _filterAhead;
     // sRGB to device and back, built by the first softproofRGB; not shared with copies.
     mutable void* _toDevice = nullptr;

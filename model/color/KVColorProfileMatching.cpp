@@ -174,15 +174,22 @@ std::vector<float> KVColorProfile::dataForCISoftproofTextureWithGridSize(unsigne
 }
 
 const std::vector<float>& KVColorProfile::filterToColorProofImages() const {
-    if (_filterAhead.valid())
-        _filter = _filterAhead.get();
-    if (_filter.empty())
-        _filter = dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
+    const std::lock_guard lock(_filterLock);
+    if (_filterMade)
+        return _filter;
+    // Built from a copy, which opens a profile of its own: the caller may be any thread, while
+    // this profile's lazily opened reference belongs to the main thread.
+    _filter = _filterAhead.valid()
+                  ? _filterAhead.get()
+                  : KVColorProfile(*this).dataForCISoftproofTextureWithGridSize(SoftproofCubeSize);
+    _filterMade = true;
+    _filterAhead = {};
     return _filter;
 }
 
 void KVColorProfile::buildColorProofCubeAhead() const {
-    if (!_filter.empty() || _filterAhead.valid() || !profileRef())
+    const std::lock_guard lock(_filterLock);
+    if (_filterMade || _filterAhead.valid() || !profileRef())
         return;
     // The copy opens a profile of its own from the same bytes: the worker reads nothing of this
     // one, whose lazily opened references the main thread goes on using.

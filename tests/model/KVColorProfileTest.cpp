@@ -3,6 +3,7 @@
 #include "model/color/KVColorProfile.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/services/WorkerThreads.h"
 #include "tests/model/ProfileFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -251,6 +252,41 @@ TEST(KVColorProfile, ACubeBuiltAheadIsTheCubeBuiltInPlace) {
         EXPECT_EQ(&ahead.filterToColorProofImages(), &cube) << "built once and kept";
         // A profile dropped while its cube is being built waits for the build, which reads it.
         KVColorProfile(*profile).buildColorProofCubeAhead();
+    }
+}
+
+// A picture proofed on several threads at once against one profile, whose cube none of them has
+// yet (made by the first, or taken from the build started ahead), comes out of each as it does
+// proofed on one thread.
+TEST(KVColorProfile, APictureProofedOnSeveralThreadsAtOnceIsProofedAsOnOne) {
+    pwtest::useProfileFixture(pwtest::systemCMYKProfile());
+    pf::Image image(32, 8);
+    for (int y = 0; y < image.pixelsHigh(); ++y)
+        for (int x = 0; x < image.pixelsWide(); ++x) {
+            const uint32_t alpha = 255 - uint32_t(y) * 32;
+            const uint32_t level = uint32_t(x) * 8 * alpha / 255;
+            reinterpret_cast<uint32_t*>(image.bits() + y * image.bytesPerRow())[x] =
+                alpha << 24 | level << 16 | (alpha - level) << 8 | level / 2;
+        }
+    constexpr int Threads = 4;
+    pf::WorkerThreads workers(Threads);
+    for (const auto& profile :
+         {KVColorProfile::profileGenericRGB(), KVColorProfile::profileGenericCMYK()}) {
+        if (!profile)
+            continue;
+        const QImage alone = KVColorProfile(*profile).colorProofedImage(image).qImage();
+        for (const bool ahead : {false, true}) {
+            SCOPED_TRACE(profile->name().toStdString() + (ahead ? ", built ahead" : ""));
+            const KVColorProfile shared(*profile);
+            if (ahead)
+                shared.buildColorProofCubeAhead();
+            std::array<pf::Image, Threads> proofed;
+            for (pf::Image& out : proofed)
+                workers.start([&shared, &image, &out] { out = shared.colorProofedImage(image); });
+            workers.waitForAll();
+            for (const pf::Image& out : proofed)
+                EXPECT_EQ(out.qImage(), alone);
+        }
     }
 }
 

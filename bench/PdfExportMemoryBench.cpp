@@ -2,7 +2,7 @@
 // PDF, as a user does who opens a package only to export it. The drawing is made and saved first;
 // the process's peak is then reset, so that it belongs to the opening and the export alone.
 // Then the same for the export alone of a drawing of many pictures: the about screen Debian's
-// inkscape package installs, imported first, whose 85 pictures are written once the document is
+// inkscape package installs, imported first, whose pictures are written once the document is
 // done.
 #include "bench/BenchApplication.h"
 #include "bench/GeneratedDrawing.h"
@@ -88,10 +88,10 @@ bool importAboutScreen(MyDocument& document, benchmark::State& state) {
     return true;
 }
 
-// The export's peak above what the imported drawing holds: heaptrack put it at the pictures'
-// pixels, made 35 MB at a time and each encoded through three full-size copies (60 MB of heap,
-// 62 MiB above the start); made while earlier ones are encoded, row by row, 16 MB at most,
-// the heap peaks at 26 MB. The time is the export's.
+// The export's peak above what the imported drawing holds. heaptrack put it at the pictures'
+// pixels, made 35 MB at a time and each encoded through two more full-size copies: 60 MB of
+// heap, 85-93 MiB above the start. Made while earlier ones are encoded, row by row, 16 MB of
+// pixels at most, the heap peaks at 26 MB, 54-64 MiB above the start. The time is the export's.
 void BM_PeakMemoryOfExportingTheAboutScreen(benchmark::State& state) {
     startProgram();
     MyDocument document;

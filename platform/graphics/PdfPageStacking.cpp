@@ -5,6 +5,7 @@
 #include "platform/graphics/PdfPictureEncoding.h"
 #include "platform/graphics/PdfPictureStandIns.h"
 #include "platform/services/ParallelFor.h"
+#include "platform/services/WorkerThreads.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Function.hh>
@@ -13,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <deque>
 #include <new>
 #include <stdexcept>
 #include <memory>
@@ -65,11 +67,16 @@ void ungroupPageForms(QPDFPageObjectHelper& page) {
         form.getDict().removeKey("/Group");
 }
 
-// Pixels made at once before they are encoded side by side: a batch of small pictures keeps
-// every thread busy, and a page of large ones holds a few of them at a time.
-constexpr qsizetype BatchBytes = qsizetype(32) << 20;
-// The work of encoding a picture, in parallelFor's units: each is worth a hand-over.
-constexpr int64_t EncodingCost = int64_t{1} << 16;
+// Pixels made and not yet encoded, at most (a larger picture goes alone): enough to keep the
+// encoders busy with small pictures, while a page of large ones holds a few at a time.
+constexpr qsizetype PixelBytesInFlight = qsizetype(16) << 20;
+
+// The threads that encode pictures while this one makes the next. Never destroyed, as
+// parallelFor's helpers: a document may be written while static objects are torn down.
+WorkerThreads& encoders() {
+    static WorkerThreads* const threads = new WorkerThreads(parallelThreadCount());
+    return *threads;
+}
 
 QPDFObjectHandle predictorParameters(int colours, int columns) {
     QPDFObjectHandle parameters = QPDFObjectHandle::newDictionary();
@@ -126,27 +133,38 @@ std::vector<StandIn> standInsOf(QPDF& pdf, const PdfPictureStandIns& pictures) {
     return found;
 }
 
-// The pictures are made in turn on this thread, as cairo would have made them, and encoded
-// side by side.
+qsizetype pixelBytesOf(const PdfPictureStandIns::Picture& picture) {
+    return qsizetype(picture.width) * picture.height * 4;
+}
+
+// The pictures are made in turn on this thread, as cairo would have made them, each encoded on
+// an encoder while the next ones are made, and its pixels let go of once it is encoded.
 void fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
     const std::vector<StandIn> standIns = standInsOf(pdf, pictures);
-    for (size_t first = 0; first < standIns.size();) {
-        std::vector<Image> made;
-        qsizetype bytes = 0;
-        for (size_t i = first; i < standIns.size() && (made.empty() || bytes < BatchBytes); ++i) {
-            made.push_back(PdfPictureStandIns::pixelsOf(*standIns[i].picture));
-            bytes += qsizetype(made.back().bytesPerRow()) * made.back().pixelsHigh();
-        }
-        std::vector<PdfPictureStreams> encoded(made.size());
-        parallelFor(int(made.size()), EncodingCost, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                encoded[size_t(i)] = pdfPictureStreams(made[size_t(i)]);
-        });
-        made.clear();
-        for (size_t i = 0; i < encoded.size(); ++i)
-            fillStandIn(pdf, standIns[first + i].stream, *standIns[first + i].picture, encoded[i]);
-        first += encoded.size();
+    struct Encoding {
+        const StandIn* standIn;
+        WorkerResult<PdfPictureStreams> streams;
+    };
+    std::deque<Encoding> encoding;
+    qsizetype bytesInFlight = 0;
+    const auto fillOldest = [&] {
+        const Encoding& oldest = encoding.front();
+        fillStandIn(pdf, oldest.standIn->stream, *oldest.standIn->picture, oldest.streams.get());
+        bytesInFlight -= pixelBytesOf(*oldest.standIn->picture);
+        encoding.pop_front();
+    };
+    for (const StandIn& standIn : standIns) {
+        const qsizetype bytes = pixelBytesOf(*standIn.picture);
+        while (!encoding.empty() && (bytesInFlight + bytes > PixelBytesInFlight ||
+                                     int(encoding.size()) >= 2 * parallelThreadCount()))
+            fillOldest();
+        bytesInFlight += bytes;
+        encoding.push_back(
+            {&standIn, encoders().run(PdfPictureStandIns::pixelsOf(*standIn.picture),
+                                      [](const Image& pixels) { return pdfPictureStreams(pixels); })});
     }
+    while (!encoding.empty())
+        fillOldest();
 }
 
 QByteArray written(QPDF& pdf) {

@@ -1,35 +1,96 @@
 // A picture's pixels as PDF image streams: unpremultiplied, predicted row by row, deflated.
 #include "platform/graphics/PdfPictureEncoding.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <new>
+#include <optional>
+#include <vector>
 
 namespace pf {
 
 namespace {
 
 // The PNG predictor's tag for "up": each byte less the byte above it.
-constexpr char UpPredictor = 2;
+constexpr uint8_t UpPredictor = 2;
+// The least the deflated stream grows by when zlib fills it.
+constexpr qsizetype OutputStep = qsizetype(64) << 10;
 
-// The bytes of `rows` (each `rowBytes` long) with each row predicted from the one above, after
-// its tag byte.
-QByteArray predictedRows(const QByteArray& rows, qsizetype rowBytes) {
-    const qsizetype count = rowBytes > 0 ? rows.size() / rowBytes : 0;
-    QByteArray predicted(count * (rowBytes + 1), Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const uint8_t*>(rows.constData());
-    auto* out = reinterpret_cast<uint8_t*>(predicted.data());
-    for (qsizetype y = 0; y < count; ++y) {
-        *out++ = UpPredictor;
-        const uint8_t* row = in + y * rowBytes;
-        const uint8_t* above = y > 0 ? row - rowBytes : nullptr;
-        for (qsizetype x = 0; x < rowBytes; ++x)
-            *out++ = uint8_t(row[x] - (above ? above[x] : 0));
+// Rows of `rowBytes` given one at a time, each predicted from the one before and deflated
+// with zlib's framing as they come, so that only a row or two is held besides the output:
+// the bytes are those of deflating the whole predicted picture at once.
+class PredictedRowsDeflater {
+public:
+    PredictedRowsDeflater(qsizetype rowBytes, int level)
+        : _above(size_t(rowBytes), 0), _predicted(size_t(rowBytes) + 1) {
+        if (deflateInit(&_stream, level) != Z_OK)
+            throw std::bad_alloc();
     }
-    return predicted;
-}
+    ~PredictedRowsDeflater() { deflateEnd(&_stream); }
+    PredictedRowsDeflater(const PredictedRowsDeflater&) = delete;
+    PredictedRowsDeflater& operator=(const PredictedRowsDeflater&) = delete;
 
-// zlib's framing alone: qCompress puts the inflated length in front.
-QByteArray deflated(const QByteArray& bytes, int level) {
-    return qCompress(bytes, level).mid(4);
+    void addRow(const uint8_t* row) {
+        _predicted[0] = UpPredictor;
+        for (size_t x = 0; x < _above.size(); ++x) {
+            _predicted[x + 1] = uint8_t(row[x] - _above[x]);
+            _above[x] = row[x];
+        }
+        deflateInput(_predicted.data(), _predicted.size(), Z_NO_FLUSH);
+    }
+
+    QByteArray finished() {
+        deflateInput(nullptr, 0, Z_FINISH);
+        _output.resize(qsizetype(_stream.total_out));
+        _output.squeeze();
+        return std::move(_output);
+    }
+
+private:
+    void deflateInput(uint8_t* input, size_t size, int flush) {
+        _stream.next_in = input;
+        _stream.avail_in = uInt(size);
+        for (;;) {
+            if (_stream.avail_out == 0)
+                growOutput();
+            const int status = deflate(&_stream, flush);
+            if (status == Z_STREAM_END || (flush == Z_NO_FLUSH && _stream.avail_in == 0 &&
+                                           _stream.avail_out > 0))
+                return;
+            if (status != Z_OK && status != Z_BUF_ERROR)
+                throw std::bad_alloc();
+        }
+    }
+
+    void growOutput() {
+        const qsizetype used = qsizetype(_stream.total_out);
+        _output.resize(used + std::max(OutputStep, used / 2));
+        _stream.next_out = reinterpret_cast<Bytef*>(_output.data()) + used;
+        _stream.avail_out = uInt(_output.size() - used);
+    }
+
+    z_stream _stream{};
+    std::vector<uint8_t> _above;
+    std::vector<uint8_t> _predicted;
+    QByteArray _output;
+};
+
+// Unpremultiplies one row into its colour and alpha bytes; whether every pixel is opaque.
+bool unpremultipliedRow(const uint32_t* pixels, int width, uint8_t* rgb, uint8_t* alpha) {
+    bool opaque = true;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = pixels[x];
+        const uint32_t alphaOf = pixel >> 24;
+        *alpha++ = uint8_t(alphaOf);
+        opaque = opaque && alphaOf == 255;
+        for (const int shift : {16, 8, 0}) {
+            const uint32_t channel = (pixel >> shift) & 0xff;
+            *rgb++ = alphaOf == 0 ? 0 : uint8_t((channel * 255 + alphaOf / 2) / alphaOf);
+        }
+    }
+    return opaque;
 }
 
 } // namespace
@@ -39,29 +100,30 @@ PdfPictureStreams pdfPictureStreams(const Image& pixels, int level) {
         return {};
     const int width = pixels.pixelsWide();
     const int height = pixels.pixelsHigh();
-    QByteArray colour(qsizetype(width) * height * 3, Qt::Uninitialized);
-    QByteArray alpha(qsizetype(width) * height, Qt::Uninitialized);
-    auto* rgb = reinterpret_cast<uint8_t*>(colour.data());
-    auto* a = reinterpret_cast<uint8_t*>(alpha.data());
-    bool opaque = true;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> alpha(static_cast<size_t>(width));
+    PredictedRowsDeflater colour(qsizetype(width) * 3, level);
+    // Made at the first row that is not opaque, given the opaque rows above it first: an
+    // opaque picture has no mask.
+    std::optional<PredictedRowsDeflater> mask;
     for (int y = 0; y < height; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(pixels.constBits() + qsizetype(y) * pixels.bytesPerRow());
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = row[x];
-            const uint32_t alphaOf = pixel >> 24;
-            *a++ = uint8_t(alphaOf);
-            opaque = opaque && alphaOf == 255;
-            for (const int shift : {16, 8, 0}) {
-                const uint32_t channel = (pixel >> shift) & 0xff;
-                *rgb++ = alphaOf == 0 ? 0 : uint8_t((channel * 255 + alphaOf / 2) / alphaOf);
-            }
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels.constBits() +
+                                                            qsizetype(y) * pixels.bytesPerRow());
+        const bool opaque = unpremultipliedRow(row, width, rgb.data(), alpha.data());
+        colour.addRow(rgb.data());
+        if (!opaque && !mask) {
+            mask.emplace(qsizetype(width), level);
+            const std::vector<uint8_t> opaqueRow(size_t(width), 255);
+            for (int above = 0; above < y; ++above)
+                mask->addRow(opaqueRow.data());
         }
+        if (mask)
+            mask->addRow(alpha.data());
     }
     PdfPictureStreams streams;
-    streams.colour = deflated(predictedRows(colour, qsizetype(width) * 3), level);
-    if (!opaque)
-        streams.alpha = deflated(predictedRows(alpha, width), level);
+    streams.colour = colour.finished();
+    if (mask)
+        streams.alpha = mask->finished();
     return streams;
 }
 

@@ -18,7 +18,8 @@ struct PdfPictureStreams {
 };
 
 // The streams of premultiplied `pixels`, with their colours unpremultiplied as cairo writes them,
-// deflated at `level` (1 fastest … 9 smallest). Empty streams for a null image.
+// deflated at `level` (1 fastest … 9 smallest) a row at a time: besides the streams, it holds a
+// few rows. Empty streams for a null image.
 PdfPictureStreams pdfPictureStreams(const Image& pixels, int level = 1);
 
 } // namespace pf

@@ -392,6 +392,35 @@ TEST(PdfPageStacking, PicturesWrittenAfterwardsDrawAsDrawnAtOnce) {
     }
 }
 
+// Many pictures written afterwards, more than are encoded at a time, each fill their own place:
+// every one is made once, and the page shows each as drawn at once.
+TEST(PdfPageStacking, ManyPicturesWrittenAfterwardsEachFillTheirOwnPlace) {
+    constexpr int Pictures = 24;
+    std::vector<pf::Image> pictures;
+    for (int i = 0; i < Pictures; ++i)
+        pictures.push_back(pwtest::solidBitmap(
+            16, 12, 0xff000000u | uint32_t(i * 10) << 16 | uint32_t(240 - i * 10) << 8 | 0x60u));
+    const auto place = [](int i) { return Rect(float(i % 6) * 14, float(i / 6) * 14, 12, 12); };
+    const QByteArray atOnce = pageWithPicture([&](pf::GraphicsContext& gc, const Rect&) {
+        for (int i = 0; i < Pictures; ++i)
+            gc.drawImage(place(i), pictures[size_t(i)]);
+    });
+    std::vector<int> made(Pictures, 0);
+    const QByteArray later = pageWithPictureAfterwards(
+        false,
+        [&](pf::GraphicsContext& gc, const Rect&) {
+            for (int i = 0; i < Pictures; ++i)
+                gc.drawImageWhenWritten(place(i), 16, 12, [&made, &pictures, i] {
+                    ++made[size_t(i)];
+                    return pictures[size_t(i)];
+                });
+        },
+        [] {});
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_EQ(made, std::vector<int>(Pictures, 1));
+    EXPECT_TRUE(sameRendering(later, atOnce));
+}
+
 // Pictures are kept as made between the page's reads only up to a bound over all of them; a
 // larger one is kept deflated between reads and is still made once and written whole.
 TEST(PdfSurface, APictureTooLargeToKeepAsMadeIsMadeOnceAndDrawsAsDrawnAtOnce) {

@@ -3,6 +3,7 @@
 
 #include "platform/graphics/ColorEncoding.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,24 @@ bool isCube(const std::vector<float>& cube) {
     return cube.size() == n * n * n * 4;
 }
 
+// Work per pixel in parallelFor's units: a probe of the colours seen, a lookup on a miss.
+constexpr int64_t ProofCostPerPixel = 16;
+
+// Proofs the rows of `in` into `out` (the same size, possibly the same pixels), bands of rows
+// side by side, each band remembering the colours it has proofed.
+void proofRows(const std::vector<float>& cube, const pf::Image& in, pf::Image& out) {
+    const uint8_t* from = in.constBits();
+    uint8_t* to = out.bits();
+    const int width = in.pixelsWide();
+    const std::ptrdiff_t inRow = in.bytesPerRow(), outRow = out.bytesPerRow();
+    pf::parallelFor(in.pixelsHigh(), ProofCostPerPixel * width, [&](int begin, int end) {
+        ProofedColours proofed(cube);
+        for (int y = begin; y < end; ++y)
+            proofRow(proofed, reinterpret_cast<const uint32_t*>(from + y * inRow),
+                     reinterpret_cast<uint32_t*>(to + y * outRow), width);
+    });
+}
+
 } // namespace
 
 pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
@@ -150,14 +169,7 @@ pf::Image KVColorProfile::colorProofedImage(const pf::Image& image) const {
     pf::Image result(image.pixelsWide(), image.pixelsHigh(), image.resolution());
     if (result.isNull())
         return image;
-    ProofedColours proofed(cube);
-    for (int y = 0; y < image.pixelsHigh(); ++y)
-        proofRow(proofed,
-                 reinterpret_cast<const uint32_t*>(image.constBits() +
-                                                   std::ptrdiff_t(y) * image.bytesPerRow()),
-                 reinterpret_cast<uint32_t*>(result.bits() +
-                                             std::ptrdiff_t(y) * result.bytesPerRow()),
-                 image.pixelsWide());
+    proofRows(cube, image, result);
     return result;
 }
 
@@ -168,11 +180,7 @@ pf::Image KVColorProfile::colorProofedImage(pf::Image&& image) const {
     if (!isCube(cube))
         return std::move(image);
     // Writing detaches the pixels from any other holder first.
-    uint8_t* bits = image.bits();
-    ProofedColours proofed(cube);
-    for (int y = 0; y < image.pixelsHigh(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bits + std::ptrdiff_t(y) * image.bytesPerRow());
-        proofRow(proofed, row, row, image.pixelsWide());
-    }
+    image.bits();
+    proofRows(cube, image, image);
     return std::move(image);
 }

@@ -41,7 +41,8 @@ pf::FilterImage filtered(const char* name,
 // `image` as the profile's device shows it, over the pixels of `region`.
 std::optional<pf::Image> proofed(const pf::FilterImage& image, const pf::FilterRect& region,
                                  const KVColorProfile& profile) {
-    const std::optional<pf::Image> pixels = pf::FilterContext::createImage(image, region);
+    // Not const: the proofing then works in the made pixels instead of a copy.
+    std::optional<pf::Image> pixels = pf::FilterContext::createImage(image, region);
     if (!pixels)
         return std::nullopt;
     return profile.colorProofedImage(std::move(*pixels));

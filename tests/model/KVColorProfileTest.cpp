@@ -7,6 +7,7 @@
 #include "tests/model/ProfileFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,4 +317,37 @@ TEST(KVColorProfile, ProofedImagesKeepAlphaAndTakeTheProfilesGamut) {
     const uint32_t red = same.pixelAt(0, 0);
     EXPECT_GE((red >> 16) & 0xff, 250u);
     EXPECT_LE((red >> 8) & 0xff, 5u);
+}
+
+// A large picture is proofed in bands of rows side by side: every row comes out as the same row
+// proofed alone, whether the picture is copied or proofed in its own pixels, and a picture
+// proofed in its own pixels leaves another holder of them as it was.
+TEST(KVColorProfile, LargePicturesAreProofedRowByRowAsSmallOnes) {
+    pwtest::useProfileFixture();
+    const auto gray = KVColorProfile::profileGenericGray();
+    ASSERT_NE(gray, nullptr);
+    constexpr int Wide = 300, High = 257;
+    pf::Image image(Wide, High);
+    for (int y = 0; y < High; ++y)
+        for (int x = 0; x < Wide; ++x) {
+            const uint32_t alpha = 255 - uint32_t(y % 4) * 60;
+            const uint32_t rgb = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) & 0xffffffu;
+            const auto premultiplied = [alpha](uint32_t c) { return (c & 0xff) * alpha / 255; };
+            reinterpret_cast<uint32_t*>(image.bits() + size_t(y) * image.bytesPerRow())[x] =
+                alpha << 24 | premultiplied(rgb >> 16) << 16 | premultiplied(rgb >> 8) << 8 |
+                premultiplied(rgb);
+        }
+    const pf::Image original = image;
+    const pf::Image copied = gray->colorProofedImage(image);
+    const pf::Image inPlace = gray->colorProofedImage(pf::Image(image));
+    for (int y = 0; y < High; ++y) {
+        pf::Image row(Wide, 1);
+        std::memcpy(row.bits(), image.constBits() + size_t(y) * image.bytesPerRow(), Wide * 4);
+        const pf::Image alone = gray->colorProofedImage(row);
+        for (int x = 0; x < Wide; ++x) {
+            ASSERT_EQ(copied.pixelAt(x, y), alone.pixelAt(x, 0)) << x << ", " << y;
+            ASSERT_EQ(inPlace.pixelAt(x, y), alone.pixelAt(x, 0)) << x << ", " << y;
+            ASSERT_EQ(image.pixelAt(x, y), original.pixelAt(x, y)) << x << ", " << y;
+        }
+    }
 }

@@ -113,7 +113,8 @@ bool DropDestination::performDragOperation(const QMimeData& data, pf::Point poin
         downloadDroppedPhoto(data, point);
     } else if (data.hasUrls()) {
         const QList<QUrl> files = localFiles(data);
-        if (files.isEmpty() || !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
+        if (files.isEmpty() ||
+            !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
             return true;
         const QUrl& file = files.front();
         placeDroppedImage(
@@ -189,8 +190,8 @@ void DropDestination::appendElementImageOrSetImageToSelectedElement(
         const pf::Size size = _document.computePreferedImageSizeForDocument(
             pw::ImageCommands::pointSizeOfImage(*image));
         editLayer.setUndoActionName(pf::localizedString("Insert"));
-        _document.appendElement(
-            plDatabaseShape::shapeCreateWithImage(image, point, size, _document.defaultAttribute()));
+        _document.appendElement(plDatabaseShape::shapeCreateWithImage(
+            image, point, size, _document.defaultAttribute()));
     }
     if (_document.hasView())
         _document.view().setNeedsDisplay(true);

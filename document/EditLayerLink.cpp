@@ -3,8 +3,6 @@
 
 #include "canvas/plView.h"
 
-#include "model/database/plDatabase.h"
-
 pf::UndoManager& MyDocument::EditLayerLink::undoManager() {
     return _document.undoManager();
 }

@@ -1,5 +1,5 @@
 // The document: creation, window set-up and teardown, and the inspector kept in step with the
-// selection.
+// selection and its fields' edits passed on.
 #include "document/MyDocument.h"
 
 #include "document/CanvasDocumentLink.h"
@@ -11,6 +11,8 @@
 #include "document/commands/SelectedElements.h"
 #include "document/panels/FilterChainLink.h"
 #include "document/panels/ShapeParameterLink.h"
+#include "document/pasteboard/DropDestination.h"
+#include "document/window/CurrentElementFields.h"
 #include "document/window/PreferenceCache.h"
 #include "document/templates/TemplateChooser.h"
 #include "document/text/TextOnPathDocumentLink.h"
@@ -69,7 +71,8 @@ MyDocument::MyDocument()
       _rulerLink(std::make_unique<RulerLink>(*this)),
       _shapeParameterLink(std::make_unique<ShapeParameterLink>(*this)),
       _filterChainLink(std::make_unique<FilterChainLink>(*this)),
-      _inspectorEditsObserver(std::make_unique<InspectorEditsObserver>(*this)) {
+      _inspectorEditsObserver(std::make_unique<InspectorEditsObserver>(*this)),
+      _currentElementFields(std::make_unique<pw::CurrentElementFields>(*this)) {
     _documentProperty->setDocument(_modelLink.get());
     _database->setDocument(_modelLink.get());
     setFilterGenerator(*kvFilterGenerator::filterGenerator());
@@ -167,7 +170,7 @@ void MyDocument::awakeFromNib() {
     // Filled once per process; a missing resource leaves it for the next window.
     (void)dashPatternTable();
     startObserving();
-    acceptDrops();
+    pw::DropDestination(*this).acceptDrops();
     _rulersVisible = true;
     if (!pf::UserDefaults::standardUserDefaults().boolForKey(RulersVisibleKey))
         showRulers(false);
@@ -466,4 +469,43 @@ pf::Point MyDocument::contextMenuPoint() const {
 void MyDocument::drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                               const pf::AffineTransform& transform) {
     _database->drawRectIsPrinting(context, rect, printing, transform);
+}
+
+// --- The current element's fields: forwards to pw::CurrentElementFields ---
+
+void MyDocument::setCurrentElementX(float x) {
+    _currentElementFields->setCurrentElementX(x);
+}
+void MyDocument::setCurrentElementY(float y) {
+    _currentElementFields->setCurrentElementY(y);
+}
+void MyDocument::setCurrentElementWidth(float width) {
+    _currentElementFields->setCurrentElementWidth(width);
+}
+void MyDocument::setCurrentElementHeight(float height) {
+    _currentElementFields->setCurrentElementHeight(height);
+}
+bool MyDocument::validateCurrentElementWidth(pw::Value& value, QString* error) const {
+    return _currentElementFields->validateCurrentElementWidth(value, error);
+}
+bool MyDocument::validateCurrentElementHeight(pw::Value& value, QString* error) const {
+    return _currentElementFields->validateCurrentElementHeight(value, error);
+}
+bool MyDocument::currentElementConstrainProportions() const {
+    return _currentElementFields->currentElementConstrainProportions();
+}
+void MyDocument::setCurrentElementConstrainProportions(bool flag) {
+    _currentElementFields->setCurrentElementConstrainProportions(flag);
+}
+void MyDocument::setCurrentElementAngle(float degrees) {
+    _currentElementFields->setCurrentElementAngle(degrees);
+}
+void MyDocument::updatedCurrentAttributeForKeyPath(QStringView keyPath, const pw::Value& newValue) {
+    _currentElementFields->updatedCurrentAttributeForKeyPath(keyPath, newValue);
+}
+void MyDocument::updatedCurrentFilter(const kvFilterGenerator& chain) {
+    _currentElementFields->updatedCurrentFilter(chain);
+}
+void MyDocument::setElement(int index, pf::Rect bound) {
+    _currentElementFields->setElement(index, bound);
 }

@@ -14,7 +14,6 @@
 #include "platform/services/AttributedString.h"
 
 #include <QColor>
-#include <QPointF>
 #include <QVariantMap>
 
 #include <functional>
@@ -60,6 +59,7 @@ struct AffineTransform;
 } // namespace pf
 
 namespace pw {
+class CurrentElementFields;
 class DocumentToolLink;
 class TextOnPathDocumentLink;
 class TextOnPathEditor;
@@ -244,24 +244,17 @@ public:
     void drawDatabase(pf::GraphicsContext& context, const pf::Rect& rect, bool printing,
                       const pf::AffineTransform& transform);
 
-    // --- Current-element fields and transforms (MyDocumentFields.cpp) ---
-    // X and Y move the first selected element alone; width and height resize it from its
-    // origin, in proportion while proportions are constrained (not when a side is 0). A value
-    // that is not finite, and a size that is not above 0, changes nothing.
+    // --- Current-element fields and transforms: forwards to pw::CurrentElementFields
+    // (MyDocument.cpp) ---
     void setCurrentElementX(float x);
     void setCurrentElementY(float y);
     void setCurrentElementWidth(float width);
     void setCurrentElementHeight(float height);
-    // A number whose magnitude is below 1 becomes 1; then a value that is not a finite number
-    // at least 0 is refused with the reason in `error`. Everything else passes unchanged.
     bool validateCurrentElementWidth(pw::Value& value, QString* error) const;
     bool validateCurrentElementHeight(pw::Value& value, QString* error) const;
-    bool currentElementConstrainProportions() const { return _currentElementConstrainProportions; }
+    bool currentElementConstrainProportions() const;
     void setCurrentElementConstrainProportions(bool flag);
-    // Turns the first selected element by `degrees` (clamped to ±360) about its bounds' centre;
-    // the field reads 0 again afterwards, so the rotation is relative.
     void setCurrentElementAngle(float degrees);
-    // Gives every selected element its own copy of `chain`, as one "Filter Change" step.
     void updatedCurrentFilter(const kvFilterGenerator& chain);
     void setElement(int index, pf::Rect bound);
 
@@ -274,18 +267,16 @@ public:
     void removeLayerId(uint32_t identifier);
     void addNewLayer();
 
-    // --- Tool, zoom, selection and delete commands (MyDocumentCanvasCommands.cpp) ---
+    // --- Tool, zoom, selection and delete commands: forwards to pw::CanvasCommands
+    // (MyDocumentCanvasCommands.cpp) ---
     void selectTool(int tool);
     void zoomToFitPage();
-    // The visible elements, or the page when the drawing is empty.
     void zoomToFit();
     void zoomActualSize();
     void zoomIn();
     void zoomOut();
     void selectAll();
     void deselectAll();
-    // The "delete:" command: the selection in one "Delete" step. While a path is open in the
-    // node editor it deletes the editor's active point instead (or beeps without one).
     void delete_();
 
     // --- Path commands: forwards to pw::PathCommands (MyDocumentPathCommands.cpp) ---
@@ -419,18 +410,11 @@ public:
     bool pastePdfAsElements(const QByteArray& pdf);
     bool pasteImageFromMimeData(const QMimeData& data);
 
-    // --- Drag-and-drop destination (MyDocumentDragDestination.cpp) ---
-    // Copy for images (of any kind the image reader takes), photos of the browser, colours and
-    // exactly one file with an image extension (case included); nothing for elements.
+    // --- Drag-and-drop destination: forwards to pw::DropDestination
+    // (MyDocumentPasteboardCommands.cpp) ---
     Qt::DropAction draggingEntered(const QMimeData& data) const;
-    // Selects the element under `point` (document units) unless it is already selected;
-    // clears the selection over empty canvas. Refuses files that are not one image file.
     Qt::DropAction draggingUpdated(const QMimeData& data, pf::Point point);
-    // Places what was dropped: an image into the selection or centred on `point`, a photo once
-    // the browser has downloaded it, a colour as the selection's fill.
     bool performDragOperation(const QMimeData& data, pf::Point point);
-    // Into every selected element as fill image (one "Set Image" step each), else a new element
-    // of the preferred size with its origin at `point` ("Insert").
     void appendElementImageOrSetImageToSelectedElement(const std::shared_ptr<KVImage>& image,
                                                        pf::Point point);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -480,12 +464,6 @@ private:
     void installRulerMenus();
     bool canMakeMaskGroup() const;
     void registerPasteboardCommands();
-    void acceptDrops();
-    bool handleDragEvent(QEvent* event);
-    pf::Point documentPointOfWindowPosition(QPointF position) const;
-    void placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point);
-    void downloadDroppedPhoto(const QMimeData& data, pf::Point point);
-    void fillSelectionWithColor(const QColor& color);
     void registerPathCommands();
     void registerTextCommands();
     void registerImagePlacementCommands();
@@ -540,7 +518,7 @@ private:
     QColor _currentTextColor = Qt::black;
     pf::Rect _currentElementRect;
     bool _currentElementEnable = false;
-    bool _currentElementConstrainProportions = false;
+    std::unique_ptr<pw::CurrentElementFields> _currentElementFields; // made with the document
     bool _setNeedToUpdateEverything = false;
     bool _isObserving = false;
     bool _rulersVisible = false;

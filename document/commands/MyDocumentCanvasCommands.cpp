@@ -1,20 +1,8 @@
-// The document's tool, zoom, selection and delete commands.
+// The document's tool, zoom, selection and delete commands: forwards to pw::CanvasCommands.
 #include "document/MyDocument.h"
-
-#include "canvas/plView.h"
-
-#include "model/database/BezierPathEditCommit.h"
-#include "model/style/StyleAccess.h"
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseElement.h"
-#include "model/database/plDatabaseManager.h"
-#include "model/settings/plDocumentProperty.h"
-#include "model/database/plLayer.h"
-#include "model/elements/DeletedSlot.h"
+#include "document/commands/CanvasCommands.h"
 
 #include "platform/commands/UserInterfaceItem.h"
-#include "platform/services/Localization.h"
-#include "platform/services/SystemBeep.h"
 
 namespace {
 
@@ -55,85 +43,30 @@ void MyDocument::registerCanvasCommands() {
     setActionHandler("redo:", [this](const pf::UserInterfaceItem&) { undoManager().redo(); });
 }
 
-// --- Tools ---
-
 void MyDocument::selectTool(int tool) {
-    if (_view)
-        _view->selectTool(tool);
+    pw::CanvasCommands(*this).selectTool(tool);
 }
-
-// --- Zoom ---
-
 void MyDocument::zoomToFitPage() {
-    if (_view)
-        _view->zoomArea(pf::Rect(pf::Point(0.0f, 0.0f), _documentProperty->documentSize()));
+    pw::CanvasCommands(*this).zoomToFitPage();
 }
-
 void MyDocument::zoomToFit() {
-    const pf::Rect area = _database->visibleBounds();
-    // An empty drawing has no area of its own; an area with one side 0 (a line) still has one.
-    if (area.size.width == 0.0f && area.size.height == 0.0f) {
-        zoomToFitPage();
-        return;
-    }
-    if (_view)
-        _view->zoomArea(area);
+    pw::CanvasCommands(*this).zoomToFit();
 }
-
 void MyDocument::zoomActualSize() {
-    if (_view)
-        _view->zoomActualSize();
+    pw::CanvasCommands(*this).zoomActualSize();
 }
-
 void MyDocument::zoomIn() {
-    if (_view)
-        _view->zoomIn();
+    pw::CanvasCommands(*this).zoomIn();
 }
-
 void MyDocument::zoomOut() {
-    if (_view)
-        _view->zoomOut();
+    pw::CanvasCommands(*this).zoomOut();
 }
-
-// --- Selection ---
-
-void MyDocument::deselectAll() {
-    _databaseManager->setUndoActionName(pf::localizedString("Deselect All"));
-    setSelectedElements({});
-    setNeedToUpdateEverything();
-}
-
-// Grouped by layer from the bottom layer up, in index order within each; hidden and locked
-// layers and deleted slots are left out.
 void MyDocument::selectAll() {
-    _databaseManager->setUndoActionName(pf::localizedString("Select All"));
-    const int count = _database->count();
-    const std::vector<std::shared_ptr<plLayer>>& layers = _database->layers();
-    std::vector<int> selection;
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        if (!(*layer)->visible() || (*layer)->locked())
-            continue;
-        for (int index = 0; index < count; ++index) {
-            const plDatabaseElement& element = *_database->getElement(index);
-            if (pw::isDeletedSlot(element) || !element.attribute() ||
-                pw::styleLayer(*element.attribute()) != (*layer)->identifier())
-                continue;
-            selection.push_back(index);
-        }
-    }
-    setSelectedElements(selection);
+    pw::CanvasCommands(*this).selectAll();
 }
-
-// --- Delete ---
-
+void MyDocument::deselectAll() {
+    pw::CanvasCommands(*this).deselectAll();
+}
 void MyDocument::delete_() {
-    if (_database->bezierPathElement() != pw::NotFound) {
-        pw::deleteActivePathPoint(*_databaseManager);
-        return;
-    }
-    _databaseManager->setUndoActionName(pf::localizedString("Delete"));
-    // From the highest index down, and from a copy: each deletion records the selection.
-    for (int index : _database->sortedSelectedElementsFromLastToFirst())
-        _databaseManager->deleteElement(index);
-    setSelectedElements({});
+    pw::CanvasCommands(*this).delete_();
 }

@@ -1,5 +1,7 @@
-// The document's pasteboard commands: copy, cut, paste, paste as image and duplicate.
+// The document's pasteboard commands (copy, cut, paste, paste as image and duplicate) and its
+// window as a drop destination: forwards to pw::PasteboardCommands and pw::DropDestination.
 #include "document/MyDocument.h"
+#include "document/pasteboard/DropDestination.h"
 #include "document/pasteboard/PasteboardCommands.h"
 
 #include "platform/commands/UserInterfaceItem.h"
@@ -56,4 +58,25 @@ bool MyDocument::pastePdfAsElements(const QByteArray& pdf) {
 }
 bool MyDocument::pasteImageFromMimeData(const QMimeData& data) {
     return pw::PasteboardCommands(*this).pasteImageFromMimeData(data);
+}
+
+// --- Drops on the window ---
+
+Qt::DropAction MyDocument::draggingEntered(const QMimeData& data) const {
+    return pw::DropDestination::draggingEntered(data);
+}
+Qt::DropAction MyDocument::draggingUpdated(const QMimeData& data, pf::Point point) {
+    return pw::DropDestination(*this).draggingUpdated(data, point);
+}
+bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
+    return pw::DropDestination(*this).performDragOperation(data, point);
+}
+void MyDocument::appendElementImageOrSetImageToSelectedElement(
+    const std::shared_ptr<KVImage>& image, pf::Point point) {
+    pw::DropDestination(*this).appendElementImageOrSetImageToSelectedElement(image, point);
+}
+// The document is the filter installed on its window (pw::DropDestination::acceptDrops).
+bool MyDocument::eventFilter(QObject* watched, QEvent* event) {
+    return pw::DropDestination(*this).filterDragEvent(watched, event) ||
+           pf::Document::eventFilter(watched, event);
 }

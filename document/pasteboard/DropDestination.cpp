@@ -1,22 +1,22 @@
 // What a drag over the drawing's window offers and what a drop places: images (also of files
 // and of the photo browser) as new elements or as fill images, colours as fill colours.
-#include "document/MyDocument.h"
+#include "document/pasteboard/DropDestination.h"
 
+#include "document/MyDocument.h"
+#include "document/commands/ImageCommands.h"
 #include "document/files/PictureReading.h"
 #include "document/pasteboard/DroppedPhotoDownload.h"
 #include "document/pasteboard/ElementPasteboard.h"
-#include "document/commands/ImageCommands.h"
-#include "document/window/plDocumentWindow.h"
 
 #include "canvas/kvViewport.h"
 #include "canvas/plView.h"
 
+#include "model/database/plDatabase.h"
+#include "model/database/plDatabaseManager.h"
+#include "model/elements/plDatabaseElement.h"
+#include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
-#include "model/database/plDatabase.h"
-#include "model/elements/plDatabaseElement.h"
-#include "model/database/plDatabaseManager.h"
-#include "model/elements/plDatabaseShape.h"
 
 #include "platform/services/Localization.h"
 
@@ -68,9 +68,11 @@ bool offersPhoto(const QMimeData& data) {
 
 } // namespace
 
+namespace pw {
+
 // --- Hovering ---
 
-Qt::DropAction MyDocument::draggingEntered(const QMimeData& data) const {
+Qt::DropAction DropDestination::draggingEntered(const QMimeData& data) {
     if (KVImage::canInitWithPasteboard(data))
         return Qt::CopyAction;
     if (data.hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
@@ -84,15 +86,15 @@ Qt::DropAction MyDocument::draggingEntered(const QMimeData& data) const {
 
 // The element under the pointer becomes the drop's target, without an undo step; over empty
 // canvas the selection empties, so an image dropped there becomes an element of its own.
-Qt::DropAction MyDocument::draggingUpdated(const QMimeData& data, pf::Point point) {
-    const int hit = _database->fistElementAtPoint(point);
+Qt::DropAction DropDestination::draggingUpdated(const QMimeData& data, pf::Point point) {
+    const int hit = _document.database().fistElementAtPoint(point);
     const bool isHit = hit != pw::NotFound;
-    const std::vector<int> selection = _database->selectedElements();
+    const std::vector<int> selection = _document.database().selectedElements();
     if (isHit && std::find(selection.begin(), selection.end(), hit) != selection.end())
         return Qt::CopyAction;
-    setSelectedElements(isHit ? std::vector<int>{hit} : std::vector<int>{});
-    if (_view)
-        _view->setNeedsDisplay(true);
+    _document.setSelectedElements(isHit ? std::vector<int>{hit} : std::vector<int>{});
+    if (_document.hasView())
+        _document.view().setNeedsDisplay(true);
     if (data.hasUrls() && !offersPhoto(data) && !offersOneImageFile(data))
         return Qt::IgnoreAction;
     return Qt::CopyAction;
@@ -100,112 +102,121 @@ Qt::DropAction MyDocument::draggingUpdated(const QMimeData& data, pf::Point poin
 
 // --- Dropping ---
 
-bool MyDocument::performDragOperation(const QMimeData& data, pf::Point point) {
+bool DropDestination::performDragOperation(const QMimeData& data, pf::Point point) {
     if (data.hasFormat(QString::fromLatin1(ElementPasteboard::MimeType)))
         return true;
     if (KVImage::canInitWithPasteboard(data)) {
-        placeDroppedImage(pw::readPicture(window(), dropTitle(), {},
+        placeDroppedImage(pw::readPicture(_document.window(), dropTitle(), {},
                                           [&data] { return KVImage::imageWithPasteboard(data); }),
                           point);
     } else if (offersPhoto(data)) {
         downloadDroppedPhoto(data, point);
     } else if (data.hasUrls()) {
         const QList<QUrl> files = localFiles(data);
-        if (files.isEmpty() || !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
+        if (files.isEmpty() ||
+            !isImageFileExtension(QFileInfo(files.front().toLocalFile()).suffix()))
             return true;
         const QUrl& file = files.front();
         placeDroppedImage(
-            pw::readPicture(window(), dropTitle(), file.toLocalFile(),
+            pw::readPicture(_document.window(), dropTitle(), file.toLocalFile(),
                             [&file] { return KVImage::imageWithContentsOfURL(file); }),
             point);
     } else if (data.hasColor()) {
         fillSelectionWithColor(qvariant_cast<QColor>(data.colorData()));
     }
-    if (_window)
-        _window->activateWindow();
+    if (QWidget* window = _document.window())
+        window->activateWindow();
     return true;
 }
 
 // Centred on the drop point when it becomes an element of its own.
-void MyDocument::placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point) {
+void DropDestination::placeDroppedImage(const std::shared_ptr<KVImage>& image, pf::Point point) {
     if (!image)
         return;
     const pf::Size size =
-        computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*image));
+        _document.computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*image));
     appendElementImageOrSetImageToSelectedElement(
         image, pf::Point(point.x - size.width / 2.0f, point.y - size.height / 2.0f));
 }
 
 // Only a photo of the configured service's image host is fetched; whatever else the drag
 // carries (another host, a file: URL, a damaged payload) places nothing. The image lands only
-// while this document and its window still exist.
-void MyDocument::downloadDroppedPhoto(const QMimeData& data, pf::Point point) {
-    pw::DroppedPhotoDownload::begin(data, _window, this,
-                                    [this, point](const std::shared_ptr<KVImage>& image) {
-                                        if (_window)
-                                            placeDroppedImage(image, point);
-                                    });
+// while the document and its window still exist.
+void DropDestination::downloadDroppedPhoto(const QMimeData& data, pf::Point point) {
+    pw::DroppedPhotoDownload::begin(
+        data, _document.window(), &_document,
+        [&document = _document, point](const std::shared_ptr<KVImage>& image) {
+            if (document.window())
+                DropDestination(document).placeDroppedImage(image, point);
+        });
 }
 
 // One "Attribute Change" step per selected element; with nothing selected nothing changes.
-void MyDocument::fillSelectionWithColor(const QColor& color) {
+void DropDestination::fillSelectionWithColor(const QColor& color) {
     if (!color.isValid())
         return;
     const QColor rgb = color.toRgb();
-    for (int index : _database->selectedElements()) {
-        std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
+    plDatabase& database = _document.database();
+    plDatabaseManager& editLayer = _document.serverDispatcher();
+    for (int index : database.selectedElements()) {
+        std::shared_ptr<plAttribute> style = database.getElement(index)->attribute()->copy();
         style->setFillMode(plAttribute::FillColor);
         style->setFillColor(pf::Color(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()),
                                       float(rgb.alphaF())));
-        _databaseManager->setUndoActionName(pf::localizedString("Attribute Change"));
-        _databaseManager->changeAttribute(index, style);
+        editLayer.setUndoActionName(pf::localizedString("Attribute Change"));
+        editLayer.changeAttribute(index, style);
     }
-    if (_view)
-        _view->setNeedsDisplay(true);
+    if (_document.hasView())
+        _document.view().setNeedsDisplay(true);
 }
 
-void MyDocument::appendElementImageOrSetImageToSelectedElement(
+void DropDestination::appendElementImageOrSetImageToSelectedElement(
     const std::shared_ptr<KVImage>& image, pf::Point point) {
-    const std::vector<int> selection = _database->selectedElements();
+    plDatabase& database = _document.database();
+    plDatabaseManager& editLayer = _document.serverDispatcher();
+    const std::vector<int> selection = database.selectedElements();
     if (!selection.empty()) {
         for (int index : selection) {
-            std::shared_ptr<plAttribute> style = _database->getElement(index)->attribute()->copy();
+            std::shared_ptr<plAttribute> style = database.getElement(index)->attribute()->copy();
             style->setFillImage(image);
             if (!style->showImage()) {
                 style->setFillMode(plAttribute::FillImage);
                 style->setImageFillStyle(1);
             }
-            _databaseManager->setUndoActionName(pf::localizedString("Set Image"));
-            _databaseManager->changeAttribute(index, style);
+            editLayer.setUndoActionName(pf::localizedString("Set Image"));
+            editLayer.changeAttribute(index, style);
         }
     } else {
-        const pf::Size size =
-            computePreferedImageSizeForDocument(pw::ImageCommands::pointSizeOfImage(*image));
-        _databaseManager->setUndoActionName(pf::localizedString("Insert"));
-        appendElement(plDatabaseShape::shapeCreateWithImage(image, point, size, defaultAttribute()));
+        const pf::Size size = _document.computePreferedImageSizeForDocument(
+            pw::ImageCommands::pointSizeOfImage(*image));
+        editLayer.setUndoActionName(pf::localizedString("Insert"));
+        _document.appendElement(plDatabaseShape::shapeCreateWithImage(
+            image, point, size, _document.defaultAttribute()));
     }
-    if (_view)
-        _view->setNeedsDisplay(true);
+    if (_document.hasView())
+        _document.view().setNeedsDisplay(true);
 }
 
 // --- The window's drag events ---
 
 // The canvas takes no drops itself, so drags over it reach the window.
-void MyDocument::acceptDrops() {
-    if (!_window)
+void DropDestination::acceptDrops() {
+    QWidget* window = _document.window();
+    if (!window)
         return;
-    _window->setAcceptDrops(true);
-    _window->installEventFilter(this);
+    window->setAcceptDrops(true);
+    window->installEventFilter(&_document);
 }
 
-bool MyDocument::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _window && (event->type() == QEvent::DragEnter ||
-                               event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
-        return handleDragEvent(event);
-    return pf::Document::eventFilter(watched, event);
+bool DropDestination::filterDragEvent(QObject* watched, QEvent* event) {
+    if (watched != _document.window() ||
+        (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
+         event->type() != QEvent::Drop))
+        return false;
+    return handleDragEvent(event);
 }
 
-bool MyDocument::handleDragEvent(QEvent* event) {
+bool DropDestination::handleDragEvent(QEvent* event) {
     auto* drag = static_cast<QDropEvent*>(event);
     const QMimeData* data = drag->mimeData();
     if (!data)
@@ -229,10 +240,13 @@ bool MyDocument::handleDragEvent(QEvent* event) {
     return true;
 }
 
-pf::Point MyDocument::documentPointOfWindowPosition(QPointF position) const {
-    if (!_view || !_window)
+pf::Point DropDestination::documentPointOfWindowPosition(QPointF position) const {
+    QWidget* window = _document.window();
+    if (!_document.hasView() || !window)
         return pf::Point(float(position.x()), float(position.y()));
-    const QPointF local = _view->mapFrom(_window, position);
-    return _view->viewport().inverseViewportTransform().transformPoint(
+    const QPointF local = _document.view().mapFrom(window, position);
+    return _document.view().viewport().inverseViewportTransform().transformPoint(
         pf::Point(float(local.x()), float(local.y())));
 }
+
+} // namespace pw

@@ -15,12 +15,10 @@
 #include "geometry/EUVector2d.h"
 #include "geometry/RectGeometry.h"
 #include "model/database/plDatabase.h"
+#include "model/elements/RotatableCopy.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/elements/plDatabaseShapePolygon.h"
-#include "model/elements/plDatabaseShapeRoundRect.h"
-#include "model/elements/plDatabaseShapeStar.h"
 #include "model/settings/plDocumentProperty.h"
 #include "model/settings/plHighlightObject.h"
 #include "model/units/plUnitFormatter.h"
@@ -31,7 +29,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 
 namespace {
 
@@ -45,16 +42,6 @@ unsigned resizeFlags(unsigned flags, float aspect) {
     if (aspect > 0.0f && std::isfinite(aspect))
         return flags;
     return flags & ~unsigned(pw::ShiftKeyMask);
-}
-
-// A turned rounded rectangle, polygon or star no longer has its parametric form: it becomes a
-// plain path shape.
-std::shared_ptr<plDatabaseElement> rotatableCopy(const plDatabaseElement& element) {
-    const std::type_info& kind = typeid(element);
-    if (kind == typeid(plDatabaseShapeRoundRect) || kind == typeid(plDatabaseShapePolygon) ||
-        kind == typeid(plDatabaseShapeStar))
-        return static_cast<const plDatabaseShape&>(element).plainShapeCopy();
-    return element.copy();
 }
 
 QRect readOutFrame(QSize size) {
@@ -83,7 +70,7 @@ bool plSelectionInputManager::beginHandleDrag(int index, const pf::InputEvent& p
     drag.handle = handle;
     drag.rotating = (firstDrag.modifierFlags() & pf::CommandKeyMask) != 0;
     drag.bounds = element->bounds();
-    drag.saved = drag.rotating ? rotatableCopy(*element) : element->copy();
+    drag.saved = drag.rotating ? pw::rotatableCopy(*element) : element->copy();
     database.excludeElementFromSearchVertex(index);
     if (drag.rotating) {
         drag.press = snapPoint(press);

@@ -9,18 +9,15 @@
 #include "model/core/Value.h"
 #include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
+#include "model/elements/RotatableCopy.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/elements/plDatabaseShapePolygon.h"
-#include "model/elements/plDatabaseShapeRoundRect.h"
-#include "model/elements/plDatabaseShapeStar.h"
 #include "model/images/kvFilterGenerator.h"
 
 #include "platform/services/Localization.h"
 
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 
 namespace {
 
@@ -40,16 +37,6 @@ std::optional<double> numberIn(const pw::Value& value) {
 
 bool isSize(float value) {
     return std::isfinite(value) && value > 0.0f;
-}
-
-// A rounded rectangle, polygon or star turned about a point is no longer one: it becomes a plain
-// shape of its outline first. Anything else is copied as it is.
-std::shared_ptr<plDatabaseElement> rotatableCopy(const plDatabaseElement& element) {
-    const std::type_info& kind = typeid(element);
-    if (kind == typeid(plDatabaseShapeRoundRect) || kind == typeid(plDatabaseShapePolygon) ||
-        kind == typeid(plDatabaseShapeStar))
-        return static_cast<const plDatabaseShape&>(element).plainShapeCopy();
-    return element.copy();
 }
 
 // Magnitudes below 1 become 1; what is not a finite number at least 0 is refused.

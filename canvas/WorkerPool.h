@@ -10,7 +10,7 @@ namespace pw {
 // per piece rather than a thread start. Jobs come from the main thread, one at a time.
 class WorkerPool {
 public:
-    // How many pieces run at once at most: one per core the machine reports (at least 1).
+    // How many pieces run at once at most: one per core the process may use (at least 1).
     static int threadCount();
 
     // Runs piece(0) ... piece(count - 1) on the calling thread and the workers, `threads` at

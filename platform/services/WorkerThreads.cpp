@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace pf {
 
 WorkerThreads::WorkerThreads(int count, Growth growth) : _growth(growth) {
@@ -24,6 +26,11 @@ WorkerThreads& WorkerThreads::background() {
 }
 
 int WorkerThreads::processorCount() {
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0)
+        return std::max(1, CPU_COUNT(&usable));
+    // A mask wider than cpu_set_t (over 1,024 processors) leaves only the machine's count.
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 

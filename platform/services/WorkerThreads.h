@@ -40,7 +40,9 @@ public:
     // the program reads its input): each piece starts at once. Never destroyed; a piece still
     // running at exit is waited for by its WorkerResult (see there).
     static WorkerThreads& background();
-    // How many processors the machine reports (at least 1).
+    // How many processors the calling thread may run on (at least 1): the machine's cores less
+    // those its affinity mask leaves out (taskset, a container's cpuset). Every pool is sized by
+    // it: threads beyond the usable cores only take turns on them.
     static int processorCount();
 
     // Queues `piece` for the next free thread. A piece must not throw.

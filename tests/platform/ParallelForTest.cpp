@@ -1,11 +1,17 @@
-// The thread pool: every item runs exactly once, also when calls nest or come from many threads.
+// The thread pool: every item runs exactly once, also when calls nest or come from many threads,
+// and the pools are as large as the cores the process may use, not the machine's.
 #include "platform/services/ParallelFor.h"
+
+#include "platform/services/WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 TEST(ParallelFor, EveryItemRunsExactlyOnce) {
     for (int count : {0, 1, 7, 1000, 100003}) {
@@ -33,4 +39,45 @@ TEST(ParallelFor, NestedAndConcurrentCallsComplete) {
     for (auto& caller : callers)
         caller.join();
     EXPECT_EQ(total.load(), 3 * 64 * 100);
+}
+
+namespace {
+
+// Restricts the calling thread to some of the cores it may use while it lives, as taskset
+// restricts a process, and gives back the mask it found.
+class AffinityMask {
+public:
+    AffinityMask() { sched_getaffinity(0, sizeof _original, &_original); }
+    ~AffinityMask() { sched_setaffinity(0, sizeof _original, &_original); }
+    AffinityMask(const AffinityMask&) = delete;
+    AffinityMask& operator=(const AffinityMask&) = delete;
+
+    int usable() const { return CPU_COUNT(&_original); }
+
+    // Keeps the first `count` of the cores it found.
+    void keep(int count) {
+        cpu_set_t kept;
+        CPU_ZERO(&kept);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&kept) < count; ++cpu)
+            if (CPU_ISSET(cpu, &_original))
+                CPU_SET(cpu, &kept);
+        ASSERT_EQ(sched_setaffinity(0, sizeof kept, &kept), 0);
+    }
+
+private:
+    cpu_set_t _original;
+};
+
+} // namespace
+
+TEST(ParallelFor, PoolsAreSizedByTheCoresTheProcessMayUse) {
+    AffinityMask mask;
+    for (const int cores : {1, 2, 3, 5}) {
+        if (cores > mask.usable())
+            continue;
+        SCOPED_TRACE(cores);
+        mask.keep(cores);
+        EXPECT_EQ(pf::WorkerThreads::processorCount(), cores);
+        EXPECT_EQ(pf::parallelThreadCount(), std::min(cores, 4));
+    }
 }

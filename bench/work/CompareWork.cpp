@@ -200,6 +200,9 @@ int importPdf(const QString& path, bool choosePage, const QString& drawn) {
     if (choosePage) // answered as soon as the chooser waits for the user
         QTimer::singleShot(0, [] { KVPDFParserPanels::sharedParserPanels().import(); });
     MyDocument document;
+    // The program's window does this as it opens, before the user can import: the proofing cube
+    // is then built while the file is read, not while the drawing is exported.
+    document.setColorProfile(document.documentProperty().currentColorProfile());
     {
         // The import ends before the drawing is exported, as in the program, letting go of
         // what it read.

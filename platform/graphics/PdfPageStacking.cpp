@@ -138,25 +138,30 @@ qsizetype pixelBytesOf(const PdfPictureStandIns::Picture& picture) {
 }
 
 // The pictures are made in turn on this thread, as cairo would have made them, each encoded on
-// an encoder while the next ones are made, and its pixels let go of once it is encoded.
-void fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
+// an encoder while the next ones are made, and its pixels let go of once it is encoded. Returns
+// about how many bytes the document has grown by.
+qsizetype fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
     const std::vector<StandIn> standIns = standInsOf(pdf, pictures);
+    const int encodingAtMost = 2 * parallelThreadCount();
     struct Encoding {
         const StandIn* standIn;
         WorkerResult<PdfPictureStreams> streams;
     };
     std::deque<Encoding> encoding;
     qsizetype bytesInFlight = 0;
+    qsizetype filledBytes = 0;
     const auto fillOldest = [&] {
         const Encoding& oldest = encoding.front();
-        fillStandIn(pdf, oldest.standIn->stream, *oldest.standIn->picture, oldest.streams.get());
+        const PdfPictureStreams& streams = oldest.streams.get();
+        fillStandIn(pdf, oldest.standIn->stream, *oldest.standIn->picture, streams);
+        filledBytes += streams.colour.size() + streams.alpha.size();
         bytesInFlight -= pixelBytesOf(*oldest.standIn->picture);
         encoding.pop_front();
     };
     for (const StandIn& standIn : standIns) {
         const qsizetype bytes = pixelBytesOf(*standIn.picture);
         while (!encoding.empty() && (bytesInFlight + bytes > PixelBytesInFlight ||
-                                     int(encoding.size()) >= 2 * parallelThreadCount()))
+                                     int(encoding.size()) >= encodingAtMost))
             fillOldest();
         bytesInFlight += bytes;
         encoding.push_back(
@@ -165,10 +170,16 @@ void fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
     }
     while (!encoding.empty())
         fillOldest();
+    return filledBytes;
 }
 
-QByteArray written(QPDF& pdf) {
+// Room for about `expectedSize` bytes is made ahead: qpdf hands the file over in pieces of a few
+// kilobytes, and a file of many megabytes grown by them is copied and faulted in again at each
+// growth. qpdf writes what it read a few per cent larger than cairo did (measured: 4 % of a
+// drawing's 1.7 MB), and each picture's entries besides its streams: a sixteenth more covers it.
+QByteArray written(QPDF& pdf, qsizetype expectedSize) {
     QByteArray bytes;
+    bytes.reserve(expectedSize + expectedSize / 16);
     Pl_Function output("stacked page", nullptr, [&bytes](const unsigned char* data, size_t size) {
         bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
     });
@@ -213,13 +224,12 @@ Result<QByteArray> stackedPages(const QByteArray& pdf, const PdfPictureStandIns*
         QPDF document;
         read(document, pdf);
         const bool filled = pictures && !pictures->isEmpty();
-        if (filled)
-            fillStandIns(document, *pictures);
+        const qsizetype filledBytes = filled ? fillStandIns(document, *pictures) : 0;
         if (QPDFPageDocumentHelper(document).getAllPages().size() > 1)
             stackPages(document);
         else if (!filled)
             return pdf;
-        return written(document);
+        return written(document, pdf.size() + filledBytes);
     });
 }
 
@@ -243,7 +253,10 @@ Result<QByteArray> stackedRecordedPages(const std::vector<QByteArray>& pdfs) {
             ungroupPageForms(page);
         if (pages.size() > 1)
             stackPages(*documents.front());
-        return written(*documents.front());
+        qsizetype sizes = 0;
+        for (const QByteArray& pdf : pdfs)
+            sizes += pdf.size();
+        return written(*documents.front(), sizes);
     });
 }
 

@@ -80,9 +80,12 @@ void drawLinearGradientRows(pf::GraphicsContext& context, std::span<const pf::Gr
     rows.context().drawLinearGradient(stops, {0.0, 0.0}, {length, 0.0}, true, true);
     context.saveGState();
     context.concatCTM(pf::AffineTransform(along.x, along.y, across.x, across.y, start.x, start.y));
-    context.drawImage(pf::Rect(float(first), float(low - breadth), float(rows.pixelsWide() / s),
-                               float(3 * breadth)),
-                      rows.image());
+    // Written as a picture when the page is: a PDF's pictures are then encoded beside the
+    // drawing rather than deflated one by one as cairo writes the page.
+    context.drawImageWhenWritten(pf::Rect(float(first), float(low - breadth),
+                                          float(rows.pixelsWide() / s), float(3 * breadth)),
+                                 rows.pixelsWide(), rows.pixelsHigh(),
+                                 [pixels = rows.image()] { return pixels; });
     context.restoreGState();
 }
 

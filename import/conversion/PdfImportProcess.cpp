@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace pw {
 
@@ -22,15 +23,14 @@ std::optional<QByteArray>
 runChild(const QStringList& arguments, const QByteArray& data, const pf::ProcessLimits& limits,
          QString* message,
          const QProcessEnvironment& environment = PdfImportProcess::environment()) {
-    return PdfImportProcess::outputOf(
-        pf::ProcessRunner::run(PdfImportProcess::programPath(), arguments, data, limits,
-                               environment),
-        limits, message);
+    return PdfImportProcess::outputOf(pf::ProcessRunner::run(PdfImportProcess::programPath(),
+                                                             arguments, data, limits, environment),
+                                      limits, message);
 }
 
 // The SVG's PDF only carries the drawing to the page scan: cairo leaves its content streams
 // uncompressed under this variable, which spares deflating them in one run of the program and
-// inflating them in the next (a third of a gradient illustration's conversion). Pictures stay
+// inflating them in the next (a fifth of a gradient illustration's conversion). Pictures stay
 // compressed.
 QProcessEnvironment svgPdfEnvironment() {
     QProcessEnvironment environment = PdfImportProcess::environment();

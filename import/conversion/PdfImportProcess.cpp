@@ -13,17 +13,29 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace pw {
 
 namespace {
 
-std::optional<QByteArray> runChild(const QStringList& arguments, const QByteArray& data,
-                                   const pf::ProcessLimits& limits, QString* message) {
-    return PdfImportProcess::outputOf(
-        pf::ProcessRunner::run(PdfImportProcess::programPath(), arguments, data, limits,
-                               PdfImportProcess::environment()),
-        limits, message);
+std::optional<QByteArray>
+runChild(const QStringList& arguments, const QByteArray& data, const pf::ProcessLimits& limits,
+         QString* message,
+         const QProcessEnvironment& environment = PdfImportProcess::environment()) {
+    return PdfImportProcess::outputOf(pf::ProcessRunner::run(PdfImportProcess::programPath(),
+                                                             arguments, data, limits, environment),
+                                      limits, message);
+}
+
+// The SVG's PDF only carries the drawing to the page scan: cairo leaves its content streams
+// uncompressed under this variable, which spares deflating them in one run of the program and
+// inflating them in the next (a fifth of a gradient illustration's conversion). Pictures stay
+// compressed.
+QProcessEnvironment svgPdfEnvironment() {
+    QProcessEnvironment environment = PdfImportProcess::environment();
+    environment.insert(QStringLiteral("CAIRO_DEBUG_PDF"), QStringLiteral("1"));
+    return environment;
 }
 
 std::optional<PdfImportReply>
@@ -43,6 +55,40 @@ std::optional<float> floatArgument(const QString& text) {
     bool ok = false;
     const float value = text.toFloat(&ok);
     return ok && std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
+}
+
+// The reply to `describe` or `parse`; the parser of a scan is handed to `scan`, whose holder
+// chooses when to let go of what it built.
+std::optional<PdfImportReply> scannedReply(const QStringList& arguments, const QByteArray& data,
+                                           const PdfPageScan::Budgets& budgets,
+                                           PdfImportReply::RecordForm form,
+                                           std::unique_ptr<KVPDFParser>& scan) {
+    PdfImportReply reply;
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
+        reply.facts = PdfFileFacts::read(data);
+        return reply;
+    }
+    if (arguments.size() != 4 || arguments[0] != QLatin1String("parse"))
+        return std::nullopt;
+    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
+    const std::optional<float> width = floatArgument(arguments[2]);
+    const std::optional<float> height = floatArgument(arguments[3]);
+    if (!index || !width || !height)
+        return std::nullopt;
+    scan = std::make_unique<KVPDFParser>(data, KVPDFParser::Isolation::InProcess, budgets);
+    KVPDFParser& parser = *scan;
+    parser.setSizeHints({*width, *height});
+    if (form == PdfImportReply::RecordForm::Coded) {
+        PdfImportReply::RecordCoder& coder = reply.recordCoder.emplace();
+        parser.database().setRecordSink(
+            [&coder](const PdfOperationRecord& record) { coder.append(record); });
+    }
+    reply.parsed = parser.parsePage(*index);
+    reply.errors = parser.errors();
+    parser.database().setRecordSink({});
+    // Moved, not copied: the records of a large page are most of what the program holds.
+    reply.operations = parser.database().takeOperations();
+    return reply;
 }
 
 } // namespace
@@ -201,7 +247,8 @@ std::optional<QByteArray> PdfImportProcess::svgPdf(const QByteArray& svg, const 
     QStringList arguments{QStringLiteral("svg-pdf"), QString::number(size)};
     if (!baseFile.isEmpty())
         arguments << baseFile;
-    const std::optional<QByteArray> pdf = runChild(arguments, svg, limits, message);
+    const std::optional<QByteArray> pdf =
+        runChild(arguments, svg, limits, message, svgPdfEnvironment());
     if (pdf && pdf->isEmpty()) {
         if (message)
             *message = pf::localizedString("The SVG file could not be read or drawn.");
@@ -236,55 +283,33 @@ bool PdfImportProcess::pageImageReply(const QStringList& arguments, const QByteA
     return true;
 }
 
-std::optional<QByteArray> PdfImportProcess::answer(const QStringList& arguments,
-                                                   const QByteArray& data) {
+std::optional<bool> PdfImportProcess::answer(const QStringList& arguments, const QByteArray& data,
+                                             const Send& send) {
     QByteArray bytes;
     if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
-        return bytes;
+        return send(bytes);
+    std::unique_ptr<KVPDFParser> scan; // let go once the answer is sent
     std::optional<PdfImportReply> described =
-        reply(arguments, data, {}, PdfImportReply::RecordForm::Coded);
-    return described ? std::optional<QByteArray>(std::move(*described).encoded()) : std::nullopt;
+        scannedReply(arguments, data, {}, PdfImportReply::RecordForm::Coded, scan);
+    return described ? std::optional<bool>(send(std::move(*described).encoded())) : std::nullopt;
 }
 
-std::optional<QByteArray> PdfImportProcess::sessionAnswer(const QStringList& arguments,
-                                                          const QByteArray& data) {
+std::optional<bool> PdfImportProcess::sessionAnswer(const QStringList& arguments,
+                                                    const QByteArray& data, const Send& send) {
     if (arguments != QStringList{QStringLiteral("describe")})
-        return answer(arguments, data);
+        return answer(arguments, data, send);
     std::optional<PdfImportReply> described = reply(arguments, data);
     if (described->facts.pageCount > 1)
         prepareViewLibraryDrawing();
-    return std::move(*described).encoded();
+    return send(std::move(*described).encoded());
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,
                                                       const QByteArray& data,
                                                       const PdfPageScan::Budgets& budgets,
                                                       PdfImportReply::RecordForm form) {
-    PdfImportReply reply;
-    if (arguments.size() == 1 && arguments[0] == QLatin1String("describe")) {
-        reply.facts = PdfFileFacts::read(data);
-        return reply;
-    }
-    if (arguments.size() != 4 || arguments[0] != QLatin1String("parse"))
-        return std::nullopt;
-    const std::optional<unsigned> index = unsignedArgument(arguments[1]);
-    const std::optional<float> width = floatArgument(arguments[2]);
-    const std::optional<float> height = floatArgument(arguments[3]);
-    if (!index || !width || !height)
-        return std::nullopt;
-    KVPDFParser parser(data, KVPDFParser::Isolation::InProcess, budgets);
-    parser.setSizeHints({*width, *height});
-    if (form == PdfImportReply::RecordForm::Coded) {
-        PdfImportReply::RecordCoder& coder = reply.recordCoder.emplace();
-        parser.database().setRecordSink(
-            [&coder](const PdfOperationRecord& record) { coder.append(record); });
-    }
-    reply.parsed = parser.parsePage(*index);
-    reply.errors = parser.errors();
-    parser.database().setRecordSink({});
-    // Moved, not copied: the records of a large page are most of what the program holds.
-    reply.operations = parser.database().takeOperations();
-    return reply;
+    std::unique_ptr<KVPDFParser> scan;
+    return scannedReply(arguments, data, budgets, form, scan);
 }
 
 } // namespace pw

@@ -92,12 +92,16 @@ public:
     static QProcessEnvironment environment();
 
     // --- The child's end: the bytes it writes back for `arguments` about `data`, read in this
-    // process; nothing for arguments it does not understand.
-    static std::optional<QByteArray> answer(const QStringList& arguments, const QByteArray& data);
+    // process and handed to `send`, whose success it gives; nothing for arguments it does not
+    // understand. What a scan built is let go only after its answer is sent: freeing a large
+    // page's objects takes a tenth of its scan, which the parent need not wait for.
+    using Send = std::function<bool(const QByteArray&)>;
+    static std::optional<bool> answer(const QStringList& arguments, const QByteArray& data,
+                                      const Send& send);
     // The same within a session: after the facts of a file of several pages, whose chooser
     // asks for page images next, what draws them starts loading in the background.
-    static std::optional<QByteArray> sessionAnswer(const QStringList& arguments,
-                                                   const QByteArray& data);
+    static std::optional<bool> sessionAnswer(const QStringList& arguments, const QByteArray& data,
+                                             const Send& send);
     // The reply to the `describe` and `parse` commands, a page scanned within `budgets`. Its
     // records are coded as the scan makes them (PdfImportReply::recordCoder) for the form
     // Coded, as the program replies, else kept in `operations`.

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <fontconfig/fontconfig.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,11 @@ public:
             if (!fill())
                 return std::nullopt;
         return take(count);
+    }
+    // Whether a read would find bytes at once (or the input's end) rather than wait.
+    bool ready() {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        return !_buffered.isEmpty() || poll(&input, 1, 0) != 0;
     }
     // A line without its line feed; nothing at the end of the input or past `maxBytes`.
     std::optional<QByteArray> line(qsizetype maxBytes) {
@@ -92,12 +98,15 @@ bool readsPagesOnly(const QStringList& arguments) {
 }
 
 // The data as a frame, then commands until the input ends. The file's facts need no GUI
-// application: it is made once they are written, while the parent reads them.
+// application: it is made while the parent still makes the data (an SVG's or EPS file's PDF),
+// else once the facts are written, while the parent reads them.
 int serveSession(StandardInput& input, const std::function<void()>& startApplication) {
     using pw::PdfImportProcess;
     // The fonts of a page's text are found through fontconfig, whose configuration takes a
     // while to read: it is read while the data arrive and the parent asks its first questions.
     const pf::WorkerResult<FcBool> fonts = pf::WorkerThreads::background().run(FcInit);
+    if (!input.ready())
+        startApplication();
     const std::optional<QByteArray> length = input.line(pf::ProcessSession::MaxLengthDigits);
     bool ok = false;
     const qsizetype bytes = length ? length->toLongLong(&ok) : -1;
@@ -114,11 +123,14 @@ int serveSession(StandardInput& input, const std::function<void()>& startApplica
             startApplication();
         if (!readsPagesOnly(arguments))
             pw::prepareQpdfCryptography();
-        const std::optional<QByteArray> answer = PdfImportProcess::sessionAnswer(arguments, *data);
-        if (!answer)
+        const std::optional<bool> sent =
+            PdfImportProcess::sessionAnswer(arguments, *data, [](const QByteArray& answer) {
+                // The frame's head apart from the answer, which is not copied.
+                return writeAll(pf::ProcessSession::frameHead(answer.size())) && writeAll(answer);
+            });
+        if (!sent)
             return PdfImportProcess::ExitUsage;
-        // The frame's head apart from the answer, which is not copied.
-        if (!writeAll(pf::ProcessSession::frameHead(answer->size())) || !writeAll(*answer))
+        if (!*sent)
             return 1;
         startApplication();
     }
@@ -142,14 +154,18 @@ int main(int argc, char** argv) {
         if (argc == 2 && std::strcmp(argv[1], "session") == 0)
             return serveSession(input, startApplication);
         pw::prepareQpdfCryptography();
-        startApplication();
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        // An SVG's conversion draws with librsvg alone.
+        if (arguments.value(0) != QLatin1String("svg-pdf"))
+            startApplication();
         const QByteArray data = input.all();
         if (const std::optional<int> exitCode =
                 pw::PdfImportProcess::picturePdfReply(arguments, data, writeAll))
             return *exitCode;
-        const std::optional<QByteArray> answer = pw::PdfImportProcess::answer(arguments, data);
-        if (!answer) {
+        const std::optional<bool> sent = pw::PdfImportProcess::answer(arguments, data, writeAll);
+        if (!sent) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
                        " | page-image <index> <pixels> < file.pdf\n"
                        "       plotwright-import svg-pdf <size> [<file>] < file.svg\n"
@@ -158,7 +174,7 @@ int main(int argc, char** argv) {
                        stderr);
             return pw::PdfImportProcess::ExitUsage;
         }
-        return writeAll(*answer) ? pw::PdfImportProcess::ExitReplied : 1;
+        return *sent ? pw::PdfImportProcess::ExitReplied : 1;
     } catch (const std::bad_alloc&) {
         return pw::PdfImportProcess::ExitOutOfMemory;
     }

@@ -92,7 +92,9 @@ bool importAboutScreen(MyDocument& document, benchmark::State& state) {
 // The export's peak above what the imported drawing holds. heaptrack put it at the pictures'
 // pixels, made 35 MB at a time and each encoded through two more full-size copies: 60 MB of
 // heap, 85-93 MiB above the start. Made while earlier ones are encoded, row by row, 16 MB of
-// pixels at most, the heap peaks at 26 MB, 54-64 MiB above the start. The time is the export's.
+// pixels at most, the heap peaks at 26 MB, 54-64 MiB above the start; 36-45 MiB since the
+// programs' heap has four arenas, not one per thread (platform/memory/HeapSettings.cpp). The time
+// is the export's.
 void BM_PeakMemoryOfExportingTheAboutScreen(benchmark::State& state) {
     startProgram();
     MyDocument document;

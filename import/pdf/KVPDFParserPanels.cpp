@@ -33,6 +33,8 @@ void centre(QWidget& window) {
 
 // A window that is not modal comes to the front only until the window manager maps a newer one:
 // made transient for `over`'s window, it stays above it (a window that is gone drops the link).
+// The window must be a dialog for that: on X11 Qt tells the window manager the transient parent
+// of dialogs only, and a plain window comes up behind a drawing that is activated after it.
 void keepAbove(QWidget& window, QWidget* over) {
     QWidget* const parent = over ? over->window() : nullptr;
     window.winId();
@@ -61,7 +63,8 @@ KVPDFParserPanels::KVPDFParserPanels() : _limits(KVPDFParser::defaultProcessLimi
 }
 
 void KVPDFParserPanels::buildErrorsWindow() {
-    _errorsWindow = new QWidget(nullptr, Qt::Window);
+    // Not modal, but a dialog, so that it can be kept above the drawing it speaks of.
+    _errorsWindow = new QWidget(nullptr, Qt::Dialog);
     _errorsWindow->setObjectName(QStringLiteral("importErrorsWindow"));
     _errorsWindow->setWindowTitle(pf::localizedString("Import Errors"));
     _errorsTextView = new QTextEdit(_errorsWindow);

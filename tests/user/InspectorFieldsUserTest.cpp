@@ -2,6 +2,7 @@
 // to a CMYK export and back, and numbers typed with either decimal separator.
 #include "tests/user/InspectorUser.h"
 #include "tests/user/JourneyActions.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/support/TestSupport.h"
 
 #include "document/commands/GuideSheet.h"
@@ -327,8 +328,10 @@ TEST_F(InspectorFieldsUserTest, TheReasonARefusedNumberIsRefusedStaysInSight) {
     strokeWidth.formatter().setLocale(QLocale(QStringLiteral("en_US")));
     typeStrokeWidth(QStringLiteral("1,250"));
     EXPECT_EQ(selectedStrokeWidth(), 4.0f) << "the old value stays";
-    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] { return window().isActiveWindow(); }))
         << "Return did not give the keys back to the drawing";
+    // Once the window manager is done with the windows, and a moment longer.
+    ASSERT_TRUE(pwtest::WindowManagerWait::settled());
     QTest::qWait(300);
     const QString reason = shownRefusal(strokeWidth);
     EXPECT_TRUE(reason.contains(QStringLiteral("1,250"))) << reason.toStdString();

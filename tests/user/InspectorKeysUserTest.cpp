@@ -1,6 +1,7 @@
 // The inspector and the keyboard: the drawing's command keys work right after a change made in
 // the inspector, while a text field being edited there keeps its own editing keys.
 #include "tests/user/InspectorUser.h"
+#include "tests/user/WindowManagerWait.h"
 
 #include <QFontDialog>
 
@@ -61,7 +62,7 @@ TEST_F(InspectorKeysUserTest, CommandKeysReachTheDrawingFromTheFontPanel) {
     QFontDialog* fonts = pwuser::shownWindow<QFontDialog>();
     ASSERT_NE(fonts, nullptr);
     fonts->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fonts));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(*fonts));
     type(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(elementCount(), 1) << "Ctrl+G from the font panel grouped nothing";
     fonts->hide();
@@ -74,13 +75,14 @@ TEST_F(InspectorKeysUserTest, F6TakesTheKeysIntoTheInspectorAndEscapeBringsThemB
     drawRectangle({100, 100}, {200, 200});
     showInspector();
     window().activateWindow();
-    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }));
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] { return window().isActiveWindow(); }));
     canvas().setFocus();
     const QString tool = canvas().selectedToolbarItemIdentifier();
 
     type(Qt::Key_F6);
-    ASSERT_TRUE(pwtest::waitFor([&] { return inspectorWindow().isActiveWindow(); }))
-        << "F6 left the keys with the drawing";
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] {
+        return inspectorWindow().isActiveWindow();
+    })) << "F6 left the keys with the drawing";
     QWidget* first = QApplication::focusWidget();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->window(), &inspectorWindow());
@@ -91,7 +93,7 @@ TEST_F(InspectorKeysUserTest, F6TakesTheKeysIntoTheInspectorAndEscapeBringsThemB
     EXPECT_NE(next, first) << "Tab did not move through the inspector's controls";
 
     type(Qt::Key_Escape);
-    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] { return window().isActiveWindow(); }))
         << "Escape did not give the keys back to the drawing";
     type(Qt::Key_3);
     EXPECT_NE(canvas().selectedToolbarItemIdentifier(), tool) << "the drawing's key went nowhere";

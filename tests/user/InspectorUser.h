@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/user/JourneyActions.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "inspector/controls/ColorWell.h"
@@ -60,7 +61,8 @@ protected:
         // whichever window is on top there.
         inspectorWindow().move(window().frameGeometry().right() + 20, 40);
         inspectorWindow().raise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspectorWindow()));
+        ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(inspectorWindow()));
+        ASSERT_TRUE(pwtest::WindowManagerWait::settled());
         settle();
     }
 
@@ -79,11 +81,12 @@ protected:
     // A click into the stroke width, its text replaced by `width` and Return.
     void typeStrokeWidth(const QString& width) {
         plNumberTextField& field = *controls().strokeWidth;
-        // On a busy machine the window manager may be slow to activate the inspector's window:
-        // the click is made again, as a user would click again.
+        // A click the window manager took while it was still busy with the windows is made
+        // again, as a user would click again.
         for (int click = 0; click < 3 && !field.hasFocus(); ++click) {
             clickControl(field);
-            pwtest::waitFor([&] { return field.hasFocus(); }, 3000);
+            ASSERT_TRUE(pwtest::WindowManagerWait::settled());
+            settle();
         }
         ASSERT_TRUE(field.hasFocus()) << "the field did not take the keys";
         type(Qt::Key_A, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 
 #include "document/window/plDocumentWindow.h"
 #include "tests/support/TestSupport.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/XServerInput.h"
 
 #include <QAbstractButton>
@@ -122,7 +123,7 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
             (void)QTest::qWaitFor([&stays] { return !stays || !stays->isActiveWindow(); }, 200);
             if (stays) {
                 stays->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(stays.data())) << action;
+                EXPECT_TRUE(pwtest::WindowManagerWait::untilActive(*stays)) << action;
             }
         }
         return;
@@ -131,20 +132,19 @@ inline void chooseMenuItem(QMainWindow& window, const char* action) {
 }
 
 // On an X server the window manager activates a window a moment after it is asked, and not at
-// all when another window came to the front meanwhile: it is asked again until the keys are there.
+// all when another window came to the front meanwhile: it is asked again at each change of the
+// windows until the keys are there.
 inline void giveKeyboardTo(QWidget& widget) {
     QWidget* window = widget.window();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (!window->isActiveWindow()) {
-                window->raise();
-                window->activateWindow();
-                QApplication::setActiveWindow(window);
-            }
-            widget.setFocus(Qt::MouseFocusReason);
-            return widget.hasFocus();
-        },
-        5000));
+    EXPECT_TRUE(pwtest::WindowManagerWait::until([&] {
+        if (!window->isActiveWindow()) {
+            window->raise();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+        }
+        widget.setFocus(Qt::MouseFocusReason);
+        return widget.hasFocus();
+    }));
 }
 
 // Types `path` into a file dialog's name field, as a user who knows where the file is.

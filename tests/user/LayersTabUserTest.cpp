@@ -1,4 +1,5 @@
 // The inspector's Layers tab: renaming a layer, the columns' titles, the tabs' switching.
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"
@@ -101,14 +102,15 @@ TEST_F(LayersTabUserTest, ALayersNameIsTypedIntoItsEditorAndTheKeysGoBackAfterRe
     const QString tool = canvas().selectedToolbarItemIdentifier();
     QLineEdit* field = openFirstNameEditor();
     ASSERT_NE(field, nullptr) << "the name editor is open";
-    ASSERT_TRUE(pwtest::waitFor([&] { return field->hasFocus() && field->isActiveWindow(); }))
-        << "the name editor did not take the keys";
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] {
+        return field->hasFocus() && field->isActiveWindow();
+    })) << "the name editor did not take the keys";
     for (int key : {Qt::Key_T, Qt::Key_O, Qt::Key_P, Qt::Key_3})
         type(key);
     EXPECT_EQ(canvas().selectedToolbarItemIdentifier(), tool) << "the keys drove the drawing";
     type(Qt::Key_Return);
     EXPECT_EQ(pw::layersOf(database()).front()->name(), QStringLiteral("top3"));
-    ASSERT_TRUE(pwtest::waitFor([&] { return window().isActiveWindow(); }))
+    ASSERT_TRUE(pwtest::WindowManagerWait::until([&] { return window().isActiveWindow(); }))
         << "the keys did not go back to the drawing";
     type(Qt::Key_3);
     EXPECT_NE(canvas().selectedToolbarItemIdentifier(), tool) << "the drawing's key went nowhere";

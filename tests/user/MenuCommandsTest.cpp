@@ -2,6 +2,7 @@
 // drawing's window was closed and another opened, and while two drawings stay open. The window
 // behind is left as it was.
 #include "tests/user/JourneyActions.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 #include "model/database/DrawingAccess.h"
 
@@ -47,7 +48,7 @@ protected:
         QWidget& shown = *document.platformDocument().window();
         shown.activateWindow();
         QApplication::setActiveWindow(&shown);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(shown));
         document.view().setFocus();
         settle();
     }

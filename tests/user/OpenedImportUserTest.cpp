@@ -5,6 +5,7 @@
 #include "tests/user/HostilePictureFiles.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/Ticker.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "import/conversion/PdfImportProcess.h"
@@ -101,13 +102,15 @@ TEST_F(OpenedImport, TheImportErrorsWindowComesUpInFrontOfTheNewDrawing) {
     ASSERT_TRUE(drawing.frameGeometry().intersects(errors->frameGeometry()));
     if (!pwtest::XServerInput::available())
         return; // the offscreen platform stacks no windows
-    // What the window manager shows in the middle of the messages, once it has mapped both
-    // windows and had its time to stack them (longer on a slow build), is the messages' window,
-    // and it stays so.
-    const QPoint middle = errors->mapToGlobal(errors->rect().center());
-    EXPECT_TRUE(pwtest::waitFor([&] { return QApplication::topLevelAt(middle) == errors; }, 5000));
-    QTest::qWait(500);
-    EXPECT_EQ(QApplication::topLevelAt(middle), errors);
+    // What the window manager shows in the middle of the messages, once it has mapped and
+    // stacked both windows, is the messages' window; and it stays so once the window manager has
+    // done all the program asked of it (the drawing's own activation among it).
+    const auto errorsInFront = [errors] {
+        return QApplication::topLevelAt(errors->mapToGlobal(errors->rect().center())) == errors;
+    };
+    EXPECT_TRUE(pwtest::WindowManagerWait::until(errorsInFront));
+    ASSERT_TRUE(pwtest::WindowManagerWait::settled());
+    EXPECT_TRUE(errorsInFront());
 }
 
 TEST_F(OpenedImport, ASlowSvgConvertsBehindTheProgressDialogWhileTheWindowsAnswer) {

@@ -1,5 +1,6 @@
 // What the pointer leaves and what its clicks mean: the snap label goes when the pointer leaves
 // the canvas, and a double click in a ruler asks for a new guide.
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "document/commands/GuideSheet.h"
@@ -24,13 +25,14 @@ TEST_F(PointerTest, TheSnapLabelGoesWhenThePointerLeavesForAnotherWindow) {
     QWidget other;
     other.setGeometry(window().geometry().right() + 50, window().geometry().top(), 200, 200);
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(other));
     // The window system tells of the leave when it gets to it, not at once.
     if (pwtest::XServerInput::available())
         pwtest::XServerInput::moveTo(other.mapToGlobal(QPoint(100, 100)));
     else
         QTest::mouseMove(&other, QPoint(100, 100));
-    EXPECT_TRUE(pwtest::waitFor([&] { return canvas().highlightDatabase().empty(); }, 3000));
+    EXPECT_TRUE(
+        pwtest::WindowManagerWait::until([&] { return canvas().highlightDatabase().empty(); }));
 }
 
 TEST_F(PointerTest, ADoubleClickInARulerOpensTheNewGuideSheet) {

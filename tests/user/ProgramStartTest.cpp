@@ -1,5 +1,6 @@
 // The program starts as main() starts it and shows one untitled drawing, its inspector beside it.
 #include "tests/user/ProgramSession.h"
+#include "tests/user/WindowManagerWait.h"
 
 #include "inspector/panels/plMultiPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"
@@ -19,7 +20,7 @@ TEST_F(ProgramStartTest, StartsWithOneUntitledWindowShown) {
 
 // The drawing's window opens whole on the screen, its title bar included, so that it can be moved.
 TEST_F(ProgramStartTest, TheDrawingsWindowOpensWithItsTitleBarOnTheScreen) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(window()));
     QApplication::processEvents();
     const QRect screen = window().screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window().frameGeometry()))
@@ -35,7 +36,7 @@ TEST_F(ProgramStartTest, TheInspectorOpensBesideTheDrawingsWindowWhereTheScreenH
         inspectors.showHideInspector();
     ASSERT_FALSE(inspectors.panels().empty());
     QWidget& panel = *inspectors.panels().front()->panel()->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(panel));
     QApplication::processEvents();
     const QRect drawing = window().frameGeometry();
     const QRect screen = window().screen()->availableGeometry();

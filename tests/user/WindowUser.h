@@ -10,6 +10,7 @@
 #include "model/elements/plDatabaseShape.h"
 #include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
+#include "tests/user/WindowManagerWait.h"
 #include "tests/user/XServerInput.h"
 #include "text/plTextView.h"
 
@@ -42,7 +43,7 @@ protected:
         shown.resize(900, 700);
         shown.show();
         shown.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(shown));
         canvas().setFocus();
         settle();
         pwtest::waitForSteadyView(canvas());

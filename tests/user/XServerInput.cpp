@@ -55,9 +55,11 @@ public:
     }
 };
 
+} // namespace
+
 // Sends the marker to a window of the program's own and waits for it: every event made before
 // has then been taken, and the key or click is handled by the event loop's next turn.
-void waitUntilTaken() {
+void XServerInput::waitUntilTaken() {
     static MarkerWatch* const watch = [] {
         auto* made = new MarkerWatch;
         QCoreApplication::instance()->installNativeEventFilter(made);
@@ -82,6 +84,8 @@ void waitUntilTaken() {
         << "the program did not take the input";
     QCoreApplication::processEvents();
 }
+
+namespace {
 
 // The server queues the input XTest makes and may answer a later request before it has handed
 // that input out: the marker could overtake it. Once the server's own pointer shows the input,
@@ -166,7 +170,7 @@ void chord(const std::vector<KeySym>& keys) {
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
         fakeKey(*key, false);
     waitUntilKeysAre(keys, false);
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 // The keys that type `keysym` with `modifiers`: Shift is added where the keysym sits on the
@@ -228,7 +232,7 @@ void XServerInput::typeText(const QString& text) {
 void XServerInput::moveTo(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     waitUntilPointerIs(global, std::nullopt);
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 void XServerInput::click(QPoint global, Qt::MouseButton button) {
@@ -237,21 +241,21 @@ void XServerInput::click(QPoint global, Qt::MouseButton button) {
     waitUntilPointerIs(global, true, buttonOf(button));
     XTestFakeButtonEvent(display(), buttonOf(button), False, CurrentTime);
     waitUntilPointerIs(global, false, buttonOf(button));
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 void XServerInput::press(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), True, CurrentTime);
     waitUntilPointerIs(global, true);
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 void XServerInput::release(QPoint global) {
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
     XTestFakeButtonEvent(display(), buttonOf(Qt::LeftButton), False, CurrentTime);
     waitUntilPointerIs(global, false);
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 // Buttons 4 and 5 are the wheel's notches away from and towards the user.
@@ -262,7 +266,7 @@ void XServerInput::scroll(QPoint global, int notches) {
         XTestFakeButtonEvent(display(), button, True, CurrentTime);
         XTestFakeButtonEvent(display(), button, False, CurrentTime);
     }
-    waitUntilTaken();
+    XServerInput::waitUntilTaken();
 }
 
 } // namespace pwtest

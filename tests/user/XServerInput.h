@@ -29,6 +29,9 @@ public:
     static void release(QPoint global);
     // The wheel turned `notches` away from the user (negative: towards) over `global`.
     static void scroll(QPoint global, int notches);
+
+    // Returns once the program has taken every event the X server sent it before the call.
+    static void waitUntilTaken();
 };
 
 } // namespace pwtest

@@ -237,7 +237,6 @@ pf::Toolbar& CanvasToolbar::installToolbar(QMainWindow& window, pf::CommandRoute
     _toolbar = toolbar;
     toolbar->loadConfiguration();
     window.addToolBar(Qt::TopToolBarArea, toolbar);
-    setToolBarMenu();
     // Items made later by the palette show the current tool too.
     QObject::connect(toolbar, &pf::Toolbar::layoutChanged, &_canvas,
                      [this] { showToolbarSelection(); });
@@ -251,11 +250,6 @@ pf::Toolbar* CanvasToolbar::toolbar() const {
     return _toolbar;
 }
 
-void CanvasToolbar::setToolBarMenu() {
-    _shapeSelected = 3;
-    _curveSelected = 8;
-}
-
 void CanvasToolbar::selectToolItem(int tool) {
     switch (tool) {
     case 1:
@@ -264,19 +258,15 @@ void CanvasToolbar::selectToolItem(int tool) {
     case 4:
     case 5:
         setToolbarSelection(ShapesItem, tool - 1, -1);
-        if (tool >= 3)
-            _shapeSelected = tool;
         break;
     case 6:
         setToolbarSelection(TextItem, -1, -1);
         break;
     case 7:
         setToolbarSelection(SketchItem, -1, 1);
-        _curveSelected = 7;
         break;
     case 8:
         setToolbarSelection(SketchItem, -1, 0);
-        _curveSelected = 8;
         break;
     case 9:
         setToolbarSelection(ZoomItem, -1, -1);

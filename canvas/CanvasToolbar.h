@@ -37,7 +37,6 @@ public:
     // tool's item and installs it at the top of `window`.
     pf::Toolbar& installToolbar(QMainWindow& window, pf::CommandRouter* router);
     pf::Toolbar* toolbar() const;
-    void setToolBarMenu();
     // The Shapes and Sketch buttons of the window's toolbar; nullptr when the user removed them.
     KVToolbarButton* shapeToolbarButton() const { return _shapeToolbarButton; }
     KVToolbarButton* sketchToolbarButton() const { return _sketchToolbarButton; }
@@ -75,8 +74,6 @@ private:
     QString _selectedToolbarItem = QStringLiteral("Select");
     int _selectedShapeMenuIndex = -1;
     int _selectedSketchMenuIndex = -1;
-    int _shapeSelected = 3;
-    int _curveSelected = 8;
 };
 
 } // namespace pw

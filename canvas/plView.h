@@ -258,7 +258,6 @@ public:
 
 Q_SIGNALS:
     void gestureRunningChanged(bool running);
-    void toolbarSelectionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,6 @@
 
 void plView::showToolInToolbar(int tool) {
     _windowToolbar.selectToolItem(tool);
-    Q_EMIT toolbarSelectionChanged();
 }
 
 void plView::closeTextEditor() {

@@ -102,7 +102,6 @@ MyDocument::~MyDocument() {
     if (_filterGenerator)
         _filterGenerator->removeAttributeObserver(_inspectorEditsObserver.get());
     // The canvas in the window refers to this document: it goes first.
-    QWidget* window = pf::Document::window();
     if (_commandRouter) {
         for (auto place : {pf::CommandRouter::Place::Canvas, pf::CommandRouter::Place::Document,
                            pf::CommandRouter::Place::Application})
@@ -111,7 +110,7 @@ MyDocument::~MyDocument() {
     setWindow(nullptr);
     // Nothing asks the canvas for its scale while it goes.
     _view = nullptr;
-    delete window;
+    delete _window.data(); // which resets _window
     _documentProperty->setDocument(nullptr);
     _database->setDocument(nullptr);
 }
@@ -197,6 +196,10 @@ pw::FilterChainDocument& MyDocument::filterChainDocument() {
 
 pw::ShapeParameterEditing& MyDocument::shapeParameterEditing() {
     return *_shapeParameterLink;
+}
+
+plDocumentWindow& MyDocument::documentWindow() const {
+    return *_window;
 }
 
 kvRulerDocument& MyDocument::rulerDocument() {

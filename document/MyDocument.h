@@ -14,6 +14,7 @@
 #include "platform/services/AttributedString.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <functional>
@@ -42,7 +43,6 @@ class plView;
 class kvRuler;
 
 namespace pw {
-enum class BooleanOutcome;
 class CanvasDocument;
 class FilterChainDocument;
 class ShapeParameterEditing;
@@ -103,7 +103,7 @@ public:
     plDatabaseManager& serverDispatcher() const { return *_databaseManager; }
     plView& view() const { return *_view; }
     bool hasView() const { return _view != nullptr; }
-    plDocumentWindow& documentWindow() const { return *_window; }
+    plDocumentWindow& documentWindow() const;
     // The window, then the inspector windows at their saved places (MyDocumentPanelCommands.cpp).
     void showWindows() override;
     // Routes the window's menu commands (the Window menu's photo browser among them).
@@ -372,7 +372,6 @@ public:
     void makeGroup(int kind);
     void ungroup();
     void boolean(int operation);
-    void sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome);
     std::vector<int> selectionInStackingOrder() const;
 
     // --- Guide, grid, snap, margin and ruler-unit commands: forwards to pw::GuideCommands
@@ -507,7 +506,7 @@ private:
     std::unique_ptr<pw::DocumentToolLink> _toolLink; // what the canvas's tools see
     std::unique_ptr<pw::TextOnPathDocumentLink> _textOnPathLink; // with the window
     std::unique_ptr<plDatabaseManager> _databaseManager;
-    plDocumentWindow* _window = nullptr; // owned through pf::Document::setWindow
+    QPointer<plDocumentWindow> _window; // made with the window controllers, deleted with this
     plView* _view = nullptr;             // in the window
     kvRuler* _horizontalRuler = nullptr;
     kvRuler* _verticalRuler = nullptr;

@@ -33,6 +33,3 @@ void MyDocument::ungroup() {
 void MyDocument::boolean(int operation) {
     pw::StructureCommands(*this).boolean(operation);
 }
-void MyDocument::sayWhyBooleanMadeNothing(int operation, pw::BooleanOutcome outcome) {
-    pw::StructureCommands(*this).sayWhyBooleanMadeNothing(operation, outcome);
-}

@@ -1,6 +1,6 @@
 #include "document/commands/SelectedElements.h"
 
-#include "model/database/plDatabase.h"
+#include "model/database/DrawingAccess.h"
 #include "model/database/plDatabaseManager.h"
 #include "model/elements/DeletedSlot.h"
 #include "model/elements/plDatabaseElement.h"
@@ -9,12 +9,13 @@
 namespace pw {
 
 bool isLiveElement(const plDatabase& database, int index) {
-    return index >= 0 && index < database.count() && !isDeletedSlot(*database.getElement(index));
+    return index >= 0 && index < elementCount(database) &&
+           !isDeletedSlot(*elementAt(database, index));
 }
 
 std::vector<int> liveSelection(const plDatabase& database) {
     std::vector<int> live;
-    for (int index : database.selectedElements())
+    for (int index : selectedIndexes(database))
         if (isLiveElement(database, index))
             live.push_back(index);
     return live;
@@ -23,9 +24,9 @@ std::vector<int> liveSelection(const plDatabase& database) {
 void changeSelectedStyles(plDatabase& database, plDatabaseManager& editLayer,
                           const QString& actionName,
                           const std::function<bool(plAttribute&)>& change) {
-    for (int index : std::vector<int>(database.selectedElements())) {
+    for (int index : std::vector<int>(selectedIndexes(database))) {
         std::shared_ptr<plAttribute> style =
-            pw::copyOfStyle(*database.getElement(index)->attribute());
+            pw::copyOfStyle(*elementAt(database, index)->attribute());
         if (!change(*style))
             continue;
         editLayer.setUndoActionName(actionName);

@@ -24,11 +24,11 @@ public:
     // 0 unite, 1 subtract, 2 intersect, 3 exclusive or of the first selected element with the
     // others; when no outline results nothing changes and the status line says why.
     void boolean(int operation);
-    void sayWhyBooleanMadeNothing(int operation, BooleanOutcome outcome);
     // The selected live elements bottom layer first, then by index (a group's member order).
     static std::vector<int> selectionInStackingOrder(const plDatabase& database);
 
 private:
+    void sayWhyBooleanMadeNothing(int operation, BooleanOutcome outcome);
     plDatabase& database() const;
     plDatabaseManager& editLayer() const;
 

@@ -5,7 +5,6 @@
 
 #include "document/MyDocument.h"
 
-#include "model/images/KVImage.h"
 #include "model/style/plAttribute.h"
 
 #include "platform/services/Localization.h"

@@ -2,7 +2,7 @@
 // bytes under the types the canvas decodes (a browser photo, file URLs, a colour, elements, a
 // bitmap). Hovering must end without a crash, and a photo is taken only whole and only from the
 // photo service's image host.
-#include "document/MyDocument.h"
+#include "document/pasteboard/DropDestination.h"
 #include "document/pasteboard/DroppedPhotoDownload.h"
 #include "document/pasteboard/ElementPasteboard.h"
 #include "model/images/KVImage.h"
@@ -52,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!parts[i].isEmpty())
             payload.setData(QString::fromLatin1(kTypes[i]), parts[i]);
 
-    // Never destroyed, as the application is not.
-    static MyDocument* const document = new MyDocument;
-    (void)document->draggingEntered(payload);
+    (void)pw::DropDestination::draggingEntered(payload);
     (void)pw::DroppedPhotoDownload::offersPhoto(payload);
     (void)KVImage::canInitWithPasteboard(payload);
     checkPhoto(payload);

@@ -1,7 +1,7 @@
 // libFuzzer target: a list of URLs dropped on the drawing by any program (text/uri-list).
 // Hovering and dropping end without a crash, and a drop places at most one picture.
-#include "document/MyDocument.h"
 #include "document/files/ImportAlerts.h"
+#include "document/pasteboard/DropDestination.h"
 #include "model/database/DrawingAccess.h"
 
 #include "tests/fuzz/FuzzApplication.h"
@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     payload.setData(QStringLiteral("text/uri-list"),
                     QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     MyDocument& document = pwfuzz::windowedDocument();
+    pw::DropDestination destination(document);
     const int before = pw::elementCount(document.database());
-    (void)document.draggingEntered(payload);
-    (void)document.draggingUpdated(payload, pf::Point(10, 10));
-    if (!document.performDragOperation(payload, pf::Point(10, 10)) ||
+    (void)pw::DropDestination::draggingEntered(payload);
+    (void)destination.draggingUpdated(payload, pf::Point(10, 10));
+    if (!destination.performDragOperation(payload, pf::Point(10, 10)) ||
         pw::elementCount(document.database()) > before + 1)
         std::abort();
     // Undo steps would pile up over a campaign; what a drop places stays, so that later drops

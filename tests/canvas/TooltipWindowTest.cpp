@@ -5,6 +5,7 @@
 #include "platform/services/ManualTimerSource.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManagerWait.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -153,14 +154,14 @@ TEST_F(Tooltip, AClickOnItReachesTheWindowBeneath) {
     QPushButton beneath(QStringLiteral("Beneath"));
     beneath.setGeometry(200, 200, 200, 100);
     beneath.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beneath));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(beneath));
     QPointer<TooltipWindow> tip =
         TooltipWindow::displayedTipWithString("Angle 30.0°", QRect(250, 230, 100, 40));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tip.data()));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(*tip));
     QSignalSpy clicked(&beneath, &QPushButton::clicked);
 
     const QPoint centre = tip->geometry().center();
     pwtest::programOutput(xdotool, {"mousemove", QString::number(centre.x()),
                                     QString::number(centre.y()), "click", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }, 3000));
+    EXPECT_TRUE(pwtest::WindowManagerWait::until([&] { return clicked.count() == 1; }));
 }

@@ -15,6 +15,7 @@
 
 #include "tests/document/RealCanvasFixture.h"
 #include "tests/model/UnitTestScopes.h"
+#include "tests/support/WindowManagerWait.h"
 #include "model/database/DrawingAccess.h"
 
 #include <QApplication>
@@ -237,13 +238,13 @@ TEST_F(DocumentShapePanel, ArrowKeysStillMoveTheSelectionWhileThePanelShows) {
     if (!offscreen) {
         document->documentWindow().activateWindow();
         canvas().setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&document->documentWindow()));
+        ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(document->documentWindow()));
     }
     auto star = add<plDatabaseShapeStar>(pf::Rect(100, 100, 80, 80));
     ASSERT_TRUE(panel().window().isVisible());
     if (offscreen)
         GTEST_SKIP() << "the offscreen platform activates every window it shows";
-    QTest::qWait(50);
+    ASSERT_TRUE(pwtest::WindowManagerWait::settled());
     EXPECT_EQ(QApplication::activeWindow(), &document->documentWindow());
     ASSERT_EQ(QApplication::focusWidget(), &canvas());
     const float x = star->bounds().origin.x;

@@ -9,6 +9,7 @@
 
 #include "tests/inspector/FakeShapeDocument.h"
 #include "tests/model/UnitTestScopes.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -171,11 +172,12 @@ TEST_F(ShapePanel, ShowingItLeavesTheKeyboardWithTheDocumentWindow) {
     documentWindow.show();
     documentWindow.activateWindow();
     canvas->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&documentWindow));
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(documentWindow));
 
     panel.setPositionBelowRect(QRect(100, 200, 80, 40));
     panel.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(pwtest::WindowManagerWait::untilExposed(panel.window()));
+    ASSERT_TRUE(pwtest::WindowManagerWait::settled());
     EXPECT_EQ(QApplication::activeWindow(), &documentWindow);
     EXPECT_EQ(QApplication::focusWidget(), canvas);
 }

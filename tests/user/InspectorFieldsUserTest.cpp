@@ -2,7 +2,7 @@
 // to a CMYK export and back, and numbers typed with either decimal separator.
 #include "tests/user/InspectorUser.h"
 #include "tests/user/JourneyActions.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/support/TestSupport.h"
 
 #include "document/commands/GuideSheet.h"

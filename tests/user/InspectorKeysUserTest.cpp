@@ -1,7 +1,7 @@
 // The inspector and the keyboard: the drawing's command keys work right after a change made in
 // the inspector, while a text field being edited there keeps its own editing keys.
 #include "tests/user/InspectorUser.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 
 #include <QFontDialog>
 

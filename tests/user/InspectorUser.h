@@ -5,7 +5,7 @@
 #pragma once
 
 #include "tests/user/JourneyActions.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "inspector/controls/ColorWell.h"

@@ -5,8 +5,8 @@
 
 #include "document/window/plDocumentWindow.h"
 #include "tests/support/TestSupport.h"
-#include "tests/user/WindowManagerWait.h"
-#include "tests/user/XServerInput.h"
+#include "tests/support/WindowManagerWait.h"
+#include "tests/support/XServerInput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The inspector's Layers tab: renaming a layer, the columns' titles, the tabs' switching.
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "inspector/panels/plPropertyPanelLayerProxy.h"

@@ -2,7 +2,7 @@
 // drawing's window was closed and another opened, and while two drawings stay open. The window
 // behind is left as it was.
 #include "tests/user/JourneyActions.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 #include "model/database/DrawingAccess.h"
 

@@ -5,7 +5,7 @@
 #include "tests/user/HostilePictureFiles.h"
 #include "tests/user/JourneyActions.h"
 #include "tests/user/Ticker.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "import/conversion/PdfImportProcess.h"

@@ -1,6 +1,6 @@
 // What the pointer leaves and what its clicks mean: the snap label goes when the pointer leaves
 // the canvas, and a double click in a ruler asks for a new guide.
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 #include "tests/user/WindowUser.h"
 
 #include "document/commands/GuideSheet.h"

@@ -1,6 +1,6 @@
 // The program starts as main() starts it and shows one untitled drawing, its inspector beside it.
 #include "tests/user/ProgramSession.h"
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 
 #include "inspector/panels/plMultiPropertyPanel.h"
 #include "inspector/panels/plPropertyPanelController.h"

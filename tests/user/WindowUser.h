@@ -10,8 +10,8 @@
 #include "model/elements/plDatabaseShape.h"
 #include "tests/support/SteadyView.h"
 #include "tests/support/TestSupport.h"
-#include "tests/user/WindowManagerWait.h"
-#include "tests/user/XServerInput.h"
+#include "tests/support/WindowManagerWait.h"
+#include "tests/support/XServerInput.h"
 #include "text/plTextView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Input made by the X server through XTest, on a connection of the tests' own. Once the server's
 // pointer or keymap shows the input, its events are on their way to the program; a message sent
 // after that reaches the program behind them, and once it has, the program has taken them.
-#include "tests/user/XServerInput.h"
+#include "tests/support/XServerInput.h"
 
 #include "tests/support/TestSupport.h"
 

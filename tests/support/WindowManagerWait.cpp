@@ -1,9 +1,9 @@
 // The root window's changes, read on a connection of the tests' own, and the window manager's
 // answer to a request of ours: it handles requests in the order the server queued them, so its
 // answer comes after everything the program asked of it before.
-#include "tests/user/WindowManagerWait.h"
+#include "tests/support/WindowManagerWait.h"
 
-#include "tests/user/XServerInput.h"
+#include "tests/support/XServerInput.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -44,6 +44,9 @@ protected:
         shown.show();
         shown.activateWindow();
         ASSERT_TRUE(pwtest::WindowManagerWait::untilActive(shown));
+        // Qt may take the window for active while the window manager still moves the focus
+        // (after another window closed): keys the server types then would reach no window.
+        ASSERT_TRUE(pwtest::WindowManagerWait::settled());
         canvas().setFocus();
         settle();
         pwtest::waitForSteadyView(canvas());

@@ -2,16 +2,18 @@
 // resolution, placed afresh): the time of drawing it again, as every export and preview after
 // the first does, and the memory one drawing takes above what the picture itself holds. And a
 // page of many pictures written to PDF, proofed: the process's peak while they are written, and
-// the time of a page of many small ones.
+// the time of a page of many small ones, pictures or gradients.
 #include "bench/BenchApplication.h"
 #include "bench/PeakMemory.h"
 
 #include "model/color/KVColorProfile.h"
+#include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
 #include "model/images/KVImage.h"
 #include "model/style/StyleAccess.h"
 
+#include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
 
@@ -158,5 +160,68 @@ BENCHMARK(BM_PageOfSmallPicturesWrittenToPdf)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// A blob filled as an imported radial gradient of three stops, the middle one see-through, is:
+// a picture of 80 x 80 pixels.
+std::shared_ptr<plDatabaseShape> radialGradientShape(int index, pf::Rect box) {
+    pf::BitmapSurface surface(80, 80, 72.0);
+    const std::vector<pf::GradientStop> stops = {
+        {0.0, pf::Color(float(index % 7) / 7, 0.3f, 0.6f, 1)},
+        {0.5, pf::Color(0.8f, float(index % 5) / 5, 0.1f, 0.8f)},
+        {1.0, pf::Color(0.2f, 0.7f, float(index % 3) / 3, 1)}};
+    surface.context().drawRadialGradient(stops, {32, 32}, 48, {32, 32}, 0, true, true);
+    return plDatabaseShape::shapeCreateWithImage(KVImage::imageWithNSImage(surface.image()),
+                                                 box.origin, box.size, pw::newStyle());
+}
+
+// A blob filled with a linear gradient of two stops along its diagonal.
+std::shared_ptr<plDatabaseShape> linearGradientShape(int index, pf::Rect box) {
+    auto style = pw::newStyle();
+    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
+    pw::setStyleFillMode(*style, pw::StyleCode::FillGradient);
+    pw::setStyleGradientType(*style, 0);
+    pw::setStyleGradientColor1(*style, {float(index % 7) / 7, 0.4f, 0.8f, 1});
+    pw::setStyleGradientColor2(*style, {0.9f, float(index % 5) / 5, 0.2f, 1});
+    pw::setStyleGradientStartPoint(*style, {0, 0});
+    pw::setStyleGradientEndPoint(*style, {1, 1});
+    std::shared_ptr<plDatabaseShape> oval =
+        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, box, style, nullptr);
+    oval->setPathAttribute();
+    return oval;
+}
+
+// A page of 2,000 small gradient blobs as an imported illustration brings them, half radial
+// pictures and half linear gradients, written to PDF as an export writes it: drawn with its
+// pictures written afterwards, finished, and its pictures filled in.
+void BM_PageOfSmallGradientsWrittenToPdf(benchmark::State& state) {
+    pwbench::ensureApplication();
+    constexpr int Blobs = 2000;
+    constexpr pf::Size Page{1200, 900};
+    plDatabase database;
+    for (int index = 0; index < Blobs; ++index) {
+        const float side = 16.0f + float(index * 37 % 100);
+        const pf::Rect box(float(index * 53 % 1100), float(index * 71 % 800), side, side * 0.8f);
+        database.appendDbElement(index % 2 == 0 ? radialGradientShape(index, box)
+                                                : linearGradientShape(index, box));
+    }
+    database.setOffscreenRenderingResolution(300);
+    plDatabaseElement::setRenderingInPDF(true);
+    qsizetype written = 0;
+    for (auto _ : state) {
+        pf::PdfSurface pdf(Page);
+        pdf.writePicturesAfterwards();
+        pdf.context().translateCTM(0, Page.height);
+        pdf.context().scaleCTM(1, -1);
+        database.drawRectIsPrinting(pdf.context(), pf::Rect(pf::ZeroPoint, Page), true, {});
+        pdf.finish();
+        const pf::Result<QByteArray> document = pf::stackedPages(pdf.bytes(), pdf.pictureStandIns());
+        written = document ? document->size() : 0;
+        benchmark::DoNotOptimize(written);
+    }
+    plDatabaseElement::setRenderingInPDF(false);
+    state.SetItemsProcessed(state.iterations() * Blobs);
+    state.counters["PDF KiB"] = double(written) / 1024.0;
+}
+BENCHMARK(BM_PageOfSmallGradientsWrittenToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -245,9 +245,9 @@ public:
     // Draws the `width` x `height` image that `make` gives as drawImage does. A PDF or PostScript
     // target calls `make` only when it writes the page, on the thread that writes it, and holds
     // none of its pixels between pictures; a PDF whose pictures are written afterwards
-    // (PdfSurface::writePicturesAfterwards) calls it when the document is stacked. `make` must
-    // then read nothing that may change or go before. Every other target, and a shadow, calls
-    // it at once.
+    // (PdfSurface::writePicturesAfterwards) calls it on another thread, at any time from now
+    // until the document is stacked. `make` must then read only what it owns or what stays
+    // unchanged until then. Every other target, and a shadow, calls it at once.
     void drawImageWhenWritten(const Rect& rect, int width, int height,
                               const std::function<Image()>& make);
     // Lets go of the pixel surfaces drawn into a vector target, which the context holds until

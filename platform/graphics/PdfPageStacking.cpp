@@ -4,8 +4,6 @@
 
 #include "platform/graphics/PdfPictureEncoding.h"
 #include "platform/graphics/PdfPictureStandIns.h"
-#include "platform/services/ParallelFor.h"
-#include "platform/services/WorkerThreads.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Function.hh>
@@ -14,10 +12,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <deque>
-#include <new>
-#include <stdexcept>
 #include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -67,17 +67,6 @@ void ungroupPageForms(QPDFPageObjectHelper& page) {
         form.getDict().removeKey("/Group");
 }
 
-// Pixels made and not yet encoded, at most (a larger picture goes alone): enough to keep the
-// encoders busy with small pictures, while a page of large ones holds a few at a time.
-constexpr qsizetype PixelBytesInFlight = qsizetype(16) << 20;
-
-// The threads that encode pictures while this one makes the next. Never destroyed, as
-// parallelFor's helpers: a document may be written while static objects are torn down.
-WorkerThreads& encoders() {
-    static WorkerThreads* const threads = new WorkerThreads(parallelThreadCount());
-    return *threads;
-}
-
 QPDFObjectHandle predictorParameters(int colours, int columns) {
     QPDFObjectHandle parameters = QPDFObjectHandle::newDictionary();
     parameters.replaceKey("/Predictor", QPDFObjectHandle::newInteger(12));
@@ -100,9 +89,10 @@ void fillImage(QPDFObjectHandle image, std::string_view colourSpace, int width, 
 }
 
 // The stand-in's stream becomes the picture, with a soft mask unless it is opaque.
-void fillStandIn(QPDF& pdf, QPDFObjectHandle standIn, const PdfPictureStandIns::Picture& picture,
+void fillStandIn(QPDF& pdf, QPDFObjectHandle standIn, std::pair<int, int> size,
                  const PdfPictureStreams& streams) {
-    fillImage(standIn, "/DeviceRGB", picture.width, picture.height, streams.colour, 3);
+    const auto [width, height] = size;
+    fillImage(standIn, "/DeviceRGB", width, height, streams.colour, 3);
     if (streams.alpha.isEmpty())
         return;
     QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf);
@@ -111,13 +101,28 @@ void fillStandIn(QPDF& pdf, QPDFObjectHandle standIn, const PdfPictureStandIns::
     entries.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
     if (standIn.getDict().hasKey("/Interpolate"))
         entries.replaceKey("/Interpolate", standIn.getDict().getKey("/Interpolate"));
-    fillImage(mask, "/DeviceGray", picture.width, picture.height, streams.alpha, 1);
+    fillImage(mask, "/DeviceGray", width, height, streams.alpha, 1);
     standIn.getDict().replaceKey("/SMask", mask);
+}
+
+// A second stand-in of a picture already filled into `filled` shows the same streams.
+void fillLike(QPDFObjectHandle standIn, QPDFObjectHandle filled) {
+    QPDFObjectHandle entries = standIn.getDict();
+    QPDFObjectHandle source = filled.getDict();
+    for (const char* key : {"/Width", "/Height", "/ColorSpace", "/BitsPerComponent", "/SMask"}) {
+        if (source.hasKey(key))
+            entries.replaceKey(key, source.getKey(key));
+        else
+            entries.removeKey(key);
+    }
+    entries.removeKey("/Decode");
+    standIn.replaceStreamData(filled.getRawStreamData(), source.getKey("/Filter"),
+                              source.getKey("/DecodeParms"));
 }
 
 struct StandIn {
     QPDFObjectHandle stream;
-    const PdfPictureStandIns::Picture* picture;
+    size_t picture;
 };
 
 std::vector<StandIn> standInsOf(QPDF& pdf, const PdfPictureStandIns& pictures) {
@@ -126,50 +131,30 @@ std::vector<StandIn> standInsOf(QPDF& pdf, const PdfPictureStandIns& pictures) {
         if (!object.isStream() || !object.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"))
             continue;
         const std::shared_ptr<Buffer> bytes = object.getRawStreamData();
-        if (const PdfPictureStandIns::Picture* picture = pictures.pictureOf(
+        if (const std::optional<size_t> picture = pictures.pictureOf(
                 reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()))
-            found.push_back({object, picture});
+            found.push_back({object, *picture});
     }
     return found;
 }
 
-qsizetype pixelBytesOf(const PdfPictureStandIns::Picture& picture) {
-    return qsizetype(picture.width) * picture.height * 4;
-}
-
-// The pictures are made in turn on this thread, as cairo would have made them, each encoded on
-// an encoder while the next ones are made, and its pixels let go of once it is encoded. Returns
-// about how many bytes the document has grown by.
-qsizetype fillStandIns(QPDF& pdf, const PdfPictureStandIns& pictures) {
-    const std::vector<StandIn> standIns = standInsOf(pdf, pictures);
-    const int encodingAtMost = 2 * parallelThreadCount();
-    struct Encoding {
-        const StandIn* standIn;
-        WorkerResult<PdfPictureStreams> streams;
-    };
-    std::deque<Encoding> encoding;
-    qsizetype bytesInFlight = 0;
+// The stand-ins are filled in the document's order, each with its picture's streams, made on
+// the encoders while the page was drawn and written (PdfPictureJobs) and let go of once copied
+// in. Returns about how many bytes the document has grown by.
+qsizetype fillStandIns(QPDF& pdf, PdfPictureStandIns& standIns) {
+    PdfPictureJobs& pictures = standIns.pictures();
+    std::unordered_map<size_t, QPDFObjectHandle> filled;
     qsizetype filledBytes = 0;
-    const auto fillOldest = [&] {
-        const Encoding& oldest = encoding.front();
-        const PdfPictureStreams& streams = oldest.streams.get();
-        fillStandIn(pdf, oldest.standIn->stream, *oldest.standIn->picture, streams);
+    for (const StandIn& standIn : standInsOf(pdf, standIns)) {
+        if (const auto first = filled.find(standIn.picture); first != filled.end()) {
+            fillLike(standIn.stream, first->second);
+            continue;
+        }
+        const PdfPictureStreams streams = pictures.takeStreams(standIn.picture);
+        fillStandIn(pdf, standIn.stream, pictures.sizeOf(standIn.picture), streams);
         filledBytes += streams.colour.size() + streams.alpha.size();
-        bytesInFlight -= pixelBytesOf(*oldest.standIn->picture);
-        encoding.pop_front();
-    };
-    for (const StandIn& standIn : standIns) {
-        const qsizetype bytes = pixelBytesOf(*standIn.picture);
-        while (!encoding.empty() && (bytesInFlight + bytes > PixelBytesInFlight ||
-                                     int(encoding.size()) >= encodingAtMost))
-            fillOldest();
-        bytesInFlight += bytes;
-        encoding.push_back(
-            {&standIn, encoders().run(PdfPictureStandIns::pixelsOf(*standIn.picture),
-                                      [](const Image& pixels) { return pdfPictureStreams(pixels); })});
+        filled.emplace(standIn.picture, standIn.stream);
     }
-    while (!encoding.empty())
-        fillOldest();
     return filledBytes;
 }
 
@@ -219,7 +204,7 @@ Result<QByteArray> stackedPages(const QByteArray& pdf) {
     return stackedPages(pdf, nullptr);
 }
 
-Result<QByteArray> stackedPages(const QByteArray& pdf, const PdfPictureStandIns* pictures) {
+Result<QByteArray> stackedPages(const QByteArray& pdf, PdfPictureStandIns* pictures) {
     return reported([&] {
         QPDF document;
         read(document, pdf);

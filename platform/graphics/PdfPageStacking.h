@@ -20,7 +20,7 @@ class PdfPictureStandIns;
 Result<QByteArray> stackedPages(const QByteArray& pdf);
 // The same for a document written with picture stand-ins (PdfSurface::writePicturesAfterwards):
 // each is filled with its picture first, so that a one-page document is written again too.
-Result<QByteArray> stackedPages(const QByteArray& pdf, const PdfPictureStandIns* pictures);
+Result<QByteArray> stackedPages(const QByteArray& pdf, PdfPictureStandIns* pictures);
 
 // The same for the pages of several PDFs in order, each page painting a recording of a part of
 // the drawing as one form: the forms the pages paint lose their transparency group first, so

@@ -2,15 +2,14 @@
 // picture that fills it once the document is written.
 #include "platform/graphics/PdfPictureStandIns.h"
 
-#include "platform/services/Logging.h"
-
 #include <cairo.h>
 
+#include <QByteArray>
 #include <QtEndian>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <exception>
 
 namespace pf {
 
@@ -77,7 +76,7 @@ CairoPatternHandle PdfPictureStandIns::standIn(int width, int height, std::funct
     if (width <= 0 || height <= 0 || width > 0xffff || height > 0xffff)
         return nullptr;
     CairoSurfaceHandle pixel = standInPixel();
-    auto* stream = new QByteArray(standInStream(_pictures.size(), width, height));
+    auto* stream = new QByteArray(standInStream(_pictures.count(), width, height));
     if (cairo_surface_set_mime_data(pixel.get(), CAIRO_MIME_TYPE_JPEG,
                                     reinterpret_cast<const unsigned char*>(stream->constData()),
                                     static_cast<unsigned long>(stream->size()), freeBytes,
@@ -88,33 +87,19 @@ CairoPatternHandle PdfPictureStandIns::standIn(int width, int height, std::funct
     CairoPatternHandle pattern(cairo_pattern_create_for_surface(pixel.get()));
     if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    _pictures.push_back({width, height, std::move(make)});
+    _pictures.add({width, height, std::move(make)});
     return pattern;
 }
 
-const PdfPictureStandIns::Picture* PdfPictureStandIns::pictureOf(const char* data,
-                                                                  size_t size) const {
+std::optional<size_t> PdfPictureStandIns::pictureOf(const char* data, size_t size) const {
     if (size != StandInBytes || std::memcmp(data, CommentStart.data(), CommentStart.size()) != 0 ||
         std::memcmp(data + CommentStart.size(), "PICT", 4) != 0)
-        return nullptr;
+        return std::nullopt;
     const quint64 index =
         qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(data) + CommentStart.size() + 4);
-    return index < _pictures.size() ? &_pictures[size_t(index)] : nullptr;
-}
-
-Image PdfPictureStandIns::pixelsOf(const Picture& picture) {
-    Image made;
-    try {
-        if (picture.make)
-            made = picture.make();
-    } catch (const std::exception& failure) {
-        logMessage(QStringLiteral("A picture could not be made for its page: %1")
-                       .arg(QString::fromUtf8(failure.what())));
-    }
-    if (made.isNull() || made.pixelsWide() != picture.width ||
-        made.pixelsHigh() != picture.height)
-        return Image(picture.width, picture.height);
-    return made;
+    if (index >= _pictures.count())
+        return std::nullopt;
+    return size_t(index);
 }
 
 } // namespace pf

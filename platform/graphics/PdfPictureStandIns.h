@@ -3,30 +3,24 @@
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PdfPictureJobs.h"
 
-#include <QByteArray>
-
-#include <cstdint>
+#include <cstddef>
 #include <functional>
-#include <vector>
+#include <optional>
 
 namespace pf {
 
 // cairo writes every picture it is given deflated at zlib's default level on the thread that
 // writes the page, one after another, for a page of many pictures most of its work. On a
 // surface these are attached to, a picture is drawn as a stand-in instead: a one-pixel image
-// whose stream cairo copies as it is, naming the picture. Once the document is written, the
-// stand-ins' streams are filled with the pictures (PdfPageStacking), made one after another and
-// encoded side by side. The pictures, and what making them needs, are kept until this is
-// destroyed, which must outlive the surface's drawing.
+// whose stream cairo copies as it is, naming the picture. Each picture is made and encoded on
+// the encoders from the moment it is handed over (PdfPictureJobs), while the page is drawn and
+// written; once the document is written, the stand-ins' streams are filled with them
+// (PdfPageStacking). What making a picture needs is kept until it is made; this must outlive
+// the surface's drawing, and waits for the pictures being made when it goes.
 class PdfPictureStandIns {
 public:
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::function<Image()> make;
-    };
-
     PdfPictureStandIns() = default;
     PdfPictureStandIns(const PdfPictureStandIns&) = delete;
     PdfPictureStandIns& operator=(const PdfPictureStandIns&) = delete;
@@ -41,15 +35,14 @@ public:
     // Null when cairo cannot make it.
     CairoPatternHandle standIn(int width, int height, std::function<Image()> make);
 
-    bool isEmpty() const { return _pictures.empty(); }
-    // The picture a stream stands for, from its bytes as cairo copied them; null for any other.
-    const Picture* pictureOf(const char* data, size_t size) const;
-    // The picture's pixels: transparent ones of its size when `make` fails or gives another
-    // size.
-    static Image pixelsOf(const Picture& picture);
+    bool isEmpty() const { return _pictures.count() == 0; }
+    // The index in pictures() of the picture a stream stands for, from its bytes as cairo
+    // copied them; none for any other stream.
+    std::optional<size_t> pictureOf(const char* data, size_t size) const;
+    PdfPictureJobs& pictures() { return _pictures; }
 
 private:
-    std::vector<Picture> _pictures;
+    PdfPictureJobs _pictures;
 };
 
 } // namespace pf

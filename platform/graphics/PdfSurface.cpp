@@ -39,6 +39,12 @@ void PdfSurface::writePicturesAfterwards() {
     _pictures->attachTo(cairo_get_target(context().cairoContext()));
 }
 
+// The pictures still waiting for more to join them are made while cairo writes the page.
+void PdfSurface::startWaitingPictures() {
+    if (_pictures)
+        _pictures->pictures().startWaiting();
+}
+
 void PdfSurface::create(CairoSurfaceHandle surface, Size pageSize) {
     attach(std::move(surface), pageSize.height, 1.0);
 }
@@ -47,6 +53,7 @@ void PdfSurface::showPage() {
     if (!isValid() || _finished)
         return;
     context().unwind();
+    startWaitingPictures();
     cairo_show_page(context().cairoContext());
     context().releaseDrawnPixels();
 }
@@ -55,6 +62,7 @@ bool PdfSurface::finish() {
     if (_finished)
         return isValid();
     _finished = true;
+    startWaitingPictures();
     return finishSurface();
 }
 

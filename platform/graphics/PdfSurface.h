@@ -29,13 +29,15 @@ public:
     const QByteArray& bytes() const { return _bytes; }
 
     // Pictures drawn from now on are not written by cairo: `bytes` holds stand-ins for them,
-    // which stackedPages fills with `pictureStandIns` once the document is done.
+    // which stackedPages fills with `pictureStandIns` once the document is done. Each picture
+    // is made and encoded on another thread from when it is drawn (PdfPictureJobs).
     void writePicturesAfterwards();
     // Null unless pictures are written afterwards.
-    const PdfPictureStandIns* pictureStandIns() const { return _pictures.get(); }
+    PdfPictureStandIns* pictureStandIns() { return _pictures.get(); }
 
 private:
     void create(CairoSurfaceHandle surface, Size pageSize);
+    void startWaitingPictures();
 
     QByteArray _bytes;
     std::unique_ptr<PdfPictureStandIns> _pictures;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace pf {
 
@@ -65,6 +66,12 @@ void spread(const std::shared_ptr<Job>& job) {
 }
 
 } // namespace
+
+ParallelForInline::ParallelForInline() : _wasInline(std::exchange(insideWorker, true)) {}
+
+ParallelForInline::~ParallelForInline() {
+    insideWorker = _wasInline;
+}
 
 int parallelThreadCount() {
     return std::clamp(WorkerThreads::processorCount(), 1, MaxThreads);

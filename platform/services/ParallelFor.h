@@ -17,4 +17,18 @@ void parallelFor(int count, int64_t costPerItem,
 // Number of threads that `parallelFor` uses, the caller included (at least 1, at most 4).
 int parallelThreadCount();
 
+// While one lives, parallelFor called on this thread runs its work inline, as it does inside a
+// worker: for a small piece of work that is itself one of many spread over threads, whose loops
+// would cost more to hand over than they gain. Scopes nest.
+class ParallelForInline {
+public:
+    ParallelForInline();
+    ~ParallelForInline();
+    ParallelForInline(const ParallelForInline&) = delete;
+    ParallelForInline& operator=(const ParallelForInline&) = delete;
+
+private:
+    bool _wasInline;
+};
+
 } // namespace pf

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using pwtest::ExportTest;
 using pwtest::nearColor;
@@ -86,6 +87,52 @@ TEST_F(ExportTest, PdfOfManyElementsIsOnePageWhereLaterElementsBlendWithEarlierO
     EXPECT_TRUE(nearColor(page.pixel(275, 175), qRgb(0, 0, 0))) << "cyan multiplied over red";
     EXPECT_TRUE(nearColor(page.pixel(325, 225), qRgb(0, 255, 255))) << "cyan over white";
     EXPECT_TRUE(nearColor(page.pixel(20, 700), qRgb(0, 0, 0))) << "a dot";
+}
+
+// Pictures and gradients written into a PDF beside the drawing, over several parts, each show
+// in their own place: the pictures are made on other threads while the drawing goes on.
+TEST_F(ExportTest, PdfOfManyPictureAndGradientFillsShowsEachInItsPlace) {
+    for (int i = int(_database.count()) - 1; i >= 0; --i)
+        _database.deleteElementAndCompact(i);
+    const pf::Color palette[] = {{1, 0, 0, 1}, {0, 0.6f, 0, 1}, {0, 0, 1, 1}};
+    std::vector<std::shared_ptr<KVImage>> pictures;
+    for (const pf::Color& colour : palette) {
+        QImage solid(8, 8, QImage::Format_RGB32);
+        solid.fill(QColor::fromRgbF(colour.red, colour.green, colour.blue));
+        pictures.push_back(KVImage::imageWithData(pwtest::pngBytes(solid)).valueOr(nullptr));
+    }
+    constexpr int Shapes = 1200; // more than one part
+    const auto boxOf = [](int i) {
+        return pf::Rect(float(20 + i % 40 * 14), float(20 + i / 40 * 14), 10, 10);
+    };
+    for (int i = 0; i < Shapes; ++i) {
+        const pf::Color& colour = palette[i % 3];
+        auto shape = add(plDatabaseShape::ShapeRectangle, boxOf(i), {1, 1, 1, 1});
+        plAttribute& style = *shape->attribute();
+        if (i % 2 == 0) {
+            style.setFillImage(pictures[size_t(i % 3)]);
+            style.setFillMode(plAttribute::FillImage);
+            style.setImageFillStyle(1);
+        } else {
+            style.setFillMode(plAttribute::FillGradient);
+            style.setGradientType(0);
+            style.setGradientColor1(colour);
+            style.setGradientColor2(colour);
+        }
+        shape->setPathAttribute();
+    }
+    const QString pdf = file("fills.pdf");
+    exportOk(pdf, pw::DrawingExporter::PDFType);
+    const QImage page = pdfPage(pdf);
+    ASSERT_EQ(page.size(), QSize(612, 792));
+    for (int i = 0; i < Shapes; ++i) {
+        const pf::Color& colour = palette[i % 3];
+        const pf::Rect box = boxOf(i);
+        const QPoint centre(int(box.origin.x + 5), int(box.origin.y + 5));
+        ASSERT_TRUE(nearColor(page.pixel(centre),
+                              QColor::fromRgbF(colour.red, colour.green, colour.blue).rgb()))
+            << "shape " << i << (i % 2 == 0 ? ", a picture" : ", a gradient");
+    }
 }
 
 TEST_F(ExportTest, EpsBoundsThePageAndGhostscriptRendersIt) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,39 @@ TEST(ParallelFor, NestedAndConcurrentCallsComplete) {
     for (auto& caller : callers)
         caller.join();
     EXPECT_EQ(total.load(), 3 * 64 * 100);
+}
+
+// Within a scope that keeps loops inline, a loop costly enough to spread runs in one call on
+// the calling thread; nested scopes end where they began, and spreading comes back after.
+TEST(ParallelFor, AnInlineScopeKeepsLoopsOnTheCallingThread) {
+    if (pf::parallelThreadCount() < 2)
+        GTEST_SKIP() << "one core: loops never spread";
+    const auto threadsOfALoop = [] {
+        std::vector<std::thread::id> ids(64);
+        pf::parallelFor(64, 1 << 20, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                ids[size_t(i)] = std::this_thread::get_id();
+                // Long enough for the helpers to wake and take chunks.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        std::sort(ids.begin(), ids.end());
+        return std::vector<std::thread::id>(ids.begin(), std::unique(ids.begin(), ids.end()));
+    };
+    const std::vector<std::thread::id> here{std::this_thread::get_id()};
+    {
+        const pf::ParallelForInline loopsHere;
+        EXPECT_EQ(threadsOfALoop(), here);
+        {
+            const pf::ParallelForInline nested;
+            EXPECT_EQ(threadsOfALoop(), here);
+        }
+        EXPECT_EQ(threadsOfALoop(), here) << "the inner scope ended the outer one";
+    }
+    bool spread = false;
+    for (int attempt = 0; attempt < 20 && !spread; ++attempt)
+        spread = threadsOfALoop().size() > 1;
+    EXPECT_TRUE(spread) << "loops stayed inline after the scope";
 }
 
 namespace {

@@ -20,8 +20,12 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 using pf::BitmapSurface;
 using pf::BlendMode;
@@ -349,9 +353,10 @@ QByteArray pageWithPictureAfterwards(
 } // namespace
 
 // A PDF written by parts may have its pictures written once the document is done, side by
-// side, rather than by cairo as each page ends: each is made then, once, and the page shows it
-// as one drawn at once, see-through or opaque, on one page or on stacked parts; one that cannot
-// be used leaves its place clear.
+// side, rather than by cairo as each page ends: each is made once, on another thread from when
+// it is drawn until the document is stacked, and the page shows it as one drawn at once,
+// see-through or opaque, on one page or on stacked parts; one that cannot be used (none, of
+// another size, or failing) leaves its place clear.
 TEST(PdfPageStacking, PicturesWrittenAfterwardsDrawAsDrawnAtOnce) {
     const pf::Image seeThrough = pwtest::variedBitmap(16, 12);
     pf::Image opaque(16, 12);
@@ -363,33 +368,68 @@ TEST(PdfPageStacking, PicturesWrittenAfterwardsDrawAsDrawnAtOnce) {
     const struct {
         const char* name;
         pf::Image made;
+        bool fails;
         bool drawn;
     } cases[] = {
-        {"see-through", seeThrough, true},
-        {"opaque", opaque, true},
-        {"no picture", pf::Image(), false},
-        {"another size", pwtest::variedBitmap(15, 12), false},
+        {"see-through", seeThrough, false, true},
+        {"opaque", opaque, false, true},
+        {"no picture", pf::Image(), false, false},
+        {"another size", pwtest::variedBitmap(15, 12), false, false},
+        {"failing", seeThrough, true, false},
     };
     for (const auto& c : cases) {
-        const QByteArray atOnce = pageWithPicture(
-            [&](pf::GraphicsContext& gc, const Rect& rect) { gc.drawImage(rect, c.made); });
+        const QByteArray atOnce = pageWithPicture([&](pf::GraphicsContext& gc, const Rect& rect) {
+            if (!c.fails)
+                gc.drawImage(rect, c.made);
+        });
         for (const bool parts : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (parts ? ", in parts" : ", one page"));
-            int made = 0;
+            std::atomic<int> made = 0;
             const QByteArray later = pageWithPictureAfterwards(
                 parts,
                 [&](pf::GraphicsContext& gc, const Rect& rect) {
                     gc.drawImageWhenWritten(rect, 16, 12, [&made, &c] {
                         ++made;
+                        if (c.fails)
+                            throw std::runtime_error("no pixels");
                         return c.made;
                     });
                 },
-                [&made] { EXPECT_EQ(made, 0) << "made before the document is done"; });
+                [&made] { EXPECT_LE(made.load(), 1) << "made again before the document is done"; });
             ASSERT_FALSE(later.isEmpty());
-            EXPECT_EQ(made, 1);
+            EXPECT_EQ(made.load(), 1);
             EXPECT_TRUE(sameRendering(later, c.drawn ? atOnce : nothing));
         }
     }
+}
+
+// A document that goes before it is stacked, as an export failing part-way leaves it, first
+// waits for the pictures being made: none is still being made, or starts, once it is gone.
+TEST(PdfPageStacking, PicturesBeingMadeAreWaitedForWhenTheDocumentGoes) {
+    constexpr int Pictures = 64;
+    const pf::Image picture = pwtest::variedBitmap(256, 256);
+    std::atomic<int> started = 0;
+    std::atomic<int> ended = 0;
+    {
+        pf::PdfSurface pdf(pf::Size(200, 100));
+        pdf.writePicturesAfterwards();
+        for (int i = 0; i < Pictures; ++i)
+            pdf.context().drawImageWhenWritten(
+                Rect(float(i % 8) * 25, float(i / 8) * 12, 20, 10), 256, 256, [&] {
+                    ++started;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    ++ended;
+                    return picture;
+                });
+        // Enough pixels wait for the encoders to have started on them while this draws.
+        for (int wait = 0; wait < 5000 && started == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(started.load(), 0);
+    }
+    const int startedBeforeGoing = started.load();
+    EXPECT_EQ(ended.load(), startedBeforeGoing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(started.load(), startedBeforeGoing) << "a picture started after its document went";
 }
 
 // Many pictures written afterwards, more than are encoded at a time, each fill their own place:

@@ -2,7 +2,8 @@
 // import process and the conversion into elements. The page is written beside the program's
 // working folder as "vector-import-large-page.pdf" so other importers can be timed on it. Also
 // one page of a small file of several pages, chosen as soon as the page chooser shows it: the
-// import program's start, the page's image and the scan, as File › Import waits for them.
+// import program's start, the page's image and the scan, as File › Import waits for them; and
+// an SVG illustration of gradient shapes, through both children of the import program.
 #include "import/conversion/plPDFImport.h"
 #include "import/pdf/KVPDFParserPanels.h"
 
@@ -199,6 +200,71 @@ void BM_ConvertLargePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ConvertLargePage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An illustration of `blobs` soft shapes of eight curves, half filled with three-stop radial
+// gradients (one stop see-through), half with two-stop linear ones, from one seed, as SVG.
+QByteArray gradientIllustration(int blobs) {
+    std::mt19937 random(20261214);
+    const auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto colour = [&random] {
+        return QStringLiteral("#%1").arg(uint(random() & 0xffffff), 6, 16, QLatin1Char('0'));
+    };
+    QString defs, shapes;
+    for (int i = 0; i < blobs; ++i) {
+        if (i % 2 == 0)
+            defs += QStringLiteral("<radialGradient id=\"g%1\" cx=\"0.4\" cy=\"0.4\" r=\"0.6\">"
+                                   "<stop offset=\"0\" stop-color=\"%2\"/><stop offset=\"0.5\" "
+                                   "stop-color=\"%3\" stop-opacity=\"0.8\"/><stop offset=\"1\" "
+                                   "stop-color=\"%4\"/></radialGradient>\n")
+                        .arg(i)
+                        .arg(colour(), colour(), colour());
+        else
+            defs += QStringLiteral("<linearGradient id=\"g%1\" x1=\"0\" y1=\"0\" x2=\"1\" "
+                                   "y2=\"1\"><stop offset=\"0\" stop-color=\"%2\"/><stop "
+                                   "offset=\"1\" stop-color=\"%3\"/></linearGradient>\n")
+                        .arg(i)
+                        .arg(colour(), colour());
+        const double cx = uniform(0, 1200), cy = uniform(0, 900), r = uniform(8, 60);
+        const auto point = [&](double radius, double angle) {
+            return QStringLiteral("%1 %2 ")
+                .arg(cx + radius * std::cos(angle), 0, 'f', 2)
+                .arg(cy + radius * std::sin(angle), 0, 'f', 2);
+        };
+        QString data = 'M' + point(r, 0);
+        for (int k = 1; k <= 8; ++k) {
+            const double start = M_PI / 4 * (k - 1), end = M_PI / 4 * k;
+            const double far = k == 8 ? r : r * uniform(0.7, 1.2);
+            data += 'C' + point(r, start + 0.3) + point(far, end - 0.3) + point(far, end);
+        }
+        shapes += QStringLiteral("<path d=\"%1Z\" fill=\"url(#g%2)\"/>\n").arg(data).arg(i);
+    }
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200pt\" "
+                          "height=\"900pt\" viewBox=\"0 0 1200 900\">\n<defs>\n%1</defs>\n%2"
+                          "</svg>\n")
+        .arg(defs, shapes)
+        .toUtf8();
+}
+
+// An SVG illustration of `blobs` gradient shapes from its data to its elements: the SVG drawn
+// into a PDF by the import program, the PDF's page scanned by the import session, its records
+// read back and made into elements.
+void BM_ImportGradientIllustration(benchmark::State& state) {
+    const QByteArray svg = gradientIllustration(int(state.range(0)));
+    size_t elements = 0;
+    for (auto _ : state) {
+        plPDFImport import;
+        if (!import.setData(svg, QStringLiteral("svg")) || !import.parse()) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        elements = import.databaseElements().size();
+    }
+    state.counters["elements"] = double(elements);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportGradientIllustration)->Arg(2200)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // `pages` pages of a few labelled shapes each.
 QByteArray pagesOfShapes(int pages) {

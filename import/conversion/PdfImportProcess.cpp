@@ -287,11 +287,12 @@ std::optional<bool> PdfImportProcess::answer(const QStringList& arguments, const
                                              const Send& send) {
     QByteArray bytes;
     if (pageImageReply(arguments, data, &bytes) || svgPdfReply(arguments, data, &bytes))
-        return send(bytes);
+        return send({bytes});
     std::unique_ptr<KVPDFParser> scan; // let go once the answer is sent
     std::optional<PdfImportReply> described =
         scannedReply(arguments, data, {}, PdfImportReply::RecordForm::Coded, scan);
-    return described ? std::optional<bool>(send(std::move(*described).encoded())) : std::nullopt;
+    return described ? std::optional<bool>(send(std::move(*described).encodedPieces()))
+                     : std::nullopt;
 }
 
 std::optional<bool> PdfImportProcess::sessionAnswer(const QStringList& arguments,
@@ -301,7 +302,7 @@ std::optional<bool> PdfImportProcess::sessionAnswer(const QStringList& arguments
     std::optional<PdfImportReply> described = reply(arguments, data);
     if (described->facts.pageCount > 1)
         prepareViewLibraryDrawing();
-    return send(std::move(*described).encoded());
+    return send(std::move(*described).encodedPieces());
 }
 
 std::optional<PdfImportReply> PdfImportProcess::reply(const QStringList& arguments,

@@ -8,6 +8,7 @@
 #include "platform/services/ProcessRunner.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -92,10 +93,11 @@ public:
     static QProcessEnvironment environment();
 
     // --- The child's end: the bytes it writes back for `arguments` about `data`, read in this
-    // process and handed to `send`, whose success it gives; nothing for arguments it does not
-    // understand. What a scan built is let go only after its answer is sent: freeing a large
-    // page's objects takes a tenth of its scan, which the parent need not wait for.
-    using Send = std::function<bool(const QByteArray&)>;
+    // process and handed to `send` as pieces to be written one after another (a large reply's
+    // records are not copied into one block), whose success it gives; nothing for arguments it
+    // does not understand. What a scan built is let go only after its answer is sent: freeing
+    // a large page's objects takes a tenth of its scan, which the parent need not wait for.
+    using Send = std::function<bool(const QByteArrayList&)>;
     static std::optional<bool> answer(const QStringList& arguments, const QByteArray& data,
                                       const Send& send);
     // The same within a session: after the facts of a file of several pages, whose chooser

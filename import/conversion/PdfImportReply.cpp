@@ -97,8 +97,8 @@ void keepFonts(const pf::ArchiveValue& value, QStringList* errors) {
     }
 }
 
-// The reply's archive with `records`, its operations already coded.
-QByteArray archived(const PdfImportReply& reply, const QByteArray& records,
+// The reply's archive, its records (`recordBytes` long) to follow it.
+QByteArray archived(const PdfImportReply& reply, int64_t recordBytes,
                     pf::ArchiveValue::Array keptFonts) {
     pf::KeyedArchiver coder;
     coder.encodeInt32(PdfImportReply::Version, "version");
@@ -113,10 +113,23 @@ QByteArray archived(const PdfImportReply& reply, const QByteArray& records,
     for (const QString& message : reply.errors.mid(0, PdfImportReply::MaxErrors))
         list.emplace_back(message);
     coder.encodeValue(pf::ArchiveValue(std::move(list)), "errors");
-    coder.encodeBytes(records, "operations");
+    coder.encodeInt64(recordBytes, "operationsBytes");
     if (!keptFonts.empty())
         coder.encodeValue(pf::ArchiveValue(std::move(keptFonts)), "keptFonts");
     return coder.encodedData();
+}
+
+// The head and the archive, then the records' pieces.
+QByteArrayList withArchive(const PdfImportReply& reply, QByteArrayList records,
+                           pf::ArchiveValue::Array keptFonts) {
+    int64_t recordBytes = 0;
+    for (const QByteArray& piece : records)
+        recordBytes += piece.size();
+    const QByteArray archive = archived(reply, recordBytes, std::move(keptFonts));
+    QByteArray head(PdfImportReply::HeadBytes, Qt::Uninitialized);
+    qToLittleEndian<quint64>(quint64(archive.size()), head.data());
+    records.prepend(head + archive);
+    return records;
 }
 
 } // namespace
@@ -128,29 +141,41 @@ void PdfImportReply::RecordCoder::append(const PdfOperationRecord& record) {
 
 QByteArray PdfImportReply::encoded() const& {
     if (recordCoder)
-        return archived(*this, recordCoder->_records.bytes(), keptFontsOf(recordCoder->_fontFamilies));
-    return archived(*this, PdfRecordCoding::encoded(operations), keptFontsOf(operations));
+        return withArchive(*this, {recordCoder->_records.bytes()},
+                           keptFontsOf(recordCoder->_fontFamilies))
+            .join();
+    return withArchive(*this, {PdfRecordCoding::encoded(operations)}, keptFontsOf(operations))
+        .join();
 }
 
 QByteArray PdfImportReply::encoded() && {
+    return std::move(*this).encodedPieces().join();
+}
+
+QByteArrayList PdfImportReply::encodedPieces() && {
     if (recordCoder) {
-        const QByteArray records = std::move(recordCoder->_records).finished();
+        QByteArrayList records = std::move(recordCoder->_records).finishedPieces();
         const QStringList families = std::exchange(recordCoder->_fontFamilies, {});
         recordCoder.reset();
-        return archived(*this, records, keptFontsOf(families));
+        return withArchive(*this, std::move(records), keptFontsOf(families));
     }
-    const QByteArray records = PdfRecordCoding::encoded(operations);
+    QByteArray records = PdfRecordCoding::encoded(operations);
     pf::ArchiveValue::Array keptFonts = keptFontsOf(operations);
     std::vector<PdfOperationRecord>().swap(operations);
-    return archived(*this, records, std::move(keptFonts));
+    return withArchive(*this, {std::move(records)}, std::move(keptFonts));
 }
 
 pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data, RecordForm form) {
     try {
+        if (data.size() < HeadBytes)
+            return pf::Failure{QStringLiteral("no head")};
+        const quint64 archiveBytes = qFromLittleEndian<quint64>(data.constData());
+        if (archiveBytes > quint64(data.size() - HeadBytes))
+            return pf::Failure{QStringLiteral("the archive runs past the reply")};
         PdfImportReply reply;
-        QByteArray records;
+        int64_t recordBytes = 0;
         {
-            pf::KeyedUnarchiver coder(data);
+            pf::KeyedUnarchiver coder(data.mid(HeadBytes, qsizetype(archiveBytes)));
             const int32_t version = coder.decodeInt32ForKey("version");
             if (version != Version)
                 return pf::Failure{
@@ -166,12 +191,16 @@ pf::Result<PdfImportReply> PdfImportReply::decoded(QByteArray data, RecordForm f
             reply.facts.metadataFormatIsPdf = coder.decodeBoolForKey("metadataFormatIsPdf");
             reply.parsed = coder.decodeBoolForKey("parsed");
             reply.errors = stringsOf(coder.decodeValueForKey("errors"));
-            records = coder.decodeBytesForKey("operations");
+            recordBytes = coder.decodeInt64ForKey("operationsBytes", -1);
             keepFonts(coder.decodeValueForKey("keptFonts"), &reply.errors);
         }
-        // The archive goes before its records are decoded: a large page's reply is the largest
-        // block the import holds, and its records' bytes are a copy of most of it.
-        data = QByteArray();
+        const qsizetype recordsStart = HeadBytes + qsizetype(archiveBytes);
+        if (recordBytes != data.size() - recordsStart)
+            return pf::Failure{QStringLiteral("operations: not the length the archive gives")};
+        // The head and the archive go from the front of the only copy, which then holds the
+        // records alone: a large page's reply is the largest block the import holds.
+        QByteArray records = std::move(data);
+        records.remove(0, recordsStart);
         if (form == RecordForm::Coded) {
             pf::Result<PdfRecordCoding::CodedRecords> coded =
                 PdfRecordCoding::CodedRecords::checked(std::move(records));

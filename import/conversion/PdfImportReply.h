@@ -8,6 +8,7 @@
 #include "platform/services/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QStringList>
 
 #include <optional>
@@ -15,10 +16,14 @@
 
 namespace pw {
 
-// Travels as a keyed archive with a version; the records inside as PdfRecordCoding bytes.
+// Travels as the length of a keyed archive (eight bytes, little-endian), the archive with a
+// version and the records' length, then the records as PdfRecordCoding bytes. The records, most
+// of a large page's reply, stay out of the archive: they are written as the coder made them and
+// read where they arrived, never copied into an archive or out of one.
 struct PdfImportReply {
     // Raised whenever the layout changes: a reply of another version is refused.
-    static constexpr int32_t Version = 3;
+    static constexpr int32_t Version = 4;
+    static constexpr qsizetype HeadBytes = 8;
     static constexpr int MaxErrors = 1000;
 
     PdfFileFacts facts;
@@ -53,9 +58,12 @@ struct PdfImportReply {
     // The same bytes, the records let go once they are coded and before the archive is made
     // around them: a large page's records, pictures and all, are not held beside its bytes.
     QByteArray encoded() &&;
+    // The same bytes as pieces to be written one after another, the records' chunks as their
+    // coder made them, never joined into one block.
+    QByteArrayList encodedPieces() &&;
     // The reply, or the reason when the data is not a reply of this version or is damaged in
-    // any way. `data` is let go once the records' bytes are read out of it, before they are
-    // decoded (or checked, kept coded).
+    // any way. The records are read in place from `data`, whose archive goes before they are
+    // decoded (or checked, kept coded): a caller that moves its only copy in has no copy made.
     static pf::Result<PdfImportReply> decoded(QByteArray data,
                                               RecordForm form = RecordForm::Decoded);
 };

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +30,14 @@ public:
         }
         return take(_buffered.size());
     }
-    // Nothing when the input ends first.
+    // Nothing when the input ends first. A file's data are read into room made for them at
+    // once, and no further than their end: they are neither grown read by read nor copied out
+    // of the buffer.
     std::optional<QByteArray> bytes(qsizetype count) {
+        constexpr qsizetype MostRoomAhead = qsizetype{256} << 20;
+        _buffered.reserve(std::min(count, MostRoomAhead));
         while (_buffered.size() < count)
-            if (!fill())
+            if (!fill(count - _buffered.size()))
                 return std::nullopt;
         return take(count);
     }
@@ -55,10 +60,12 @@ public:
     }
 
 private:
-    bool fill() {
-        char buffer[1 << 16];
+    // Reads at most `most` bytes more.
+    bool fill(qsizetype most = BlockBytes) {
+        char buffer[BlockBytes];
         for (;;) {
-            const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+            const ssize_t count =
+                read(STDIN_FILENO, buffer, size_t(std::min<qsizetype>(most, BlockBytes)));
             if (count > 0) {
                 _buffered.append(buffer, count);
                 return true;
@@ -75,6 +82,7 @@ private:
         return taken;
     }
 
+    static constexpr qsizetype BlockBytes = qsizetype{1} << 16;
     QByteArray _buffered;
 };
 
@@ -87,6 +95,10 @@ bool writeAll(const QByteArray& data) {
         written += std::max<ssize_t>(count, 0);
     }
     return true;
+}
+
+bool writePieces(const QByteArrayList& pieces) {
+    return std::all_of(pieces.begin(), pieces.end(), writeAll);
 }
 
 // Describing, drawing and parsing pages read the data only: what they read of an encrypted file
@@ -124,9 +136,12 @@ int serveSession(StandardInput& input, const std::function<void()>& startApplica
         if (!readsPagesOnly(arguments))
             pw::prepareQpdfCryptography();
         const std::optional<bool> sent =
-            PdfImportProcess::sessionAnswer(arguments, *data, [](const QByteArray& answer) {
+            PdfImportProcess::sessionAnswer(arguments, *data, [](const QByteArrayList& answer) {
                 // The frame's head apart from the answer, which is not copied.
-                return writeAll(pf::ProcessSession::frameHead(answer.size())) && writeAll(answer);
+                qsizetype length = 0;
+                for (const QByteArray& piece : answer)
+                    length += piece.size();
+                return writeAll(pf::ProcessSession::frameHead(length)) && writePieces(answer);
             });
         if (!sent)
             return PdfImportProcess::ExitUsage;
@@ -164,7 +179,8 @@ int main(int argc, char** argv) {
         if (const std::optional<int> exitCode =
                 pw::PdfImportProcess::picturePdfReply(arguments, data, writeAll))
             return *exitCode;
-        const std::optional<bool> sent = pw::PdfImportProcess::answer(arguments, data, writeAll);
+        const std::optional<bool> sent =
+            pw::PdfImportProcess::answer(arguments, data, writePieces);
         if (!sent) {
             std::fputs("usage: plotwright-import describe | parse <index> <width> <height>"
                        " | page-image <index> <pixels> < file.pdf\n"

@@ -44,6 +44,8 @@ KVPDFParser::KVPDFParser(QByteArray data, Isolation isolation,
       _database(std::make_unique<KVPDFDatabase>(_pageScan)), _isolation(isolation),
       _limits(defaultProcessLimits()) {}
 
+KVPDFParser::~KVPDFParser() = default;
+
 // A hostile page ends by the scan's budgets (PdfPageScan) in a few seconds; these are the last
 // guards, above what a real page within the budgets needs: a page of 100,000 shapes, 10,000 of
 // them pictures, takes 35 s of processor time, 1.3 GB resident and more than 2 GiB of address
@@ -181,29 +183,30 @@ void KVPDFParser::visitRecords(
 
 bool KVPDFParser::parsePageHere(unsigned index) {
     try {
-        std::optional<pw::PdfFileReader> source(std::in_place, _pdfData);
+        _scannedFile = std::make_unique<pw::PdfFileReader>(_pdfData);
         int pageIndex = static_cast<int>(std::min<unsigned>(index, INT_MAX));
-        if (!source->isOpen() || pageIndex >= source->pageCount()) {
+        if (!_scannedFile->isOpen() || pageIndex >= _scannedFile->pageCount()) {
             // A copy drawn by the view library, whose one page is the page asked for.
             const std::optional<QByteArray> copy = pw::viewLibraryDrawing().redrawnPage(
                 _pdfData, pageIndex, [](pf::Size) { return true; });
             if (!copy)
                 throw ParserFailure("Impossibile to create the PDF Document");
-            source.emplace(*copy);
+            _scannedFile = std::make_unique<pw::PdfFileReader>(*copy);
             pageIndex = 0;
             _pageScan->addError(pf::localizedString(
                 "The file is damaged: the page was imported from a copy drawn again, whose "
                 "fonts and text may differ."));
         }
-        if (!source->isOpen() || pageIndex >= source->pageCount())
+        const pw::PdfFileReader& source = *_scannedFile;
+        if (!source.isOpen() || pageIndex >= source.pageCount())
             throw ParserFailure("Impossibile to create the PDF Document");
-        QPDFObjectHandle page = source->page(pageIndex);
+        QPDFObjectHandle page = source.page(pageIndex);
         if (!page.isDictionary())
             throw ParserFailure("Invalid page");
         const pw::PdfContentStream content = pw::PdfContentStream::forPage(page, *_pageScan);
         // The media box's corner becomes the page's origin, and the page is turned and scaled
         // as viewers show it.
-        if (const auto geometry = source->geometry(pageIndex))
+        if (const auto geometry = source.geometry(pageIndex))
             _database->graphicState().setCurrentMatrix(geometry->userToPage());
         if (!createScannerAndScan(content, *_database))
             throw ParserFailure("Scanner failed");

@@ -19,6 +19,7 @@
 
 namespace pw {
 class PdfContentStream;
+class PdfFileReader;
 class PdfImportSession;
 } // namespace pw
 
@@ -48,6 +49,7 @@ public:
                          const pw::PdfPageScan::Budgets& budgets = {});
     KVPDFParser(const KVPDFParser&) = delete;
     KVPDFParser& operator=(const KVPDFParser&) = delete;
+    ~KVPDFParser();
 
     // The limits of the child program (lowered by tests).
     void setProcessLimits(const pf::ProcessLimits& limits) { _limits = limits; }
@@ -119,4 +121,7 @@ private:
     std::shared_ptr<pw::PdfImportSession> _session; // null: each question runs the program once
     // The session whose last question was the scan: stopped, its child reaped with the parser.
     std::shared_ptr<pw::PdfImportSession> _finishedSession;
+    // The file a scan here read, let go with the parser: freeing a large page's objects takes
+    // a tenth of its scan, which the import program's reply need not wait for.
+    std::unique_ptr<pw::PdfFileReader> _scannedFile;
 };

@@ -711,6 +711,18 @@ QByteArray PdfRecordCoding::Encoder::finished() && {
     return bytes;
 }
 
+QByteArrayList PdfRecordCoding::Encoder::finishedPieces() && {
+    QByteArray head;
+    ByteWriter writer(head);
+    _tables->write(writer);
+    writer.u32(_count);
+    QByteArrayList pieces{std::move(head)};
+    for (QByteArray& chunk : _chunks)
+        pieces.append(std::move(chunk));
+    *this = Encoder();
+    return pieces;
+}
+
 // The bytes are copied once into a buffer of their final size, each chunk let go once copied:
 // the reply of a large page is the largest block the import program holds.
 QByteArray PdfRecordCoding::Encoder::joined(std::vector<QByteArray> chunks) const {

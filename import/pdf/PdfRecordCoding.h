@@ -5,6 +5,7 @@
 #include "platform/services/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
         QByteArray bytes() const;
         // The same, the encoder left without records: each chunk is let go once copied.
         QByteArray finished() &&;
+        // The same bytes as pieces to be written one after another, the chunks as they were
+        // made and not copied; the encoder is left without records.
+        QByteArrayList finishedPieces() &&;
 
     private:
         QByteArray joined(std::vector<QByteArray> chunks) const;

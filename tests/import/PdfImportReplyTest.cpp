@@ -225,6 +225,9 @@ TEST(PdfImportReply, RecordsCodedAsTheyAreMadeReadAsRecordsHeldWhole) {
         coder.append(record);
     EXPECT_EQ(coded.encoded(), whole.encoded());
     EXPECT_EQ(pw::PdfImportReply(coded).encoded(), whole.encoded());
+    // Written as pieces, the records' chunks apart, the reply is the same bytes.
+    EXPECT_EQ(pw::PdfImportReply(coded).encodedPieces().join(), whole.encoded());
+    EXPECT_EQ(pw::PdfImportReply(whole).encodedPieces().join(), whole.encoded());
 
     // Each record with a clipping path and a parameter set of its own, let go once coded; the
     // same records sharing one parameter set.
@@ -275,9 +278,21 @@ TEST(PdfImportReply, DamagedRepliesAreRefused) {
 
     pf::KeyedArchiver future;
     future.encodeInt32(pw::PdfImportReply::Version + 1, "version");
+    const QByteArray archive = future.encodedData();
+    QByteArray head(pw::PdfImportReply::HeadBytes, Qt::Uninitialized);
+    qToLittleEndian<quint64>(quint64(archive.size()), head.data());
     QString problem;
-    EXPECT_FALSE(pwtest::valueOrNone(pw::PdfImportReply::decoded(future.encodedData()), &problem));
+    EXPECT_FALSE(pwtest::valueOrNone(pw::PdfImportReply::decoded(head + archive), &problem));
     EXPECT_TRUE(problem.contains("version")) << problem.toStdString();
+    // Records longer or shorter than the archive says, or an archive said to run past the
+    // reply, are refused; so is the archive alone, without the head.
+    for (const QByteArray& damaged : {QByteArray(bytes + "x"), bytes.left(bytes.size() - 1),
+                                      QByteArray(bytes).replace(0, 8, QByteArray(8, '\xff')),
+                                      archive}) {
+        problem.clear();
+        EXPECT_FALSE(pwtest::valueOrNone(pw::PdfImportReply::decoded(damaged), &problem));
+        EXPECT_FALSE(problem.isEmpty());
+    }
 }
 
 TEST(PdfImportReply, DamagedRecordsAreRefused) {

@@ -76,6 +76,12 @@ QPDFObjectHandle predictorParameters(int colours, int columns) {
     return parameters;
 }
 
+// The bytes of `rows` as the document reads them, in place: `rows` must outlive its writing.
+std::shared_ptr<Buffer> bufferOver(const QByteArray& rows) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(rows.constData()));
+    return std::make_shared<Buffer>(data, size_t(rows.size()));
+}
+
 void fillImage(QPDFObjectHandle image, std::string_view colourSpace, int width, int height,
                const QByteArray& rows, int colours) {
     QPDFObjectHandle entries = image.getDict();
@@ -84,7 +90,7 @@ void fillImage(QPDFObjectHandle image, std::string_view colourSpace, int width, 
     entries.replaceKey("/ColorSpace", QPDFObjectHandle::newName(std::string(colourSpace)));
     entries.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
     entries.removeKey("/Decode");
-    image.replaceStreamData(rows.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
+    image.replaceStreamData(bufferOver(rows), QPDFObjectHandle::newName("/FlateDecode"),
                             predictorParameters(colours, width));
 }
 
@@ -139,9 +145,12 @@ std::vector<StandIn> standInsOf(QPDF& pdf, const PdfPictureStandIns& pictures) {
 }
 
 // The stand-ins are filled in the document's order, each with its picture's streams, made on
-// the encoders while the page was drawn and written (PdfPictureJobs) and let go of once copied
-// in. Returns about how many bytes the document has grown by.
-qsizetype fillStandIns(QPDF& pdf, PdfPictureStandIns& standIns) {
+// the encoders while the page was drawn and written (PdfPictureJobs). The document reads them
+// in place from `streams`, which must outlive its writing: copying them in would fault in as
+// much fresh memory again on this thread. Returns about how many bytes the document has grown
+// by.
+qsizetype fillStandIns(QPDF& pdf, PdfPictureStandIns& standIns,
+                       std::vector<PdfPictureStreams>& streams) {
     PdfPictureJobs& pictures = standIns.pictures();
     std::unordered_map<size_t, QPDFObjectHandle> filled;
     qsizetype filledBytes = 0;
@@ -150,9 +159,10 @@ qsizetype fillStandIns(QPDF& pdf, PdfPictureStandIns& standIns) {
             fillLike(standIn.stream, first->second);
             continue;
         }
-        const PdfPictureStreams streams = pictures.takeStreams(standIn.picture);
-        fillStandIn(pdf, standIn.stream, pictures.sizeOf(standIn.picture), streams);
-        filledBytes += streams.colour.size() + streams.alpha.size();
+        const PdfPictureStreams& filling =
+            streams.emplace_back(pictures.takeStreams(standIn.picture));
+        fillStandIn(pdf, standIn.stream, pictures.sizeOf(standIn.picture), filling);
+        filledBytes += filling.colour.size() + filling.alpha.size();
         filled.emplace(standIn.picture, standIn.stream);
     }
     return filledBytes;
@@ -206,10 +216,12 @@ Result<QByteArray> stackedPages(const QByteArray& pdf) {
 
 Result<QByteArray> stackedPages(const QByteArray& pdf, PdfPictureStandIns* pictures) {
     return reported([&] {
+        std::vector<PdfPictureStreams> pictureStreams; // read by the document until it is written
         QPDF document;
         read(document, pdf);
         const bool filled = pictures && !pictures->isEmpty();
-        const qsizetype filledBytes = filled ? fillStandIns(document, *pictures) : 0;
+        const qsizetype filledBytes =
+            filled ? fillStandIns(document, *pictures, pictureStreams) : 0;
         if (QPDFPageDocumentHelper(document).getAllPages().size() > 1)
             stackPages(document);
         else if (!filled)

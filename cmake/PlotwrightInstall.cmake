@@ -5,9 +5,12 @@
 include(GNUInstallDirs)
 
 set(PW_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/plotwright")
-# The program and the library find each other relative to where they are installed.
-set_target_properties(plotwright plotwright-import PROPERTIES
-    INSTALL_RPATH "$ORIGIN/..")
+# The programs and the import modules find the Snapgrove library relative to themselves: beside
+# them in photobrowser/ in the build tree, in the folder above theirs once installed. One path for
+# both leaves nothing to rewrite at install; a path rewritten then is made with room to spare in
+# the build tree, an empty entry, which has the loader search the current directory first.
+set_target_properties(plotwright plotwright-import plotwright-import-drawing plotwright-import-svg
+    PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/photobrowser;$ORIGIN/..")
 install(TARGETS plotwright plotwright-import RUNTIME DESTINATION "${PW_PROGRAM_DIR}")
 install(TARGETS plotwright-import-drawing plotwright-import-svg plotwright-camera
     LIBRARY DESTINATION "${PW_PROGRAM_DIR}")

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -332,6 +333,25 @@ TEST(PdfImportProcess, UnknownArgumentsGetNoReply) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_FALSE(pw::PdfImportProcess::reply(arguments, "%PDF-1.4"));
     }
+}
+
+// The child runs wherever the program was started from: a library of the same name in that
+// folder is never loaded in place of the real one.
+TEST(PdfImportProcess, TheChildLoadsNoLibraryFromTheFolderItRunsIn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* planted : {"libQt6Gui.so.6", "libQt6Core.so.6", "libcairo.so.2"}) {
+        QFile file(folder.filePath(QLatin1String(planted)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+    }
+    QProcess child;
+    child.setWorkingDirectory(folder.path());
+    child.start(pw::PdfImportProcess::programPath(), {});
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), pw::PdfImportProcess::ExitUsage)
+        << child.readAllStandardError().toStdString();
 }
 
 // A page image comes from the child as its size and raw pixels: the parent takes it only when

@@ -15,6 +15,7 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <poppler.h>
@@ -576,6 +577,48 @@ TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
         ASSERT_FALSE(stacked);
         EXPECT_FALSE(stacked.error().isEmpty());
     }
+}
+
+// An export writes the stacked document into its file as it is made: the same bytes as the
+// stacking returns, for a page kept as it is, pages stacked and pictures filled in; a device
+// that takes no more gives its own reason.
+TEST(PdfPageStacking, WritesIntoADeviceWhatItReturns) {
+    pf::PdfSurface onePage(pf::Size(100, 50));
+    onePage.context().fillRect(Rect(10, 10, 20, 20));
+    pf::PdfSurface parts(pf::Size(200, 100));
+    drawThreeParts(parts);
+    pf::PdfSurface pictured(pf::Size(200, 100));
+    pictured.writePicturesAfterwards();
+    pictured.context().fillRect(Rect(0, 0, 50, 50));
+    pictured.showPage();
+    pictured.context().drawImageWhenWritten(Rect(20, 20, 80, 60), 16, 12,
+                                            [] { return pwtest::variedBitmap(16, 12); });
+    const struct {
+        const char* what;
+        pf::PdfSurface& pdf;
+    } documents[] = {{"one page", onePage}, {"parts", parts}, {"pictures", pictured}};
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.what);
+        ASSERT_TRUE(document.pdf.finish());
+        const QByteArray& pdf = document.pdf.bytes();
+        const pf::PdfPictureStandIns* pictures = document.pdf.pictureStandIns();
+        const pf::Result<QByteArray> returned = pf::stackedPages(pdf, pictures);
+        ASSERT_TRUE(returned) << returned.error().toStdString();
+        QBuffer device;
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        const pf::Result<void> written = pf::writeStackedPages(device, pdf, pictures);
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(device.data(), *returned);
+
+        QBuffer full;
+        ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+        const pf::Result<void> refused = pf::writeStackedPages(full, pdf, pictures);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), full.errorString());
+    }
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(pf::writeStackedPages(device, QByteArray("%PDF-1.5\nno objects"), nullptr));
 }
 
 TEST(EpsSurface, CarriesThePageBoundingBox) {

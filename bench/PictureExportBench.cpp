@@ -177,8 +177,8 @@ void BM_PageOfSmallPicturesExportedToAFile(benchmark::State& state) {
     plDatabaseElement::setRenderingInPDF(true);
     pf::PdfSurface pdf({800, 480});
     for (int index = 0; index < Pictures; ++index) {
-        smoothPictureShape(index, 80, 80)->drawRect({0, 0, 800, 480}, pdf.context(), false,
-                                                    profile, 300.0f);
+        smoothPictureShape(index, 80, 80)
+            ->drawRect({0, 0, 800, 480}, pdf.context(), false, profile, 300.0f);
         if (index % 250 == 249)
             pdf.showPage();
     }

@@ -89,9 +89,8 @@ const QString& emptyAreaMessage() {
 
 // The area drawn on a VectorSurface, then `finished(surface)`.
 template <class VectorSurface, class Finished>
-std::invoke_result_t<Finished, VectorSurface&> vectorOutputOfDrawing(plDatabase& database,
-                                                                     pf::Rect area,
-                                                                     Finished finished) {
+std::invoke_result_t<Finished, VectorSurface&>
+vectorOutputOfDrawing(plDatabase& database, pf::Rect area, Finished finished) {
     if (!isDrawableArea(area))
         return pf::Failure{emptyAreaMessage()};
     VectorSurface surface(area.size);
@@ -134,9 +133,8 @@ pf::Result<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect 
 
 pf::Result<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area) {
     return vectorOutputOfDrawing<pf::EpsSurface>(
-        database, area, [](pf::EpsSurface& surface) -> pf::Result<QByteArray> {
-            return surface.bytes();
-        });
+        database, area,
+        [](pf::EpsSurface& surface) -> pf::Result<QByteArray> { return surface.bytes(); });
 }
 
 } // namespace pw

@@ -2,8 +2,10 @@
 // resolution, placed afresh): the time of drawing it again, as every export and preview after
 // the first does, and the memory one drawing takes above what the picture itself holds. And a
 // page of many pictures written to PDF, proofed: the process's peak while they are written, and
-// the time of a page of many small ones, pictures or gradients.
+// the time of a page of many small ones, pictures or gradients, and of that page exported to a
+// file.
 #include "bench/BenchApplication.h"
+#include "bench/PageFaults.h"
 #include "bench/PeakMemory.h"
 
 #include "model/color/KVColorProfile.h"
@@ -16,6 +18,11 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/PdfPageStacking.h"
 #include "platform/graphics/PdfSurface.h"
+#include "platform/services/AtomicFile.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -223,5 +230,54 @@ void BM_PageOfSmallGradientsWrittenToPdf(benchmark::State& state) {
     state.counters["PDF KiB"] = double(written) / 1024.0;
 }
 BENCHMARK(BM_PageOfSmallGradientsWrittenToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same page drawn in four parts with its pictures written by cairo, exported to a file as
+// an export does once the page is drawn (the parts stacked and written out again, 4 MB): the
+// stacked document made in memory and then written to the file (as_made:0), or written into the
+// file as it is made (as_made:1). Page faults count memory touched for the first time, which a
+// virtual machine makes dear; a process exports once, so the first export's are shown apart.
+void BM_PageOfSmallPicturesExportedToAFile(benchmark::State& state) {
+    pwbench::ensureApplication();
+    constexpr int Pictures = 1000;
+    const std::shared_ptr<KVColorProfile> profile = KVColorProfile::profileGenericRGB();
+    plDatabaseElement::setRenderingInPDF(true);
+    pf::PdfSurface pdf({800, 480});
+    for (int index = 0; index < Pictures; ++index) {
+        smoothPictureShape(index, 80, 80)
+            ->drawRect({0, 0, 800, 480}, pdf.context(), false, profile, 300.0f);
+        if (index % 250 == 249)
+            pdf.showPage();
+    }
+    pdf.finish();
+    plDatabaseElement::setRenderingInPDF(false);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    const bool asMade = state.range(0) != 0;
+    const auto exported = [&] {
+        if (asMade)
+            return pf::writeFileAtomically(path, [&](QFileDevice& file) {
+                return pf::writeStackedPages(file, pdf.bytes(), nullptr);
+            });
+        return pf::writeFileAtomically(path, pf::stackedPages(pdf.bytes()).valueOr({}));
+    };
+    long faults = pwbench::minorPageFaults();
+    for (auto _ : state) {
+        if (const pf::Result<void> written = exported(); !written) {
+            state.SkipWithError(written.error().toStdString().c_str());
+            return;
+        }
+        if (faults >= 0) {
+            state.counters["first export's page faults"] =
+                double(pwbench::minorPageFaults() - faults);
+            faults = -1;
+        }
+    }
+    state.counters["PDF KiB"] = double(QFileInfo(path).size()) / 1024.0;
+}
+BENCHMARK(BM_PageOfSmallPicturesExportedToAFile)
+    ->ArgName("as_made")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/services/Localization.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QMessageBox>
 
 #include <cmath>
@@ -150,13 +151,21 @@ pf::Rect DrawingExporter::exportArea(bool selection) const {
     return _settings.documentRect();
 }
 
+// The PDF goes into the file as it is made: a document of many pictures, ten megabytes and
+// more, is neither held in memory whole nor copied once more on its way to the file.
 void DrawingExporter::exportPdf(const QString& path, bool exportSelection) {
     const bool selection = exportSelection && hasSelection();
-    const pf::Result<QByteArray> data = [&] {
+    bool drawn = true;
+    const pf::Result<void> written = pf::writeFileAtomically(path, [&](QFileDevice& file) {
         const ExportModeScope exportMode(_database, selection);
-        return pdfDataOfDrawing(_database, exportArea(selection));
-    }();
-    writeData(path, data);
+        pf::Result<void> pdf = writePdfOfDrawing(file, _database, exportArea(selection));
+        drawn = pdf || file.error() != QFileDevice::NoError;
+        return pdf;
+    });
+    if (!drawn)
+        failToSave(path, pf::localizedString("The drawing could not be rendered"));
+    if (!written)
+        failToSave(path, written.error());
 }
 
 void DrawingExporter::writeData(const QString& path, const pf::Result<QByteArray>& data) {

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 namespace pw {
 
@@ -67,14 +68,6 @@ std::function<void()> partBreaks(PagedSurface& surface) {
     };
 }
 
-pf::Result<QByteArray> finishedData(pf::EpsSurface& surface) {
-    return surface.bytes();
-}
-
-pf::Result<QByteArray> finishedData(pf::PdfSurface& surface) {
-    return pf::stackedPages(surface.bytes(), surface.pictureStandIns());
-}
-
 // Draws the area onto a y-up surface page of its size: document y grows down from the page's
 // top edge and the area's origin lands on the page's top-left corner.
 template <class VectorSurface>
@@ -94,8 +87,10 @@ const QString& emptyAreaMessage() {
     return message;
 }
 
-template <class VectorSurface>
-pf::Result<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area) {
+// The area drawn on a VectorSurface, then `finished(surface)`.
+template <class VectorSurface, class Finished>
+std::invoke_result_t<Finished, VectorSurface&>
+vectorOutputOfDrawing(plDatabase& database, pf::Rect area, Finished finished) {
     if (!isDrawableArea(area))
         return pf::Failure{emptyAreaMessage()};
     VectorSurface surface(area.size);
@@ -103,7 +98,7 @@ pf::Result<QByteArray> vectorDataOfDrawing(plDatabase& database, pf::Rect area) 
     drawArea(database, area, surface);
     if (!surface.finish())
         return pf::Failure{QString::fromStdString(surface.errorMessage())};
-    return finishedData(surface);
+    return finished(surface);
 }
 
 } // namespace
@@ -113,7 +108,16 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 }
 
 pf::Result<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area) {
-    return vectorDataOfDrawing<pf::PdfSurface>(database, area);
+    return vectorOutputOfDrawing<pf::PdfSurface>(database, area, [](pf::PdfSurface& surface) {
+        return pf::stackedPages(surface.bytes(), surface.pictureStandIns());
+    });
+}
+
+pf::Result<void> writePdfOfDrawing(QIODevice& device, plDatabase& database, pf::Rect area) {
+    return vectorOutputOfDrawing<pf::PdfSurface>(
+        database, area, [&device](pf::PdfSurface& surface) {
+            return pf::writeStackedPages(device, surface.bytes(), surface.pictureStandIns());
+        });
 }
 
 pf::Result<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect area) {
@@ -128,7 +132,9 @@ pf::Result<pf::RecordedPdf> recordedPdfOfDrawing(plDatabase& database, pf::Rect 
 }
 
 pf::Result<QByteArray> epsDataOfDrawing(plDatabase& database, pf::Rect area) {
-    return vectorDataOfDrawing<pf::EpsSurface>(database, area);
+    return vectorOutputOfDrawing<pf::EpsSurface>(
+        database, area,
+        [](pf::EpsSurface& surface) -> pf::Result<QByteArray> { return surface.bytes(); });
 }
 
 } // namespace pw

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class plDatabase;
 
 namespace pf {
@@ -29,6 +30,10 @@ void drawDrawingForOutput(plDatabase& database, pf::GraphicsContext& context, pf
 // holds grows with the file rather than with everything drawn. The reason there is none for an
 // area that is empty or not finite, or a failure of the PDF writer.
 pf::Result<QByteArray> pdfDataOfDrawing(plDatabase& database, pf::Rect area);
+// The same page written into `device` as the PDF is made, never held whole in memory (a file's
+// export). On a failure, which is also a failure to write into `device`, the device may hold
+// part of it.
+pf::Result<void> writePdfOfDrawing(QIODevice& device, plDatabase& database, pf::Rect area);
 
 // The same page recorded, to be written as PDF later, on another thread if need be (see
 // pf::RecordedPdf); it renders as pdfDataOfDrawing's page does.

@@ -12,10 +12,13 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QIODevice>
+
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -168,16 +171,8 @@ qsizetype fillStandIns(QPDF& pdf, PdfPictureStandIns& standIns,
     return filledBytes;
 }
 
-// Room for about `expectedSize` bytes is made ahead: qpdf hands the file over in pieces of a few
-// kilobytes, and a file of many megabytes grown by them is copied and faulted in again at each
-// growth. qpdf writes what it read a few per cent larger than cairo did (measured: 4 % of a
-// drawing's 1.7 MB), and each picture's entries besides its streams: a sixteenth more covers it.
-QByteArray written(QPDF& pdf, qsizetype expectedSize) {
-    QByteArray bytes;
-    bytes.reserve(expectedSize + expectedSize / 16);
-    Pl_Function output("stacked page", nullptr, [&bytes](const unsigned char* data, size_t size) {
-        bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
-    });
+// qpdf's writer, handing the file over to `output` in pieces of a few kilobytes.
+void write(QPDF& pdf, Pipeline& output) {
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&output);
     // The parts' streams are already compressed: copied, never decoded and encoded again.
@@ -185,7 +180,47 @@ QByteArray written(QPDF& pdf, qsizetype expectedSize) {
     // The same pages give the same file, not one told apart by the time it was written.
     writer.setDeterministicID(true);
     writer.write();
+}
+
+// Room for about `expectedSize` bytes is made ahead: a file of many megabytes grown by qpdf's
+// pieces is copied and faulted in again at each growth. qpdf writes what it read a few per cent
+// larger than cairo did (measured: 4 % of a drawing's 1.7 MB), and each picture's entries
+// besides its streams: a sixteenth more covers it.
+QByteArray written(QPDF& pdf, qsizetype expectedSize) {
+    QByteArray bytes;
+    bytes.reserve(expectedSize + expectedSize / 16);
+    Pl_Function output("stacked page", nullptr, [&bytes](const unsigned char* data, size_t size) {
+        bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    });
+    write(pdf, output);
     return bytes;
+}
+
+// Throws with the device's reason when it takes fewer than `size` bytes.
+void writeInto(QIODevice& device, const char* data, size_t size) {
+    if (device.write(data, qint64(size)) != qint64(size))
+        throw std::runtime_error(device.errorString().toStdString());
+}
+
+// qpdf's pieces are gathered before they go to a device: a few bytes each, every one a call
+// through the device's buffer, they cost more than the writing itself (measured on a page of
+// 17.8 MB, BM_PageOfSmallPicturesExportedToAFile: 140 ms of processor piece by piece, 108 ms
+// in runs). This many bytes go at a time.
+constexpr qsizetype DeviceRun = qsizetype(1) << 20;
+
+// Written into `device` in runs as qpdf makes it: no copy of the whole file is held.
+void writeInto(QIODevice& device, QPDF& pdf) {
+    QByteArray run;
+    run.reserve(DeviceRun);
+    Pl_Function output("stacked page", nullptr, [&](const unsigned char* data, size_t size) {
+        if (run.size() + qsizetype(size) > DeviceRun) {
+            writeInto(device, run.constData(), size_t(run.size()));
+            run.resize(0);
+        }
+        run.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    });
+    write(pdf, output);
+    writeInto(device, run.constData(), size_t(run.size()));
 }
 
 // Reads `pdf` into `document`; throws when it has no page.
@@ -196,16 +231,38 @@ void read(QPDF& document, const QByteArray& pdf) {
         throw std::runtime_error("the document has no page");
 }
 
-// `make()`'s bytes, or qpdf's reason there are none.
+// `make()`'s result, or qpdf's reason there is none.
 template <class Make>
-Result<QByteArray> reported(Make make) {
+Result<std::invoke_result_t<Make>> reported(Make make) {
     try {
-        return make();
+        if constexpr (std::is_void_v<std::invoke_result_t<Make>>) {
+            make();
+            return {};
+        } else {
+            return make();
+        }
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& failure) {
         return Failure{QString::fromStdString(failure.what())};
     }
+}
+
+// Reads `pdf` into `document`, fills its stand-ins and stacks its pages. False when that left
+// the document as it was read (one page, no picture): `pdf` itself is then the result. Adds
+// about how many bytes the pictures grew the document by to `filledBytes`; the document reads
+// the pictures' streams from `streams` until it is written.
+bool stackedInto(QPDF& document, const QByteArray& pdf, PdfPictureStandIns* pictures,
+                 std::vector<PdfPictureStreams>& streams, qsizetype& filledBytes) {
+    read(document, pdf);
+    const bool filled = pictures && !pictures->isEmpty();
+    if (filled)
+        filledBytes += fillStandIns(document, *pictures, streams);
+    if (QPDFPageDocumentHelper(document).getAllPages().size() > 1)
+        stackPages(document);
+    else if (!filled)
+        return false;
+    return true;
 }
 
 } // namespace
@@ -218,15 +275,23 @@ Result<QByteArray> stackedPages(const QByteArray& pdf, PdfPictureStandIns* pictu
     return reported([&] {
         std::vector<PdfPictureStreams> pictureStreams; // read by the document until it is written
         QPDF document;
-        read(document, pdf);
-        const bool filled = pictures && !pictures->isEmpty();
-        const qsizetype filledBytes =
-            filled ? fillStandIns(document, *pictures, pictureStreams) : 0;
-        if (QPDFPageDocumentHelper(document).getAllPages().size() > 1)
-            stackPages(document);
-        else if (!filled)
+        qsizetype filledBytes = 0;
+        if (!stackedInto(document, pdf, pictures, pictureStreams, filledBytes))
             return pdf;
         return written(document, pdf.size() + filledBytes);
+    });
+}
+
+Result<void> writeStackedPages(QIODevice& device, const QByteArray& pdf,
+                               PdfPictureStandIns* pictures) {
+    return reported([&] {
+        std::vector<PdfPictureStreams> pictureStreams; // read by the document until it is written
+        QPDF document;
+        qsizetype filledBytes = 0;
+        if (stackedInto(document, pdf, pictures, pictureStreams, filledBytes))
+            writeInto(device, document);
+        else
+            writeInto(device, pdf.constData(), size_t(pdf.size()));
     });
 }
 

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 namespace pf {
 
 class PdfPictureStandIns;
@@ -19,8 +21,15 @@ class PdfPictureStandIns;
 // size of the document once more in memory; streams are copied without being decoded.
 Result<QByteArray> stackedPages(const QByteArray& pdf);
 // The same for a document written with picture stand-ins (PdfSurface::writePicturesAfterwards):
-// each is filled with its picture first, so that a one-page document is written again too.
+// each is filled with its picture first, so that a one-page document is written again too. The
+// pictures are let go of as they are filled: the same stand-ins stacked again fail.
 Result<QByteArray> stackedPages(const QByteArray& pdf, PdfPictureStandIns* pictures);
+// The same document written into `device` as it is made, never held whole in memory: the
+// stacking of a page of many pictures is spared a copy of its output. Throws nothing but
+// std::bad_alloc: a failure to read `pdf` or to write into `device` (its own reason) comes back
+// as the message, and the device then holds part of the document.
+Result<void> writeStackedPages(QIODevice& device, const QByteArray& pdf,
+                               PdfPictureStandIns* pictures);
 
 // The same for the pages of several PDFs in order, each page painting a recording of a part of
 // the drawing as one form: the forms the pages paint lose their transparency group first, so

@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace pf {
@@ -83,6 +84,9 @@ std::pair<int, int> PdfPictureJobs::sizeOf(size_t index) const {
 PdfPictureStreams PdfPictureJobs::takeStreams(size_t index) {
     std::unique_lock lock(_mutex);
     Job& wanted = _jobs.at(index);
+    // Its streams were let go of: written again, the picture would be empty.
+    if (wanted.state == State::Taken)
+        throw std::logic_error("the page's pictures were written already");
     while (wanted.state == State::Waiting || wanted.state == State::Making) {
         Job* job = nextJobLocked();
         if (!job) {

@@ -49,7 +49,8 @@ public:
     // The size of the picture at `index` (below count()), as {width, height}.
     std::pair<int, int> sizeOf(size_t index) const;
     // The streams of the picture at `index`, once: waits for them, making pictures still waiting
-    // on this thread meanwhile. Throws what encoding them threw (memory running out).
+    // on this thread meanwhile. Throws what encoding them threw (memory running out), and
+    // std::logic_error when they were taken before.
     PdfPictureStreams takeStreams(size_t index);
 
     // The picture's pixels: transparent ones of its size when `make` fails or gives another

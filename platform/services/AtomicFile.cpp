@@ -6,13 +6,25 @@
 namespace pf {
 
 Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    return writeFileAtomically(path, [&bytes](QFileDevice& file) -> Result<void> {
+        if (file.write(bytes) != bytes.size())
+            return Failure{file.errorString()};
+        return {};
+    });
+}
+
+Result<void> writeFileAtomically(const QString& path,
+                                 const std::function<Result<void>(QFileDevice& file)>& write) {
     QSaveFile file(path);
     // Writing into the folder of `path` is what makes the rename atomic; a folder that allows
     // no sibling file fails rather than falling back to writing in place.
     file.setDirectWriteFallback(false);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.commit();
-    if (!written)
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure{file.errorString()};
+    // Unless committed, the sibling is removed as `file` goes, whatever ends the writing.
+    if (Result<void> written = write(file); !written)
+        return written;
+    if (!file.commit())
         return Failure{file.errorString()};
     return {};
 }

@@ -12,6 +12,7 @@
 #include "platform/graphics/BitmapSurface.h"
 #include "platform/graphics/GraphicsContext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -516,4 +517,24 @@ TEST_F(ExportTest, ModesFlagAndResolutionAreRestoredWhenDrawingThrows) {
             EXPECT_EQ(pf::GraphicsContext::current(), nullptr);
         }
     }
+}
+
+// The PDF goes into its file as it is made: a drawing that fails part way leaves the old file
+// as it was and nothing beside it.
+TEST_F(ExportTest, APdfWhoseDrawingFailsLeavesTheOldFile) {
+    const QString pdf = file("kept.pdf");
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    const QStringList before = QDir(file("")).entryList(QDir::Files);
+    _database.appendDbElement(std::make_shared<FailingElement>());
+    _exporter.exportImage(pdf, pw::DrawingExporter::PDFType, opaqueAt(300), false);
+    ASSERT_EQ(_alerts.size(), 1u);
+    EXPECT_EQ(_alerts[0].message, "Not enough memory to export image");
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old contents");
+    EXPECT_EQ(QDir(file("")).entryList(QDir::Files), before);
 }

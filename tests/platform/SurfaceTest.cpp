@@ -15,6 +15,7 @@
 #include "tests/platform/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <poppler.h>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 #include <thread>
 
@@ -616,6 +618,57 @@ TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
         ASSERT_FALSE(stacked);
         EXPECT_FALSE(stacked.error().isEmpty());
     }
+}
+
+// An export writes the stacked document into its file as it is made: the same bytes as the
+// stacking returns, for a page kept as it is, pages stacked and pictures filled in; a device
+// that takes no more gives its own reason.
+TEST(PdfPageStacking, WritesIntoADeviceWhatItReturns) {
+    // A surface's pictures are written once: each document is drawn anew for each writing.
+    const auto drawn = [](const char* what) {
+        auto pdf = std::make_unique<pf::PdfSurface>(pf::Size(200, 100));
+        if (std::string_view(what) == "parts") {
+            drawThreeParts(*pdf);
+        } else if (std::string_view(what) == "pictures") {
+            pdf->writePicturesAfterwards();
+            pdf->context().fillRect(Rect(0, 0, 50, 50));
+            pdf->showPage();
+            pdf->context().drawImageWhenWritten(Rect(20, 20, 80, 60), 16, 12,
+                                                [] { return pwtest::variedBitmap(16, 12); });
+        } else {
+            pdf->context().fillRect(Rect(10, 10, 20, 20));
+        }
+        EXPECT_TRUE(pdf->finish());
+        return pdf;
+    };
+    for (const char* what : {"one page", "parts", "pictures"}) {
+        SCOPED_TRACE(what);
+        const std::unique_ptr<pf::PdfSurface> returning = drawn(what);
+        const pf::Result<QByteArray> returned =
+            pf::stackedPages(returning->bytes(), returning->pictureStandIns());
+        ASSERT_TRUE(returned) << returned.error().toStdString();
+        if (returning->pictureStandIns())
+            EXPECT_FALSE(pf::stackedPages(returning->bytes(), returning->pictureStandIns()))
+                << "pictures written twice would be empty the second time";
+        const std::unique_ptr<pf::PdfSurface> writing = drawn(what);
+        QBuffer device;
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        const pf::Result<void> written =
+            pf::writeStackedPages(device, writing->bytes(), writing->pictureStandIns());
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(device.data(), *returned);
+
+        const std::unique_ptr<pf::PdfSurface> refusing = drawn(what);
+        QBuffer full;
+        ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+        const pf::Result<void> refused =
+            pf::writeStackedPages(full, refusing->bytes(), refusing->pictureStandIns());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), full.errorString());
+    }
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(pf::writeStackedPages(device, QByteArray("%PDF-1.5\nno objects"), nullptr));
 }
 
 TEST(EpsSurface, CarriesThePageBoundingBox) {

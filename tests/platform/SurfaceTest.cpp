@@ -624,7 +624,9 @@ TEST(PdfPageStacking, KeepsOnePageAsItIsAndRefusesWhatIsNoPdf) {
 // stacking returns, for a page kept as it is, pages stacked and pictures filled in; a device
 // that takes no more gives its own reason.
 TEST(PdfPageStacking, WritesIntoADeviceWhatItReturns) {
-    // A surface's pictures are written once: each document is drawn anew for each writing.
+    // A surface's pictures are written once: each writing takes the pictures of a surface drawn
+    // anew, with the first surface's document (the same stand-ins; a document drawn again may
+    // carry another time of making).
     const auto drawn = [](const char* what) {
         auto pdf = std::make_unique<pf::PdfSurface>(pf::Size(200, 100));
         if (std::string_view(what) == "parts") {
@@ -644,17 +646,18 @@ TEST(PdfPageStacking, WritesIntoADeviceWhatItReturns) {
     for (const char* what : {"one page", "parts", "pictures"}) {
         SCOPED_TRACE(what);
         const std::unique_ptr<pf::PdfSurface> returning = drawn(what);
-        const pf::Result<QByteArray> returned =
-            pf::stackedPages(returning->bytes(), returning->pictureStandIns());
+        const QByteArray& pdf = returning->bytes();
+        const pf::Result<QByteArray> returned = pf::stackedPages(pdf, returning->pictureStandIns());
         ASSERT_TRUE(returned) << returned.error().toStdString();
-        if (returning->pictureStandIns())
-            EXPECT_FALSE(pf::stackedPages(returning->bytes(), returning->pictureStandIns()))
+        if (returning->pictureStandIns()) {
+            EXPECT_FALSE(pf::stackedPages(pdf, returning->pictureStandIns()))
                 << "pictures written twice would be empty the second time";
+        }
         const std::unique_ptr<pf::PdfSurface> writing = drawn(what);
         QBuffer device;
         ASSERT_TRUE(device.open(QIODevice::WriteOnly));
         const pf::Result<void> written =
-            pf::writeStackedPages(device, writing->bytes(), writing->pictureStandIns());
+            pf::writeStackedPages(device, pdf, writing->pictureStandIns());
         ASSERT_TRUE(written) << written.error().toStdString();
         EXPECT_EQ(device.data(), *returned);
 
@@ -662,7 +665,7 @@ TEST(PdfPageStacking, WritesIntoADeviceWhatItReturns) {
         QBuffer full;
         ASSERT_TRUE(full.open(QIODevice::ReadOnly));
         const pf::Result<void> refused =
-            pf::writeStackedPages(full, refusing->bytes(), refusing->pictureStandIns());
+            pf::writeStackedPages(full, pdf, refusing->pictureStandIns());
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error(), full.errorString());
     }

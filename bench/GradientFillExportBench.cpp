@@ -2,11 +2,11 @@
 // illustration's soft blobs have, written to PDF at the print resolution as an export writes
 // them: the time of one page and the bytes it takes.
 #include "bench/BenchApplication.h"
+#include "bench/GradientOval.h"
 
 #include "model/database/plDatabase.h"
 #include "model/elements/plDatabaseElement.h"
 #include "model/elements/plDatabaseShape.h"
-#include "model/style/StyleAccess.h"
 
 #include "platform/graphics/PdfSurface.h"
 
@@ -19,18 +19,7 @@ constexpr pf::Size PageSize{1200, 900};
 std::shared_ptr<plDatabaseShape> gradientOval(int index) {
     const float side = 16.0f + float(index * 37 % 100); // 16 to 115 units
     const pf::Rect box(float(index * 53 % 1100), float(index * 71 % 800), side, side * 0.8f);
-    auto style = pw::newStyle();
-    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
-    pw::setStyleFillMode(*style, pw::StyleCode::FillGradient);
-    pw::setStyleGradientType(*style, 0);
-    pw::setStyleGradientColor1(*style, {float(index % 7) / 7, 0.4f, 0.8f, 1});
-    pw::setStyleGradientColor2(*style, {0.9f, float(index % 5) / 5, 0.2f, 1});
-    pw::setStyleGradientStartPoint(*style, {0, 0});
-    pw::setStyleGradientEndPoint(*style, {1, 1});
-    std::shared_ptr<plDatabaseShape> oval =
-        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, box, style, nullptr);
-    oval->setPathAttribute();
-    return oval;
+    return pwbench::linearGradientOval(index, box);
 }
 
 void BM_LinearGradientFillsWrittenToPdf(benchmark::State& state) {

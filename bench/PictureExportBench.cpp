@@ -5,6 +5,7 @@
 // the time of a page of many small ones, pictures or gradients, and of that page exported to a
 // file.
 #include "bench/BenchApplication.h"
+#include "bench/GradientOval.h"
 #include "bench/PageFaults.h"
 #include "bench/PeakMemory.h"
 
@@ -181,22 +182,6 @@ std::shared_ptr<plDatabaseShape> radialGradientShape(int index, pf::Rect box) {
                                                  box.origin, box.size, pw::newStyle());
 }
 
-// A blob filled with a linear gradient of two stops along its diagonal.
-std::shared_ptr<plDatabaseShape> linearGradientShape(int index, pf::Rect box) {
-    auto style = pw::newStyle();
-    pw::setStyleDashStyle(*style, pw::StyleCode::DashNone);
-    pw::setStyleFillMode(*style, pw::StyleCode::FillGradient);
-    pw::setStyleGradientType(*style, 0);
-    pw::setStyleGradientColor1(*style, {float(index % 7) / 7, 0.4f, 0.8f, 1});
-    pw::setStyleGradientColor2(*style, {0.9f, float(index % 5) / 5, 0.2f, 1});
-    pw::setStyleGradientStartPoint(*style, {0, 0});
-    pw::setStyleGradientEndPoint(*style, {1, 1});
-    std::shared_ptr<plDatabaseShape> oval =
-        plDatabaseShape::shapeCreate(plDatabaseShape::ShapeOval, box, style, nullptr);
-    oval->setPathAttribute();
-    return oval;
-}
-
 // A page of 2,000 small gradient blobs as an imported illustration brings them, half radial
 // pictures and half linear gradients, written to PDF as an export writes it: drawn with its
 // pictures written afterwards, finished, and its pictures filled in.
@@ -209,7 +194,7 @@ void BM_PageOfSmallGradientsWrittenToPdf(benchmark::State& state) {
         const float side = 16.0f + float(index * 37 % 100);
         const pf::Rect box(float(index * 53 % 1100), float(index * 71 % 800), side, side * 0.8f);
         database.appendDbElement(index % 2 == 0 ? radialGradientShape(index, box)
-                                                : linearGradientShape(index, box));
+                                                : pwbench::linearGradientOval(index, box));
     }
     database.setOffscreenRenderingResolution(300);
     plDatabaseElement::setRenderingInPDF(true);
